@@ -1,0 +1,15 @@
+#pragma once
+// Timer and sleep in place of the system's multimedia timer and Sleep.
+#include <cstdint>
+
+namespace kvplat {
+// Milliseconds since the layer was first used (wraps like a 32-bit tick count).
+uint32_t TimeGetTime();
+// Sleeps the calling thread for ms milliseconds (0 yields).
+void Sleep(uint32_t ms);
+// Timer resolution requests; kept for the callers' symmetry, std::chrono needs none.
+void TimeBeginPeriod(uint32_t ms);
+void TimeEndPeriod(uint32_t ms);
+// True when KORVALEN_HEADLESS=1: no window, frames in memory, null audio.
+bool IsHeadless();
+} // namespace kvplat

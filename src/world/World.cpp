@@ -1,0 +1,8 @@
+#include "world/World.h"
+
+CWorld g_World;
+
+void CWorld::Tick(uint32_t target, uint32_t /*guard*/) {
+    while (m_tick < target)
+        ++m_tick;
+}
