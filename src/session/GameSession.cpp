@@ -1,0 +1,3 @@
+#include "session/GameSession.h"
+
+CGameSession g_GameSession;
