@@ -1,3 +1,167 @@
 #include "session/GameSession.h"
 
+#include "2DLib/IniCache.h"
+#include "common/FrameClock.h"
+#include "common/Views.h"
+#include "platform/Time.h"
+#include "session/CommandTable.h"
+#include "session/CommandTypes.h"
+#include "world/World.h"
+
 CGameSession g_GameSession;
+
+namespace {
+// Caps of one time step, in ticks, by speed mode.
+constexpr uint32_t kMaxTicksNormal = 8;
+constexpr uint32_t kMaxTicksFast = 256;
+constexpr uint32_t kMaxTicksSlow = 1;
+constexpr uint32_t kMsPerTickSlow = 3375;
+
+// Queue fill levels at which the session holds back its own posts.
+constexpr uint32_t kHotSeatStepLimit = 50;
+constexpr uint32_t kStepLimit = 51;
+constexpr uint32_t kQueueFull = 52;
+
+constexpr uint32_t kTicksPerDay = 256;
+constexpr uint32_t kBattleStepPerDay = 21600;
+constexpr uint32_t kAutomaticSave = 0xFFFFFFFF;
+
+constexpr uint32_t kAutosaveDefaultMinutes = 15;
+constexpr uint32_t kAutosaveMinMinutes = 2;
+constexpr uint32_t kAutosaveMaxMinutes = 10080;
+constexpr uint32_t kMsPerMinute = 60000;
+} // namespace
+
+CGameSession::CGameSession() = default;
+
+void CGameSession::LockOutgoing() {
+    for (;;) {
+        m_outgoingBusyMain.store(1, std::memory_order_seq_cst);
+        if (m_outgoingBusyNet.load(std::memory_order_seq_cst) == 0)
+            return;
+        m_outgoingBusyMain.store(0, std::memory_order_seq_cst);
+        kvplat::Sleep(1);
+    }
+}
+
+void CGameSession::UnlockOutgoing() { m_outgoingBusyMain.store(0, std::memory_order_seq_cst); }
+
+bool CGameSession::PostCommand(const GameCommand& cmd) {
+    if (!IsNetworked())
+        return m_outgoing.Append(cmd);
+    LockOutgoing();
+    bool queued = m_outgoing.Append(cmd);
+    UnlockOutgoing();
+    return queued;
+}
+
+uint32_t CGameSession::OutgoingHeadCount() {
+    if (!IsNetworked())
+        return m_outgoing.m_count;
+    LockOutgoing();
+    uint32_t count = m_outgoing.m_count;
+    UnlockOutgoing();
+    return count;
+}
+
+uint32_t CGameSession::RunCommands() {
+    // A local game feeds the execution block itself; in a network game only the network
+    // thread fills it with the host's merged blocks. Commands beyond 52 wait, in order.
+    if (!IsNetworked() && m_execution.m_count == 0) {
+        m_execution.TakeFrom(m_outgoing);
+        m_outgoing.ShiftChain();
+    }
+
+    if (m_role == 0)
+        StepTime();
+
+    m_executionBusyMain.store(1, std::memory_order_seq_cst);
+    while (m_executionBusyNet.load(std::memory_order_seq_cst) != 0)
+        kvplat::Sleep(1);
+
+    uint32_t processed = 0;
+    for (uint32_t i = 0; i < m_execution.CommandCount(); ++i) {
+        GameCommand& cmd = m_execution.m_cmds[i];
+        if (cmd.type <= kLastWorldCommand)
+            ExecuteCommand(cmd);
+        else if (cmd.type <= kLastCommandType)
+            ExecuteSessionCommand(cmd);
+        ++processed;
+    }
+
+    m_execution.m_count = 0;
+    m_executionBusyMain.store(0, std::memory_order_seq_cst);
+    return processed;
+}
+
+void CGameSession::StepTime() {
+    if (!m_running)
+        return;
+    uint32_t now = FrameClock::Now();
+
+    if (m_hotSeat == 1) {
+        // A whole day per step; the day ends early when a turn change alters the speed.
+        if (!m_stepPending && OutgoingHeadCount() < kHotSeatStepLimit) {
+            uint32_t tick = g_World.GetTick();
+            if (PostCommand(GameCommand(CMD_ADVANCE_TIME, tick, tick + kTicksPerDay, 1, 0)))
+                m_stepPending = 1;
+            PostCommand(GameCommand(CMD_STEP_SEA_BATTLES, kBattleStepPerDay, 0, 0, 0));
+            Views().seaBattles->ClearTimeStepRequest();
+        }
+        if (m_nextAutosave < now && OutgoingHeadCount() < kQueueFull && m_speedMode != kSpeedSlow) {
+            GameCommand save(CMD_SAVE_GAME, kAutomaticSave);
+            PackCommandText(save, 2, "AUTO", 4);
+            PostCommand(save);
+            m_nextAutosave = now + m_autosaveInterval;
+        }
+        return;
+    }
+
+    if (!m_stepPending) {
+        uint32_t elapsed = now > m_lastStepTime ? now - m_lastStepTime : 0;
+        uint32_t divisor;
+        uint32_t cap;
+        switch (m_speedMode) {
+        case kSpeedFast:
+            divisor = m_msPerTickFast;
+            cap = kMaxTicksFast;
+            break;
+        case kSpeedSlow:
+            divisor = kMsPerTickSlow;
+            cap = kMaxTicksSlow;
+            break;
+        default:
+            divisor = m_msPerTickNormal;
+            cap = kMaxTicksNormal;
+            break;
+        }
+        if (divisor == 0)
+            divisor = 1;
+        uint32_t ticks = elapsed / divisor;
+        if (ticks > cap)
+            ticks = cap;  // time beyond the cap is dropped
+        m_lastStepTime = now - elapsed % divisor;
+        // With the queue that full the ticks of this frame are lost.
+        if (ticks > 0 && OutgoingHeadCount() < kStepLimit) {
+            uint32_t tick = g_World.GetTick();
+            if (PostCommand(GameCommand(CMD_ADVANCE_TIME, tick, tick + ticks, 0, 0)))
+                m_stepPending = 1;
+        }
+    }
+
+    if (OutgoingHeadCount() < kQueueFull)
+        Views().seaBattles->PostTimeStep();
+}
+
+void CGameSession::LoadAutosaveInterval() {
+    if (m_autosaveInterval != 0)
+        return;
+    // Read as unsigned: a negative value counts as a very large one.
+    uint32_t minutes = static_cast<uint32_t>(
+        g_IniCache.GetInt("TIME_BETWEEN_SAVES", "minutes", kAutosaveDefaultMinutes, "./autosave.ini"));
+    if (minutes < kAutosaveMinMinutes)
+        minutes = kAutosaveMinMinutes;
+    if (minutes > kAutosaveMaxMinutes)
+        minutes = kAutosaveMaxMinutes;
+    m_autosaveInterval = minutes * kMsPerMinute;
+}

@@ -1,11 +1,149 @@
 #pragma once
-// The one controller of a running game.
-// (Grows into the full session with its command queue and frame step.)
+// The one controller of a running game: the command queue every part posts into, the
+// per-frame execution of queued commands, the conversion of real time into world ticks,
+// the session commands 149..164, the autosave timer and the state of hot-seat and LAN
+// games.
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/GameCommand.h"
+#include "session/CommandBlock.h"
+#include "session/CommandPageRing.h"
+
+// Session flags.
+constexpr uint32_t kSessionSinglePlayer = 0x01;
+constexpr uint32_t kSessionHotSeat = 0x02;
+constexpr uint32_t kSessionNetwork = 0x04;
+constexpr uint32_t kSessionInternet = 0x08;
+constexpr uint32_t kSessionGameRunning = 0x10;
+
+// Speed modes.
+constexpr uint32_t kSpeedNormal = 0;
+constexpr uint32_t kSpeedFast = 1;
+constexpr uint32_t kSpeedSlow = 2;
+
+constexpr uint32_t kNoPlayer = 0xFFFF;
+constexpr uint32_t kMaxPeers = 8;
+
+// One connection of the peer table (slot 0 of the host's table stands for the host).
+struct NetworkPeer {
+    uint32_t remoteId = 0;        // accepted join request; 0 = no connection
+    uint32_t sequence = 0;        // host: messages sent; client: the host's last sequence
+    uint32_t state = 0;           // 0 closed, 1 free, 2 accepted, 3 in game, 4/5 sending state
+    uint32_t transferOffset = 0;  // next byte of the state file under way
+    uint32_t chunkCredits = 0;    // chunks that may still go out before an acknowledgement
+
+    void Reset() {
+        remoteId = 0;
+        sequence = 0;
+        transferOffset = 0;
+        state = 1;
+    }
+};
+
+// A hot-seat player waiting for the turn.
+struct PendingTurn {
+    uint16_t trader = 0xFFFF;  // 0xFFFF empty
+    uint16_t placeX = 0;       // chart x of the event, or 0
+    uint16_t placeY = 0;       // chart y, or a town index when x is 0
+    uint8_t noticeKind = 0;
+    uint8_t noticeRow = 0;
+};
 
 class CGameSession {
 public:
-    uint32_t m_speedMode = 0;  // 0 normal, 1 fast, 2 slow
+    CGameSession();
+    ~CGameSession() = default;
+    CGameSession(const CGameSession&) = delete;
+    CGameSession& operator=(const CGameSession&) = delete;
+
+    // The only entry for posting. False when the command could not be queued (the chain
+    // could not grow); the caller decides what to do with it.
+    bool PostCommand(const GameCommand& cmd);
+    // The per-frame step: moves queued commands into the execution block (local games),
+    // posts this frame's time step (host or local game) and executes the block. Returns
+    // the number of commands processed.
+    uint32_t RunCommands();
+    // Posts this frame's time step; called from RunCommands when the role is 0.
+    void StepTime();
+    // Reads the autosave interval from "./autosave.ini" once per run.
+    void LoadAutosaveInterval();
+
+    // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
+    uint32_t OutgoingHeadCount();
+    bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
+
+    // Pieces provided by the new-game, hot-seat, save and LAN code.
+    void SetUpNewWorld(const GameCommand& cmd);
+    void CreateTownTraders(const GameCommand& cmd);
+    void CreateCompetitors(const GameCommand& cmd);
+    void StartHotSeat();
+    void ProcessPendingTurns();
+    void ShowPlayerLeft(uint32_t slot, uint32_t trader);
+    void ShowChatLine(const GameCommand& cmd);
+    // True when nothing was written because it is an automatic save while autosave is off.
+    bool SaveGame(const GameCommand& cmd);
+    void BroadcastLobbyState();
+    void StopListening();
+    void ClosePlayerSlot(uint32_t slot);
+
+    uint32_t m_flags = 0;
+    uint32_t m_gameListCount = 0;
+    std::vector<uint8_t> m_gameList;  // LAN search results
+    uint32_t m_listening = 0;
+    // Raw copies of the loaded ".kvg" and ".kvh" kept for joining peers.
+    std::vector<uint8_t> m_keptWorldState;
+    std::vector<uint8_t> m_keptStatistics;
+    int32_t m_role = -1;  // 0 host or local; -1 none or searching; 1..7 a client's slot
+    uint32_t m_lastSendTime = 0;
+    std::unique_ptr<std::thread> m_networkThread;
+    void* m_networkHandle = nullptr;
+    NetworkPeer m_peers[kMaxPeers];
+
+    CCommandBlock m_outgoing;
+    std::atomic<uint32_t> m_outgoingBusyNet{0};
+    std::atomic<uint32_t> m_outgoingBusyMain{0};
+    CCommandPacket m_execution;
+    std::atomic<uint32_t> m_executionBusyMain{0};
+    std::atomic<uint32_t> m_executionBusyNet{0};
+    CCommandPageRing m_inputRing;
+    CCommandPageRing m_outputRing;
+
+    uint32_t m_msPerTickNormal = 125;
+    uint32_t m_msPerTickFast = 25;
+    std::string m_chatLines[kMaxPeers];
+    uint32_t m_digest[4] = {0, 0, 0, 0};
+    uint32_t m_running = 0;
+    uint32_t m_steppingWorld = 0;
+    uint32_t m_autosaveOn = 1;
+    uint32_t m_saveOnEveryMachine = 1;
+    uint32_t m_currentPlayer = kNoPlayer;
+    uint32_t m_hotSeat = 0;
+    uint32_t m_speedMode = kSpeedNormal;
+    uint32_t m_lastStepTime = 0;
+    uint32_t m_stepPending = 0;
+    uint32_t m_nextAutosave = 0xFFFFFFFF;
+    uint32_t m_autosaveInterval = 0;
+    PendingTurn m_pendingTurns[kMaxPeers];
+
+private:
+    // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back
+    // off (clear, sleep 1 ms, retry) while the network thread holds its flag.
+    void LockOutgoing();
+    void UnlockOutgoing();
+    // Session commands 149..164.
+    void ExecuteSessionCommand(GameCommand& cmd);
+    void SyncCheck(GameCommand& cmd);
 };
 
 extern CGameSession g_GameSession;
+
+// Calls into the fleet that the session makes (provided by the fleet code).
+// Creates the sea router when none exists and loads it unless it is loaded.
+void EnsureSeaRouter();
+// CFleet::UpdateNearbyShips.
+void UpdateNearbyShips();

@@ -1,10 +1,79 @@
-// Headless simulation driver: sets up whatever world exists, steps it and prints a
-// one-line summary per game day.
+// Headless simulation driver: sets up whatever world exists, starts time at fast speed
+// and steps frames of 20 ms through the session, printing one line per game day.
+//   kvdriver [--days N]   (default 365)
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "common/FrameClock.h"
+#include "session/CommandTypes.h"
+#include "session/GameSession.h"
 #include "world/World.h"
 
-int main() {
-    std::printf("kvdriver: world tick %u\n", g_World.GetTick());
+namespace {
+constexpr uint32_t kFrameMs = 20;
+constexpr uint32_t kTicksPerDay = 256;
+// Give up when the world stops moving (nothing would ever print again).
+constexpr uint32_t kMaxIdleFrames = 10000;
+
+bool ParseDays(int argc, char** argv, uint32_t& days) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            unsigned long v = std::strtoul(argv[++i], &end, 10);
+            if (!end || *end || v == 0 || v > 100000)
+                return false;
+            days = static_cast<uint32_t>(v);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    uint32_t days = 365;
+    if (!ParseDays(argc, argv, days)) {
+        std::fprintf(stderr, "usage: kvdriver [--days N]\n");
+        return 2;
+    }
+
+    // A local single-player game on this machine.
+    CGameSession& session = g_GameSession;
+    session.m_role = 0;
+    session.m_flags = kSessionSinglePlayer | kSessionGameRunning;
+    session.LoadAutosaveInterval();
+
+    // Start time at fast speed, keeping the tick lengths and the autosave switch.
+    if (!session.PostCommand(GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF))) {
+        std::fprintf(stderr, "kvdriver: cannot queue the start command\n");
+        return 1;
+    }
+
+    const uint32_t firstDay = g_World.GetTick() / kTicksPerDay;
+    const uint32_t endTick = (firstDay + days) * kTicksPerDay;
+    uint32_t day = firstDay;
+    uint32_t commandsToday = 0;
+    uint32_t idleFrames = 0;
+    uint32_t lastTick = g_World.GetTick();
+
+    while (g_World.GetTick() < endTick) {
+        FrameClock::Advance(kFrameMs);
+        commandsToday += session.RunCommands();
+
+        uint32_t tick = g_World.GetTick();
+        idleFrames = tick == lastTick ? idleFrames + 1 : 0;
+        lastTick = tick;
+        if (idleFrames > kMaxIdleFrames) {
+            std::fprintf(stderr, "kvdriver: world time stopped at tick %u\n", tick);
+            return 1;
+        }
+        while (tick / kTicksPerDay > day) {
+            std::printf("day %u tick %u commands %u\n", day + 1 - firstDay, tick, commandsToday);
+            commandsToday = 0;
+            ++day;
+        }
+    }
     return 0;
 }

@@ -1,0 +1,177 @@
+// The session commands 149..164, executed in queue order like the world commands.
+#include "common/FrameClock.h"
+#include "common/Views.h"
+#include "session/CommandTypes.h"
+#include "session/GameSession.h"
+#include "world/World.h"
+
+namespace {
+constexpr uint32_t kKeep = 0xFFFFFFFF;  // a -1 parameter of CMD_SET_SPEED keeps the value
+constexpr uint32_t kFirstPlayerTrader = 20;
+constexpr uint32_t kTownTraderCount = 20;
+constexpr uint32_t kChunkCredits = 4;
+constexpr uint32_t kRetrySaveMs = 60000;
+constexpr uint32_t kQueueFull = 52;
+constexpr uint32_t kNextSyncRound = 256;
+} // namespace
+
+void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
+    uint32_t now = FrameClock::Now();
+    uint32_t traders = g_World.GetTraderCount();
+
+    switch (cmd.type) {
+    case CMD_NEW_WORLD:
+        if (traders != 0)
+            break;
+        m_running = 0;
+        EnsureSeaRouter();
+        SetUpNewWorld(cmd);
+        m_flags |= kSessionGameRunning;
+        break;
+
+    case CMD_CREATE_TOWN_TRADERS:
+        if (traders == 0)
+            CreateTownTraders(cmd);
+        break;
+
+    case CMD_CREATE_COMPETITORS:
+        if (traders == kTownTraderCount)
+            CreateCompetitors(cmd);
+        m_nextAutosave = now + m_autosaveInterval;
+        break;
+
+    case CMD_START_HOT_SEAT:
+        m_flags = (m_flags & ~(kSessionSinglePlayer | kSessionNetwork | kSessionInternet)) | kSessionHotSeat |
+                  kSessionGameRunning;
+        m_running = 1;
+        m_speedMode = kSpeedFast;
+        m_hotSeat = 1;
+        StartHotSeat();
+        UpdateNearbyShips();
+        break;
+
+    case CMD_SAVE_GAME:
+        // A machine that did not save tries again in a minute.
+        if (SaveGame(cmd))
+            m_nextAutosave = now + kRetrySaveMs;
+        else
+            m_nextAutosave = now + m_autosaveInterval;
+        break;
+
+    case CMD_RESERVED_154:
+        break;
+
+    case CMD_BROADCAST_LOBBY:
+        BroadcastLobbyState();
+        break;
+
+    case CMD_ADVANCE_TIME: {
+        m_steppingWorld = 1;
+        g_World.Tick(cmd.p2, cmd.p3);
+        m_steppingWorld = 0;
+        if (m_hotSeat == 1) {
+            uint32_t before = m_currentPlayer;
+            m_currentPlayer = kNoPlayer;
+            ProcessPendingTurns();
+            if (m_currentPlayer >= kNoPlayer)
+                m_currentPlayer = before;
+        }
+        UpdateNearbyShips();
+        m_stepPending = 0;
+        break;
+    }
+
+    case CMD_STATE_CHUNK_ACK:
+        if (m_role == 0 && cmd.p1 < kMaxPeers)
+            m_peers[cmd.p1].chunkCredits = kChunkCredits;
+        break;
+
+    case CMD_START_NETWORK_GAME:
+        StopListening();
+        if (!Views().townView->Exists()) {
+            m_flags |= kSessionGameRunning;
+            if (IsNetworked())
+                Views().networkSetup->EnterGameScreen();
+        }
+        // Traders held for joining players are free again.
+        g_World.ClearTraderFlagBits(0x8000);
+        break;
+
+    case CMD_PLAYER_LEFT:
+        if (cmd.p1 < kMaxPeers && cmd.p2 >= kFirstPlayerTrader && cmd.p2 < traders) {
+            ShowPlayerLeft(cmd.p1, cmd.p2);
+            if (m_role == 0)
+                ClosePlayerSlot(cmd.p1);
+        }
+        break;
+
+    case CMD_SET_SPEED:
+        if (m_hotSeat == 1) {
+            m_running = 0;
+            m_speedMode = kSpeedNormal;
+            break;
+        }
+        m_running = 1;
+        // A zero tick length would divide by zero in every following step; it keeps the
+        // value like -1 does.
+        if (cmd.p1 != kKeep && cmd.p1 != 0)
+            m_msPerTickNormal = cmd.p1;
+        if (cmd.p2 != kKeep && cmd.p2 != 0)
+            m_msPerTickFast = cmd.p2;
+        // Only the three known speed modes are taken.
+        if (cmd.p3 != kKeep && cmd.p3 <= kSpeedSlow && cmd.p3 != m_speedMode) {
+            m_lastStepTime = now;  // no catching up across a change of speed
+            m_speedMode = cmd.p3;
+        }
+        if (cmd.p4 != kKeep)
+            m_autosaveOn = cmd.p4;
+        break;
+
+    case CMD_STOP_TIME:
+        m_running = 0;
+        break;
+
+    case CMD_CHAT_TEXT:
+        ShowChatLine(cmd);
+        break;
+
+    case CMD_SYNC_TOTALS:
+        break;
+
+    case CMD_SYNC_CHECK:
+        if (m_role == 0)
+            SyncCheck(cmd);
+        break;
+
+    default:
+        break;
+    }
+}
+
+void CGameSession::SyncCheck(GameCommand& cmd) {
+    uint32_t round = cmd.p2 & 0xFFFF;
+    uint32_t current = m_digest[1] & 0xFFFF;
+    if (round > current) {
+        // The first report of a new round sets the digest the others are compared with.
+        m_digest[0] = cmd.p1;
+        m_digest[1] = cmd.p2;
+        m_digest[2] = cmd.p3;
+        m_digest[3] = cmd.p4;
+        return;
+    }
+    if (round < current)
+        return;  // a report of an old round
+    if (cmd.p1 == m_digest[0] && cmd.p2 == m_digest[1] && cmd.p3 == m_digest[2] && cmd.p4 == m_digest[3])
+        return;
+
+    // Out of sync: report once per round (later reports of this round now count as old),
+    // save on every machine under "NETWORK" and show the failure message.
+    m_digest[1] += kNextSyncRound;
+    cmd = GameCommand(CMD_SAVE_GAME, 0xFFFFFFFF);
+    PackCommandText(cmd, 2, "NETWORK", 12);
+    if (OutgoingHeadCount() < kQueueFull)
+        PostCommand(cmd);
+    cmd = GameCommand(CMD_SHOW_SYNC_FAILURE);
+    if (OutgoingHeadCount() < kQueueFull)
+        PostCommand(cmd);
+}
