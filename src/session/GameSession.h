@@ -73,6 +73,9 @@ public:
     // Reads the autosave interval from "./autosave.ini" once per run.
     void LoadAutosaveInterval();
 
+    // Runs one session command (types 149..164; the command may be rewritten in place).
+    void ExecuteSessionCommand(GameCommand& cmd);
+
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
     bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
@@ -135,8 +138,6 @@ private:
     // off (clear, sleep 1 ms, retry) while the network thread holds its flag.
     void LockOutgoing();
     void UnlockOutgoing();
-    // Session commands 149..164.
-    void ExecuteSessionCommand(GameCommand& cmd);
     void SyncCheck(GameCommand& cmd);
 };
 
