@@ -37,7 +37,11 @@ protected:
 
     void SetUp() override {
         FrameClock::Set(kStart);
-        session = std::make_unique<CGameSession>();
+        // The world reads the global session (its speed mode guards the tick), so the
+        // tests work on g_GameSession, rebuilt fresh for every test.
+        std::destroy_at(&g_GameSession);
+        std::construct_at(&g_GameSession);
+        session = &g_GameSession;
         session->m_role = 0;
         session->m_flags = kSessionSinglePlayer | kSessionGameRunning;
         SetTraderCount(0);
@@ -92,7 +96,7 @@ protected:
     // Runs one session command at once, as the execution step would.
     void Execute(GameCommand cmd) { session->ExecuteSessionCommand(cmd); }
 
-    std::unique_ptr<CGameSession> session;
+    CGameSession* session = nullptr;
     std::vector<GameCommand> executed;
     FakeSeaBattles battles;
     FakeNetworkSetup networkSetup;
