@@ -1,5 +1,5 @@
 #pragma once
-// The display layer in place of the system's display-driver interface. This part lists the
+// The display layer in place of the system's display-driver interface. So far it lists the
 // display adapters and the display modes each offers; headless it lists one memory
 // adapter with the game's six modes.
 #include <cstdint>

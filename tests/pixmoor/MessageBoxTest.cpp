@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 class MessageBoxTest : public ::testing::Test {
@@ -91,6 +94,35 @@ TEST(MemoryWatch, NoWindowWithoutTheSettingOrWhenHeadless) {
     EXPECT_EQ(CMemoryWatchDialog::GetSystemMemory().current, 42);
     DestroyMemoryWatchDialog();
     ResetGlSettings();
+}
+
+TEST(MemoryWatch, WindowOnADisplayShowsTheCounters) {
+    const char* headless = std::getenv("KORVALEN_HEADLESS");
+    const std::string saved = headless ? headless : "";
+    setenv("KORVALEN_HEADLESS", "0", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ResetGlSettings();
+    g_GlSettings.ShowMemWatch = 1;
+    CreateMemoryWatchDialog();
+    CMemoryWatchDialog* first = g_MemoryWatch;
+    CreateMemoryWatchDialog();  // only one window
+    const bool made = g_MemoryWatch != nullptr;
+    EXPECT_EQ(g_MemoryWatch, first);
+    if (made) {
+        EXPECT_TRUE(g_MemoryWatch->HasWindow());
+        CMemoryWatchDialog::SetVideoMemory(1234);  // refreshes the window
+    }
+    DestroyMemoryWatchDialog();
+    EXPECT_EQ(g_MemoryWatch, nullptr);
+    ResetGlSettings();
+    unsetenv("SDL_VIDEODRIVER");
+    if (headless)
+        setenv("KORVALEN_HEADLESS", saved.c_str(), 1);
+    else
+        unsetenv("KORVALEN_HEADLESS");
+    if (!made)
+        GTEST_SKIP() << "no window can be opened on this SDL's dummy display";
+    EXPECT_EQ(CMemoryWatchDialog::GetVideoMemory().current, 1234);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The 3D side's part in the library's start-up and shutdown, the CPU feature word and the
+// The 3D side's share in the library's start-up and shutdown, the CPU feature word and the
 // blitter set-up order, and the per-screen render-state blocks.
 #include <cstdint>
 
