@@ -92,9 +92,7 @@ void FreeSceneBuffers() {
 void FlushPrimitiveBatch() {
     // The batch buffers are made only with a 3D device, which the library never creates, so
     // there is never a pending batch to submit.
-    if (!g_batchBuffers[0] || !g_batchBuffers[1])
-        return;
-    g_batchBuffers[0] = g_batchBuffers[1] = nullptr;
+    // Submitting goes through the 3D device's draw hooks, which are empty.
 }
 
 void ResetPrimitiveBatches() { g_batchBuffers[0] = g_batchBuffers[1] = nullptr; }
