@@ -1,43 +1,57 @@
 // Headless simulation driver: sets up whatever world exists, starts time at fast speed
 // and steps frames of 20 ms through the session, printing one line per game day.
-//   kvdriver [--days N]   (default 365)
+//   kvdriver [--days N] [--year Y]   (default 365 days from 1 January of year 1300)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/FrameClock.h"
+#include "common/GameTime.h"
 #include "session/CommandTypes.h"
 #include "session/GameSession.h"
 #include "world/World.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 20;
-constexpr uint32_t kTicksPerDay = 256;
 // Give up when the world stops moving (nothing would ever print again).
 constexpr uint32_t kMaxIdleFrames = 10000;
 
-bool ParseDays(int argc, char** argv, uint32_t& days) {
+bool ParseNumber(const char* text, unsigned long lo, unsigned long hi, uint32_t& out) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text, &end, 10);
+    if (!end || *end || v < lo || v > hi)
+        return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            unsigned long v = std::strtoul(argv[++i], &end, 10);
-            if (!end || *end || v == 0 || v > 100000)
+            if (!ParseNumber(argv[++i], 1, 100000, days))
                 return false;
-            days = static_cast<uint32_t>(v);
+        } else if (std::strcmp(argv[i], "--year") == 0 && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], 0, 2200, year))
+                return false;
         } else {
             return false;
         }
     }
     return true;
 }
+
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 } // namespace
 
 int main(int argc, char** argv) {
     uint32_t days = 365;
-    if (!ParseDays(argc, argv, days)) {
-        std::fprintf(stderr, "usage: kvdriver [--days N]\n");
+    uint32_t year = 1300;
+    if (!ParseArgs(argc, argv, days, year)) {
+        std::fprintf(stderr, "usage: kvdriver [--days N] [--year Y]\n");
         return 2;
     }
+    g_World.Reset(year * kTicksPerYear);
 
     // A local single-player game on this machine.
     CGameSession& session = g_GameSession;
@@ -70,7 +84,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         while (tick / kTicksPerDay > day) {
-            std::printf("day %u tick %u commands %u\n", day + 1 - firstDay, tick, commandsToday);
+            std::printf("day %u  %2u %s %u  tick %u  commands %u\n", day + 1 - firstDay, g_World.m_day,
+                        kMonthNames[g_World.m_month % 12], g_World.m_year, tick, commandsToday);
             commandsToday = 0;
             ++day;
         }
