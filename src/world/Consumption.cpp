@@ -112,7 +112,7 @@ void CTown::NotifyFamine() {
         if (!t->IsHuman() || t->m_homeTown != m_index) continue;
         g_GameSession.InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kFamineNotice, m_index);
         if (static_cast<uint32_t>(trader) == g_GameSession.m_currentPlayer) {
-            Views().videoParchment->Open(0);
+            Views().videoParchment->Open();
             Views().videoParchment->Announce(kFamineFilm, m_index, 0, nullptr, nullptr);
         }
     }

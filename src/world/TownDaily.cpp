@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kSmeltingWorksType = 13;
+constexpr int kServicePayAccount = 18;  // account 19: pay received from towns
 
 // The last office of the town's list becomes its first, so the offices take turns at being
 // served first.
@@ -54,7 +55,7 @@ void CTown::DailyUpdate(uint16_t dayOfYear) {
         if (owner < g_World.GetTraderCount()) {
             CTrader* trader = g_World.GetTrader(owner);
             trader->m_money += m_harbourGuardPay;
-            trader->m_accounts[CTrader::kAccountServicePay] += m_harbourGuardPay;
+            trader->m_accounts[kServicePayAccount] += m_harbourGuardPay;
         }
     }
 

@@ -3,6 +3,7 @@
 // Authored per town layout in a .tow file, kept in the town record, saved as the same image.
 // Cell byte: bit 7 inside the wall, bit 6 search mark, bit 5 free building ground with the
 // lot-class bits 0..4, otherwise bits 0..4 are a ground code (street, wall, occupied, ...).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

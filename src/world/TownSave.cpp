@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "common/ByteIO.h"
+#include "world/ExplorationMap.h"
 #include "world/Town.h"
+#include "world/World.h"
 
 namespace {
 
@@ -228,12 +230,12 @@ bool CTown::LoadRecord(ByteReader& r, uint32_t v) {
 
     // Old sections carry the guild's shared exploration record after each town; the guild
     // record is rebuilt from its members after the load, so it is passed over here.
-    if (v >= 30 && v <= 83) r.Skip(CExplorationMapSaveSize);
+    if (v >= 30 && v <= 83) r.Skip(CExplorationMap::kSaveSize);
     if (!r.Ok()) return false;
 
     // The thresholds follow from the record. A current record keeps the ones it was saved
     // with (the prices the game ran on) unless they are unusable; older records and bad
     // values are recomputed from the loaded state.
-    if (v < kTownSaveVersion || !ThresholdsUsable(*this)) ComputeStockThresholds();
+    if (v < CWorld::kSaveVersion || !ThresholdsUsable(*this)) ComputeStockThresholds();
     return true;
 }
