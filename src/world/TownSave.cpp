@@ -159,6 +159,9 @@ bool CTown::Load(ByteReader& r, uint32_t version) {
         r.Fail();
         return false;
     }
+    // Run-time fields that the section does not hold stay as they were.
+    for (int i = 0; i < 4; ++i) fresh->m_kontorSites[i] = m_kontorSites[i];
+    for (int i = 0; i < 3; ++i) fresh->m_troubleTicks[i] = m_troubleTicks[i];
     *this = std::move(*fresh);
     return true;
 }
