@@ -27,3 +27,5 @@ void CGameSession::ClosePlayerSlot(uint32_t) {}
 void EnsureSeaRouter() {}
 
 void UpdateNearbyShips() {}
+
+void CGameSession::InterruptForEvent(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
