@@ -372,6 +372,14 @@ void ArcReleaseContainer(ArcContainer* c) {
     DropContainerRef(c);
 }
 
+void ArcHoldContainer(ArcContainer* c) {
+    if (c) ++c->refs;
+}
+
+void ArcDropContainer(ArcContainer* c) {
+    if (c) DropContainerRef(c);
+}
+
 int ArcArchiveCount(const ArcContainer* c) { return c ? static_cast<int>(c->mounts.size()) : 0; }
 
 ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {

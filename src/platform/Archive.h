@@ -23,6 +23,10 @@ ArcContainer* ArcCreateContainerEx(const char* name, int flags);
 bool ArcAppendArchive(ArcContainer* container, const char* archiveFileName);
 // Releases the container; files still open from it keep it alive until they are released.
 void ArcReleaseContainer(ArcContainer* container);
+// Keeps a container usable for a holder that may outlive the owner's release (a texture's
+// source); each hold is given back with ArcDropContainer.
+void ArcHoldContainer(ArcContainer* container);
+void ArcDropContainer(ArcContainer* container);
 // Number of archives appended so far.
 int ArcArchiveCount(const ArcContainer* container);
 

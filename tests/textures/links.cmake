@@ -1,9 +1,8 @@
-# The texture tests reach the platform layers and the graphics library directly, build archives
+# The texture tests reach the platform layers and the graphics library's internals (the
+# library itself shows only its dod_* exports, so its sources are compiled in), build archives
 # in memory with the packer's writer and run the packing tool itself.
 target_link_libraries(${target} PRIVATE kvplatform)
-if(TARGET pixmoor)
-  target_link_libraries(${target} PRIVATE pixmoor)
-endif()
+target_sources(${target} PRIVATE ${PIXMOOR_SRCS})
 target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools/cprpack/CprWriter.cpp)
 target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools/cprpack)
 find_package(ZLIB)
