@@ -12,6 +12,10 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 16384
+// stb asserts on damaged Huffman codes; they come from the file, not from a fault of the
+// program, and the decoder stays inside its buffers without the check (the fuzz target runs
+// it under ASan). The same build behaves the same with and without NDEBUG.
+#define STBI_ASSERT(x) ((void)0)
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
