@@ -5,63 +5,15 @@
 #include <cmath>
 
 #include "TownTestUtil.h"
+#include "kvdriver/DemoWorld.h"
 #include "common/GameTime.h"
 
 using namespace towntest;
 
 namespace {
 
-constexpr uint32_t kInitialFlags[kTownCount] = {0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xA0,
-                                                0,    0,    0x80, 0,    0x80, 0x80, 0xE0, 0xE0, 0xC0, 0};
-
-struct ExtraSupply {
-    uint8_t town, type;
-    uint16_t rate;
-};
-constexpr ExtraSupply kSupplies[] = {{0, 12, 300}, {3, 12, 150}, {7, 12, 250}, {7, 15, 100},
-                                     {14, 15, 400}, {8, 3, 50},  {13, 3, 50},  {12, 3, 50}};
-
-// A league whose towns are set up the way a new world primes them: workers in every trade,
-// four citizens per worker split 1 : 3 : 6 with a beggar per 17, one day's consumption and
-// thresholds, and every stock at its T1.
-void SetUpLeague() {
-    ResetWorld(0, 1300);
-    for (int t = 0; t < kTownCount; ++t) {
-        CTown& town = g_Towns[t];
-        town.m_stateFlags = kInitialFlags[t];
-        town.m_upkeepRate = 40;
-        town.m_townWord = (t == 8) ? 720 : (t == 12 || t == 13 || t == 19) ? 1024 : 0;
-        for (int16_t& s : town.m_satisfaction) s = 50;
-        int32_t workers = 0;
-        for (int type = 0; type < kWorkforceTypeCount; ++type) {
-            const int w = type == 0 ? 10 : type == 1 ? 5 : 4 + ((t * 13 + type * 7) % 11) * 4;
-            town.m_businesses[type].m_workers = static_cast<uint16_t>(w);
-            workers += w;
-        }
-        const int32_t l = 4 * workers;
-        SetCitizens(town, l / 10, 3 * (l / 10), l - 4 * (l / 10), l / 17);
-        for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c)
-            town.m_housing[c] = static_cast<uint16_t>(town.m_citizens[c] * 5 / 4);
-        for (int c = 0; c < kCitizenClassCount; ++c) town.m_yesterdayCitizens[c] = town.m_citizens[c];
-
-        for (int g = 0; g < kGoodsCount; ++g) town.m_goods.m_stock[g] = 1000000;
-        town.ConsumeGoodsDaily();
-        town.ComputeStockThresholds();
-        for (int g = 0; g < kGoodsCount; ++g) {
-            town.m_goods.m_stock[g] = town.T(g, 1);
-            town.m_consumptionBalance[g] = town.T(g, 1);
-        }
-        town.m_goods.m_stock[GOOD_SWORD] = 300;
-        town.m_goods.m_stock[GOOD_BOW] = 200;
-        town.m_goods.m_stock[GOOD_CROSSBOW] = 0;
-        town.m_goods.m_stock[GOOD_CARBINE] = 0;
-    }
-    for (const ExtraSupply& s : kSupplies) {
-        CTownExtraRecord rec;
-        rec.Init(s.rate, s.town, s.type);
-        g_Towns[s.town].m_extraRecords.push_front(rec);
-    }
-}
+// The league as the headless driver sets it up (seed 0: fixed trades).
+void SetUpLeague() { SetUpDemoWorld(0, 1300); }
 
 TEST(TownYear, TwentyTownsLiveThroughAYear) {
     SetUpLeague();

@@ -1,6 +1,7 @@
 // Headless simulation driver: sets up whatever world exists, starts time at fast speed
 // and steps frames of 20 ms through the session, printing one line per game day.
-//   kvdriver [--days N] [--year Y]   (default 365 days from 1 January of year 1300)
+//   kvdriver [--days N] [--year Y] [--seed S]
+//   (default 365 days from 1 January of year 1300, demo world of seed 1)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,11 @@
 #include "common/GameTime.h"
 #include "session/CommandTypes.h"
 #include "session/GameSession.h"
+#include "world/Town.h"
 #include "world/World.h"
+#include "DemoWorld.h"
+
+#include <string>
 
 namespace {
 constexpr uint32_t kFrameMs = 20;
@@ -25,10 +30,13 @@ bool ParseNumber(const char* text, unsigned long lo, unsigned long hi, uint32_t&
     return true;
 }
 
-bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year) {
+bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year, uint32_t& seed) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
             if (!ParseNumber(argv[++i], 1, 100000, days))
+                return false;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], 0, 0xFFFFFFFFul, seed))
                 return false;
         } else if (std::strcmp(argv[i], "--year") == 0 && i + 1 < argc) {
             if (!ParseNumber(argv[++i], 0, 2200, year))
@@ -42,16 +50,29 @@ bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year) {
 
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Population and stock totals of the 20 towns (stock in whole loads or barrels).
+std::string TownSummary() {
+    int64_t population = 0, units = 0;
+    for (int t = 0; t < kTownCount; ++t) {
+        population += g_Towns[t].m_population;
+        for (int g = 0; g < kGoodsCount; ++g) units += g_Towns[t].m_goods.m_stock[g] / GoodUnitSize(g);
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "population %lld  stock %lld", static_cast<long long>(population),
+                  static_cast<long long>(units));
+    return line;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     uint32_t days = 365;
     uint32_t year = 1300;
-    if (!ParseArgs(argc, argv, days, year)) {
-        std::fprintf(stderr, "usage: kvdriver [--days N] [--year Y]\n");
+    uint32_t seed = 1;
+    if (!ParseArgs(argc, argv, days, year, seed)) {
+        std::fprintf(stderr, "usage: kvdriver [--days N] [--year Y] [--seed S]\n");
         return 2;
     }
-    g_World.Reset(year * kTicksPerYear);
+    SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
     // A local single-player game on this machine.
     CGameSession& session = g_GameSession;
@@ -84,8 +105,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         while (tick / kTicksPerDay > day) {
-            std::printf("day %u  %2u %s %u  tick %u  commands %u\n", day + 1 - firstDay, g_World.m_day,
-                        kMonthNames[g_World.m_month % 12], g_World.m_year, tick, commandsToday);
+            std::printf("day %u  %2u %s %u  tick %u  commands %u  %s\n", day + 1 - firstDay, g_World.m_day,
+                        kMonthNames[g_World.m_month % 12], g_World.m_year, tick, commandsToday,
+                        TownSummary().c_str());
             commandsToday = 0;
             ++day;
         }

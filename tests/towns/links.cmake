@@ -1,0 +1,2 @@
+target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoWorld.cpp)
+target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
