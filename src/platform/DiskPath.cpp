@@ -43,10 +43,10 @@ std::string NormalizeArchiveName(const std::string& name) {
     return out;
 }
 
-std::string ResolveDiskPath(const std::string& name) {
+std::string ResolveDiskPath(const std::string& name, const std::string& base) {
     const bool absolute = !name.empty() && name[0] == '/';
     std::vector<std::string> parts = SplitParts(name);
-    fs::path cur = absolute ? fs::path("/") : fs::path();
+    fs::path cur = absolute ? fs::path("/") : fs::path(base);
     bool found = true;
     for (const std::string& part : parts) {
         if (part == ".." && !absolute) continue;  // a game name never leaves the game folder

@@ -10,5 +10,6 @@ namespace kvplat {
 std::string NormalizeArchiveName(const std::string& name);
 // The path of an existing file or folder matching the name; when some part is missing, the
 // parts found so far followed by the rest as given, so the result can be used to create it.
-std::string ResolveDiskPath(const std::string& name);
+// Relative names resolve against `base` (default: the current folder).
+std::string ResolveDiskPath(const std::string& name, const std::string& base = "");
 } // namespace kvplat
