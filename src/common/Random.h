@@ -7,7 +7,7 @@
 
 class CRandom {
 public:
-    explicit CRandom(uint32_t seed = 1) : m_state(seed) {}
+    constexpr explicit CRandom(uint32_t seed = 1) : m_state(seed) {}
     void Seed(uint32_t seed) { m_state = seed; }
     uint32_t State() const { return m_state; }
     // Next value in 0..32767.

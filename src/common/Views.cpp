@@ -6,9 +6,13 @@ INetworkSetupView g_noNetworkSetup;
 ILightningView g_noTownView;
 IGameScreenView g_noGameScreen;
 INavMapView g_noNavMap;
+IHarbourTrafficView g_noHarbourTraffic;
+ITownSiegesView g_noTownSieges;
+IVideoParchmentView g_noVideoParchment;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles, &g_noNetworkSetup, &g_noTownView, &g_noGameScreen, &g_noNavMap};
+    return ViewTable{&g_noSeaBattles, &g_noNetworkSetup, &g_noTownView, &g_noGameScreen, &g_noNavMap,
+                     &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment};
 }
 ViewTable g_views = MakeDefaults();
 } // namespace

@@ -20,6 +20,32 @@ public:
     virtual void Clear() {}
 };
 
+// The harbour traffic of the town shown in the town view.
+class IHarbourTrafficView {
+public:
+    virtual ~IHarbourTrafficView() = default;
+    // Once per world tick: moves the ships of the shown harbour scene.
+    virtual void Tick() {}
+};
+
+// The 20 land-siege controllers, one per town.
+class ITownSiegesView {
+public:
+    virtual ~ITownSiegesView() = default;
+    // Once per world tick for each town in town order: advances that town's siege.
+    virtual void Tick(int /*town*/) {}
+};
+
+// The event-film parchment.
+class IVideoParchmentView {
+public:
+    virtual ~IVideoParchmentView() = default;
+    virtual void Open() {}
+    // Shows an event's title and text and plays the kind's film.
+    virtual void Announce(int /*kind*/, uint16_t /*id1*/, uint16_t /*id2*/, const char* /*title*/,
+                          const char* /*text*/) {}
+};
+
 // The application shell's network set-up screen.
 class INetworkSetupView {
 public:
@@ -34,6 +60,10 @@ public:
     // Whether the town view exists (it is created when the game screen is set up).
     virtual bool Exists() const { return false; }
     virtual int ShownTown() const { return 255; }
+    // A trading office was founded in the shown town by a player or competitor: the local
+    // player's office appears at the town's own-office site under construction (0 of 40),
+    // any other at the rivals' office site.
+    virtual void PlaceKontorBuilding(uint16_t /*trader*/, int /*town*/) {}
 };
 
 // The game screen's tickers.
@@ -50,6 +80,9 @@ class INavMapView {
 public:
     virtual ~INavMapView() = default;
     virtual void InvalidateView() {}
+    // A trading office was founded: when the trader is the local player, the chart marks the
+    // town as holding one of the local player's offices.
+    virtual void SetKontorMark(uint16_t /*trader*/, int /*town*/) {}
 };
 
 struct ViewTable {
@@ -58,6 +91,9 @@ struct ViewTable {
     ILightningView* townView;
     IGameScreenView* gameScreen;
     INavMapView* navMap;
+    IHarbourTrafficView* harbourTraffic;
+    ITownSiegesView* townSieges;
+    IVideoParchmentView* videoParchment;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -1,0 +1,23 @@
+#pragma once
+// Which points of the expedition chart have been discovered: a bitset of up to 384 table
+// points and a word of region flags. Every trader carries one; the guild shares another.
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+
+class CExplorationMap {
+public:
+    static constexpr uint32_t kSaveSize = 52;
+
+    // Zeroes the bitset; the flag word stays.
+    void Clear();
+    // Flag word, then the bitset.
+    void Save(ByteWriter& out) const;
+    void Load(ByteReader& in);
+    // ORs the other record's bitset and flag word into this one.
+    void Merge(const CExplorationMap& other);
+
+    uint32_t m_bits[12] = {};
+    uint32_t m_flags = 0;
+};

@@ -1,0 +1,7 @@
+#include "world/MessageList.h"
+
+CMessageList g_Letters;
+
+// The letter store proper follows with its lists; until then posts go nowhere.
+void CMessageList::Post(int /*receiver*/, CMessage& /*letter*/) {}
+void CMessageList::Validate() {}

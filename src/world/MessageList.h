@@ -1,0 +1,40 @@
+#pragma once
+// Letters and the chronicle: 16-byte letter records that posters build and hand to the one
+// letter store, g_Letters.
+#include <cstdint>
+#include <cstring>
+
+class CMessage {
+public:
+    // An empty record; posters set kind, sub-kind and payload.
+    CMessage() = default;
+
+    void SetPayloadU16(int offset, uint16_t value) {
+        m_payload[offset] = static_cast<uint8_t>(value);
+        m_payload[offset + 1] = static_cast<uint8_t>(value >> 8);
+    }
+    uint16_t GetPayloadU16(int offset) const {
+        return static_cast<uint16_t>(m_payload[offset] | (m_payload[offset + 1] << 8));
+    }
+
+    uint8_t m_day = 0;
+    uint8_t m_month = 0x80;   // bits 0..5 month, 0x40 pending, 0x80 unread
+    uint16_t m_year = 0xFFFF;
+    uint8_t m_kind = 255;
+    uint8_t m_subKind = 255;
+    uint16_t m_next = 0xFFFF;
+    uint8_t m_payload[8] = {};
+};
+
+class CMessageList {
+public:
+    static constexpr int kToEveryPlayer = -1;
+    static constexpr int kToChronicle = -2;
+
+    // Posts a letter to one trader (>= 0), every player (-1) or the chronicle (below -1).
+    void Post(int receiver, CMessage& letter);
+    // Consistency check of the lists with repair; after every world tick.
+    void Validate();
+};
+
+extern CMessageList g_Letters;

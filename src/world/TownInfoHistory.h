@@ -1,0 +1,33 @@
+#pragma once
+// What the players know of distant towns: each town's state word over the last 16 days and,
+// per human trader (rows from trader 20), the age in days of its news of each town.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/Indexes.h"
+
+class ByteReader;
+class ByteWriter;
+
+class CTownInfoHistory {
+public:
+    static constexpr int kDays = 16;
+    static constexpr uint8_t kRowMarker = 127;
+    using Row = std::array<uint8_t, kTownCount>;
+
+    // Every slot of every town := the town's present state word with no good out of stock.
+    void InitRing();
+    // New-day step of the world tick.
+    void DailyUpdate(uint32_t tick);
+
+    uint32_t GetSaveSize() const;
+    void Save(ByteWriter& out) const;
+    // Replaces the rows; the reader's error flag reports a short or oversized section.
+    void Load(ByteReader& in);
+
+    uint32_t m_ring[kTownCount][kDays] = {};
+    // Entry i belongs to trader 20 + i; null for a trader without a row.
+    std::vector<std::unique_ptr<Row>> m_rows;
+};

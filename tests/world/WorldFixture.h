@@ -1,0 +1,33 @@
+#pragma once
+// Puts the world, the towns, the views and the session's speed mode back to a known state.
+#include <gtest/gtest.h>
+
+#include "common/GameTime.h"
+#include "common/Views.h"
+#include "session/GameSession.h"
+#include "world/PriceTable.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetViews();
+        g_GameSession.m_speedMode = 0;
+        g_PriceTable.SetSaleFactor(1);
+        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
+        g_World.Reset(0);
+    }
+    void TearDown() override {
+        ResetViews();
+        g_GameSession.m_speedMode = 0;
+        g_World.Reset(0);
+        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
+    }
+
+    // Town merchants 0..19 (computer traders) and then `players` human traders.
+    static void AddTraders(int players) {
+        for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        for (int p = 0; p < players; ++p) g_World.AddTrader(static_cast<uint8_t>(p % kTownCount), 0, 0, 0);
+    }
+};
