@@ -44,6 +44,8 @@ public:
     // The live ship or convoy of that index, else null.
     CShip* GetLiveShip(uint32_t index);
     CConvoy* GetLiveConvoy(uint32_t index);
+    // Owner byte of a ship, 255 when the index is not a ship.
+    uint8_t GetShipOwner(uint32_t ship) const { return ship < m_ships.size() ? m_ships[ship].m_owner : kNone8; }
 
     // Pool entries: take the free head (growing the pool when the free list is empty) and
     // push released entries on the front of their free list. The creator initialises the
