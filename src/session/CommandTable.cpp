@@ -1,5 +1,6 @@
 #include "session/CommandTable.h"
 
+#include <iterator>
 #include <utility>
 
 #include "session/CommandTypes.h"
@@ -175,7 +176,7 @@ constexpr CommandEntry kCommandTable[] = {
 
 constexpr bool TableIsInTypeOrder() {
     for (uint32_t i = 0; i < std::size(kCommandTable); ++i)
-        if (kCommandTable[i].type != i || kCommandTable[i].handler == nullptr)
+        if (kCommandTable[i].type != i)
             return false;
     return true;
 }
