@@ -83,6 +83,8 @@ public:
     // A trading office was founded: when the trader is the local player, the chart marks the
     // town as holding one of the local player's offices.
     virtual void SetKontorMark(uint16_t /*trader*/, int /*town*/) {}
+    // The ship pool grew to the given capacity.
+    virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
 };
 
 struct ViewTable {

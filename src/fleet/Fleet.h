@@ -1,15 +1,96 @@
 #pragma once
-// The store of everything that sails: ships, convoys, captains, pirate bands, weather.
+// The single store of everything that sails: the pools of ships, convoys and captains, the
+// pirate bands and the 16 weather areas, with the lists that thread the records together.
+// Everything else refers to ships, convoys and captains by 16-bit pool index; a pointer into
+// a pool stays valid only until that pool next grows.
 #include <cstdint>
+#include <vector>
+
+#include "common/Indexes.h"
+#include "fleet/Captain.h"
+#include "fleet/Convoy.h"
+#include "fleet/PirateBand.h"
+#include "fleet/Ship.h"
 
 class CFleet {
 public:
+    static constexpr int kWeatherSlotCount = 16;
+    static constexpr uint16_t kShipGrowth = 64;
+    static constexpr uint16_t kCaptainGrowth = 64;
+    static constexpr uint16_t kConvoyGrowth = 32;
+
+    CFleet();
+    ~CFleet();
+    CFleet(const CFleet&) = delete;
+    CFleet& operator=(const CFleet&) = delete;
+
+    // Empties every pool for a new world or before a load; seeds the ship-name walk.
+    void Clear(uint16_t nameStart, uint16_t nameSeed);
     // Per-tick state machine of every ship and convoy.
     void Tick(uint32_t tick);
-    // Ship indexes are valid below the ship capacity (none exist until the ship pool does).
-    uint16_t GetShipCapacity() const { return 0; }
+
+    uint16_t GetShipCapacity() const { return static_cast<uint16_t>(m_ships.size()); }
+    uint16_t GetConvoyCapacity() const { return static_cast<uint16_t>(m_convoys.size()); }
+    uint16_t GetCaptainCapacity() const { return static_cast<uint16_t>(m_captains.size()); }
+    uint16_t GetPirateBandCount() const { return static_cast<uint16_t>(m_bands.size()); }
+
+    // Null when the index is not below the pool's capacity.
+    CShip* GetShip(uint32_t index) { return index < m_ships.size() ? &m_ships[index] : nullptr; }
+    CConvoy* GetConvoy(uint32_t index) { return index < m_convoys.size() ? &m_convoys[index] : nullptr; }
+    CCaptain* GetCaptain(uint32_t index) { return index < m_captains.size() ? &m_captains[index] : nullptr; }
+    const CCaptain* GetCaptain(uint32_t index) const {
+        return index < m_captains.size() ? &m_captains[index] : nullptr;
+    }
+    // The live ship or convoy of that index, else null.
+    CShip* GetLiveShip(uint32_t index);
+    CConvoy* GetLiveConvoy(uint32_t index);
     // Owner byte of a ship, 255 when the index is not a ship.
-    uint8_t GetShipOwner(uint16_t /*ship*/) const { return 255; }
+    uint8_t GetShipOwner(uint32_t ship) const { return ship < m_ships.size() ? m_ships[ship].m_owner : kNone8; }
+
+    // Pool entries: take the free head (growing the pool when the free list is empty) and
+    // push released entries on the front of their free list. The creator initialises the
+    // entry it takes.
+    uint16_t TakeShipEntry();
+    uint16_t TakeConvoyEntry();
+    uint16_t TakeCaptainEntry();
+    // Puts a ship entry back (state 255, owned route freed).
+    void ReleaseShipEntry(uint16_t index);
+    // Nothing more happens when the entry is already free; the caller's index becomes none.
+    void ReleaseConvoyEntry(uint16_t& index);
+    void FreeCaptain(uint16_t& index);
+
+    // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
+    void LinkIntoSeaChain(uint16_t ship, uint16_t after);
+    void UnlinkShipChain(uint16_t ship);
+    void ResortInSeaChain(uint16_t ship);
+
+    // --- the record ---
+    std::vector<CCaptain> m_captains;
+    std::vector<CShip> m_ships;
+    std::vector<CConvoy> m_convoys;
+    std::vector<CPirateBand> m_bands;
+    WeatherSlot m_weather[kWeatherSlotCount];
+    uint16_t m_captainFreeHead = 0;
+    uint16_t m_shipFreeHead = 0;
+    uint16_t m_convoyFreeHead = 0;
+    uint16_t m_portListHead = kNone16;    // single ships lying in a town
+    uint16_t m_seaListHead = kNone16;     // single ships at sea
+    uint16_t m_convoyListHead = kNone16;  // live convoys
+    uint16_t m_nameCursor = 0;
+    uint16_t m_nameStep = 0;
+    uint16_t m_spareWord = 0xFFFF;
+    uint16_t m_acquisitionRange2 = 10000; // pirates' target choice, squared
+    uint16_t m_pursuitRange2 = 12100;     // pursuit, squared
+    uint16_t m_scanHalfWidth = 100;       // lookout, chart pixels
+    // The local player's fleet, rebuilt every fleet tick: single ships in port and at sea,
+    // convoys in port and at sea.
+    uint16_t m_localCounts[4] = {};
+
+private:
+    void FreeShipRoutes();
+    bool IsConvoyFree(uint16_t index) const;
+    bool IsCaptainFree(uint16_t index) const;
+    int32_t ShipX(uint16_t ship) const { return m_ships[ship].m_x >> 16; }
 };
 
 extern CFleet g_Fleet;

@@ -39,6 +39,11 @@ public:
     void ChargeDailyCosts();
     // Every seventh day: this week's sums become last week's.
     void ShiftWeeklyStatistics();
+
+    // Goods into the warehouse at a price per unit or at a total cost; the average price
+    // of the stock follows.
+    void AddStockAtUnitPrice(int good, int32_t amount, float unitPrice);
+    void AddStockAtTotalCost(int good, int32_t amount, int32_t totalCost);
     // Staffing pass from the town's day; returns the workers of the office's smelting works.
     int32_t StaffBusinesses();
     // The office's day, from its town's daily update.

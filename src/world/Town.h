@@ -175,6 +175,9 @@ public:
     bool LoadTavern(ByteReader& r, uint32_t version);
     void ResetTavern();
     void UpdateTavernSlots();
+    // Hand weapons of a kind 0..3 leave the stock: at most what it holds, in whole tens; the
+    // amount comes back as what was taken.
+    void TakeHandWeapons(int kind, int32_t& amount);
     void SaveCouncil(ByteWriter& w) const;
     bool LoadCouncil(ByteReader& r, uint32_t version);
     void ResetCouncil();

@@ -35,6 +35,11 @@ public:
     void DailyUpdate(uint16_t index);
     // Fame for the expedition feat.
     void AddExpeditionFame(uint16_t index);
+    // A sale or purchase of the trader in a town: the money goes into the sales or purchase
+    // account (the automatic one with the flag), and supplying or draining a town's goods
+    // moves the trader's standing there.
+    void BookSale(uint8_t town, uint8_t good, int32_t revenue, int32_t amount, bool automatic);
+    void BookPurchase(uint8_t town, uint8_t good, int32_t cost, int32_t amount, bool automatic);
 
     int32_t m_money = 0;
     int32_t m_reserved = 0;

@@ -229,7 +229,10 @@ TEST_F(SessionTest, HotSeatStepsWholeDaysAndSavesOnTime) {
     EXPECT_EQ(session->m_nextAutosave, FrameClock::Now() + 15 * 60000);
     EXPECT_EQ(battles.postTimeStep, 0);  // the hot-seat branch never asks the battles
 
+    // The world tick checks the guard against the global session's speed mode.
+    g_GameSession.m_speedMode = session->m_speedMode;
     Frame(20);  // runs the day
+    g_GameSession.m_speedMode = kSpeedNormal;
     EXPECT_EQ(g_World.GetTick(), tick + 256);
     EXPECT_EQ(session->m_currentPlayer, 21u);  // nobody else took the turn
     EXPECT_EQ(session->m_stepPending, 0u);

@@ -1,0 +1,60 @@
+// Swords of the crew: between a ship's cargo and its crew, and from one ship's crew to
+// another's. Each sword weighs 10 goods units in the cargo and in the crew's hands alike.
+#include "fleet/Fleet.h"
+#include "session/CommandParams.h"
+#include "session/TradeCommands.h"
+#include "session/TradeSupport.h"
+
+using namespace trade;
+
+void CmdArmCrew(GameCommand& cmd) {
+    CShip* ship = g_Fleet.GetLiveShip(cmd.p1);
+    int32_t count = Signed(cmd.p2);
+    if (!ship || count < 1)
+        return;
+    int32_t& swords = ship->m_cargo[GOOD_SWORD];
+
+    if (cmd.p3 != 0) {
+        // Back into the cargo.
+        count = std::min<int32_t>(count, ship->m_armedCrew);
+        if (count < 1)
+            return;
+        ship->m_armedCrew = static_cast<uint16_t>(ship->m_armedCrew - count);
+        swords += count * kUnitsPerWeapon;
+    } else {
+        // Every sailor carries at most one sword.
+        count = std::min<int32_t>(count, ship->m_crew - ship->m_armedCrew);
+        if (count < 1 || swords < kUnitsPerWeapon)
+            return;
+        if (swords < count * kUnitsPerWeapon) {
+            ship->m_armedCrew = static_cast<uint16_t>(ship->m_armedCrew + swords / kUnitsPerWeapon);
+            swords = 0;
+        } else {
+            swords -= count * kUnitsPerWeapon;
+            ship->m_armedCrew = static_cast<uint16_t>(ship->m_armedCrew + count);
+        }
+    }
+    ship->m_changeFlags |= SHIP_CHANGED_ARMAMENT;
+    ship->UpdateLoad();
+}
+
+void CmdTransferHandWeapons(GameCommand& cmd) {
+    CShip* from = g_Fleet.GetLiveShip(cmd.p1);
+    CShip* to = g_Fleet.GetLiveShip(cmd.p2);
+    int32_t count = Signed(cmd.p3);
+    // Two different ships of one owner lying in the same town.
+    if (!from || !to || from == to || count < 1 || !IsTown(from->m_currentTown) ||
+        from->m_currentTown != to->m_currentTown || from->m_owner != to->m_owner)
+        return;
+    count = std::min<int32_t>(count, from->m_armedCrew);
+    count = std::min<int32_t>(count, FreeRoom(*to) / kUnitsPerWeapon);
+    count = std::min<int32_t>(count, to->m_crew - to->m_armedCrew);
+    if (count < 1)
+        return;
+    from->m_armedCrew = static_cast<uint16_t>(from->m_armedCrew - count);
+    to->m_armedCrew = static_cast<uint16_t>(to->m_armedCrew + count);
+    for (CShip* ship : {from, to}) {
+        ship->m_changeFlags |= SHIP_CHANGED_CARGO | SHIP_CHANGED_ARMAMENT;
+        ship->UpdateLoad();
+    }
+}
