@@ -136,11 +136,6 @@ public:
     uint32_t m_autosaveInterval = 0;
     PendingTurn m_pendingTurns[kMaxPeers];
 
-    // Tells a trader's player about an event (notice, speed, hot-seat turn); the hot-seat
-    // and notice code fills it in.
-    void InterruptForEvent(uint32_t /*trader*/, uint32_t /*mode*/, uint32_t /*placeX*/, uint32_t /*placeY*/,
-                           uint32_t /*noticeKind*/, uint32_t /*noticeRow*/) {}
-
 private:
     // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back
     // off (clear, sleep 1 ms, retry) while the network thread holds its flag.
