@@ -74,3 +74,6 @@ BlitKernel AccelFilteredKernel(int mode);
 BlitKernel AccelAlphaMapKernel();
 FillKernel AccelFillKernel(BlitFillKind kind);
 LineKernel AccelLineKernel(BlitFillKind kind);
+// 256-bit forms of the SSE versions of equal-size 32-bit blits (BlittersAvx2.cpp); null
+// for modes without one. Only for processors with AVX2.
+BlitKernel Avx2BlitKernel(int mode);

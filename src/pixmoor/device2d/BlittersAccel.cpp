@@ -200,9 +200,13 @@ template <template <class, bool> class Walk> BlitKernel AccelKernelOf(int mode) 
 
 } // namespace
 
-BlitKernel AccelBlitKernel(int mode, BlitVersion version, bool) {
+BlitKernel AccelBlitKernel(int mode, BlitVersion version, bool avx2) {
     if (mode == 0)
         return version == kBlitMMX ? CopyMMX : CopySSE;
+    if (avx2 && version == kBlitSSE) {
+        if (BlitKernel k = Avx2BlitKernel(mode))
+            return k;
+    }
     return AccelKernelOf<Accel1to1>(mode);
 }
 
