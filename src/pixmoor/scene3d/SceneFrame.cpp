@@ -1,0 +1,120 @@
+#include "pixmoor/scene3d/SceneFrame.h"
+
+#include "pixmoor/device2d/BlitterSetup.h"
+#include "pixmoor/device2d/StartupLog.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+uint32_t g_CpuFeatures = 0;
+RenderState g_RenderState;
+
+namespace {
+uint32_t g_sceneBufferHeads[8];
+uint32_t g_reciprocals[kReciprocalCount];
+void* g_sortTable = nullptr;
+void* g_batchBuffers[2] = {nullptr, nullptr};
+void* g_activeWorld = nullptr;
+
+// The three set-up routines of the 3D pipeline.
+void SetupTransformPipeline() { LogStartupStep("SetupTransformPipeline"); }
+void SetupClipPipeline() { LogStartupStep("SetupClipPipeline"); }
+void SetupRasterPipeline() { LogStartupStep("SetupRasterPipeline"); }
+} // namespace
+
+void ResetSceneBuffers() {
+    std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);
+    LogStartupStep("ResetSceneBuffers");
+}
+
+void BuildReciprocalTable() {
+    g_reciprocals[0] = 0;
+    for (int i = 1; i < kReciprocalCount; ++i)
+        g_reciprocals[i] = 0x10000u / static_cast<uint32_t>(i);
+    LogStartupStep("BuildReciprocalTable");
+}
+
+uint32_t GetReciprocal(int i) { return i >= 0 && i < kReciprocalCount ? g_reciprocals[i] : 0; }
+
+void* AllocSortTable() {
+    if (!g_sortTable)
+        g_sortTable = std::calloc(1, kSortTableBytes);
+    LogStartupStep("AllocSortTable");
+    return g_sortTable;
+}
+
+void* GetSortTable() { return g_sortTable; }
+
+uint32_t ReadCpuFeatures() {
+    uint32_t features = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        features = edx;
+    // SSE instructions always execute in x86-64 user mode (the system saves their state),
+    // so the streaming-SIMD bit stands as the processor reports it.
+#endif
+    LogStartupStep("ReadCpuFeatures");
+    return features;
+}
+
+void InitBlitters() {
+    if (!(g_CpuFeatures & kCpuFXSR))
+        g_CpuFeatures &= ~kCpuSSE;
+    LogStartupStep("InitBlitters");
+    SetupPlainBlitters();
+    SetupStretchBlitters();
+    SetupFilteredBlitters();
+    SetupSpareBlitters();
+    SetupRectFillers();
+    SetupTransformPipeline();
+    SetupClipPipeline();
+    SetupRasterPipeline();
+}
+
+void ResetPipelineState() {
+    g_RenderState = RenderState{};
+    LogStartupStep("ResetPipelineState");
+}
+
+void FreeSceneBuffers() {
+    std::free(g_sortTable);
+    g_sortTable = nullptr;
+    std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);
+    g_activeWorld = nullptr;
+    LogStartupStep("FreeSceneBuffers");
+}
+
+void FlushPrimitiveBatch() {
+    // The batch buffers are made only with a 3D device, which the library never creates, so
+    // there is never a pending batch to submit.
+    // Submitting goes through the 3D device's draw hooks, which are empty.
+}
+
+void ResetPrimitiveBatches() { g_batchBuffers[0] = g_batchBuffers[1] = nullptr; }
+
+void CreateRenderStateBlock(RenderStateBlock** owner) {
+    if (owner)
+        *owner = new RenderStateBlock{};
+}
+
+void SaveRenderState(RenderStateBlock* block) {
+    if (block)
+        *block = g_RenderState;
+}
+
+void RestoreRenderState(const RenderStateBlock* block) {
+    if (block)
+        g_RenderState = *block;
+}
+
+void FreeRenderStateBlock(RenderStateBlock** owner) {
+    if (!owner)
+        return;
+    delete *owner;
+    *owner = nullptr;
+}
