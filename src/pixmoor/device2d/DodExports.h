@@ -20,6 +20,7 @@ DOD_API void dod_GetDllInfo(char* buffer);
 DOD_API int32_t dod_GetAdapterInfos(AdapterRecord** adapters);
 DOD_API int32_t dod_MessageBox(const char* text);
 DOD_API int32_t dod_EnableMessageBoxes(int32_t flag);
+DOD_API void dod_GetState(void* record);
 
 // ---- clip rectangles and clippers ----
 DOD_API void dod_SetClipRect_r(const DodRect* rect);
@@ -56,6 +57,7 @@ DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info);
     X(dod_GetAdapterInfos)                                                                                  \
     X(dod_MessageBox)                                                                                       \
     X(dod_EnableMessageBoxes)                                                                               \
+    X(dod_GetState)                                                                                         \
     X(dod_SetClipRect_r)                                                                                    \
     X(dod_SetClipRect_4i)                                                                                   \
     X(dod_SetClipRect)                                                                                      \
