@@ -1,0 +1,148 @@
+#include "CprWriter.h"
+
+#include <array>
+
+#include "common/ByteIO.h"
+
+#ifdef KV_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace {
+constexpr uint16_t kDosTime = 0;       // 00:00:00
+constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01
+
+uint32_t Crc(const std::vector<uint8_t>& d) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (uint8_t b : d) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+// Raw deflate of the whole buffer; false when zlib is missing or fails.
+bool Deflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+#ifdef KV_HAVE_ZLIB
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&zs, static_cast<uLong>(in.size())));
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return rc == Z_STREAM_END;
+#else
+    (void)in;
+    (void)out;
+    return false;
+#endif
+}
+
+struct Written {
+    uint16_t method;
+    uint32_t crc;
+    uint32_t packedSize;
+    uint32_t size;
+    uint32_t offset;
+};
+} // namespace
+
+bool CprCanDeflate() {
+#ifdef KV_HAVE_ZLIB
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std::vector<uint8_t>& out,
+                     std::string& error) {
+    out.clear();
+    if (inputs.size() >= 0xFFFF) {
+        error = "too many files for one archive";
+        return false;
+    }
+    ByteWriter w(out);
+    std::vector<Written> done;
+    for (const CprInput& in : inputs) {
+        if (in.name.empty() || in.name.size() > 0xFFFF) {
+            error = "bad entry name '" + in.name + "'";
+            return false;
+        }
+        if (in.data.size() >= 0xFFFFFFFFull || w.Pos() >= 0xFFFFFFFFull - in.data.size()) {
+            error = "archive would exceed 4 GiB at " + in.name;
+            return false;
+        }
+        Written e{0, Crc(in.data), static_cast<uint32_t>(in.data.size()), static_cast<uint32_t>(in.data.size()),
+                  static_cast<uint32_t>(w.Pos())};
+        std::vector<uint8_t> packed;
+        if (allowDeflate && !in.data.empty() && Deflate(in.data, packed) && packed.size() < in.data.size()) {
+            e.method = 8;
+            e.packedSize = static_cast<uint32_t>(packed.size());
+        }
+        w.U32(0x04034b50);
+        w.U16(e.method == 8 ? 20 : 10);
+        w.U16(0);  // flags
+        w.U16(e.method);
+        w.U16(kDosTime);
+        w.U16(kDosDate);
+        w.U32(e.crc);
+        w.U32(e.packedSize);
+        w.U32(e.size);
+        w.U16(static_cast<uint16_t>(in.name.size()));
+        w.U16(0);
+        w.Bytes(in.name.data(), in.name.size());
+        if (e.method == 8)
+            w.Bytes(packed.data(), packed.size());
+        else
+            w.Bytes(in.data.data(), in.data.size());
+        done.push_back(e);
+    }
+    const size_t cdStart = w.Pos();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Written& e = done[i];
+        const std::string& name = inputs[i].name;
+        w.U32(0x02014b50);
+        w.U16(20);  // made by: version 2.0
+        w.U16(e.method == 8 ? 20 : 10);
+        w.U16(0);
+        w.U16(e.method);
+        w.U16(kDosTime);
+        w.U16(kDosDate);
+        w.U32(e.crc);
+        w.U32(e.packedSize);
+        w.U32(e.size);
+        w.U16(static_cast<uint16_t>(name.size()));
+        w.U16(0);  // extra
+        w.U16(0);  // comment
+        w.U16(0);  // disk
+        w.U16(0);  // internal attributes
+        w.U32(0);  // external attributes
+        w.U32(e.offset);
+        w.Bytes(name.data(), name.size());
+    }
+    const size_t cdSize = w.Pos() - cdStart;
+    if (w.Pos() >= 0xFFFFFFFFull) {
+        error = "archive would exceed 4 GiB";
+        return false;
+    }
+    w.U32(0x06054b50);
+    w.U16(0);
+    w.U16(0);
+    w.U16(static_cast<uint16_t>(inputs.size()));
+    w.U16(static_cast<uint16_t>(inputs.size()));
+    w.U32(static_cast<uint32_t>(cdSize));
+    w.U32(static_cast<uint32_t>(cdStart));
+    w.U16(0);
+    return true;
+}
