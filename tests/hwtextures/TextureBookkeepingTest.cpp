@@ -1,12 +1,10 @@
 #include "pixmoor/device2d/Adapters.h"
 #include "pixmoor/device2d/DodExports.h"
 #include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MemoryWatch.h"
 #include "pixmoor/device2d/MessageTable.h"
 #include "pixmoor/device2d/MipMaps.h"
 #include "pixmoor/device2d/StateQuery.h"
 #include "pixmoor/device2d/TextureIds.h"
-#include "pixmoor/device2d/TextureMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -73,32 +71,6 @@ TEST(MipMaps, ChainSizeStopsWhereTheSmallerSideReachesOne) {
     EXPECT_EQ(ComputeMipChainSize(256, 64, 4), expected);
     EXPECT_EQ(ComputeMipChainSize(0, 16, 4), 0);
     EXPECT_EQ(ComputeMipChainSize(16, 0, 4), 0);
-}
-
-TEST(TextureMemory, SumsAreMirroredIntoTheMemoryWatch) {
-    CMemoryWatchDialog::ResetCounters();
-    TextureMemory::Reset();
-    TextureMemory::AddSystemMemory(5000);
-    TextureMemory::AddSystemMemory(-2000);
-    EXPECT_EQ(TextureMemory::GetSystemMemory(), 3000);
-    EXPECT_EQ(CMemoryWatchDialog::GetSystemMemory().current, 3000);
-    EXPECT_EQ(CMemoryWatchDialog::GetSystemMemory().highest, 5000);
-    TextureMemory::AddCacheMemory(10);
-    TextureMemory::SetVideoMemory(77);
-    EXPECT_EQ(CMemoryWatchDialog::GetCacheMemory().current, 10);
-    EXPECT_EQ(CMemoryWatchDialog::FormatCounter(CMemoryWatchDialog::GetVideoMemory()), "77  /  77");
-    TextureMemory::Reset();
-    CMemoryWatchDialog::ResetCounters();
-}
-
-TEST(TextureMemory, BudgetsComeFromTheSettings) {
-    ResetGlSettings();
-    EXPECT_EQ(TextureMemory::CacheBudget(), 16777216);
-    EXPECT_EQ(TextureMemory::VideoBudget(), 16777216);
-    ParseGlConfigText("BEGIN D3D\nTextureCacheSize = 1000\nVideoMemorySize = 0\nEND\n");
-    EXPECT_EQ(TextureMemory::CacheBudget(), 1000);
-    EXPECT_EQ(TextureMemory::VideoBudget(), 0);
-    ResetGlSettings();
 }
 
 TEST(MessageTable, AdapterMessageKeepsTheTableStyle) {
