@@ -211,7 +211,10 @@ TEST_F(ArchiveTest, OpenFileOutlivesItsReleasedContainer) {
     ArcReleaseFile(f);
     // A new container starts cleanly afterwards.
     ArcContainer* again = Mount({MakeZip({{"b.txt", Bytes("b")}})});
-    EXPECT_NE(ArcCreateFile(again, "b.txt"), nullptr);
+    ArcFile* b = ArcCreateFile(again, "b.txt");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(ReadAll(b), "b");
+    ArcReleaseFile(b);
 }
 
 TEST_F(ArchiveTest, TwoContainersKeepTheirOwnFiles) {
