@@ -219,7 +219,7 @@ TEST_F(VideoBudgetTest, OnlyHardwareTexturesAreBound) {
     dod_PrefetchTexture(a);
     dod_PrefetchTexture(mem);  // a memory texture's Prefetch does nothing
     EXPECT_EQ(g_TextureCache.m_Current3DTexture, a);
-    g_VideoTextureList.BindTexture3D(reinterpret_cast<CHardwareTexture*>(mem));
+    g_VideoTextureList.BindTexture3D(mem);
     EXPECT_EQ(g_TextureCache.m_Current3DTexture, GetNullTexture());
     dod_PrefetchTexture(nullptr);
 }

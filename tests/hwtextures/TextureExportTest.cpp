@@ -16,7 +16,9 @@ TEST_F(HwTextureTest, RenderSourceSwitchingReturnsThePrevious) {
     EXPECT_EQ(dod_GetRenderSource(), 0);
     EXPECT_EQ(dod_SetRenderSource(Handle(a)), 0);
     EXPECT_EQ(g_TextureCache.Back(), a) << "the new source is the most recently used";
+    EXPECT_EQ(GetCurrentTextureId(), -1);
     EXPECT_EQ(dod_SetRenderSource(Handle(b)), Handle(a));
+    EXPECT_EQ(GetCurrentTextureId(), 1) << "the render source's texture id";
     EXPECT_EQ(dod_SetRenderSource(-1), Handle(b));
     EXPECT_EQ(dod_GetRenderSource(), -4) << "the offscreen buffer is reported as -4";
     EXPECT_EQ(dod_SetRenderSource(-4), -4);
@@ -186,10 +188,14 @@ TEST_F(HwTextureTest, ReportUnfreedTexturesListsApplicationTextures) {
     std::ifstream in("unfreed.txt");
     std::stringstream text;
     text << in.rdbuf();
-    char expected[1024], second[512];
-    blank->GetResourceInfo(expected, sizeof expected);
-    loaded->GetResourceInfo(second, sizeof second);
-    EXPECT_EQ(text.str(), std::string(expected) + second) << "oldest first, without separator";
+    // The null texture, made first, carries the mark of the application's textures too.
+    std::string expected;
+    for (CMemoryTexture* t : {GetNullTexture(), blank, loaded}) {
+        char info[512];
+        t->GetResourceInfo(info, sizeof info);
+        expected += info;
+    }
+    EXPECT_EQ(text.str(), expected) << "oldest first, without separator";
     EXPECT_NE(text.str().find("ResourceName (N/A)"), std::string::npos);
     dod_ReportUnfreedTextures(nullptr);
     dod_FreeTexture(mem);

@@ -56,13 +56,14 @@ CHardwareTexture* LoadHardwareTexture(CResourceSource* source, uint32_t flags) {
     return texture;
 }
 
-// Textures of the application in the order they were made.
-std::vector<CMemoryTexture*> ApplicationTextures() {
+// Textures marked as made by the application, in the order they were made. The null texture
+// carries the mark too; it is never freed with the others.
+std::vector<CMemoryTexture*> ApplicationTextures(bool withNullTexture) {
     std::vector<CMemoryTexture*> textures;
     HandleNode* position = g_GlobalTextureList.GetLast();
     while (position) {
         auto* texture = reinterpret_cast<CMemoryTexture*>(g_GlobalTextureList.StepBackward(&position));
-        if (texture->m_CreatedByApp && texture != GetNullTexture())
+        if (texture->m_CreatedByApp && (withNullTexture || texture != GetNullTexture()))
             textures.push_back(texture);
     }
     return textures;
@@ -119,7 +120,7 @@ bool FreeApplicationTextures() {
     dod_SetRenderSource(0);
     dod_SetRenderDest(0);
     // A snapshot first: freeing changes the registry being walked.
-    for (CMemoryTexture* texture : ApplicationTextures())
+    for (CMemoryTexture* texture : ApplicationTextures(false))
         DestroyTexture(texture);
     ClearTextureIdTable();
     return true;
@@ -321,7 +322,7 @@ DOD_API void dod_ReportUnfreedTextures(const char* fileName) {
     if (!file)
         return;
     char text[1024];
-    for (CMemoryTexture* texture : ApplicationTextures()) {
+    for (CMemoryTexture* texture : ApplicationTextures(true)) {
         texture->GetResourceInfo(text, sizeof text);
         std::fputs(text, file);
     }

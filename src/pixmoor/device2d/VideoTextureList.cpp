@@ -101,9 +101,9 @@ void CVideoTextureList::AddVideoMemory(int64_t delta) {
 
 void CVideoTextureList::Select(CHardwareTextureBase* texture) { m_SelectedBlendMode = texture->GetBlendMode(); }
 
-void CVideoTextureList::BindTexture3D(CHardwareTexture* texture) {
+void CVideoTextureList::BindTexture3D(CMemoryTexture* texture) {
     CMemoryTexture* nullTexture = GetNullTexture();
-    CMemoryTexture* chosen = texture ? static_cast<CMemoryTexture*>(texture) : nullTexture;
+    CMemoryTexture* chosen = texture ? texture : nullTexture;
     if (!chosen || chosen == g_TextureCache.m_Current3DTexture)
         return;
     if (chosen->m_Kind != TEXKIND_HARDWARE) {

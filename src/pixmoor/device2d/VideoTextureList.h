@@ -6,7 +6,7 @@
 // blend mode the bound texture selects.
 #include <cstdint>
 
-class CHardwareTexture;
+class CMemoryTexture;
 class CHardwareTextureBase;
 class CVideoTextureList;
 
@@ -47,7 +47,7 @@ public:
     // Makes the texture the current 3D texture (null: the null texture). A texture that is
     // not a hardware texture binds the null texture; one that fits no more into the video
     // budget, even with every other entry dropped, is marked unplaceable and never placed.
-    void BindTexture3D(CHardwareTexture* texture);
+    void BindTexture3D(CMemoryTexture* texture);
     // Binds the null texture and drops every entry (screen switches, flips, restores).
     void FreeAllVideoTextures();
     // The texture's entry, when it has one, is dropped (the texture goes away).
