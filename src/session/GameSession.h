@@ -93,6 +93,10 @@ public:
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
+    // Tells a trader's player about an event (notice, speed, hot-seat turn); provided by the
+    // hot-seat code.
+    void InterruptForEvent(uint32_t /*trader*/, uint32_t /*mode*/, uint32_t /*placeX*/, uint32_t /*placeY*/,
+                           uint32_t /*noticeKind*/, uint32_t /*noticeRow*/) {}
 
     uint32_t m_flags = 0;
     uint32_t m_gameListCount = 0;

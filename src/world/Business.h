@@ -6,8 +6,12 @@
 
 class ByteReader;
 class ByteWriter;
+class CGoodsStore;
 
 constexpr int kWorkforceTypeCount = 21;
+
+// Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
+int GetWorkforceOutputGood(int type);
 
 class CBusiness {
 public:
@@ -21,6 +25,9 @@ public:
     // (two spare bytes in the 26-byte form,) then the f32.
     void LoadOld24(ByteReader& in);
     void LoadOld26(ByteReader& in);
+
+    // A town business's day of production into the town's goods store.
+    void ProduceDaily(CGoodsStore& store);
 
     uint32_t m_productivity = 0;  // output factor per worker
     uint16_t m_workers = 0;

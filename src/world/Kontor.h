@@ -39,6 +39,10 @@ public:
     void ChargeDailyCosts();
     // Every seventh day: this week's sums become last week's.
     void ShiftWeeklyStatistics();
+    // Staffing pass from the town's day; returns the workers of the office's smelting works.
+    int32_t StaffBusinesses();
+    // The office's day, from its town's daily update.
+    void DailyUpdate(uint16_t dayOfYear);
 
     CGoodsStore m_goods;
     uint32_t m_foundingTick = 0;

@@ -1,69 +1,273 @@
 #pragma once
-// One of the 20 towns of the league (index = position in g_Towns). The fields up to the
-// smith progress form the record's fixed part, in save order.
+// One of the 20 towns of the league: its goods block, citizens, stock thresholds, its own
+// businesses, lots and lot map, office list head, church, council, tavern and shipyard state,
+// harbour guard and the citizens' loan offers. The towns live for the whole run in one static
+// array (town index = array position); each runs its day in CTown::DailyUpdate and writes
+// one record to the save game.
 #include <cstdint>
+#include <forward_list>
+#include <vector>
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
 #include "world/Business.h"
+#include "world/ChurchProject.h"
 #include "world/GoodsStore.h"
+#include "world/TownExtraRecord.h"
+#include "world/TownLotMap.h"
+
+class ByteReader;
+class ByteWriter;
 
 enum CitizenClass { CITIZENS_RICH, CITIZENS_WEALTHY, CITIZENS_POOR, CITIZENS_BEGGARS, kCitizenClassCount };
 
-// The council block (32 bytes, also its save layout).
+// State flag bits of a town.
+enum TownStateFlags : uint32_t {
+    TSF_ICE = 0x1,
+    TSF_WINTER = 0x2,
+    TSF_PLAGUE = 0x8,
+    TSF_SIEGE = 0x10,
+    TSF_NO_LARGE_SHIPS = 0x20,
+    TSF_LEAGUE = 0x40,
+    TSF_PLANNING = 0x80,
+    TSF_GUARD_TEST = 0x100,
+    TSF_BLOCKADE_1 = 0x200,
+    TSF_BLOCKADE_2 = 0x400,
+    TSF_PIRATES = 0x800,
+    TSF_FAMINE = 0x1000,
+    TSF_BAD_HARVEST = 0x2000,
+    TSF_GOOD_HARVEST = 0x4000,
+    TSF_FIRE = 0x8000,
+    TSF_OUT_OF_STOCK = 0x20000,       // bits 18..22 hold the good
+    TSF_OUT_OF_STOCK_MASK = 0x7E0000, // bits 17..22
+    TSF_POOR_FED = 0x800000,
+    TSF_NO_LARGE_WELL_SITE = 0x1000000,
+    TSF_UPKEEP_RAISED = 0x2000000,
+};
+
+// The tavern's visitors and their slots (20 bytes, also the save layout).
+struct TownTavern {
+    uint8_t informant = 255;
+    uint8_t spare = 0;
+    uint16_t captainListHead = 0xFFFF;
+    uint16_t deliveryOrders[2] = {0xFFFF, 0xFFFF};
+    uint8_t travellerDestination = 255;
+    uint8_t travellerSpare = 0;
+    uint16_t travellerFare = 0;
+    uint32_t travellerDeadline = 0;
+    uint8_t burglar = 0;          // 0 absent, 255 free, else the trader who took him
+    uint8_t weaponsDealer = 255;  // 255 free, else the trader who took him
+    uint8_t surplusBuyer = 255;   // 0 absent, 255 free, else the trader who took him
+    uint8_t traveller = 0;        // 0 none, 255 free, else the trader talking to him
+    bool operator==(const TownTavern&) const = default;
+};
+
+// The council block (32 bytes, also the save layout).
 struct TownCouncil {
     uint8_t m_firstNames[4] = {};
     uint8_t m_familyNames[4] = {};
-    uint8_t m_seats[4] = {255, 255, 255, 255};
+    uint8_t m_seats[4] = {255, 255, 255, 255};  // trader index per seat, 255 empty
     uint8_t m_rankLevels[4] = {};
     uint8_t m_rankBytes[4] = {};
     uint8_t m_furtherNames[8] = {};
     uint8_t m_surchargeGood = 255;  // purchases of this good cost 15 % more; 255 none
-    uint8_t m_mayor = 255;
+    uint8_t m_mayor = 255;          // trader index, or 252..255 for built-in member 255 - k
     uint8_t m_spare = 255;
-    uint8_t m_terms = 0;
+    uint8_t m_terms = 0;          // elections the mayor has won in a row
+    bool operator==(const TownCouncil&) const = default;
+};
+
+// The shipyard block (saved as 26 bytes).
+struct TownShipyard {
+    static constexpr uint32_t kSaveSize = 26;
+    uint32_t totalWork = 0;
+    uint32_t weekWork = 0;
+    float experience = 0.0f;
+    uint16_t constructionList = 0xFFFF;
+    uint16_t repairList = 0xFFFF;
+    uint16_t convoyRepairList = 0xFFFF;
+    int8_t qualityLevels[4] = {};
+    uint8_t capacityBonus[4] = {};
+    bool operator==(const TownShipyard&) const = default;
+};
+
+// One loan offer or borrowing request of the citizens (6 bytes).
+struct TownLoanOffer {
+    uint8_t citizen[3] = {};  // rank and two name slots
+    uint8_t term = 0;         // weeks
+    uint16_t amount = 0;
+    bool operator==(const TownLoanOffer&) const = default;
+};
+
+// One building lot (8 bytes, saved raw).
+struct TownLot {
+    uint8_t row = 255;
+    uint8_t column = 255;
+    uint8_t owner = 255;
+    uint8_t type = 255;
+    uint16_t next = 0xFFFF;
+    uint8_t remaining = 0;
+    uint8_t orientation = 0;
+    bool operator==(const TownLot&) const = default;
 };
 
 class CTown {
 public:
+    static constexpr uint32_t kFixedSaveSize = 1652;
+    static constexpr uint32_t kTavernSaveSize = 20;
+    static constexpr uint32_t kCouncilSaveSize = 32;
+    static constexpr uint32_t kLotsFixedSaveSize = 52 + CChurchProject::kSaveSize;
+    static constexpr uint32_t kTailSaveSize = 78;
+    static constexpr int kConstructionSlots = 6;
+    static constexpr int kGuardKinds = 4;
     static constexpr int kSmithWeaponKinds = 6;
 
-    // Empties the record for a new world or a load.
-    void Reset(uint8_t index);
-    // The town's daily update, at its slot 8t + 7 of the day.
+    CTown();
+    ~CTown() = default;
+    CTown(const CTown&) = delete;
+    CTown& operator=(const CTown&) = delete;
+    CTown(CTown&&) = default;
+    CTown& operator=(CTown&&) = default;
+
+    // A new game's or a load's empty town with the given index.
+    void Reset(uint8_t townIndex);
+
+    // Save section of the town record.
+    uint32_t GetSaveSize() const;
+    void Save(ByteWriter& w) const;
+    // Reads one town record of the given section version. On a short or inconsistent record
+    // the reader's error flag is set, false is returned and the town is left unchanged.
+    bool Load(ByteReader& r, uint32_t version);
+
+    // The town's day, run by the world tick in slot 8t + 7 with the day of the year.
     void DailyUpdate(uint16_t dayOfYear);
 
-    int32_t T(int good, int k) const { return m_thresholds[good][k]; }
-    // Population := the sum of the four classes.
+    // Citizens.
+    void ClampPopulation();
+    void UpdateSatisfaction();
+    void AssignWorkers();
+    void UpdateCitizenClasses();
+    int32_t ReleaseWorkers(int32_t n);
+    void UpdateImmigration();
+    void RescaleClassesToJobs();
     void RecountPopulation();
 
-    // --- fixed part ---
+    // Consumption, thresholds and decay.
+    void ConsumeGoodsDaily();
+    void ComputeStockThresholds();
+    void UpdateAverages();
+    void SaveYesterdayStock();
+    void DecayStock();
+    uint32_t FindOutOfStockGood() const;
+    uint32_t FindScarcestGood() const;
+
+    // Lots (their save section lives with the town record).
+    TownLot* GetLot(uint16_t index) { return index < m_lots.size() ? &m_lots[index] : nullptr; }
+    uint16_t GetLotCapacity() const { return static_cast<uint16_t>(m_lots.size()); }
+    uint32_t GetLotsSaveSize() const;
+    void SaveLots(ByteWriter& w) const;
+    bool LoadLots(ByteReader& r, uint32_t version);
+    void ClearLots();
+    void RecountPublicBuildings();
+
+    // Tavern, council and shipyard blocks.
+    void SaveTavern(ByteWriter& w) const;
+    bool LoadTavern(ByteReader& r, uint32_t version);
+    void ResetTavern();
+    void UpdateTavernSlots();
+    void SaveCouncil(ByteWriter& w) const;
+    bool LoadCouncil(ByteReader& r, uint32_t version);
+    void ResetCouncil();
+    uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
+    void SaveShipyard(ByteWriter& w) const;
+    bool LoadShipyard(ByteReader& r, uint32_t version);
+
+    // Later steps of the day that belong to the wells and the town logic.
+    void BuildLargeWellIfNeeded(int32_t demand);
+    void RunTownLogic();
+
+    // Set from the game settings' "needs of the citizens" byte (its low two bits); level 1
+    // applies while no game settings exist.
+    static void SetCitizenNeedsLevel(uint8_t settingsByte) { s_needsLevel = settingsByte & 3; }
+    static int GetCitizenNeedsLevel() { return s_needsLevel; }
+
+    int32_t T(int good, int k) const { return m_thresholds[good][k]; }
+
+    // --- fixed part (saved in this order) ---
     CGoodsStore m_goods;
     uint8_t m_index = 0;
-    uint8_t m_famineCounter = 0;
-    uint16_t m_upkeepRate = 0;
+    uint8_t m_famineCounter = 0;          // 0..80
+    uint16_t m_upkeepRate = 0;            // offices' money per building and day
     uint32_t m_stateFlags = 0;
-    uint32_t m_townWord = 0;
-    uint32_t m_feastWord = 0;
-    int32_t m_population = 0;
-    int32_t m_citizens[kCitizenClassCount] = {};
+    uint32_t m_townWord = 0;              // productivity for train oil (whaling)
+    uint32_t m_feastWord = 0;             // tick of the last town feast
+    int32_t m_population = 0;             // the sum of the four classes
+    int32_t m_citizens[kCitizenClassCount] = {};  // rich, wealthy, poor, beggars
     int32_t m_yesterdayCitizens[kCitizenClassCount] = {};
-    uint16_t m_housing[4] = {};
-    int16_t m_satisfaction[4] = {};
+    uint16_t m_housing[4] = {};           // places for rich, wealthy, poor
+    int16_t m_satisfaction[4] = {};       // -40..80; the fourth is the attraction for newcomers
     int16_t m_satisfactionTarget[4] = {};
-    int32_t m_demandToday[kGoodsCount] = {};
-    int32_t m_tradeBalance[kGoodsCount] = {};
-    int32_t m_consumptionBalance[kGoodsCount] = {};
-    int32_t m_averageOutflow[kGoodsCount] = {};
+    int32_t m_demandToday[kGoodsCount] = {};         // what the citizens wanted today
+    int32_t m_tradeBalance[kGoodsCount] = {};        // kept by the fleet
+    int32_t m_consumptionBalance[kGoodsCount] = {};  // yesterday's stock less today's use
+    int32_t m_averageOutflow[kGoodsCount] = {};      // 14-day average of the daily decrease
     int32_t m_pendingProduction[kGoodsCount] = {};
-    int32_t m_thresholds[kGoodsCount][4] = {};  // T0..T3
+    int32_t m_thresholds[kGoodsCount][4] = {};       // T0..T3
     int32_t m_smithProgress[kSmithWeaponKinds] = {};
 
-    // --- further parts (lot data, church, shipyard and tavern join them) ---
     TownCouncil m_council;
-    uint16_t m_firstKontor = kNone16;   // head of the town's office list
-    uint8_t m_kontorSites[4] = {};      // own-office site row, column; rivals' site row, column
+
+    // --- lot part ---
+    std::vector<TownLot> m_lots;  // capacity = size
+    uint16_t m_lotFreeHead = 0;
+    uint16_t m_productionList = 0xFFFF;  // the town's production buildings (types 0..20)
+    uint16_t m_publicList = 0xFFFF;      // houses and public buildings (21..33)
+    uint16_t m_fireList = 0xFFFF;
+    uint16_t m_wallList = 0xFFFF;
+    uint16_t m_townOccupants[3] = {};
+    uint16_t m_constructionSlots[kConstructionSlots] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t m_firstKontor = 0xFFFF;     // head of the town's office list
+    uint16_t m_pendingWallList = 0xFFFF;
+    int16_t m_houseBalance = 0;
+    uint8_t m_towers = 0;
+    uint8_t m_spareCounter = 0;
+    uint8_t m_hospitals = 0;
+    uint8_t m_wells = 1;                 // well lots + 1
+    uint16_t m_productionInside = 1;     // production lots inside the wall + 1
+    uint16_t m_productionTotal = 1;      // production lots + 1
+    uint16_t m_wallSize = 1;
+    uint16_t m_tenthWord = 10;
+    uint16_t m_pavedStreetCells = 0;
+    uint16_t m_streetCells = 0;
+    CChurchProject m_church;
+    CTownLotMap m_lotMap;
+
+    uint8_t m_kontorSites[4] = {};       // own-office site row, column; rivals' site row, column
+    TownShipyard m_shipyard;
+    TownTavern m_tavern;
     CBusiness m_businesses[kWorkforceTypeCount];
+    int32_t m_harbourGuardPay = 0;
+    uint16_t m_harbourGuardShip = 0xFFFF;
+    uint16_t m_shipCounter = 0;
+    uint8_t m_guardStanding[kGuardKinds] = {};    // sword, bow, crossbow, carbine
+    uint8_t m_guardRecruited[kGuardKinds] = {};
+    uint16_t m_reservedWord = 0;
+    uint16_t m_auctionRecord = 0xFFFF;
+    uint16_t m_immigrationRing[8] = {};  // beggar count change of the last 8 days
+    std::forward_list<CTownExtraRecord> m_extraRecords;
+    uint32_t m_winterValue = 0;          // highest byte: winter level 0..4
+    TownLoanOffer m_loanOffers[3];
+    TownLoanOffer m_depositRequests[3];
+    uint32_t m_troubleTicks[3] = {};     // run time only
+
+private:
+    bool LoadRecord(ByteReader& r, uint32_t version);
+    void SaveFixedPart(ByteWriter& w) const;
+    void LoadFixedPart(ByteReader& r, uint32_t version);
+    void NotifyFamine();
+    int32_t TownJobs(bool addOfficeWorkers) const;
+
+    static int s_needsLevel;
 };
 
 extern CTown g_Towns[kTownCount];

@@ -1,0 +1,32 @@
+#pragma once
+// A town church's project: the decoration fund and the three-stage extension of the church.
+// Saved as a 16-byte image inside the town's lot section.
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+
+class CChurchProject {
+public:
+    static constexpr uint32_t kSaveSize = 16;
+
+    // Fund 0, paid 0, day counter 255, the four bytes 0.
+    void Reset();
+    void Save(ByteWriter& w) const;
+    bool Load(ByteReader& r, uint32_t version);
+
+    // Decoration level 0..5 from the fund; the church's part of the citizens' contentment.
+    int GetDonationLevel() const;
+    // The church's daily step (materials for the current stage, fund decay).
+    void AdvanceDaily(uint8_t town);
+
+    bool operator==(const CChurchProject&) const = default;
+
+    int32_t m_fund = 0;
+    int32_t m_paid = 0;
+    uint32_t m_dayCounter = 255;
+    uint8_t m_timber = 0;     // loads delivered to the current stage
+    uint8_t m_ironGoods = 0;  // barrels
+    uint8_t m_tiles = 0;      // loads
+    uint8_t m_stage = 0;      // 0..2; 3 and above: all stages done
+};
