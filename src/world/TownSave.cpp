@@ -93,7 +93,7 @@ void CTown::SaveFixedPart(ByteWriter& w) const {
 
 void CTown::LoadFixedPart(ByteReader& r, uint32_t v) {
     m_goods.Load(r, v);
-    m_index = r.U8();
+    r.U8();  // the index byte: the record's place in the town array decides
     m_famineCounter = r.U8();
     m_upkeepRate = r.U16();
     m_stateFlags = r.U32();
@@ -159,17 +159,16 @@ bool CTown::Load(ByteReader& r, uint32_t version) {
         r.Fail();
         return false;
     }
+    // Run-time fields that the section does not hold stay as they were.
+    for (int i = 0; i < 4; ++i) fresh->m_kontorSites[i] = m_kontorSites[i];
+    for (int i = 0; i < 3; ++i) fresh->m_troubleTicks[i] = m_troubleTicks[i];
     *this = std::move(*fresh);
     return true;
 }
 
 bool CTown::LoadRecord(ByteReader& r, uint32_t v) {
-    const uint8_t position = m_index;
-
     LoadFixedPart(r, v);
     if (!r.Ok()) return false;
-    // The record's place in the town array is its index, whatever the byte says.
-    m_index = position;
 
     if (v >= 11)
         LoadTavern(r, v);

@@ -93,6 +93,9 @@ public:
     void DailyKontorPass(bool weekly);
     // Clears the given flag bits of every trader, from the last trader down to index 0.
     void ClearTraderFlagBits(uint32_t mask);
+    // Debug-window totals of a good over the 20 towns and their offices: today's production
+    // (with an estimate for buildings under construction), consumption and pending production.
+    void GetGoodTotals(int good, int32_t& production, int32_t& consumption, int32_t& pending);
 
     // Every 10 days from the control event, on the machine that draws: when the feast town is
     // due, a computer trader with an office there may give a feast. Fills the command to post

@@ -400,13 +400,13 @@ TEST_F(CitizensTest, FeedingBonusIsGrantedOnce) {
     EXPECT_EQ(town->m_citizens[CITIZENS_BEGGARS], 200);
 }
 
-// The roots are taken in double precision: sqrt(16777215) is 4095.99988, which single
-// precision rounds to 4096.
+// The roots are taken in double precision: sqrt(25010000) = 5001^2 - 1 is 5000.9999, which
+// single precision rounds to 5001.
 TEST_F(CitizensTest, ImmigrationRootsAreExact) {
-    SetCitizens(*town, 1, 1, 16777213, 0);
-    town->m_satisfaction[CITIZENS_BEGGARS] = 2;  // target 4095 / 3 + 8 = 1373
+    SetCitizens(*town, 1, 1, 25009998, 0);
+    town->m_satisfaction[CITIZENS_BEGGARS] = 2;  // target 5000 / 3 + 8 = 1674
     town->UpdateImmigration();
-    EXPECT_EQ(town->m_citizens[CITIZENS_BEGGARS], (4095 + 4) / 5);
+    EXPECT_EQ(town->m_citizens[CITIZENS_BEGGARS], (5000 + 4) / 5);
 }
 
 TEST_F(CitizensTest, RescaleClassesToJobs) {

@@ -274,4 +274,44 @@ TEST_F(ConsumptionTest, AveragesFollowTheDailyDecrease) {
     EXPECT_EQ(town->m_consumptionBalance[GOOD_WINE], 777);
 }
 
+// League totals for the debug window: towns and offices, with buildings under construction
+// counted at the output per worker of their town's business.
+TEST(GoodTotals, SumTownsOfficesAndBuildingsUnderConstruction) {
+    ResetWorld(100);
+    CTown& a = g_Towns[1];
+    CTown& b = g_Towns[9];
+    a.m_goods.m_producedToday[GOOD_GRAIN] = 600;
+    a.m_goods.m_usedToday[GOOD_GRAIN] = 5;
+    a.m_demandToday[GOOD_GRAIN] = 100;
+    a.m_pendingProduction[GOOD_GRAIN] = 70;
+    b.m_goods.m_producedToday[GOOD_GRAIN] = 40;
+    b.m_demandToday[GOOD_GRAIN] = 50;
+    b.m_pendingProduction[GOOD_GRAIN] = 30;
+
+    // A farm (building type 8) under construction in town a, whose 60 grain growers made 600.
+    a.m_businesses[8].m_workers = 60;
+    a.m_lots.assign(2, TownLot{});
+    a.m_lots[1] = TownLot{3, 4, 255, 8, kNone16, 10, 0};
+    a.m_constructionSlots[2] = 1;
+    // A finished one does not count again; neither does a building of another trade.
+    b.m_lots.assign(2, TownLot{});
+    b.m_lots[0] = TownLot{3, 4, 255, 8, kNone16, 0, 0};
+    b.m_lots[1] = TownLot{3, 6, 255, 9, kNone16, 5, 0};
+    b.m_businesses[8].m_workers = 10;
+    b.m_constructionSlots[0] = 0;
+    b.m_constructionSlots[1] = 1;
+
+    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    CKontor* kontor = g_World.FindKontor(g_World.AddTrader(1, 1, 0, 0), 1, true);
+    ASSERT_NE(kontor, nullptr);
+    kontor->m_goods.m_producedToday[GOOD_GRAIN] = 7;
+    kontor->m_goods.m_usedToday[GOOD_GRAIN] = 3;
+
+    int32_t production = -1, consumption = -1, pending = -1;
+    g_World.GetGoodTotals(GOOD_GRAIN, production, consumption, pending);
+    EXPECT_EQ(production, 600 + 40 + 7 + 30 * 600 / 60);
+    EXPECT_EQ(consumption, 5 + 100 + 50 + 3);
+    EXPECT_EQ(pending, 70 + 30);
+}
+
 }  // namespace
