@@ -176,6 +176,9 @@ TEST_F(BookkeepingTest, HarbourGuardShipAndOfficeWorkersAddStanding) {
     g_Towns[5].m_harbourGuardShip = 0;
     AddShip(kComputer, 5);
     g_Towns[6].m_harbourGuardShip = 1;  // another trader's ship
+    g_Fleet.m_ships.push_back(CShip());
+    g_Fleet.m_ships.back().m_owner = kPlayer;  // a free entry (state 255) that was the player's
+    g_Towns[7].m_harbourGuardShip = 2;
     CKontor& k = Office(kPlayer, 4);
     const uint16_t b = g_World.AllocateBusiness();
     g_World.GetBusiness(b)->Init(4, 10, 1);
@@ -189,6 +192,7 @@ TEST_F(BookkeepingTest, HarbourGuardShipAndOfficeWorkersAddStanding) {
     EXPECT_NEAR(p.m_standingB[4], 1.0f + 0.3f + bonus, 1e-5);
     EXPECT_NEAR(p.m_standingA[5], 1.0f, 1e-5);
     EXPECT_NEAR(p.m_standingB[6], bonus, 1e-5);
+    EXPECT_NEAR(p.m_standingA[7], 0.0f, 1e-6);
 }
 
 // The fading parts fade by 1 % a day; a negative total shows as 0 while the parts keep their
