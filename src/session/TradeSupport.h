@@ -11,8 +11,11 @@
 #include "fleet/Fleet.h"
 #include "world/Town.h"
 #include "world/Trader.h"
-#include "world/TraderAccounts.h"
+#include "world/Trader.h"
 #include "world/World.h"
+
+// The trader accounts by name.
+using enum CTrader::Account;
 
 namespace trade {
 
@@ -29,7 +32,7 @@ inline int32_t Saturate(int64_t value) {
 
 // Money may go below zero where a handler takes it without a test; it never wraps.
 inline void AddMoney(CTrader& trader, int64_t delta) { trader.m_money = Saturate(trader.m_money + delta); }
-inline void AddToAccount(CTrader& trader, TraderAccount account, int64_t amount) {
+inline void AddToAccount(CTrader& trader, CTrader::Account account, int64_t amount) {
     trader.m_accounts[account] = Saturate(trader.m_accounts[account] + amount);
 }
 

@@ -18,8 +18,11 @@
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
-#include "world/TraderAccounts.h"
+#include "world/Trader.h"
 #include "world/World.h"
+
+// The trader accounts by name.
+using enum CTrader::Account;
 
 class CommandTest : public ::testing::Test {
 public:
