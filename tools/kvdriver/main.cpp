@@ -12,6 +12,7 @@
 #include "session/GameSession.h"
 #include "world/Town.h"
 #include "world/World.h"
+#include "DemoTraders.h"
 #include "DemoWorld.h"
 
 #include <string>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
+    SetUpDemoTraders();
 
     // A local single-player game on this machine.
     CGameSession& session = g_GameSession;
