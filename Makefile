@@ -1,7 +1,7 @@
 # Thin wrapper around the CMake presets: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test asan bench clean
+.PHONY: deps build run test asan asan-sim bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,14 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The simulation's tests and the file readers under the sanitizers (the CI's second job).
+ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_fleet test_textures
+asan-sim: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target $(ASAN_TESTS)
+	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS) \
+	  -L '^(common|session|commands|world|towns|traders|fleet|textures)$$'
 
 bench: deps
 	cmake --preset bench
