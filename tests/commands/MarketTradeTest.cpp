@@ -71,6 +71,8 @@ struct MarketCase {
     int32_t moved;       // units that change hands
     int32_t handValue;   // the price worked out by hand, or kNoHandValue
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.name; }
 
 const MarketCase kMarketCases[] = {
     {"BulkBuyCutToWholeLoadsOfFreeRoom", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 50000, 0, 4500, kRich, 5000, 4000, kNoHandValue},

@@ -2,6 +2,8 @@
 // between the classes, releasing workers and immigration.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "TownTestUtil.h"
 #include "common/GameTime.h"
 
@@ -167,6 +169,8 @@ struct HireCase {
     int32_t beggarsAfter, poorAfter;
     std::vector<std::pair<int, int>> workers;  // town business type, workers after
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const HireCase& c, std::ostream* os) { *os << c.name; }
 
 class HireTest : public CitizensTest, public ::testing::WithParamInterface<HireCase> {};
 
@@ -355,6 +359,8 @@ struct ImmigrationCase {
     int32_t beggarsAfter;
     uint32_t flagsAfter;
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const ImmigrationCase& c, std::ostream* os) { *os << c.name; }
 
 class ImmigrationTest : public CitizensTest, public ::testing::WithParamInterface<ImmigrationCase> {};
 

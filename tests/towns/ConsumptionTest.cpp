@@ -1,6 +1,8 @@
 // Daily consumption, substitution between goods, famine and stock decay.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "TownTestUtil.h"
 #include "session/GameSession.h"
 
@@ -88,6 +90,8 @@ struct SubstitutionCase {
     int watched[3];
     int32_t demand[3];  // expected demand of the watched goods
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const SubstitutionCase& c, std::ostream* os) { *os << c.name; }
 
 class SubstitutionTest : public ConsumptionTest, public ::testing::WithParamInterface<SubstitutionCase> {};
 

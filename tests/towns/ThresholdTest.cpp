@@ -1,6 +1,8 @@
 // The stock thresholds T0..T3 and the searches for missing goods.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "TownTestUtil.h"
 #include "common/Random.h"
 
@@ -51,6 +53,8 @@ struct ThresholdCase {
     int32_t population;
     int32_t t[4];
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
 
 class ThresholdCaseTest : public ThresholdTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
@@ -151,6 +155,8 @@ struct OutOfStockCase {
     std::vector<std::pair<int, int32_t>> stocks;
     uint32_t expected;
 };
+// Shown by the test runner instead of the case's bytes.
+inline void PrintTo(const OutOfStockCase& c, std::ostream* os) { *os << c.name; }
 
 class OutOfStockTest : public MissingGoodTest, public ::testing::WithParamInterface<OutOfStockCase> {};
 
