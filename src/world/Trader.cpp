@@ -197,7 +197,8 @@ void ClearLateBytes(CTrader& t) {
 }
 } // namespace
 
-void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
+// The first 28 bytes, alike in every layout from version 27 on.
+void CTrader::LoadFixedPrefix(ByteReader& in) {
     m_money = in.I32();
     m_reserved = in.I32();
     m_flags = in.U16();
@@ -211,6 +212,10 @@ void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
     m_homeTown = in.U8();
     m_male = in.U8();
     m_fightFame = in.U8();
+}
+
+void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
+    LoadFixedPrefix(in);
     m_firstNameIndex = in.U8();
     m_familyNameIndex = in.U8();
     m_loanBlock = in.U8();
@@ -245,19 +250,7 @@ void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
 
 // 112-byte fixed part of versions 27..37.
 void CTrader::LoadFixed27(ByteReader& in) {
-    m_money = in.I32();
-    m_reserved = in.I32();
-    m_flags = in.U16();
-    m_firstLetter = in.U16();
-    m_firstKontor = in.U16();
-    m_firstShip = in.U16();
-    m_birthTick = in.U32();
-    m_experience = in.U16();
-    m_penalty = in.I16();
-    m_birthTown = in.U8();
-    m_homeTown = in.U8();
-    m_male = in.U8();
-    m_fightFame = in.U8();
+    LoadFixedPrefix(in);
     in.Skip(92 - 28);
     ClearLateBytes(*this);
     m_value1 = in.I32();

@@ -190,6 +190,7 @@ public:
 
 private:
     void LoadFields(ByteReader& in, uint32_t v);
+    void LoadFixedPrefix(ByteReader& in);
     void LoadFixedCurrent(ByteReader& in, uint32_t v);
     void LoadFixed27(ByteReader& in);
     void LoadFixed26(ByteReader& in, uint32_t v);
