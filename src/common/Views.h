@@ -40,6 +40,8 @@ public:
 class IVideoParchmentView {
 public:
     virtual ~IVideoParchmentView() = default;
+    // Whether the event parchment exists (it is created with the game screen).
+    virtual bool Exists() const { return false; }
     virtual void Open() {}
     // Shows an event's title and text and plays the kind's film.
     virtual void Announce(int /*kind*/, uint16_t /*id1*/, uint16_t /*id2*/, const char* /*title*/,
@@ -64,6 +66,12 @@ public:
     // player's office appears at the town's own-office site under construction (0 of 40),
     // any other at the rivals' office site.
     virtual void PlaceKontorBuilding(uint16_t /*trader*/, int /*town*/) {}
+    // Puts or replaces the tile of a lot cell of the shown town; key is the variant (for a
+    // trading office, category 44, the owner's rank class 0..4); flags the owner byte or 255.
+    virtual void PlaceTile(int /*row*/, int /*column*/, int /*category*/, uint32_t /*key*/, uint8_t /*flags*/) {}
+    // Construction progress (done of total) of the tile at a lot cell, or with burning set
+    // its fire countdown.
+    virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
 };
 
 // The game screen's tickers.

@@ -7,11 +7,15 @@
 class ByteReader;
 class ByteWriter;
 class CGoodsStore;
+class CKontor;
+struct BuildingInfoRecord;
 
 constexpr int kWorkforceTypeCount = 21;
 
 // Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
 int GetWorkforceOutputGood(int type);
+// Workers one building of the workforce type employs.
+int32_t GetWorkersPerBuilding(int type);
 
 class CBusiness {
 public:
@@ -28,6 +32,27 @@ public:
 
     // A town business's day of production into the town's goods store.
     void ProduceDaily(CGoodsStore& store);
+
+    // --- office businesses ---
+    // A fresh business of an office's first finished buildings of the type; returns the
+    // worker capacity of the finished buildings.
+    uint16_t Init(uint8_t town, uint8_t type, uint16_t buildings);
+    // Productivity and finished capacity for a new count of finished buildings.
+    void SetBuildingCount(uint16_t buildings);
+    // The three capacities from the counts of all, finished and favoured buildings.
+    void SetCapacities(uint16_t all, uint16_t finished, uint16_t favoured);
+    uint16_t GetBuildingCount() const;
+    // Asks the town for the workers the business lacks, or lets the surplus go.
+    void RequestWorkers(uint16_t poolIndex);
+    // Lets workers go into the town's beggars; without force one worker stays.
+    void DismissWorkers(int32_t count, bool forced);
+    // A day of production into an office's store; sets bit (type) of the idle mask when the
+    // business had workers but produced nothing.
+    void ProduceForKontor(CGoodsStore& store, uint32_t& idleMask);
+    // The day's wages, booked to the owner and counted in the office's figures.
+    void PayWages(uint16_t owner, CKontor& office);
+    // The business part of a building information record.
+    void DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& store) const;
 
     uint32_t m_productivity = 0;  // output factor per worker
     uint16_t m_workers = 0;

@@ -2,6 +2,8 @@
 
 #include "common/ByteIO.h"
 
+CExplorationMap g_GuildExploration;
+
 void CExplorationMap::Clear() {
     for (uint32_t& w : m_bits) w = 0;
 }
@@ -20,3 +22,6 @@ void CExplorationMap::Merge(const CExplorationMap& other) {
     for (int i = 0; i < 12; ++i) m_bits[i] |= other.m_bits[i];
     m_flags |= other.m_flags;
 }
+
+// The point table is read with the expedition chart; with no table nothing can be discovered.
+bool CExplorationMap::DiscoverNearest(int32_t /*x*/, int32_t /*y*/) { return false; }

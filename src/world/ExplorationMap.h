@@ -17,7 +17,12 @@ public:
     void Load(ByteReader& in);
     // ORs the other record's bitset and flag word into this one.
     void Merge(const CExplorationMap& other);
+    // Marks the table point nearest to (x, y); true when its index is below 100.
+    bool DiscoverNearest(int32_t x, int32_t y);
 
     uint32_t m_bits[12] = {};
     uint32_t m_flags = 0;
 };
+
+// What the guild members have discovered together.
+extern CExplorationMap g_GuildExploration;

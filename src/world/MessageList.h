@@ -35,6 +35,8 @@ public:
     void Post(int receiver, CMessage& letter);
     // Consistency check of the lists with repair; after every world tick.
     void Validate();
+    // Whether the chain from that letter holds a kind 95 letter whose u16 at +10 equals the value.
+    bool HasRankLetter(uint16_t firstLetter, uint16_t value) const;
 };
 
 extern CMessageList g_Letters;

@@ -169,6 +169,8 @@ public:
     bool LoadLots(ByteReader& r, uint32_t version);
     void ClearLots();
     void RecountPublicBuildings();
+    // Value of the building on a lot (the trading offices' asset sums).
+    int32_t GetBuildingValue(uint16_t lot) const;
 
     // Tavern, council and shipyard blocks.
     void SaveTavern(ByteWriter& w) const;

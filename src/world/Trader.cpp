@@ -1,12 +1,24 @@
+// The trader record: set-up, names, presence, and its save section with the older layouts.
 #include "world/Trader.h"
 
 #include <cstring>
 
 #include "common/ByteIO.h"
 #include "common/GameTime.h"
+#include "fleet/Fleet.h"
+#include "world/Kontor.h"
+#include "world/NameGenerator.h"
+#include "world/World.h"
+
+namespace {
+constexpr uint8_t kFemaleNameBit = 0x80;
+constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
+} // namespace
 
 CTrader::CTrader() {
     std::memset(m_townBytes, 50, sizeof m_townBytes);
+    m_familyName = g_NameGenerator.GetFamilyName(0);
+    m_firstName = g_NameGenerator.GetFirstName(0);
 }
 
 void CTrader::ResetAccounts() {
@@ -24,6 +36,90 @@ void CTrader::ResetAccounts() {
     m_fleetCondition = 0;
     std::memset(m_accounts, 0, sizeof m_accounts);
 }
+
+void CTrader::InitPersonalData(uint16_t dayOfYear, uint32_t age, bool exactAge, bool male) {
+    const int32_t year = g_World.m_year;
+    const int32_t birthYear = exactAge ? year - static_cast<int32_t>(age)
+                                       : year - static_cast<int32_t>(age % 32) - 25;
+    const uint32_t days = static_cast<uint32_t>(birthYear) * kDaysPerYear + dayOfYear % kDaysPerYear;
+    m_birthTick = days << 8;
+    m_birthTown = m_homeTown;
+    m_male = male ? 1 : 0;
+    m_value1 = -1;
+    m_value2 = -1;
+    m_spouseStandingA = 0;
+    m_spouseStandingB = 0;
+    m_spouseBytes[0] = m_spouseBytes[1] = 0;
+    m_weeklyFlag = 0;
+    m_firstNameIndex = 0;
+    m_familyNameIndex = 0;
+    m_loanBlock = 0;
+    m_experience = 0;
+    m_penalty = 0;
+    m_fightFame = 0;
+    m_fightCount = 0;
+    m_byteAfterFightCount = 0;
+    m_byteAfterReputation = 0;
+    m_byteAfterOptions = 255;
+    m_spouseFirstName = 255;
+    m_spouseTown = 255;
+    m_word = 0xFFFF;
+    m_dayCounter = 15;
+    m_reputation = 1;
+}
+
+void CTrader::UpdateFirstName() {
+    if (m_male)
+        m_firstNameIndex = static_cast<uint8_t>(m_firstNameIndex & ~kFemaleNameBit);
+    else
+        m_firstNameIndex = static_cast<uint8_t>(m_firstNameIndex | kFemaleNameBit);
+    m_firstName = g_NameGenerator.GetFirstName(m_firstNameIndex);
+}
+
+void CTrader::UpdateFamilyName() { m_familyName = g_NameGenerator.GetFamilyName(m_familyNameIndex); }
+
+const char* CTrader::GetSpouseFirstName() {
+    if (m_male)
+        m_spouseFirstName = static_cast<uint8_t>(m_spouseFirstName | kFemaleNameBit);
+    else
+        m_spouseFirstName = static_cast<uint8_t>(m_spouseFirstName & ~kFemaleNameBit);
+    return g_NameGenerator.GetFirstName(m_spouseFirstName);
+}
+
+uint32_t CTrader::GetPresenceTownMask() const {
+    uint32_t mask = 0;
+    if (m_homeTown < kTownCount) mask |= 1u << m_homeTown;
+    const uint32_t kontors = g_World.GetKontorPoolSize();
+    uint16_t k = m_firstKontor;
+    for (uint32_t steps = 0; steps < kontors; ++steps) {
+        const CKontor* kontor = g_World.GetKontor(k);
+        if (!kontor) break;
+        if (kontor->m_town < kTownCount) mask |= 1u << kontor->m_town;
+        k = kontor->m_nextOfOwner;
+    }
+    const uint32_t ships = g_Fleet.GetShipCapacity();
+    uint16_t s = m_firstShip;
+    for (uint32_t steps = 0; steps < ships; ++steps) {
+        const CShip* ship = g_Fleet.GetShip(s);
+        if (!ship) break;
+        if (ship->m_state < kShipStateInPortLimit && ship->m_currentTown < kTownCount)
+            mask |= 1u << ship->m_currentTown;
+        s = ship->m_nextOfOwner;
+    }
+    return mask;
+}
+
+bool CTrader::DiscoverPoint(int32_t x, int32_t y) {
+    if (m_guildMask != 0) g_GuildExploration.DiscoverNearest(x, y);
+    return m_exploration.DiscoverNearest(x, y);
+}
+
+int32_t CTrader::IsElectionCandidate() {
+    if (!IsHuman()) m_candidate = 1;
+    return m_candidate;
+}
+
+void CTrader::SetElectionCandidate(int32_t value) { m_candidate = IsHuman() ? value : 1; }
 
 void CTrader::Save(ByteWriter& out) const {
     out.I32(m_money);
@@ -196,8 +292,20 @@ void CTrader::LoadFixed26(ByteReader& in, uint32_t v) {
     m_value2 = m_value1;
 }
 
-void CTrader::Load(ByteReader& in, uint32_t v) {
-    m_waypoints.reset();
+bool CTrader::Load(ByteReader& in, uint32_t v) {
+    // The whole record must be there before anything is taken over.
+    if (!in.Need(SaveSizeForVersion(v))) return false;
+    CTrader loaded;
+    loaded.LoadFields(in, v);
+    if (in.Failed()) return false;
+    *this = std::move(loaded);  // the old waypoint buffer goes with the old record
+    // The texts follow the indexes as read; the sex bit is left to the name code.
+    m_firstName = g_NameGenerator.GetFirstName(m_firstNameIndex);
+    m_familyName = g_NameGenerator.GetFamilyName(m_familyNameIndex);
+    return true;
+}
+
+void CTrader::LoadFields(ByteReader& in, uint32_t v) {
     if (v >= 38)
         LoadFixedCurrent(in, v);
     else if (v >= 27)
@@ -299,6 +407,3 @@ uint32_t CTrader::SaveSizeForVersion(uint32_t v) {
     return size;
 }
 
-// Filled in with the trader's daily bookkeeping and standing.
-void CTrader::DailyUpdate(uint16_t /*index*/) {}
-void CTrader::AddExpeditionFame(uint16_t /*index*/) {}

@@ -1,7 +1,8 @@
 #pragma once
 // One merchant of the world: the towns' own merchants (indexes 0..19), the players and the
 // computer competitors (20 and up). A plain record owned by the world's trader array; its
-// offices, ships and letters hang off it by 16-bit index. Its own index is not stored.
+// offices, ships and letters hang off it by 16-bit index. Its own index is not stored:
+// routines that need it take it as an argument.
 #include <cstdint>
 #include <memory>
 
@@ -15,26 +16,118 @@ class CTrader {
 public:
     static constexpr uint32_t kSaveSize = 840;
     static constexpr int kAccountCount = 22;
-    static constexpr uint16_t kLimitedAiMask = 0x0006;  // limited computer trader
+    // Flag bits of a limited computer trader: the values 2 and 4.
+    static constexpr uint16_t kLimitedAiMask = 0x0006;
+    static constexpr int kSocialRankCount = 8;
+    static constexpr int kRankLevelCount = 15;
+    static constexpr uint16_t kMaxExperience = 51200;  // 200.0 in 8.8
+
+    // The 22 accounts of the bookkeeping. "Week" sums are settled and cleared weekly; the
+    // others (except the debt) run until the statistics history samples them.
+    enum Account {
+        ACC_OFFICE_WAGES_WEEK,
+        ACC_OFFICE_WAGES_PERIOD,
+        ACC_RENT_WEEK,
+        ACC_RENT_PERIOD,
+        ACC_SHIP_WAGES_WEEK,
+        ACC_SHIP_WAGES_PERIOD,
+        ACC_DEBT,
+        ACC_SALES,
+        ACC_PURCHASES,
+        ACC_OFFICE_TAX_PERIOD,
+        ACC_OFFICE_TAX_WEEK,
+        ACC_REPAIRS,
+        ACC_AUTO_SALES,
+        ACC_AUTO_PURCHASES,
+        ACC_OTHER_INCOME,
+        ACC_OTHER_EXPENSES,
+        ACC_BUILDING,
+        ACC_SHIPYARD,
+        ACC_SERVICE_PAY,
+        ACC_WAREHOUSE_RENT_PERIOD,
+        ACC_WAREHOUSE_RENT_WEEK,
+        ACC_HOUSE_TAX_WEEK,
+    };
 
     CTrader();
 
     bool IsHuman() const { return m_flags == 0; }
+    bool IsLimitedComputer() const { return (m_flags & kLimitedAiMask) != 0; }
 
+    // --- record ---
     // Accounts and standings back to a new trader's state (the ship count stays).
     void ResetAccounts();
+    // Birth, sex and the personal bytes of a trader of a new game.
+    void InitPersonalData(uint16_t dayOfYear, uint32_t age, bool exactAge, bool male);
+    // The female bit of the first-name index follows the trader's sex; the name is looked up.
+    void UpdateFirstName();
+    void UpdateFamilyName();
+    // The spouse's first name, always from the list of the other sex.
+    const char* GetSpouseFirstName();
+    // Bit t set for the home town, the towns of the offices and of the ships lying in port.
+    uint32_t GetPresenceTownMask() const;
+    // Marks the discovered point in the trader's record and, for a guild member, the guild's.
+    bool DiscoverPoint(int32_t x, int32_t y);
+    // Computer traders always stand in elections.
+    int32_t IsElectionCandidate();
+    void SetElectionCandidate(int32_t value);
 
+    // --- save section ---
     uint32_t GetSaveSize() const { return kSaveSize; }
     // Bytes one record occupies in a section of the given version.
     static uint32_t SaveSizeForVersion(uint32_t version);
     void Save(ByteWriter& out) const;
-    // Reads one record of the given save version; also frees the waypoint buffer.
-    void Load(ByteReader& in, uint32_t version);
+    // Reads one record of the given save version. A short record sets the reader's error
+    // flag and leaves this record as it was; a complete one replaces it (which also frees the
+    // waypoint buffer) and looks the name texts up again.
+    bool Load(ByteReader& in, uint32_t version);
 
-    // Daily bookkeeping, run by the world tick at the trader's slot of the day.
+    // --- daily bookkeeping and weekly balance ---
+    // The daily pass, run by the world tick at the trader's slot of the day.
     void DailyUpdate(uint16_t index);
-    // Fame for the expedition feat.
-    void AddExpeditionFame(uint16_t index);
+    // An overdue loan: takes money, then office goods, then ship cargo in the town, lowering
+    // the outstanding amount by what it takes.
+    void SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t town);
+
+    // --- standing, experience and social rank: readers ---
+    uint8_t GetRankLevel() const;
+    uint8_t GetHomeRankClass() const;
+    int32_t GetMeanStandingA() const;
+    int32_t GetMeanStandingB() const;
+    float GetStandingProduct(uint8_t town) const;
+    float GetLeagueStandingScore() const;
+    // The rank's title for the trader's sex; null for a rank outside 0..7.
+    static const char* GetSocialRankTitle(uint8_t rank, bool male);
+    // The text of a rank level 0..14; null outside.
+    static const char* GetRankLevelText(uint8_t level);
+
+    // --- standing events ---
+    void BookSale(uint8_t town, uint8_t good, int32_t revenue, int32_t amount, bool automatic);
+    void BookPurchase(uint8_t town, uint8_t good, int32_t cost, int32_t amount, bool automatic);
+    void AddBuildingStanding(uint8_t town);
+    void AddPublicWorksStanding(uint8_t town, bool hospital);
+    void AddChurchStanding(uint8_t town, int32_t amount);
+    // Fame for the expedition feat (the index is not needed by the record).
+    void AddExpeditionFame(uint16_t index = 0);
+    void AddDiscoveryFame();
+    // Town 20 or more: every league town.
+    void LowerStandingForAttack(uint8_t town);
+    void LowerStanding(uint8_t town);
+    void RaiseStandingAllTowns();
+    void AddBribeStanding(uint8_t town, int32_t amount);
+    void LowerCitizenStanding(uint8_t town);
+    void AddFeastStanding(uint8_t town, int32_t guests);
+    void LowerStandingForAccusation(uint8_t town, uint8_t severity);
+    void GrantLoan(uint8_t town, uint8_t riskClass, int32_t amount);
+    void ChangeFightReputation(int32_t units, bool won);
+    void AddTradeStanding(uint8_t town, int32_t amountPaid);
+    // Membership of a town's guild; false when refused (bad town, fee above the money,
+    // already a member).
+    bool JoinGuild(uint16_t index, uint8_t town, int32_t fee);
+    // The monthly re-examination of the social ranks.
+    void UpdateSocialRanks(uint16_t index);
+    // The two hint letters of a rank that wants more company value (once per level).
+    void PostRankLetters(uint16_t index, uint8_t town, uint8_t level);
 
     int32_t m_money = 0;
     int32_t m_reserved = 0;
@@ -96,7 +189,18 @@ public:
     uint8_t m_caution = 0;
 
 private:
+    void LoadFields(ByteReader& in, uint32_t v);
     void LoadFixedCurrent(ByteReader& in, uint32_t v);
     void LoadFixed27(ByteReader& in);
     void LoadFixed26(ByteReader& in, uint32_t v);
+
+    // Standing changes of a human trader are scaled by the world's standing factor.
+    float Factor() const;
+    void AddFading(uint8_t town, float a, float b);
+    void AddLasting(uint8_t town, float a, float b);
+    void AddExperience(uint16_t gain);
+    // The supply term of a sale or purchase: per-class weights scaled by u.
+    void ApplySupplyChange(uint8_t town, uint8_t good, float u, float sign);
+    // Step 11 of the daily pass: the monthly rank check and its announcements.
+    void MonthlyRankCheck(uint16_t index);
 };
