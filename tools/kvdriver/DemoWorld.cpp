@@ -3,6 +3,7 @@
 #include "common/Goods.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "world/Business.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -20,10 +21,44 @@ struct ExtraSupply {
 constexpr ExtraSupply kSupplies[] = {{0, 12, 300}, {3, 12, 150}, {7, 12, 250}, {7, 15, 100},
                                      {14, 15, 400}, {8, 3, 50},  {13, 3, 50},  {12, 3, 50}};
 
-// Workers of a trade: fixed for seed 0, drawn from the seed otherwise.
+// How well each town makes each type (rows: workforce types; columns: towns 0..19):
+// 0 not at all, 1 poorly, 2..4 at the type's own productivity, 5..7 at full productivity.
+constexpr const char* kProductionCodes[kWorkforceTypeCount] = {
+    "33663366333113333331", "66363366333333636633", "66666666636636666633", "00006300070000000060",
+    "76066033300033600003", "06070606000000060000", "60000006600000000067", "00307060000300303600",
+    "37360763000000333733", "30000630336670003373", "33033000667373306603", "00600000000600070006",
+    "06060060000000600060", "00000003630003336007", "00600603000300373303", "00000000000000006000",
+    "00730600303000607000", "60300036033303300700", "30003600360037000000", "65666656660060767560",
+    "37360763000000333733"};
+constexpr uint16_t kTypeProductivity[kWorkforceTypeCount] = {666, 666, 819, 683, 768, 1024, 1024,
+                                                             768, 683, 683, 768, 1024, 819, 683,
+                                                             683, 1024, 768, 683, 683, 683, 683};
+constexpr float kTypeMultiplier[kWorkforceTypeCount] = {1.0f, 1.0f, 1.0f,  1.5f, 0.85f, 1.0f, 1.5f,
+                                                        0.85f, 1.0f, 1.2f, 1.0f, 1.0f, 0.85f, 1.1f,
+                                                        1.0f, 1.1f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f};
+// A town can run a trade whose productivity word is above this.
+constexpr uint16_t kProducingWord = 400;
+
+// The town's productivity word of a type.
+uint16_t ProductivityWord(int town, int type) {
+    switch (kProductionCodes[type][town]) {
+    case '1': return 341;
+    case '2':
+    case '3':
+    case '4': return kTypeProductivity[type];
+    case '5':
+    case '6':
+    case '7': return 1024;
+    default: return 0;
+    }
+}
+
+// Workers of a trade: fixed for seed 0, drawn from the seed otherwise; none where the town
+// cannot run it.
 int WorkersOf(int town, int type, CRandom* rng) {
-    if (type == 0) return 10;
-    if (type == 1) return 5;
+    if (type == WF_SOLDIERS) return 10;  // a sword and a bow unit
+    if (type == WF_SHIPYARD_WORKERS) return 5;
+    if (ProductivityWord(town, type) <= kProducingWord) return 0;
     const int k = rng ? rng->Below(11) : (town * 13 + type * 7) % 11;
     return 4 + k * 4;
 }
@@ -50,10 +85,15 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year) {
         // Four citizens per worker, split 1 : 3 : 6, with a beggar per 17.
         int32_t workers = 0;
         for (int type = 0; type < kWorkforceTypeCount; ++type) {
+            CBusiness& business = town.m_businesses[type];
             const int w = WorkersOf(t, type, draw);
-            town.m_businesses[type].m_workers = static_cast<uint16_t>(w);
+            business.m_workers = static_cast<uint16_t>(w);
+            business.m_next = ProductivityWord(t, type);
+            business.m_productivity =
+                static_cast<uint32_t>(static_cast<float>(business.m_next) * kTypeMultiplier[type]);
             workers += w;
         }
+        town.m_guardStanding[0] = town.m_guardStanding[1] = 1;
         const int32_t l = 4 * workers;
         town.m_citizens[CITIZENS_RICH] = l / 10;
         town.m_citizens[CITIZENS_WEALTHY] = 3 * (l / 10);
