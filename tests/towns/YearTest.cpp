@@ -13,8 +13,9 @@ using namespace towntest;
 
 namespace {
 
-// The league as the headless driver sets it up (seed 0: fixed trades).
-void SetUpLeague() { SetUpDemoWorld(0, 1300); }
+// The league as the headless driver sets it up (seed 0: fixed trades), without the
+// competitors' offices: the towns alone.
+void SetUpLeague() { SetUpDemoWorld(0, 1300, false); }
 
 TEST(TownYear, TwentyTownsLiveThroughAYear) {
     SetUpLeague();

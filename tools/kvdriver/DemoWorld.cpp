@@ -4,6 +4,7 @@
 #include "common/Random.h"
 #include "common/Views.h"
 #include "world/Business.h"
+#include "world/Kontor.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -63,9 +64,64 @@ int WorkersOf(int town, int type, CRandom* rng) {
     return 4 + k * 4;
 }
 
+
+// A finished production building of the owner at the end of the town's lot table, put at the
+// head of the office's production list.
+void AddProductionLot(CTown& town, CKontor& office, uint8_t type) {
+    TownLot lot;
+    lot.row = 1;
+    lot.column = static_cast<uint8_t>(2 * (town.m_lots.size() % 100));
+    lot.owner = static_cast<uint8_t>(office.m_owner);
+    lot.type = type;
+    lot.remaining = 0;
+    lot.next = office.m_firstProductionLot;
+    office.m_firstProductionLot = static_cast<uint16_t>(town.m_lots.size());
+    town.m_lots.push_back(lot);
+    town.m_lotFreeHead = static_cast<uint16_t>(town.m_lots.size());  // no free records
+}
+
+constexpr int kCompetitors = 3;
+constexpr int kOfficesEach = 4;
+constexpr int kTypesPerOffice = 2;
+// Goods the offices keep for their businesses; everything else they sell to the town daily.
+constexpr int kKeptGoods[] = {GOOD_GRAIN, GOOD_SALT, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_LEATHER,
+                              GOOD_WOOL, GOOD_IRON_ORE, GOOD_HEMP};
+constexpr int32_t kKeepAmount = 6000;
+
+// The towns' own merchants (computer traders 0..19), then competitors with offices.
+void AddTradersAndOffices(CRandom* rng) {
+    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int c = 0; c < kCompetitors; ++c) {
+        const int home = rng ? rng->Below(kTownCount) : 4 + 5 * c;
+        const uint16_t trader = g_World.AddTrader(static_cast<uint8_t>(home), 1, 0, 0);
+        if (trader == kNone16) return;
+        for (int k = 0; k < kOfficesEach; ++k) {
+            const int t = (home + (rng ? 1 + rng->Below(kTownCount - 1) : 3 * k + c)) % kTownCount;
+            CTown& town = g_Towns[t];
+            CKontor* office = g_World.FindKontor(trader, static_cast<uint16_t>(t), true);
+            if (!office || office->m_firstProductionLot != kNone16) continue;
+            office->m_buildDays = 0;
+            office->m_flags = CKontor::KF_STOCK_BALANCING;
+            for (int g : kKeptGoods) office->m_keepAmount[g] = kKeepAmount;
+
+            // Trades the town can run, from a starting type on.
+            int placed = 0;
+            const int first = rng ? rng->Below(kWorkforceTypeCount) : (t * 7 + c) % kWorkforceTypeCount;
+            for (int i = 0; i < kWorkforceTypeCount && placed < kTypesPerOffice; ++i) {
+                const int type = (first + i) % kWorkforceTypeCount;
+                if (type < WF_SKIN_HUNTERS || ProductivityWord(t, type) <= kProducingWord) continue;
+                const int buildings = rng ? 1 + rng->Below(3) : 1 + (t + type) % 3;
+                for (int b = 0; b < buildings; ++b) AddProductionLot(town, *office, static_cast<uint8_t>(type));
+                ++placed;
+            }
+            office->RecountBuildings();
+        }
+    }
+}
+
 }  // namespace
 
-void SetUpDemoWorld(uint32_t seed, uint16_t year) {
+void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     ResetViews();
     g_World.Reset(0);
     g_World.SetDate(0, year);
@@ -100,8 +156,11 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year) {
         town.m_citizens[CITIZENS_POOR] = l - 4 * (l / 10);
         town.m_citizens[CITIZENS_BEGGARS] = l / 17;
         town.RecountPopulation();
-        for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c)
-            town.m_housing[c] = static_cast<uint16_t>(town.m_citizens[c] * 5 / 4);
+        // Room in the houses for a quarter more of the rich and wealthy and twice the poor, so
+        // that beggars can move in when the businesses hire them.
+        town.m_housing[CITIZENS_RICH] = static_cast<uint16_t>(town.m_citizens[CITIZENS_RICH] * 5 / 4);
+        town.m_housing[CITIZENS_WEALTHY] = static_cast<uint16_t>(town.m_citizens[CITIZENS_WEALTHY] * 5 / 4);
+        town.m_housing[CITIZENS_POOR] = static_cast<uint16_t>(town.m_citizens[CITIZENS_POOR] * 2);
         for (int c = 0; c < kCitizenClassCount; ++c) town.m_yesterdayCitizens[c] = town.m_citizens[c];
 
         // One day's consumption sets the thresholds; every stock starts at its T1.
@@ -122,4 +181,5 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year) {
         rec.Init(s.rate, s.town, s.type);
         g_Towns[s.town].m_extraRecords.push_front(rec);
     }
+    if (withOffices) AddTradersAndOffices(draw);
 }
