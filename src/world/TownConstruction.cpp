@@ -1,6 +1,7 @@
 // The builders' day: the town's bricklayers work through the six construction slots.
 #include <algorithm>
 
+#include "common/Views.h"
 #include "world/Kontor.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
@@ -12,6 +13,23 @@ constexpr int32_t kResultPerSlot = 5;   // bricklayers wanted per slot worked on
 constexpr uint32_t kPavingDone = 65536; // a paving job counts its slot value up to here
 constexpr uint8_t kCellInsideWall = 0x80;
 constexpr uint8_t kLetterBuildingReady = 3;
+constexpr uint8_t kWellType = 31;
+
+// Construction work of each building type 0..38.
+constexpr uint8_t kBuildingTime[39] = {0,   200, 25,  100, 100, 100, 200, 100, 50,  200, 50,  200, 50,
+                                       50,  200, 200, 100, 25,  25,  0,   50,  200, 200, 200, 100, 100,
+                                       100, 50,  50,  50,  200, 25,  200, 50,  200, 200, 25,  50,  50};
+
+// The shown town's view follows the work on a lot; the upper house levels and wells show none.
+void ShowProgress(const CTown& town, const TownLot& lot) {
+    ILightningView* view = Views().townView;
+    if (!view->Exists() || view->ShownTown() != town.m_index || lot.type >= 39) return;
+    const int type = lot.type;
+    const bool upperHouse = type >= 21 && type <= 29 && (type - 21) % 3 != 0;
+    if (upperHouse || type == kWellType) return;
+    const int total = kBuildingTime[type];
+    view->SetTileOverlay(lot.row, lot.column, total - lot.remaining, total, 0);
+}
 } // namespace
 
 int32_t CTown::AdvanceConstruction(int32_t w) {
@@ -52,10 +70,12 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
         if (c < lot.remaining) {
             lot.remaining = static_cast<uint8_t>(lot.remaining - c);
             w -= c;
+            ShowProgress(*this, lot);
             continue;
         }
         w -= lot.remaining;
         lot.remaining = 0;
+        ShowProgress(*this, lot);
         const uint16_t lotIndex = slot;
         slot = kNone16;
         if (lot.owner < g_World.GetTraderCount()) {

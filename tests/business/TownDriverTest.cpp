@@ -1,6 +1,8 @@
 // The town's own businesses through their day: production into the town's store, the worker
 // target of each kind, the reserve, direct hiring and labour requests; the smithy's product,
 // the builders and the town guard.
+#include <vector>
+
 #include "BusinessFixture.h"
 
 namespace {
@@ -162,6 +164,30 @@ TEST_F(TownDay, FinishedBuildingFreesItsSlot) {
     EXPECT_EQ(town.m_lots[2].remaining, 0);
     EXPECT_EQ(town.m_constructionSlots[0], kNone16);
     EXPECT_EQ(town.AdvanceConstruction(10), 0);
+}
+
+// The shown town's view follows the work: done of the type's time; wells show nothing.
+TEST_F(TownDay, ShownTownSeesTheBuildingGrow) {
+    struct View : ILightningView {
+        bool Exists() const override { return true; }
+        int ShownTown() const override { return kTown; }
+        void SetTileOverlay(int row, int column, int done, int total, int) override {
+            calls.push_back({row, column, done, total});
+        }
+        std::vector<std::vector<int>> calls;
+    } view;
+    Views().townView = &view;
+    CTown& town = Town();
+    town.m_lots.assign(2, TownLot{});
+    town.m_lots[0] = {7, 9, 255, WF_WEAVERS, kNone16, 150, 0};  // weaving mill, 200 work
+    town.m_lots[1] = {8, 4, 255, 31, kNone16, 20, 0};           // a well
+    town.m_constructionSlots[0] = 0;
+    town.m_constructionSlots[1] = 1;
+    town.AdvanceConstruction(6);
+    ASSERT_EQ(view.calls.size(), 1u);
+    EXPECT_EQ(view.calls[0], (std::vector<int>{7, 9, 55, 200}));
+    EXPECT_EQ(town.m_lots[1].remaining, 19);
+    ResetViews();
 }
 
 // --- smithy -----------------------------------------------------------------------------
