@@ -160,8 +160,8 @@ void CTrader::DailyUpdate(uint16_t index) {
 
     // 6. Standing from holdings.
     for (int t = 0; t < kTownCount; ++t) {
-        const uint16_t guard = g_Towns[t].m_harbourGuardShip;
-        if (guard < g_Fleet.GetShipCapacity() && g_Fleet.GetShipOwner(guard) == index) {
+        const CShip* guard = g_Fleet.GetShip(g_Towns[t].m_harbourGuardShip);
+        if (guard && guard->IsLive() && guard->m_owner == index) {
             m_standingA[t] += 1.0f;
             m_standingB[t] += 1.0f;
         }

@@ -75,6 +75,19 @@ int main(int argc, char** argv) {
                     TownSummary().c_str());
     });
     if (!ran) return 1;
+
+    // Every trader's money, social rank at home and number of trading offices.
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
+        const CTrader& trader = *g_World.GetTrader(i);
+        uint32_t offices = 0;
+        for (uint16_t k = trader.m_firstKontor; offices < g_World.GetKontorPoolSize(); ++offices) {
+            const CKontor* kontor = g_World.GetKontor(k);
+            if (!kontor) break;
+            k = kontor->m_nextOfOwner;
+        }
+        const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
+        std::printf("trader %u  money %d  rank %u  offices %u\n", i, trader.m_money, rank, offices);
+    }
     std::printf("digest %016llx\n", static_cast<unsigned long long>(ComputeWorldDigest()));
     return 0;
 }
