@@ -22,12 +22,12 @@ asan: deps
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The simulation's tests and the file readers under the sanitizers (the CI's second job).
-ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_fleet test_textures
+ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_business test_fleet test_textures
 asan-sim: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target $(ASAN_TESTS)
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS) \
-	  -L '^(common|session|commands|world|towns|traders|fleet|textures)$$'
+	  -L '^(common|session|commands|world|towns|traders|business|fleet|textures)$$'
 
 bench: deps
 	cmake --preset bench

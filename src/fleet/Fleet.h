@@ -29,6 +29,10 @@ public:
     // Per-tick state machine of every ship and convoy.
     void Tick(uint32_t tick);
 
+    // A day of a town's shipyard workers: the work points go to the first ship under
+    // construction and to every ship and convoy under repair there.
+    void AdvanceShipConstruction(uint8_t town, int32_t work);
+    void AdvanceShipRepairs(uint8_t town, int32_t work);
     uint16_t GetShipCapacity() const { return static_cast<uint16_t>(m_ships.size()); }
     uint16_t GetConvoyCapacity() const { return static_cast<uint16_t>(m_convoys.size()); }
     uint16_t GetCaptainCapacity() const { return static_cast<uint16_t>(m_captains.size()); }

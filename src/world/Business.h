@@ -8,14 +8,51 @@ class ByteReader;
 class ByteWriter;
 class CGoodsStore;
 class CKontor;
+class CTown;
 struct BuildingInfoRecord;
 
 constexpr int kWorkforceTypeCount = 21;
+
+// The workforce types; building types 0..20 of the lot map match them one to one.
+enum WorkforceType : uint8_t {
+    WF_SOLDIERS,
+    WF_SHIPYARD_WORKERS,
+    WF_BRICKLAYERS,
+    WF_SKIN_HUNTERS,
+    WF_FISHERMEN,
+    WF_BREWERS,
+    WF_WORKSHOP,
+    WF_BEEKEEPERS,
+    WF_GRAIN_GROWERS,
+    WF_CATTLE_BREEDERS,
+    WF_FOREST_WARDENS,
+    WF_WEAVERS,
+    WF_SALT_MAKERS,
+    WF_COALMINERS,
+    WF_SHEPHERDS,
+    WF_WINE_MAKERS,
+    WF_POTTERS,
+    WF_TILE_MAKERS,
+    WF_PITCH_DISTILLERY,
+    WF_SMITHY,
+    WF_HEMP_PLANTERS,
+};
 
 // Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
 int GetWorkforceOutputGood(int type);
 // Workers one building of the workforce type employs.
 int32_t GetWorkersPerBuilding(int type);
+// The name the program shows ("soldiers" ... "hemp planters"); "" for an unknown type.
+const char* GetWorkforceName(int type);
+// Most workers a town's own business of the type employs; 0 for an unknown type.
+int32_t GetTownWorkerCap(int type);
+// Daily wage per worker in thirds of a coin, for a human or a computer owner.
+int32_t GetWorkforceWage(int type, bool humanOwner);
+
+// What the smithy makes: 20..23 a hand weapon (sword, bow, crossbow, carbine), 24..29 a ship
+// weapon kind 0..5 of the town's weapon smith; anything else makes swords.
+constexpr uint8_t kSmithyFirstShipWeapon = 24;
+constexpr uint8_t kSmithyNothingShort = 255;
 
 class CBusiness {
 public:
@@ -30,8 +67,24 @@ public:
     void LoadOld24(ByteReader& in);
     void LoadOld26(ByteReader& in);
 
-    // A town business's day of production into the town's goods store.
+    // --- town businesses ---
+    // The town's reset: type and town set, everything else 0.
+    void InitTownBusiness(uint8_t town, uint8_t type);
+    // A town business's day: production into the town's goods store, then its staffing.
+    // Nothing happens without workers.
     void ProduceDaily(CGoodsStore& store);
+    // Workers wanted by the stock of the output good against the town's thresholds.
+    int32_t GetWorkerDemand() const;
+    // Hires up to count workers from the beggars and from the idle reserve of the town's
+    // other businesses; count is lowered by what was hired.
+    void HireTownWorkers(int32_t& count);
+    // Puts up to count workers into the reserve (types 0..2 dismiss them) and lets a share of
+    // the reserve go.
+    void ReleaseTownWorkers(int32_t count);
+    // The smithy's product of the day (see kSmithyFirstShipWeapon).
+    uint8_t ChooseSmithyProduct() const;
+    // The soldiers' business: the town guard's units, recruits, pay and size.
+    void ManageTownGuard();
 
     // --- office businesses ---
     // A fresh business of an office's first finished buildings of the type; returns the
@@ -44,15 +97,32 @@ public:
     uint16_t GetBuildingCount() const;
     // Asks the town for the workers the business lacks, or lets the surplus go.
     void RequestWorkers(uint16_t poolIndex);
-    // Lets workers go into the town's beggars; without force one worker stays.
-    void DismissWorkers(int32_t count, bool forced);
-    // A day of production into an office's store; sets bit (type) of the idle mask when the
-    // business had workers but produced nothing.
-    void ProduceForKontor(CGoodsStore& store, uint32_t& idleMask);
+    // A day of production into the office's store; sets bit (type) of the idle mask when the
+    // business had workers but its output did not grow.
+    void ProduceForKontor(CKontor& office, uint32_t& idleMask);
+    // New average purchase prices of the goods just produced, from the day's wages, upkeep
+    // and inputs.
+    void UpdateAveragePrice(CKontor& office, int32_t firstAmount, int32_t secondAmount);
     // The day's wages, booked to the owner and counted in the office's figures.
     void PayWages(uint16_t owner, CKontor& office);
     // The business part of a building information record.
     void DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& store) const;
+
+    // --- both ---
+    // Lets workers go; their families become beggars of the town. Without force one worker
+    // stays.
+    void DismissWorkers(int32_t count, bool forced);
+    // The production routine of the business's type on a goods store: capacity is the
+    // full-staff figure for the pending production, reserve the idle workers whose inputs
+    // count as needed, product the smithy's choice. Returns the bricklayers' next worker
+    // target, 0 for the other types. An unknown type or town does nothing.
+    int32_t RunProduction(CGoodsStore& store, int32_t capacity, int32_t reserve, uint8_t product,
+                          bool townBusiness);
+    // The day's output of the type's main good (the fishermen's and cattle breeders' second
+    // good separately) for a number of workers, before any shortage; 0 for types 0..2 and
+    // the smithy.
+    int64_t GetDailyOutput(int64_t workers) const;
+    int64_t GetSecondOutput(int64_t workers) const;
 
     uint32_t m_productivity = 0;  // output factor per worker
     uint16_t m_workers = 0;
@@ -67,4 +137,32 @@ public:
     uint16_t m_totalCapacity = 0;
     // Office business: production level (1.0 at set-up); town business: reserve fraction.
     float m_level = 0.0f;
+
+private:
+    struct ProductionDay;
+
+    void RunSoldiers(ProductionDay& day);
+    void RunShipyardWorkers(ProductionDay& day);
+    int32_t RunBricklayers(ProductionDay& day);
+    void RunSkinHunters(ProductionDay& day);
+    void RunFishermen(ProductionDay& day);
+    void RunBrewers(ProductionDay& day);
+    void RunWorkshop(ProductionDay& day);
+    void RunBeekeepers(ProductionDay& day);
+    void RunGrainGrowers(ProductionDay& day);
+    void RunCattleBreeders(ProductionDay& day);
+    void RunForestWardens(ProductionDay& day);
+    void RunWeavers(ProductionDay& day);
+    void RunSaltMakers(ProductionDay& day);
+    void RunCoalminers(ProductionDay& day);
+    void RunShepherds(ProductionDay& day);
+    void RunWineMakers(ProductionDay& day);
+    void RunPotters(ProductionDay& day);
+    void RunTileMakers(ProductionDay& day);
+    void RunPitchDistillery(ProductionDay& day);
+    void RunSmithy(ProductionDay& day, uint8_t product);
+    void RunHempPlanters(ProductionDay& day);
+    // A routine with one input of u / divisor: a short input cuts u to divisor x the stock.
+    // needed is what the day's figures book as wanted of the input.
+    void RunWithOneInput(ProductionDay& day, int output, int input, int64_t u, int64_t needed, int64_t divisor);
 };

@@ -87,8 +87,3 @@ void CBusiness::PayWages(uint16_t owner, CKontor& office) {
     office.m_workerCapacity = static_cast<uint16_t>(office.m_workerCapacity + m_finishedCapacity);
     office.m_weeklyStats[CKontor::STAT_WAGES][0] += wage;
 }
-
-// Built with the businesses' workers and production.
-void CBusiness::DismissWorkers(int32_t /*count*/, bool /*forced*/) {}
-void CBusiness::ProduceForKontor(CGoodsStore& /*store*/, uint32_t& /*idleMask*/) {}
-void CBusiness::DescribeProduction(BuildingInfoRecord& /*info*/, const CGoodsStore& /*store*/) const {}

@@ -177,7 +177,7 @@ void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
         CBusiness& business = *g_World.GetBusiness(index);
         const uint16_t next = business.m_next;
         business.m_town = static_cast<uint8_t>(m_town);
-        business.ProduceForKontor(m_goods, owner->m_idleMasks[m_town]);
+        business.ProduceForKontor(*this, owner->m_idleMasks[m_town]);
         business.PayWages(m_owner, *this);
         index = next;
     }

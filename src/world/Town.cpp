@@ -43,13 +43,8 @@ void CTown::Reset(uint8_t index) {
     m_shipyard = TownShipyard{};
 
     m_index = index;
-    for (int type = 0; type < kWorkforceTypeCount; ++type) {
-        CBusiness& b = m_businesses[type];
-        b = CBusiness();
-        b.m_type = static_cast<uint8_t>(type);
-        b.m_town = index;
-        b.m_next = 0;
-    }
+    for (int type = 0; type < kWorkforceTypeCount; ++type)
+        m_businesses[type].InitTownBusiness(index, static_cast<uint8_t>(type));
 
     m_harbourGuardPay = 0;
     m_harbourGuardShip = kNone16;

@@ -187,6 +187,16 @@ public:
     void SaveShipyard(ByteWriter& w) const;
     bool LoadShipyard(ByteReader& r, uint32_t version);
 
+    // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
+    // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.
+    void HireGuardUnit(int kind);
+    void DismissGuardUnit(int kind);
+    // 0, 1 or 2: the wall stage the town has reached.
+    int GetWallStage() const;
+    // One day of the builders with w work units over the construction slots; 5 for every
+    // slot advanced.
+    int32_t AdvanceConstruction(int32_t w);
+
     // Later steps of the day that belong to the wells and the town logic.
     void BuildLargeWellIfNeeded(int32_t demand);
     void RunTownLogic();

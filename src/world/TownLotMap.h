@@ -35,6 +35,11 @@ public:
     // Opens the building sites around a gate (after a gate is built, and for old saves).
     void OpenGateSites(int row, int column, int type);
 
+    // Whether wall entry point i (0..3) is still there; an entry point is used up (255/255)
+    // once its stage is ordered.
+    bool HasEntryPoint(int i) const {
+        return i >= 0 && i < 4 && !(m_entryPoints[i].row == 255 && m_entryPoints[i].column == 255);
+    }
     bool InGrid(int row, int column) const { return row >= 0 && column >= 0 && row < m_rows && column < m_columns; }
     uint8_t& Cell(int row, int column) { return m_cells[static_cast<size_t>(row) * m_columns + column]; }
 

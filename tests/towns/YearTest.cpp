@@ -2,6 +2,7 @@
 // within the rules every day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TownTestUtil.h"
@@ -12,22 +13,28 @@ using namespace towntest;
 
 namespace {
 
-// The league as the headless driver sets it up (seed 0: fixed trades).
-void SetUpLeague() { SetUpDemoWorld(0, 1300); }
+// The league as the headless driver sets it up (seed 0: fixed trades), without the
+// competitors' offices: the towns alone.
+void SetUpLeague() { SetUpDemoWorld(0, 1300, false); }
 
 TEST(TownYear, TwentyTownsLiveThroughAYear) {
     SetUpLeague();
     int64_t startPopulation[kTownCount];
     int32_t yesterdayStock[kTownCount][kGoodsCount];
     int32_t yesterdayPopulation[kTownCount];
-    int64_t startGrain = 0;
+    // Towns that grow grain feed themselves; the others have only what they start with.
+    bool growsGrain[kTownCount];
+    int64_t startGrain[2] = {};  // towns without and with grain growers
     for (int t = 0; t < kTownCount; ++t) {
         startPopulation[t] = yesterdayPopulation[t] = g_Towns[t].m_population;
         for (int g = 0; g < kGoodsCount; ++g) yesterdayStock[t][g] = g_Towns[t].m_goods.m_stock[g];
-        startGrain += g_Towns[t].m_goods.m_stock[GOOD_GRAIN];
+        growsGrain[t] = g_Towns[t].m_businesses[WF_GRAIN_GROWERS].m_workers > 0;
+        startGrain[growsGrain[t]] += g_Towns[t].m_goods.m_stock[GOOD_GRAIN];
     }
+    ASSERT_GT(startGrain[0], 0);
+    ASSERT_GT(startGrain[1], 0);
 
-    bool famine = false, winter = false;
+    bool famine[2] = {}, winter = false;
     int changedClasses = 0;
     for (uint32_t day = 0; day < kDaysPerYear; ++day) {
         g_World.Tick(g_World.GetTick() + kTicksPerDay, 0);
@@ -35,16 +42,24 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
             const CTown& town = g_Towns[t];
             SCOPED_TRACE(testing::Message() << "day " << day << " town " << t);
 
-            // Stocks: never negative, and without production only the extra supplies add.
+            // Stocks: never negative, and only the day's production and the extra supplies
+            // add (no ships trade yet). The businesses book the amount made in today's slot
+            // of the production history; the formula's amount, which is never less for the
+            // trade goods, in produced today.
             int32_t supplied[kGoodsCount] = {};
             for (const CTownExtraRecord& rec : town.m_extraRecords) {
                 const int good = GetWorkforceOutputGood(rec.m_type);
                 if (good >= 0) supplied[good] += static_cast<int32_t>(rec.m_amount);
             }
+            const uint32_t slot = TickToDay(g_World.GetTick() - 1) % CGoodsStore::kHistoryDays;
             for (int g = 0; g < kGoodsCount; ++g) {
                 const int32_t s = town.m_goods.m_stock[g];
+                const int32_t made = std::max<int32_t>(town.m_goods.m_producedToday[g], town.m_goods.m_history[g][slot]);
                 ASSERT_GE(s, 0) << g_GoodNames[g];
-                ASSERT_LE(s, yesterdayStock[t][g] + supplied[g]) << g_GoodNames[g];
+                ASSERT_LE(s, yesterdayStock[t][g] + supplied[g] + made) << g_GoodNames[g];
+                if (g < kTradeGoodsCount) {
+                    ASSERT_LE(town.m_goods.m_history[g][slot], town.m_goods.m_producedToday[g]) << g_GoodNames[g];
+                }
                 yesterdayStock[t][g] = s;
             }
 
@@ -69,21 +84,24 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
                 ASSERT_GT(town.T(g, 0), 0);
                 for (int k = 1; k < 4; ++k) ASSERT_GT(town.T(g, k), town.T(g, k - 1));
             }
-            famine |= (town.m_stateFlags & TSF_FAMINE) != 0;
+            famine[growsGrain[t]] |= (town.m_stateFlags & TSF_FAMINE) != 0;
             winter |= (town.m_stateFlags & TSF_WINTER) != 0;
         }
     }
 
-    // With nothing produced the food runs out: grain is gone, famine follows, and the towns
-    // shrink without emptying.
-    int64_t endGrain = 0;
+    // Without grain growers (and without ships) the food runs out: grain is gone and famine
+    // follows; the grain towns end with more than they began with and never starve. All towns
+    // shrink or grow without emptying or exploding.
+    int64_t endGrain[2] = {};
     for (int t = 0; t < kTownCount; ++t) {
-        endGrain += g_Towns[t].m_goods.m_stock[GOOD_GRAIN];
+        endGrain[growsGrain[t]] += g_Towns[t].m_goods.m_stock[GOOD_GRAIN];
         EXPECT_LT(g_Towns[t].m_population, 2 * startPopulation[t]) << t;
         EXPECT_GT(g_Towns[t].m_population, startPopulation[t] / 4) << t;
     }
-    EXPECT_LT(endGrain, startGrain);
-    EXPECT_TRUE(famine);
+    EXPECT_EQ(endGrain[0], 0);
+    EXPECT_GT(endGrain[1], startGrain[1]);
+    EXPECT_TRUE(famine[0]);
+    EXPECT_FALSE(famine[1]);
     EXPECT_TRUE(winter);
     EXPECT_GT(changedClasses, 0);
     EXPECT_EQ(g_World.m_year, 1301);

@@ -556,7 +556,9 @@ TEST_F(KontorTest, StaffingUnderSiege) {
     town.m_stateFlags = 0x10;
     for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize(); b = g_World.GetBusiness(b)->m_next)
         if (g_World.GetBusiness(b)->m_type == 13) g_World.GetBusiness(b)->m_workers = 17;
-    EXPECT_EQ(k.StaffBusinesses(), 17);
+    // Outside the wall the coal miners are not favoured under siege: all but one of their
+    // workers are let go before the count is taken.
+    EXPECT_EQ(k.StaffBusinesses(), 1);
     EXPECT_EQ(k.m_productionBuildings, 4);
     for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize(); b = g_World.GetBusiness(b)->m_next) {
         const CBusiness& business = *g_World.GetBusiness(b);

@@ -3,6 +3,8 @@
 #include "common/Goods.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "world/Business.h"
+#include "world/Kontor.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -20,17 +22,106 @@ struct ExtraSupply {
 constexpr ExtraSupply kSupplies[] = {{0, 12, 300}, {3, 12, 150}, {7, 12, 250}, {7, 15, 100},
                                      {14, 15, 400}, {8, 3, 50},  {13, 3, 50},  {12, 3, 50}};
 
-// Workers of a trade: fixed for seed 0, drawn from the seed otherwise.
+// How well each town makes each type (rows: workforce types; columns: towns 0..19):
+// 0 not at all, 1 poorly, 2..4 at the type's own productivity, 5..7 at full productivity.
+constexpr const char* kProductionCodes[kWorkforceTypeCount] = {
+    "33663366333113333331", "66363366333333636633", "66666666636636666633", "00006300070000000060",
+    "76066033300033600003", "06070606000000060000", "60000006600000000067", "00307060000300303600",
+    "37360763000000333733", "30000630336670003373", "33033000667373306603", "00600000000600070006",
+    "06060060000000600060", "00000003630003336007", "00600603000300373303", "00000000000000006000",
+    "00730600303000607000", "60300036033303300700", "30003600360037000000", "65666656660060767560",
+    "37360763000000333733"};
+constexpr uint16_t kTypeProductivity[kWorkforceTypeCount] = {666, 666, 819, 683, 768, 1024, 1024,
+                                                             768, 683, 683, 768, 1024, 819, 683,
+                                                             683, 1024, 768, 683, 683, 683, 683};
+constexpr float kTypeMultiplier[kWorkforceTypeCount] = {1.0f, 1.0f, 1.0f,  1.5f, 0.85f, 1.0f, 1.5f,
+                                                        0.85f, 1.0f, 1.2f, 1.0f, 1.0f, 0.85f, 1.1f,
+                                                        1.0f, 1.1f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f};
+// A town can run a trade whose productivity word is above this.
+constexpr uint16_t kProducingWord = 400;
+
+// The town's productivity word of a type.
+uint16_t ProductivityWord(int town, int type) {
+    switch (kProductionCodes[type][town]) {
+    case '1': return 341;
+    case '2':
+    case '3':
+    case '4': return kTypeProductivity[type];
+    case '5':
+    case '6':
+    case '7': return 1024;
+    default: return 0;
+    }
+}
+
+// Workers of a trade: fixed for seed 0, drawn from the seed otherwise; none where the town
+// cannot run it.
 int WorkersOf(int town, int type, CRandom* rng) {
-    if (type == 0) return 10;
-    if (type == 1) return 5;
+    if (type == WF_SOLDIERS) return 10;  // a sword and a bow unit
+    if (type == WF_SHIPYARD_WORKERS) return 5;
+    if (ProductivityWord(town, type) <= kProducingWord) return 0;
     const int k = rng ? rng->Below(11) : (town * 13 + type * 7) % 11;
     return 4 + k * 4;
 }
 
+
+// A finished production building of the owner at the end of the town's lot table, put at the
+// head of the office's production list.
+void AddProductionLot(CTown& town, CKontor& office, uint8_t type) {
+    TownLot lot;
+    lot.row = 1;
+    lot.column = static_cast<uint8_t>(2 * (town.m_lots.size() % 100));
+    lot.owner = static_cast<uint8_t>(office.m_owner);
+    lot.type = type;
+    lot.remaining = 0;
+    lot.next = office.m_firstProductionLot;
+    office.m_firstProductionLot = static_cast<uint16_t>(town.m_lots.size());
+    town.m_lots.push_back(lot);
+    town.m_lotFreeHead = static_cast<uint16_t>(town.m_lots.size());  // no free records
+}
+
+constexpr int kCompetitors = 3;
+constexpr int kOfficesEach = 4;
+constexpr int kTypesPerOffice = 2;
+// Goods the offices keep for their businesses; everything else they sell to the town daily.
+constexpr int kKeptGoods[] = {GOOD_GRAIN, GOOD_SALT, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_LEATHER,
+                              GOOD_WOOL, GOOD_IRON_ORE, GOOD_HEMP};
+constexpr int32_t kKeepAmount = 6000;
+
+// The towns' own merchants (computer traders 0..19), then competitors with offices.
+void AddTradersAndOffices(CRandom* rng) {
+    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int c = 0; c < kCompetitors; ++c) {
+        const int home = rng ? rng->Below(kTownCount) : 4 + 5 * c;
+        const uint16_t trader = g_World.AddTrader(static_cast<uint8_t>(home), 1, 0, 0);
+        if (trader == kNone16) return;
+        for (int k = 0; k < kOfficesEach; ++k) {
+            const int t = (home + (rng ? 1 + rng->Below(kTownCount - 1) : 3 * k + c)) % kTownCount;
+            CTown& town = g_Towns[t];
+            CKontor* office = g_World.FindKontor(trader, static_cast<uint16_t>(t), true);
+            if (!office || office->m_firstProductionLot != kNone16) continue;
+            office->m_buildDays = 0;
+            office->m_flags = CKontor::KF_STOCK_BALANCING;
+            for (int g : kKeptGoods) office->m_keepAmount[g] = kKeepAmount;
+
+            // Trades the town can run, from a starting type on.
+            int placed = 0;
+            const int first = rng ? rng->Below(kWorkforceTypeCount) : (t * 7 + c) % kWorkforceTypeCount;
+            for (int i = 0; i < kWorkforceTypeCount && placed < kTypesPerOffice; ++i) {
+                const int type = (first + i) % kWorkforceTypeCount;
+                if (type < WF_SKIN_HUNTERS || ProductivityWord(t, type) <= kProducingWord) continue;
+                const int buildings = rng ? 1 + rng->Below(3) : 1 + (t + type) % 3;
+                for (int b = 0; b < buildings; ++b) AddProductionLot(town, *office, static_cast<uint8_t>(type));
+                ++placed;
+            }
+            office->RecountBuildings();
+        }
+    }
+}
+
 }  // namespace
 
-void SetUpDemoWorld(uint32_t seed, uint16_t year) {
+void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     ResetViews();
     g_World.Reset(0);
     g_World.SetDate(0, year);
@@ -50,18 +141,26 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year) {
         // Four citizens per worker, split 1 : 3 : 6, with a beggar per 17.
         int32_t workers = 0;
         for (int type = 0; type < kWorkforceTypeCount; ++type) {
+            CBusiness& business = town.m_businesses[type];
             const int w = WorkersOf(t, type, draw);
-            town.m_businesses[type].m_workers = static_cast<uint16_t>(w);
+            business.m_workers = static_cast<uint16_t>(w);
+            business.m_next = ProductivityWord(t, type);
+            business.m_productivity =
+                static_cast<uint32_t>(static_cast<float>(business.m_next) * kTypeMultiplier[type]);
             workers += w;
         }
+        town.m_guardStanding[0] = town.m_guardStanding[1] = 1;
         const int32_t l = 4 * workers;
         town.m_citizens[CITIZENS_RICH] = l / 10;
         town.m_citizens[CITIZENS_WEALTHY] = 3 * (l / 10);
         town.m_citizens[CITIZENS_POOR] = l - 4 * (l / 10);
         town.m_citizens[CITIZENS_BEGGARS] = l / 17;
         town.RecountPopulation();
-        for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c)
-            town.m_housing[c] = static_cast<uint16_t>(town.m_citizens[c] * 5 / 4);
+        // Room in the houses for a quarter more of the rich and wealthy and twice the poor, so
+        // that beggars can move in when the businesses hire them.
+        town.m_housing[CITIZENS_RICH] = static_cast<uint16_t>(town.m_citizens[CITIZENS_RICH] * 5 / 4);
+        town.m_housing[CITIZENS_WEALTHY] = static_cast<uint16_t>(town.m_citizens[CITIZENS_WEALTHY] * 5 / 4);
+        town.m_housing[CITIZENS_POOR] = static_cast<uint16_t>(town.m_citizens[CITIZENS_POOR] * 2);
         for (int c = 0; c < kCitizenClassCount; ++c) town.m_yesterdayCitizens[c] = town.m_citizens[c];
 
         // One day's consumption sets the thresholds; every stock starts at its T1.
@@ -82,4 +181,5 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year) {
         rec.Init(s.rate, s.town, s.type);
         g_Towns[s.town].m_extraRecords.push_front(rec);
     }
+    if (withOffices) AddTradersAndOffices(draw);
 }

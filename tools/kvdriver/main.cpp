@@ -2,26 +2,20 @@
 // and steps frames of 20 ms through the session, printing one line per game day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
+// The last line is the 64-bit digest of the whole world state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "common/FrameClock.h"
-#include "common/GameTime.h"
-#include "session/CommandTypes.h"
-#include "session/GameSession.h"
+#include "session/WorldDigest.h"
 #include "world/Town.h"
 #include "world/World.h"
-#include "DemoTraders.h"
+#include "DemoRun.h"
 #include "DemoWorld.h"
 
 #include <string>
 
 namespace {
-constexpr uint32_t kFrameMs = 20;
-// Give up when the world stops moving (nothing would ever print again).
-constexpr uint32_t kMaxIdleFrames = 10000;
-
 bool ParseNumber(const char* text, unsigned long lo, unsigned long hi, uint32_t& out) {
     char* end = nullptr;
     unsigned long v = std::strtoul(text, &end, 10);
@@ -74,46 +68,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
-    SetUpDemoTraders();
 
-    // A local single-player game on this machine.
-    CGameSession& session = g_GameSession;
-    session.m_role = 0;
-    session.m_flags = kSessionSinglePlayer | kSessionGameRunning;
-    session.LoadAutosaveInterval();
-
-    // Start time at fast speed, keeping the tick lengths and the autosave switch.
-    if (!session.PostCommand(GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF))) {
-        std::fprintf(stderr, "kvdriver: cannot queue the start command\n");
-        return 1;
-    }
-
-    const uint32_t firstDay = g_World.GetTick() / kTicksPerDay;
-    const uint32_t endTick = (firstDay + days) * kTicksPerDay;
-    uint32_t day = firstDay;
-    uint32_t commandsToday = 0;
-    uint32_t idleFrames = 0;
-    uint32_t lastTick = g_World.GetTick();
-
-    while (g_World.GetTick() < endTick) {
-        FrameClock::Advance(kFrameMs);
-        commandsToday += session.RunCommands();
-
-        uint32_t tick = g_World.GetTick();
-        idleFrames = tick == lastTick ? idleFrames + 1 : 0;
-        lastTick = tick;
-        if (idleFrames > kMaxIdleFrames) {
-            std::fprintf(stderr, "kvdriver: world time stopped at tick %u\n", tick);
-            return 1;
-        }
-        while (tick / kTicksPerDay > day) {
-            std::printf("day %u  %2u %s %u  tick %u  commands %u  %s\n", day + 1 - firstDay, g_World.m_day,
-                        kMonthNames[g_World.m_month % 12], g_World.m_year, tick, commandsToday,
-                        TownSummary().c_str());
-            commandsToday = 0;
-            ++day;
-        }
-    }
+    const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {
+        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s\n", day, g_World.m_day,
+                    kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(), commands,
+                    TownSummary().c_str());
+    });
+    if (!ran) return 1;
 
     // Every trader's money, social rank at home and number of trading offices.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
@@ -127,5 +88,6 @@ int main(int argc, char** argv) {
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
         std::printf("trader %u  money %d  rank %u  offices %u\n", i, trader.m_money, rank, offices);
     }
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(ComputeWorldDigest()));
     return 0;
 }

@@ -1,0 +1,4 @@
+target_sources(${name} PRIVATE
+  ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoWorld.cpp
+  ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoRun.cpp)
+target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools)

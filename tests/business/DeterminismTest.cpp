@@ -1,0 +1,111 @@
+// The headless driver's world is deterministic: the same seed gives the same world-state
+// digest after the same days, another seed another one; the digest covers every section, and
+// a world saved and loaded again goes on exactly as the original.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/ByteIO.h"
+#include "common/GameTime.h"
+#include "kvdriver/DemoRun.h"
+#include "kvdriver/DemoWorld.h"
+#include "session/WorldDigest.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr uint32_t kDays = 60;
+
+uint64_t DigestAfter(uint32_t seed, uint32_t days) {
+    SetUpDemoWorld(seed, 1300);
+    uint32_t counted = 0;
+    EXPECT_TRUE(RunDemoDays(days, [&counted](uint32_t day, uint32_t) { counted = day; }));
+    EXPECT_EQ(counted, days);
+    EXPECT_GE(g_World.GetTick(), (1300u * kDaysPerYear + days) * kTicksPerDay);
+    return ComputeWorldDigest();
+}
+
+TEST(Fnv1a64, KnownValues) {
+    EXPECT_EQ(Fnv1a64(nullptr, 0), 0xCBF29CE484222325ull);
+    const std::string a = "a";
+    const std::string foobar = "foobar";
+    EXPECT_EQ(Fnv1a64(reinterpret_cast<const uint8_t*>(a.data()), a.size()), 0xAF63DC4C8601EC8Cull);
+    EXPECT_EQ(Fnv1a64(reinterpret_cast<const uint8_t*>(foobar.data()), foobar.size()), 0x85944171F73967E8ull);
+    // Continuing a hash is hashing the concatenation.
+    const uint64_t foo = Fnv1a64(reinterpret_cast<const uint8_t*>(foobar.data()), 3);
+    EXPECT_EQ(Fnv1a64(reinterpret_cast<const uint8_t*>(foobar.data()) + 3, 3, foo), 0x85944171F73967E8ull);
+}
+
+TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
+    const uint64_t first = DigestAfter(7, kDays);
+    const uint64_t second = DigestAfter(7, kDays);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(DigestAfter(8, kDays), first);
+    // The fixed league agrees with itself as well.
+    EXPECT_EQ(DigestAfter(0, kDays), DigestAfter(0, kDays));
+}
+
+TEST(Determinism, TheWorldChangesFromDayToDay) {
+    SetUpDemoWorld(7, 1300);
+    const uint64_t start = ComputeWorldDigest();
+    ASSERT_TRUE(RunDemoDays(1));
+    EXPECT_NE(ComputeWorldDigest(), start);
+}
+
+// Any field of any section changes the digest.
+TEST(Determinism, DigestCoversEverySection) {
+    SetUpDemoWorld(7, 1300);
+    ASSERT_TRUE(RunDemoDays(3));
+    const uint64_t base = ComputeWorldDigest();
+    ASSERT_GT(g_World.GetBusinessPoolSize(), 0);
+    ASSERT_GT(g_World.GetTraderCount(), 0);
+
+    auto changes = [base](const char* what, auto&& poke) {
+        poke(+1);
+        EXPECT_NE(ComputeWorldDigest(), base) << what;
+        poke(-1);
+        EXPECT_EQ(ComputeWorldDigest(), base) << what;
+    };
+    const uint16_t business = g_World.GetKontor(0)->m_firstBusiness;
+    ASSERT_LT(business, g_World.GetBusinessPoolSize());
+    changes("office business", [&](int d) { g_World.GetBusiness(business)->m_workers += static_cast<uint16_t>(d); });
+    changes("trader", [&](int d) { g_World.GetTrader(g_World.GetTraderCount() - 1)->m_accounts[21] += d; });
+    changes("world clock", [&](int d) { g_World.m_tick += static_cast<uint32_t>(d); });
+    changes("first town", [&](int d) { g_Towns[0].m_goods.m_stock[GOOD_GRAIN] += d; });
+    changes("town business", [&](int d) { g_Towns[19].m_businesses[20].m_favouredCapacity += static_cast<uint16_t>(d); });
+    changes("goods under way", [&](int d) { g_GoodsEnRoute[19][23] += d; });
+}
+
+// A world saved and loaded again goes on exactly as the original would.
+TEST(Determinism, SavedWorldGoesOnAlike) {
+    SetUpDemoWorld(9, 1300);
+    ASSERT_TRUE(RunDemoDays(20));
+    const std::vector<uint8_t> saved = SaveWorldState();
+    const uint32_t tick = g_World.GetTick();
+
+    g_World.Tick(tick + 10 * kTicksPerDay, 0);
+    const uint64_t original = ComputeWorldDigest();
+
+    SetUpDemoWorld(3, 1310);  // something else entirely
+    ByteReader in(saved);
+    std::string error;
+    ASSERT_TRUE(g_World.Load(in, CWorld::kSaveVersion, &error)) << error;
+    for (CTown& town : g_Towns) ASSERT_TRUE(town.Load(in, CWorld::kSaveVersion));
+    for (auto& town : g_GoodsEnRoute)
+        for (int32_t& amount : town) amount = in.I32();
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(in.Pos(), saved.size());
+    // Loading links each extra record at the head of its town's list, so the lists come back
+    // reversed; turned round here, everything else must come back byte for byte.
+    for (CTown& town : g_Towns) town.m_extraRecords.reverse();
+    const std::vector<uint8_t> again = SaveWorldState();
+    ASSERT_EQ(again.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(again[i], saved[i]) << "byte " << i;
+
+    g_World.Tick(tick + 10 * kTicksPerDay, 0);
+    EXPECT_EQ(ComputeWorldDigest(), original);
+}
+
+}  // namespace
