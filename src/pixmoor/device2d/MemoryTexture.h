@@ -89,6 +89,28 @@ public:
     virtual int32_t SaveImage(int32_t format, const char* fileName);
     // Changes the bits of TEXF_CHANGEABLE; returns the old ones.
     virtual uint32_t ChangeFlags(uint32_t flags);
+    // Software 2D drawing into this texture (MemoryTextureDraw.cpp), clipped by the clip state.
+    // Bitmap blit from the render source, stretched when the sizes differ; 0 when there is no
+    // render source, this texture is 8-bit or the source cannot be locked, else 1.
+    virtual int32_t DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh,
+                                   int32_t dw, int32_t dh);
+    // The 8-bit render source through an 8-bit alpha map (a render handle) of the same layout.
+    virtual void DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                        int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight);
+    // Rectangle copy from the render source with pixel format conversion; the flags are not
+    // used by memory textures. 0.
+    virtual int32_t CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                         int32_t height, uint32_t blitFlags);
+    // The same for every rectangle of the active clipper, at equal positions. 0.
+    virtual int32_t CopyClipFromRenderSource(uint32_t blitFlags);
+    // The whole render source drawn unscaled at (0, 0) under an opaque white constant colour.
+    virtual void CopyAllFromRenderSource(int32_t unused);
+    virtual void DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    virtual void DrawLine(float x1, float y1, float x2, float y2);
+    virtual void FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height);
+    virtual void FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Flag 0x1: fills the whole texture with the colour (blend mode 0, no clipping).
+    virtual void Clear(uint32_t flags, uint32_t color, float unused);
     // Takes a decoded or measured image.
     virtual int32_t SetImage(kvplat::VexImage* image, uint32_t flags);
     // Leaves the texture cache and frees pixels, palette and palette copy.
