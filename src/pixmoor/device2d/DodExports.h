@@ -3,12 +3,15 @@
 // names with dlsym, so each is extern "C" and visible; everything else stays hidden.
 // DOD_EXPORT_LIST is the one list of names; DodExports.cpp turns it into a table.
 #include "pixmoor/device2d/DodTypes.h"
+#include "pixmoor/device2d/TextureRecords.h"
 
 #include <cstdint>
 
 #define DOD_API extern "C" __attribute__((visibility("default")))
 
 class CClipRegion;
+class CMemoryTexture;
+struct TextureLockRecord;
 
 // ---- library, device and services ----
 DOD_API int32_t dod_InitHardware();
@@ -20,6 +23,7 @@ DOD_API void dod_GetDllInfo(char* buffer);
 DOD_API int32_t dod_GetAdapterInfos(AdapterRecord** adapters);
 DOD_API int32_t dod_MessageBox(const char* text);
 DOD_API int32_t dod_EnableMessageBoxes(int32_t flag);
+DOD_API void dod_GetState(void* record);
 
 // ---- clip rectangles and clippers ----
 DOD_API void dod_SetClipRect_r(const DodRect* rect);
@@ -45,6 +49,41 @@ DOD_API void dod_ResetClipper();
 DOD_API void dod_CopyClipper(const CClipRegion* source);
 DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info);
 
+// ---- textures ----
+DOD_API intptr_t dod_SetRenderSource(intptr_t handle);
+DOD_API intptr_t dod_SetRenderDest(intptr_t handle);
+DOD_API intptr_t dod_GetRenderSource();
+DOD_API intptr_t dod_GetRenderDest();
+DOD_API void dod_CreateTextureStart();
+DOD_API void dod_CreateTextureFinish();
+DOD_API CMemoryTexture* dod_GetTexture(int32_t id);
+DOD_API void dod_SetMaxMipMapCount(intptr_t handle, int32_t count);
+DOD_API int32_t dod_SetTextureDetail(int32_t detail);
+DOD_API void dod_GetTextureInfo(CMemoryTexture* texture, TextureInfoRecord* info);
+DOD_API int32_t dod_LoadTextureImage(const char* packName);
+DOD_API void dod_FreeTextureImage(const char* packName);
+DOD_API CMemoryTexture* dod_LoadTextureFromMem(const TextureMemRecord* record);
+DOD_API CMemoryTexture* dod_LoadTexture(const char* fileName, int32_t id, uint32_t flags);
+DOD_API int32_t dod_ReLoadTexture();
+DOD_API uint32_t dod_SetColorKey(uint32_t key);
+DOD_API uint32_t dod_GetColorKey(intptr_t handle);
+DOD_API CMemoryTexture* dod_LoadMemoryTexture(const char* fileName, uint32_t flags);
+DOD_API CMemoryTexture* dod_ReLoadMemoryTexture(CMemoryTexture* texture, const char* fileName);
+DOD_API void dod_FreeHardwareTexture(int32_t id);
+DOD_API void dod_FreeMemoryTexture(CMemoryTexture* texture);
+DOD_API void dod_FreeTexture(CMemoryTexture* texture);
+DOD_API int32_t dod_FreeAllTextures();
+DOD_API int32_t dod_CreateHardwareTexture();
+DOD_API CMemoryTexture* dod_CreateMemoryTexture(int32_t width, int32_t height, uint32_t flags);
+DOD_API CMemoryTexture* dod_CreateTexture(int32_t width, int32_t height, uint32_t flags, int32_t id);
+DOD_API void dod_ReportUnfreedTextures(const char* fileName);
+DOD_API void dod_PrefetchTexture(CMemoryTexture* texture);
+DOD_API uint32_t dod_ChangeTextureFlags(CMemoryTexture* texture, uint32_t flags);
+DOD_API int32_t dod_ChangePalette(CMemoryTexture* texture, const uint32_t* entries);
+DOD_API int32_t dod_LockTexture(intptr_t handle, TextureLockRecord* record, int32_t mode);
+DOD_API void dod_UnlockTexture(intptr_t handle);
+DOD_API int32_t dod_SaveTexture(intptr_t handle, int32_t format, const char* fileName);
+
 // Names of all exports, in one fixed order (the order missing names are reported in).
 #define DOD_EXPORT_LIST(X)                                                                                  \
     X(dod_InitHardware)                                                                                     \
@@ -56,6 +95,7 @@ DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info);
     X(dod_GetAdapterInfos)                                                                                  \
     X(dod_MessageBox)                                                                                       \
     X(dod_EnableMessageBoxes)                                                                               \
+    X(dod_GetState)                                                                                         \
     X(dod_SetClipRect_r)                                                                                    \
     X(dod_SetClipRect_4i)                                                                                   \
     X(dod_SetClipRect)                                                                                      \
@@ -77,7 +117,40 @@ DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info);
     X(dod_SubClipRect_4i)                                                                                   \
     X(dod_ResetClipper)                                                                                     \
     X(dod_CopyClipper)                                                                                      \
-    X(dod_GetActiveClipperInfo)
+    X(dod_GetActiveClipperInfo)                                                                             \
+    X(dod_SetRenderSource)                                                                                  \
+    X(dod_SetRenderDest)                                                                                    \
+    X(dod_GetRenderSource)                                                                                  \
+    X(dod_GetRenderDest)                                                                                    \
+    X(dod_CreateTextureStart)                                                                               \
+    X(dod_CreateTextureFinish)                                                                              \
+    X(dod_GetTexture)                                                                                       \
+    X(dod_SetMaxMipMapCount)                                                                                \
+    X(dod_SetTextureDetail)                                                                                 \
+    X(dod_GetTextureInfo)                                                                                   \
+    X(dod_LoadTextureImage)                                                                                 \
+    X(dod_FreeTextureImage)                                                                                 \
+    X(dod_LoadTextureFromMem)                                                                               \
+    X(dod_LoadTexture)                                                                                      \
+    X(dod_ReLoadTexture)                                                                                    \
+    X(dod_SetColorKey)                                                                                      \
+    X(dod_GetColorKey)                                                                                      \
+    X(dod_LoadMemoryTexture)                                                                                \
+    X(dod_ReLoadMemoryTexture)                                                                              \
+    X(dod_FreeHardwareTexture)                                                                              \
+    X(dod_FreeMemoryTexture)                                                                                \
+    X(dod_FreeTexture)                                                                                      \
+    X(dod_FreeAllTextures)                                                                                  \
+    X(dod_CreateHardwareTexture)                                                                            \
+    X(dod_CreateMemoryTexture)                                                                              \
+    X(dod_CreateTexture)                                                                                    \
+    X(dod_ReportUnfreedTextures)                                                                            \
+    X(dod_PrefetchTexture)                                                                                  \
+    X(dod_ChangeTextureFlags)                                                                               \
+    X(dod_ChangePalette)                                                                                    \
+    X(dod_LockTexture)                                                                                      \
+    X(dod_UnlockTexture)                                                                                    \
+    X(dod_SaveTexture)
 
 extern const char* const g_DodExportNames[];
 extern const int g_DodExportCount;

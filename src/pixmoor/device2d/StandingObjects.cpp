@@ -1,6 +1,12 @@
 #include "pixmoor/device2d/StandingObjects.h"
 
+#include "pixmoor/device2d/MemoryTexture.h"
+#include "pixmoor/device2d/NullTexture.h"
 #include "pixmoor/device2d/StartupLog.h"
+#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/TextureIds.h"
+#include "pixmoor/device2d/TextureManager.h"
+#include "pixmoor/device2d/VideoTextureList.h"
 
 CMemoryTexture* g_NullTexture = nullptr;
 CMemoryTexture* g_OffscreenBuffer = nullptr;
@@ -44,8 +50,33 @@ intptr_t EncodeSurfaceHandle(const CMemoryTexture* surface) {
     return reinterpret_cast<intptr_t>(surface);
 }
 
-// The texture classes make these objects; until they exist the steps only keep their
-// places in the start-up and shutdown order.
-void InitTextureManager() { LogStartupStep("InitTextureManager"); }
-void ReleaseAllTextures() { LogStartupStep("ReleaseAllTextures"); }
+// The null texture and the offscreen buffer; the null texture is render source, render
+// destination and current 3D texture until others are chosen. (The placeholder screen comes
+// with the screens.)
+void InitTextureManager() {
+    ClearTextureIdTable();
+    if (!g_NullTexture)
+        g_NullTexture = new CNullTexture;
+    if (!g_OffscreenBuffer)
+        g_OffscreenBuffer = new COffscreenBuffer;
+    g_TextureCache.m_RenderSource = g_NullTexture;
+    g_TextureCache.m_RenderDest = g_NullTexture;
+    g_TextureCache.m_Current3DTexture = g_NullTexture;
+    LogStartupStep("InitTextureManager");
+}
+
+// Frees the application's textures as dod_FreeAllTextures does, then the standing objects.
+void ReleaseAllTextures() {
+    FreeApplicationTextures();
+    g_VideoTextureList.FreeAllVideoTextures();
+    g_TextureCache.m_RenderSource = nullptr;
+    g_TextureCache.m_RenderDest = nullptr;
+    g_TextureCache.m_Current3DTexture = nullptr;
+    delete g_OffscreenBuffer;
+    g_OffscreenBuffer = nullptr;
+    delete g_NullTexture;
+    g_NullTexture = nullptr;
+    LogStartupStep("ReleaseAllTextures");
+}
+
 void DestroyActiveScreen() { LogStartupStep("DestroyActiveScreen"); }

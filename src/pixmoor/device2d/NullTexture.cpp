@@ -1,0 +1,23 @@
+#include "pixmoor/device2d/NullTexture.h"
+
+#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/VideoTextureList.h"
+
+CNullTexture::CNullTexture() {
+    m_OwnEntry = new CVideoTextureEntry(&g_VideoTextureList);
+    m_OwnEntry->Attach(this);  // no size: no lock taken, nothing counted
+}
+
+CNullTexture::~CNullTexture() {
+    delete m_OwnEntry;
+    m_OwnEntry = nullptr;
+    // The cache forgets every texture but the null texture when it goes; this one leaves
+    // the cache's list itself so that the list never holds a freed texture.
+    g_TextureCache.RemoveTexture(this);
+}
+
+int32_t CNullTexture::Lock(TextureLockRecord*, int32_t) { return 0; }
+
+void CNullTexture::Unlock() {}
+
+int32_t CNullTexture::Create(int32_t, int32_t, uint32_t) { return 1; }

@@ -1,0 +1,57 @@
+#pragma once
+// The hardware texture tests run against the texture manager with its standing objects (the
+// null texture and the offscreen buffer) made for each test and released after it, in a
+// fresh game folder, with gl.cfg defaults and an empty message-box sink.
+#include "../textures/ImageFixtures.h"
+#include "../textures/TempGameFolder.h"
+
+#include "pixmoor/device2d/DodExports.h"
+#include "pixmoor/device2d/GlConfig.h"
+#include "pixmoor/device2d/HandleRegistry.h"
+#include "pixmoor/device2d/HardwareTexture.h"
+#include "pixmoor/device2d/StandingObjects.h"
+#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/VideoTextureList.h"
+#include "platform/Dialog.h"
+
+#include <string>
+#include <vector>
+
+class HwTextureTest : public TempGameFolder {
+protected:
+    void SetUp() override {
+        TempGameFolder::SetUp();
+        ResetGlSettings();
+        g_GlobalColorKey = 0;
+        kvplat::ClearDialogSink();
+        dod_EnableMessageBoxes(1);
+        InitTextureManager();
+    }
+    void TearDown() override {
+        ReleaseAllTextures();
+        ResetGlSettings();
+        g_GlobalColorKey = 0;
+        TempGameFolder::TearDown();
+    }
+
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const kvplat::DialogRecord& r : kvplat::GetDialogSink())
+            texts.push_back(r.text);
+        return texts;
+    }
+    static intptr_t Handle(const CMemoryTexture* t) { return reinterpret_cast<intptr_t>(t); }
+    static CHardwareTexture* Hw(CMemoryTexture* t) { return static_cast<CHardwareTexture*>(t); }
+    static bool Alive(const CMemoryTexture* t) { return IsTextureHandle(t); }
+
+    // A w x h picture of one colour as a 32-bit BMP file's bytes.
+    static std::vector<uint8_t> Bmp(int w, int h, uint32_t argb) {
+        return fixtures::MakeBmpTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32);
+    }
+    static std::vector<uint8_t> Tga(int w, int h, uint32_t argb) {
+        return fixtures::MakeTgaTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32, false, false);
+    }
+    static uint32_t Pixel(const CMemoryTexture* t, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch)[x];
+    }
+};
