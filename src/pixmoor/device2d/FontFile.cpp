@@ -65,7 +65,8 @@ bool CGameFont::SaveFntDat(const char* fileName) const {
     if (!file.Open(fileName, CResourceStream::modeCreate | CResourceStream::modeWrite))
         return false;
     const bool written = file.Write(bytes.data(), uint32_t(bytes.size())) == bytes.size();
-    return file.Close() && written;
+    file.Close();
+    return written;
 }
 
 bool CGameFont::ReadFntDat(const uint8_t* data, size_t size, CMemoryTexture* texture) {
