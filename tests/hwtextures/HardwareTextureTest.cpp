@@ -123,6 +123,8 @@ TEST_F(HwTextureTest, NullTextureCannotBeLockedAndKeepsTheBlendMode) {
     EXPECT_EQ(dod_LockTexture(0, &rec, 3), 0);
     dod_UnlockTexture(0);  // nothing to unlock, nothing reported
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(null->DrawBitmapRect(0, 0, 0, 0, 4, 4, 4, 4), 1) << "drawing into it answers as done";
+    null->Clear(1, 0xFF00FF00, 0.0f);
     null->SetBlendMode(3);
     g_VideoTextureList.BindTexture3D(Hw(dod_CreateTexture(2, 2, 0x3000000, 1)));
     g_VideoTextureList.BindTexture3D(nullptr);

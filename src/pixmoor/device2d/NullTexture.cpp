@@ -21,3 +21,14 @@ int32_t CNullTexture::Lock(TextureLockRecord*, int32_t) { return 0; }
 void CNullTexture::Unlock() {}
 
 int32_t CNullTexture::Create(int32_t, int32_t, uint32_t) { return 1; }
+
+int32_t CNullTexture::DrawBitmapRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    return 1;
+}
+
+void CNullTexture::CopyAllFromRenderSource(int32_t) {}
+void CNullTexture::DrawLineInClip(int32_t, int32_t, int32_t, int32_t) {}
+void CNullTexture::DrawLine(float, float, float, float) {}
+void CNullTexture::FillRectInClip(int32_t, int32_t, int32_t, int32_t) {}
+void CNullTexture::FillSolidRect(int32_t, int32_t, int32_t, int32_t) {}
+void CNullTexture::Clear(uint32_t, uint32_t, float) {}
