@@ -129,6 +129,12 @@ DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32
     if (!IsHeadless()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return nullptr;
+        // The drivers that draw nowhere mean there is no display to show a window on.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
         w->sdlWindow = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                         clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (w->sdlWindow) {

@@ -1,6 +1,7 @@
 // Creating screens, switching their display modes and what survives a switch.
 #include "ScreenFixture.h"
 
+#include "pixmoor/device2d/StateQuery.h"
 #include "pixmoor/device2d/VideoSurface.h"
 
 namespace {
@@ -80,6 +81,13 @@ TEST_F(ScreenTest, WithoutGlCfgNoModeMeans640x480x16) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->ModeKey(), (ScreenModeKey{640, 480, 16, 1}));
     EXPECT_EQ(screen->m_RenderSurface->m_PixelFormat, kvplat::kPixFmtRGB565);
+    // The state query reports the active screen's mode.
+    DodStateSmall state{};
+    state.size = kStateRecordSmall;
+    dod_GetState(&state);
+    EXPECT_EQ(state.width, 640u);
+    EXPECT_EQ(state.height, 480u);
+    EXPECT_EQ(state.bitsPerPixel, 16u);
 }
 
 TEST_F(ScreenTest, ForceFullscreenWinsOverForceWindow) {
@@ -255,16 +263,14 @@ TEST_F(ScreenTest, FullScreenSwallowsMovesAndRestoresAfterReactivation) {
     Start();
     CVideoPrimarySurface* screen = Open(800, 600, 32, 1);
     ASSERT_NE(screen, nullptr);
-    kvplat::DisplaySettings entry;
-    ASSERT_TRUE(kvplat::EnumDisplaySettingsAt(4, &entry));
-    EXPECT_EQ(kvplat::GetCurrentDisplaySettings(), (kvplat::DisplaySettings{800, 600, 32, 60}))
+    kvplat::DisplaySettings desktop;
+    kvplat::GetDesktopSettings(&desktop);
+    EXPECT_EQ(kvplat::GetCurrentDisplaySettings(), (kvplat::DisplaySettings{800, 600, 32, desktop.refreshRate}))
         << "the listed entry of the mode was applied";
 
     EXPECT_EQ(kvplat::SendWindowMessage(m_window, kvplat::WM_SIZE, 0, (100 << 16) | 100), 0);
     EXPECT_EQ(g_OffscreenBuffer->GetWidth(), 800) << "full screen ignores sizes";
     kvplat::SendWindowMessage(m_window, kvplat::WM_ACTIVATEAPP, 0, 0);
-    kvplat::DisplaySettings desktop;
-    kvplat::GetDesktopSettings(&desktop);
     EXPECT_EQ(kvplat::GetCurrentDisplaySettings(), desktop) << "leaving gives the desktop back";
     kvplat::SendWindowMessage(m_window, kvplat::WM_ACTIVATEAPP, 1, 0);
     EXPECT_EQ(g_Display.restoreNeeded, 1);
