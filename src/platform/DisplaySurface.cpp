@@ -323,6 +323,10 @@ bool IsSurfaceLost(const DisplaySurface*) { return false; }
 
 bool IsPrimarySurface(const DisplaySurface* surface) { return surface && surface->primary; }
 
+DisplayWindow* GetPrimaryWindow(const DisplaySurface* primary) {
+    return primary && primary->primary ? primary->window : nullptr;
+}
+
 int32_t BltSurface(DisplaySurface* destination, const DisplayRect& destRect, DisplaySurface* source,
                    const DisplayRect& sourceRect) {
     if (!destination || !source)

@@ -109,6 +109,8 @@ void PresentSurface(DisplaySurface* primary);
 // next present shows it.
 void AddDirtyRect(DisplaySurface* primary, const DisplayRect& rect);
 bool IsPrimarySurface(const DisplaySurface* surface);
+// The window a primary shows its pixels in; null once that window was destroyed.
+DisplayWindow* GetPrimaryWindow(const DisplaySurface* primary);
 
 // The clipper of a windowed primary: it keeps blits inside the window's client area.
 int32_t CreateClipper(DisplayClipper** clipper);

@@ -196,6 +196,19 @@ TEST_F(ScreenTest, DestroyingTheScreenKeepsTheDisplayModeUntilShutdown) {
     EXPECT_EQ(g_SurfaceSet.primary, nullptr);
 }
 
+TEST_F(ScreenTest, AScreenOnANewWindowGetsSurfacesOfItsOwn) {
+    Start();
+    ASSERT_NE(Open(800, 600, 32, 1), nullptr);
+    dod_DestroyActiveScreen();
+    kvplat::DestroyDisplayWindow(m_window);
+    m_windows.pop_back();
+    // The same mode again, on another window: the old surfaces showed in the old window.
+    ASSERT_NE(Open(800, 600, 32, 1), nullptr);
+    Fill(0, 0, 800, 600, 0xFF13579B);
+    dod_OffscreenToFront();
+    EXPECT_EQ(Frame().Pixel(1, 1), 0xFF13579Bu);
+}
+
 TEST_F(ScreenTest, TwoScreensOnTwoWindowsTakeTurns) {
     Start();
     CVideoPrimarySurface* first = Open(800, 600, 32, 0);

@@ -390,7 +390,8 @@ int32_t CVideoPrimarySurface::SwitchScreenMode() {
     bool rebuilt = false;
     // The surfaces stay as they are for the mode they were built for; here a primary belongs
     // to one window, so another window needs its own as well.
-    if (!(ModeKey() == g_Display.lastAppliedMode) || g_SurfaceSet.window != window || !g_SurfaceSet.primary) {
+    if (!(ModeKey() == g_Display.lastAppliedMode) || !g_SurfaceSet.primary ||
+        kvplat::GetPrimaryWindow(g_SurfaceSet.primary) != window) {
         g_Display.suppressWindowMessages = 1;
         FreeDirectSurfaces();
         kvplat::ShowDisplayWindow(window, true);
@@ -401,7 +402,6 @@ int32_t CVideoPrimarySurface::SwitchScreenMode() {
             return 0;
         }
         g_Display.lastAppliedMode = ModeKey();
-        g_SurfaceSet.window = window;
         rebuilt = m_FullScreen != 0;
     }
     int32_t width = int32_t(m_ModeWidth), height = int32_t(m_ModeHeight);

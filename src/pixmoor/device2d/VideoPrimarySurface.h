@@ -30,7 +30,6 @@ struct SurfaceSet {
     kvplat::DisplaySurface* lockSurface = nullptr;   // the back buffer, or the primary without one
     kvplat::DisplayClipper* clipper = nullptr;       // windowed screens only
     int32_t complexFlippingChain = 0;                // the back buffer is attached to the primary
-    kvplat::DisplayWindow* window = nullptr;         // the window the set was built for
 };
 
 struct DisplayBookkeeping {
