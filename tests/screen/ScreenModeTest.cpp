@@ -80,6 +80,14 @@ TEST_F(ScreenTest, WithoutGlCfgNoModeMeans640x480x16) {
     CVideoPrimarySurface* screen = Keep(dod_InitScreen(m_window, 1, nullptr, nullptr));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->ModeKey(), (ScreenModeKey{640, 480, 16, 1}));
+    // The display lists no 640 x 480: the desktop settings stay, the display mode is set.
+    kvplat::DisplaySettings desktop;
+    kvplat::GetDesktopSettings(&desktop);
+    EXPECT_EQ(kvplat::GetCurrentDisplaySettings(), desktop);
+    uint32_t w = 0, h = 0, bits = 0;
+    ASSERT_TRUE(kvplat::GetDisplayMode(&w, &h, &bits));
+    EXPECT_EQ(w, 640u);
+    EXPECT_EQ(Frame().width, 640);
     EXPECT_EQ(screen->m_RenderSurface->m_PixelFormat, kvplat::kPixFmtRGB565);
     // The state query reports the active screen's mode.
     DodStateSmall state{};
