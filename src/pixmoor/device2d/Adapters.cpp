@@ -1,4 +1,5 @@
 #include "pixmoor/device2d/Adapters.h"
+#include "platform/DisplaySurface.h"
 
 #include "pixmoor/device2d/GlConfig.h"
 #include "pixmoor/device2d/MessageBox.h"
@@ -157,6 +158,8 @@ int CreateDirectDraw(const char* adapterString) {
 }
 
 void ReleaseDirectDraw() {
+    if (g_deviceOpen)
+        kvplat::RestoreDisplayMode();
     g_deviceOpen = false;
     g_deviceAdapter = -1;
 }

@@ -10,7 +10,11 @@
 #define DOD_API extern "C" __attribute__((visibility("default")))
 
 class CClipRegion;
+class CGameFont;
 class CMemoryTexture;
+class CVideoPrimarySurface;
+struct CharInfoRecord;
+struct FontInfoRecord;
 struct TextureLockRecord;
 
 // ---- library, device and services ----
@@ -84,6 +88,62 @@ DOD_API int32_t dod_LockTexture(intptr_t handle, TextureLockRecord* record, int3
 DOD_API void dod_UnlockTexture(intptr_t handle);
 DOD_API int32_t dod_SaveTexture(intptr_t handle, int32_t format, const char* fileName);
 
+// ---- render state shared with the 3D side ----
+DOD_API uint32_t dod_SetConstantColor(uint32_t color);
+DOD_API uint32_t dod_GetConstantColor();
+DOD_API uint32_t dod_SetBlendMode(uint32_t mode);
+
+// ---- screens, presenting, screenshots ----
+DOD_API CVideoPrimarySurface* dod_InitScreen(void* window, int32_t fullScreen, const char* adapterString,
+                                             ScreenMode* mode);
+DOD_API int32_t dod_SwitchScreenMode(const ScreenMode* mode);
+DOD_API int32_t dod_SwitchActiveScreen(CVideoPrimarySurface* screen);
+DOD_API int32_t dod_DestroyActiveScreen();
+DOD_API int32_t dod_OffscreenToFront();
+DOD_API int32_t dod_OffscreenToFront_RC();
+DOD_API int32_t dod_SwapBuffer(uint32_t presentFlags);
+DOD_API int32_t dod_Flip();
+DOD_API int32_t dod_GetCursorData(int32_t* cursor);
+DOD_API int32_t dod_GrabScreen(int32_t format, const char* fileName);
+DOD_API void dod_CheckWindowSize();
+DOD_API void dod_Wait();
+
+// ---- 2D drawing ----
+DOD_API int32_t dod_DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height);
+DOD_API int32_t dod_StretchBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sourceWidth,
+                                      int32_t sourceHeight, int32_t destWidth, int32_t destHeight);
+DOD_API int32_t dod_DrawBitmapRectWithAlphaMask(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                                int32_t width, int32_t height);
+DOD_API int32_t dod_Blt(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height,
+                        uint32_t blitFlags);
+DOD_API int32_t dod_Blt_RC(uint32_t blitFlags);
+DOD_API void dod_DrawBackdrop(int32_t value);
+DOD_API void dod_DrawLine(float x1, float y1, float x2, float y2);
+DOD_API void dod_FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height);
+DOD_API void dod_DrawShadedRect();
+
+// ---- fonts and text ----
+DOD_API CGameFont* dod_MemoryFont_CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                                              int32_t cellHeight, int32_t advance);
+DOD_API CGameFont* dod_MemoryFont_CreateProportional(const char* characters, CMemoryTexture* texture,
+                                                     int32_t cellWidth, int32_t cellHeight, int32_t extraSpacing,
+                                                     int32_t spaceWidth);
+DOD_API CGameFont* dod_MemoryFont_CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                                                int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth);
+DOD_API CGameFont* dod_CreateFont(const char* fileName, CMemoryTexture* texture);
+DOD_API void dod_FreeFont(CGameFont* font);
+DOD_API CGameFont* dod_SetFont(CGameFont* font);
+DOD_API int32_t dod_SetTextMode(int32_t mode);
+DOD_API int32_t dod_StrLen(const char* text);
+DOD_API int32_t dod_DrawText(int32_t x, int32_t y, const char* text);
+DOD_API int32_t dod_DrawText_Rect(int32_t x, int32_t y, const DodRect* rect, const char* text);
+DOD_API int32_t dod_SaveFntDat(const char* fileName);
+DOD_API int32_t dod_GetFontInf(FontInfoRecord* info);
+DOD_API int32_t dod_GetCharInfo(CharInfoRecord* info);
+DOD_API int32_t dod_SetCharInfo(const CharInfoRecord* info);
+DOD_API void dod_SetHardwareTextScale(float scaleX, float scaleY);
+DOD_API void dod_DrawHardwareText(int32_t x, int32_t y, const char* text);
+
 // Names of all exports, in one fixed order (the order missing names are reported in).
 #define DOD_EXPORT_LIST(X)                                                                                  \
     X(dod_InitHardware)                                                                                     \
@@ -150,7 +210,47 @@ DOD_API int32_t dod_SaveTexture(intptr_t handle, int32_t format, const char* fil
     X(dod_ChangePalette)                                                                                    \
     X(dod_LockTexture)                                                                                      \
     X(dod_UnlockTexture)                                                                                    \
-    X(dod_SaveTexture)
+    X(dod_SaveTexture)                                                                                  \
+    X(dod_SetConstantColor)                                                                             \
+    X(dod_GetConstantColor)                                                                             \
+    X(dod_SetBlendMode)                                                                                 \
+    X(dod_InitScreen)                                                                                   \
+    X(dod_SwitchScreenMode)                                                                             \
+    X(dod_SwitchActiveScreen)                                                                           \
+    X(dod_DestroyActiveScreen)                                                                          \
+    X(dod_OffscreenToFront)                                                                             \
+    X(dod_OffscreenToFront_RC)                                                                          \
+    X(dod_SwapBuffer)                                                                                   \
+    X(dod_Flip)                                                                                         \
+    X(dod_GetCursorData)                                                                                \
+    X(dod_GrabScreen)                                                                                   \
+    X(dod_CheckWindowSize)                                                                              \
+    X(dod_Wait)                                                                                         \
+    X(dod_DrawBitmapRect)                                                                               \
+    X(dod_StretchBitmapRect)                                                                            \
+    X(dod_DrawBitmapRectWithAlphaMask)                                                                  \
+    X(dod_Blt)                                                                                          \
+    X(dod_Blt_RC)                                                                                       \
+    X(dod_DrawBackdrop)                                                                                 \
+    X(dod_DrawLine)                                                                                     \
+    X(dod_FillSolidRect)                                                                                \
+    X(dod_DrawShadedRect)                                                                               \
+    X(dod_MemoryFont_CreateFixed)                                                                       \
+    X(dod_MemoryFont_CreateProportional)                                                                \
+    X(dod_MemoryFont_CreateKerning)                                                                     \
+    X(dod_CreateFont)                                                                                   \
+    X(dod_FreeFont)                                                                                     \
+    X(dod_SetFont)                                                                                      \
+    X(dod_SetTextMode)                                                                                  \
+    X(dod_StrLen)                                                                                       \
+    X(dod_DrawText)                                                                                     \
+    X(dod_DrawText_Rect)                                                                                \
+    X(dod_SaveFntDat)                                                                                   \
+    X(dod_GetFontInf)                                                                                   \
+    X(dod_GetCharInfo)                                                                                  \
+    X(dod_SetCharInfo)                                                                                  \
+    X(dod_SetHardwareTextScale)                                                                         \
+    X(dod_DrawHardwareText)
 
 extern const char* const g_DodExportNames[];
 extern const int g_DodExportCount;

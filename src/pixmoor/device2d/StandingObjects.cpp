@@ -6,6 +6,7 @@
 #include "pixmoor/device2d/TextureCache.h"
 #include "pixmoor/device2d/TextureIds.h"
 #include "pixmoor/device2d/TextureManager.h"
+#include "pixmoor/device2d/VideoPrimarySurface.h"
 #include "pixmoor/device2d/VideoTextureList.h"
 
 CMemoryTexture* g_NullTexture = nullptr;
@@ -51,8 +52,7 @@ intptr_t EncodeSurfaceHandle(const CMemoryTexture* surface) {
 }
 
 // The null texture and the offscreen buffer; the null texture is render source, render
-// destination and current 3D texture until others are chosen. (The placeholder screen comes
-// with the screens.)
+// destination and current 3D texture until others are chosen. Then the placeholder screen.
 void InitTextureManager() {
     ClearTextureIdTable();
     if (!g_NullTexture)
@@ -62,6 +62,7 @@ void InitTextureManager() {
     g_TextureCache.m_RenderSource = g_NullTexture;
     g_TextureCache.m_RenderDest = g_NullTexture;
     g_TextureCache.m_Current3DTexture = g_NullTexture;
+    CreatePlaceholderScreen();
     LogStartupStep("InitTextureManager");
 }
 
@@ -74,9 +75,8 @@ void ReleaseAllTextures() {
     g_TextureCache.m_Current3DTexture = nullptr;
     delete g_OffscreenBuffer;
     g_OffscreenBuffer = nullptr;
+    DeletePlaceholderScreen();
     delete g_NullTexture;
     g_NullTexture = nullptr;
     LogStartupStep("ReleaseAllTextures");
 }
-
-void DestroyActiveScreen() { LogStartupStep("DestroyActiveScreen"); }

@@ -1,0 +1,364 @@
+#include "platform/DisplayInternal.h"
+#include "platform/Time.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace kvplat {
+
+std::vector<DisplayWindow*>& LiveWindows() {
+    static std::vector<DisplayWindow*> windows;
+    return windows;
+}
+
+namespace {
+
+DisplayWindow* FindSdlWindow(uint32_t id) {
+    for (DisplayWindow* w : LiveWindows())
+        if (w->sdlWindow && SDL_GetWindowID(w->sdlWindow) == id)
+            return w;
+    return nullptr;
+}
+
+// Draws the window's frame into the SDL window, scaled to its size with the aspect kept.
+void RenderFrame(DisplayWindow* w) {
+    if (!w->renderer)
+        return;
+    SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->renderer);
+    if (w->texture)
+        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    SDL_RenderPresent(w->renderer);
+}
+
+// A streaming texture of the frame's size, and the logical size SDL scales from.
+bool FitTexture(DisplayWindow* w) {
+    if (!w->renderer || w->frameWidth <= 0 || w->frameHeight <= 0)
+        return false;
+    if (w->texture && w->textureWidth == w->frameWidth && w->textureHeight == w->frameHeight)
+        return true;
+    if (w->texture)
+        SDL_DestroyTexture(w->texture);
+    w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w->frameWidth,
+                                   w->frameHeight);
+    w->textureWidth = w->texture ? w->frameWidth : 0;
+    w->textureHeight = w->texture ? w->frameHeight : 0;
+    SDL_RenderSetLogicalSize(w->renderer, w->frameWidth, w->frameHeight);
+    return w->texture != nullptr;
+}
+
+// One pixel of a primary as the window shows it (opaque 0xAARRGGBB).
+uint32_t FramePixel(const DisplaySurface* s, int32_t x, int32_t y) {
+    const uint8_t* row = s->pixels + size_t(y) * size_t(s->pitch);
+    if (s->bitsPerPixel == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + size_t(x) * 2, 2);
+        const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+    }
+    uint32_t v;
+    std::memcpy(&v, row + size_t(x) * 4, 4);
+    return v | 0xFF000000u;
+}
+
+DisplayRect Intersect(const DisplayRect& a, const DisplayRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const DisplayRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+} // namespace
+
+void VisibleSize(const DisplayWindow* w, int32_t* width, int32_t* height) {
+    uint32_t mw = 0, mh = 0, bpp = 0;
+    if (w->fullScreen && ExclusiveWindow() == w && GetDisplayMode(&mw, &mh, &bpp)) {
+        *width = int32_t(mw);
+        *height = int32_t(mh);
+    } else {
+        *width = w->clientWidth;
+        *height = w->clientHeight;
+    }
+}
+
+void PresentWindow(DisplayWindow* w, const std::vector<DisplayRect>& dirty) {
+    int32_t vw = 0, vh = 0;
+    VisibleSize(w, &vw, &vh);
+    std::vector<DisplayRect> areas = dirty;
+    if (vw != w->frameWidth || vh != w->frameHeight) {
+        // A new visible size starts from black and takes the whole primary.
+        w->frameWidth = std::max(vw, 0);
+        w->frameHeight = std::max(vh, 0);
+        w->frame.assign(size_t(w->frameWidth) * size_t(w->frameHeight), 0xFF000000u);
+        areas.assign(1, DisplayRect{0, 0, w->frameWidth, w->frameHeight});
+    }
+    const DisplaySurface* s = w->primary;
+    w->lastDirty.clear();
+    for (const DisplayRect& d : areas) {
+        DisplayRect r = Intersect(d, {0, 0, w->frameWidth, w->frameHeight});
+        if (s)
+            r = Intersect(r, {0, 0, s->width, s->height});
+        if (IsEmpty(r))
+            continue;
+        if (s && s->pixels)
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    w->frame[size_t(y) * size_t(w->frameWidth) + size_t(x)] = FramePixel(s, x, y);
+        w->lastDirty.push_back(r);
+    }
+    ++w->presentCount;
+    if (!w->renderer || !FitTexture(w))
+        return;
+    for (const DisplayRect& r : w->lastDirty) {
+        const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        SDL_UpdateTexture(w->texture, &area, &w->frame[size_t(r.top) * size_t(w->frameWidth) + size_t(r.left)],
+                          w->frameWidth * 4);
+    }
+    RenderFrame(w);
+}
+
+DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32_t clientHeight) {
+    if (clientWidth <= 0 || clientHeight <= 0)
+        return nullptr;
+    auto w = std::make_unique<DisplayWindow>();
+    w->title = title ? title : "";
+    w->clientWidth = clientWidth;
+    w->clientHeight = clientHeight;
+    if (!IsHeadless()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return nullptr;
+        // The drivers that draw nowhere mean there is no display to show a window on.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+        w->sdlWindow = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
+                                        clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (w->sdlWindow) {
+            w->renderer = SDL_CreateRenderer(w->sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+            if (!w->renderer)
+                w->renderer = SDL_CreateRenderer(w->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!w->renderer) {
+            if (w->sdlWindow)
+                SDL_DestroyWindow(w->sdlWindow);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_RenderSetLogicalSize(w->renderer, clientWidth, clientHeight);
+    }
+    LiveWindows().push_back(w.get());
+    return w.release();
+}
+
+void DestroyDisplayWindow(DisplayWindow* window) {
+    if (!window)
+        return;
+    auto& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    for (DisplaySurface* s : LivePrimaries())
+        if (s->window == window)
+            s->window = nullptr;
+    for (DisplayClipper* c : LiveClippers())
+        if (c->window == window)
+            c->window = nullptr;
+    if (ExclusiveWindow() == window)
+        SetCooperativeLevel(window, false);
+    if (window->sdlWindow) {
+        if (window->texture)
+            SDL_DestroyTexture(window->texture);
+        SDL_DestroyRenderer(window->renderer);
+        SDL_DestroyWindow(window->sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    delete window;
+}
+
+bool IsMemoryWindow(const DisplayWindow* window) { return window && !window->sdlWindow; }
+
+bool IsLiveWindow(const DisplayWindow* window) {
+    if (!window)
+        return false;
+    const auto& windows = LiveWindows();
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+WindowProc SetWindowProc(DisplayWindow* window, WindowProc proc) {
+    if (!window)
+        return nullptr;
+    const WindowProc old = window->proc;
+    window->proc = proc;
+    return old;
+}
+
+intptr_t SendWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!window || !window->proc)
+        return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+uint32_t RegisterWindowMessage(const char* name) {
+    static std::map<std::string, uint32_t> ids;
+    const std::string key = name ? name : "";
+    auto it = ids.find(key);
+    if (it != ids.end())
+        return it->second;
+    const uint32_t id = 0xC000u + uint32_t(ids.size());
+    ids.emplace(key, id);
+    return id;
+}
+
+bool PumpWindowMessages() {
+    if (IsHeadless() || LiveWindows().empty())
+        return true;
+    bool keepRunning = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            for (DisplayWindow* w : LiveWindows())
+                SendWindowMessage(w, WM_CLOSE, 0, 0);
+            keepRunning = false;
+            continue;
+        }
+        if (e.type != SDL_WINDOWEVENT)
+            continue;
+        DisplayWindow* w = FindSdlWindow(e.window.windowID);
+        if (!w)
+            continue;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SendWindowMessage(w, WM_ACTIVATEAPP, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SendWindowMessage(w, WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            SendWindowMessage(w, WM_MOVE, 0,
+                              intptr_t((uint32_t(e.window.data1) & 0xFFFF) | ((uint32_t(e.window.data2) & 0xFFFF) << 16)));
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            RenderFrame(w);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            SendWindowMessage(w, WM_CLOSE, 0, 0);
+            keepRunning = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return keepRunning;
+}
+
+bool GetClientSize(const DisplayWindow* window, int32_t* width, int32_t* height) {
+    if (!window)
+        return false;
+    int32_t w = 0, h = 0;
+    VisibleSize(window, &w, &h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return true;
+}
+
+void SetClientSize(DisplayWindow* window, int32_t width, int32_t height) {
+    if (!window || width <= 0 || height <= 0)
+        return;
+    window->clientWidth = width;
+    window->clientHeight = height;
+    if (window->sdlWindow && !window->fullScreen)
+        SDL_SetWindowSize(window->sdlWindow, width, height);
+    SendWindowMessage(window, WM_SIZE, 0, intptr_t((uint32_t(width) & 0xFFFF) | ((uint32_t(height) & 0xFFFF) << 16)));
+}
+
+void ShowDisplayWindow(DisplayWindow* window, bool show) {
+    if (!window)
+        return;
+    window->shown = show;
+    if (window->sdlWindow) {
+        if (show) {
+            SDL_ShowWindow(window->sdlWindow);
+            RenderFrame(window);
+        } else {
+            SDL_HideWindow(window->sdlWindow);
+        }
+    }
+}
+
+bool IsWindowShown(const DisplayWindow* window) { return window && window->shown; }
+
+bool IsWindowMinimised(const DisplayWindow* window) {
+    return window && window->sdlWindow && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void SetWindowFullScreen(DisplayWindow* window, bool fullScreen) {
+    if (!window || window->fullScreen == fullScreen)
+        return;
+    window->fullScreen = fullScreen;
+    if (window->sdlWindow)
+        SDL_SetWindowFullscreen(window->sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool IsWindowFullScreen(const DisplayWindow* window) { return window && window->fullScreen; }
+
+void InvalidateWindow(DisplayWindow* window) {
+    if (!window)
+        return;
+    if (window->primary) {
+        window->primary->dirty.push_back({0, 0, window->primary->width, window->primary->height});
+        PresentSurface(window->primary);
+    } else {
+        RenderFrame(window);
+    }
+}
+
+bool GetCursorClientPos(const DisplayWindow* window, int32_t* x, int32_t* y) {
+    if (!window)
+        return false;
+    int32_t cx = window->cursorX, cy = window->cursorY;
+    if (window->sdlWindow) {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window->sdlWindow, &wx, &wy);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(window->renderer, gx - wx, gy - wy, &lx, &ly);
+        cx = int32_t(lx);
+        cy = int32_t(ly);
+    }
+    if (x)
+        *x = cx;
+    if (y)
+        *y = cy;
+    return true;
+}
+
+void SetCursorClientPos(DisplayWindow* window, int32_t x, int32_t y) {
+    if (!window)
+        return;
+    window->cursorX = x;
+    window->cursorY = y;
+    if (window->sdlWindow) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(window->renderer, float(x), float(y), &wx, &wy);
+        SDL_WarpMouseInWindow(window->sdlWindow, wx, wy);
+    }
+}
+
+bool ReadPresentedFrame(const DisplayWindow* window, PresentedFrame* frame) {
+    if (!window || !frame)
+        return false;
+    frame->width = window->frameWidth;
+    frame->height = window->frameHeight;
+    frame->pixels = window->frame;
+    frame->presentCount = window->presentCount;
+    frame->lastDirty = window->lastDirty;
+    return true;
+}
+
+} // namespace kvplat
