@@ -98,6 +98,32 @@ struct CBusiness::ProductionDay {
     }
     void MarkShort() { store.m_status = (store.m_status & 0xFFFF0000u) | 1u; }
     void Pending(int good, int64_t amount) { Add32(town.m_pendingProduction[good], amount); }
+    // Two inputs that cut both outputs and each other in the share the scarcer of them
+    // covers (cuts rounded up); takes the inputs and returns the outputs made.
+    void TakeTwoInputs(int goodA, int64_t needA, int goodB, int64_t needB, int64_t u0, int64_t v0, int64_t& u,
+                       int64_t& v) {
+        Need(goodA, needA);
+        Need(goodB, needB);
+        const int64_t a = Have(goodA);
+        const int64_t b = Have(goodB);
+        int64_t useA = needA, useB = needB;
+        u = u0;
+        v = v0;
+        const bool aShort = a < needA;
+        const bool bShort = b < needB;
+        if (aShort || bShort) {
+            MarkShort();
+            const bool aLimits = aShort && (!bShort || a * needB <= b * needA);
+            const int64_t have = aLimits ? a : b;
+            const int64_t need = aLimits ? needA : needB;
+            u = CutUp(u0, have, need);
+            v = CutUp(v0, have, need);
+            useA = aLimits ? a : std::min(CutUp(needA, have, need), a);
+            useB = aLimits ? std::min(CutUp(needB, have, need), b) : b;
+        }
+        Take(goodA, useA);
+        Take(goodB, useB);
+    }
 };
 
 int GetWorkforceOutputGood(int type) {
@@ -246,27 +272,8 @@ void CBusiness::RunFishermen(ProductionDay& day) {
     int64_t v0 = GetSecondOutput(day.W);
     if (day.townBusiness && day.store.m_stock[GOOD_TRAIN_OIL] >= day.town.T(GOOD_TRAIN_OIL, 2)) v0 = 0;
 
-    const int64_t needSalt = u0 / 5;
-    const int64_t needHemp = u0 / 10;
-    day.Need(GOOD_SALT, needSalt);
-    day.Need(GOOD_HEMP, needHemp);
-    const int64_t salt = day.Have(GOOD_SALT);
-    const int64_t hemp = day.Have(GOOD_HEMP);
-    int64_t u = u0, v = v0, useSalt = needSalt, useHemp = needHemp;
-    const bool saltShort = salt < needSalt;
-    const bool hempShort = hemp < needHemp;
-    if (saltShort || hempShort) {
-        day.MarkShort();
-        const bool saltLimits = saltShort && (!hempShort || salt * needHemp <= hemp * needSalt);
-        const int64_t have = saltLimits ? salt : hemp;
-        const int64_t need = saltLimits ? needSalt : needHemp;
-        u = CutUp(u0, have, need);
-        v = CutUp(v0, have, need);
-        useSalt = saltLimits ? salt : std::min(CutUp(needSalt, have, need), salt);
-        useHemp = saltLimits ? std::min(CutUp(needHemp, have, need), hemp) : hemp;
-    }
-    day.Take(GOOD_SALT, useSalt);
-    day.Take(GOOD_HEMP, useHemp);
+    int64_t u = 0, v = 0;
+    day.TakeTwoInputs(GOOD_SALT, u0 / 5, GOOD_HEMP, u0 / 10, u0, v0, u, v);
     day.Output(GOOD_FISH, u0, u);
     if (whaling) day.Output(GOOD_TRAIN_OIL, v0, v);
     day.Pending(GOOD_FISH, GetDailyOutput(day.C));
@@ -331,27 +338,8 @@ void CBusiness::RunGrainGrowers(ProductionDay& day) {
 void CBusiness::RunCattleBreeders(ProductionDay& day) {
     const int64_t u0 = GetDailyOutput(day.W);
     const int64_t v0 = u0 * 40 / 100;
-    const int64_t needSalt = v0 / 10 + u0 / 4;
-    const int64_t needTimber = v0 / 5;
-    day.Need(GOOD_SALT, needSalt);
-    day.Need(GOOD_TIMBER, needTimber);
-    const int64_t salt = day.Have(GOOD_SALT);
-    const int64_t timber = day.Have(GOOD_TIMBER);
-    int64_t u = u0, v = v0, useSalt = needSalt, useTimber = needTimber;
-    const bool saltShort = salt < needSalt;
-    const bool timberShort = timber < needTimber;
-    if (saltShort || timberShort) {
-        day.MarkShort();
-        const bool saltLimits = saltShort && (!timberShort || salt * needTimber <= timber * needSalt);
-        const int64_t have = saltLimits ? salt : timber;
-        const int64_t need = saltLimits ? needSalt : needTimber;
-        u = CutUp(u0, have, need);
-        v = CutUp(v0, have, need);
-        useSalt = saltLimits ? salt : std::min(CutUp(needSalt, have, need), salt);
-        useTimber = saltLimits ? std::min(CutUp(needTimber, have, need), timber) : timber;
-    }
-    day.Take(GOOD_SALT, useSalt);
-    day.Take(GOOD_TIMBER, useTimber);
+    int64_t u = 0, v = 0;
+    day.TakeTwoInputs(GOOD_SALT, v0 / 10 + u0 / 4, GOOD_TIMBER, v0 / 5, u0, v0, u, v);
     day.Output(GOOD_MEAT, u0, u);
     day.Output(GOOD_LEATHER, v0, v);
     day.Pending(GOOD_MEAT, GetDailyOutput(day.C));
