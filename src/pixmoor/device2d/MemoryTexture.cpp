@@ -144,18 +144,24 @@ int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     return 1;
 }
 
-void CMemoryTexture::Unlock() {
+// Reports an unlock without a lock or without pixels; true when the unlock may go on.
+bool CMemoryTexture::CheckUnlock() {
     char info[512];
     if (m_LockCount <= 0) {
         GetResourceInfo(info, sizeof info);
         ReportUnlockZeroCount(info);
-        return;
+        return false;
     }
     if (!m_Pixels) {
         GetResourceInfo(info, sizeof info);
         ReportUnlockUncached(info);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CMemoryTexture::Unlock() {
+    if (!CheckUnlock()) return;
     if (--m_LockCount == 0) {
         if (m_LockState & LOCK_WRITE) PrepareImage();
         m_LockState &= LOCKSTATE_NEEDS_PREPARE;
@@ -295,17 +301,7 @@ int32_t COffscreenBuffer::Lock(TextureLockRecord* record, int32_t mode) {
 }
 
 void COffscreenBuffer::Unlock() {
-    char info[512];
-    if (m_LockCount <= 0) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockZeroCount(info);
-        return;
-    }
-    if (!m_Pixels) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockUncached(info);
-        return;
-    }
+    if (!CheckUnlock()) return;
     --m_LockCount;
 }
 

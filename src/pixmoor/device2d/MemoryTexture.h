@@ -165,6 +165,8 @@ protected:
     void TakePalette(const uint32_t* entries);
     void DropPaletteCopy();
     void DropStream();
+    // Reports an unlock without a lock or without pixels; true when the unlock may go on.
+    bool CheckUnlock();
 
 private:
     bool m_CountedInCache = false;  // the pixel block is part of the cache counter
