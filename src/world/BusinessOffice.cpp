@@ -12,11 +12,6 @@
 namespace {
 constexpr int32_t kWorkersPerBuilding[kWorkforceTypeCount] = {50, 25, 30, 30, 30, 30, 30, 30, 30, 30, 30,
                                                               30, 30, 30, 30, 30, 30, 5,  5,  15, 30};
-// Daily wage per worker in thirds of a coin, for a computer and for a human owner.
-constexpr int32_t kWageComputer[kWorkforceTypeCount] = {30, 0, 36, 56, 30, 16, 36, 16, 6, 39, 6,
-                                                        33, 9, 36, 36, 36, 26, 3,  0, 26, 6};
-constexpr int32_t kWageHuman[kWorkforceTypeCount] = {30, 0, 36, 68, 37, 22, 45, 20, 8, 48, 8,
-                                                     44, 12, 44, 44, 44, 32, 3, 3, 26, 8};
 constexpr int kFishermenType = 4;
 
 // The town's base productivity of the type, raised for larger businesses.
@@ -78,7 +73,7 @@ void CBusiness::PayWages(uint16_t owner, CKontor& office) {
     if (owner >= g_World.GetTraderCount() || m_type >= kWorkforceTypeCount) return;
     CTrader& trader = *g_World.GetTrader(owner);
     const bool human = trader.IsHuman();
-    int32_t wage = m_workers * (human ? kWageHuman[m_type] : kWageComputer[m_type]) / 3;
+    int32_t wage = m_workers * GetWorkforceWage(m_type, human) / 3;
     if (m_type == kFishermenType && g_Towns[m_town % kTownCount].m_townWord != 0)
         wage += human ? m_workers * 25 / 3 : m_workers * 7;
     trader.m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] += wage;
