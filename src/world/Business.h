@@ -164,5 +164,6 @@ private:
     void RunHempPlanters(ProductionDay& day);
     // A routine with one input of u / divisor: a short input cuts u to divisor x the stock.
     // needed is what the day's figures book as wanted of the input.
+    void RunWithoutInput(ProductionDay& day, int output);
     void RunWithOneInput(ProductionDay& day, int output, int input, int64_t u, int64_t needed, int64_t divisor);
 };

@@ -97,6 +97,14 @@ struct CBusiness::ProductionDay {
         s = amount >= s ? 0 : static_cast<int32_t>(s - amount);
     }
     void MarkShort() { store.m_status = (store.m_status & 0xFFFF0000u) | 1u; }
+    // An input of which each unit of output needs 1/divisor: when too little is there, the
+    // output falls to what it covers and the shortage is marked.
+    void LimitBy(int good, int64_t divisor, int64_t& u) {
+        if (Have(good) < u / divisor) {
+            u = divisor * Have(good);
+            MarkShort();
+        }
+    }
     void Pending(int good, int64_t amount) { Add32(town.m_pendingProduction[good], amount); }
     // Two inputs that cut both outputs and each other in the share the scarcer of them
     // covers (cuts rounded up); takes the inputs and returns the outputs made.
@@ -252,12 +260,8 @@ void CBusiness::RunSkinHunters(ProductionDay& day) {
     int64_t u = u0;
     day.Need(GOOD_IRON_GOODS, u0 / 20);
     day.Need(GOOD_HEMP, u0 / 20);
-    for (int input : {GOOD_IRON_GOODS, GOOD_HEMP}) {
-        if (day.Have(input) < u / 20) {
-            u = 20 * day.Have(input);
-            day.MarkShort();
-        }
-    }
+    day.LimitBy(GOOD_IRON_GOODS, 20, u);
+    day.LimitBy(GOOD_HEMP, 20, u);
     day.Take(GOOD_IRON_GOODS, u / 20);
     day.Take(GOOD_HEMP, u / 20);
     day.Output(GOOD_SKINS, u0, u);
@@ -286,14 +290,8 @@ void CBusiness::RunBrewers(ProductionDay& day) {
     day.Need(GOOD_GRAIN, u0 / 4 + r / 4);
     day.Need(GOOD_TIMBER, u0 / 10 + r / 10);
     int64_t u = u0;
-    if (day.Have(GOOD_GRAIN) < u / 4) {
-        u = 4 * day.Have(GOOD_GRAIN);
-        day.MarkShort();
-    }
-    if (day.Have(GOOD_TIMBER) < u / 10) {
-        u = 10 * day.Have(GOOD_TIMBER);
-        day.MarkShort();
-    }
+    day.LimitBy(GOOD_GRAIN, 4, u);
+    day.LimitBy(GOOD_TIMBER, 10, u);
     day.Take(GOOD_GRAIN, u / 4);
     day.Take(GOOD_TIMBER, u / 10);
     day.Output(GOOD_BEER, u0, u);
@@ -320,11 +318,7 @@ void CBusiness::RunWorkshop(ProductionDay& day) {
     day.Pending(GOOD_IRON_GOODS, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunBeekeepers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_HONEY, u, u);
-    day.Pending(GOOD_HONEY, GetDailyOutput(day.C));
-}
+void CBusiness::RunBeekeepers(ProductionDay& day) { RunWithoutInput(day, GOOD_HONEY); }
 
 void CBusiness::RunGrainGrowers(ProductionDay& day) {
     if (day.W == 0) return;
@@ -345,20 +339,19 @@ void CBusiness::RunCattleBreeders(ProductionDay& day) {
     day.Pending(GOOD_MEAT, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunForestWardens(ProductionDay& day) {
+void CBusiness::RunForestWardens(ProductionDay& day) { RunWithoutInput(day, GOOD_TIMBER); }
+
+void CBusiness::RunWithoutInput(ProductionDay& day, int output) {
     const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_TIMBER, u, u);
-    day.Pending(GOOD_TIMBER, GetDailyOutput(day.C));
+    day.Output(output, u, u);
+    day.Pending(output, GetDailyOutput(day.C));
 }
 
 void CBusiness::RunWithOneInput(ProductionDay& day, int output, int input, int64_t u0, int64_t needed,
                                 int64_t divisor) {
     day.Need(input, needed);
     int64_t u = u0;
-    if (day.Have(input) < u / divisor) {
-        u = divisor * day.Have(input);
-        day.MarkShort();
-    }
+    day.LimitBy(input, divisor, u);
     day.Take(input, u / divisor);
     day.Output(output, u0, u);
     day.Pending(output, GetDailyOutput(day.C));
@@ -376,23 +369,11 @@ void CBusiness::RunSaltMakers(ProductionDay& day) {
     RunWithOneInput(day, GOOD_SALT, GOOD_TIMBER, u, needed, 1);
 }
 
-void CBusiness::RunCoalminers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_IRON_ORE, u, u);
-    day.Pending(GOOD_IRON_ORE, GetDailyOutput(day.C));
-}
+void CBusiness::RunCoalminers(ProductionDay& day) { RunWithoutInput(day, GOOD_IRON_ORE); }
 
-void CBusiness::RunShepherds(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_WOOL, u, u);
-    day.Pending(GOOD_WOOL, GetDailyOutput(day.C));
-}
+void CBusiness::RunShepherds(ProductionDay& day) { RunWithoutInput(day, GOOD_WOOL); }
 
-void CBusiness::RunWineMakers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_WINE, u, u);
-    day.Pending(GOOD_WINE, GetDailyOutput(day.C));
-}
+void CBusiness::RunWineMakers(ProductionDay& day) { RunWithoutInput(day, GOOD_WINE); }
 
 void CBusiness::RunPotters(ProductionDay& day) {
     const int64_t u = GetDailyOutput(day.W);
@@ -412,11 +393,7 @@ void CBusiness::RunPitchDistillery(ProductionDay& day) {
     RunWithOneInput(day, GOOD_PITCH, GOOD_TIMBER, u, needed, 1);
 }
 
-void CBusiness::RunHempPlanters(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    day.Output(GOOD_HEMP, u, u);
-    day.Pending(GOOD_HEMP, GetDailyOutput(day.C));
-}
+void CBusiness::RunHempPlanters(ProductionDay& day) { RunWithoutInput(day, GOOD_HEMP); }
 
 // The smithy makes a hand weapon into the town's stock, or works toward a ship weapon of the
 // town's weapon smith. Timber, leather, iron goods and hemp all shrink output and inputs by
