@@ -57,6 +57,15 @@ inline uint32_t LoadPixel(const uint8_t* p) {
 }
 inline void StorePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// Channel i of a pixel (0 blue, 1 green, 2 red, 3 alpha).
+inline uint32_t Ch(uint32_t v, int i) { return (v >> (8 * i)) & 0xFFu; }
+// The high byte of an 8x8-bit product.
+inline uint32_t MulHi(uint32_t a, uint32_t b) { return (a * b) >> 8; }
+// A pixel from three colour channels computed by f and alpha 255.
+template <class F> inline uint32_t ColourChannels(F f) {
+    return 0xFF000000u | (f(2) << 16) | (f(1) << 8) | f(0);
+}
+
 // Plain versions (BlittersPlain.cpp, BlittersFiltered.cpp, LineFill.cpp).
 BlitKernel PlainBlitKernel(int mode);
 BlitKernel PlainStretchKernel(int mode);

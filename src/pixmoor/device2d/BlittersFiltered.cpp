@@ -14,8 +14,6 @@ namespace {
 
 enum FilterMode { kFilterCopy, kFilterMultiply, kFilterDoubleMultiply };
 
-inline uint32_t Ch(uint32_t v, int i) { return (v >> (8 * i)) & 0xFFu; }
-
 // Plain: left := a * 256 + ((b - a) * fy >> 7) per channel (first column, rows j and j + 1),
 // right likewise from the second column, result := (left + ((right - left) * fx >> 15)) >> 8.
 inline uint32_t FilterPlain(uint32_t a, uint32_t b, uint32_t c, uint32_t e, int32_t fx, int32_t fy) {

@@ -6,14 +6,6 @@
 
 namespace {
 
-inline uint32_t Ch(uint32_t v, int i) { return (v >> (8 * i)) & 0xFFu; }
-inline uint32_t Mul8(uint32_t a, uint32_t b) { return (a * b) >> 8; }
-
-// Builds a pixel from three colour channels computed by f and alpha 255.
-template <class F> inline uint32_t ColourChannels(F f) {
-    return 0xFF000000u | (f(2) << 16) | (f(1) << 8) | f(0);
-}
-
 // The per-pixel operations of the modes: s the source pixel (or palette entry), d the
 // destination pixel, c the constant colour.
 struct OpCopy {
@@ -31,9 +23,9 @@ struct OpTintBlend { // mode 2
     uint32_t c;
     explicit OpTintBlend(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        uint32_t a = Mul8(Ch(c, 3), Ch(s, 3));
+        uint32_t a = MulHi(Ch(c, 3), Ch(s, 3));
         return ColourChannels(
-            [&](int i) { return (Mul8(Mul8(a, Ch(s, i)), Ch(c, i)) + Mul8(255 - a, Ch(d, i))) & 0xFFu; });
+            [&](int i) { return (MulHi(MulHi(a, Ch(s, i)), Ch(c, i)) + MulHi(255 - a, Ch(d, i))) & 0xFFu; });
     }
 };
 
@@ -41,7 +33,7 @@ struct OpTint { // mode 3
     uint32_t c;
     explicit OpTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t) const {
-        return ColourChannels([&](int i) { return Mul8(Ch(s, i), Ch(c, i)); });
+        return ColourChannels([&](int i) { return MulHi(Ch(s, i), Ch(c, i)); });
     }
 };
 
@@ -49,8 +41,8 @@ struct OpAlphaBlend { // mode 4
     uint32_t cA;
     explicit OpAlphaBlend(const BlitJob& j) : cA(Ch(j.color, 3)) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        uint32_t a = Mul8(cA, Ch(s, 3));
-        return ColourChannels([&](int i) { return (Mul8(a, Ch(s, i)) + Mul8(255 - a, Ch(d, i))) & 0xFFu; });
+        uint32_t a = MulHi(cA, Ch(s, 3));
+        return ColourChannels([&](int i) { return (MulHi(a, Ch(s, i)) + MulHi(255 - a, Ch(d, i))) & 0xFFu; });
     }
 };
 
@@ -58,7 +50,7 @@ struct OpAddTint { // mode 5
     uint32_t c;
     explicit OpAddTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        return ColourChannels([&](int i) { return std::min(255u, Ch(d, i) + Mul8(Ch(s, i), Ch(c, i))); });
+        return ColourChannels([&](int i) { return std::min(255u, Ch(d, i) + MulHi(Ch(s, i), Ch(c, i))); });
     }
 };
 
@@ -73,21 +65,21 @@ struct OpMulTint { // mode 7
     uint32_t c;
     explicit OpMulTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        return ColourChannels([&](int i) { return Mul8(Mul8(Ch(s, i), Ch(c, i)), Ch(d, i)); });
+        return ColourChannels([&](int i) { return MulHi(MulHi(Ch(s, i), Ch(c, i)), Ch(d, i)); });
     }
 };
 
 struct OpMul { // mode 8
     explicit OpMul(const BlitJob&) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        return ColourChannels([&](int i) { return Mul8(Ch(s, i), Ch(d, i)); });
+        return ColourChannels([&](int i) { return MulHi(Ch(s, i), Ch(d, i)); });
     }
 };
 
 struct OpDoubleMul { // modes 9 and 10
     explicit OpDoubleMul(const BlitJob&) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
-        return ColourChannels([&](int i) { return std::min(255u, 2 * Mul8(Ch(s, i), Ch(d, i))); });
+        return ColourChannels([&](int i) { return std::min(255u, 2 * MulHi(Ch(s, i), Ch(d, i))); });
     }
 };
 
@@ -177,11 +169,11 @@ void BlitAlphaMap(const BlitJob& j) {
             uint32_t p = j.palette[srow[x]];
             uint32_t out;
             if (c == 0xFFFFFFFFu) {
-                out = ColourChannels([&](int i) { return (Mul8(m, Ch(p, i)) + Mul8(255 - m, Ch(d, i))) & 0xFFu; });
+                out = ColourChannels([&](int i) { return (MulHi(m, Ch(p, i)) + MulHi(255 - m, Ch(d, i))) & 0xFFu; });
             } else {
-                uint32_t a = Mul8(Ch(c, 3), m);
+                uint32_t a = MulHi(Ch(c, 3), m);
                 out = ColourChannels(
-                    [&](int i) { return (Mul8(Mul8(a, Ch(p, i)), Ch(c, i)) + Mul8(255 - a, Ch(d, i))) & 0xFFu; });
+                    [&](int i) { return (MulHi(MulHi(a, Ch(p, i)), Ch(c, i)) + MulHi(255 - a, Ch(d, i))) & 0xFFu; });
             }
             StorePixel(dp, out);
         }

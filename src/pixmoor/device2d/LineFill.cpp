@@ -10,12 +10,6 @@ using namespace blitvec;
 
 namespace {
 
-inline uint32_t Ch(uint32_t v, int i) { return (v >> (8 * i)) & 0xFFu; }
-inline uint32_t MulHi(uint32_t a, uint32_t b) { return (a * b) >> 8; }
-template <class F> inline uint32_t ColourChannels(F f) {
-    return 0xFF000000u | (f(2) << 16) | (f(1) << 8) | f(0);
-}
-
 // ---- plain pixel operations ----
 
 struct PSolid {
