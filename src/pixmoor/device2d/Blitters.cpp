@@ -14,7 +14,10 @@ bool PlainHasMMX(int m) { return m == 0 || (m >= 2 && m <= 10) || (m >= 13 && m 
 bool PlainHasSSE(int m) { return m <= 13 || (m >= 16 && m <= 19); }
 bool StretchHasMMX(int m) { return (m >= 2 && m <= 10) || (m >= 13 && m <= 19); }
 bool StretchHasSSE(int) { return true; }
-bool FilteredHasAccel(int m) { return m == 0 || m == 8 || m == 9 || m == 10; }
+// The modes with a filtered form (copy, multiply, double multiply).
+bool Filterable(int m) { return m == 0 || m == 8 || m == 9 || m == 10; }
+
+bool ValidMode(int mode) { return mode >= 0 && mode < kBlitModeCount; }
 
 BlitVersion Choose(uint32_t features, bool hasMMX, bool hasSSE) {
     BlitVersion v = kBlitPlain;
@@ -224,7 +227,7 @@ void SetupFilteredBlitBank(uint32_t features) {
     Banks& b = TheBanks();
     b.features = features;
     for (int m = 0; m < kBlitModeCount; ++m) {
-        BlitVersion v = FilteredHasAccel(m) ? Choose(features, true, true) : kBlitPlain;
+        BlitVersion v = Filterable(m) ? Choose(features, true, true) : kBlitPlain;
         b.filteredVersion[m] = v;
         b.filtered[m] = v == kBlitPlain ? PlainFilteredKernel(m) : AccelFilteredKernel(m);
     }
@@ -291,7 +294,7 @@ BlitFillKind SelectFillKind(uint8_t blendMode, uint32_t c) {
 // ---- entries ----
 
 void BlitPlainRect(const BlitParams& p, int mode) {
-    if (mode < 0 || mode >= kBlitModeCount)
+    if (!ValidMode(mode))
         return;
     BlitJob j;
     if (SetupEqualSize(p, IsPaletteMode(mode), j))
@@ -299,7 +302,7 @@ void BlitPlainRect(const BlitParams& p, int mode) {
 }
 
 void BlitStretchRect(const BlitParams& p, int mode) {
-    if (mode < 0 || mode >= kBlitModeCount)
+    if (!ValidMode(mode))
         return;
     BlitJob j;
     if (SetupStretch(p, j))
@@ -307,7 +310,7 @@ void BlitStretchRect(const BlitParams& p, int mode) {
 }
 
 void BlitFilteredRect(const BlitParams& p, int mode) {
-    if (mode < 0 || mode >= kBlitModeCount || !TheBanks().filtered[mode])
+    if (!ValidMode(mode) || !TheBanks().filtered[mode])
         return;
     BlitJob j;
     if (!SetupStretch(p, j))
@@ -329,14 +332,13 @@ void BlitAlphaMapRect(const BlitParams& p) {
 }
 
 void RunBlitInClip(const BlitParams& p, int mode, bool filteringSource) {
-    if (mode < 0 || mode >= kBlitModeCount)
+    if (!ValidMode(mode))
         return;
     if (p.dstWidth == p.srcWidth && p.dstHeight == p.srcHeight) {
         BlitPlainRect(p, mode);
         return;
     }
-    const bool filterable = mode == 0 || mode == 8 || mode == 9 || mode == 10;
-    if (filterable && filteringSource && p.dstWidth >= p.srcWidth && p.dstHeight >= p.srcHeight)
+    if (Filterable(mode) && filteringSource && p.dstWidth >= p.srcWidth && p.dstHeight >= p.srcHeight)
         BlitFilteredRect(p, mode);
     else
         BlitStretchRect(p, mode);
@@ -463,10 +465,6 @@ void DrawLineInClip(const LineParams& p) {
 }
 
 // ---- reports ----
-
-namespace {
-bool ValidMode(int mode) { return mode >= 0 && mode < kBlitModeCount; }
-} // namespace
 
 BlitVersion GetPlainBlitVersion(int mode) { return ValidMode(mode) ? TheBanks().plainVersion[mode] : kBlitPlain; }
 BlitVersion GetStretchBlitVersion(int mode) {
