@@ -94,7 +94,18 @@ bool HasPictures(const BlitParams& p) {
     return p.srcPixels && p.dstPixels && p.srcRight >= 0 && p.srcBottom >= 0;
 }
 
-uint32_t KeyPixel(const BlitParams& p) { return p.colorKey & 0x00FFFFFFu; }
+// The fields of a job that come straight from the record; the set-ups add the rectangle.
+BlitJob JobOf(const BlitParams& p) {
+    BlitJob j{};
+    j.dstPitch = p.dstPitch;
+    j.srcPitch = p.srcPitch;
+    j.palette = p.srcPalette;
+    j.srcRight = p.srcRight;
+    j.srcBottom = p.srcBottom;
+    j.key = p.colorKey & 0x00FFFFFFu;
+    j.color = p.constantColor;
+    return j;
+}
 
 // Equal sizes: destination pixel X reads source column srcX + (X - dstX); columns outside
 // the render source are cut like columns outside the clip window.
@@ -110,19 +121,12 @@ bool SetupEqualSize(const BlitParams& p, bool palette, BlitJob& j) {
         return false;
     const int64_t sx = b.left - ox, sy = b.top - oy;
     const size_t bpp = palette ? 1 : 4;
-    j = BlitJob{};
+    j = JobOf(p);
     j.dst = p.dstPixels + size_t(b.top) * p.dstPitch + 4 * size_t(b.left);
-    j.dstPitch = p.dstPitch;
     j.src = p.srcPixels + size_t(sy) * p.srcPitch + bpp * size_t(sx);
     j.map = p.alphaMapPixels ? p.alphaMapPixels + size_t(sy) * p.srcPitch + size_t(sx) : nullptr;
-    j.srcPitch = p.srcPitch;
-    j.palette = p.srcPalette;
     j.width = int32_t(b.right - b.left);
     j.height = int32_t(b.bottom - b.top);
-    j.srcRight = p.srcRight;
-    j.srcBottom = p.srcBottom;
-    j.key = KeyPixel(p);
-    j.color = p.constantColor;
     return true;
 }
 
@@ -171,22 +175,15 @@ bool SetupStretch(const BlitParams& p, BlitJob& j) {
     if (!StretchAxis(p.srcX, p.srcWidth, p.dstX, p.dstWidth, w.left, w.right, int64_t(p.srcRight) + 1, ax) ||
         !StretchAxis(p.srcY, p.srcHeight, p.dstY, p.dstHeight, w.top, w.bottom, int64_t(p.srcBottom) + 1, ay))
         return false;
-    j = BlitJob{};
+    j = JobOf(p);
     j.dst = p.dstPixels + size_t(ay.first) * p.dstPitch + 4 * size_t(ax.first);
-    j.dstPitch = p.dstPitch;
     j.src = p.srcPixels;
-    j.srcPitch = p.srcPitch;
-    j.palette = p.srcPalette;
     j.width = int32_t(ax.count);
     j.height = int32_t(ay.count);
     j.x = ax.pos;
     j.y = ay.pos;
     j.xStep = ax.step;
     j.yStep = ay.step;
-    j.srcRight = p.srcRight;
-    j.srcBottom = p.srcBottom;
-    j.key = KeyPixel(p);
-    j.color = p.constantColor;
     return true;
 }
 
