@@ -90,6 +90,15 @@ Box BlitWindow(const BlitParams& p) {
     return w;
 }
 
+// The area a fill or line may paint: the destination picture, cut to the clip rectangle
+// when the clip switch is set.
+template <class Params> Box PaintWindow(const Params& p) {
+    Box w{0, 0, p.dstSurfaceWidth, p.dstSurfaceHeight};
+    if (p.clipSwitch)
+        w.Cut(p.clipLeft, p.clipTop, p.clipRight, p.clipBottom);
+    return w;
+}
+
 bool HasPictures(const BlitParams& p) {
     return p.srcPixels && p.dstPixels && p.srcRight >= 0 && p.srcBottom >= 0;
 }
@@ -345,9 +354,8 @@ void FillRectInClip(const RectFillParams& p) {
     if (!p.dstPixels)
         return;
     Box b{p.left, p.top, int64_t(p.left) + p.width, int64_t(p.top) + p.height};
-    b.Cut(0, 0, p.dstSurfaceWidth, p.dstSurfaceHeight);
-    if (p.clipSwitch)
-        b.Cut(p.clipLeft, p.clipTop, p.clipRight, p.clipBottom);
+    const Box w = PaintWindow(p);
+    b.Cut(w.left, w.top, w.right, w.bottom);
     if (b.Empty())
         return;
     FillJob f{p.dstPixels + size_t(b.top) * p.dstPitch + 4 * size_t(b.left), p.dstPitch,
@@ -402,9 +410,7 @@ void DrawLineInClip(const LineParams& p) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    Box w{0, 0, p.dstSurfaceWidth, p.dstSurfaceHeight};
-    if (p.clipSwitch)
-        w.Cut(p.clipLeft, p.clipTop, p.clipRight, p.clipBottom);
+    const Box w = PaintWindow(p);
     if (w.Empty())
         return;
     const int64_t dx = x2 - x1, dy = y2 - y1, ady = dy < 0 ? -dy : dy;
