@@ -178,6 +178,34 @@ void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32
 
 // ---- copies with conversion ----
 
+bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight) {
+    if (r.dx < 0) {
+        r.sx -= r.dx;
+        r.width += r.dx;
+        r.dx = 0;
+    }
+    if (r.dy < 0) {
+        r.sy -= r.dy;
+        r.height += r.dy;
+        r.dy = 0;
+    }
+    r.width = std::min<int64_t>(r.width, destWidth - r.dx);
+    r.height = std::min<int64_t>(r.height, destHeight - r.dy);
+    if (r.sx < 0) {
+        r.dx -= r.sx;
+        r.width += r.sx;
+        r.sx = 0;
+    }
+    if (r.sy < 0) {
+        r.dy -= r.sy;
+        r.height += r.sy;
+        r.sy = 0;
+    }
+    r.width = std::min<int64_t>(r.width, sourceWidth - r.sx);
+    r.height = std::min<int64_t>(r.height, sourceHeight - r.sy);
+    return r.width > 0 && r.height > 0;
+}
+
 int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
                                              int32_t height, uint32_t) {
     CMemoryTexture* src = g_TextureCache.m_RenderSource;
@@ -189,22 +217,15 @@ int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx,
         kvplat::VexFree(&image);
         return 0;
     }
-    int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, w = width, h = height;
-    // A negative position on either side moves the other one and shrinks the rectangle.
-    if (x1 < 0) { x0 -= x1; w += x1; x1 = 0; }
-    if (y1 < 0) { y0 -= y1; h += y1; y1 = 0; }
-    if (x0 < 0) { x1 -= x0; w += x0; x0 = 0; }
-    if (y0 < 0) { y1 -= y0; h += y0; y0 = 0; }
-    w = std::min({w, int64_t(m_Width) - x1, int64_t(image.src.width) - x0});
-    h = std::min({h, int64_t(m_Height) - y1, int64_t(image.src.height) - y0});
-    if (w > 0 && h > 0 && m_Pixels && image.src.pixels) {
-        image.src.pixels = static_cast<uint8_t*>(image.src.pixels) + y0 * image.src.pitch + x0 * image.src.bytesPerPixel;
-        image.src.width = int32_t(w);
-        image.src.height = int32_t(h);
-        image.dst.pixels = static_cast<uint8_t*>(m_Pixels) + size_t(y1) * m_Pitch + size_t(x1) * m_BytesPerPixel;
+    CopyRect r{sx, sy, dx, dy, width, height};
+    if (ClipCopyRect(r, image.src.width, image.src.height, m_Width, m_Height) && m_Pixels && image.src.pixels) {
+        image.src.pixels = static_cast<uint8_t*>(image.src.pixels) + r.sy * image.src.pitch + r.sx * image.src.bytesPerPixel;
+        image.src.width = int32_t(r.width);
+        image.src.height = int32_t(r.height);
+        image.dst.pixels = static_cast<uint8_t*>(m_Pixels) + size_t(r.dy) * m_Pitch + size_t(r.dx) * m_BytesPerPixel;
         image.dst.palette = nullptr; // an 8-bit destination keeps its own (shared) palette
-        image.dst.width = int32_t(w);
-        image.dst.height = int32_t(h);
+        image.dst.width = int32_t(r.width);
+        image.dst.height = int32_t(r.height);
         image.dst.bytesPerPixel = m_BytesPerPixel;
         image.dst.pixelFormat = m_PixelFormat;
         image.dst.pitch = int32_t(m_Pitch);

@@ -17,3 +17,11 @@ uint32_t CurrentConstantColor();
 void SetCurrentConstantColor(uint32_t color);
 uint8_t CurrentBlendMode();
 void SetCurrentBlendMode(uint8_t mode);
+
+// A copy's rectangle in both pictures.
+struct CopyRect {
+    int64_t sx, sy, dx, dy, width, height;
+};
+// Cuts a copy to both pictures: negative positions on either side move the other side and
+// shorten the copy, the far edges are cut to each picture's size. False when nothing is left.
+bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight);

@@ -81,34 +81,6 @@ void ScaleCopyRect(CopyRect& r) {
     r = CopyRect{sx, sy, dx, dy, sw, sh};
 }
 
-bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight) {
-    if (r.dx < 0) {
-        r.sx -= r.dx;
-        r.width += r.dx;
-        r.dx = 0;
-    }
-    if (r.dy < 0) {
-        r.sy -= r.dy;
-        r.height += r.dy;
-        r.dy = 0;
-    }
-    r.width = std::min<int64_t>(r.width, destWidth - r.dx);
-    r.height = std::min<int64_t>(r.height, destHeight - r.dy);
-    if (r.sx < 0) {
-        r.dx -= r.sx;
-        r.width += r.sx;
-        r.sx = 0;
-    }
-    if (r.sy < 0) {
-        r.dy -= r.sy;
-        r.height += r.sy;
-        r.sy = 0;
-    }
-    r.width = std::min<int64_t>(r.width, sourceWidth - r.sx);
-    r.height = std::min<int64_t>(r.height, sourceHeight - r.sy);
-    return r.width > 0 && r.height > 0;
-}
-
 namespace {
 
 int32_t Blt(CVideoSurface* dst, CVideoSurface* src, const CopyRect& r) {

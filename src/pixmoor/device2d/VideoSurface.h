@@ -3,6 +3,7 @@
 // surfaces. The root fields describe the surface (size and pixel format from DescribeSurface;
 // pixel pointer and pitch only while it is locked with LockImage).
 #include "pixmoor/device2d/MemoryTexture.h"
+#include "pixmoor/device2d/MemoryTextureDraw.h"
 #include "platform/DisplaySurface.h"
 
 // The pixel format code of a surface description (0 when the format has none) and its
@@ -13,16 +14,9 @@ int32_t ClassifyPixelFormat(const kvplat::SurfaceDesc& desc, uint8_t* bytesPerPi
 // code (nothing changed).
 bool DescribeSurface(kvplat::DisplaySurface* surface, CMemoryTexture* into);
 
-// A copy's rectangle in both surfaces.
-struct CopyRect {
-    int64_t sx, sy, dx, dy, width, height;
-};
 // The render state's 2D scale applied to a copy: positions (c x factor + 0x8000) >> 16,
 // extents the converted far edge less the converted near edge.
 void ScaleCopyRect(CopyRect& r);
-// Cuts a copy to both surfaces: negative positions on either side move the other side and
-// shorten the copy, the far edges are cut to each surface's size. False when nothing is left.
-bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight);
 
 class CVideoSurface : public CMemoryTexture {
 public:
