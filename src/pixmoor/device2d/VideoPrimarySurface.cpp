@@ -271,13 +271,8 @@ CVideoPrimarySurface::CVideoPrimarySurface() {
 }
 
 CVideoPrimarySurface::~CVideoPrimarySurface() {
-    if (ActiveScreen() == this) {
-        SaveRenderState(m_RenderState);
-        if (m_RenderSurface)
-            m_RenderSurface->Leave();
-        g_ActiveScreen = nullptr;
-        g_ActiveRenderSurface = nullptr;
-    }
+    if (ActiveScreen() == this)
+        CVideoPrimarySurface::Deactivate();
     g_liveScreens.Remove(this);
     if (kvplat::DisplayWindow* window = LiveWindow())
         kvplat::SetWindowProc(window, m_OldWindowProc);
@@ -457,8 +452,7 @@ void CVideoPrimarySurface::RestoreSurfaces() {
 }
 
 void CVideoPrimarySurface::RestoreIfNeeded() {
-    kvplat::DisplayWindow* window = LiveWindow();
-    if (g_Display.restoreNeeded && !(window && kvplat::IsWindowMinimised(window)))
+    if (g_Display.restoreNeeded)
         RestoreSurfaces();
 }
 
