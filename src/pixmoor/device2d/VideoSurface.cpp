@@ -83,6 +83,14 @@ void ScaleCopyRect(CopyRect& r) {
 
 namespace {
 
+// The current clipper rectangle as a copy in place, scaled like every copy.
+CopyRect ScaledClipperRect() {
+    const DodRect c = g_Clip.currentClip;
+    CopyRect r{c.left, c.top, c.left, c.top, int64_t(c.right) - c.left, int64_t(c.bottom) - c.top};
+    ScaleCopyRect(r);
+    return r;
+}
+
 int32_t Blt(CVideoSurface* dst, CVideoSurface* src, const CopyRect& r) {
     const kvplat::DisplayRect d{int32_t(r.dx), int32_t(r.dy), int32_t(r.dx + r.width), int32_t(r.dy + r.height)};
     const kvplat::DisplayRect s{int32_t(r.sx), int32_t(r.sy), int32_t(r.sx + r.width), int32_t(r.sy + r.height)};
@@ -232,20 +240,14 @@ int32_t CVideoSurface::CopyClipFromRenderSource(uint32_t blitFlags) {
     if (source->m_Kind == TEXKIND_VIDEO) {
         auto* video = static_cast<CVideoSurface*>(source);
         do {
-            const DodRect c = g_Clip.currentClip;
-            CopyRect r{c.left, c.top, c.left, c.top, int64_t(c.right) - c.left, int64_t(c.bottom) - c.top};
-            ScaleCopyRect(r);
-            BlitFromVideo(video, r, blitFlags);
+            BlitFromVideo(video, ScaledClipperRect(), blitFlags);
         } while (NextClipperRect());
         return 0;
     }
     MemoryCopy copy;
     if (copy.Begin(source, this)) {
         do {
-            const DodRect c = g_Clip.currentClip;
-            CopyRect r{c.left, c.top, c.left, c.top, int64_t(c.right) - c.left, int64_t(c.bottom) - c.top};
-            ScaleCopyRect(r);
-            copy.Copy(r);
+            copy.Copy(ScaledClipperRect());
         } while (NextClipperRect());
     }
     copy.End();
