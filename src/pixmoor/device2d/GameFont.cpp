@@ -150,8 +150,8 @@ bool CGameFont::CreateFixed(const char* characters, CMemoryTexture* texture, int
     return MapCharacters(characters) && MeasureGlyphs(false);
 }
 
-bool CGameFont::CreateProportional(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
-                                   int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth) {
+bool CGameFont::CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
+                               int32_t extraSpacing, int32_t spaceWidth, bool kerning) {
     if (cellWidth <= 0 || cellHeight <= 0 || !SetTexture(texture))
         return false;
     m_CellWidth = uint32_t(cellWidth);
@@ -159,19 +159,17 @@ bool CGameFont::CreateProportional(const char* characters, CMemoryTexture* textu
     m_FixedAdvance = -1;
     m_ExtraSpacing = extraSpacing;
     m_SpaceWidth = spaceWidth;
-    return MapCharacters(characters) && MeasureGlyphs(false);
+    return MapCharacters(characters) && MeasureGlyphs(kerning);
+}
+
+bool CGameFont::CreateProportional(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                                   int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth) {
+    return CreateMeasured(characters, texture, cellWidth, cellHeight, extraSpacing, spaceWidth, false);
 }
 
 bool CGameFont::CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
                               int32_t extraSpacing, int32_t spaceWidth) {
-    if (cellWidth <= 0 || cellHeight <= 0 || !SetTexture(texture))
-        return false;
-    m_CellWidth = uint32_t(cellWidth);
-    m_CellHeight = uint32_t(cellHeight);
-    m_FixedAdvance = -1;
-    m_ExtraSpacing = extraSpacing;
-    m_SpaceWidth = spaceWidth;
-    return MapCharacters(characters) && MeasureGlyphs(true);
+    return CreateMeasured(characters, texture, cellWidth, cellHeight, extraSpacing, spaceWidth, true);
 }
 
 int32_t CGameFont::Advance(uint8_t c, uint8_t d) const {

@@ -68,9 +68,7 @@ public:
 
     bool HasKerning() const { return m_HasKerning; }
     uint8_t Width(int32_t glyph) const { return m_Widths[size_t(glyph)]; }
-    uint8_t Kerning(int32_t first, int32_t second) const {
-        return m_Widths[size_t(m_GlyphCount) + size_t(first) * size_t(m_GlyphCount) + size_t(second)];
-    }
+    uint8_t Kerning(int32_t first, int32_t second) const { return m_Widths[PairIndex(first, second)]; }
     const std::string& LastError() const { return m_LastError; }
 
     uint32_t m_CellWidth = 0;
@@ -89,9 +87,14 @@ private:
     bool SetTexture(CMemoryTexture* texture);
     bool MapCharacters(const char* characters);
     bool MeasureGlyphs(bool kerning);
-    uint8_t& KerningAt(int32_t first, int32_t second) {
-        return m_Widths[size_t(m_GlyphCount) + size_t(first) * size_t(m_GlyphCount) + size_t(second)];
+    // A proportional (kerning false) or kerning font.
+    bool CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
+                        int32_t extraSpacing, int32_t spaceWidth, bool kerning);
+    // Where the pair advance of two glyphs stands in m_Widths.
+    size_t PairIndex(int32_t first, int32_t second) const {
+        return size_t(m_GlyphCount) + size_t(first) * size_t(m_GlyphCount) + size_t(second);
     }
+    uint8_t& KerningAt(int32_t first, int32_t second) { return m_Widths[PairIndex(first, second)]; }
 
     std::string m_LastError;
 };
