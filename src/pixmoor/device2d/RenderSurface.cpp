@@ -85,13 +85,9 @@ int32_t CVideoOffscreenTexture::SaveToDisk(int32_t format, const char* fileName)
     kvplat::SurfaceDesc d;
     if (kvplat::LockSurface(m_Surface, &d) != kvplat::DISP_OK)
         return -1;
-    if (d.bitsPerPixel == 32) {
-        d.alphaMask = 0xFF000000u;
-        d.formatFlags |= kvplat::DISP_PF_ALPHAPIXELS;
-    }
     int32_t result = -1;
     uint8_t bytes = 0;
-    const int32_t code = ClassifyPixelFormat(d, &bytes);
+    const int32_t code = ClassifySurfaceFormat(d, &bytes);
     // The client area's size, but never more than the back buffer holds.
     const int32_t width = std::min(clientWidth, d.width), height = std::min(clientHeight, d.height);
     if (code && width > 0 && height > 0) {

@@ -52,16 +52,20 @@ int32_t ClassifyPixelFormat(const kvplat::SurfaceDesc& d, uint8_t* bytesPerPixel
     return code;
 }
 
-bool DescribeSurface(kvplat::DisplaySurface* surface, CMemoryTexture* into) {
-    kvplat::SurfaceDesc d;
-    if (!surface || !into || kvplat::GetSurfaceDesc(surface, &d) != kvplat::DISP_OK)
-        return false;
+int32_t ClassifySurfaceFormat(kvplat::SurfaceDesc d, uint8_t* bytesPerPixel) {
     if (d.bitsPerPixel == 32) {
         d.alphaMask = 0xFF000000u;
         d.formatFlags |= kvplat::DISP_PF_ALPHAPIXELS;
     }
+    return ClassifyPixelFormat(d, bytesPerPixel);
+}
+
+bool DescribeSurface(kvplat::DisplaySurface* surface, CMemoryTexture* into) {
+    kvplat::SurfaceDesc d;
+    if (!surface || !into || kvplat::GetSurfaceDesc(surface, &d) != kvplat::DISP_OK)
+        return false;
     uint8_t bytes = 0;
-    const int32_t code = ClassifyPixelFormat(d, &bytes);
+    const int32_t code = ClassifySurfaceFormat(d, &bytes);
     if (!code || d.width <= 0 || d.height <= 0 || d.width > 0xFFFF || d.height > 0xFFFF)
         return false;
     into->m_Width = uint16_t(d.width);

@@ -9,9 +9,11 @@
 // The pixel format code of a surface description (0 when the format has none) and its
 // bytes per pixel.
 int32_t ClassifyPixelFormat(const kvplat::SurfaceDesc& desc, uint8_t* bytesPerPixel);
-// Size, bytes per pixel and pixel format of a display surface into a texture's root fields;
-// a 32-bit surface counts as having the alpha mask 0xFF000000. False for a format without a
-// code (nothing changed).
+// The same for a display surface, where a 32-bit surface counts as having the alpha mask
+// 0xFF000000.
+int32_t ClassifySurfaceFormat(kvplat::SurfaceDesc desc, uint8_t* bytesPerPixel);
+// Size, bytes per pixel and pixel format (as ClassifySurfaceFormat) of a display surface
+// into a texture's root fields. False for a format without a code (nothing changed).
 bool DescribeSurface(kvplat::DisplaySurface* surface, CMemoryTexture* into);
 
 // The render state's 2D scale applied to a copy: positions (c x factor + 0x8000) >> 16,
