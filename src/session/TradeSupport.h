@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
 #include "fleet/Fleet.h"
 #include "world/Town.h"
-#include "world/Trader.h"
 #include "world/Trader.h"
 #include "world/World.h"
 
@@ -48,33 +48,32 @@ inline int32_t Magnitude(uint32_t word) {
 // A ship's free capacity, never below zero.
 inline int32_t FreeRoom(CShip& ship) { return std::max<int32_t>(0, ship.UpdateLoad()); }
 
-// Calls f(index, ship) for every member of a convoy in member order while f returns true.
-// The walk is bounded by the pool, so a damaged chain cannot loop.
+// Calls f(index, ship) for every ship of a list that starts at first and continues through
+// the ships' link field, in list order, while f returns true. The walk is bounded by the
+// pool, so a damaged chain cannot loop.
+template <typename F>
+void ForEachShipInList(uint16_t first, uint16_t CShip::*link, F&& f) {
+    const uint16_t capacity = g_Fleet.GetShipCapacity();
+    uint16_t index = first;
+    for (uint32_t steps = 0; index < capacity && steps < capacity; ++steps) {
+        CShip& ship = g_Fleet.m_ships[index];
+        const uint16_t next = ship.*link;
+        if (!f(index, ship))
+            return;
+        index = next;
+    }
+}
+
+// Every member of a convoy in member order.
 template <typename F>
 void ForEachMember(const CConvoy& convoy, F&& f) {
-    const uint16_t capacity = g_Fleet.GetShipCapacity();
-    uint16_t member = convoy.m_firstMember;
-    for (uint32_t steps = 0; member < capacity && steps < capacity; ++steps) {
-        CShip& ship = g_Fleet.m_ships[member];
-        const uint16_t next = ship.m_nextInList;
-        if (!f(member, ship))
-            return;
-        member = next;
-    }
+    ForEachShipInList(convoy.m_firstMember, &CShip::m_nextInList, std::forward<F>(f));
 }
 
 // The same over a trader's ships (the owner list).
 template <typename F>
 void ForEachShipOf(const CTrader& trader, F&& f) {
-    const uint16_t capacity = g_Fleet.GetShipCapacity();
-    uint16_t index = trader.m_firstShip;
-    for (uint32_t steps = 0; index < capacity && steps < capacity; ++steps) {
-        CShip& ship = g_Fleet.m_ships[index];
-        const uint16_t next = ship.m_nextOfOwner;
-        if (!f(index, ship))
-            return;
-        index = next;
-    }
+    ForEachShipInList(trader.m_firstShip, &CShip::m_nextOfOwner, std::forward<F>(f));
 }
 
 } // namespace trade
