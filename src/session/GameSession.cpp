@@ -2,6 +2,7 @@
 
 #include "2DLib/IniCache.h"
 #include "common/FrameClock.h"
+#include "common/GameTime.h"
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kHotSeatStepLimit = 50;
 constexpr uint32_t kStepLimit = 51;
 constexpr uint32_t kQueueFull = 52;
 
-constexpr uint32_t kTicksPerDay = 256;
 constexpr uint32_t kBattleStepPerDay = 21600;
 constexpr uint32_t kAutomaticSave = 0xFFFFFFFF;
 
