@@ -11,7 +11,6 @@ constexpr uint32_t kFirstPlayerTrader = 20;
 constexpr uint32_t kTownTraderCount = 20;
 constexpr uint32_t kChunkCredits = 4;
 constexpr uint32_t kRetrySaveMs = 60000;
-constexpr uint32_t kQueueFull = 52;
 constexpr uint32_t kNextSyncRound = 256;
 } // namespace
 
@@ -169,9 +168,9 @@ void CGameSession::SyncCheck(GameCommand& cmd) {
     m_digest[1] += kNextSyncRound;
     cmd = GameCommand(CMD_SAVE_GAME, 0xFFFFFFFF);
     PackCommandText(cmd, 2, "NETWORK", 12);
-    if (OutgoingHeadCount() < kQueueFull)
+    if (OutgoingHeadCount() < kOutgoingHeadFull)
         PostCommand(cmd);
     cmd = GameCommand(CMD_SHOW_SYNC_FAILURE);
-    if (OutgoingHeadCount() < kQueueFull)
+    if (OutgoingHeadCount() < kOutgoingHeadFull)
         PostCommand(cmd);
 }
