@@ -135,9 +135,7 @@ bool CCommandPageRing::Write(CCommandPacket& block) {
         }
     }
     // Whatever could not be written stays in the block, in order.
-    for (uint32_t i = k; i < count; ++i)
-        block.m_cmds[i - k] = block.m_cmds[i];
-    block.m_count = static_cast<uint16_t>(count - k);
+    block.DropFront(k);
     return ok;
 }
 
