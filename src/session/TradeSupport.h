@@ -35,6 +35,15 @@ inline void AddMoney(CTrader& trader, int64_t delta) { trader.m_money = Saturate
 inline void AddToAccount(CTrader& trader, CTrader::Account account, int64_t amount) {
     trader.m_accounts[account] = Saturate(trader.m_accounts[account] + amount);
 }
+// Money paid out or taken in, booked to the account as well.
+inline void Spend(CTrader& trader, CTrader::Account account, int64_t amount) {
+    AddMoney(trader, -amount);
+    AddToAccount(trader, account, amount);
+}
+inline void Earn(CTrader& trader, CTrader::Account account, int64_t amount) {
+    AddMoney(trader, amount);
+    AddToAccount(trader, account, amount);
+}
 
 // Rounds an amount down to whole barrels (200) or loads (2000) of the good.
 inline int32_t RoundToTradeUnits(int good, int32_t amount) { return RoundToUnit(amount, GoodUnitSize(good)); }
