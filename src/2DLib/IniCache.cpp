@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "common/Paths.h"
 
@@ -83,16 +84,18 @@ void CIniCache::LoadFile(const std::string& lowerFile, const char* file) {
 }
 
 bool CIniCache::Lookup(const char* section, const char* key, char* buffer, int size, const char* file) {
-    PreloadFile(file);
-    auto it = m_entries.find(EntryKey(Lower(file ? file : ""), Lower(section ? section : ""), Lower(key ? key : "")));
+    std::string lowerFile = Lower(file ? file : "");
+    EnsureLoaded(lowerFile, file);
+    auto it = m_entries.find(EntryKey(std::move(lowerFile), Lower(section ? section : ""), Lower(key ? key : "")));
     if (it == m_entries.end())
         return false;
     CopyOut(it->second, buffer, size);
     return true;
 }
 
-void CIniCache::PreloadFile(const char* file) {
-    std::string lowerFile = Lower(file ? file : "");
+void CIniCache::PreloadFile(const char* file) { EnsureLoaded(Lower(file ? file : ""), file); }
+
+void CIniCache::EnsureLoaded(const std::string& lowerFile, const char* file) {
     if (IsKnownFile(lowerFile))
         return;
     LoadFile(lowerFile, file);

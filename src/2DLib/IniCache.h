@@ -32,6 +32,8 @@ private:
     // name as the caller gives it, lower-cased.
     using EntryKey = std::tuple<std::string, std::string, std::string>;
 
+    // Reads the file unless it was read or tried before.
+    void EnsureLoaded(const std::string& lowerFile, const char* file);
     void LoadFile(const std::string& lowerFile, const char* file);
     bool IsKnownFile(const std::string& lowerFile) const;
 

@@ -18,10 +18,17 @@ bool CCommandPacket::TakeFrom(CCommandPacket& src) {
     for (uint32_t i = 0; i < n; ++i)
         m_cmds[have + i] = src.m_cmds[i];
     m_count = static_cast<uint16_t>(have + n);
-    for (uint32_t i = n; i < srcCount; ++i)
-        src.m_cmds[i - n] = src.m_cmds[i];
-    src.m_count = static_cast<uint16_t>(srcCount - n);
+    src.DropFront(n);
     return src.m_count > 0;
+}
+
+void CCommandPacket::DropFront(uint32_t n) {
+    const uint32_t count = CommandCount();
+    if (n > count)
+        n = count;
+    for (uint32_t i = n; i < count; ++i)
+        m_cmds[i - n] = m_cmds[i];
+    m_count = static_cast<uint16_t>(count - n);
 }
 
 size_t CCommandPacket::WireSize() const {

@@ -53,6 +53,8 @@ struct CCommandPacket {
     // until this one holds 52 or src is empty; the rest of src moves to its front.
     // Returns true when src still holds commands.
     bool TakeFrom(CCommandPacket& src);
+    // Drops the first n commands; the rest move to the front, in order.
+    void DropFront(uint32_t n);
 
     // Bytes this packet occupies on the wire: 16 + 20 x count for commands, the whole
     // 1056 bytes for a state chunk.

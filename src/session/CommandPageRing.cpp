@@ -135,21 +135,17 @@ bool CCommandPageRing::Write(CCommandPacket& block) {
         }
     }
     // Whatever could not be written stays in the block, in order.
-    for (uint32_t i = k; i < count; ++i)
-        block.m_cmds[i - k] = block.m_cmds[i];
-    block.m_count = static_cast<uint16_t>(count - k);
+    block.DropFront(k);
     return ok;
 }
 
 void CCommandPageRing::Read(CCommandPacket& block) {
-    if (!m_pages)
-        return;
+    if (!m_pages || block.m_count > kCommandBlockSlots)
+        return;  // no ring, or not a command block
     for (;;) {
         uint32_t end = m_readPage == m_writePage ? m_writePos : kPageCommands;
         uint32_t available = end > m_readPos ? end - m_readPos : 0;
         uint32_t have = block.CommandCount();
-        if (block.m_count > kCommandBlockSlots)
-            return;  // not a command block
         uint32_t n = kCommandBlockSlots - have;
         if (n > available)
             n = available;

@@ -2,6 +2,7 @@
 
 #include "2DLib/IniCache.h"
 #include "common/FrameClock.h"
+#include "common/GameTime.h"
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
@@ -20,9 +21,7 @@ constexpr uint32_t kMsPerTickSlow = 3375;
 // Queue fill levels at which the session holds back its own posts.
 constexpr uint32_t kHotSeatStepLimit = 50;
 constexpr uint32_t kStepLimit = 51;
-constexpr uint32_t kQueueFull = 52;
 
-constexpr uint32_t kTicksPerDay = 256;
 constexpr uint32_t kBattleStepPerDay = 21600;
 constexpr uint32_t kAutomaticSave = 0xFFFFFFFF;
 
@@ -108,7 +107,7 @@ void CGameSession::StepTime() {
             PostCommand(GameCommand(CMD_STEP_SEA_BATTLES, kBattleStepPerDay, 0, 0, 0));
             Views().seaBattles->ClearTimeStepRequest();
         }
-        if (m_nextAutosave < now && OutgoingHeadCount() < kQueueFull && m_speedMode != kSpeedSlow) {
+        if (m_nextAutosave < now && OutgoingHeadCount() < kOutgoingHeadFull && m_speedMode != kSpeedSlow) {
             GameCommand save(CMD_SAVE_GAME, kAutomaticSave);
             PackCommandText(save, 2, "AUTO", 4);
             PostCommand(save);
@@ -149,7 +148,7 @@ void CGameSession::StepTime() {
         }
     }
 
-    if (OutgoingHeadCount() < kQueueFull)
+    if (OutgoingHeadCount() < kOutgoingHeadFull)
         Views().seaBattles->PostTimeStep();
 }
 

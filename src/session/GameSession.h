@@ -27,6 +27,8 @@ constexpr uint32_t kSpeedFast = 1;
 constexpr uint32_t kSpeedSlow = 2;
 
 constexpr uint32_t kNoPlayer = 0xFFFF;
+// The outgoing head block is full; the session posts nothing of its own then.
+constexpr uint32_t kOutgoingHeadFull = kCommandBlockSlots;
 constexpr uint32_t kMaxPeers = 8;
 
 // One connection of the peer table (slot 0 of the host's table stands for the host).

@@ -243,16 +243,14 @@ void CmdKontorWeaponsTown(GameCommand& cmd) {
             return;
         townStore = static_cast<uint16_t>(townStore - count);
         officeStore = static_cast<uint16_t>(officeStore + count);
-        AddMoney(*trader, -static_cast<int64_t>(price));
-        AddToAccount(*trader, ACC_PURCHASES, price);
+        Spend(*trader, ACC_PURCHASES, price);
     } else {
         if (officeStore < count)
             return;
         const int32_t raised = std::min<int32_t>(townStore + count, kTownWeaponStoreCap);
         townStore = static_cast<uint16_t>(std::max<int32_t>(townStore, raised));
         officeStore = static_cast<uint16_t>(officeStore - count);
-        AddMoney(*trader, price);
-        AddToAccount(*trader, ACC_SALES, price);
+        Earn(*trader, ACC_SALES, price);
     }
 }
 
@@ -286,14 +284,12 @@ void CmdSmithWeaponTrade(GameCommand& cmd) {
             material -= g_WeaponWeight[kind];
         }
         ++officeStore;
-        AddMoney(*trader, -static_cast<int64_t>(price));
-        AddToAccount(*trader, ACC_OTHER_EXPENSES, price);
+        Spend(*trader, ACC_OTHER_EXPENSES, price);
     } else {
         if (officeStore < 1 || smithStore >= kMaxWeaponStore)
             return;
         --officeStore;
         ++smithStore;
-        AddMoney(*trader, price);
-        AddToAccount(*trader, ACC_OTHER_INCOME, price);
+        Earn(*trader, ACC_OTHER_INCOME, price);
     }
 }

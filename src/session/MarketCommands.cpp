@@ -34,6 +34,17 @@ ShipInTown FindShipInTown(uint32_t shipIndex, uint32_t town) {
     return found;
 }
 
+// Goods sold to the town's market: the seller's owner (when there is one) is paid at the
+// town's price and books the sale, then the town's stock takes the goods.
+void SellToTown(CTrader* owner, uint8_t town, int good, int32_t amount) {
+    if (owner) {
+        const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, amount);
+        AddMoney(*owner, revenue);
+        owner->BookSale(town, static_cast<uint8_t>(good), revenue, amount, false);
+    }
+    g_Towns[town].m_goods.m_stock[good] += amount;
+}
+
 void ConvoySell(CConvoy& convoy, CTrader& owner, uint8_t ownerIndex, int good, uint8_t town, int32_t amount) {
     int32_t remaining = amount;
     int32_t total = 0;
@@ -54,10 +65,7 @@ void ConvoySell(CConvoy& convoy, CTrader& owner, uint8_t ownerIndex, int good, u
     });
     if (total < 1)
         return;
-    const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, total);
-    AddMoney(owner, revenue);
-    owner.BookSale(town, static_cast<uint8_t>(good), revenue, total, false);
-    g_Towns[town].m_goods.m_stock[good] += total;
+    SellToTown(&owner, town, good, total);
     convoy.m_changeFlags |= CONVOY_CHANGED_CARGO;
 }
 
@@ -118,11 +126,7 @@ void CmdSellFromShip(GameCommand& cmd) {
     ship.m_cargo[good] -= amount;
     ship.UpdateLoad();
     ship.m_changeFlags |= SHIP_CHANGED_CARGO;
-
-    const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, amount);
-    AddMoney(*seller.owner, revenue);
-    seller.owner->BookSale(static_cast<uint8_t>(town), static_cast<uint8_t>(good), revenue, amount, false);
-    g_Towns[town].m_goods.m_stock[good] += amount;
+    SellToTown(seller.owner, static_cast<uint8_t>(town), good, amount);
 }
 
 void CmdBuyIntoShip(GameCommand& cmd) {
@@ -189,14 +193,8 @@ void CmdSellFromKontor(GameCommand& cmd) {
     amount = std::min(amount, officeStock);
     if (amount < 1)
         return;
-    const uint8_t town = static_cast<uint8_t>(office->m_town);
-    if (CTrader* owner = TraderOf(office->m_owner)) {
-        const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, amount);
-        AddMoney(*owner, revenue);
-        owner->BookSale(town, static_cast<uint8_t>(good), revenue, amount, false);
-    }
     officeStock -= amount;
-    g_Towns[town].m_goods.m_stock[good] += amount;
+    SellToTown(TraderOf(office->m_owner), static_cast<uint8_t>(office->m_town), good, amount);
 }
 
 void CmdBuyIntoKontor(GameCommand& cmd) {

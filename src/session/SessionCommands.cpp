@@ -1,5 +1,6 @@
 // The session commands 149..164, executed in queue order like the world commands.
 #include "common/FrameClock.h"
+#include "common/Indexes.h"
 #include "common/Views.h"
 #include "session/CommandTypes.h"
 #include "session/GameSession.h"
@@ -7,11 +8,10 @@
 
 namespace {
 constexpr uint32_t kKeep = 0xFFFFFFFF;  // a -1 parameter of CMD_SET_SPEED keeps the value
-constexpr uint32_t kFirstPlayerTrader = 20;
-constexpr uint32_t kTownTraderCount = 20;
+// The towns' own merchants come first; players and competitors follow them.
+constexpr uint32_t kTownTraderCount = kTownCount;
 constexpr uint32_t kChunkCredits = 4;
 constexpr uint32_t kRetrySaveMs = 60000;
-constexpr uint32_t kQueueFull = 52;
 constexpr uint32_t kNextSyncRound = 256;
 } // namespace
 
@@ -98,7 +98,7 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
         break;
 
     case CMD_PLAYER_LEFT:
-        if (cmd.p1 < kMaxPeers && cmd.p2 >= kFirstPlayerTrader && cmd.p2 < traders) {
+        if (cmd.p1 < kMaxPeers && cmd.p2 >= kTownTraderCount && cmd.p2 < traders) {
             ShowPlayerLeft(cmd.p1, cmd.p2);
             if (m_role == 0)
                 ClosePlayerSlot(cmd.p1);
@@ -169,9 +169,9 @@ void CGameSession::SyncCheck(GameCommand& cmd) {
     m_digest[1] += kNextSyncRound;
     cmd = GameCommand(CMD_SAVE_GAME, 0xFFFFFFFF);
     PackCommandText(cmd, 2, "NETWORK", 12);
-    if (OutgoingHeadCount() < kQueueFull)
+    if (OutgoingHeadCount() < kOutgoingHeadFull)
         PostCommand(cmd);
     cmd = GameCommand(CMD_SHOW_SYNC_FAILURE);
-    if (OutgoingHeadCount() < kQueueFull)
+    if (OutgoingHeadCount() < kOutgoingHeadFull)
         PostCommand(cmd);
 }

@@ -95,8 +95,7 @@ void CmdTavernBuyGoods(GameCommand& cmd) {
     if (delivered < 1)
         return;
 
-    AddMoney(*buyer, -static_cast<int64_t>(price));
-    AddToAccount(*buyer, ACC_PURCHASES, price);
+    Spend(*buyer, ACC_PURCHASES, price);
     if (seller < kTownCount)
         if (CTrader* merchant = TraderOf(seller))
             AddMoney(*merchant, price);
@@ -161,8 +160,7 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
             held -= pieces * kUnitsPerWeapon;
             place.m_goods.m_stock[good] += pieces * kUnitsPerWeapon;
             const int64_t earned = static_cast<int64_t>(pieces) * price;
-            AddMoney(*trader, earned);
-            AddToAccount(*trader, ACC_SALES, earned);
+            Earn(*trader, ACC_SALES, earned);
             count -= pieces;
         }
         if (ship) {
@@ -226,8 +224,7 @@ void CmdDeliverOrder(GameCommand& cmd) {
     order->SetU16(kOpenUnits, open);
     if (order->U8(kUnpaid) == 0) {
         const int64_t pay = static_cast<int64_t>(given) * order->U16(kReward);
-        AddMoney(*trader, pay);
-        AddToAccount(*trader, ACC_SALES, pay);
+        Earn(*trader, ACC_SALES, pay);
     }
     if (open == 0) {
         const uint16_t recordIndex = static_cast<uint16_t>(cmd.p3);

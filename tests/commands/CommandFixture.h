@@ -15,6 +15,7 @@
 #include "session/CommandTable.h"
 #include "session/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/WorldDigest.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
@@ -167,11 +168,6 @@ protected:
             w.U16(e.m_type);
             w.Bytes(e.m_payload, sizeof e.m_payload);
         }
-        uint64_t hash = 1469598103934665603ull;
-        for (uint8_t b : bytes) {
-            hash ^= b;
-            hash *= 1099511628211ull;
-        }
-        return hash;
+        return Fnv1a64(bytes.data(), bytes.size());
     }
 };

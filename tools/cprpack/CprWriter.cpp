@@ -1,8 +1,7 @@
 #include "CprWriter.h"
 
-#include <array>
-
 #include "common/ByteIO.h"
+#include "platform/ZipDirectory.h"
 
 #ifdef KV_HAVE_ZLIB
 #include <zlib.h>
@@ -11,21 +10,6 @@
 namespace {
 constexpr uint16_t kDosTime = 0;       // 00:00:00
 constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01
-
-uint32_t Crc(const std::vector<uint8_t>& d) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (uint8_t b : d) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return ~c;
-}
 
 // Raw deflate of the whole buffer; false when zlib is missing or fails.
 bool Deflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
@@ -83,8 +67,8 @@ bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std
             error = "archive would exceed 4 GiB at " + in.name;
             return false;
         }
-        Written e{0, Crc(in.data), static_cast<uint32_t>(in.data.size()), static_cast<uint32_t>(in.data.size()),
-                  static_cast<uint32_t>(w.Pos())};
+        const uint32_t size = static_cast<uint32_t>(in.data.size());
+        Written e{0, kvplat::Crc32(in.data.data(), in.data.size()), size, size, static_cast<uint32_t>(w.Pos())};
         std::vector<uint8_t> packed;
         if (allowDeflate && !in.data.empty() && Deflate(in.data, packed) && packed.size() < in.data.size()) {
             e.method = 8;
