@@ -63,6 +63,8 @@ class CShip {
 public:
     // The values an entry gets when it is handed out; now is the current world tick.
     void Init(uint32_t now);
+    // Deletes the route if the ship owns it and leaves the ship without one.
+    void DropRoute();
 
     bool IsLive() const { return m_state < kFirstFreeShipState; }
     int Class() const { return m_class & 3; }
