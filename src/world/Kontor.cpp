@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
@@ -281,7 +282,7 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
     for (int g = 0; g < kGoodsCount; ++g)
         if (m_goods.m_stock[g] > 0)
             value += static_cast<int32_t>(static_cast<float>(m_goods.m_stock[g]) * g_GoodBasePrice[g]);
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return SimClamp32(value);
 }
 
 int32_t CKontor::ConsumeFeastSupplies(int32_t guests) {

@@ -3,10 +3,10 @@
 // books the day's figures and marks the store when an input was short. All arithmetic is on
 // integers and truncates; a shift right by 10 divides by 1,024 rounding down.
 #include <algorithm>
-#include <limits>
 
 #include "common/GameTime.h"
 #include "common/Goods.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Business.h"
 #include "world/GoodsStore.h"
@@ -29,11 +29,7 @@ constexpr uint16_t kShipWeaponStockLimit = 20;
 constexpr int64_t kGrainShiftFirst = 4194304;
 
 // Adds to a 32-bit figure, held at the ends of its range.
-void Add32(int32_t& v, int64_t d) {
-    const int64_t r = static_cast<int64_t>(v) + d;
-    v = static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
-}
+void Add32(int32_t& v, int64_t d) { v = SimClamp32(static_cast<int64_t>(v) + d); }
 
 // x cut to the share have / need, rounding up (need > 0).
 int64_t CutUp(int64_t x, int64_t have, int64_t need) { return (x * have + need - 1) / need; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/SimMath.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/Trader.h"
@@ -45,11 +46,7 @@ constexpr RankStep kRankSteps[5] = {
     {5.0f, 2.0f, true, false, 100000},  {5.0f, 7.0f, false, false, 200000}, {5.0f, 10.0f, false, true, 300000},
     {10.0f, 15.0f, false, true, 500000}, {20.0f, 20.0f, false, true, 900000}};
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+int32_t SaturatingAdd(int32_t a, int32_t b) { return SimClamp32(static_cast<int64_t>(a) + b); }
 
 int16_t ClampI16(int32_t v) {
     return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
