@@ -50,6 +50,7 @@ extern const int32_t g_CrewPerLevelByClass[4];
 // A ship entry is free at state 255; the save treats every state of 20 or more as free.
 constexpr uint16_t kShipStateFree = 255;
 constexpr uint16_t kFirstFreeShipState = 20;
+constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;   // per sailor above the normal crew
 

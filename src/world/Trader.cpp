@@ -12,7 +12,6 @@
 
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
-constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
 } // namespace
 
 CTrader::CTrader() {
