@@ -404,13 +404,13 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     int64_t made = 0;
     int shipKind = -1;
     int weapon = 0;
-    if (product >= kSmithyFirstShipWeapon && product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds) {
+    if (IsSmithyShipWeapon(product)) {
         shipKind = product - kSmithyFirstShipWeapon;
         if (day.store.m_shipWeapons[shipKind] > kShipWeaponStockLimit) return;
         made = day.W * (shipKind < 5 ? 142 : 71) * day.P >> 10;
         for (int i = 0; i < kInputs; ++i) need[i] = made * kShipWeaponInputs[shipKind][i] / 100;
     } else {
-        weapon = product >= GOOD_SWORD && product <= GOOD_CARBINE ? product - GOOD_SWORD : 0;
+        weapon = SmithyHandWeapon(product) - GOOD_SWORD;
         made = kWeaponRate[weapon] * day.W * day.P >> 14;
         need[TIMBER] = 10 * made;
         need[LEATHER] = need[IRON_GOODS] = need[HEMP] = made;
