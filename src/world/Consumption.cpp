@@ -16,7 +16,6 @@ constexpr int kFamineMax = 80;
 constexpr uint8_t kFamineLetterKind = 53;
 constexpr uint32_t kFamineNotice = 25;
 constexpr int kFamineFilm = 17;
-constexpr int kTileMakerType = 17;
 constexpr int kNoScarceGood = 49;
 constexpr uint32_t kNoOutOfStockGood = 31u << 18;
 
@@ -194,7 +193,7 @@ void CTown::ComputeStockThresholds() {
 
     // Tiles: a town of good brickworks keeps its planned output on top, others stay modest.
     const int64_t pendingTiles = m_pendingProduction[GOOD_TILES];
-    if (m_businesses[kTileMakerType].m_next > 300) {
+    if (m_businesses[WF_TILE_MAKERS].m_next > 300) {
         t[GOOD_TILES][2] = SimClamp32(t[GOOD_TILES][1] + pendingTiles);
         t[GOOD_TILES][3] = SimClamp32(t[GOOD_TILES][2] + pendingTiles);
     } else if (t[GOOD_TILES][2] > 2LL * t[GOOD_TILES][1]) {

@@ -17,7 +17,6 @@
 namespace {
 constexpr int32_t kFreeStorage[CKontor::kMaxExtensionLevel + 1] = {100000, 200000, 300000, 400000};
 constexpr uint16_t kShipStateLoadingLimit = 4;  // ships below this state can hand over cargo
-constexpr uint32_t kFamineFlag = 0x1000;
 // Feast food and drink per guest unit: grain, meat, fish, beer, salt, honey, spices, wine.
 constexpr int32_t kFeastPerGuest[8] = {3, 2, 2, 2, 0, 1, 0, 2};
 } // namespace
@@ -287,7 +286,7 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
 
 int32_t CKontor::ConsumeFeastSupplies(int32_t guests) {
     if (!HasTown()) return 0;
-    const bool famine = (g_Towns[m_town].m_stateFlags & kFamineFlag) != 0;
+    const bool famine = (g_Towns[m_town].m_stateFlags & TSF_FAMINE) != 0;
     int32_t value = 0;
     for (int g = 0; g < 8; ++g) {
         const int32_t unit = GoodUnitSize(g);

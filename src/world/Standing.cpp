@@ -14,9 +14,7 @@ constexpr uint8_t kLetterGuildEntry = 12;
 constexpr uint8_t kLetterReputation = 94;
 constexpr uint8_t kLetterRankMark = 95;
 
-constexpr uint32_t kFamineFlag = 0x1000;
 constexpr uint32_t kTroubleFlags = 0x8A18;  // plague, siege, blockade, pirates, fire
-constexpr uint32_t kLeagueFlag = 0x40;
 constexpr uint32_t kLeagueOrPlannedFlags = 0xC0;
 
 const char* const kRankTitlesMale[CTrader::kSocialRankCount] = {
@@ -145,7 +143,7 @@ void CTrader::AddExperience(uint16_t gain) {
 void CTrader::ApplySupplyChange(uint8_t town, uint8_t good, float u, float sign) {
     const CTown& place = g_Towns[town];
     if (IsHuman()) u *= g_World.m_standingFactor;
-    if ((place.m_stateFlags & kFamineFlag) && good == GOOD_GRAIN) u *= 2.0f;
+    if ((place.m_stateFlags & TSF_FAMINE) && good == GOOD_GRAIN) u *= 2.0f;
     if (place.m_stateFlags & kTroubleFlags) u *= 1.5f;
     const float rich = static_cast<float>(place.m_citizens[CITIZENS_RICH]);
     const float wealthy = static_cast<float>(place.m_citizens[CITIZENS_WEALTHY]);
@@ -234,7 +232,7 @@ void CTrader::LowerStandingForAttack(uint8_t town) {
         m_standingPartsB[town][1] -= 3.0f;
     } else {
         for (int t = 0; t < kTownCount; ++t)
-            if (g_Towns[t].m_stateFlags & kLeagueFlag) m_standingPartsB[t][1] -= 3.0f;
+            if (g_Towns[t].m_stateFlags & TSF_LEAGUE) m_standingPartsB[t][1] -= 3.0f;
     }
     m_reputation = ClampI16(m_reputation - 60);
     if (m_loanBlock != 0) --m_loanBlock;
