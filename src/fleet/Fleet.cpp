@@ -25,12 +25,8 @@ CFleet::~CFleet() { FreeShipRoutes(); }
 void CFleet::Tick(uint32_t /*tick*/) {}
 
 void CFleet::FreeShipRoutes() {
-    for (CShip& ship : m_ships) {
-        if (ship.m_routeOwned && ship.m_route)
-            delete ship.m_route;
-        ship.m_route = nullptr;
-        ship.m_routeOwned = 0;
-    }
+    for (CShip& ship : m_ships)
+        ship.DropRoute();
 }
 
 void CFleet::Clear(uint16_t nameStart, uint16_t nameSeed) {
@@ -123,10 +119,7 @@ void CFleet::ReleaseShipEntry(uint16_t index) {
     CShip* ship = GetShip(index);
     if (!ship)
         return;
-    if (ship->m_routeOwned && ship->m_route)
-        delete ship->m_route;
-    ship->m_route = nullptr;
-    ship->m_routeOwned = 0;
+    ship->DropRoute();
     ship->m_state = kShipStateFree;
     ship->m_nextInList = m_shipFreeHead;
     m_shipFreeHead = index;

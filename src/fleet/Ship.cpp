@@ -9,11 +9,17 @@ const int32_t g_NormalCrewByClass[4] = {10, 16, 30, 24};
 const int32_t g_CrewPerLevelByClass[4] = {3, 5, 8, 10};
 
 void CShip::Init(uint32_t now) {
-    if (m_routeOwned && m_route)
-        delete m_route;
+    DropRoute();
     *this = CShip();
     m_arrivalTick = now;
     m_lastDecisionTick = now;
+}
+
+void CShip::DropRoute() {
+    if (m_routeOwned && m_route)
+        delete m_route;
+    m_route = nullptr;
+    m_routeOwned = 0;
 }
 
 uint16_t CShip::GetIndex() const {

@@ -50,6 +50,7 @@ extern const int32_t g_CrewPerLevelByClass[4];
 // A ship entry is free at state 255; the save treats every state of 20 or more as free.
 constexpr uint16_t kShipStateFree = 255;
 constexpr uint16_t kFirstFreeShipState = 20;
+constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;   // per sailor above the normal crew
 
@@ -63,6 +64,8 @@ class CShip {
 public:
     // The values an entry gets when it is handed out; now is the current world tick.
     void Init(uint32_t now);
+    // Deletes the route if the ship owns it and leaves the ship without one.
+    void DropRoute();
 
     bool IsLive() const { return m_state < kFirstFreeShipState; }
     int Class() const { return m_class & 3; }

@@ -4,9 +4,10 @@
 // world's business pool. The in-memory fields follow the 20-byte save record.
 #include <cstdint>
 
+#include "world/GoodsStore.h"
+
 class ByteReader;
 class ByteWriter;
-class CGoodsStore;
 class CKontor;
 class CTown;
 struct BuildingInfoRecord;
@@ -53,6 +54,14 @@ int32_t GetWorkforceWage(int type, bool humanOwner);
 // weapon kind 0..5 of the town's weapon smith; anything else makes swords.
 constexpr uint8_t kSmithyFirstShipWeapon = 24;
 constexpr uint8_t kSmithyNothingShort = 255;
+
+inline bool IsSmithyShipWeapon(uint8_t product) {
+    return product >= kSmithyFirstShipWeapon && product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds;
+}
+// The hand weapon good a product that is no ship weapon makes.
+inline int SmithyHandWeapon(uint8_t product) {
+    return product >= GOOD_SWORD && product <= GOOD_CARBINE ? static_cast<int>(product) : static_cast<int>(GOOD_SWORD);
+}
 
 class CBusiness {
 public:

@@ -12,7 +12,6 @@
 namespace {
 constexpr int32_t kWorkersPerBuilding[kWorkforceTypeCount] = {50, 25, 30, 30, 30, 30, 30, 30, 30, 30, 30,
                                                               30, 30, 30, 30, 30, 30, 5,  5,  15, 30};
-constexpr int kFishermenType = 4;
 
 // The town's base productivity of the type, raised for larger businesses.
 uint32_t OfficeProductivity(uint8_t town, uint8_t type, uint16_t buildings) {
@@ -74,7 +73,7 @@ void CBusiness::PayWages(uint16_t owner, CKontor& office) {
     CTrader& trader = *g_World.GetTrader(owner);
     const bool human = trader.IsHuman();
     int32_t wage = m_workers * GetWorkforceWage(m_type, human) / 3;
-    if (m_type == kFishermenType && g_Towns[m_town % kTownCount].m_townWord != 0)
+    if (m_type == WF_FISHERMEN && g_Towns[m_town % kTownCount].m_townWord != 0)
         wage += human ? m_workers * 25 / 3 : m_workers * 7;
     trader.m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] += wage;
     trader.m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD] += wage;

@@ -36,9 +36,7 @@ uint16_t& Reserve(CBusiness& b) { return b.m_favouredCapacity; }
 // weapon), else the type's output good.
 int JudgedGood(int type, uint8_t product) {
     if (type != WF_SMITHY) return GetWorkforceOutputGood(type);
-    if (product >= kSmithyFirstShipWeapon && product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds)
-        return -1;
-    return product >= GOOD_SWORD && product <= GOOD_CARBINE ? static_cast<int>(product) : static_cast<int>(GOOD_SWORD);
+    return IsSmithyShipWeapon(product) ? -1 : SmithyHandWeapon(product);
 }
 
 int32_t GuardUnits(const CTown& town, int kind) { return town.m_guardStanding[kind] + town.m_guardRecruited[kind]; }

@@ -2,6 +2,7 @@
 // prices, the decay of surplus stock, famine, and the searches for missing goods.
 #include <algorithm>
 
+#include "common/SimMath.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
 #include "world/MessageList.h"
@@ -15,7 +16,6 @@ constexpr int kFamineMax = 80;
 constexpr uint8_t kFamineLetterKind = 53;
 constexpr uint32_t kFamineNotice = 25;
 constexpr int kFamineFilm = 17;
-constexpr int kTileMakerType = 17;
 constexpr int kNoScarceGood = 49;
 constexpr uint32_t kNoOutOfStockGood = 31u << 18;
 
@@ -24,12 +24,6 @@ constexpr uint32_t kCrisisMask = 0x8FF;   // goods 0..7 and timber
 constexpr uint32_t kFireMask = 0x8FF;
 constexpr uint32_t kFamineMask = 0xFF;    // goods 0..7
 constexpr uint32_t kPlagueMask = 0x7F;    // goods 0..6
-
-int32_t Clamp32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 } // namespace
 
@@ -74,10 +68,10 @@ void CTown::ConsumeGoodsDaily() {
         for (int g = 0; g < kGoodsCount; ++g) {
             if (need[g] <= 0) continue;
             const int64_t q = need[g] / 100;
-            m_demandToday[g] = Clamp32(m_demandToday[g] + q);
+            m_demandToday[g] = SimClamp32(m_demandToday[g] + q);
             const int64_t paid = std::min<int64_t>(q, std::max(stock[g], 0));
             stock[g] -= static_cast<int32_t>(paid);
-            m_consumptionBalance[g] = Clamp32(m_consumptionBalance[g] - paid);
+            m_consumptionBalance[g] = SimClamp32(m_consumptionBalance[g] - paid);
         }
     }
 
@@ -148,16 +142,16 @@ void CTown::ComputeStockThresholds() {
     // Days times the day's need.
     for (int g = 0; g < kTradeGoodsCount; ++g) {
         const int64_t daily = static_cast<int64_t>(m_demandToday[g]) + m_goods.m_usedToday[g] + 1;
-        t[g][0] = Clamp32(t[g][0] * daily);
-        t[g][1] = Clamp32(t[g][1] * daily);
+        t[g][0] = SimClamp32(t[g][0] * daily);
+        t[g][1] = SimClamp32(t[g][1] * daily);
     }
 
     // Winter stores laid in during the autumn.
     static constexpr int kAutumnPercent[4] = {15, 30, 20, 10};  // September .. December
     if (g_World.m_month >= 8 && g_World.m_month <= 11) {
         const int pct = kAutumnPercent[g_World.m_month - 8];
-        t[GOOD_GRAIN][1] = Clamp32(t[GOOD_GRAIN][1] + static_cast<int64_t>(t[GOOD_GRAIN][1]) * pct / 100);
-        t[GOOD_WINE][1] = Clamp32(t[GOOD_WINE][1] + static_cast<int64_t>(t[GOOD_WINE][1]) * pct / 100);
+        t[GOOD_GRAIN][1] = SimClamp32(t[GOOD_GRAIN][1] + static_cast<int64_t>(t[GOOD_GRAIN][1]) * pct / 100);
+        t[GOOD_WINE][1] = SimClamp32(t[GOOD_WINE][1] + static_cast<int64_t>(t[GOOD_WINE][1]) * pct / 100);
     }
 
     // Building materials kept in store.
@@ -179,18 +173,18 @@ void CTown::ComputeStockThresholds() {
     // Hand weapons for the guard.
     for (int g = GOOD_SWORD; g <= GOOD_CARBINE; ++g) {
         const int64_t a = std::max<int64_t>(10, 7LL * m_demandToday[g]);
-        t[g][0] = Clamp32(a + w);
-        t[g][1] = Clamp32(std::max<int64_t>(50, 3 * a + 2 * w));
-        t[g][2] = Clamp32(t[g][1] + 10LL * (m_goods.m_producedToday[g] + 1));
-        t[g][3] = Clamp32(t[g][2] + a + w);
+        t[g][0] = SimClamp32(a + w);
+        t[g][1] = SimClamp32(std::max<int64_t>(50, 3 * a + 2 * w));
+        t[g][2] = SimClamp32(t[g][1] + 10LL * (m_goods.m_producedToday[g] + 1));
+        t[g][3] = SimClamp32(t[g][2] + a + w);
     }
 
     for (int g = 0; g < kTradeGoodsCount; ++g) {
-        t[g][2] = Clamp32(t[g][1] + 10LL * m_pendingProduction[g]);
-        t[g][3] = Clamp32(static_cast<int64_t>(t[g][0]) + t[g][2]);
+        t[g][2] = SimClamp32(t[g][1] + 10LL * m_pendingProduction[g]);
+        t[g][3] = SimClamp32(static_cast<int64_t>(t[g][0]) + t[g][2]);
     }
-    if (m_goods.m_producedToday[GOOD_PITCH] > 0) t[GOOD_PITCH][3] = Clamp32(t[GOOD_PITCH][3] + 3600LL);
-    if (m_goods.m_producedToday[GOOD_TILES] > 0) t[GOOD_TILES][3] = Clamp32(t[GOOD_TILES][3] + 160000LL);
+    if (m_goods.m_producedToday[GOOD_PITCH] > 0) t[GOOD_PITCH][3] = SimClamp32(t[GOOD_PITCH][3] + 3600LL);
+    if (m_goods.m_producedToday[GOOD_TILES] > 0) t[GOOD_TILES][3] = SimClamp32(t[GOOD_TILES][3] + 160000LL);
 
     t[GOOD_CLOTH][0] += 300;
     t[GOOD_CLOTH][1] += 600;
@@ -199,12 +193,12 @@ void CTown::ComputeStockThresholds() {
 
     // Tiles: a town of good brickworks keeps its planned output on top, others stay modest.
     const int64_t pendingTiles = m_pendingProduction[GOOD_TILES];
-    if (m_businesses[kTileMakerType].m_next > 300) {
-        t[GOOD_TILES][2] = Clamp32(t[GOOD_TILES][1] + pendingTiles);
-        t[GOOD_TILES][3] = Clamp32(t[GOOD_TILES][2] + pendingTiles);
+    if (m_businesses[WF_TILE_MAKERS].m_next > 300) {
+        t[GOOD_TILES][2] = SimClamp32(t[GOOD_TILES][1] + pendingTiles);
+        t[GOOD_TILES][3] = SimClamp32(t[GOOD_TILES][2] + pendingTiles);
     } else if (t[GOOD_TILES][2] > 2LL * t[GOOD_TILES][1]) {
-        t[GOOD_TILES][2] = Clamp32(2LL * t[GOOD_TILES][1]);
-        t[GOOD_TILES][3] = Clamp32(3LL * t[GOOD_TILES][1]);
+        t[GOOD_TILES][2] = SimClamp32(2LL * t[GOOD_TILES][1]);
+        t[GOOD_TILES][3] = SimClamp32(3LL * t[GOOD_TILES][1]);
     }
 
     // Floors: every trade good ends with positive, strictly increasing thresholds.
@@ -214,7 +208,7 @@ void CTown::ComputeStockThresholds() {
         for (int k = 1; k < 4; ++k) {
             int64_t v = std::max<int64_t>(t[g][k], (k + 1) * e);
             if (v <= t[g][k - 1]) v = t[g][k - 1] + e;
-            t[g][k] = Clamp32(v);
+            t[g][k] = SimClamp32(v);
         }
     }
 }
@@ -222,7 +216,7 @@ void CTown::ComputeStockThresholds() {
 void CTown::UpdateAverages() {
     for (int g = 0; g < kGoodsCount; ++g) {
         const int64_t v = 13LL * m_averageOutflow[g] + m_consumptionBalance[g] - m_goods.m_stock[g];
-        m_averageOutflow[g] = Clamp32(v / 14);
+        m_averageOutflow[g] = SimClamp32(v / 14);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
@@ -16,7 +17,6 @@
 namespace {
 constexpr int32_t kFreeStorage[CKontor::kMaxExtensionLevel + 1] = {100000, 200000, 300000, 400000};
 constexpr uint16_t kShipStateLoadingLimit = 4;  // ships below this state can hand over cargo
-constexpr uint32_t kFamineFlag = 0x1000;
 // Feast food and drink per guest unit: grain, meat, fish, beer, salt, honey, spices, wine.
 constexpr int32_t kFeastPerGuest[8] = {3, 2, 2, 2, 0, 1, 0, 2};
 } // namespace
@@ -281,12 +281,12 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
     for (int g = 0; g < kGoodsCount; ++g)
         if (m_goods.m_stock[g] > 0)
             value += static_cast<int32_t>(static_cast<float>(m_goods.m_stock[g]) * g_GoodBasePrice[g]);
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return SimClamp32(value);
 }
 
 int32_t CKontor::ConsumeFeastSupplies(int32_t guests) {
     if (!HasTown()) return 0;
-    const bool famine = (g_Towns[m_town].m_stateFlags & kFamineFlag) != 0;
+    const bool famine = (g_Towns[m_town].m_stateFlags & TSF_FAMINE) != 0;
     int32_t value = 0;
     for (int g = 0; g < 8; ++g) {
         const int32_t unit = GoodUnitSize(g);

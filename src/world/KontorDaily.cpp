@@ -17,10 +17,6 @@
 #include "world/World.h"
 
 namespace {
-constexpr int kCoalMinersType = 13;
-constexpr int kFishermenType = 4;
-constexpr int kFirstProducingType = 3;
-constexpr uint32_t kSiegeFlag = 0x10;
 constexpr uint8_t kCellInsideWall = 0x80;
 // Daily rent per tenant of the rich, wealthy and poor class, in 1/256 coin.
 constexpr int32_t kRentPerTenant[3] = {274, 141, 54};
@@ -107,7 +103,7 @@ void CKontor::RecountBuildings() {
 int32_t CKontor::StaffBusinesses() {
     if (!HasTown()) return 0;
     CTown& town = g_Towns[m_town];
-    const bool siege = (town.m_stateFlags & kSiegeFlag) != 0;
+    const bool siege = (town.m_stateFlags & TSF_SIEGE) != 0;
 
     // All, finished and favoured lots per type. Under siege only the buildings inside the
     // wall are favoured; the fishermen work all the same.
@@ -121,8 +117,8 @@ int32_t CKontor::StaffBusinesses() {
         if (lot.remaining != 0) return;
         ++finished[lot.type];
         ++m_productionBuildings;
-        if (lot.type < kFirstProducingType) return;
-        bool favour = !siege || lot.type == kFishermenType;
+        if (lot.type < WF_SKIN_HUNTERS) return;  // only producing types are favoured
+        bool favour = !siege || lot.type == WF_FISHERMEN;
         if (!favour && town.m_lotMap.InGrid(lot.row, lot.column))
             favour = (town.m_lotMap.Cell(lot.row, lot.column) & kCellInsideWall) != 0;
         if (favour) ++favoured[lot.type];
@@ -140,7 +136,7 @@ int32_t CKontor::StaffBusinesses() {
             // A second business of the same type would get nothing.
             all[type] = finished[type] = favoured[type] = 0;
             business.RequestWorkers(index);
-            if (type == kCoalMinersType) coalMiners = business.m_workers;
+            if (type == WF_COALMINERS) coalMiners = business.m_workers;
         }
         index = next;
     }

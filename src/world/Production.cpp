@@ -3,10 +3,10 @@
 // books the day's figures and marks the store when an input was short. All arithmetic is on
 // integers and truncates; a shift right by 10 divides by 1,024 rounding down.
 #include <algorithm>
-#include <limits>
 
 #include "common/GameTime.h"
 #include "common/Goods.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Business.h"
 #include "world/GoodsStore.h"
@@ -29,11 +29,7 @@ constexpr uint16_t kShipWeaponStockLimit = 20;
 constexpr int64_t kGrainShiftFirst = 4194304;
 
 // Adds to a 32-bit figure, held at the ends of its range.
-void Add32(int32_t& v, int64_t d) {
-    const int64_t r = static_cast<int64_t>(v) + d;
-    v = static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
-}
+void Add32(int32_t& v, int64_t d) { v = SimClamp32(static_cast<int64_t>(v) + d); }
 
 // x cut to the share have / need, rounding up (need > 0).
 int64_t CutUp(int64_t x, int64_t have, int64_t need) { return (x * have + need - 1) / need; }
@@ -408,13 +404,13 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     int64_t made = 0;
     int shipKind = -1;
     int weapon = 0;
-    if (product >= kSmithyFirstShipWeapon && product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds) {
+    if (IsSmithyShipWeapon(product)) {
         shipKind = product - kSmithyFirstShipWeapon;
         if (day.store.m_shipWeapons[shipKind] > kShipWeaponStockLimit) return;
         made = day.W * (shipKind < 5 ? 142 : 71) * day.P >> 10;
         for (int i = 0; i < kInputs; ++i) need[i] = made * kShipWeaponInputs[shipKind][i] / 100;
     } else {
-        weapon = product >= GOOD_SWORD && product <= GOOD_CARBINE ? product - GOOD_SWORD : 0;
+        weapon = SmithyHandWeapon(product) - GOOD_SWORD;
         made = kWeaponRate[weapon] * day.W * day.P >> 14;
         need[TIMBER] = 10 * made;
         need[LEATHER] = need[IRON_GOODS] = need[HEMP] = made;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/SimMath.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/Trader.h"
@@ -13,9 +14,7 @@ constexpr uint8_t kLetterGuildEntry = 12;
 constexpr uint8_t kLetterReputation = 94;
 constexpr uint8_t kLetterRankMark = 95;
 
-constexpr uint32_t kFamineFlag = 0x1000;
 constexpr uint32_t kTroubleFlags = 0x8A18;  // plague, siege, blockade, pirates, fire
-constexpr uint32_t kLeagueFlag = 0x40;
 constexpr uint32_t kLeagueOrPlannedFlags = 0xC0;
 
 const char* const kRankTitlesMale[CTrader::kSocialRankCount] = {
@@ -45,11 +44,7 @@ constexpr RankStep kRankSteps[5] = {
     {5.0f, 2.0f, true, false, 100000},  {5.0f, 7.0f, false, false, 200000}, {5.0f, 10.0f, false, true, 300000},
     {10.0f, 15.0f, false, true, 500000}, {20.0f, 20.0f, false, true, 900000}};
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+int32_t SaturatingAdd(int32_t a, int32_t b) { return SimClamp32(static_cast<int64_t>(a) + b); }
 
 int16_t ClampI16(int32_t v) {
     return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
@@ -148,7 +143,7 @@ void CTrader::AddExperience(uint16_t gain) {
 void CTrader::ApplySupplyChange(uint8_t town, uint8_t good, float u, float sign) {
     const CTown& place = g_Towns[town];
     if (IsHuman()) u *= g_World.m_standingFactor;
-    if ((place.m_stateFlags & kFamineFlag) && good == GOOD_GRAIN) u *= 2.0f;
+    if ((place.m_stateFlags & TSF_FAMINE) && good == GOOD_GRAIN) u *= 2.0f;
     if (place.m_stateFlags & kTroubleFlags) u *= 1.5f;
     const float rich = static_cast<float>(place.m_citizens[CITIZENS_RICH]);
     const float wealthy = static_cast<float>(place.m_citizens[CITIZENS_WEALTHY]);
@@ -237,7 +232,7 @@ void CTrader::LowerStandingForAttack(uint8_t town) {
         m_standingPartsB[town][1] -= 3.0f;
     } else {
         for (int t = 0; t < kTownCount; ++t)
-            if (g_Towns[t].m_stateFlags & kLeagueFlag) m_standingPartsB[t][1] -= 3.0f;
+            if (g_Towns[t].m_stateFlags & TSF_LEAGUE) m_standingPartsB[t][1] -= 3.0f;
     }
     m_reputation = ClampI16(m_reputation - 60);
     if (m_loanBlock != 0) --m_loanBlock;

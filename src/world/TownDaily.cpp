@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSmeltingWorksType = 13;
 constexpr int kServicePayAccount = 18;  // account 19: pay received from towns
 
 // The last office of the town's list becomes its first, so the offices take turns at being
@@ -40,7 +39,7 @@ void RotateKontorList(CTown& town) {
 void CTown::DailyUpdate(uint16_t dayOfYear) {
     const uint32_t tick = g_World.GetTick();
     const uint32_t dayNumber = TickToDay(tick);
-    const uint16_t smeltingWorkers = m_businesses[kSmeltingWorksType].m_workers;
+    const uint16_t smeltingWorkers = m_businesses[WF_COALMINERS].m_workers;
 
     // 1. Winter in December, January and February.
     const uint8_t month = g_World.m_month;

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
-constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
 } // namespace
 
 CTrader::CTrader() {
@@ -195,6 +194,17 @@ void ClearLateBytes(CTrader& t) {
     t.m_weeklyFlag = 0;
     t.m_letterOptions = 0;
 }
+
+// The spouse, the word and the letter settings that end the fixed part from version 27 on.
+void LoadSpouseAndLetters(CTrader& t, ByteReader& in) {
+    t.m_spouseFirstName = in.U8();
+    t.m_spouseTown = in.U8();
+    t.m_spouseStandingA = in.U8();
+    t.m_spouseStandingB = in.U8();
+    in.Bytes(t.m_spouseBytes, 2);
+    t.m_word = in.U16();
+    in.Bytes(t.m_letterSettings, 8);
+}
 } // namespace
 
 // The first 28 bytes, alike in every layout from version 27 on.
@@ -239,13 +249,7 @@ void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
     m_byteAfterOptions = in.U8();
     m_value1 = in.I32();
     m_value2 = v >= 56 ? in.I32() : m_value1;
-    m_spouseFirstName = in.U8();
-    m_spouseTown = in.U8();
-    m_spouseStandingA = in.U8();
-    m_spouseStandingB = in.U8();
-    in.Bytes(m_spouseBytes, 2);
-    m_word = in.U16();
-    in.Bytes(m_letterSettings, 8);
+    LoadSpouseAndLetters(*this, in);
 }
 
 // 112-byte fixed part of versions 27..37.
@@ -255,13 +259,7 @@ void CTrader::LoadFixed27(ByteReader& in) {
     ClearLateBytes(*this);
     m_value1 = in.I32();
     m_value2 = m_value1;
-    m_spouseFirstName = in.U8();
-    m_spouseTown = in.U8();
-    m_spouseStandingA = in.U8();
-    m_spouseStandingB = in.U8();
-    in.Bytes(m_spouseBytes, 2);
-    m_word = in.U16();
-    in.Bytes(m_letterSettings, 8);
+    LoadSpouseAndLetters(*this, in);
 }
 
 // Fixed part of versions up to 26.

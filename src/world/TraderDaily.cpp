@@ -27,7 +27,6 @@ constexpr uint32_t kNoticeRank = 16;
 constexpr uint32_t kNoticeDistraint = 21;
 constexpr uint16_t kShipUnderConstruction = 12;
 constexpr uint16_t kShipSunk = 15;
-constexpr uint16_t kShipStateInPortLimit = 10;
 constexpr int32_t kMaxHullSumBeforeScaling = 2147483;
 constexpr int kOfficeTileCategory = 44;
 constexpr int kOfficeBuildDays = 40;

@@ -9,6 +9,7 @@
 #include "common/Views.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
+#include "world/TownOffices.h"
 #include "world/WorldDate.h"
 
 int32_t g_GoodsEnRoute[kTownCount][kGoodsCount];
@@ -264,10 +265,9 @@ CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
              k = m_kontors[k].m_nextOfOwner, ++steps)
             ++owned;
         uint16_t inTown = 0;
-        steps = 0;
-        for (uint16_t k = place.m_firstKontor; k < size && steps < size && inTown <= m_traderCount;
-             k = m_kontors[k].m_nextInTown, ++steps)
-            ++inTown;
+        ForEachTownKontor(place, [&inTown, this](CKontor&, uint16_t) {
+            if (inTown <= m_traderCount) ++inTown;
+        });
         CMessage letter;
         letter.m_kind = kLetterOpening;
         letter.m_subKind = static_cast<uint8_t>(town);
@@ -326,18 +326,13 @@ void CWorld::RemoveKontor(uint16_t trader, uint16_t town) {
 
 std::vector<uint16_t> CWorld::ListRivalKontors(uint8_t town, uint16_t localPlayer) const {
     std::vector<uint16_t> traders, values;
-    if (town < kTownCount) {
-        size_t size = m_kontors.size();
-        size_t steps = 0;
-        for (uint16_t k = g_Towns[town].m_firstKontor; k < size && steps < size;
-             k = m_kontors[k].m_nextInTown, ++steps) {
-            const CKontor& kontor = m_kontors[k];
+    if (town < kTownCount)
+        ForEachTownKontor(g_Towns[town], [&](const CKontor& kontor, uint16_t) {
             if (kontor.m_owner >= kTownCount && kontor.m_owner != localPlayer) {
                 traders.push_back(kontor.m_owner);
                 values.push_back(static_cast<uint16_t>(kontor.m_productionBuildings + kontor.m_houses));
             }
-        }
-    }
+        });
     std::vector<uint16_t> list;
     list.push_back(static_cast<uint16_t>(traders.size()));
     list.insert(list.end(), traders.begin(), traders.end());

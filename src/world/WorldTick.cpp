@@ -11,6 +11,7 @@
 #include "world/MessageList.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TownOffices.h"
 #include "world/World.h"
 
 namespace {
@@ -20,15 +21,11 @@ constexpr int kExpeditionFeatFilm = 7;
 } // namespace
 
 void CWorld::DailyKontorPass(bool weekly) {
-    for (int t = 0; t < kTownCount; ++t) {
-        size_t size = m_kontors.size();
-        size_t steps = 0;
-        for (uint16_t k = g_Towns[t].m_firstKontor; k < m_kontors.size() && steps < size;
-             k = m_kontors[k].m_nextInTown, ++steps) {
-            m_kontors[k].ChargeDailyCosts();
-            if (weekly) m_kontors[k].ShiftWeeklyStatistics();
-        }
-    }
+    for (int t = 0; t < kTownCount; ++t)
+        ForEachTownKontor(g_Towns[t], [weekly](CKontor& kontor, uint16_t) {
+            kontor.ChargeDailyCosts();
+            if (weekly) kontor.ShiftWeeklyStatistics();
+        });
 }
 
 // The schedule below is part of the lockstep contract: every machine runs it in this order.
