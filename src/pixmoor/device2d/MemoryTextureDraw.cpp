@@ -38,8 +38,8 @@ bool ClipForTexture(const CMemoryTexture& t, DodRect& r) {
 
 bool IsPalettized(const CMemoryTexture& t) { return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1; }
 
-// The destination half of a blit record: this texture's pixels and size.
-void DescribeDestination(const CMemoryTexture& t, BlitParams& p) {
+// The destination half of a blit, line or fill record: this texture's pixels and size.
+template <class Params> void DescribeDestination(const CMemoryTexture& t, Params& p) {
     p.dstPixels = static_cast<uint8_t*>(t.m_Pixels);
     p.dstPitch = t.m_Pitch;
     p.dstSurfaceWidth = t.m_Width;
@@ -65,6 +65,24 @@ template <class Params> void TakeClipWindow(Params& p, const DodRect& clip) {
     p.clipBottom = clip.bottom;
 }
 
+// The clip window, its size, the constant colour and the eight positions and sizes of one
+// blit into one clip rectangle.
+void DescribeBlit(BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
+                  int32_t sh, int32_t dw, int32_t dh) {
+    TakeClipWindow(p, clip);
+    p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
+    p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
+    p.constantColor = CurrentConstantColor();
+    p.srcX = sx;
+    p.srcY = sy;
+    p.dstX = dx;
+    p.dstY = dy;
+    p.srcWidth = sw;
+    p.srcHeight = sh;
+    p.dstWidth = dw;
+    p.dstHeight = dh;
+}
+
 } // namespace
 
 // ---- render state ----
@@ -88,19 +106,8 @@ void SetCurrentBlendMode(uint8_t mode) {
 
 void BlitInClip(BlitParams& p, const DodRect& clip, uint32_t sourceFlags, int32_t sx, int32_t sy, int32_t dx,
                 int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-    TakeClipWindow(p, clip);
-    p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
-    p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
-    p.constantColor = CurrentConstantColor();
+    DescribeBlit(p, clip, sx, sy, dx, dy, sw, sh, dw, dh);
     const int mode = SelectBlitMode(sourceFlags, p.constantColor, p.srcPalette != nullptr);
-    p.srcX = sx;
-    p.srcY = sy;
-    p.dstX = dx;
-    p.dstY = dy;
-    p.srcWidth = sw;
-    p.srcHeight = sh;
-    p.dstWidth = dw;
-    p.dstHeight = dh;
     RunBlitInClip(p, mode, (sourceFlags & TEXF_FILTER) != 0);
 }
 
@@ -155,16 +162,7 @@ void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32
         DodRect clip;
         if (!ClipForTexture(*this, clip))
             continue;
-        TakeClipWindow(p, clip);
-        p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
-        p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
-        p.constantColor = CurrentConstantColor();
-        p.srcX = sx;
-        p.srcY = sy;
-        p.dstX = dx;
-        p.dstY = dy;
-        p.srcWidth = p.dstWidth = width;
-        p.srcHeight = p.dstHeight = height;
+        DescribeBlit(p, clip, sx, sy, dx, dy, width, height, width, height);
         BlitAlphaMapRect(p);
     } while (NextClipRect());
     map->Unlock();
@@ -240,10 +238,7 @@ void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t 
     if (!ClipForTexture(*this, clip))
         return;
     LineParams p;
-    p.dstPixels = static_cast<uint8_t*>(m_Pixels);
-    p.dstPitch = m_Pitch;
-    p.dstSurfaceWidth = m_Width;
-    p.dstSurfaceHeight = m_Height;
+    DescribeDestination(*this, p);
     p.x1 = x1;
     p.y1 = y1;
     p.x2 = x2;
@@ -284,10 +279,7 @@ void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t
     if (!ClipForTexture(*this, clip))
         return;
     RectFillParams p;
-    p.dstPixels = static_cast<uint8_t*>(m_Pixels);
-    p.dstPitch = m_Pitch;
-    p.dstSurfaceWidth = m_Width;
-    p.dstSurfaceHeight = m_Height;
+    DescribeDestination(*this, p);
     p.left = x;
     p.top = y;
     p.width = width;
