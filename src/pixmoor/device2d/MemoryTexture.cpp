@@ -117,17 +117,9 @@ void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
 
 int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     if (m_LockCount > 0) {
-        m_LockState |= uint8_t(mode & LOCK_READWRITE);
-        ++m_LockCount;
         // Pixels written through a nested lock can no more be reloaded than through the first.
         if ((mode & LOCK_WRITE) && !IsStatic()) MarkStatic();
-        FillLockRecord(record);
-        if (!m_Pixels) {
-            char info[512];
-            GetResourceInfo(info, sizeof info);
-            ReportLockUncached(info);
-        }
-        return 1;
+        return AddLock(record, mode);
     }
     if (!m_Width || !m_Height || !m_BytesPerPixel) return 0;
     const uint8_t before = m_LockState;
@@ -144,17 +136,28 @@ int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     return 1;
 }
 
+void CMemoryTexture::ReportWithInfo(void (*report)(const char*)) const {
+    char info[512];
+    GetResourceInfo(info, sizeof info);
+    report(info);
+}
+
+int32_t CMemoryTexture::AddLock(TextureLockRecord* record, int32_t mode) {
+    m_LockState |= uint8_t(mode & LOCK_READWRITE);
+    ++m_LockCount;
+    FillLockRecord(record);
+    if (!m_Pixels) ReportWithInfo(ReportLockUncached);
+    return 1;
+}
+
 // Reports an unlock without a lock or without pixels; true when the unlock may go on.
 bool CMemoryTexture::CheckUnlock() {
-    char info[512];
     if (m_LockCount <= 0) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockZeroCount(info);
+        ReportWithInfo(ReportUnlockZeroCount);
         return false;
     }
     if (!m_Pixels) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockUncached(info);
+        ReportWithInfo(ReportUnlockUncached);
         return false;
     }
     return true;
@@ -289,15 +292,7 @@ void CMemoryTexture::SetMipCount(int32_t count) {
 
 int32_t COffscreenBuffer::Lock(TextureLockRecord* record, int32_t mode) {
     if (m_LockCount == 0 && (!m_Width || !m_Height || !m_BytesPerPixel || !m_Pixels)) return 0;
-    m_LockState |= uint8_t(mode & LOCK_READWRITE);
-    ++m_LockCount;
-    FillLockRecord(record);
-    if (!m_Pixels) {
-        char info[512];
-        GetResourceInfo(info, sizeof info);
-        ReportLockUncached(info);
-    }
-    return 1;
+    return AddLock(record, mode);
 }
 
 void COffscreenBuffer::Unlock() {

@@ -157,6 +157,11 @@ protected:
     bool AllocPixels(size_t bytes);
     void FreePixels();
     void FillLockRecord(TextureLockRecord* record);
+    // One more lock on top of the held ones: mode bits, count, record; an uncached texture
+    // is reported. 1.
+    int32_t AddLock(TextureLockRecord* record, int32_t mode);
+    // Hands the texture's resource description to one of the texture reporters.
+    void ReportWithInfo(void (*report)(const char*)) const;
     // Colour key on 32-bit pixels: the key colour gets alpha 0, every other pixel 255.
     void KeyPixels();
     // Colour key on palette entries: the key colour loses its alpha.
