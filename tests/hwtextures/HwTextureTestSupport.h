@@ -3,7 +3,7 @@
 // null texture and the offscreen buffer) made for each test and released after it, in a
 // fresh game folder, with gl.cfg defaults and an empty message-box sink.
 #include "../textures/ImageFixtures.h"
-#include "../textures/TempGameFolder.h"
+#include "../textures/TextureTestSupport.h"
 
 #include "pixmoor/device2d/DodExports.h"
 #include "pixmoor/device2d/GlConfig.h"
@@ -17,29 +17,18 @@
 #include <string>
 #include <vector>
 
-class HwTextureTest : public TempGameFolder {
+class HwTextureTest : public TextureTest {
 protected:
     void SetUp() override {
-        TempGameFolder::SetUp();
-        ResetGlSettings();
-        g_GlobalColorKey = 0;
-        kvplat::ClearDialogSink();
+        TextureTest::SetUp();
         dod_EnableMessageBoxes(1);
         InitTextureManager();
     }
     void TearDown() override {
         ReleaseAllTextures();
-        ResetGlSettings();
-        g_GlobalColorKey = 0;
-        TempGameFolder::TearDown();
+        TextureTest::TearDown();
     }
 
-    static std::vector<std::string> Boxes() {
-        std::vector<std::string> texts;
-        for (const kvplat::DialogRecord& r : kvplat::GetDialogSink())
-            texts.push_back(r.text);
-        return texts;
-    }
     static intptr_t Handle(const CMemoryTexture* t) { return reinterpret_cast<intptr_t>(t); }
     static CHardwareTexture* Hw(CMemoryTexture* t) { return static_cast<CHardwareTexture*>(t); }
     static bool Alive(const CMemoryTexture* t) { return IsTextureHandle(t); }
@@ -50,8 +39,5 @@ protected:
     }
     static std::vector<uint8_t> Tga(int w, int h, uint32_t argb) {
         return fixtures::MakeTgaTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32, false, false);
-    }
-    static uint32_t Pixel(const CMemoryTexture* t, int x, int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch)[x];
     }
 };

@@ -32,7 +32,7 @@ protected:
         for (const kvplat::DialogRecord& r : kvplat::GetDialogSink()) texts.push_back(r.text);
         return texts;
     }
-    static uint32_t Pixel(CMemoryTexture* t, int x, int y) {
+    static uint32_t Pixel(const CMemoryTexture* t, int x, int y) {
         return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch)[x];
     }
     // Loads a texture from a file of the game folder (or the given container).

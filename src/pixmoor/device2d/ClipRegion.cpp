@@ -21,6 +21,15 @@ int32_t Less1(int32_t v) { return v > INT32_MIN ? v - 1 : v; }
 int32_t More1(int32_t v) { return v < INT32_MAX ? v + 1 : v; }
 DodRect Grown(const DodRect& r) { return {Less1(r.left), Less1(r.top), More1(r.right), More1(r.bottom)}; }
 
+// Visits every node that holds a rectangle, depth-first in index order.
+template <class Node, class Visit> void ForEachRectNode(Node* node, Visit&& visit) {
+    for (; node; node = node->nextSibling) {
+        if (!node->IsBucket())
+            visit(node);
+        ForEachRectNode<Node>(node->firstChild, visit);
+    }
+}
+
 int CountList(const ClipNode* first) {
     int n = 0;
     for (; first; first = first->nextSibling)
@@ -422,17 +431,7 @@ const ClipNode* CClipRegion::BeginIteration() {
         Query(m_Filter);
     } else {
         ClearHits();
-        struct Collector {
-            CClipRegion* self;
-            void Walk(ClipNode* node) {
-                for (; node; node = node->nextSibling) {
-                    if (!node->IsBucket())
-                        self->PushHit(node);
-                    Walk(node->firstChild);
-                }
-            }
-        } collector{this};
-        collector.Walk(m_Root.firstChild);
+        ForEachRectNode(m_Root.firstChild, [this](ClipNode* node) { PushHit(node); });
         m_QueryState = 0;
     }
     return m_HitHead;
@@ -502,17 +501,7 @@ bool CClipRegion::Intersects(const DodRect& rect) {
 
 std::vector<DodRect> CClipRegion::GetRects() const {
     std::vector<DodRect> out;
-    struct Collector {
-        std::vector<DodRect>& out;
-        void Walk(const ClipNode* node) {
-            for (; node; node = node->nextSibling) {
-                if (!node->IsBucket())
-                    out.push_back(node->rect);
-                Walk(node->firstChild);
-            }
-        }
-    } collector{out};
-    collector.Walk(m_Root.firstChild);
+    ForEachRectNode<const ClipNode>(m_Root.firstChild, [&out](const ClipNode* node) { out.push_back(node->rect); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // overlapping a query are found without scanning the whole set.
 #include "pixmoor/device2d/DodTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ inline bool RectIsEmpty(const DodRect& r) { return r.left >= r.right || r.top >=
 // Touching rectangles do not overlap.
 inline bool RectsOverlap(const DodRect& a, const DodRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+// The common part; empty when they do not overlap.
+inline DodRect IntersectRects(const DodRect& a, const DodRect& b) {
+    return DodRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
 }
 inline bool operator==(const DodRect& a, const DodRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

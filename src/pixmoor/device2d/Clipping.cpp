@@ -26,14 +26,7 @@ namespace {
 // The clipper's rectangle becomes the current clip; in mode 3 cut to the clip rectangle
 // (the result may be empty, and then nothing is drawn for it).
 void SetCurrentClip(const DodRect& r) {
-    g_Clip.currentClip = r;
-    if (g_Clip.mode == CLIP_CLIPPER_AND_RECT) {
-        DodRect& c = g_Clip.currentClip;
-        c.left = std::max(c.left, g_Clip.clipRect.left);
-        c.top = std::max(c.top, g_Clip.clipRect.top);
-        c.right = std::min(c.right, g_Clip.clipRect.right);
-        c.bottom = std::min(c.bottom, g_Clip.clipRect.bottom);
-    }
+    g_Clip.currentClip = g_Clip.mode == CLIP_CLIPPER_AND_RECT ? IntersectRects(r, g_Clip.clipRect) : r;
 }
 
 bool TakeNext() {

@@ -24,20 +24,16 @@ void* CFixedMemBlockManager::Allocate() {
         --m_FreeCount;
         return reinterpret_cast<uint8_t*>(item) + kHeaderSize;
     }
-    if (!m_FirstBlock) {
+    // A new block, linked after the current one, when there is none or it is full.
+    if (!m_CurrentBlock || m_Offset + m_Stride > m_BlockSize) {
         auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_BlockSize)));
         if (!block)
             return nullptr;
         *reinterpret_cast<uint8_t**>(block) = nullptr;
-        m_FirstBlock = m_CurrentBlock = block;
-        m_Offset = kBlockLinkSize;
-    }
-    if (m_Offset + m_Stride > m_BlockSize) {
-        auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(m_BlockSize)));
-        if (!block)
-            return nullptr;
-        *reinterpret_cast<uint8_t**>(block) = nullptr;
-        *reinterpret_cast<uint8_t**>(m_CurrentBlock) = block;
+        if (m_CurrentBlock)
+            *reinterpret_cast<uint8_t**>(m_CurrentBlock) = block;
+        else
+            m_FirstBlock = block;
         m_CurrentBlock = block;
         m_Offset = kBlockLinkSize;
     }

@@ -1,6 +1,7 @@
 #include "pixmoor/device2d/GlConfig.h"
 
 #include "pixmoor/device2d/MessageBox.h"
+#include "pixmoor/device2d/StateQuery.h"
 
 #include <cerrno>
 #include <climits>
@@ -157,7 +158,7 @@ void StoreDriver(std::string value) {
 
 enum class BlockEnd { End, EndOfFile, NestedBegin };
 
-// The keys of a "D3D" block, up to and including its "END".
+// The keys of the renderer's block ("D3D"), up to and including its "END".
 BlockEnd ParseConfigBlock(TokenReader& in) {
     std::string token, value;
     for (;;) {
@@ -241,7 +242,7 @@ void ParseGlConfigText(std::string_view text) {
             }
             if (Equal(token, "END"))
                 break;
-            if (Equal(token, "D3D")) {
+            if (Equal(token, kRendererName)) {
                 if (ParseConfigBlock(in) != BlockEnd::End)
                     end = true;
                 break;

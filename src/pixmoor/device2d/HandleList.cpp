@@ -86,23 +86,17 @@ bool CHandleList::Remove(uintptr_t value) {
     return true;
 }
 
-uintptr_t CHandleList::RemoveFirst() {
-    HandleNode* node = GetFirst();
+uintptr_t CHandleList::RemoveValueOf(const HandleNode* node) {
     if (!node)
         return 0;
-    uintptr_t value = node->value;
+    const uintptr_t value = node->value;
     Remove(value);
     return value;
 }
 
-uintptr_t CHandleList::RemoveLast() {
-    HandleNode* node = GetLast();
-    if (!node)
-        return 0;
-    uintptr_t value = node->value;
-    Remove(value);
-    return value;
-}
+uintptr_t CHandleList::RemoveFirst() { return RemoveValueOf(GetFirst()); }
+
+uintptr_t CHandleList::RemoveLast() { return RemoveValueOf(GetLast()); }
 
 void CHandleList::RemoveAll() {
     while (m_Count > 0 && GetLast())

@@ -100,6 +100,31 @@ void CMemoryTexture::KeyPixels() {
     }
 }
 
+// ---- layout ----
+
+void CMemoryTexture::SetLayout(int32_t width, int32_t height, bool paletted) {
+    m_Width = uint16_t(width);
+    m_Height = uint16_t(height);
+    m_BytesPerPixel = paletted ? 1 : 4;
+    m_PixelFormat = uint8_t(paletted ? kvplat::kPixFmtPal8 : kvplat::kPixFmtARGB32);
+    m_Pitch = (uint32_t(m_Width) * m_BytesPerPixel + 3) & ~3u;
+}
+
+void CMemoryTexture::DescribeImage(kvplat::VexGfxDef& def) const {
+    def.pixels = m_Pixels;
+    def.palette = m_Palette ? m_Palette->entries : nullptr;
+    def.width = m_Width;
+    def.height = m_Height;
+    def.bytesPerPixel = m_BytesPerPixel;
+    def.pixelFormat = m_PixelFormat;
+    def.pitch = int32_t(m_Pitch);
+}
+
+uint32_t CMemoryTexture::WithDefaultBlendMode(uint32_t flags) {
+    if (flags < (1u << TEXF_BLEND_SHIFT) && (flags & TEXF_TRANSPARENCY)) flags |= 1u << TEXF_BLEND_SHIFT;
+    return flags;
+}
+
 // ---- locking ----
 
 void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
@@ -117,17 +142,9 @@ void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
 
 int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     if (m_LockCount > 0) {
-        m_LockState |= uint8_t(mode & LOCK_READWRITE);
-        ++m_LockCount;
         // Pixels written through a nested lock can no more be reloaded than through the first.
         if ((mode & LOCK_WRITE) && !IsStatic()) MarkStatic();
-        FillLockRecord(record);
-        if (!m_Pixels) {
-            char info[512];
-            GetResourceInfo(info, sizeof info);
-            ReportLockUncached(info);
-        }
-        return 1;
+        return AddLock(record, mode);
     }
     if (!m_Width || !m_Height || !m_BytesPerPixel) return 0;
     const uint8_t before = m_LockState;
@@ -144,17 +161,28 @@ int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     return 1;
 }
 
+void CMemoryTexture::ReportWithInfo(void (*report)(const char*)) const {
+    char info[512];
+    GetResourceInfo(info, sizeof info);
+    report(info);
+}
+
+int32_t CMemoryTexture::AddLock(TextureLockRecord* record, int32_t mode) {
+    m_LockState |= uint8_t(mode & LOCK_READWRITE);
+    ++m_LockCount;
+    FillLockRecord(record);
+    if (!m_Pixels) ReportWithInfo(ReportLockUncached);
+    return 1;
+}
+
 // Reports an unlock without a lock or without pixels; true when the unlock may go on.
 bool CMemoryTexture::CheckUnlock() {
-    char info[512];
     if (m_LockCount <= 0) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockZeroCount(info);
+        ReportWithInfo(ReportUnlockZeroCount);
         return false;
     }
     if (!m_Pixels) {
-        GetResourceInfo(info, sizeof info);
-        ReportUnlockUncached(info);
+        ReportWithInfo(ReportUnlockUncached);
         return false;
     }
     return true;
@@ -174,15 +202,7 @@ int32_t CMemoryTexture::LockImage(kvplat::VexImage* image) {
         Unlock();
         return 0;
     }
-    if (image) {
-        image->src.pixels = m_Pixels;
-        image->src.palette = m_Palette ? m_Palette->entries : nullptr;
-        image->src.width = m_Width;
-        image->src.height = m_Height;
-        image->src.bytesPerPixel = m_BytesPerPixel;
-        image->src.pixelFormat = m_PixelFormat;
-        image->src.pitch = int32_t(m_Pitch);
-    }
+    if (image) DescribeImage(image->src);
     return 1;
 }
 
@@ -207,21 +227,12 @@ int32_t CMemoryTexture::Create(int32_t width, int32_t height, uint32_t flags) {
     FreePixels();
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return 0;
 
-    flags |= TEXF_STATIC;
-    if (flags < (1u << TEXF_BLEND_SHIFT) && (flags & TEXF_TRANSPARENCY)) flags |= 1u << TEXF_BLEND_SHIFT;
+    flags = WithDefaultBlendMode(flags | TEXF_STATIC);
     m_Flags = flags;
-    m_Width = uint16_t(width);
-    m_Height = uint16_t(height);
+    SetLayout(width, height, (flags & TEXF_PALETTIZED) != 0);
     uint32_t ramp[256];
-    if (flags & TEXF_PALETTIZED) {
-        m_BytesPerPixel = 1;
-        m_PixelFormat = kvplat::kPixFmtPal8;
+    if (flags & TEXF_PALETTIZED)
         for (uint32_t k = 0; k < 256; ++k) ramp[k] = 0xFF000000u + k * 0x010101u;
-    } else {
-        m_BytesPerPixel = 4;
-        m_PixelFormat = kvplat::kPixFmtARGB32;
-    }
-    m_Pitch = (uint32_t(width) * m_BytesPerPixel + 3) & ~3u;
     if (!AllocPixels(PixelBytes())) return 0;
     std::memset(m_Pixels, 0, PixelBytes());
     m_ColorKey = g_GlobalColorKey;
@@ -289,15 +300,7 @@ void CMemoryTexture::SetMipCount(int32_t count) {
 
 int32_t COffscreenBuffer::Lock(TextureLockRecord* record, int32_t mode) {
     if (m_LockCount == 0 && (!m_Width || !m_Height || !m_BytesPerPixel || !m_Pixels)) return 0;
-    m_LockState |= uint8_t(mode & LOCK_READWRITE);
-    ++m_LockCount;
-    FillLockRecord(record);
-    if (!m_Pixels) {
-        char info[512];
-        GetResourceInfo(info, sizeof info);
-        ReportLockUncached(info);
-    }
-    return 1;
+    return AddLock(record, mode);
 }
 
 void COffscreenBuffer::Unlock() {

@@ -157,6 +157,17 @@ protected:
     bool AllocPixels(size_t bytes);
     void FreePixels();
     void FillLockRecord(TextureLockRecord* record);
+    // Size, pixel format and pitch of an 8-bit or a 32-bit picture.
+    void SetLayout(int32_t width, int32_t height, bool paletted);
+    // Describes the pixels, palette and layout for the image layer.
+    void DescribeImage(kvplat::VexGfxDef& def) const;
+    // Transparent flags without a blend mode get the normal one.
+    static uint32_t WithDefaultBlendMode(uint32_t flags);
+    // One more lock on top of the held ones: mode bits, count, record; an uncached texture
+    // is reported. 1.
+    int32_t AddLock(TextureLockRecord* record, int32_t mode);
+    // Hands the texture's resource description to one of the texture reporters.
+    void ReportWithInfo(void (*report)(const char*)) const;
     // Colour key on 32-bit pixels: the key colour gets alpha 0, every other pixel 255.
     void KeyPixels();
     // Colour key on palette entries: the key colour loses its alpha.

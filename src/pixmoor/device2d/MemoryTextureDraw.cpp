@@ -29,11 +29,8 @@ bool ClipForTexture(const CMemoryTexture& t, DodRect& r) {
     r = g_Clip.currentClip;
     if (g_Clip.mode == CLIP_NONE)
         return true;
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min<int32_t>(r.right, t.m_Width);
-    r.bottom = std::min<int32_t>(r.bottom, t.m_Height);
-    return r.left < r.right && r.top < r.bottom;
+    r = IntersectRects(r, DodRect{0, 0, t.m_Width, t.m_Height});
+    return !RectIsEmpty(r);
 }
 
 bool IsPalettized(const CMemoryTexture& t) { return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1; }

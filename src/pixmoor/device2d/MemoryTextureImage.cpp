@@ -15,7 +15,7 @@ int32_t CMemoryTexture::SetImage(kvplat::VexImage* image, uint32_t flags) {
 
     if (g_GlSettings.MipMapMode == 0) flags &= ~uint32_t(TEXF_MIPMAPS);
     if ((flags & TEXF_COLORKEY) == TEXF_COLORKEY) flags |= TEXF_ALPHAMASK;
-    if (flags < (1u << TEXF_BLEND_SHIFT) && (flags & TEXF_TRANSPARENCY)) flags |= 1u << TEXF_BLEND_SHIFT;
+    flags = WithDefaultBlendMode(flags);
     const bool paletted = src.pixelFormat == kvplat::kPixFmtPal8;
     // The flag tells what the texture holds, whatever the caller passed.
     flags = paletted ? (flags | TEXF_PALETTIZED) : (flags & ~uint32_t(TEXF_PALETTIZED));
@@ -23,11 +23,7 @@ int32_t CMemoryTexture::SetImage(kvplat::VexImage* image, uint32_t flags) {
 
     FreePixels();
     DropPaletteCopy();
-    m_Width = uint16_t(src.width);
-    m_Height = uint16_t(src.height);
-    m_BytesPerPixel = paletted ? 1 : 4;
-    m_PixelFormat = uint8_t(paletted ? kvplat::kPixFmtPal8 : kvplat::kPixFmtARGB32);
-    m_Pitch = (uint32_t(m_Width) * m_BytesPerPixel + 3) & ~3u;
+    SetLayout(src.width, src.height, paletted);
     if ((flags & TEXF_KEEP_COLORKEY) == 0) m_ColorKey = g_GlobalColorKey;
 
     if (!src.pixels) {
@@ -38,13 +34,8 @@ int32_t CMemoryTexture::SetImage(kvplat::VexImage* image, uint32_t flags) {
         uint32_t entries[256];
         if (!AllocPixels(PixelBytes())) return 0;
         kvplat::VexImage conv = *image;
-        conv.dst.pixels = m_Pixels;
+        DescribeImage(conv.dst);
         conv.dst.palette = paletted ? entries : nullptr;
-        conv.dst.width = m_Width;
-        conv.dst.height = m_Height;
-        conv.dst.bytesPerPixel = m_BytesPerPixel;
-        conv.dst.pixelFormat = m_PixelFormat;
-        conv.dst.pitch = int32_t(m_Pitch);
         if (paletted && !src.palette) std::memset(entries, 0, sizeof entries);
         if (!kvplat::VexConvertRaw(&conv)) {
             FreePixels();
@@ -124,13 +115,7 @@ int32_t CMemoryTexture::SaveImage(int32_t format, const char* fileName) {
     if (!Lock(nullptr, LOCK_READ)) return 0;
     kvplat::VexImage image;
     kvplat::VexInit(&image);
-    image.src.pixels = m_Pixels;
-    image.src.palette = m_Palette ? m_Palette->entries : nullptr;
-    image.src.width = m_Width;
-    image.src.height = m_Height;
-    image.src.bytesPerPixel = m_BytesPerPixel;
-    image.src.pixelFormat = m_PixelFormat;
-    image.src.pitch = int32_t(m_Pitch);
+    DescribeImage(image.src);
     const bool ok = kvplat::VexSaveBitmap(&image, format, name.c_str());
     kvplat::VexFree(&image);
     Unlock();

@@ -1,22 +1,18 @@
 #include "pixmoor/device2d/MipMaps.h"
 
+#include "pixmoor/device2d/MemoryTexture.h"
+
 #include <algorithm>
+#include <bit>
 
 namespace {
 // Times a side halves down to 1, plus one; 0 for a zero side.
-uint32_t LevelsOf(uint32_t side) {
-    uint32_t levels = 0;
-    while (side) {
-        ++levels;
-        side >>= 1;
-    }
-    return levels;
-}
+uint32_t LevelsOf(uint32_t side) { return uint32_t(std::bit_width(side)); }
 } // namespace
 
 uint8_t ComputeMipCount(uint32_t width, uint32_t height, uint32_t flags, uint8_t maxMipCount) {
     uint32_t count = 1;
-    if (flags & kTextureFlagMipMaps)
+    if (flags & TEXF_MIPMAPS)
         count = std::min<uint32_t>(LevelsOf(std::max(width, height)), 32);
     count = std::min<uint32_t>(count, maxMipCount);
     return static_cast<uint8_t>(std::max<uint32_t>(count, 1));

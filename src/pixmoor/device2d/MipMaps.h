@@ -3,8 +3,6 @@
 // its whole chain of levels takes (what residency for 3D drawing is counted as).
 #include <cstdint>
 
-constexpr uint32_t kTextureFlagMipMaps = 0x8;
-
 // Levels of a texture of that hardware size: with the mipmap flag, the times the larger side
 // halves down to 1 plus one (at most 32, 0 for a zero size), else 1; then at most
 // maxMipCount and at least 1.

@@ -18,15 +18,20 @@ ScreenMode ActiveScreenMode() {
     return mode;
 }
 
-void FillMedium(DodStateMedium* state) {
+// The fields the small and the medium record share.
+template <class State> void FillCommon(State* state) {
     const ScreenMode mode = ActiveScreenMode();
     state->renderer = kRendererName;
-    state->adapterText = g_AdapterString;
     state->width = mode.width;
     state->height = mode.height;
     state->bitsPerPixel = mode.bitsPerPixel;
     state->adapterSelected = static_cast<uint32_t>(g_AdapterSelected);
     state->reserved = 0;
+}
+
+void FillMedium(DodStateMedium* state) {
+    FillCommon(state);
+    state->adapterText = g_AdapterString;
     state->fullscreenRedraw = static_cast<uint32_t>(g_GlSettings.FullscreenRedraw);
 }
 } // namespace
@@ -37,17 +42,9 @@ DOD_API void dod_GetState(void* record) {
     if (!record)
         return;
     switch (*static_cast<const uint32_t*>(record)) {
-    case kStateRecordSmall: {
-        auto* state = static_cast<DodStateSmall*>(record);
-        const ScreenMode mode = ActiveScreenMode();
-        state->renderer = kRendererName;
-        state->width = mode.width;
-        state->height = mode.height;
-        state->bitsPerPixel = mode.bitsPerPixel;
-        state->adapterSelected = static_cast<uint32_t>(g_AdapterSelected);
-        state->reserved = 0;
+    case kStateRecordSmall:
+        FillCommon(static_cast<DodStateSmall*>(record));
         break;
-    }
     case kStateRecordMedium:
         FillMedium(static_cast<DodStateMedium*>(record));
         break;

@@ -45,11 +45,7 @@ void CTextureCache::RemoveTexture(CMemoryTexture* texture) {
     texture->DiscardImage();
 }
 
-void CTextureCache::MoveToBack(CMemoryTexture* texture) {
-    if (!texture) return;
-    Unlink(texture);
-    LinkBack(texture);
-}
+void CTextureCache::MoveToBack(CMemoryTexture* texture) { AddTexture(texture); }
 
 void CTextureCache::TouchTexture(CMemoryTexture* texture) {
     const int64_t budget = g_GlSettings.TextureCacheSize;

@@ -37,11 +37,17 @@ void CloseSource(CResourceSource* source) {
     source->Release();
 }
 
+// Frees the texture unless it is none or the null texture.
+void DestroyUnlessNull(CMemoryTexture* texture) {
+    if (texture && texture != GetNullTexture())
+        DestroyTexture(texture);
+}
+
 // Puts a freshly loaded texture into its id slot, freeing the texture that held it.
 void PlaceInIdSlot(CHardwareTexture* texture, int32_t id) {
     CHardwareTexture* old = GetTextureIdSlot(id);
-    if (old && old != texture && old != GetNullTexture())
-        DestroyTexture(old);
+    if (old != texture)
+        DestroyUnlessNull(old);
     texture->ClaimIdSlot(id);
 }
 
@@ -259,11 +265,8 @@ DOD_API void dod_FreeTextureImage(const char* packName) {
     CResourceSource* pack = OpenTexturePack(packName, &index, false);
     if (!pack)
         return;
-    for (const TexturePackEntry& entry : index.entries) {
-        CHardwareTexture* texture = GetTextureIdSlot(entry.textureId);
-        if (texture && texture != GetNullTexture())
-            DestroyTexture(texture);
-    }
+    for (const TexturePackEntry& entry : index.entries)
+        DestroyUnlessNull(GetTextureIdSlot(entry.textureId));
     CloseSource(pack);
 }
 
@@ -298,20 +301,11 @@ DOD_API CMemoryTexture* dod_CreateTexture(int32_t width, int32_t height, uint32_
 
 // ---- freeing ----
 
-DOD_API void dod_FreeTexture(CMemoryTexture* texture) {
-    texture = CheckedTexture(texture);
-    if (!texture || texture == GetNullTexture())
-        return;
-    DestroyTexture(texture);
-}
+DOD_API void dod_FreeTexture(CMemoryTexture* texture) { DestroyUnlessNull(CheckedTexture(texture)); }
 
 DOD_API void dod_FreeMemoryTexture(CMemoryTexture* texture) { dod_FreeTexture(texture); }
 
-DOD_API void dod_FreeHardwareTexture(int32_t id) {
-    CHardwareTexture* texture = GetTextureIdSlot(id);
-    if (texture && texture != GetNullTexture())
-        DestroyTexture(texture);
-}
+DOD_API void dod_FreeHardwareTexture(int32_t id) { DestroyUnlessNull(GetTextureIdSlot(id)); }
 
 DOD_API int32_t dod_FreeAllTextures() { return FreeApplicationTextures() ? 1 : 0; }
 
