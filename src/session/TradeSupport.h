@@ -12,6 +12,7 @@
 #include "fleet/Fleet.h"
 #include "world/Town.h"
 #include "world/Trader.h"
+#include "common/SimMath.h"
 #include "world/World.h"
 
 // The trader accounts by name.
@@ -25,10 +26,7 @@ inline CTrader* TraderOf(uint32_t index) {
 
 inline bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 
-inline int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+inline int32_t Saturate(int64_t value) { return SimClamp32(value); }
 
 // Money may go below zero where a handler takes it without a test; it never wraps.
 inline void AddMoney(CTrader& trader, int64_t delta) { trader.m_money = Saturate(trader.m_money + delta); }
