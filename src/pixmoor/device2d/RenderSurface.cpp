@@ -178,13 +178,9 @@ void CVideoOffscreenTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, 
     const float z = m_Viewport.m_ConstantZ;
     do {
         DodRect r = area;
-        if (g_Clip.mode != CLIP_NONE) {
-            r.left = std::max(r.left, g_Clip.currentClip.left);
-            r.top = std::max(r.top, g_Clip.currentClip.top);
-            r.right = std::min(r.right, g_Clip.currentClip.right);
-            r.bottom = std::min(r.bottom, g_Clip.currentClip.bottom);
-        }
-        if (r.left >= r.right || r.top >= r.bottom)
+        if (g_Clip.mode != CLIP_NONE)
+            r = IntersectRects(r, g_Clip.currentClip);
+        if (RectIsEmpty(r))
             continue;
         QuadVertex quad[4];
         MakeQuad(quad, float(r.left), float(r.top), float(r.right), float(r.bottom), 0, 0, 0, 0, z);

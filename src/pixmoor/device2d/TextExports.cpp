@@ -1,6 +1,7 @@
 // The font and text exports: making and freeing fonts, the current font and text mode,
 // measuring strings and drawing them glyph by glyph into the render destination, aligned
 // on x by the text mode and clipped by the clip state and the text's rectangle.
+#include "pixmoor/device2d/ClipRegion.h"
 #include "pixmoor/device2d/Clipping.h"
 #include "pixmoor/device2d/DodExports.h"
 #include "pixmoor/device2d/GameFont.h"
@@ -36,10 +37,6 @@ template <class Create> CGameFont* MakeFont(Create&& create) {
     return nullptr;
 }
 
-DodRect Intersect(const DodRect& a, const DodRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
 // Draws the string from x (moved by the text mode) with its top at y, clipped to `rect`
 // within the clip state, which is put back afterwards.
 void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect& rect, const char* text,
@@ -51,7 +48,7 @@ void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect&
     switch (savedMode) {
     case CLIP_RECT:
     case CLIP_CLIPPER_AND_RECT:
-        clip = Intersect(savedClip, rect);
+        clip = IntersectRects(savedClip, rect);
         break;
     case CLIP_CLIPPER:
         mode = CLIP_CLIPPER_AND_RECT;

@@ -1,6 +1,7 @@
 #include "pixmoor/device2d/VideoPrimarySurface.h"
 
 #include "pixmoor/device2d/Adapters.h"
+#include "pixmoor/device2d/ClipRegion.h"
 #include "pixmoor/device2d/DisplayErrors.h"
 #include "pixmoor/device2d/DodExports.h"
 #include "pixmoor/device2d/GlConfig.h"
@@ -500,11 +501,8 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
     kvplat::SurfaceDesc d;
     if (!m_Surface || kvplat::LockSurface(m_Surface, &d) != kvplat::DISP_OK)
         return;
-    area.left = std::max(area.left, 0);
-    area.top = std::max(area.top, 0);
-    area.right = std::min(area.right, d.width);
-    area.bottom = std::min(area.bottom, d.height);
-    if (area.left < area.right && area.top < area.bottom) {
+    area = IntersectRects(area, DodRect{0, 0, d.width, d.height});
+    if (!RectIsEmpty(area)) {
         const uint8_t bytes = m_BytesPerPixel, format = m_PixelFormat;
         const uint16_t w = m_Width, h = m_Height;
         std::vector<uint32_t> scratch;
