@@ -28,7 +28,6 @@ constexpr int32_t kGuardPay[CTown::kGuardKinds] = {1000, 800, 1200, 1400};
 constexpr uint32_t kGuardAlarmFlags = 0x0F10;  // siege and flags 8..11
 constexpr int32_t kPopulationPerSwordUnit = 80;
 constexpr int32_t kWallPerUnit = 5;
-constexpr uint8_t kLetterGuardPay = 73;
 
 uint16_t& Reserve(CBusiness& b) { return b.m_favouredCapacity; }
 
@@ -184,8 +183,7 @@ void CBusiness::ManageTownGuard() {
         int32_t sum = 0;
         for (int k = 0; k < CTown::kGuardKinds; ++k) sum += GuardUnits(town, k) * kGuardPay[k];
         CTrader& trader = *g_World.GetTrader(mayor);
-        trader.m_money -= sum;
-        trader.m_accounts[CTrader::ACC_OTHER_EXPENSES] += sum;
+        trader.Spend(CTrader::ACC_OTHER_EXPENSES, sum);
         CMessage letter;
         letter.m_kind = kLetterGuardPay;
         letter.m_subKind = town.m_index;

@@ -244,10 +244,10 @@ void CKontor::ChargeDailyCosts() {
     if (!owner || !HasTown()) return;
     const int32_t rate = g_Towns[m_town].m_upkeepRate;
     const int32_t tax = rate * (m_productionBuildings + m_houses + 1);
-    owner->m_accounts[CTrader::ACC_OFFICE_TAX_WEEK] += tax;
-    owner->m_accounts[CTrader::ACC_OFFICE_TAX_PERIOD] += tax;
+    owner->BookToAccount(CTrader::ACC_OFFICE_TAX_WEEK, tax);
+    owner->BookToAccount(CTrader::ACC_OFFICE_TAX_PERIOD, tax);
     m_weeklyStats[STAT_OFFICE_TAX][0] += tax;
-    owner->m_accounts[CTrader::ACC_HOUSE_TAX_WEEK] += rate * m_houses;
+    owner->BookToAccount(CTrader::ACC_HOUSE_TAX_WEEK, static_cast<int64_t>(rate) * m_houses);
 }
 
 void CKontor::UpdateAdministratorWage() {

@@ -24,8 +24,6 @@ constexpr int32_t kRentPerTenant[3] = {274, 141, 54};
 constexpr uint16_t kPlacesPerHouse[3] = {80, 140, 280};
 constexpr int kFirstHouseType = 21;
 constexpr int kLastHouseType = 29;
-constexpr uint8_t kLetterOfficeReady = 96;
-constexpr uint8_t kLetterExtensionReady = 97;
 constexpr int32_t kLoadsPerExtensionLevel = 50;
 constexpr int kOfficeBuildDays = 40;
 
@@ -156,8 +154,8 @@ void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
     // 2. Rent from the tenants of the office's houses.
     for (int c = 0; c < 3; ++c) {
         const int32_t rent = (m_tenants[c] * kRentPerTenant[c] + 255) / 256;
-        owner->m_accounts[CTrader::ACC_RENT_WEEK] += rent;
-        owner->m_accounts[CTrader::ACC_RENT_PERIOD] += rent;
+        owner->BookToAccount(CTrader::ACC_RENT_WEEK, rent);
+        owner->BookToAccount(CTrader::ACC_RENT_PERIOD, rent);
         m_weeklyStats[STAT_RENT][0] += rent;
     }
 
@@ -180,8 +178,8 @@ void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
 
     // 6. The administrator.
     if (const CCaptain* administrator = g_Fleet.GetCaptain(m_administrator)) {
-        owner->m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] += administrator->m_wage;
-        owner->m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD] += administrator->m_wage;
+        owner->BookToAccount(CTrader::ACC_OFFICE_WAGES_WEEK, administrator->m_wage);
+        owner->BookToAccount(CTrader::ACC_OFFICE_WAGES_PERIOD, administrator->m_wage);
         m_weeklyStats[STAT_WAGES][0] += administrator->m_wage;
         ++m_workersToday;
     }
@@ -203,8 +201,8 @@ void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
     const int64_t excess = stored - GetFreeStorage();
     if (excess > 0) {
         const int32_t rent = static_cast<int32_t>((excess + 1999) / 2000);
-        owner->m_accounts[CTrader::ACC_WAREHOUSE_RENT_WEEK] += rent;
-        owner->m_accounts[CTrader::ACC_WAREHOUSE_RENT_PERIOD] += rent;
+        owner->BookToAccount(CTrader::ACC_WAREHOUSE_RENT_WEEK, rent);
+        owner->BookToAccount(CTrader::ACC_WAREHOUSE_RENT_PERIOD, rent);
     }
 
     // 9. The building or extension counts down.

@@ -114,8 +114,7 @@ bool CKontor::BuildExtension(uint8_t level) {
         if (missing > 0) return false;
 
     const int32_t charge = costs.money + costs.marketCost[0] + costs.marketCost[1] + costs.marketCost[2];
-    owner->m_money -= charge;
-    owner->m_accounts[CTrader::ACC_BUILDING] += charge;
+    owner->Spend(CTrader::ACC_BUILDING, charge);
 
     CTown& town = g_Towns[m_town];
     for (int m = 0; m < KontorExtensionCosts::kMaterialCount; ++m) {

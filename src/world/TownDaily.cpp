@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kServicePayAccount = 18;  // account 19: pay received from towns
-
 // The last office of the town's list becomes its first, so the offices take turns at being
 // served first.
 void RotateKontorList(CTown& town) {
@@ -53,8 +51,7 @@ void CTown::DailyUpdate(uint16_t dayOfYear) {
         const uint8_t owner = g_Fleet.GetShipOwner(m_harbourGuardShip);
         if (owner < g_World.GetTraderCount()) {
             CTrader* trader = g_World.GetTrader(owner);
-            trader->m_money += m_harbourGuardPay;
-            trader->m_accounts[kServicePayAccount] += m_harbourGuardPay;
+            trader->Earn(CTrader::ACC_SERVICE_PAY, m_harbourGuardPay);
         }
     }
 

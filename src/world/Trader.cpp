@@ -5,6 +5,7 @@
 
 #include "common/ByteIO.h"
 #include "common/GameTime.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Kontor.h"
 #include "world/NameGenerator.h"
@@ -13,6 +14,28 @@
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
 } // namespace
+
+void TraderMoney::NoteAboveCap() { g_World.NoteMoneyAboveCap(); }
+
+void CTrader::AddMoney(int64_t delta) { m_money = SimClamp32(m_money + delta); }
+
+void CTrader::BookToAccount(Account account, int64_t amount) {
+    m_accounts[account] = SimClamp32(m_accounts[account] + amount);
+}
+
+void CTrader::Earn(Account account, int64_t amount) {
+    AddMoney(amount);
+    BookToAccount(account, amount);
+}
+
+void CTrader::Spend(Account account, int64_t amount) {
+    AddMoney(-amount);
+    BookToAccount(account, amount);
+}
+
+void CTrader::CapMoney(int32_t cap) {
+    if (m_money > cap) m_money = cap;
+}
 
 CTrader::CTrader() {
     std::memset(m_townBytes, 50, sizeof m_townBytes);

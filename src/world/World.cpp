@@ -16,8 +16,6 @@ int32_t g_GoodsEnRoute[kTownCount][kGoodsCount];
 CWorld g_World;
 
 namespace {
-constexpr uint8_t kLetterMove = 14;        // a trader settles in a town (chronicle)
-constexpr uint8_t kLetterOpening = 13;     // a trading office opens (chronicle)
 constexpr uint16_t kMaxPoolSize = 0xFFFF;  // index 0xFFFF stays "none"
 constexpr uint16_t kOwnedCountCap = 22;
 } // namespace

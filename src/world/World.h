@@ -61,6 +61,8 @@ public:
     void SetDate(uint16_t dayOfYear, uint16_t year);
     // Empties the stores for a new game or a load; the clock starts at startTick.
     void Reset(uint32_t startTick);
+    // Some trader's money was set above the cap: the tick caps money when it ends.
+    void NoteMoneyAboveCap() { m_moneyAboveCap = true; }
 
     // --- stores ---
     uint16_t GetTraderCount() const { return m_traderCount; }
@@ -155,6 +157,11 @@ private:
 
     bool LoadSection(ByteReader& in, uint32_t version, std::string& error);
     bool CheckLoaded(std::string& error) const;
+    // Caps every trader's money when some of it may lie above the cap.
+    void CapTradersMoney();
+
+    // Not saved: set whenever a trader's money is set above the cap, cleared by the cap.
+    bool m_moneyAboveCap = false;
 };
 
 extern CWorld g_World;

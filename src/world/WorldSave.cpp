@@ -94,6 +94,8 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     uint8_t feastTown = m_feastTown;
     uint32_t feastDueTick = m_feastDueTick;
     *this = std::move(loaded);
+    // Loaded money may lie above the cap: the next tick caps it.
+    m_moneyAboveCap = true;
     m_feastTown = feastTown;
     m_feastDueTick = feastDueTick;
     return true;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
             k = kontor->m_nextOfOwner;
         }
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u\n", i, trader.m_money, rank, offices);
+        std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money), rank, offices);
     }
     std::printf("digest %016llx\n", static_cast<unsigned long long>(ComputeWorldDigest()));
     return 0;
