@@ -45,6 +45,15 @@ public:
     Iterator begin() const { return Iterator(this, m_first); }
     std::default_sentinel_t end() const { return {}; }
 
+    // Whether the chain reaches an index outside the pool, rather than running in a circle.
+    // A loader checks this: the walk above would stop a circle, but silently.
+    bool Ends() const {
+        uint32_t index = m_first;
+        for (uint32_t steps = 0; index < m_poolSize && steps < m_poolSize; ++steps)
+            index = m_nextOf(static_cast<uint16_t>(index));
+        return index >= m_poolSize;
+    }
+
 private:
     uint32_t m_first;
     uint32_t m_poolSize;

@@ -13,23 +13,17 @@ namespace {
 // The last office of the town's list becomes its first, so the offices take turns at being
 // served first.
 void RotateKontorList(CTown& town) {
-    CKontor* first = g_World.GetKontor(town.m_firstKontor);
-    if (!first || !g_World.GetKontor(first->m_nextInTown)) return;
-    CKontor* beforeLast = nullptr;
-    uint16_t lastIndex = town.m_firstKontor;
-    CKontor* last = first;
-    const uint32_t limit = g_World.GetKontorPoolSize();
-    for (uint32_t steps = 0; steps < limit; ++steps) {
-        CKontor* next = g_World.GetKontor(last->m_nextInTown);
-        if (!next) break;
+    uint16_t beforeLast = kNone16;
+    uint16_t last = kNone16;
+    for (uint16_t k : TownKontors(town)) {
         beforeLast = last;
-        lastIndex = last->m_nextInTown;
-        last = next;
+        last = k;
     }
-    if (!beforeLast || last == first) return;
-    beforeLast->m_nextInTown = kNone16;
-    last->m_nextInTown = town.m_firstKontor;
-    town.m_firstKontor = lastIndex;
+    // Fewer than two offices, or a list that runs in a circle back to its head: left alone.
+    if (beforeLast == kNone16 || last == town.m_firstKontor) return;
+    g_World.GetKontor(beforeLast)->m_nextInTown = kNone16;
+    g_World.GetKontor(last)->m_nextInTown = town.m_firstKontor;
+    town.m_firstKontor = last;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // buildings, the church record and the lot map, with its save section.
 #include "common/ByteIO.h"
 #include "world/Town.h"
+#include "world/WorldChains.h"
 
 namespace {
 
@@ -143,11 +144,7 @@ bool CTown::LoadLots(ByteReader& r, uint32_t v) {
     if (!r.Ok()) return false;
 
     // Free records carry no cell. The free list is walked at most once round the table.
-    uint16_t free = m_lotFreeHead;
-    for (size_t steps = 0; free < capacity && steps < capacity; ++steps) {
-        m_lots[free].row = m_lots[free].column = 255;
-        free = m_lots[free].next;
-    }
+    for (uint16_t free : LotChain(*this, m_lotFreeHead)) m_lots[free].row = m_lots[free].column = 255;
 
     // Building types of old numbering.
     for (TownLot& lot : m_lots) {
@@ -183,12 +180,10 @@ bool CTown::LoadLots(ByteReader& r, uint32_t v) {
 
     // Sections before gates opened their inner sites: open them for every gate now.
     if (v < 86) {
-        uint16_t i = m_wallList;
-        for (size_t steps = 0; i < capacity && steps < capacity; ++steps) {
+        for (uint16_t i : LotChain(*this, m_wallList)) {
             const TownLot& lot = m_lots[i];
             if (lot.type >= kFirstGateType && lot.type <= kLastGateType)
                 m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
-            i = lot.next;
         }
     }
     return true;

@@ -10,6 +10,7 @@
 #include "world/Kontor.h"
 #include "world/NameGenerator.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
@@ -111,22 +112,14 @@ const char* CTrader::GetSpouseFirstName() {
 uint32_t CTrader::GetPresenceTownMask() const {
     uint32_t mask = 0;
     if (m_homeTown < kTownCount) mask |= 1u << m_homeTown;
-    const uint32_t kontors = g_World.GetKontorPoolSize();
-    uint16_t k = m_firstKontor;
-    for (uint32_t steps = 0; steps < kontors; ++steps) {
+    for (uint16_t k : TraderKontors(*this)) {
         const CKontor* kontor = g_World.GetKontor(k);
-        if (!kontor) break;
         if (kontor->m_town < kTownCount) mask |= 1u << kontor->m_town;
-        k = kontor->m_nextOfOwner;
     }
-    const uint32_t ships = g_Fleet.GetShipCapacity();
-    uint16_t s = m_firstShip;
-    for (uint32_t steps = 0; steps < ships; ++steps) {
+    for (uint16_t s : TraderShips(*this)) {
         const CShip* ship = g_Fleet.GetShip(s);
-        if (!ship) break;
         if (ship->m_state < kShipStateInPortLimit && ship->m_currentTown < kTownCount)
             mask |= 1u << ship->m_currentTown;
-        s = ship->m_nextOfOwner;
     }
     return mask;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Goods.h"
+#include "common/IndexChain.h"
 #include "common/Indexes.h"
 #include "world/Business.h"
 #include "world/ExpeditionDestination.h"
@@ -77,6 +78,16 @@ public:
     uint16_t GetKontorIndex(const CKontor* kontor) const;
     // No range check.
     CBusiness* GetBusiness(uint16_t index) { return &m_businesses[index]; }
+    // Bounded walks over this world's pools: an office chain through the given link field and
+    // a business chain (an office's businesses, the free list).
+    auto KontorChain(uint16_t first, uint16_t CKontor::*link) const {
+        return IndexChain(first, static_cast<uint32_t>(m_kontors.size()),
+                          [this, link](uint16_t i) { return m_kontors[i].*link; });
+    }
+    auto BusinessChain(uint16_t first) const {
+        return IndexChain(first, static_cast<uint32_t>(m_businesses.size()),
+                          [this](uint16_t i) { return m_businesses[i].m_next; });
+    }
 
     // A new trader at the end of the array; 0xFFFF when no record can be had.
     uint16_t AddTrader(uint8_t homeTown, uint16_t flags, uint8_t boldness, uint8_t caution);

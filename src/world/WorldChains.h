@@ -12,23 +12,15 @@
 #include "world/Trader.h"
 #include "world/World.h"
 
-inline auto KontorChain(uint16_t first, uint16_t CKontor::*link) {
-    return IndexChain(first, g_World.GetKontorPoolSize(),
-                      [link](uint16_t i) { return g_World.GetKontor(i)->*link; });
+inline auto TownKontors(const CTown& town) {
+    return g_World.KontorChain(town.m_firstKontor, &CKontor::m_nextInTown);
 }
-inline auto TownKontors(const CTown& town) { return KontorChain(town.m_firstKontor, &CKontor::m_nextInTown); }
 inline auto TraderKontors(const CTrader& trader) {
-    return KontorChain(trader.m_firstKontor, &CKontor::m_nextOfOwner);
+    return g_World.KontorChain(trader.m_firstKontor, &CKontor::m_nextOfOwner);
 }
+inline auto KontorBusinesses(const CKontor& kontor) { return g_World.BusinessChain(kontor.m_firstBusiness); }
 
-inline auto KontorBusinesses(const CKontor& kontor) {
-    return IndexChain(kontor.m_firstBusiness, g_World.GetBusinessPoolSize(),
-                      [](uint16_t i) { return g_World.GetBusiness(i)->m_next; });
-}
-
-inline auto ShipChain(uint16_t first, uint16_t CShip::*link) {
-    return IndexChain(first, g_Fleet.GetShipCapacity(), [link](uint16_t i) { return g_Fleet.m_ships[i].*link; });
-}
+inline auto ShipChain(uint16_t first, uint16_t CShip::*link) { return g_Fleet.ShipChain(first, link); }
 inline auto TraderShips(const CTrader& trader) { return ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner); }
 
 // A lot list of the town (production lots, houses, the wall) through the lots' next field.
