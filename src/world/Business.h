@@ -39,6 +39,26 @@ enum WorkforceType : uint8_t {
     WF_HEMP_PLANTERS,
 };
 
+// What a workforce type makes and takes: its output good, a second output (-1 for none) and
+// up to two inputs, each with how much one unit of the main output (num / den) and one unit of
+// the second output (num2 / den2) takes. The daily production takes its inputs by these
+// ratios and the office's cost figures count them the same way. The smithy's inputs depend on
+// what it makes and are its own.
+struct RecipeInput {
+    int good;
+    int64_t num, den;    // per unit of the main output
+    int64_t num2, den2;  // per unit of the second output
+    // The input that the outputs u (main) and v (second) take, each part rounded down.
+    int64_t For(int64_t u, int64_t v = 0) const { return u * num / den + v * num2 / den2; }
+};
+struct ProductionRecipe {
+    int output;  // -1 for the soldiers, shipyard workers and bricklayers
+    int second;  // train oil (only where the town has whaling), leather
+    int inputCount;
+    RecipeInput inputs[2];
+};
+// The recipe of a workforce type; an unknown type makes and takes nothing.
+const ProductionRecipe& GetProductionRecipe(int type);
 // Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
 int GetWorkforceOutputGood(int type);
 // Workers one building of the workforce type employs.
@@ -173,6 +193,7 @@ private:
     void RunHempPlanters(ProductionDay& day);
     // A routine with one input of u / divisor: a short input cuts u to divisor x the stock.
     // needed is what the day's figures book as wanted of the input.
-    void RunWithoutInput(ProductionDay& day, int output);
-    void RunWithOneInput(ProductionDay& day, int output, int input, int64_t u, int64_t needed, int64_t divisor);
+    // The output u0 of the type's recipe, each input in turn cutting it to what it covers.
+    // The day's need counts the inputs of the needed output plus, apart, those of a reserve.
+    void RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutput, int64_t reserveOutput = 0);
 };
