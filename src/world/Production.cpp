@@ -413,6 +413,7 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     static constexpr int kInputGood[kInputs] = {GOOD_TIMBER, GOOD_LEATHER, GOOD_IRON_GOODS, GOOD_HEMP};
     int64_t need[kInputs];
     int64_t made = 0;
+    int64_t formula = 0;  // a hand weapon's amount before any shortage cut
     int shipKind = -1;
     int weapon = 0;
     if (IsSmithyShipWeapon(product)) {
@@ -423,6 +424,7 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     } else {
         weapon = SmithyHandWeapon(product) - GOOD_SWORD;
         made = kWeaponRate[weapon] * day.W * day.P >> 14;
+        formula = made;
         need[TIMBER] = 10 * made;
         need[LEATHER] = need[IRON_GOODS] = need[HEMP] = made;
     }
@@ -450,8 +452,9 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
         }
         return;
     }
+    // A hand weapon is an output like any other: besides the daily figure above, produced
+    // today counts its amount before the cut.
     const int good = GOOD_SWORD + weapon;
-    Add32(day.store.m_stock[good], made);
-    day.store.m_history[good][day.slot] = static_cast<uint16_t>(made);
+    day.Output(good, formula, made);
     day.Pending(good, kWeaponRate[weapon] * day.C * day.P >> 14);
 }
