@@ -1,6 +1,7 @@
 // The trader record: set-up, names, presence, and its save section with the older layouts.
 #include "world/Trader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/ByteIO.h"
@@ -18,10 +19,19 @@ constexpr uint8_t kFemaleNameBit = 0x80;
 
 void TraderMoney::NoteAboveCap() { g_World.NoteMoneyAboveCap(); }
 
-void CTrader::AddMoney(int64_t delta) { m_money = SimClamp32(m_money + delta); }
+namespace {
+// Any step beyond 2^32 takes a 32-bit sum to its bound all the same; bounding it first keeps
+// the 64-bit sum and the negation of a spent amount from overflowing.
+int64_t BoundedStep(int64_t v) {
+    constexpr int64_t kSpan = int64_t{1} << 32;
+    return std::clamp(v, -kSpan, kSpan);
+}
+} // namespace
+
+void CTrader::AddMoney(int64_t delta) { m_money = SimClamp32(m_money + BoundedStep(delta)); }
 
 void CTrader::BookToAccount(Account account, int64_t amount) {
-    m_accounts[account] = SimClamp32(m_accounts[account] + amount);
+    m_accounts[account] = SimClamp32(m_accounts[account] + BoundedStep(amount));
 }
 
 void CTrader::Earn(Account account, int64_t amount) {
@@ -30,8 +40,9 @@ void CTrader::Earn(Account account, int64_t amount) {
 }
 
 void CTrader::Spend(Account account, int64_t amount) {
-    AddMoney(-amount);
-    BookToAccount(account, amount);
+    const int64_t step = BoundedStep(amount);
+    AddMoney(-step);
+    BookToAccount(account, step);
 }
 
 void CTrader::CapMoney(int32_t cap) {
