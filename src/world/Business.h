@@ -57,10 +57,45 @@ struct ProductionRecipe {
     int inputCount;
     RecipeInput inputs[2];
 };
+namespace recipe_table {
+inline constexpr RecipeInput kNoInput{-1, 0, 1, 0, 1};
+constexpr RecipeInput Per(int good, int64_t num, int64_t den) { return {good, num, den, 0, 1}; }
+constexpr ProductionRecipe Makes(int output) { return {output, -1, 0, {kNoInput, kNoInput}}; }
+constexpr ProductionRecipe Makes(int output, RecipeInput input) { return {output, -1, 1, {input, kNoInput}}; }
+constexpr ProductionRecipe Makes(int output, RecipeInput a, RecipeInput b) { return {output, -1, 2, {a, b}}; }
+
+inline constexpr ProductionRecipe kRecipes[kWorkforceTypeCount] = {
+    Makes(-1),  // soldiers
+    Makes(-1),  // shipyard workers
+    Makes(-1),  // bricklayers
+    Makes(GOOD_SKINS, Per(GOOD_IRON_GOODS, 1, 20), Per(GOOD_HEMP, 1, 20)),
+    {GOOD_FISH, GOOD_TRAIN_OIL, 2, {Per(GOOD_SALT, 1, 5), Per(GOOD_HEMP, 1, 10)}},
+    Makes(GOOD_BEER, Per(GOOD_GRAIN, 1, 4), Per(GOOD_TIMBER, 1, 10)),
+    Makes(GOOD_IRON_GOODS, Per(GOOD_IRON_ORE, 1, 1), Per(GOOD_TIMBER, 2, 1)),
+    Makes(GOOD_HONEY),
+    Makes(GOOD_GRAIN),
+    {GOOD_MEAT, GOOD_LEATHER, 2, {{GOOD_SALT, 1, 4, 1, 10}, {GOOD_TIMBER, 0, 1, 1, 5}}},
+    Makes(GOOD_TIMBER),
+    Makes(GOOD_CLOTH, Per(GOOD_WOOL, 1, 1)),
+    Makes(GOOD_SALT, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_IRON_ORE),
+    Makes(GOOD_WOOL),
+    Makes(GOOD_WINE),
+    Makes(GOOD_POTTERY, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_TILES, Per(GOOD_TIMBER, 1, 2)),
+    Makes(GOOD_PITCH, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_SWORD),
+    Makes(GOOD_HEMP),
+};
+inline constexpr ProductionRecipe kNoRecipe = Makes(-1);
+} // namespace recipe_table
+
 // The recipe of a workforce type; an unknown type makes and takes nothing.
-const ProductionRecipe& GetProductionRecipe(int type);
+inline const ProductionRecipe& GetProductionRecipe(int type) {
+    return type >= 0 && type < kWorkforceTypeCount ? recipe_table::kRecipes[type] : recipe_table::kNoRecipe;
+}
 // Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
-int GetWorkforceOutputGood(int type);
+inline int GetWorkforceOutputGood(int type) { return GetProductionRecipe(type).output; }
 // Workers one building of the workforce type employs.
 int32_t GetWorkersPerBuilding(int type);
 // The name the program shows ("soldiers" ... "hemp planters"); "" for an unknown type.
