@@ -231,4 +231,6 @@ private:
     // The output u0 of the type's recipe, each input in turn cutting it to what it covers.
     // The day's need counts the inputs of the needed output plus, apart, those of a reserve.
     void RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutput, int64_t reserveOutput = 0);
+    // The day's output of the workers by the recipe, the inputs needed for just that.
+    void RunByRecipe(ProductionDay& day);
 };

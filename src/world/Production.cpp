@@ -242,10 +242,7 @@ int32_t CBusiness::RunBricklayers(ProductionDay& day) {
 
 // --- producing types -------------------------------------------------------------------
 
-void CBusiness::RunSkinHunters(ProductionDay& day) {
-    const int64_t u0 = GetDailyOutput(day.W);
-    RunWithInputs(day, u0, u0);
-}
+void CBusiness::RunSkinHunters(ProductionDay& day) { RunByRecipe(day); }
 
 // Fish, and train oil where the town has whaling; salt and hemp cut both outputs and each
 // other in the share the scarcer of them covers.
@@ -270,15 +267,9 @@ void CBusiness::RunBrewers(ProductionDay& day) {
 }
 
 // Iron goods from twice their amount of timber and their amount of iron ore.
-void CBusiness::RunWorkshop(ProductionDay& day) {
-    const int64_t u0 = GetDailyOutput(day.W);
-    RunWithInputs(day, u0, u0);
-}
+void CBusiness::RunWorkshop(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunBeekeepers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunBeekeepers(ProductionDay& day) { RunByRecipe(day); }
 
 void CBusiness::RunGrainGrowers(ProductionDay& day) {
     if (day.W == 0) return;
@@ -300,7 +291,9 @@ void CBusiness::RunCattleBreeders(ProductionDay& day) {
     day.Pending(GOOD_MEAT, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunForestWardens(ProductionDay& day) {
+void CBusiness::RunForestWardens(ProductionDay& day) { RunByRecipe(day); }
+
+void CBusiness::RunByRecipe(ProductionDay& day) {
     const int64_t u = GetDailyOutput(day.W);
     RunWithInputs(day, u, u);
 }
@@ -317,51 +310,30 @@ void CBusiness::RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutp
     day.Pending(recipe.output, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunWeavers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunWeavers(ProductionDay& day) { RunByRecipe(day); }
 
 // Salt from timber; the idle reserve counts in what is needed.
 void CBusiness::RunSaltMakers(ProductionDay& day) {
     RunWithInputs(day, GetDailyOutput(day.W), GetDailyOutput(day.W + day.R));
 }
 
-void CBusiness::RunCoalminers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunCoalminers(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunShepherds(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunShepherds(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunWineMakers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunWineMakers(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunPotters(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunPotters(ProductionDay& day) { RunByRecipe(day); }
 
 // Tiles take half their amount of timber.
-void CBusiness::RunTileMakers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunTileMakers(ProductionDay& day) { RunByRecipe(day); }
 
 // Pitch from timber; the idle reserve counts in what is needed.
 void CBusiness::RunPitchDistillery(ProductionDay& day) {
     RunWithInputs(day, GetDailyOutput(day.W), GetDailyOutput(day.W + day.R));
 }
 
-void CBusiness::RunHempPlanters(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithInputs(day, u, u);
-}
+void CBusiness::RunHempPlanters(ProductionDay& day) { RunByRecipe(day); }
 
 // The smithy makes a hand weapon into the town's stock, or works toward a ship weapon of the
 // town's weapon smith. Timber, leather, iron goods and hemp all shrink output and inputs by
