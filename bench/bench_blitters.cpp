@@ -1,7 +1,7 @@
 // Blitters on a 1280 x 1024 32-bit picture against memcpy of the same bytes and against
 // SDL_BlitSurface / SDL_FillRect doing the same operation, in one process.
 // Every case reports destination bytes per second; the summary at the end prints the ratios.
-#include "pixmoor/device2d/Blitters.h"
+#include "pixmoor/device2d/blit/Blitters.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -2,13 +2,13 @@
 // pixels out; and the start-up choice of blitter versions.
 #include "BlitFixture.h"
 
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/Library.h"
-#include "pixmoor/device2d/MemoryTexture.h"
-#include "pixmoor/device2d/MemoryTextureDraw.h"
-#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/Library.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/texture/MemoryTextureDraw.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <memory>

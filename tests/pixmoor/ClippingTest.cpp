@@ -1,5 +1,5 @@
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 
-#include "pixmoor/device2d/DodExports.h"
+#include "pixmoor/device2d/core/DodExports.h"
 
 #include <gtest/gtest.h>
 

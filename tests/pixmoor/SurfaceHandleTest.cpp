@@ -1,4 +1,4 @@
-#include "pixmoor/device2d/StandingObjects.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <gtest/gtest.h>

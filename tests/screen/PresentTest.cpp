@@ -3,7 +3,7 @@
 // and the cursor.
 #include "ScreenFixture.h"
 
-#include "pixmoor/scene3d/RenderViewport.h"
+#include "pixmoor/device2d/screen/RenderViewport.h"
 
 namespace {
 

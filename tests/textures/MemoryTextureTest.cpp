@@ -6,8 +6,8 @@
 
 #include "ImageFixtures.h"
 #include "TextureTestSupport.h"
-#include "pixmoor/device2d/HandleRegistry.h"
-#include "pixmoor/device2d/SharedPalette.h"
+#include "pixmoor/device2d/core/HandleRegistry.h"
+#include "pixmoor/device2d/core/SharedPalette.h"
 
 using namespace fixtures;
 

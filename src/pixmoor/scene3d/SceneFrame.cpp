@@ -1,7 +1,7 @@
 #include "pixmoor/scene3d/SceneFrame.h"
 
-#include "pixmoor/device2d/BlitterSetup.h"
-#include "pixmoor/device2d/StartupLog.h"
+#include "pixmoor/device2d/blit/BlitterSetup.h"
+#include "pixmoor/device2d/core/StartupLog.h"
 
 #include <cstdlib>
 #include <cstring>

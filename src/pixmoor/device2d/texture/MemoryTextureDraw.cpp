@@ -1,0 +1,333 @@
+// The software 2D drawing operations of CMemoryTexture: each takes the clip rectangles of
+// the clip state one after another and hands one parameter record per rectangle to a
+// blitter. Only the main thread draws (the render state and clip state are not guarded);
+// the records themselves live on the caller's stack for one call.
+#include "pixmoor/device2d/texture/MemoryTextureDraw.h"
+
+#include "pixmoor/device2d/blit/Blitters.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
+#include "pixmoor/scene3d/SceneFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32_t ClampToInt(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+DodRect RectOf(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return DodRect{x, y, ClampToInt(int64_t(x) + w), ClampToInt(int64_t(y) + h)};
+}
+
+// With clipping on, the current clip rectangle cut to the texture; false when nothing of
+// it lies on the texture. With clipping off the rectangle is not used.
+bool ClipForTexture(const CMemoryTexture& t, DodRect& r) {
+    r = g_Clip.currentClip;
+    if (g_Clip.mode == CLIP_NONE)
+        return true;
+    r = IntersectRects(r, DodRect{0, 0, t.m_Width, t.m_Height});
+    return !RectIsEmpty(r);
+}
+
+bool IsPalettized(const CMemoryTexture& t) { return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1; }
+
+// The destination half of a blit, line or fill record: this texture's pixels and size.
+template <class Params> void DescribeDestination(const CMemoryTexture& t, Params& p) {
+    p.dstPixels = static_cast<uint8_t*>(t.m_Pixels);
+    p.dstPitch = t.m_Pitch;
+    p.dstSurfaceWidth = t.m_Width;
+    p.dstSurfaceHeight = t.m_Height;
+}
+
+// The source half from a locked render source.
+void DescribeSource(const CMemoryTexture& src, const TextureLockRecord& rec, BlitParams& p) {
+    p.blendMode = uint8_t(src.m_Flags >> TEXF_BLEND_SHIFT);
+    p.colorKey = src.m_ColorKey;
+    p.srcPixels = static_cast<const uint8_t*>(rec.pixels);
+    p.srcPitch = uint32_t(rec.pitch);
+    p.srcPalette = IsPalettized(src) ? rec.palette : nullptr;
+    p.srcRight = rec.width - 1;
+    p.srcBottom = rec.height - 1;
+}
+
+template <class Params> void TakeClipWindow(Params& p, const DodRect& clip) {
+    p.clipSwitch = g_Clip.blitterClip;
+    p.clipLeft = clip.left;
+    p.clipTop = clip.top;
+    p.clipRight = clip.right;
+    p.clipBottom = clip.bottom;
+}
+
+// A blit record's clip window, constant colour and rectangles for one clip rectangle.
+void PlaceBlit(BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
+               int32_t sh, int32_t dw, int32_t dh) {
+    TakeClipWindow(p, clip);
+    p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
+    p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
+    p.constantColor = CurrentConstantColor();
+    p.srcX = sx;
+    p.srcY = sy;
+    p.dstX = dx;
+    p.dstY = dy;
+    p.srcWidth = sw;
+    p.srcHeight = sh;
+    p.dstWidth = dw;
+    p.dstHeight = dh;
+}
+
+// A line or fill record: this texture, the clip window and the current colour and blend mode.
+template <class Params> void DescribePaint(const CMemoryTexture& t, const DodRect& clip, Params& p) {
+    DescribeDestination(t, p);
+    TakeClipWindow(p, clip);
+    p.constantColor = CurrentConstantColor();
+    p.blendMode = CurrentBlendMode();
+}
+
+} // namespace
+
+// ---- render state ----
+
+uint32_t CurrentConstantColor() { return g_RenderState.constantColor; }
+void SetCurrentConstantColor(uint32_t color) { g_RenderState.constantColor = color; }
+
+uint8_t CurrentBlendMode() {
+    if (CMemoryTexture* null = GetNullTexture())
+        return uint8_t(null->GetBlendMode());
+    return uint8_t(g_RenderState.blendMode);
+}
+
+void SetCurrentBlendMode(uint8_t mode) {
+    if (CMemoryTexture* null = GetNullTexture())
+        null->SetBlendMode(mode);
+    g_RenderState.blendMode = mode;
+}
+
+// ---- blits ----
+
+void BlitInClip(BlitParams& p, const DodRect& clip, uint32_t sourceFlags, int32_t sx, int32_t sy, int32_t dx,
+                int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+    PlaceBlit(p, clip, sx, sy, dx, dy, sw, sh, dw, dh);
+    const int mode = SelectBlitMode(sourceFlags, p.constantColor, p.srcPalette != nullptr);
+    RunBlitInClip(p, mode, (sourceFlags & TEXF_FILTER) != 0);
+}
+
+int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh,
+                                       int32_t dw, int32_t dh) {
+    const DodRect area = RectOf(dx, dy, dw, dh);
+    if (!BeginClipRects(&area))
+        return 1;
+    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    if (!src || IsPalettized(*this))
+        return 0;
+    TextureLockRecord rec{};
+    if (!src->Lock(&rec, LOCK_READ))
+        return 0;
+    BlitParams p;
+    DescribeSource(*src, rec, p);
+    DescribeDestination(*this, p);
+    do {
+        DodRect clip;
+        if (ClipForTexture(*this, clip))
+            BlitInClip(p, clip, src->m_Flags, sx, sy, dx, dy, sw, sh, dw, dh);
+    } while (NextClipRect());
+    src->Unlock();
+    return 1;
+}
+
+void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                            int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
+    const DodRect area = RectOf(dx, dy, clipWidth, clipHeight);
+    if (!BeginClipRects(&area) || IsPalettized(*this))
+        return;
+    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    CMemoryTexture* map = ResolveSurfaceHandle(alphaMap);
+    if (!src || !map)
+        return;
+    // Source and map are both 8-bit pictures of one layout.
+    if (!IsPalettized(*src) || !IsPalettized(*map) || src->m_Width != map->m_Width ||
+        src->m_Height != map->m_Height || src->m_Pitch != map->m_Pitch)
+        return;
+    TextureLockRecord rec{}, mapRec{};
+    if (!src->Lock(&rec, LOCK_READ))
+        return;
+    if (!map->Lock(&mapRec, LOCK_READ)) {
+        src->Unlock();
+        return;
+    }
+    BlitParams p;
+    DescribeSource(*src, rec, p);
+    DescribeDestination(*this, p);
+    p.alphaMapPixels = static_cast<const uint8_t*>(mapRec.pixels);
+    do {
+        DodRect clip;
+        if (!ClipForTexture(*this, clip))
+            continue;
+        PlaceBlit(p, clip, sx, sy, dx, dy, width, height, width, height);
+        BlitAlphaMapRect(p);
+    } while (NextClipRect());
+    map->Unlock();
+    src->Unlock();
+}
+
+// ---- copies with conversion ----
+
+bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight) {
+    if (r.dx < 0) {
+        r.sx -= r.dx;
+        r.width += r.dx;
+        r.dx = 0;
+    }
+    if (r.dy < 0) {
+        r.sy -= r.dy;
+        r.height += r.dy;
+        r.dy = 0;
+    }
+    r.width = std::min<int64_t>(r.width, destWidth - r.dx);
+    r.height = std::min<int64_t>(r.height, destHeight - r.dy);
+    if (r.sx < 0) {
+        r.dx -= r.sx;
+        r.width += r.sx;
+        r.sx = 0;
+    }
+    if (r.sy < 0) {
+        r.dy -= r.sy;
+        r.height += r.sy;
+        r.sy = 0;
+    }
+    r.width = std::min<int64_t>(r.width, sourceWidth - r.sx);
+    r.height = std::min<int64_t>(r.height, sourceHeight - r.sy);
+    return r.width > 0 && r.height > 0;
+}
+
+int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                             int32_t height, uint32_t) {
+    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    if (!src)
+        return 0;
+    kvplat::VexImage image;
+    kvplat::VexInit(&image);
+    if (!src->LockImage(&image)) {
+        kvplat::VexFree(&image);
+        return 0;
+    }
+    CopyRect r{sx, sy, dx, dy, width, height};
+    if (ClipCopyRect(r, image.src.width, image.src.height, m_Width, m_Height) && m_Pixels && image.src.pixels) {
+        image.src.pixels = static_cast<uint8_t*>(image.src.pixels) + r.sy * image.src.pitch + r.sx * image.src.bytesPerPixel;
+        image.src.width = int32_t(r.width);
+        image.src.height = int32_t(r.height);
+        image.dst.pixels = static_cast<uint8_t*>(m_Pixels) + size_t(r.dy) * m_Pitch + size_t(r.dx) * m_BytesPerPixel;
+        image.dst.palette = nullptr; // an 8-bit destination keeps its own (shared) palette
+        image.dst.width = int32_t(r.width);
+        image.dst.height = int32_t(r.height);
+        image.dst.bytesPerPixel = m_BytesPerPixel;
+        image.dst.pixelFormat = m_PixelFormat;
+        image.dst.pitch = int32_t(m_Pitch);
+        kvplat::VexConvertRaw(&image);
+    }
+    src->UnlockImage();
+    kvplat::VexFree(&image);
+    return 0;
+}
+
+int32_t CMemoryTexture::CopyClipFromRenderSource(uint32_t blitFlags) {
+    if (BeginClipperRects(nullptr)) {
+        do {
+            const DodRect r = g_Clip.currentClip;
+            CopyFromRenderSource(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, blitFlags);
+        } while (NextClipperRect());
+    }
+    return 0;
+}
+
+void CMemoryTexture::CopyAllFromRenderSource(int32_t) {
+    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    if (!src)
+        return;
+    const uint32_t saved = CurrentConstantColor();
+    SetCurrentConstantColor(0xFFFFFFFFu);
+    const int32_t w = src->GetWidth(), h = src->GetHeight();
+    DrawBitmapRect(0, 0, 0, 0, w, h, w, h);
+    SetCurrentConstantColor(saved);
+}
+
+// ---- lines ----
+
+void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (IsPalettized(*this))
+        return;
+    DodRect clip;
+    if (!ClipForTexture(*this, clip))
+        return;
+    LineParams p;
+    DescribePaint(*this, clip, p);
+    p.x1 = x1;
+    p.y1 = y1;
+    p.x2 = x2;
+    p.y2 = y2;
+    ::DrawLineInClip(p);
+}
+
+namespace {
+// Nearest integer (halves to even, as the processor rounds), kept within 32 bits.
+int32_t RoundCoordinate(float v) {
+    if (!(v == v))
+        return 0;
+    return ClampToInt(int64_t(std::nearbyint(std::clamp(v, -2.0e9f, 2.0e9f))));
+}
+} // namespace
+
+void CMemoryTexture::DrawLine(float fx1, float fy1, float fx2, float fy2) {
+    const int32_t x1 = RoundCoordinate(fx1), y1 = RoundCoordinate(fy1);
+    const int32_t x2 = RoundCoordinate(fx2), y2 = RoundCoordinate(fy2);
+    const DodRect area{std::min(x1, x2), std::min(y1, y2), ClampToInt(int64_t(std::max(x1, x2)) + 1),
+                       ClampToInt(int64_t(std::max(y1, y2)) + 1)};
+    if (!BeginClipRects(&area))
+        return;
+    do {
+        DrawLineInClip(x1, y1, x2, y2);
+    } while (NextClipRect());
+}
+
+// ---- filled rectangles ----
+
+void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (IsPalettized(*this))
+        return;
+    DodRect clip;
+    if (!ClipForTexture(*this, clip))
+        return;
+    RectFillParams p;
+    DescribePaint(*this, clip, p);
+    p.left = x;
+    p.top = y;
+    p.width = width;
+    p.height = height;
+    ::FillRectInClip(p);
+}
+
+void CMemoryTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const DodRect area = RectOf(x, y, width, height);
+    if (!BeginClipRects(&area))
+        return;
+    do {
+        FillRectInClip(x, y, width, height);
+    } while (NextClipRect());
+}
+
+void CMemoryTexture::Clear(uint32_t flags, uint32_t color, float) {
+    const uint8_t savedBlend = CurrentBlendMode();
+    SetCurrentBlendMode(0);
+    const int32_t savedMode = dod_Set2dClippingMode(CLIP_NONE);
+    if (flags & 0x1) {
+        const uint32_t savedColor = CurrentConstantColor();
+        SetCurrentConstantColor(color);
+        FillSolidRect(0, 0, GetWidth(), GetHeight());
+        SetCurrentConstantColor(savedColor);
+    }
+    SetCurrentBlendMode(savedBlend);
+    dod_Set2dClippingMode(savedMode);
+}
