@@ -7,11 +7,10 @@
 #include "pixmoor/device2d/core/MemoryWatch.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/core/StartupLog.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <cstring>
-
-void* g_ArchiveContainer = nullptr;
 
 namespace {
 bool g_started = false;

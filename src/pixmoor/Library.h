@@ -1,11 +1,9 @@
 #pragma once
 // The library frame: start-up and shutdown of every global object in a fixed order, and
 // the small system exports.
-#include <cstdint>
+#include "pixmoor/device2d/core/ResourceSource.h"
 
-// The archive container every file access of the library goes through; null means plain
-// files on disk.
-extern void* g_ArchiveContainer;
+#include <cstdint>
 
 // The CPU feature word from the processor, less the bits gl.cfg switches off.
 void InitCpuFeatures();

@@ -9,6 +9,7 @@
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"

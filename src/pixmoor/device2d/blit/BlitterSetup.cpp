@@ -2,7 +2,7 @@
 
 #include "pixmoor/device2d/blit/Blitters.h"
 #include "pixmoor/device2d/core/StartupLog.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/CpuFeatures.h"
 
 // Each set-up points its bank at the versions the CPU feature word allows.
 void SetupPlainBlitters() {

@@ -4,6 +4,8 @@
 
 #include "platform/Archive.h"
 
+void* g_ArchiveContainer = nullptr;
+
 namespace {
 kvplat::ArcContainer* AsContainer(void* c) { return static_cast<kvplat::ArcContainer*>(c); }
 } // namespace

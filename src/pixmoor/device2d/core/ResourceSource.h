@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+// The archive container every file access of the library goes through; null means plain
+// files on disk.
+extern void* g_ArchiveContainer;
+
 namespace kvplat {
 struct ArcFile;
 struct ArcMemImage;

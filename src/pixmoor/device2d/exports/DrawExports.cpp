@@ -5,7 +5,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 
 namespace {
 // The render destination; the null texture when none is chosen (null only outside a

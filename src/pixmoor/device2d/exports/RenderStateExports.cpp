@@ -2,7 +2,7 @@
 // that tints blits, lines, fills and text, and the blend mode of lines and fills.
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/texture/MemoryTextureDraw.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 
 DOD_API uint32_t dod_SetConstantColor(uint32_t color) {
     const uint32_t previous = CurrentConstantColor();

@@ -6,10 +6,11 @@
 #include "pixmoor/device2d/screen/RenderSurface.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/core/StartupLog.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 #include "platform/DiskPath.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/TextureIds.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 
 CMemoryTexture* ResolveTextureHandle(intptr_t handle) {
     if (handle > 0 && !IsTextureHandle(reinterpret_cast<const void*>(handle)))

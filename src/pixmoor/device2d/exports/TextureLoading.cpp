@@ -7,7 +7,6 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
-#include "pixmoor/Library.h"
 #include "pixmoor/device2d/core/MessageBox.h"
 #include "pixmoor/device2d/core/ResourceSource.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
@@ -15,7 +14,7 @@
 #include "pixmoor/device2d/texture/TextureIds.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/TexturePack.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 
 #include <cstdio>
 #include <vector>

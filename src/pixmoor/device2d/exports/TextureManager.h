@@ -17,3 +17,9 @@ CMemoryTexture* CheckedTexture(const CMemoryTexture* texture);
 bool FreeApplicationTextures();
 // Destroys one texture (flushing the pending 3D batch first).
 void DestroyTexture(CMemoryTexture* texture);
+
+// Start-up and shutdown of the texture manager's standing objects, and the destruction of
+// the active screen (the placeholder screen becomes active).
+void InitTextureManager();
+void ReleaseAllTextures();
+void DestroyActiveScreen();

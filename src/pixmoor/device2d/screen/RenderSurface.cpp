@@ -8,7 +8,7 @@
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 
 #include <algorithm>
 

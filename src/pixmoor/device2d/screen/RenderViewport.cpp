@@ -1,6 +1,6 @@
 #include "pixmoor/device2d/screen/RenderViewport.h"
 
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 
 namespace {
 CRenderViewport* g_activeViewport = nullptr;

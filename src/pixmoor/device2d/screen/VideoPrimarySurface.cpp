@@ -4,6 +4,7 @@
 #include "pixmoor/device2d/clip/ClipRegion.h"
 #include "pixmoor/device2d/core/DisplayErrors.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleList.h"
 #include "pixmoor/device2d/core/MessageBox.h"

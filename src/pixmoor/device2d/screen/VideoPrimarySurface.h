@@ -8,7 +8,7 @@
 // last built it. It stays when a screen is destroyed and goes with the last screen.
 #include "pixmoor/device2d/core/DodTypes.h"
 #include "pixmoor/device2d/screen/VideoSurface.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 #include "platform/DisplaySurface.h"
 
 #include <cstdint>

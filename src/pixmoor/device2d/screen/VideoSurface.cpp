@@ -4,7 +4,7 @@
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 #include "platform/Time.h"
 
 #include <algorithm>

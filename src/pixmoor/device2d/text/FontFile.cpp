@@ -4,7 +4,7 @@
 // "POTS" the end. The tables need the info record first, since their size comes from it.
 #include "common/ByteIO.h"
 #include "pixmoor/device2d/text/GameFont.h"
-#include "pixmoor/Library.h"
+#include "pixmoor/device2d/core/ResourceSource.h"
 #include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/core/ResourceStream.h"
 

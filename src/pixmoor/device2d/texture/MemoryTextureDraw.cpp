@@ -10,7 +10,7 @@
 #include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/device2d/core/RenderState.h"
 
 #include <algorithm>
 #include <cmath>

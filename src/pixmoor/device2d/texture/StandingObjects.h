@@ -21,9 +21,3 @@ CMemoryTexture* GetRenderSurface();
 // A handle whose object does not exist gives the null texture.
 CMemoryTexture* ResolveSurfaceHandle(intptr_t handle);
 intptr_t EncodeSurfaceHandle(const CMemoryTexture* surface);
-
-// Start-up and shutdown of the texture manager's standing objects, and the destruction of
-// the active screen (the placeholder screen becomes active).
-void InitTextureManager();
-void ReleaseAllTextures();
-void DestroyActiveScreen();
