@@ -1,6 +1,7 @@
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include "pixmoor/device2d/blit/BlitterSetup.h"
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 
 #include <cstdlib>
@@ -59,6 +60,8 @@ void InitBlitters() {
 
 void ResetPipelineState() {
     g_RenderState = RenderState{};
+    CurrentDrawState().constantColor = 0xFFFFFFFFu;
+    CurrentDrawState().blendMode = 0;
     LogStartupStep("ResetPipelineState");
 }
 

@@ -6,33 +6,31 @@
 #include <new>
 #include <utility>
 
-ClipState g_Clip;
-
 void CreateDefaultClipper() {
     DeleteDefaultClipper();
-    g_Clip = ClipState{};
-    g_Clip.defaultClipper = new CDefaultClipper;
-    g_Clip.activeClipper = g_Clip.defaultClipper;
+    CurrentDrawState().clip = ClipState{};
+    CurrentDrawState().clip.defaultClipper = new CDefaultClipper;
+    CurrentDrawState().clip.activeClipper = CurrentDrawState().clip.defaultClipper;
 }
 
 void DeleteDefaultClipper() {
-    delete g_Clip.defaultClipper;
-    g_Clip.defaultClipper = nullptr;
-    g_Clip.activeClipper = nullptr;
-    g_Clip.cursor = nullptr;
+    delete CurrentDrawState().clip.defaultClipper;
+    CurrentDrawState().clip.defaultClipper = nullptr;
+    CurrentDrawState().clip.activeClipper = nullptr;
+    CurrentDrawState().clip.cursor = nullptr;
 }
 
 namespace {
 // The clipper's rectangle becomes the current clip; in mode 3 cut to the clip rectangle
 // (the result may be empty, and then nothing is drawn for it).
 void SetCurrentClip(const DodRect& r) {
-    g_Clip.currentClip = g_Clip.mode == CLIP_CLIPPER_AND_RECT ? IntersectRects(r, g_Clip.clipRect) : r;
+    CurrentDrawState().clip.currentClip = CurrentDrawState().clip.mode == CLIP_CLIPPER_AND_RECT ? IntersectRects(r, CurrentDrawState().clip.clipRect) : r;
 }
 
 bool TakeNext() {
-    if (!g_Clip.activeClipper || !g_Clip.cursor)
+    if (!CurrentDrawState().clip.activeClipper || !CurrentDrawState().clip.cursor)
         return false;
-    const DodRect* r = g_Clip.activeClipper->NextRect(&g_Clip.cursor);
+    const DodRect* r = CurrentDrawState().clip.activeClipper->NextRect(&CurrentDrawState().clip.cursor);
     if (!r)
         return false;
     SetCurrentClip(*r);
@@ -41,7 +39,7 @@ bool TakeNext() {
 
 // Starts the iteration over the active clipper, limited to the rectangle when given.
 bool StartClipperIteration(const DodRect* rect) {
-    CClipRegion* clipper = g_Clip.activeClipper;
+    CClipRegion* clipper = CurrentDrawState().clip.activeClipper;
     if (!clipper)
         return false;
     if (rect) {
@@ -51,34 +49,34 @@ bool StartClipperIteration(const DodRect* rect) {
     } else {
         clipper->SetFilter(nullptr);
     }
-    g_Clip.cursor = clipper->BeginIteration();
+    CurrentDrawState().clip.cursor = clipper->BeginIteration();
     return TakeNext();
 }
 
-bool UsesClipper() { return g_Clip.mode == CLIP_CLIPPER || g_Clip.mode == CLIP_CLIPPER_AND_RECT; }
+bool UsesClipper() { return CurrentDrawState().clip.mode == CLIP_CLIPPER || CurrentDrawState().clip.mode == CLIP_CLIPPER_AND_RECT; }
 } // namespace
 
 bool BeginClipRects(const DodRect* rect) {
-    if (g_Clip.textBatch) {
-        if (g_Clip.mode == CLIP_NONE)
+    if (CurrentDrawState().clip.textBatch) {
+        if (CurrentDrawState().clip.mode == CLIP_NONE)
             return true;
-        if (g_Clip.mode == CLIP_RECT) {
-            g_Clip.currentClip = g_Clip.clipRect;
+        if (CurrentDrawState().clip.mode == CLIP_RECT) {
+            CurrentDrawState().clip.currentClip = CurrentDrawState().clip.clipRect;
             return true;
         }
-        if (UsesClipper() && g_Clip.activeClipper) {
-            g_Clip.cursor = g_Clip.activeClipper->BeginIteration();  // filter set by BeginTextClip
+        if (UsesClipper() && CurrentDrawState().clip.activeClipper) {
+            CurrentDrawState().clip.cursor = CurrentDrawState().clip.activeClipper->BeginIteration();  // filter set by BeginTextClip
             return TakeNext();
         }
         return false;
     }
-    switch (g_Clip.mode) {
+    switch (CurrentDrawState().clip.mode) {
     case CLIP_NONE:
         return true;
     case CLIP_RECT:
-        if (rect && !RectsOverlap(*rect, g_Clip.clipRect))
+        if (rect && !RectsOverlap(*rect, CurrentDrawState().clip.clipRect))
             return false;
-        g_Clip.currentClip = g_Clip.clipRect;
+        CurrentDrawState().clip.currentClip = CurrentDrawState().clip.clipRect;
         return true;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
@@ -92,16 +90,16 @@ bool NextClipRect() { return UsesClipper() && TakeNext(); }
 
 bool BeginTextClip(const DodRect* rect) {
     bool ok = false;
-    switch (g_Clip.mode) {
+    switch (CurrentDrawState().clip.mode) {
     case CLIP_NONE:
         ok = true;
         break;
     case CLIP_RECT:
-        ok = !rect || RectsOverlap(*rect, g_Clip.clipRect);
+        ok = !rect || RectsOverlap(*rect, CurrentDrawState().clip.clipRect);
         break;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
-        if (CClipRegion* clipper = g_Clip.activeClipper) {
+        if (CClipRegion* clipper = CurrentDrawState().clip.activeClipper) {
             ok = rect ? clipper->Intersects(*rect) : true;
             if (ok)
                 clipper->SetFilter(rect);
@@ -111,21 +109,21 @@ bool BeginTextClip(const DodRect* rect) {
         break;
     }
     if (ok)
-        g_Clip.textBatch = 1;
+        CurrentDrawState().clip.textBatch = 1;
     return ok;
 }
 
-void EndTextClip() { g_Clip.textBatch = 0; }
+void EndTextClip() { CurrentDrawState().clip.textBatch = 0; }
 
 bool BeginClipperRects(const DodRect* rect) { return StartClipperIteration(rect); }
 
 bool NextClipperRect() { return TakeNext(); }
 
 bool ClipLineToCurrentClip(float& x0, float& y0, float& x1, float& y1) {
-    const float left = static_cast<float>(g_Clip.currentClip.left);
-    const float top = static_cast<float>(g_Clip.currentClip.top);
-    const float right = static_cast<float>(g_Clip.currentClip.right) - 1.0f;
-    const float bottom = static_cast<float>(g_Clip.currentClip.bottom) - 1.0f;
+    const float left = static_cast<float>(CurrentDrawState().clip.currentClip.left);
+    const float top = static_cast<float>(CurrentDrawState().clip.currentClip.top);
+    const float right = static_cast<float>(CurrentDrawState().clip.currentClip.right) - 1.0f;
+    const float bottom = static_cast<float>(CurrentDrawState().clip.currentClip.bottom) - 1.0f;
     if (right < left || bottom < top)
         return false;
     if (x0 == x1) {
@@ -176,11 +174,11 @@ bool ClipLineToCurrentClip(float& x0, float& y0, float& x1, float& y1) {
 
 DOD_API void dod_SetClipRect_r(const DodRect* rect) {
     if (rect)
-        g_Clip.clipRect = *rect;
+        CurrentDrawState().clip.clipRect = *rect;
 }
 
 DOD_API void dod_SetClipRect_4i(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    g_Clip.clipRect = {left, top, right, bottom};
+    CurrentDrawState().clip.clipRect = {left, top, right, bottom};
 }
 
 DOD_API void dod_SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -189,39 +187,39 @@ DOD_API void dod_SetClipRect(int32_t left, int32_t top, int32_t right, int32_t b
 
 DOD_API void dod_GetClipRect_r(DodRect* rect) {
     if (rect)
-        *rect = g_Clip.clipRect;
+        *rect = CurrentDrawState().clip.clipRect;
 }
 
 DOD_API void dod_GetClipRect_4i(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
     if (left)
-        *left = g_Clip.clipRect.left;
+        *left = CurrentDrawState().clip.clipRect.left;
     if (top)
-        *top = g_Clip.clipRect.top;
+        *top = CurrentDrawState().clip.clipRect.top;
     if (right)
-        *right = g_Clip.clipRect.right;
+        *right = CurrentDrawState().clip.clipRect.right;
     if (bottom)
-        *bottom = g_Clip.clipRect.bottom;
+        *bottom = CurrentDrawState().clip.clipRect.bottom;
 }
 
 DOD_API int32_t dod_Set2dClippingMode(int32_t mode) {
-    const int32_t previous = g_Clip.mode;
-    g_Clip.mode = mode;
-    g_Clip.blitterClip = mode != CLIP_NONE ? 1 : 0;
+    const int32_t previous = CurrentDrawState().clip.mode;
+    CurrentDrawState().clip.mode = mode;
+    CurrentDrawState().clip.blitterClip = mode != CLIP_NONE ? 1 : 0;
     return previous;
 }
 
-DOD_API int32_t dod_Get2dClippingMode() { return g_Clip.mode; }
+DOD_API int32_t dod_Get2dClippingMode() { return CurrentDrawState().clip.mode; }
 
 DOD_API int32_t dod_IsRectInClippingRegion_4i(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const DodRect r{left, top, right, bottom};
-    switch (g_Clip.mode) {
+    switch (CurrentDrawState().clip.mode) {
     case CLIP_NONE:
         return 1;
     case CLIP_RECT:
-        return RectsOverlap(r, g_Clip.clipRect) ? 1 : 0;
+        return RectsOverlap(r, CurrentDrawState().clip.clipRect) ? 1 : 0;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
-        return g_Clip.activeClipper && g_Clip.activeClipper->Intersects(r) ? 1 : 0;
+        return CurrentDrawState().clip.activeClipper && CurrentDrawState().clip.activeClipper->Intersects(r) ? 1 : 0;
     default:
         return 0;
     }
@@ -229,7 +227,7 @@ DOD_API int32_t dod_IsRectInClippingRegion_4i(int32_t left, int32_t top, int32_t
 
 DOD_API int32_t dod_IsRectInClippingRegion_r(const DodRect* rect) {
     if (!rect)
-        return g_Clip.mode == CLIP_NONE ? 1 : 0;
+        return CurrentDrawState().clip.mode == CLIP_NONE ? 1 : 0;
     return dod_IsRectInClippingRegion_4i(rect->left, rect->top, rect->right, rect->bottom);
 }
 
@@ -240,11 +238,11 @@ DOD_API CClipRegion* dod_CreateClipper() { return new (std::nothrow) CClipRegion
 DOD_API CClipRegion* dod_GetRectClipper() { return dod_CreateClipper(); }
 
 DOD_API void dod_FreeClipper(CClipRegion* clipper) {
-    if (!clipper || clipper == g_Clip.defaultClipper)
+    if (!clipper || clipper == CurrentDrawState().clip.defaultClipper)
         return;
-    if (clipper == g_Clip.activeClipper) {
-        g_Clip.activeClipper = g_Clip.defaultClipper;
-        g_Clip.cursor = nullptr;
+    if (clipper == CurrentDrawState().clip.activeClipper) {
+        CurrentDrawState().clip.activeClipper = CurrentDrawState().clip.defaultClipper;
+        CurrentDrawState().clip.cursor = nullptr;
     }
     delete clipper;
 }
@@ -252,17 +250,17 @@ DOD_API void dod_FreeClipper(CClipRegion* clipper) {
 DOD_API void dod_FreeRectClipper(CClipRegion* clipper) { dod_FreeClipper(clipper); }
 
 DOD_API CClipRegion* dod_SetActiveClipper(CClipRegion* clipper) {
-    CClipRegion* previous = g_Clip.activeClipper;
-    g_Clip.activeClipper = clipper ? clipper : g_Clip.defaultClipper;
-    if (g_Clip.activeClipper != previous)
-        g_Clip.cursor = nullptr;
+    CClipRegion* previous = CurrentDrawState().clip.activeClipper;
+    CurrentDrawState().clip.activeClipper = clipper ? clipper : CurrentDrawState().clip.defaultClipper;
+    if (CurrentDrawState().clip.activeClipper != previous)
+        CurrentDrawState().clip.cursor = nullptr;
     return previous;
 }
 
 DOD_API void dod_AddClipRect_r(const DodRect* rect) {
-    if (rect && g_Clip.activeClipper) {
-        g_Clip.cursor = nullptr;  // a change of the set ends any iteration over it
-        g_Clip.activeClipper->Add(*rect);
+    if (rect && CurrentDrawState().clip.activeClipper) {
+        CurrentDrawState().clip.cursor = nullptr;  // a change of the set ends any iteration over it
+        CurrentDrawState().clip.activeClipper->Add(*rect);
     }
 }
 
@@ -272,9 +270,9 @@ DOD_API void dod_AddClipRect_4i(int32_t left, int32_t top, int32_t right, int32_
 }
 
 DOD_API void dod_SubClipRect_r(const DodRect* rect) {
-    if (rect && g_Clip.activeClipper) {
-        g_Clip.cursor = nullptr;
-        g_Clip.activeClipper->Subtract(*rect);
+    if (rect && CurrentDrawState().clip.activeClipper) {
+        CurrentDrawState().clip.cursor = nullptr;
+        CurrentDrawState().clip.activeClipper->Subtract(*rect);
     }
 }
 
@@ -284,24 +282,24 @@ DOD_API void dod_SubClipRect_4i(int32_t left, int32_t top, int32_t right, int32_
 }
 
 DOD_API void dod_ResetClipper() {
-    if (g_Clip.activeClipper) {
-        g_Clip.cursor = nullptr;
-        g_Clip.activeClipper->Reset();
+    if (CurrentDrawState().clip.activeClipper) {
+        CurrentDrawState().clip.cursor = nullptr;
+        CurrentDrawState().clip.activeClipper->Reset();
     }
 }
 
 DOD_API void dod_CopyClipper(const CClipRegion* source) {
-    if (source && g_Clip.activeClipper) {
-        g_Clip.cursor = nullptr;
-        g_Clip.activeClipper->CopyFrom(*source);
+    if (source && CurrentDrawState().clip.activeClipper) {
+        CurrentDrawState().clip.cursor = nullptr;
+        CurrentDrawState().clip.activeClipper->CopyFrom(*source);
     }
 }
 
 DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info) {
     if (!info)
         return;
-    if (g_Clip.activeClipper)
-        g_Clip.activeClipper->GetInfo(info);
+    if (CurrentDrawState().clip.activeClipper)
+        CurrentDrawState().clip.activeClipper->GetInfo(info);
     else
         *info = ClipperInfo{};
 }

@@ -1,31 +1,12 @@
 #pragma once
-// The one clipping state of 2D drawing: a mode, a clip rectangle and an active clipper.
-// Drawing code runs:
-//   if (BeginClipRects(&destRect)) do { draw clipped to g_Clip.currentClip } while (NextClipRect());
+// The clipping of 2D drawing over the clip state of the drawing state (a mode, a clip
+// rectangle and an active clipper). Drawing code runs:
+//   if (BeginClipRects(&destRect)) do { draw clipped to the current clip } while (NextClipRect());
 #include "pixmoor/device2d/clip/ClipRegion.h"
 #include "pixmoor/device2d/core/DodTypes.h"
+#include "pixmoor/device2d/core/DrawState.h"
 
 #include <cstdint>
-
-enum ClipMode : int32_t {
-    CLIP_NONE = 0,
-    CLIP_RECT = 1,
-    CLIP_CLIPPER = 2,
-    CLIP_CLIPPER_AND_RECT = 3,
-};
-
-struct ClipState {
-    int32_t mode = CLIP_NONE;
-    DodRect clipRect{};
-    CClipRegion* activeClipper = nullptr;      // the default clipper when none is set
-    CDefaultClipper* defaultClipper = nullptr; // made at start-up
-    DodRect currentClip{};                     // the rectangle the next blit is clipped to
-    const ClipNode* cursor = nullptr;          // iteration over the active clipper
-    uint8_t textBatch = 0;                     // set while one text string is drawn
-    uint8_t blitterClip = 0;                   // the blitters' clip switch: mode != 0
-};
-
-extern ClipState g_Clip;
 
 // Start-up: mode 0, clip rectangle zero, a new default clipper made default and active.
 void CreateDefaultClipper();

@@ -1,5 +1,7 @@
 #include "pixmoor/device2d/core/RenderState.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
+
 RenderState g_RenderState;
 
 void CreateRenderStateBlock(RenderStateBlock** owner) {
@@ -8,13 +10,19 @@ void CreateRenderStateBlock(RenderStateBlock** owner) {
 }
 
 void SaveRenderState(RenderStateBlock* block) {
-    if (block)
-        *block = g_RenderState;
+    if (!block)
+        return;
+    block->render = g_RenderState;
+    block->constantColor = CurrentDrawState().constantColor;
+    block->blendMode = CurrentDrawState().blendMode;
 }
 
 void RestoreRenderState(const RenderStateBlock* block) {
-    if (block)
-        g_RenderState = *block;
+    if (!block)
+        return;
+    g_RenderState = block->render;
+    CurrentDrawState().constantColor = block->constantColor;
+    CurrentDrawState().blendMode = block->blendMode;
 }
 
 void FreeRenderStateBlock(RenderStateBlock** owner) {

@@ -1,13 +1,10 @@
 #pragma once
-// The library's render state, shared by 2D and 3D drawing, and the per-screen blocks that
-// keep a copy of it while a screen is not active.
+// The library's render state of 3D drawing and 2D scaling, and the per-screen blocks that
+// keep a copy of it (with the drawing state's colour and blend mode) while a screen is not
+// active.
 #include <cstdint>
 
 struct RenderState {
-    intptr_t renderSource = 0;
-    intptr_t renderDest = -1;
-    uint32_t blendMode = 0;
-    uint32_t constantColor = 0xFFFFFFFFu;
     float constantZ = 0.0f;
     int32_t polygonDrawMode = 0;
     int32_t backfaceCulling = 0;
@@ -22,7 +19,11 @@ struct RenderState {
     int32_t scaleX = 0x10000;     // 16.16 factors from logical to surface pixels
     int32_t scaleY = 0x10000;
 };
-using RenderStateBlock = RenderState;
+struct RenderStateBlock {
+    RenderState render;
+    uint32_t constantColor = 0xFFFFFFFFu;
+    uint8_t blendMode = 0;
+};
 
 extern RenderState g_RenderState;
 

@@ -2,6 +2,7 @@
 // render destination, whose class decides what happens (software blits into textures and
 // the offscreen buffer, display copies into the screen and the render surface, nothing in
 // the null texture).
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
@@ -11,7 +12,7 @@ namespace {
 // The render destination; the null texture when none is chosen (null only outside a
 // start-up of the library).
 CMemoryTexture* Destination() {
-    return g_TextureCache.m_RenderDest ? g_TextureCache.m_RenderDest : GetNullTexture();
+    return CurrentDrawState().renderDest ? CurrentDrawState().renderDest : GetNullTexture();
 }
 } // namespace
 

@@ -41,8 +41,8 @@ template <class Create> CGameFont* MakeFont(Create&& create) {
 // within the clip state, which is put back afterwards.
 void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect& rect, const char* text,
                      int32_t width) {
-    const int32_t savedMode = g_Clip.mode;
-    const DodRect savedClip = g_Clip.clipRect;
+    const int32_t savedMode = CurrentDrawState().clip.mode;
+    const DodRect savedClip = CurrentDrawState().clip.clipRect;
     int32_t mode = savedMode;
     DodRect clip;
     switch (savedMode) {
@@ -63,7 +63,7 @@ void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect&
         dod_Set2dClippingMode(mode);
     dod_SetClipRect_r(&clip);
 
-    CMemoryTexture* dest = g_TextureCache.m_RenderDest;
+    CMemoryTexture* dest = CurrentDrawState().renderDest;
     if (dest && BeginTextClip(&rect)) {
         const intptr_t source = dod_SetRenderSource(reinterpret_cast<intptr_t>(font.m_Texture));
         int32_t cx = AlignedLeft(x, width);

@@ -1,5 +1,6 @@
 // Texture exports that choose, query and change textures: render source and destination,
 // lock and unlock, flags, palettes, colour keys, residency and the id lookup.
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
@@ -24,9 +25,9 @@ CMemoryTexture* CheckedTexture(const CMemoryTexture* texture) {
 
 DOD_API intptr_t dod_SetRenderSource(intptr_t handle) {
     CMemoryTexture* texture = ResolveTextureHandle(handle);
-    const intptr_t previous = EncodeSurfaceHandle(g_TextureCache.m_RenderSource);
-    if (texture && texture != g_TextureCache.m_RenderSource) {
-        g_TextureCache.m_RenderSource = texture;
+    const intptr_t previous = EncodeSurfaceHandle(CurrentDrawState().renderSource);
+    if (texture && texture != CurrentDrawState().renderSource) {
+        CurrentDrawState().renderSource = texture;
         g_TextureCache.MoveToBack(texture);
     }
     return previous;
@@ -34,30 +35,30 @@ DOD_API intptr_t dod_SetRenderSource(intptr_t handle) {
 
 DOD_API intptr_t dod_SetRenderDest(intptr_t handle) {
     CMemoryTexture* texture = ResolveTextureHandle(handle);
-    const intptr_t previous = EncodeSurfaceHandle(g_TextureCache.m_RenderDest);
-    if (!texture || texture == g_TextureCache.m_RenderDest)
+    const intptr_t previous = EncodeSurfaceHandle(CurrentDrawState().renderDest);
+    if (!texture || texture == CurrentDrawState().renderDest)
         return previous;
 
     // The null texture stands in as render source meanwhile, so that the lock below cannot
     // discard the real source's pixels.
-    CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    CMemoryTexture* source = CurrentDrawState().renderSource;
     CMemoryTexture* nullTexture = GetNullTexture();
-    g_TextureCache.m_RenderSource = nullTexture;
-    if (g_TextureCache.m_RenderDest)
-        g_TextureCache.m_RenderDest->Unlock();
+    CurrentDrawState().renderSource = nullTexture;
+    if (CurrentDrawState().renderDest)
+        CurrentDrawState().renderDest->Unlock();
     // The destination stays locked for writing while it is selected; 8-bit pictures cannot
     // be drawn into.
     if ((texture->m_Flags & TEXF_PALETTIZED) || !texture->Lock(nullptr, LOCK_WRITE))
         texture = nullTexture;
-    g_TextureCache.m_RenderDest = texture;
-    g_TextureCache.m_RenderSource = source;
+    CurrentDrawState().renderDest = texture;
+    CurrentDrawState().renderSource = source;
     if (source)
         g_TextureCache.MoveToBack(source);
     return previous;
 }
 
-DOD_API intptr_t dod_GetRenderSource() { return EncodeSurfaceHandle(g_TextureCache.m_RenderSource); }
-DOD_API intptr_t dod_GetRenderDest() { return EncodeSurfaceHandle(g_TextureCache.m_RenderDest); }
+DOD_API intptr_t dod_GetRenderSource() { return EncodeSurfaceHandle(CurrentDrawState().renderSource); }
+DOD_API intptr_t dod_GetRenderDest() { return EncodeSurfaceHandle(CurrentDrawState().renderDest); }
 
 // ---- lookups and small settings ----
 

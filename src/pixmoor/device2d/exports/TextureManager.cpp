@@ -1,6 +1,7 @@
 // Start-up and shutdown of the texture manager's standing objects.
 #include "pixmoor/device2d/exports/TextureManager.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/MemoryTexture.h"
@@ -18,8 +19,8 @@ void InitTextureManager() {
         g_NullTexture = new CNullTexture;
     if (!g_OffscreenBuffer)
         g_OffscreenBuffer = new COffscreenBuffer;
-    g_TextureCache.m_RenderSource = g_NullTexture;
-    g_TextureCache.m_RenderDest = g_NullTexture;
+    CurrentDrawState().renderSource = g_NullTexture;
+    CurrentDrawState().renderDest = g_NullTexture;
     g_TextureCache.m_Current3DTexture = g_NullTexture;
     CreatePlaceholderScreen();
     LogStartupStep("InitTextureManager");
@@ -29,8 +30,8 @@ void InitTextureManager() {
 void ReleaseAllTextures() {
     FreeApplicationTextures();
     g_VideoTextureList.FreeAllVideoTextures();
-    g_TextureCache.m_RenderSource = nullptr;
-    g_TextureCache.m_RenderDest = nullptr;
+    CurrentDrawState().renderSource = nullptr;
+    CurrentDrawState().renderDest = nullptr;
     g_TextureCache.m_Current3DTexture = nullptr;
     delete g_OffscreenBuffer;
     g_OffscreenBuffer = nullptr;

@@ -106,7 +106,7 @@ int32_t CVideoOffscreenTexture::SaveToDisk(int32_t format, const char* fileName)
 
 int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
                                                int32_t sh, int32_t dw, int32_t dh) {
-    CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    CMemoryTexture* source = CurrentDrawState().renderSource;
     if (!source)
         return 0;
     if (source->m_Kind != TEXKIND_HARDWARE)
@@ -125,7 +125,7 @@ int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t d
     const float x1 = float(Scaled(int64_t(dx) + dw, fx)), y1 = float(Scaled(int64_t(dy) + dh, fy));
     const float z = m_Viewport.m_ConstantZ;
     QuadVertex quad[4];
-    if (!g_Clip.blitterClip) {
+    if (!CurrentDrawState().clip.blitterClip) {
         MakeQuad(quad, x0, y0, x1, y1, u0, v0, u1, v1, z);
         SubmitQuad(quad);
         return 1;
@@ -133,7 +133,7 @@ int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t d
     do {
         // Each clip rectangle limited to this surface; the texture coordinates shrink by the
         // same fraction as the positions.
-        DodRect c = g_Clip.currentClip;
+        DodRect c = CurrentDrawState().clip.currentClip;
         c.left = std::max(c.left, 0);
         c.top = std::max(c.top, 0);
         c.right = std::min<int32_t>(c.right, m_Width);
@@ -161,7 +161,7 @@ void CVideoOffscreenTexture::DrawLine(float x1, float y1, float x2, float y2) {
     const float z = m_Viewport.m_ConstantZ;
     do {
         float ax = x1, ay = y1, bx = x2, by = y2;
-        if (g_Clip.mode != CLIP_NONE && !ClipLineToCurrentClip(ax, ay, bx, by))
+        if (CurrentDrawState().clip.mode != CLIP_NONE && !ClipLineToCurrentClip(ax, ay, bx, by))
             continue;
         // A line piece is a quad of no width.
         const QuadVertex piece[4] = {{ax, ay, z, 0, 0}, {bx, by, z, 0, 0}, {bx, by, z, 0, 0}, {ax, ay, z, 0, 0}};
@@ -178,8 +178,8 @@ void CVideoOffscreenTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, 
     const float z = m_Viewport.m_ConstantZ;
     do {
         DodRect r = area;
-        if (g_Clip.mode != CLIP_NONE)
-            r = IntersectRects(r, g_Clip.currentClip);
+        if (CurrentDrawState().clip.mode != CLIP_NONE)
+            r = IntersectRects(r, CurrentDrawState().clip.currentClip);
         if (RectIsEmpty(r))
             continue;
         QuadVertex quad[4];

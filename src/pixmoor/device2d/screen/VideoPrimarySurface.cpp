@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/clip/ClipRegion.h"
 #include "pixmoor/device2d/core/DisplayErrors.h"
@@ -567,7 +568,7 @@ void CVideoPrimarySurface::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx,
 }
 
 void CVideoPrimarySurface::CopyAllFromRenderSource(int32_t) {
-    CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    CMemoryTexture* source = CurrentDrawState().renderSource;
     if (!source)
         return;
     const int32_t w = source->GetWidth(), h = source->GetHeight();

@@ -89,7 +89,7 @@ namespace {
 
 // The current clipper rectangle as a copy in place, scaled like every copy.
 CopyRect ScaledClipperRect() {
-    const DodRect c = g_Clip.currentClip;
+    const DodRect c = CurrentDrawState().clip.currentClip;
     CopyRect r{c.left, c.top, c.left, c.top, int64_t(c.right) - c.left, int64_t(c.bottom) - c.top};
     ScaleCopyRect(r);
     return r;
@@ -221,7 +221,7 @@ int32_t CVideoSurface::BlitFromVideo(CVideoSurface* source, CopyRect r, uint32_t
 
 int32_t CVideoSurface::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
                                             int32_t height, uint32_t blitFlags) {
-    CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    CMemoryTexture* source = CurrentDrawState().renderSource;
     if (!source)
         return -3;
     if (source == this && sx == dx && sy == dy)
@@ -238,7 +238,7 @@ int32_t CVideoSurface::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, 
 }
 
 int32_t CVideoSurface::CopyClipFromRenderSource(uint32_t blitFlags) {
-    CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    CMemoryTexture* source = CurrentDrawState().renderSource;
     if (!source || source == this || !BeginClipperRects(nullptr))
         return 0;
     if (source->m_Kind == TEXKIND_VIDEO) {

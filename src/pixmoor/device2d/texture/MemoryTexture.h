@@ -126,7 +126,7 @@ public:
     const char* GetResourceName() const;
     void SetMipCount(int32_t count);
 
-    uint32_t GetBlendMode() const { return m_Flags >> TEXF_BLEND_SHIFT; }
+    virtual uint32_t GetBlendMode() const { return m_Flags >> TEXF_BLEND_SHIFT; }
     bool IsStatic() const { return (m_Flags & TEXF_STATIC) != 0; }
     size_t PixelBytes() const { return size_t(m_Height) * m_Pitch; }
 

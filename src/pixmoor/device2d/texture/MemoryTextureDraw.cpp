@@ -1,7 +1,7 @@
 // The software 2D drawing operations of CMemoryTexture: each takes the clip rectangles of
 // the clip state one after another and hands one parameter record per rectangle to a
-// blitter. Only the main thread draws (the render state and clip state are not guarded);
-// the records themselves live on the caller's stack for one call.
+// blitter, filled from the drawing state. Only the main thread draws (the drawing state is
+// not guarded); the records themselves live on the caller's stack for one call.
 #include "pixmoor/device2d/texture/MemoryTextureDraw.h"
 
 #include "pixmoor/device2d/blit/Blitters.h"
@@ -10,7 +10,6 @@
 #include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/core/RenderState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +25,8 @@ DodRect RectOf(int32_t x, int32_t y, int32_t w, int32_t h) {
 // With clipping on, the current clip rectangle cut to the texture; false when nothing of
 // it lies on the texture. With clipping off the rectangle is not used.
 bool ClipForTexture(const CMemoryTexture& t, DodRect& r) {
-    r = g_Clip.currentClip;
-    if (g_Clip.mode == CLIP_NONE)
+    r = CurrentDrawState().clip.currentClip;
+    if (CurrentDrawState().clip.mode == CLIP_NONE)
         return true;
     r = IntersectRects(r, DodRect{0, 0, t.m_Width, t.m_Height});
     return !RectIsEmpty(r);
@@ -55,7 +54,7 @@ void DescribeSource(const CMemoryTexture& src, const TextureLockRecord& rec, Bli
 }
 
 template <class Params> void TakeClipWindow(Params& p, const DodRect& clip) {
-    p.clipSwitch = g_Clip.blitterClip;
+    p.clipSwitch = CurrentDrawState().clip.blitterClip;
     p.clipLeft = clip.left;
     p.clipTop = clip.top;
     p.clipRight = clip.right;
@@ -68,7 +67,7 @@ void PlaceBlit(BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32
     TakeClipWindow(p, clip);
     p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
     p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
-    p.constantColor = CurrentConstantColor();
+    p.constantColor = CurrentDrawState().constantColor;
     p.srcX = sx;
     p.srcY = sy;
     p.dstX = dx;
@@ -83,28 +82,11 @@ void PlaceBlit(BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32
 template <class Params> void DescribePaint(const CMemoryTexture& t, const DodRect& clip, Params& p) {
     DescribeDestination(t, p);
     TakeClipWindow(p, clip);
-    p.constantColor = CurrentConstantColor();
-    p.blendMode = CurrentBlendMode();
+    p.constantColor = CurrentDrawState().constantColor;
+    p.blendMode = CurrentDrawState().blendMode;
 }
 
 } // namespace
-
-// ---- render state ----
-
-uint32_t CurrentConstantColor() { return g_RenderState.constantColor; }
-void SetCurrentConstantColor(uint32_t color) { g_RenderState.constantColor = color; }
-
-uint8_t CurrentBlendMode() {
-    if (CMemoryTexture* null = GetNullTexture())
-        return uint8_t(null->GetBlendMode());
-    return uint8_t(g_RenderState.blendMode);
-}
-
-void SetCurrentBlendMode(uint8_t mode) {
-    if (CMemoryTexture* null = GetNullTexture())
-        null->SetBlendMode(mode);
-    g_RenderState.blendMode = mode;
-}
 
 // ---- blits ----
 
@@ -120,7 +102,7 @@ int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32
     const DodRect area = RectOf(dx, dy, dw, dh);
     if (!BeginClipRects(&area))
         return 1;
-    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    CMemoryTexture* src = CurrentDrawState().renderSource;
     if (!src || IsPalettized(*this))
         return 0;
     TextureLockRecord rec{};
@@ -143,7 +125,7 @@ void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32
     const DodRect area = RectOf(dx, dy, clipWidth, clipHeight);
     if (!BeginClipRects(&area) || IsPalettized(*this))
         return;
-    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    CMemoryTexture* src = CurrentDrawState().renderSource;
     CMemoryTexture* map = ResolveSurfaceHandle(alphaMap);
     if (!src || !map)
         return;
@@ -205,7 +187,7 @@ bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_
 
 int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
                                              int32_t height, uint32_t) {
-    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    CMemoryTexture* src = CurrentDrawState().renderSource;
     if (!src)
         return 0;
     kvplat::VexImage image;
@@ -236,7 +218,7 @@ int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx,
 int32_t CMemoryTexture::CopyClipFromRenderSource(uint32_t blitFlags) {
     if (BeginClipperRects(nullptr)) {
         do {
-            const DodRect r = g_Clip.currentClip;
+            const DodRect r = CurrentDrawState().clip.currentClip;
             CopyFromRenderSource(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, blitFlags);
         } while (NextClipperRect());
     }
@@ -244,14 +226,14 @@ int32_t CMemoryTexture::CopyClipFromRenderSource(uint32_t blitFlags) {
 }
 
 void CMemoryTexture::CopyAllFromRenderSource(int32_t) {
-    CMemoryTexture* src = g_TextureCache.m_RenderSource;
+    CMemoryTexture* src = CurrentDrawState().renderSource;
     if (!src)
         return;
-    const uint32_t saved = CurrentConstantColor();
-    SetCurrentConstantColor(0xFFFFFFFFu);
+    const uint32_t saved = CurrentDrawState().constantColor;
+    CurrentDrawState().constantColor = 0xFFFFFFFFu;
     const int32_t w = src->GetWidth(), h = src->GetHeight();
     DrawBitmapRect(0, 0, 0, 0, w, h, w, h);
-    SetCurrentConstantColor(saved);
+    CurrentDrawState().constantColor = saved;
 }
 
 // ---- lines ----
@@ -319,15 +301,15 @@ void CMemoryTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t 
 }
 
 void CMemoryTexture::Clear(uint32_t flags, uint32_t color, float) {
-    const uint8_t savedBlend = CurrentBlendMode();
-    SetCurrentBlendMode(0);
+    const uint8_t savedBlend = CurrentDrawState().blendMode;
+    CurrentDrawState().blendMode = 0;
     const int32_t savedMode = dod_Set2dClippingMode(CLIP_NONE);
     if (flags & 0x1) {
-        const uint32_t savedColor = CurrentConstantColor();
-        SetCurrentConstantColor(color);
+        const uint32_t savedColor = CurrentDrawState().constantColor;
+        CurrentDrawState().constantColor = color;
         FillSolidRect(0, 0, GetWidth(), GetHeight());
-        SetCurrentConstantColor(savedColor);
+        CurrentDrawState().constantColor = savedColor;
     }
-    SetCurrentBlendMode(savedBlend);
+    CurrentDrawState().blendMode = savedBlend;
     dod_Set2dClippingMode(savedMode);
 }

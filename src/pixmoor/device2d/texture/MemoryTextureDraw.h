@@ -11,13 +11,6 @@
 void BlitInClip(BlitParams& params, const DodRect& clip, uint32_t sourceFlags, int32_t sx, int32_t sy, int32_t dx,
                 int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh);
 
-// The render state the drawing reads: the constant colour and the blend mode of lines and
-// fills (the null texture's).
-uint32_t CurrentConstantColor();
-void SetCurrentConstantColor(uint32_t color);
-uint8_t CurrentBlendMode();
-void SetCurrentBlendMode(uint8_t mode);
-
 // A copy's rectangle in both pictures.
 struct CopyRect {
     int64_t sx, sy, dx, dy, width, height;

@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/texture/NullTexture.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
 
@@ -32,3 +33,6 @@ void CNullTexture::DrawLine(float, float, float, float) {}
 void CNullTexture::FillRectInClip(int32_t, int32_t, int32_t, int32_t) {}
 void CNullTexture::FillSolidRect(int32_t, int32_t, int32_t, int32_t) {}
 void CNullTexture::Clear(uint32_t, uint32_t, float) {}
+
+uint32_t CNullTexture::GetBlendMode() const { return CurrentDrawState().blendMode; }
+void CNullTexture::SetBlendMode(uint32_t mode) { CurrentDrawState().blendMode = uint8_t(mode & 0xFF); }

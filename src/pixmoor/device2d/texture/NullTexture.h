@@ -1,7 +1,7 @@
 #pragma once
 // The null texture behind render handle 0: the render source or destination when none is
-// chosen. It never has pixels, so it cannot be locked, and drawing into it does nothing; it
-// keeps the current blend mode of lines and fills in its flags. It owns a video entry of its
+// chosen. It never has pixels, so it cannot be locked, and drawing into it does nothing; its
+// blend mode is the drawing state's blend mode of lines and fills. It owns a video entry of its
 // own, outside the video list, so binding it for 3D drawing never places or evicts anything.
 #include "pixmoor/device2d/texture/HardwareTexture.h"
 
@@ -22,6 +22,8 @@ public:
     void FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Clear(uint32_t flags, uint32_t color, float unused) override;
+    uint32_t GetBlendMode() const override;
+    void SetBlendMode(uint32_t mode) override;
 
 private:
     CVideoTextureEntry* m_OwnEntry = nullptr;

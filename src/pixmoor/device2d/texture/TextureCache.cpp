@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/texture/TextureCache.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
@@ -63,8 +64,9 @@ void CTextureCache::Forget(CMemoryTexture* texture) {
     RemoveTexture(texture);
     CMemoryTexture* null = GetNullTexture();
     if (m_Current3DTexture == texture) m_Current3DTexture = null;
-    if (m_RenderSource == texture) m_RenderSource = null;
-    if (m_RenderDest == texture) m_RenderDest = null;
+    DrawState& state = CurrentDrawState();
+    if (state.renderSource == texture) state.renderSource = null;
+    if (state.renderDest == texture) state.renderDest = null;
 }
 
 CMemoryTexture* CTextureCache::Front() const { return m_Count ? m_Head.next->owner : nullptr; }

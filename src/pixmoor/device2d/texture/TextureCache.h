@@ -1,7 +1,7 @@
 #pragma once
 // The system half of the texture cache: every texture in least-recently-used order, the
-// memory counters of their pixel blocks, and the texture slots (render source, render
-// destination, current 3D texture) that must forget a texture when it goes. Reloadable
+// memory counters of their pixel blocks, and the current 3D texture. A texture that goes is
+// forgotten by the cache and by the drawing state's render source and destination. Reloadable
 // textures that are neither locked nor static lose their pixels, least recently used first,
 // while the cache counter exceeds gl.cfg "TextureCacheSize".
 #include <cstdint>
@@ -38,8 +38,6 @@ public:
     void AddSystemMemory(int64_t delta);
     void AddCacheMemory(int64_t delta);
 
-    CMemoryTexture* m_RenderSource = nullptr;
-    CMemoryTexture* m_RenderDest = nullptr;
     CMemoryTexture* m_Current3DTexture = nullptr;
 
 private:

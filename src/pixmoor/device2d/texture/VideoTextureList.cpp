@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/texture/VideoTextureList.h"
 
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
@@ -169,6 +170,6 @@ void CVideoTextureList::DropEntryOf(CHardwareTextureBase* texture) {
 }
 
 int32_t GetCurrentTextureId() {
-    const CMemoryTexture* source = g_TextureCache.m_RenderSource;
+    const CMemoryTexture* source = CurrentDrawState().renderSource;
     return source ? source->m_TextureId : -1;
 }
