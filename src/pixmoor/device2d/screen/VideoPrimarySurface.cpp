@@ -505,52 +505,36 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
         return;
     area = IntersectRects(area, DodRect{0, 0, d.width, d.height});
     if (!RectIsEmpty(area)) {
-        const uint8_t bytes = m_BytesPerPixel, format = m_PixelFormat;
-        const uint16_t w = m_Width, h = m_Height;
-        std::vector<uint32_t> scratch;
-        kvplat::VexImage image;
-        kvplat::VexInit(&image);
-        const kvplat::VexGfxDef screenDesc{d.pixels, nullptr, d.width, d.height, int32_t(d.bitsPerPixel / 8),
-                                           d.bitsPerPixel == 16 ? kvplat::kPixFmtRGB565 : kvplat::kPixFmtARGB32,
-                                           d.pitch};
-        auto part = [&](kvplat::VexGfxDef g) {
-            g.pixels = static_cast<uint8_t*>(g.pixels) + size_t(area.top) * size_t(g.pitch) +
-                       size_t(area.left) * size_t(g.bytesPerPixel);
-            g.width = area.right - area.left;
-            g.height = area.bottom - area.top;
-            return g;
-        };
-        kvplat::VexGfxDef scratchDesc{};
         if (d.bitsPerPixel == 32) {
-            m_Pixels = d.pixels;
-            m_Pitch = uint32_t(d.pitch);
+            draw(SurfaceView{static_cast<uint8_t*>(d.pixels), uint32_t(d.pitch), d.width, d.height, 4,
+                             kvplat::kPixFmtARGB32, false});
         } else {
-            // The software drawing writes 32-bit pixels: it works on a 32-bit copy of the area.
-            scratch.assign(size_t(d.width) * size_t(d.height), 0);
-            scratchDesc = {scratch.data(), nullptr, d.width, d.height, 4, kvplat::kPixFmtARGB32, d.width * 4};
-            image.src = part(screenDesc);
-            image.dst = part(scratchDesc);
+            // The software drawing writes 32-bit pixels: it works on a 32-bit copy of the area,
+            // kept between calls so that a draw allocates only when the area outgrows it.
+            const int32_t w = area.right - area.left, h = area.bottom - area.top;
+            if (m_DrawScratch.size() < size_t(w) * size_t(h))
+                m_DrawScratch.resize(size_t(w) * size_t(h));
+            const kvplat::VexGfxDef screenArea{static_cast<uint8_t*>(d.pixels) + size_t(area.top) * size_t(d.pitch) +
+                                                   size_t(area.left) * size_t(d.bitsPerPixel / 8),
+                                               nullptr,
+                                               w,
+                                               h,
+                                               int32_t(d.bitsPerPixel / 8),
+                                               kvplat::kPixFmtRGB565,
+                                               d.pitch};
+            const kvplat::VexGfxDef scratchArea{m_DrawScratch.data(), nullptr, w, h, 4, kvplat::kPixFmtARGB32, w * 4};
+            kvplat::VexImage image;
+            kvplat::VexInit(&image);
+            image.src = screenArea;
+            image.dst = scratchArea;
             kvplat::VexConvertRaw(&image);
-            m_Pixels = scratch.data();
-            m_Pitch = uint32_t(d.width) * 4;
-        }
-        m_Width = uint16_t(d.width);
-        m_Height = uint16_t(d.height);
-        m_BytesPerPixel = 4;
-        m_PixelFormat = kvplat::kPixFmtARGB32;
-        draw();
-        if (!scratch.empty()) {
-            image.src = part(scratchDesc);
-            image.dst = part(screenDesc);
+            draw(SurfaceView{reinterpret_cast<uint8_t*>(m_DrawScratch.data()), uint32_t(w) * 4, w, h, 4,
+                             kvplat::kPixFmtARGB32, false, area.left, area.top});
+            image.src = scratchArea;
+            image.dst = screenArea;
             kvplat::VexConvertRaw(&image);
+            kvplat::VexFree(&image);
         }
-        kvplat::VexFree(&image);
-        m_Pixels = nullptr;
-        m_Pitch = 0;
-        m_Width = w;
-        m_Height = h;
-        m_BytesPerPixel = bytes;
-        m_PixelFormat = format;
         kvplat::AddDirtyRect(m_Surface, ToDisplayRect(area));
     }
     kvplat::UnlockSurface(m_Surface);
@@ -562,8 +546,8 @@ void CVideoPrimarySurface::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx,
                                                   int32_t clipHeight) {
     const DodRect area{dx, dy, int32_t(std::min<int64_t>(INT32_MAX, int64_t(dx) + std::max(width, clipWidth))),
                        int32_t(std::min<int64_t>(INT32_MAX, int64_t(dy) + std::max(height, clipHeight)))};
-    DrawOnScreen(area, [&] {
-        CMemoryTexture::DrawBitmapRectAlphaMap(alphaMap, sx, sy, dx, dy, width, height, clipWidth, clipHeight);
+    DrawOnScreen(area, [&](const SurfaceView& screen) {
+        DrawBitmapRectAlphaMapOn(screen, alphaMap, sx, sy, dx, dy, width, height, clipWidth, clipHeight);
     });
 }
 
@@ -572,25 +556,22 @@ void CVideoPrimarySurface::CopyAllFromRenderSource(int32_t) {
     if (!source)
         return;
     const int32_t w = source->GetWidth(), h = source->GetHeight();
-    DrawOnScreen(DodRect{0, 0, w, h}, [&] {
-        const uint32_t saved = dod_SetConstantColor(0xFFFFFFFFu);
-        CMemoryTexture::DrawBitmapRect(0, 0, 0, 0, w, h, w, h);
-        dod_SetConstantColor(saved);
-    });
+    DrawOnScreen(DodRect{0, 0, w, h}, [&](const SurfaceView& screen) { CopyAllFromRenderSourceOn(screen); });
 }
 
 void CVideoPrimarySurface::DrawLine(float x1, float y1, float x2, float y2) {
-    // The bounding box of the rounded end points, one pixel wider on every side.
-    auto bound = [](float v) { return int32_t(std::clamp(v, -2.0e9f, 2.0e9f)); };
+    // The bounding box of the rounded end points, one pixel wider on every side; a NaN end
+    // point counts as 0, as the line drawing rounds it.
+    auto bound = [](float v) { return v == v ? int32_t(std::clamp(v, -2.0e9f, 2.0e9f)) : 0; };
     const DodRect area{std::min(bound(x1), bound(x2)) - 1, std::min(bound(y1), bound(y2)) - 1,
                        std::max(bound(x1), bound(x2)) + 2, std::max(bound(y1), bound(y2)) + 2};
-    DrawOnScreen(area, [&] { CMemoryTexture::DrawLine(x1, y1, x2, y2); });
+    DrawOnScreen(area, [&](const SurfaceView& screen) { DrawLineOn(screen, x1, y1, x2, y2); });
 }
 
 void CVideoPrimarySurface::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     const DodRect area{x, y, int32_t(std::min<int64_t>(INT32_MAX, int64_t(x) + width)),
                        int32_t(std::min<int64_t>(INT32_MAX, int64_t(y) + height))};
-    DrawOnScreen(area, [&] { CMemoryTexture::FillSolidRect(x, y, width, height); });
+    DrawOnScreen(area, [&](const SurfaceView& screen) { FillSolidRectOn(screen, x, y, width, height); });
 }
 
 // ---- the placeholder screen ----

@@ -12,6 +12,7 @@
 #include "platform/DisplaySurface.h"
 
 #include <cstdint>
+#include <vector>
 
 class CVideoOffscreenTexture;
 
@@ -107,8 +108,12 @@ protected:
     // Restores the surfaces when the display was lost to another application.
     void RestoreIfNeeded();
     bool BuildSurfaces();
-    // Runs a software drawing on the visible surface within `area` and shows the area.
+    // Runs a software drawing on a view of the visible surface within `area` and shows the
+    // area.
     template <class Draw> void DrawOnScreen(DodRect area, Draw&& draw);
+
+    // The 32-bit copy of the drawn area of a 16-bit screen, kept between draws.
+    std::vector<uint32_t> m_DrawScratch;
 };
 
 // The placeholder screen: no window, never touches the display.

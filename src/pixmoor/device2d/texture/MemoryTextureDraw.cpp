@@ -1,6 +1,6 @@
-// The software 2D drawing operations of CMemoryTexture: each takes the clip rectangles of
-// the clip state one after another and hands one parameter record per rectangle to a
-// blitter, filled from the drawing state. Only the main thread draws (the drawing state is
+// The software 2D drawing operations on a surface view (a texture's own pixels, or a screen's):
+// each takes the clip rectangles of the clip state one after another and hands one parameter
+// record per rectangle to a blitter, filled from the drawing state. Only the main thread draws (the drawing state is
 // not guarded); the records themselves live on the caller's stack for one call.
 #include "pixmoor/device2d/texture/MemoryTextureDraw.h"
 
@@ -22,24 +22,29 @@ DodRect RectOf(int32_t x, int32_t y, int32_t w, int32_t h) {
     return DodRect{x, y, ClampToInt(int64_t(x) + w), ClampToInt(int64_t(y) + h)};
 }
 
-// With clipping on, the current clip rectangle cut to the texture; false when nothing of
-// it lies on the texture. With clipping off the rectangle is not used.
-bool ClipForTexture(const CMemoryTexture& t, DodRect& r) {
-    r = CurrentDrawState().clip.currentClip;
-    if (CurrentDrawState().clip.mode == CLIP_NONE)
+// Picture positions relative to the view's pixels.
+int32_t ViewX(const SurfaceView& v, int32_t x) { return ClampToInt(int64_t(x) - v.originX); }
+int32_t ViewY(const SurfaceView& v, int32_t y) { return ClampToInt(int64_t(y) - v.originY); }
+
+// With clipping on, the current clip rectangle cut to the view; false when nothing of it
+// lies on the view. With clipping off the rectangle is not used.
+bool ClipForView(const SurfaceView& v, DodRect& r) {
+    const ClipState& clip = CurrentDrawState().clip;
+    r = clip.currentClip;
+    if (clip.mode == CLIP_NONE)
         return true;
-    r = IntersectRects(r, DodRect{0, 0, t.m_Width, t.m_Height});
+    r = IntersectRects(r, RectOf(v.originX, v.originY, v.width, v.height));
     return !RectIsEmpty(r);
 }
 
 bool IsPalettized(const CMemoryTexture& t) { return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1; }
 
-// The destination half of a blit, line or fill record: this texture's pixels and size.
-template <class Params> void DescribeDestination(const CMemoryTexture& t, Params& p) {
-    p.dstPixels = static_cast<uint8_t*>(t.m_Pixels);
-    p.dstPitch = t.m_Pitch;
-    p.dstSurfaceWidth = t.m_Width;
-    p.dstSurfaceHeight = t.m_Height;
+// The destination half of a blit, line or fill record: the view's pixels and size.
+template <class Params> void DescribeDestination(const SurfaceView& v, Params& p) {
+    p.dstPixels = v.pixels;
+    p.dstPitch = v.pitch;
+    p.dstSurfaceWidth = v.width;
+    p.dstSurfaceHeight = v.height;
 }
 
 // The source half from a locked render source.
@@ -53,77 +58,91 @@ void DescribeSource(const CMemoryTexture& src, const TextureLockRecord& rec, Bli
     p.srcBottom = rec.height - 1;
 }
 
-template <class Params> void TakeClipWindow(Params& p, const DodRect& clip) {
+template <class Params> void TakeClipWindow(const SurfaceView& v, Params& p, const DodRect& clip) {
     p.clipSwitch = CurrentDrawState().clip.blitterClip;
-    p.clipLeft = clip.left;
-    p.clipTop = clip.top;
-    p.clipRight = clip.right;
-    p.clipBottom = clip.bottom;
+    p.clipLeft = ViewX(v, clip.left);
+    p.clipTop = ViewY(v, clip.top);
+    p.clipRight = ViewX(v, clip.right);
+    p.clipBottom = ViewY(v, clip.bottom);
 }
 
 // A blit record's clip window, constant colour and rectangles for one clip rectangle.
-void PlaceBlit(BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
-               int32_t sh, int32_t dw, int32_t dh) {
-    TakeClipWindow(p, clip);
+void PlaceBlit(const SurfaceView& v, BlitParams& p, const DodRect& clip, int32_t sx, int32_t sy, int32_t dx,
+               int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+    TakeClipWindow(v, p, clip);
     p.clipWidth = ClampToInt(int64_t(clip.right) - clip.left);
     p.clipHeight = ClampToInt(int64_t(clip.bottom) - clip.top);
     p.constantColor = CurrentDrawState().constantColor;
     p.srcX = sx;
     p.srcY = sy;
-    p.dstX = dx;
-    p.dstY = dy;
+    p.dstX = ViewX(v, dx);
+    p.dstY = ViewY(v, dy);
     p.srcWidth = sw;
     p.srcHeight = sh;
     p.dstWidth = dw;
     p.dstHeight = dh;
 }
 
-// A line or fill record: this texture, the clip window and the current colour and blend mode.
-template <class Params> void DescribePaint(const CMemoryTexture& t, const DodRect& clip, Params& p) {
-    DescribeDestination(t, p);
-    TakeClipWindow(p, clip);
+// A line or fill record: the view, the clip window and the current colour and blend mode.
+template <class Params> void DescribePaint(const SurfaceView& v, const DodRect& clip, Params& p) {
+    DescribeDestination(v, p);
+    TakeClipWindow(v, p, clip);
     p.constantColor = CurrentDrawState().constantColor;
     p.blendMode = CurrentDrawState().blendMode;
 }
 
-} // namespace
-
-// ---- blits ----
-
-void BlitInClip(BlitParams& p, const DodRect& clip, uint32_t sourceFlags, int32_t sx, int32_t sy, int32_t dx,
-                int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-    PlaceBlit(p, clip, sx, sy, dx, dy, sw, sh, dw, dh);
-    const int mode = SelectBlitMode(sourceFlags, p.constantColor, p.srcPalette != nullptr);
+// One blit into one clip rectangle: the mode from the source's flags and the constant
+// colour, then the plain, stretching or filtered blitter.
+void BlitInClip(const SurfaceView& v, BlitParams& p, const DodRect& clip, uint32_t sourceFlags, int32_t sx,
+                int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+    PlaceBlit(v, p, clip, sx, sy, dx, dy, sw, sh, dw, dh);
+    const auto mode = SelectBlitMode(sourceFlags, p.constantColor, p.srcPalette != nullptr);
     RunBlitInClip(p, mode, (sourceFlags & TEXF_FILTER) != 0);
 }
 
-int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh,
-                                       int32_t dw, int32_t dh) {
+// Nearest integer (halves to even, as the processor rounds), kept within 32 bits.
+int32_t RoundCoordinate(float v) {
+    if (!(v == v))
+        return 0;
+    return ClampToInt(int64_t(std::nearbyint(std::clamp(v, -2.0e9f, 2.0e9f))));
+}
+
+} // namespace
+
+SurfaceView ViewOfTexture(const CMemoryTexture& t) {
+    return SurfaceView{static_cast<uint8_t*>(t.m_Pixels), t.m_Pitch, t.m_Width, t.m_Height, t.m_BytesPerPixel,
+                       t.m_PixelFormat, IsPalettized(t)};
+}
+
+// ---- blits ----
+
+int32_t DrawBitmapRectOn(const SurfaceView& dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
+                         int32_t sh, int32_t dw, int32_t dh) {
     const DodRect area = RectOf(dx, dy, dw, dh);
     if (!BeginClipRects(&area))
         return 1;
     CMemoryTexture* src = CurrentDrawState().renderSource;
-    if (!src || IsPalettized(*this))
+    if (!src || dst.palettized)
         return 0;
     TextureLockRecord rec{};
     if (!src->Lock(&rec, LOCK_READ))
         return 0;
     BlitParams p;
     DescribeSource(*src, rec, p);
-    DescribeDestination(*this, p);
+    DescribeDestination(dst, p);
     do {
         DodRect clip;
-        if (ClipForTexture(*this, clip))
-            BlitInClip(p, clip, src->m_Flags, sx, sy, dx, dy, sw, sh, dw, dh);
+        if (ClipForView(dst, clip))
+            BlitInClip(dst, p, clip, src->m_Flags, sx, sy, dx, dy, sw, sh, dw, dh);
     } while (NextClipRect());
     src->Unlock();
     return 1;
 }
 
-void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                                            int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
+void DrawBitmapRectAlphaMapOn(const SurfaceView& dst, intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
+                              int32_t dy, int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
     const DodRect area = RectOf(dx, dy, clipWidth, clipHeight);
-    if (!BeginClipRects(&area) || IsPalettized(*this))
+    if (!BeginClipRects(&area) || dst.palettized)
         return;
     CMemoryTexture* src = CurrentDrawState().renderSource;
     CMemoryTexture* map = ResolveSurfaceHandle(alphaMap);
@@ -142,18 +161,42 @@ void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32
     }
     BlitParams p;
     DescribeSource(*src, rec, p);
-    DescribeDestination(*this, p);
+    DescribeDestination(dst, p);
     p.alphaMapPixels = static_cast<const uint8_t*>(mapRec.pixels);
     do {
         DodRect clip;
-        if (!ClipForTexture(*this, clip))
+        if (!ClipForView(dst, clip))
             continue;
-        PlaceBlit(p, clip, sx, sy, dx, dy, width, height, width, height);
+        PlaceBlit(dst, p, clip, sx, sy, dx, dy, width, height, width, height);
         BlitAlphaMapRect(p);
     } while (NextClipRect());
     map->Unlock();
     src->Unlock();
 }
+
+void CopyAllFromRenderSourceOn(const SurfaceView& dst) {
+    CMemoryTexture* src = CurrentDrawState().renderSource;
+    if (!src)
+        return;
+    uint32_t& color = CurrentDrawState().constantColor;
+    const uint32_t saved = color;
+    color = 0xFFFFFFFFu;
+    const int32_t w = src->GetWidth(), h = src->GetHeight();
+    DrawBitmapRectOn(dst, 0, 0, 0, 0, w, h, w, h);
+    color = saved;
+}
+
+int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh,
+                                       int32_t dw, int32_t dh) {
+    return DrawBitmapRectOn(ViewOfTexture(*this), sx, sy, dx, dy, sw, sh, dw, dh);
+}
+
+void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                            int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
+    DrawBitmapRectAlphaMapOn(ViewOfTexture(*this), alphaMap, sx, sy, dx, dy, width, height, clipWidth, clipHeight);
+}
+
+void CMemoryTexture::CopyAllFromRenderSource(int32_t) { CopyAllFromRenderSourceOn(ViewOfTexture(*this)); }
 
 // ---- copies with conversion ----
 
@@ -225,44 +268,24 @@ int32_t CMemoryTexture::CopyClipFromRenderSource(uint32_t blitFlags) {
     return 0;
 }
 
-void CMemoryTexture::CopyAllFromRenderSource(int32_t) {
-    CMemoryTexture* src = CurrentDrawState().renderSource;
-    if (!src)
-        return;
-    const uint32_t saved = CurrentDrawState().constantColor;
-    CurrentDrawState().constantColor = 0xFFFFFFFFu;
-    const int32_t w = src->GetWidth(), h = src->GetHeight();
-    DrawBitmapRect(0, 0, 0, 0, w, h, w, h);
-    CurrentDrawState().constantColor = saved;
-}
-
 // ---- lines ----
 
-void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (IsPalettized(*this))
+void DrawLineInClipOn(const SurfaceView& dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (dst.palettized)
         return;
     DodRect clip;
-    if (!ClipForTexture(*this, clip))
+    if (!ClipForView(dst, clip))
         return;
     LineParams p;
-    DescribePaint(*this, clip, p);
-    p.x1 = x1;
-    p.y1 = y1;
-    p.x2 = x2;
-    p.y2 = y2;
+    DescribePaint(dst, clip, p);
+    p.x1 = ViewX(dst, x1);
+    p.y1 = ViewY(dst, y1);
+    p.x2 = ViewX(dst, x2);
+    p.y2 = ViewY(dst, y2);
     ::DrawLineInClip(p);
 }
 
-namespace {
-// Nearest integer (halves to even, as the processor rounds), kept within 32 bits.
-int32_t RoundCoordinate(float v) {
-    if (!(v == v))
-        return 0;
-    return ClampToInt(int64_t(std::nearbyint(std::clamp(v, -2.0e9f, 2.0e9f))));
-}
-} // namespace
-
-void CMemoryTexture::DrawLine(float fx1, float fy1, float fx2, float fy2) {
+void DrawLineOn(const SurfaceView& dst, float fx1, float fy1, float fx2, float fy2) {
     const int32_t x1 = RoundCoordinate(fx1), y1 = RoundCoordinate(fy1);
     const int32_t x2 = RoundCoordinate(fx2), y2 = RoundCoordinate(fy2);
     const DodRect area{std::min(x1, x2), std::min(y1, y2), ClampToInt(int64_t(std::max(x1, x2)) + 1),
@@ -270,34 +293,50 @@ void CMemoryTexture::DrawLine(float fx1, float fy1, float fx2, float fy2) {
     if (!BeginClipRects(&area))
         return;
     do {
-        DrawLineInClip(x1, y1, x2, y2);
+        DrawLineInClipOn(dst, x1, y1, x2, y2);
     } while (NextClipRect());
+}
+
+void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    DrawLineInClipOn(ViewOfTexture(*this), x1, y1, x2, y2);
+}
+
+void CMemoryTexture::DrawLine(float x1, float y1, float x2, float y2) {
+    DrawLineOn(ViewOfTexture(*this), x1, y1, x2, y2);
 }
 
 // ---- filled rectangles ----
 
-void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (IsPalettized(*this))
+void FillRectInClipOn(const SurfaceView& dst, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (dst.palettized)
         return;
     DodRect clip;
-    if (!ClipForTexture(*this, clip))
+    if (!ClipForView(dst, clip))
         return;
     RectFillParams p;
-    DescribePaint(*this, clip, p);
-    p.left = x;
-    p.top = y;
+    DescribePaint(dst, clip, p);
+    p.left = ViewX(dst, x);
+    p.top = ViewY(dst, y);
     p.width = width;
     p.height = height;
     ::FillRectInClip(p);
 }
 
-void CMemoryTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+void FillSolidRectOn(const SurfaceView& dst, int32_t x, int32_t y, int32_t width, int32_t height) {
     const DodRect area = RectOf(x, y, width, height);
     if (!BeginClipRects(&area))
         return;
     do {
-        FillRectInClip(x, y, width, height);
+        FillRectInClipOn(dst, x, y, width, height);
     } while (NextClipRect());
+}
+
+void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) {
+    FillRectInClipOn(ViewOfTexture(*this), x, y, width, height);
+}
+
+void CMemoryTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    FillSolidRectOn(ViewOfTexture(*this), x, y, width, height);
 }
 
 void CMemoryTexture::Clear(uint32_t flags, uint32_t color, float) {
