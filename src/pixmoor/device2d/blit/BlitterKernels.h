@@ -67,9 +67,9 @@ template <class F> inline uint32_t ColourChannels(F f) {
 }
 
 // Plain versions (BlittersPlain.cpp, BlittersFiltered.cpp, LineFill.cpp).
-BlitKernel PlainBlitKernel(int mode);
-BlitKernel PlainStretchKernel(int mode);
-BlitKernel PlainFilteredKernel(int mode); // modes 0, 8, 9, 10; null otherwise
+BlitKernel PlainBlitKernel(BlitMode mode);
+BlitKernel PlainStretchKernel(BlitMode mode);
+BlitKernel PlainFilteredKernel(BlitMode mode); // modes 0, 8, 9, 10; null otherwise
 BlitKernel PlainAlphaMapKernel();
 FillKernel PlainFillKernel(BlitFillKind kind);
 LineKernel PlainLineKernel(BlitFillKind kind);
@@ -77,12 +77,12 @@ LineKernel PlainLineKernel(BlitFillKind kind);
 // Accelerated versions (BlittersAccel.cpp, BlittersFiltered.cpp, LineFill.cpp). The MMX and
 // SSE versions of one operation give the same pixels; only the copy differs in how it moves
 // them. Null where the operation has no accelerated form.
-BlitKernel AccelBlitKernel(int mode, BlitVersion version, bool avx2);
-BlitKernel AccelStretchKernel(int mode, bool avx2);
-BlitKernel AccelFilteredKernel(int mode);
+BlitKernel AccelBlitKernel(BlitMode mode, BlitVersion version, bool avx2);
+BlitKernel AccelStretchKernel(BlitMode mode, bool avx2);
+BlitKernel AccelFilteredKernel(BlitMode mode);
 BlitKernel AccelAlphaMapKernel();
 FillKernel AccelFillKernel(BlitFillKind kind);
 LineKernel AccelLineKernel(BlitFillKind kind);
 // 256-bit forms of the SSE versions of equal-size 32-bit blits (BlittersAvx2.cpp); null
 // for modes without one. Only for processors with AVX2.
-BlitKernel Avx2BlitKernel(int mode);
+BlitKernel Avx2BlitKernel(BlitMode mode);

@@ -10,12 +10,21 @@ namespace {
 
 // ---- which operations have MMX and SSE versions ----
 
-bool PlainHasMMX(int m) { return m == 0 || (m >= 2 && m <= 10) || (m >= 13 && m <= 19); }
-bool PlainHasSSE(int m) { return m <= 13 || (m >= 16 && m <= 19); }
-bool StretchHasMMX(int m) { return (m >= 2 && m <= 10) || (m >= 13 && m <= 19); }
+bool PlainHasMMX(int m) {
+    return m == kBlitCopy || (m >= kBlitTintBlend && m <= kBlitDoubleMultiply) ||
+           (m >= kBlitPaletteTintBlend && m <= kBlitPaletteMultiply);
+}
+bool PlainHasSSE(int m) {
+    return m <= kBlitPaletteTintBlend || (m >= kBlitPaletteAddTint && m <= kBlitPaletteMultiply);
+}
+bool StretchHasMMX(int m) {
+    return (m >= kBlitTintBlend && m <= kBlitDoubleMultiply) || (m >= kBlitPaletteTintBlend && m <= kBlitPaletteMultiply);
+}
 bool StretchHasSSE(int) { return true; }
 // The modes with a filtered form (copy, multiply, double multiply).
-bool Filterable(int m) { return m == 0 || m == 8 || m == 9 || m == 10; }
+bool Filterable(int m) {
+    return m == kBlitCopy || m == kBlitMultiply || m == kBlitDoubleMultiplyTint || m == kBlitDoubleMultiply;
+}
 
 bool ValidMode(int mode) { return mode >= 0 && mode < kBlitModeCount; }
 
@@ -48,9 +57,9 @@ struct Banks {
 Banks MakePlainBanks() {
     Banks b{};
     for (int m = 0; m < kBlitModeCount; ++m) {
-        b.plain[m] = PlainBlitKernel(m);
-        b.stretch[m] = PlainStretchKernel(m);
-        b.filtered[m] = PlainFilteredKernel(m);
+        b.plain[m] = PlainBlitKernel(BlitMode(m));
+        b.stretch[m] = PlainStretchKernel(BlitMode(m));
+        b.filtered[m] = PlainFilteredKernel(BlitMode(m));
     }
     b.alphaMap = PlainAlphaMapKernel();
     for (int k = 0; k < 4; ++k)
@@ -196,8 +205,6 @@ bool SetupStretch(const BlitParams& p, BlitJob& j) {
     return true;
 }
 
-bool IsPaletteMode(int mode) { return mode >= 11; }
-
 } // namespace
 
 // ---- start-up ----
@@ -213,7 +220,7 @@ void SetupPlainBlitBank(uint32_t features) {
     for (int m = 0; m < kBlitModeCount; ++m) {
         BlitVersion v = Choose(features, PlainHasMMX(m), PlainHasSSE(m));
         b.plainVersion[m] = v;
-        b.plain[m] = v == kBlitPlain ? PlainBlitKernel(m) : AccelBlitKernel(m, v, b.avx2);
+        b.plain[m] = v == kBlitPlain ? PlainBlitKernel(BlitMode(m)) : AccelBlitKernel(BlitMode(m), v, b.avx2);
     }
     b.alphaMapVersion = Choose(features, true, false);
     b.alphaMap = b.alphaMapVersion == kBlitPlain ? PlainAlphaMapKernel() : AccelAlphaMapKernel();
@@ -225,7 +232,7 @@ void SetupStretchBlitBank(uint32_t features) {
     for (int m = 0; m < kBlitModeCount; ++m) {
         BlitVersion v = Choose(features, StretchHasMMX(m), StretchHasSSE(m));
         b.stretchVersion[m] = v;
-        b.stretch[m] = v == kBlitPlain ? PlainStretchKernel(m) : AccelStretchKernel(m, b.avx2);
+        b.stretch[m] = v == kBlitPlain ? PlainStretchKernel(BlitMode(m)) : AccelStretchKernel(BlitMode(m), b.avx2);
     }
 }
 
@@ -235,7 +242,7 @@ void SetupFilteredBlitBank(uint32_t features) {
     for (int m = 0; m < kBlitModeCount; ++m) {
         BlitVersion v = Filterable(m) ? Choose(features, true, true) : kBlitPlain;
         b.filteredVersion[m] = v;
-        b.filtered[m] = v == kBlitPlain ? PlainFilteredKernel(m) : AccelFilteredKernel(m);
+        b.filtered[m] = v == kBlitPlain ? PlainFilteredKernel(BlitMode(m)) : AccelFilteredKernel(BlitMode(m));
     }
 }
 
@@ -266,27 +273,27 @@ void InitBlitterBanks(uint32_t& featureWord) { InitBlitterBanks(featureWord, tru
 
 // ---- choice of operation ----
 
-int SelectBlitMode(uint32_t flags, uint32_t c, bool paletteSource) {
+BlitMode SelectBlitMode(uint32_t flags, uint32_t c, bool paletteSource) {
     const bool white = (c & 0x00FFFFFFu) == 0x00FFFFFFu;
     const bool plainWhite = c == 0xFFFFFFFFu;
-    int mode = 0;
+    BlitMode mode = kBlitCopy;
     switch (flags >> 24) {
-    case 3: mode = white ? 6 : 5; break;
-    case 2: mode = white ? 8 : 7; break;
-    case 5: mode = white ? 10 : 9; break;
+    case 3: mode = white ? kBlitAdd : kBlitAddTint; break;
+    case 2: mode = white ? kBlitMultiply : kBlitMultiplyTint; break;
+    case 5: mode = white ? kBlitDoubleMultiply : kBlitDoubleMultiplyTint; break;
     case 1:
         if ((flags & 7) == 7)
-            mode = plainWhite ? 1 : 2;
+            mode = plainWhite ? kBlitKeyed : kBlitTintBlend;
         else if ((flags & 3) == 3 || (flags & 0x8000))
-            mode = plainWhite ? 4 : 2;
+            mode = plainWhite ? kBlitAlphaBlend : kBlitTintBlend;
         else if (flags & 1)
-            mode = plainWhite ? 0 : (c >> 24) == 255 ? 3 : white ? 4 : 2;
+            mode = plainWhite ? kBlitCopy : (c >> 24) == 255 ? kBlitTint : white ? kBlitAlphaBlend : kBlitTintBlend;
         else
-            mode = plainWhite ? 0 : 3;
+            mode = plainWhite ? kBlitCopy : kBlitTint;
         break;
-    default: mode = 0; break; // no blending, "psx" and unknown blends copy
+    default: mode = kBlitCopy; break; // no blending, "psx" and unknown blends copy
     }
-    return paletteSource ? mode + 11 : mode;
+    return paletteSource ? PaletteBlitMode(mode) : mode;
 }
 
 BlitFillKind SelectFillKind(uint8_t blendMode, uint32_t c) {
@@ -303,7 +310,7 @@ void BlitPlainRect(const BlitParams& p, int mode) {
     if (!ValidMode(mode))
         return;
     BlitJob j;
-    if (SetupEqualSize(p, IsPaletteMode(mode), j))
+    if (SetupEqualSize(p, IsPaletteBlitMode(mode), j))
         TheBanks().plain[mode](j);
 }
 

@@ -5,6 +5,7 @@
 // plain version of every operation and, for most, an accelerated one with the MMX/SSE
 // arithmetic. The banks start on the plain versions; InitBlitterBanks points them at the
 // accelerated ones once at start-up from the CPU feature word.
+#include "pixmoor/device2d/blit/BlitMode.h"
 #include "pixmoor/device2d/blit/BlitParams.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@
 constexpr uint32_t kBlitCpuMMX = 1u << 23;
 constexpr uint32_t kBlitCpuFXSR = 1u << 24;
 constexpr uint32_t kBlitCpuSSE = 1u << 25;
-
-constexpr int kBlitModeCount = 22;
 
 // Which version a bank entry runs.
 enum BlitVersion : uint8_t {
@@ -45,15 +44,16 @@ void SetupSpareBlitBank(uint32_t featureWord);
 void SetupRectFillBank(uint32_t featureWord);
 bool CpuHasAvx2();
 
-// The blit mode 0..21 for a source with these texture flags under this constant colour.
-int SelectBlitMode(uint32_t sourceFlags, uint32_t constantColor, bool paletteSource);
+// The blit mode for a source with these texture flags under this constant colour.
+BlitMode SelectBlitMode(uint32_t sourceFlags, uint32_t constantColor, bool paletteSource);
 
 // The kind of pixel operation of a fill or line under this blend mode and colour.
 BlitFillKind SelectFillKind(uint8_t blendMode, uint32_t constantColor);
 
 // One blit into the clip window of the record: the plain blitter of the mode when the
-// sizes are equal, else the stretching one (the filtered one for modes 0, 8, 9 and 10 of a
-// filtering source that is not being reduced). Modes outside 0..21 draw nothing.
+// sizes are equal, else the stretching one (the filtered one for the copy, multiply and
+// double multiply modes of a filtering source that is not being reduced). The mode is a
+// BlitMode; other values draw nothing, here and in the entries below.
 void RunBlitInClip(const BlitParams& params, int mode, bool filteringSource);
 
 // The single banks' entries: clip set-up, then the mode's operation.

@@ -170,38 +170,38 @@ void AccelAlphaMap(const BlitJob& j) {
     }
 }
 
-template <template <class, bool> class Walk> BlitKernel AccelKernelOf(int mode) {
+template <template <class, bool> class Walk> BlitKernel AccelKernelOf(BlitMode mode) {
     switch (mode) {
-    case 0: return Walk<VCopy, false>::Run;
-    case 1: return Walk<VKey, false>::Run;
-    case 2:
-    case 3:
-    case 4: return Walk<VBlend, false>::Run;
-    case 5: return Walk<VAddTint, false>::Run;
-    case 6: return Walk<VAdd, false>::Run;
-    case 7: return Walk<VMulTint, false>::Run;
-    case 8: return Walk<VMul, false>::Run;
-    case 9:
-    case 10: return Walk<VDoubleMul, false>::Run;
-    case 11: return Walk<VCopy, true>::Run;
-    case 12: return Walk<VKey, true>::Run;
-    case 13:
-    case 14:
-    case 15: return Walk<VBlend, true>::Run;
-    case 16: return Walk<VAddTint, true>::Run;
-    case 17: return Walk<VAdd, true>::Run;
-    case 18: return Walk<VMulTint, true>::Run;
-    case 19: return Walk<VMul, true>::Run;
-    case 20:
-    case 21: return Walk<VCopy, true>::Run;
+    case kBlitCopy: return Walk<VCopy, false>::Run;
+    case kBlitKeyed: return Walk<VKey, false>::Run;
+    case kBlitTintBlend:
+    case kBlitTint:
+    case kBlitAlphaBlend: return Walk<VBlend, false>::Run;
+    case kBlitAddTint: return Walk<VAddTint, false>::Run;
+    case kBlitAdd: return Walk<VAdd, false>::Run;
+    case kBlitMultiplyTint: return Walk<VMulTint, false>::Run;
+    case kBlitMultiply: return Walk<VMul, false>::Run;
+    case kBlitDoubleMultiplyTint:
+    case kBlitDoubleMultiply: return Walk<VDoubleMul, false>::Run;
+    case kBlitPaletteCopy: return Walk<VCopy, true>::Run;
+    case kBlitPaletteKeyed: return Walk<VKey, true>::Run;
+    case kBlitPaletteTintBlend:
+    case kBlitPaletteTint:
+    case kBlitPaletteAlphaBlend: return Walk<VBlend, true>::Run;
+    case kBlitPaletteAddTint: return Walk<VAddTint, true>::Run;
+    case kBlitPaletteAdd: return Walk<VAdd, true>::Run;
+    case kBlitPaletteMultiplyTint: return Walk<VMulTint, true>::Run;
+    case kBlitPaletteMultiply: return Walk<VMul, true>::Run;
+    case kBlitPaletteDoubleMultiplyTint:
+    case kBlitPaletteDoubleMultiply: return Walk<VCopy, true>::Run;
     default: return nullptr;
     }
 }
 
 } // namespace
 
-BlitKernel AccelBlitKernel(int mode, BlitVersion version, bool avx2) {
-    if (mode == 0)
+BlitKernel AccelBlitKernel(BlitMode mode, BlitVersion version, bool avx2) {
+    if (mode == kBlitCopy)
         return version == kBlitMMX ? CopyMMX : CopySSE;
     if (avx2 && version == kBlitSSE) {
         if (BlitKernel k = Avx2BlitKernel(mode))
@@ -210,5 +210,5 @@ BlitKernel AccelBlitKernel(int mode, BlitVersion version, bool avx2) {
     return AccelKernelOf<Accel1to1>(mode);
 }
 
-BlitKernel AccelStretchKernel(int mode, bool) { return AccelKernelOf<AccelStretch>(mode); }
+BlitKernel AccelStretchKernel(BlitMode mode, bool) { return AccelKernelOf<AccelStretch>(mode); }
 BlitKernel AccelAlphaMapKernel() { return AccelAlphaMap; }

@@ -109,19 +109,19 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
 
 #pragma GCC pop_options
 
-BlitKernel Avx2BlitKernel(int mode) {
+BlitKernel Avx2BlitKernel(BlitMode mode) {
     using namespace blitvec;
     switch (mode) {
-    case 1: return Blit1to1<YKey, VKey>;
-    case 2:
-    case 3:
-    case 4: return Blit1to1<YBlend, VBlend>;
-    case 5: return Blit1to1<YAddTint, VAddTint>;
-    case 6: return Blit1to1<YAdd, VAdd>;
-    case 7: return Blit1to1<YMulTint, VMulTint>;
-    case 8: return Blit1to1<YMul, VMul>;
-    case 9:
-    case 10: return Blit1to1<YDoubleMul, VDoubleMul>;
+    case kBlitKeyed: return Blit1to1<YKey, VKey>;
+    case kBlitTintBlend:
+    case kBlitTint:
+    case kBlitAlphaBlend: return Blit1to1<YBlend, VBlend>;
+    case kBlitAddTint: return Blit1to1<YAddTint, VAddTint>;
+    case kBlitAdd: return Blit1to1<YAdd, VAdd>;
+    case kBlitMultiplyTint: return Blit1to1<YMulTint, VMulTint>;
+    case kBlitMultiply: return Blit1to1<YMul, VMul>;
+    case kBlitDoubleMultiplyTint:
+    case kBlitDoubleMultiply: return Blit1to1<YDoubleMul, VDoubleMul>;
     default: return nullptr;
     }
 }

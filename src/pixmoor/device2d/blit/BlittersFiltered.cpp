@@ -117,22 +117,22 @@ template <FilterMode M> void FilteredAccel(const BlitJob& j) {
 
 } // namespace
 
-BlitKernel PlainFilteredKernel(int mode) {
+BlitKernel PlainFilteredKernel(BlitMode mode) {
     switch (mode) {
-    case 0: return FilteredPlain<kFilterCopy>;
-    case 8: return FilteredPlain<kFilterMultiply>;
-    case 9:
-    case 10: return FilteredPlain<kFilterDoubleMultiply>;
+    case kBlitCopy: return FilteredPlain<kFilterCopy>;
+    case kBlitMultiply: return FilteredPlain<kFilterMultiply>;
+    case kBlitDoubleMultiplyTint:
+    case kBlitDoubleMultiply: return FilteredPlain<kFilterDoubleMultiply>;
     default: return nullptr;
     }
 }
 
-BlitKernel AccelFilteredKernel(int mode) {
+BlitKernel AccelFilteredKernel(BlitMode mode) {
     switch (mode) {
-    case 0: return FilteredAccel<kFilterCopy>;
-    case 8: return FilteredAccel<kFilterMultiply>;
-    case 9:
-    case 10: return FilteredAccel<kFilterDoubleMultiply>;
+    case kBlitCopy: return FilteredAccel<kFilterCopy>;
+    case kBlitMultiply: return FilteredAccel<kFilterMultiply>;
+    case kBlitDoubleMultiplyTint:
+    case kBlitDoubleMultiply: return FilteredAccel<kFilterDoubleMultiply>;
     default: return nullptr;
     }
 }

@@ -124,30 +124,30 @@ template <class Op, bool Palette> void BlitStretch<Op, Palette>::Run(const BlitJ
     }
 }
 
-template <template <class, bool> class Walk> BlitKernel KernelOf(int mode) {
+template <template <class, bool> class Walk> BlitKernel KernelOf(BlitMode mode) {
     switch (mode) {
-    case 0: return Walk<OpCopy, false>::Run;
-    case 1: return Walk<OpKey, false>::Run;
-    case 2: return Walk<OpTintBlend, false>::Run;
-    case 3: return Walk<OpTint, false>::Run;
-    case 4: return Walk<OpAlphaBlend, false>::Run;
-    case 5: return Walk<OpAddTint, false>::Run;
-    case 6: return Walk<OpAdd, false>::Run;
-    case 7: return Walk<OpMulTint, false>::Run;
-    case 8: return Walk<OpMul, false>::Run;
-    case 9:
-    case 10: return Walk<OpDoubleMul, false>::Run;
-    case 11: return Walk<OpCopy, true>::Run;
-    case 12: return Walk<OpKey, true>::Run;
-    case 13: return Walk<OpTintBlend, true>::Run;
-    case 14: return Walk<OpTint, true>::Run;
-    case 15: return Walk<OpAlphaBlend, true>::Run;
-    case 16: return Walk<OpAddTint, true>::Run;
-    case 17: return Walk<OpAdd, true>::Run;
-    case 18: return Walk<OpMulTint, true>::Run;
-    case 19: return Walk<OpMul, true>::Run;
-    case 20:
-    case 21: return Walk<OpCopy, true>::Run; // double multiply from a palette source copies
+    case kBlitCopy: return Walk<OpCopy, false>::Run;
+    case kBlitKeyed: return Walk<OpKey, false>::Run;
+    case kBlitTintBlend: return Walk<OpTintBlend, false>::Run;
+    case kBlitTint: return Walk<OpTint, false>::Run;
+    case kBlitAlphaBlend: return Walk<OpAlphaBlend, false>::Run;
+    case kBlitAddTint: return Walk<OpAddTint, false>::Run;
+    case kBlitAdd: return Walk<OpAdd, false>::Run;
+    case kBlitMultiplyTint: return Walk<OpMulTint, false>::Run;
+    case kBlitMultiply: return Walk<OpMul, false>::Run;
+    case kBlitDoubleMultiplyTint:
+    case kBlitDoubleMultiply: return Walk<OpDoubleMul, false>::Run;
+    case kBlitPaletteCopy: return Walk<OpCopy, true>::Run;
+    case kBlitPaletteKeyed: return Walk<OpKey, true>::Run;
+    case kBlitPaletteTintBlend: return Walk<OpTintBlend, true>::Run;
+    case kBlitPaletteTint: return Walk<OpTint, true>::Run;
+    case kBlitPaletteAlphaBlend: return Walk<OpAlphaBlend, true>::Run;
+    case kBlitPaletteAddTint: return Walk<OpAddTint, true>::Run;
+    case kBlitPaletteAdd: return Walk<OpAdd, true>::Run;
+    case kBlitPaletteMultiplyTint: return Walk<OpMulTint, true>::Run;
+    case kBlitPaletteMultiply: return Walk<OpMul, true>::Run;
+    case kBlitPaletteDoubleMultiplyTint:
+    case kBlitPaletteDoubleMultiply: return Walk<OpCopy, true>::Run; // double multiply from a palette source copies
     default: return nullptr;
     }
 }
@@ -182,6 +182,6 @@ void BlitAlphaMap(const BlitJob& j) {
 
 } // namespace
 
-BlitKernel PlainBlitKernel(int mode) { return KernelOf<Blit1to1>(mode); }
-BlitKernel PlainStretchKernel(int mode) { return KernelOf<BlitStretch>(mode); }
+BlitKernel PlainBlitKernel(BlitMode mode) { return KernelOf<Blit1to1>(mode); }
+BlitKernel PlainStretchKernel(BlitMode mode) { return KernelOf<BlitStretch>(mode); }
 BlitKernel PlainAlphaMapKernel() { return BlitAlphaMap; }
