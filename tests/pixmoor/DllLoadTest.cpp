@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 
-#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/DodBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,6 @@ protected:
         if (m_handle)
             dlclose(m_handle);
     }
-    template <typename Fn>
-    Fn Bind(const char* name) {
-        return reinterpret_cast<Fn>(dlsym(m_handle, name));
-    }
     void* m_handle = nullptr;
     TempWorkFolder m_folder;
 };
@@ -44,18 +40,20 @@ TEST_F(DllLoadTest, EveryExportBindsByNameAndTheLibraryStartsAndShutsDown) {
     EXPECT_EQ(dlsym(m_handle, "_Z14GetMessageTexti"), nullptr);
     EXPECT_EQ(dlsym(m_handle, "g_GlSettings"), nullptr);
 
-    auto init = Bind<int32_t (*)()>("dod_InitHardware");
-    auto shutdown = Bind<int32_t (*)()>("dod_ShotDown");
-    auto adapters = Bind<int32_t (*)(AdapterRecord**)>("dod_GetAdapterInfos");
-    auto dllInfo = Bind<void (*)(char*)>("dod_GetDllInfo");
-    auto enableBoxes = Bind<int32_t (*)(int32_t)>("dod_EnableMessageBoxes");
-    auto messageBox = Bind<int32_t (*)(const char*)>("dod_MessageBox");
-    auto createClipper = Bind<CClipRegion* (*)()>("dod_CreateClipper");
-    auto setActive = Bind<CClipRegion* (*)(CClipRegion*)>("dod_SetActiveClipper");
-    auto addRect = Bind<void (*)(int32_t, int32_t, int32_t, int32_t)>("dod_AddClipRect_4i");
-    auto setMode = Bind<int32_t (*)(int32_t)>("dod_Set2dClippingMode");
-    auto inRegion = Bind<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>("dod_IsRectInClippingRegion_4i");
-    auto freeClipper = Bind<void (*)(CClipRegion*)>("dod_FreeClipper");
+    DodBinding dod;
+    ASSERT_TRUE(BindDodExports(m_handle, dod));
+    const auto init = dod.dod_InitHardware;
+    const auto shutdown = dod.dod_ShotDown;
+    const auto adapters = dod.dod_GetAdapterInfos;
+    const auto dllInfo = dod.dod_GetDllInfo;
+    const auto enableBoxes = dod.dod_EnableMessageBoxes;
+    const auto messageBox = dod.dod_MessageBox;
+    const auto createClipper = dod.dod_CreateClipper;
+    const auto setActive = dod.dod_SetActiveClipper;
+    const auto addRect = dod.dod_AddClipRect_4i;
+    const auto setMode = dod.dod_Set2dClippingMode;
+    const auto inRegion = dod.dod_IsRectInClippingRegion_4i;
+    const auto freeClipper = dod.dod_FreeClipper;
 
     ASSERT_EQ(init(), 1);
     AdapterRecord* list = nullptr;
@@ -81,6 +79,19 @@ TEST_F(DllLoadTest, EveryExportBindsByNameAndTheLibraryStartsAndShutsDown) {
     AdapterRecord* after = reinterpret_cast<AdapterRecord*>(&after);
     EXPECT_EQ(adapters(&after), 0);
     EXPECT_EQ(after, nullptr);
+}
+
+// A library without the exports binds nothing and names every missing export once.
+TEST(DodBinding, AMissingExportIsReportedAndLeftUnbound) {
+    void* other = dlopen("libc.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(other, nullptr) << dlerror();
+    static int missingCount;
+    missingCount = 0;
+    DodBinding dod;
+    EXPECT_FALSE(BindDodExports(other, dod, [](const char*) { ++missingCount; }));
+    EXPECT_EQ(missingCount, g_DodExportCount);
+    EXPECT_EQ(dod.dod_InitHardware, nullptr);
+    dlclose(other);
 }
 
 } // namespace

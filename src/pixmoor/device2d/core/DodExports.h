@@ -15,7 +15,6 @@ class CMemoryTexture;
 class CVideoPrimarySurface;
 struct CharInfoRecord;
 struct FontInfoRecord;
-struct TextureLockRecord;
 
 // ---- library, device and services ----
 DOD_API int32_t dod_InitHardware();

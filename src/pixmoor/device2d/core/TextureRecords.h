@@ -22,3 +22,12 @@ struct TextureMemRecord {
     uint32_t flags;
     int32_t textureId;
 };
+
+// Filled by a texture's lock and handed to the callers of dod_LockTexture.
+struct TextureLockRecord {
+    void* pixels;
+    uint32_t* palette;  // the texture's private palette copy (8-bit), else null
+    int32_t width;
+    int32_t height;
+    int32_t pitch;
+};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pixmoor/device2d/core/TextureRecords.h"
 #include "platform/Image.h"
 
 class CMemoryTexture;
@@ -37,15 +38,6 @@ enum : uint8_t { LOCK_READ = 1, LOCK_WRITE = 2, LOCK_READWRITE = 3, LOCKSTATE_NE
 
 // Load states.
 enum : uint8_t { LOADSTATE_MEMORY = 0, LOADSTATE_STREAM = 5 };
-
-// Filled by Lock and handed to the callers of the lock export.
-struct TextureLockRecord {
-    void* pixels;
-    uint32_t* palette;  // the texture's private palette copy (8-bit), else null
-    int32_t width;
-    int32_t height;
-    int32_t pitch;
-};
 
 // The texture's place in the texture cache's least-recently-used list.
 struct TextureCacheLink {
