@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     });
     // The font: glyphs drawn into a texture with alpha, then measured by the library.
     const std::string characters = DemoFontCharacters();
-    Texture glyphs = p.dod_CreateMemoryTexture(int32_t(characters.size()) * kDemoCellWidth, kDemoCellHeight, 0x3);
+    const int32_t glyphsWidth = int32_t(characters.size()) * kDemoCellWidth;
+    Texture glyphs = p.dod_CreateMemoryTexture(glyphsWidth, kDemoCellHeight, 0x3);
     TextureLockRecord rec{};
     if (p.dod_LockTexture(Handle(glyphs), &rec, 2)) {
         for (int32_t y = 0; y < rec.height; ++y)
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
         DrawDemoGlyphs(static_cast<uint32_t*>(rec.pixels), rec.pitch / 4);
         p.dod_UnlockTexture(Handle(glyphs));
     }
-    CGameFont* font = p.dod_MemoryFont_CreateProportional(characters.c_str(), glyphs, kDemoCellWidth, kDemoCellHeight,
-                                                kDemoScale, 4 * kDemoScale);
+    CGameFont* font = p.dod_MemoryFont_CreateProportional(characters.c_str(), glyphs, kDemoCellWidth,
+                                                          kDemoCellHeight, kDemoScale, 4 * kDemoScale);
 
     // The frame loop of the game: draw into the offscreen buffer (-1), copy the clipper's
     // rectangles onto the back buffer (-3) and show it.

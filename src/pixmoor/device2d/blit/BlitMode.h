@@ -34,5 +34,9 @@ enum BlitMode : int {
 constexpr int kBlitModeCount = kBlitPaletteDoubleMultiply + 1;
 
 // The palette mode of a 32-bit source's mode.
-constexpr BlitMode PaletteBlitMode(BlitMode mode) { return BlitMode(kBlitPaletteBase + mode); }
-constexpr bool IsPaletteBlitMode(int mode) { return mode >= kBlitPaletteBase; }
+constexpr BlitMode PaletteBlitMode(BlitMode mode) {
+    return BlitMode(kBlitPaletteBase + mode);
+}
+constexpr bool IsPaletteBlitMode(int mode) {
+    return mode >= kBlitPaletteBase;
+}

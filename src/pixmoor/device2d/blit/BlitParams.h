@@ -56,7 +56,7 @@ struct LineParams {
     int32_t clipBottom = 0;
     uint32_t constantColor = 0xFFFFFFFFu;
     uint8_t clipSwitch = 0;
-    uint8_t blendMode = 0;  // the current blend mode (the null texture's)
+    uint8_t blendMode = 0;  // the drawing state's blend mode
     int32_t dstSurfaceWidth = 0;
     int32_t dstSurfaceHeight = 0;
 };

@@ -18,7 +18,8 @@ bool PlainHasSSE(int m) {
     return m <= kBlitPaletteTintBlend || (m >= kBlitPaletteAddTint && m <= kBlitPaletteMultiply);
 }
 bool StretchHasMMX(int m) {
-    return (m >= kBlitTintBlend && m <= kBlitDoubleMultiply) || (m >= kBlitPaletteTintBlend && m <= kBlitPaletteMultiply);
+    return (m >= kBlitTintBlend && m <= kBlitDoubleMultiply) ||
+           (m >= kBlitPaletteTintBlend && m <= kBlitPaletteMultiply);
 }
 bool StretchHasSSE(int) { return true; }
 // The modes with a filtered form (copy, multiply, double multiply).
@@ -232,7 +233,8 @@ void SetupStretchBlitBank(uint32_t features) {
     for (int m = 0; m < kBlitModeCount; ++m) {
         BlitVersion v = Choose(features, StretchHasMMX(m), StretchHasSSE(m));
         b.stretchVersion[m] = v;
-        b.stretch[m] = v == kBlitPlain ? PlainStretchKernel(BlitMode(m)) : AccelStretchKernel(BlitMode(m), b.avx2);
+        const BlitMode mode = BlitMode(m);
+        b.stretch[m] = v == kBlitPlain ? PlainStretchKernel(mode) : AccelStretchKernel(mode, b.avx2);
     }
 }
 
@@ -287,7 +289,10 @@ BlitMode SelectBlitMode(uint32_t flags, uint32_t c, bool paletteSource) {
         else if ((flags & 3) == 3 || (flags & 0x8000))
             mode = plainWhite ? kBlitAlphaBlend : kBlitTintBlend;
         else if (flags & 1)
-            mode = plainWhite ? kBlitCopy : (c >> 24) == 255 ? kBlitTint : white ? kBlitAlphaBlend : kBlitTintBlend;
+            mode = plainWhite         ? kBlitCopy
+                   : (c >> 24) == 255 ? kBlitTint
+                   : white            ? kBlitAlphaBlend
+                                      : kBlitTintBlend;
         else
             mode = plainWhite ? kBlitCopy : kBlitTint;
         break;

@@ -147,7 +147,8 @@ template <template <class, bool> class Walk> BlitKernel KernelOf(BlitMode mode) 
     case kBlitPaletteMultiplyTint: return Walk<OpMulTint, true>::Run;
     case kBlitPaletteMultiply: return Walk<OpMul, true>::Run;
     case kBlitPaletteDoubleMultiplyTint:
-    case kBlitPaletteDoubleMultiply: return Walk<OpCopy, true>::Run; // double multiply from a palette source copies
+    // The double multiplies of a palette source copy.
+    case kBlitPaletteDoubleMultiply: return Walk<OpCopy, true>::Run;
     default: return nullptr;
     }
 }

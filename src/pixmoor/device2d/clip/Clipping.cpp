@@ -6,31 +6,36 @@
 #include <new>
 #include <utility>
 
+namespace {
+// The clip state of the drawing state.
+ClipState& Clip() { return CurrentDrawState().clip; }
+} // namespace
+
 void CreateDefaultClipper() {
     DeleteDefaultClipper();
-    CurrentDrawState().clip = ClipState{};
-    CurrentDrawState().clip.defaultClipper = new CDefaultClipper;
-    CurrentDrawState().clip.activeClipper = CurrentDrawState().clip.defaultClipper;
+    Clip() = ClipState{};
+    Clip().defaultClipper = new CDefaultClipper;
+    Clip().activeClipper = Clip().defaultClipper;
 }
 
 void DeleteDefaultClipper() {
-    delete CurrentDrawState().clip.defaultClipper;
-    CurrentDrawState().clip.defaultClipper = nullptr;
-    CurrentDrawState().clip.activeClipper = nullptr;
-    CurrentDrawState().clip.cursor = nullptr;
+    delete Clip().defaultClipper;
+    Clip().defaultClipper = nullptr;
+    Clip().activeClipper = nullptr;
+    Clip().cursor = nullptr;
 }
 
 namespace {
 // The clipper's rectangle becomes the current clip; in mode 3 cut to the clip rectangle
 // (the result may be empty, and then nothing is drawn for it).
 void SetCurrentClip(const DodRect& r) {
-    CurrentDrawState().clip.currentClip = CurrentDrawState().clip.mode == CLIP_CLIPPER_AND_RECT ? IntersectRects(r, CurrentDrawState().clip.clipRect) : r;
+    Clip().currentClip = Clip().mode == CLIP_CLIPPER_AND_RECT ? IntersectRects(r, Clip().clipRect) : r;
 }
 
 bool TakeNext() {
-    if (!CurrentDrawState().clip.activeClipper || !CurrentDrawState().clip.cursor)
+    if (!Clip().activeClipper || !Clip().cursor)
         return false;
-    const DodRect* r = CurrentDrawState().clip.activeClipper->NextRect(&CurrentDrawState().clip.cursor);
+    const DodRect* r = Clip().activeClipper->NextRect(&Clip().cursor);
     if (!r)
         return false;
     SetCurrentClip(*r);
@@ -39,7 +44,7 @@ bool TakeNext() {
 
 // Starts the iteration over the active clipper, limited to the rectangle when given.
 bool StartClipperIteration(const DodRect* rect) {
-    CClipRegion* clipper = CurrentDrawState().clip.activeClipper;
+    CClipRegion* clipper = Clip().activeClipper;
     if (!clipper)
         return false;
     if (rect) {
@@ -49,34 +54,34 @@ bool StartClipperIteration(const DodRect* rect) {
     } else {
         clipper->SetFilter(nullptr);
     }
-    CurrentDrawState().clip.cursor = clipper->BeginIteration();
+    Clip().cursor = clipper->BeginIteration();
     return TakeNext();
 }
 
-bool UsesClipper() { return CurrentDrawState().clip.mode == CLIP_CLIPPER || CurrentDrawState().clip.mode == CLIP_CLIPPER_AND_RECT; }
+bool UsesClipper() { return Clip().mode == CLIP_CLIPPER || Clip().mode == CLIP_CLIPPER_AND_RECT; }
 } // namespace
 
 bool BeginClipRects(const DodRect* rect) {
-    if (CurrentDrawState().clip.textBatch) {
-        if (CurrentDrawState().clip.mode == CLIP_NONE)
+    if (Clip().textBatch) {
+        if (Clip().mode == CLIP_NONE)
             return true;
-        if (CurrentDrawState().clip.mode == CLIP_RECT) {
-            CurrentDrawState().clip.currentClip = CurrentDrawState().clip.clipRect;
+        if (Clip().mode == CLIP_RECT) {
+            Clip().currentClip = Clip().clipRect;
             return true;
         }
-        if (UsesClipper() && CurrentDrawState().clip.activeClipper) {
-            CurrentDrawState().clip.cursor = CurrentDrawState().clip.activeClipper->BeginIteration();  // filter set by BeginTextClip
+        if (UsesClipper() && Clip().activeClipper) {
+            Clip().cursor = Clip().activeClipper->BeginIteration();  // filter set by BeginTextClip
             return TakeNext();
         }
         return false;
     }
-    switch (CurrentDrawState().clip.mode) {
+    switch (Clip().mode) {
     case CLIP_NONE:
         return true;
     case CLIP_RECT:
-        if (rect && !RectsOverlap(*rect, CurrentDrawState().clip.clipRect))
+        if (rect && !RectsOverlap(*rect, Clip().clipRect))
             return false;
-        CurrentDrawState().clip.currentClip = CurrentDrawState().clip.clipRect;
+        Clip().currentClip = Clip().clipRect;
         return true;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
@@ -90,16 +95,16 @@ bool NextClipRect() { return UsesClipper() && TakeNext(); }
 
 bool BeginTextClip(const DodRect* rect) {
     bool ok = false;
-    switch (CurrentDrawState().clip.mode) {
+    switch (Clip().mode) {
     case CLIP_NONE:
         ok = true;
         break;
     case CLIP_RECT:
-        ok = !rect || RectsOverlap(*rect, CurrentDrawState().clip.clipRect);
+        ok = !rect || RectsOverlap(*rect, Clip().clipRect);
         break;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
-        if (CClipRegion* clipper = CurrentDrawState().clip.activeClipper) {
+        if (CClipRegion* clipper = Clip().activeClipper) {
             ok = rect ? clipper->Intersects(*rect) : true;
             if (ok)
                 clipper->SetFilter(rect);
@@ -109,21 +114,21 @@ bool BeginTextClip(const DodRect* rect) {
         break;
     }
     if (ok)
-        CurrentDrawState().clip.textBatch = 1;
+        Clip().textBatch = 1;
     return ok;
 }
 
-void EndTextClip() { CurrentDrawState().clip.textBatch = 0; }
+void EndTextClip() { Clip().textBatch = 0; }
 
 bool BeginClipperRects(const DodRect* rect) { return StartClipperIteration(rect); }
 
 bool NextClipperRect() { return TakeNext(); }
 
 bool ClipLineToCurrentClip(float& x0, float& y0, float& x1, float& y1) {
-    const float left = static_cast<float>(CurrentDrawState().clip.currentClip.left);
-    const float top = static_cast<float>(CurrentDrawState().clip.currentClip.top);
-    const float right = static_cast<float>(CurrentDrawState().clip.currentClip.right) - 1.0f;
-    const float bottom = static_cast<float>(CurrentDrawState().clip.currentClip.bottom) - 1.0f;
+    const float left = static_cast<float>(Clip().currentClip.left);
+    const float top = static_cast<float>(Clip().currentClip.top);
+    const float right = static_cast<float>(Clip().currentClip.right) - 1.0f;
+    const float bottom = static_cast<float>(Clip().currentClip.bottom) - 1.0f;
     if (right < left || bottom < top)
         return false;
     if (x0 == x1) {
@@ -174,11 +179,11 @@ bool ClipLineToCurrentClip(float& x0, float& y0, float& x1, float& y1) {
 
 DOD_API void dod_SetClipRect_r(const DodRect* rect) {
     if (rect)
-        CurrentDrawState().clip.clipRect = *rect;
+        Clip().clipRect = *rect;
 }
 
 DOD_API void dod_SetClipRect_4i(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    CurrentDrawState().clip.clipRect = {left, top, right, bottom};
+    Clip().clipRect = {left, top, right, bottom};
 }
 
 DOD_API void dod_SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -187,39 +192,39 @@ DOD_API void dod_SetClipRect(int32_t left, int32_t top, int32_t right, int32_t b
 
 DOD_API void dod_GetClipRect_r(DodRect* rect) {
     if (rect)
-        *rect = CurrentDrawState().clip.clipRect;
+        *rect = Clip().clipRect;
 }
 
 DOD_API void dod_GetClipRect_4i(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
     if (left)
-        *left = CurrentDrawState().clip.clipRect.left;
+        *left = Clip().clipRect.left;
     if (top)
-        *top = CurrentDrawState().clip.clipRect.top;
+        *top = Clip().clipRect.top;
     if (right)
-        *right = CurrentDrawState().clip.clipRect.right;
+        *right = Clip().clipRect.right;
     if (bottom)
-        *bottom = CurrentDrawState().clip.clipRect.bottom;
+        *bottom = Clip().clipRect.bottom;
 }
 
 DOD_API int32_t dod_Set2dClippingMode(int32_t mode) {
-    const int32_t previous = CurrentDrawState().clip.mode;
-    CurrentDrawState().clip.mode = mode;
-    CurrentDrawState().clip.blitterClip = mode != CLIP_NONE ? 1 : 0;
+    const int32_t previous = Clip().mode;
+    Clip().mode = mode;
+    Clip().blitterClip = mode != CLIP_NONE ? 1 : 0;
     return previous;
 }
 
-DOD_API int32_t dod_Get2dClippingMode() { return CurrentDrawState().clip.mode; }
+DOD_API int32_t dod_Get2dClippingMode() { return Clip().mode; }
 
 DOD_API int32_t dod_IsRectInClippingRegion_4i(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const DodRect r{left, top, right, bottom};
-    switch (CurrentDrawState().clip.mode) {
+    switch (Clip().mode) {
     case CLIP_NONE:
         return 1;
     case CLIP_RECT:
-        return RectsOverlap(r, CurrentDrawState().clip.clipRect) ? 1 : 0;
+        return RectsOverlap(r, Clip().clipRect) ? 1 : 0;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
-        return CurrentDrawState().clip.activeClipper && CurrentDrawState().clip.activeClipper->Intersects(r) ? 1 : 0;
+        return Clip().activeClipper && Clip().activeClipper->Intersects(r) ? 1 : 0;
     default:
         return 0;
     }
@@ -227,7 +232,7 @@ DOD_API int32_t dod_IsRectInClippingRegion_4i(int32_t left, int32_t top, int32_t
 
 DOD_API int32_t dod_IsRectInClippingRegion_r(const DodRect* rect) {
     if (!rect)
-        return CurrentDrawState().clip.mode == CLIP_NONE ? 1 : 0;
+        return Clip().mode == CLIP_NONE ? 1 : 0;
     return dod_IsRectInClippingRegion_4i(rect->left, rect->top, rect->right, rect->bottom);
 }
 
@@ -238,11 +243,11 @@ DOD_API CClipRegion* dod_CreateClipper() { return new (std::nothrow) CClipRegion
 DOD_API CClipRegion* dod_GetRectClipper() { return dod_CreateClipper(); }
 
 DOD_API void dod_FreeClipper(CClipRegion* clipper) {
-    if (!clipper || clipper == CurrentDrawState().clip.defaultClipper)
+    if (!clipper || clipper == Clip().defaultClipper)
         return;
-    if (clipper == CurrentDrawState().clip.activeClipper) {
-        CurrentDrawState().clip.activeClipper = CurrentDrawState().clip.defaultClipper;
-        CurrentDrawState().clip.cursor = nullptr;
+    if (clipper == Clip().activeClipper) {
+        Clip().activeClipper = Clip().defaultClipper;
+        Clip().cursor = nullptr;
     }
     delete clipper;
 }
@@ -250,17 +255,17 @@ DOD_API void dod_FreeClipper(CClipRegion* clipper) {
 DOD_API void dod_FreeRectClipper(CClipRegion* clipper) { dod_FreeClipper(clipper); }
 
 DOD_API CClipRegion* dod_SetActiveClipper(CClipRegion* clipper) {
-    CClipRegion* previous = CurrentDrawState().clip.activeClipper;
-    CurrentDrawState().clip.activeClipper = clipper ? clipper : CurrentDrawState().clip.defaultClipper;
-    if (CurrentDrawState().clip.activeClipper != previous)
-        CurrentDrawState().clip.cursor = nullptr;
+    CClipRegion* previous = Clip().activeClipper;
+    Clip().activeClipper = clipper ? clipper : Clip().defaultClipper;
+    if (Clip().activeClipper != previous)
+        Clip().cursor = nullptr;
     return previous;
 }
 
 DOD_API void dod_AddClipRect_r(const DodRect* rect) {
-    if (rect && CurrentDrawState().clip.activeClipper) {
-        CurrentDrawState().clip.cursor = nullptr;  // a change of the set ends any iteration over it
-        CurrentDrawState().clip.activeClipper->Add(*rect);
+    if (rect && Clip().activeClipper) {
+        Clip().cursor = nullptr;  // a change of the set ends any iteration over it
+        Clip().activeClipper->Add(*rect);
     }
 }
 
@@ -270,9 +275,9 @@ DOD_API void dod_AddClipRect_4i(int32_t left, int32_t top, int32_t right, int32_
 }
 
 DOD_API void dod_SubClipRect_r(const DodRect* rect) {
-    if (rect && CurrentDrawState().clip.activeClipper) {
-        CurrentDrawState().clip.cursor = nullptr;
-        CurrentDrawState().clip.activeClipper->Subtract(*rect);
+    if (rect && Clip().activeClipper) {
+        Clip().cursor = nullptr;
+        Clip().activeClipper->Subtract(*rect);
     }
 }
 
@@ -282,24 +287,24 @@ DOD_API void dod_SubClipRect_4i(int32_t left, int32_t top, int32_t right, int32_
 }
 
 DOD_API void dod_ResetClipper() {
-    if (CurrentDrawState().clip.activeClipper) {
-        CurrentDrawState().clip.cursor = nullptr;
-        CurrentDrawState().clip.activeClipper->Reset();
+    if (Clip().activeClipper) {
+        Clip().cursor = nullptr;
+        Clip().activeClipper->Reset();
     }
 }
 
 DOD_API void dod_CopyClipper(const CClipRegion* source) {
-    if (source && CurrentDrawState().clip.activeClipper) {
-        CurrentDrawState().clip.cursor = nullptr;
-        CurrentDrawState().clip.activeClipper->CopyFrom(*source);
+    if (source && Clip().activeClipper) {
+        Clip().cursor = nullptr;
+        Clip().activeClipper->CopyFrom(*source);
     }
 }
 
 DOD_API void dod_GetActiveClipperInfo(ClipperInfo* info) {
     if (!info)
         return;
-    if (CurrentDrawState().clip.activeClipper)
-        CurrentDrawState().clip.activeClipper->GetInfo(info);
+    if (Clip().activeClipper)
+        Clip().activeClipper->GetInfo(info);
     else
         *info = ClipperInfo{};
 }

@@ -14,8 +14,8 @@ uint32_t ReadCpuFeatures() {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
         features = edx;
-    // SSE instructions always execute in x86-64 user mode (the system saves their state),
-    // so the streaming-SIMD bit stands as the processor reports it.
+        // SSE instructions always execute in x86-64 user mode (the system saves their state),
+        // so the streaming-SIMD bit stands as the processor reports it.
 #endif
     LogStartupStep("ReadCpuFeatures");
     return features;

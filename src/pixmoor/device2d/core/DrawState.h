@@ -32,9 +32,9 @@ struct ClipState {
 };
 
 struct DrawState {
-    CMemoryTexture* renderSource = nullptr;  // the null texture when none is chosen
+    CMemoryTexture* renderSource = nullptr; // the null texture when none is chosen
     CMemoryTexture* renderDest = nullptr;
-    uint32_t constantColor = 0xFFFFFFFFu;     // bytes used as blue, green, red and alpha factors
+    uint32_t constantColor = 0xFFFFFFFFu; // bytes used as blue, green, red and alpha factors
     uint8_t blendMode = 0;
     ClipState clip;
 };

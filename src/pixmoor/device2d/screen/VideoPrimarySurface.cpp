@@ -514,15 +514,12 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
             const int32_t w = area.right - area.left, h = area.bottom - area.top;
             if (m_DrawScratch.size() < size_t(w) * size_t(h))
                 m_DrawScratch.resize(size_t(w) * size_t(h));
-            const kvplat::VexGfxDef screenArea{static_cast<uint8_t*>(d.pixels) + size_t(area.top) * size_t(d.pitch) +
-                                                   size_t(area.left) * size_t(d.bitsPerPixel / 8),
-                                               nullptr,
-                                               w,
-                                               h,
-                                               int32_t(d.bitsPerPixel / 8),
-                                               kvplat::kPixFmtRGB565,
-                                               d.pitch};
-            const kvplat::VexGfxDef scratchArea{m_DrawScratch.data(), nullptr, w, h, 4, kvplat::kPixFmtARGB32, w * 4};
+            const int32_t bytes = int32_t(d.bitsPerPixel / 8);
+            uint8_t* const first = static_cast<uint8_t*>(d.pixels) + size_t(area.top) * size_t(d.pitch) +
+                                   size_t(area.left) * size_t(bytes);
+            const kvplat::VexGfxDef screenArea{first, nullptr, w, h, bytes, kvplat::kPixFmtRGB565, d.pitch};
+            const kvplat::VexGfxDef scratchArea{m_DrawScratch.data(), nullptr, w, h, 4, kvplat::kPixFmtARGB32,
+                                                w * 4};
             kvplat::VexImage image;
             kvplat::VexInit(&image);
             image.src = screenArea;

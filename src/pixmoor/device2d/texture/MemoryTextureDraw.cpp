@@ -1,7 +1,8 @@
-// The software 2D drawing operations on a surface view (a texture's own pixels, or a screen's):
-// each takes the clip rectangles of the clip state one after another and hands one parameter
-// record per rectangle to a blitter, filled from the drawing state. Only the main thread draws (the drawing state is
-// not guarded); the records themselves live on the caller's stack for one call.
+// The software 2D drawing operations on a surface view (a texture's own pixels, or a
+// screen's): each takes the clip rectangles of the clip state one after another and hands one
+// parameter record per rectangle to a blitter, filled from the drawing state. Only the main
+// thread draws (the drawing state is not guarded); the records themselves live on the
+// caller's stack for one call.
 #include "pixmoor/device2d/texture/MemoryTextureDraw.h"
 
 #include "pixmoor/device2d/blit/Blitters.h"
@@ -140,7 +141,8 @@ int32_t DrawBitmapRectOn(const SurfaceView& dst, int32_t sx, int32_t sy, int32_t
 }
 
 void DrawBitmapRectAlphaMapOn(const SurfaceView& dst, intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
-                              int32_t dy, int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
+                              int32_t dy, int32_t width, int32_t height, int32_t clipWidth,
+                              int32_t clipHeight) {
     const DodRect area = RectOf(dx, dy, clipWidth, clipHeight);
     if (!BeginClipRects(&area) || dst.palettized)
         return;
@@ -193,7 +195,8 @@ int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32
 
 void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                                             int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
-    DrawBitmapRectAlphaMapOn(ViewOfTexture(*this), alphaMap, sx, sy, dx, dy, width, height, clipWidth, clipHeight);
+    DrawBitmapRectAlphaMapOn(ViewOfTexture(*this), alphaMap, sx, sy, dx, dy, width, height, clipWidth,
+                             clipHeight);
 }
 
 void CMemoryTexture::CopyAllFromRenderSource(int32_t) { CopyAllFromRenderSourceOn(ViewOfTexture(*this)); }

@@ -31,7 +31,8 @@ SurfaceView ViewOfTexture(const CMemoryTexture& texture);
 int32_t DrawBitmapRectOn(const SurfaceView& dst, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw,
                          int32_t sh, int32_t dw, int32_t dh);
 void DrawBitmapRectAlphaMapOn(const SurfaceView& dst, intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
-                              int32_t dy, int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight);
+                              int32_t dy, int32_t width, int32_t height, int32_t clipWidth,
+                              int32_t clipHeight);
 void CopyAllFromRenderSourceOn(const SurfaceView& dst);
 void DrawLineInClipOn(const SurfaceView& dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void DrawLineOn(const SurfaceView& dst, float x1, float y1, float x2, float y2);
