@@ -42,42 +42,30 @@ TEST_F(DllLoadTest, EveryExportBindsByNameAndTheLibraryStartsAndShutsDown) {
 
     DodBinding dod;
     ASSERT_TRUE(BindDodExports(m_handle, dod));
-    const auto init = dod.dod_InitHardware;
-    const auto shutdown = dod.dod_ShotDown;
-    const auto adapters = dod.dod_GetAdapterInfos;
-    const auto dllInfo = dod.dod_GetDllInfo;
-    const auto enableBoxes = dod.dod_EnableMessageBoxes;
-    const auto messageBox = dod.dod_MessageBox;
-    const auto createClipper = dod.dod_CreateClipper;
-    const auto setActive = dod.dod_SetActiveClipper;
-    const auto addRect = dod.dod_AddClipRect_4i;
-    const auto setMode = dod.dod_Set2dClippingMode;
-    const auto inRegion = dod.dod_IsRectInClippingRegion_4i;
-    const auto freeClipper = dod.dod_FreeClipper;
 
-    ASSERT_EQ(init(), 1);
+    ASSERT_EQ(dod.dod_InitHardware(), 1);
     AdapterRecord* list = nullptr;
-    ASSERT_EQ(adapters(&list), 1);
+    ASSERT_EQ(dod.dod_GetAdapterInfos(&list), 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list[0].modeCount, 6u);
     char info[16] = {};
-    dllInfo(info);
+    dod.dod_GetDllInfo(info);
     EXPECT_STREQ(info, "V3E Vizive");
-    EXPECT_EQ(enableBoxes(0), 0);
-    EXPECT_EQ(messageBox("not shown"), 0);
+    EXPECT_EQ(dod.dod_EnableMessageBoxes(0), 0);
+    EXPECT_EQ(dod.dod_MessageBox("not shown"), 0);
 
-    CClipRegion* clipper = createClipper();
+    CClipRegion* clipper = dod.dod_CreateClipper();
     ASSERT_NE(clipper, nullptr);
-    setActive(clipper);
-    addRect(0, 0, 10, 10);
-    setMode(2);
-    EXPECT_EQ(inRegion(5, 5, 6, 6), 1);
-    EXPECT_EQ(inRegion(10, 0, 20, 10), 0);
-    freeClipper(clipper);
+    dod.dod_SetActiveClipper(clipper);
+    dod.dod_AddClipRect_4i(0, 0, 10, 10);
+    dod.dod_Set2dClippingMode(2);
+    EXPECT_EQ(dod.dod_IsRectInClippingRegion_4i(5, 5, 6, 6), 1);
+    EXPECT_EQ(dod.dod_IsRectInClippingRegion_4i(10, 0, 20, 10), 0);
+    dod.dod_FreeClipper(clipper);
 
-    EXPECT_EQ(shutdown(), 0);
+    EXPECT_EQ(dod.dod_ShotDown(), 0);
     AdapterRecord* after = reinterpret_cast<AdapterRecord*>(&after);
-    EXPECT_EQ(adapters(&after), 0);
+    EXPECT_EQ(dod.dod_GetAdapterInfos(&after), 0);
     EXPECT_EQ(after, nullptr);
 }
 
