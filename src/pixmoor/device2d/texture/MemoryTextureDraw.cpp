@@ -101,6 +101,30 @@ void BlitInClip(const SurfaceView& v, BlitParams& p, const DodRect& clip, uint32
     RunBlitInClip(p, mode, (sourceFlags & TEXF_FILTER) != 0);
 }
 
+// A line or fill into the current clip rectangle cut to the view: the record is described,
+// placed by `place` and handed to `paint`. An 8-bit view is left alone.
+template <class Params, class Place>
+void PaintInClip(const SurfaceView& dst, void (*paint)(const Params&), Place&& place) {
+    if (dst.palettized)
+        return;
+    DodRect clip;
+    if (!ClipForView(dst, clip))
+        return;
+    Params p;
+    DescribePaint(dst, clip, p);
+    place(p);
+    paint(p);
+}
+
+// Runs `draw` once for every clip rectangle that meets `area`.
+template <class Draw> void ForEachClipRect(const DodRect& area, Draw&& draw) {
+    if (!BeginClipRects(&area))
+        return;
+    do {
+        draw();
+    } while (NextClipRect());
+}
+
 // Nearest integer (halves to even, as the processor rounds), kept within 32 bits.
 int32_t RoundCoordinate(float v) {
     if (!(v == v))
@@ -274,18 +298,12 @@ int32_t CMemoryTexture::CopyClipFromRenderSource(uint32_t blitFlags) {
 // ---- lines ----
 
 void DrawLineInClipOn(const SurfaceView& dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (dst.palettized)
-        return;
-    DodRect clip;
-    if (!ClipForView(dst, clip))
-        return;
-    LineParams p;
-    DescribePaint(dst, clip, p);
-    p.x1 = ViewX(dst, x1);
-    p.y1 = ViewY(dst, y1);
-    p.x2 = ViewX(dst, x2);
-    p.y2 = ViewY(dst, y2);
-    ::DrawLineInClip(p);
+    PaintInClip<LineParams>(dst, ::DrawLineInClip, [&](LineParams& p) {
+        p.x1 = ViewX(dst, x1);
+        p.y1 = ViewY(dst, y1);
+        p.x2 = ViewX(dst, x2);
+        p.y2 = ViewY(dst, y2);
+    });
 }
 
 void DrawLineOn(const SurfaceView& dst, float fx1, float fy1, float fx2, float fy2) {
@@ -293,11 +311,7 @@ void DrawLineOn(const SurfaceView& dst, float fx1, float fy1, float fx2, float f
     const int32_t x2 = RoundCoordinate(fx2), y2 = RoundCoordinate(fy2);
     const DodRect area{std::min(x1, x2), std::min(y1, y2), ClampToInt(int64_t(std::max(x1, x2)) + 1),
                        ClampToInt(int64_t(std::max(y1, y2)) + 1)};
-    if (!BeginClipRects(&area))
-        return;
-    do {
-        DrawLineInClipOn(dst, x1, y1, x2, y2);
-    } while (NextClipRect());
+    ForEachClipRect(area, [&] { DrawLineInClipOn(dst, x1, y1, x2, y2); });
 }
 
 void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -311,27 +325,16 @@ void CMemoryTexture::DrawLine(float x1, float y1, float x2, float y2) {
 // ---- filled rectangles ----
 
 void FillRectInClipOn(const SurfaceView& dst, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (dst.palettized)
-        return;
-    DodRect clip;
-    if (!ClipForView(dst, clip))
-        return;
-    RectFillParams p;
-    DescribePaint(dst, clip, p);
-    p.left = ViewX(dst, x);
-    p.top = ViewY(dst, y);
-    p.width = width;
-    p.height = height;
-    ::FillRectInClip(p);
+    PaintInClip<RectFillParams>(dst, ::FillRectInClip, [&](RectFillParams& p) {
+        p.left = ViewX(dst, x);
+        p.top = ViewY(dst, y);
+        p.width = width;
+        p.height = height;
+    });
 }
 
 void FillSolidRectOn(const SurfaceView& dst, int32_t x, int32_t y, int32_t width, int32_t height) {
-    const DodRect area = RectOf(x, y, width, height);
-    if (!BeginClipRects(&area))
-        return;
-    do {
-        FillRectInClipOn(dst, x, y, width, height);
-    } while (NextClipRect());
+    ForEachClipRect(RectOf(x, y, width, height), [&] { FillRectInClipOn(dst, x, y, width, height); });
 }
 
 void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) {
