@@ -236,21 +236,16 @@ TEST_F(ScreenTest, AScaledViewportScalesTheCopies) {
 TEST_F(ScreenTest, ScreenDrawingKeepsToItsAreaAndTakesANaNLineEndAsZero) {
     for (uint32_t bits : {32u, 16u}) {
         SCOPED_TRACE(bits);
-        Start();
-        ASSERT_NE(Open(800, 600, bits, 1), nullptr);
-        Fill(0, 0, 800, 600, 0xFF000000);
-        dod_OffscreenToFront();
-        const intptr_t dest = dod_SetRenderDest(-2);
-        dod_SetConstantColor(0xFF00FF00);
-        dod_DrawLine(std::nanf(""), 5.0f, 4.0f, 5.0f);
-        // A fill over the screen's corner is cut to the screen; a second, smaller one reuses
-        // what the first one drew around.
-        dod_SetConstantColor(0xFFFF0000);
-        dod_FillSolidRect(790, 590, 50, 50);
-        dod_SetConstantColor(0xFFFFFFFF);
-        dod_FillSolidRect(795, 595, 2, 2);
-        dod_SetRenderDest(dest);
-        const kvplat::PresentedFrame f = Frame();
+        const kvplat::PresentedFrame f = DrawStraightOntoScreen(bits, [] {
+            dod_SetConstantColor(0xFF00FF00);
+            dod_DrawLine(std::nanf(""), 5.0f, 4.0f, 5.0f);
+            // A fill over the screen's corner is cut to the screen; a second, smaller one
+            // reuses what the first one drew around.
+            dod_SetConstantColor(0xFFFF0000);
+            dod_FillSolidRect(790, 590, 50, 50);
+            dod_SetConstantColor(0xFFFFFFFF);
+            dod_FillSolidRect(795, 595, 2, 2);
+        });
         EXPECT_EQ(f.Pixel(0, 5), 0xFF00FF00u);
         EXPECT_EQ(f.Pixel(4, 5), 0xFF00FF00u);
         EXPECT_EQ(f.Pixel(5, 5), 0xFF000000u);

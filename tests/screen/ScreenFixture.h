@@ -125,6 +125,19 @@ protected:
         return f;
     }
 
+    // Starts the library, opens a full-screen 800x600 screen of `bits` bits cleared to black,
+    // runs `draw` with the screen itself as render destination, and returns what was shown.
+    template <class Draw> kvplat::PresentedFrame DrawStraightOntoScreen(uint32_t bits, Draw&& draw) {
+        Start();
+        EXPECT_NE(Open(800, 600, bits, 1), nullptr);
+        Fill(0, 0, 800, 600, 0xFF000000);
+        dod_OffscreenToFront();
+        const intptr_t dest = dod_SetRenderDest(-2);
+        draw();
+        dod_SetRenderDest(dest);
+        return Frame();
+    }
+
     // One frame as the game draws it: into the offscreen buffer, the active clipper's
     // rectangles onto the render surface, then shown.
     static void PresentLikeTheGame() {
