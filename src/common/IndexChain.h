@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
-template <class NextOf>
-class IndexChain {
+template <class NextOf> class IndexChain {
 public:
     IndexChain(uint32_t first, uint32_t poolSize, NextOf nextOf)
         : m_first(first), m_poolSize(poolSize), m_nextOf(nextOf) {}
@@ -29,7 +28,8 @@ public:
     private:
         void Arrive(uint32_t index) {
             m_ended = index >= m_chain->m_poolSize || m_steps >= m_chain->m_poolSize;
-            if (m_ended) return;
+            if (m_ended)
+                return;
             ++m_steps;
             m_index = index;
             m_next = m_chain->m_nextOf(static_cast<uint16_t>(index));
@@ -66,8 +66,10 @@ private:
 template <class LinkOf, class Pred>
 uint16_t* FindChainLink(uint16_t& head, uint32_t poolSize, LinkOf linkOf, Pred pred) {
     uint16_t* link = &head;
-    for (uint16_t index : IndexChain(head, poolSize, [&linkOf](uint16_t i) -> uint16_t { return linkOf(i); })) {
-        if (pred(index)) return link;
+    for (uint16_t index :
+         IndexChain(head, poolSize, [&linkOf](uint16_t i) -> uint16_t { return linkOf(i); })) {
+        if (pred(index))
+            return link;
         link = &linkOf(index);
     }
     return nullptr;

@@ -18,10 +18,16 @@ inline auto TownKontors(const CTown& town) {
 inline auto TraderKontors(const CTrader& trader) {
     return g_World.KontorChain(trader.m_firstKontor, &CKontor::m_nextOfOwner);
 }
-inline auto KontorBusinesses(const CKontor& kontor) { return g_World.BusinessChain(kontor.m_firstBusiness); }
+inline auto KontorBusinesses(const CKontor& kontor) {
+    return g_World.BusinessChain(kontor.m_firstBusiness);
+}
 
-inline auto ShipChain(uint16_t first, uint16_t CShip::*link) { return g_Fleet.ShipChain(first, link); }
-inline auto TraderShips(const CTrader& trader) { return ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner); }
+inline auto ShipChain(uint16_t first, uint16_t CShip::*link) {
+    return g_Fleet.ShipChain(first, link);
+}
+inline auto TraderShips(const CTrader& trader) {
+    return ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner);
+}
 
 // A lot list of the town (production lots, houses, the wall) through the lots' next field.
 inline auto LotChain(const CTown& town, uint16_t first) {

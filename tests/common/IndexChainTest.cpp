@@ -13,7 +13,7 @@ constexpr uint16_t kEnd = 0xFFFF;
 
 struct ChainCase {
     const char* name;
-    std::vector<uint16_t> next;  // the pool's link fields
+    std::vector<uint16_t> next; // the pool's link fields
     uint16_t first;
     std::vector<uint16_t> visited;
     bool ends;
@@ -21,7 +21,8 @@ struct ChainCase {
 
 std::vector<uint16_t> Walk(const std::vector<uint16_t>& next, uint16_t first) {
     std::vector<uint16_t> seen;
-    for (uint16_t i : IndexChain(first, static_cast<uint32_t>(next.size()), [&](uint16_t k) { return next[k]; }))
+    for (uint16_t i :
+         IndexChain(first, static_cast<uint32_t>(next.size()), [&](uint16_t k) { return next[k]; }))
         seen.push_back(i);
     return seen;
 }
@@ -31,7 +32,8 @@ class IndexChainTest : public ::testing::TestWithParam<ChainCase> {};
 TEST_P(IndexChainTest, VisitsInListOrderAndAlwaysEnds) {
     const ChainCase& c = GetParam();
     EXPECT_EQ(Walk(c.next, c.first), c.visited);
-    const auto chain = IndexChain(c.first, static_cast<uint32_t>(c.next.size()), [&](uint16_t k) { return c.next[k]; });
+    const auto chain =
+        IndexChain(c.first, static_cast<uint32_t>(c.next.size()), [&](uint16_t k) { return c.next[k]; });
     EXPECT_EQ(chain.Ends(), c.ends);
 }
 

@@ -30,8 +30,8 @@ const MoneyCase kCases[] = {
     {"the largest step up", Op::Add, INT_MIN, 0, INT64_MAX, INT_MAX, 0},
     {"the largest step down", Op::Add, INT_MAX, 0, INT64_MIN, INT_MIN, 0},
     {"earnings fill money and account to the top", Op::Earn, INT_MAX - 1, INT_MAX - 1, 5, INT_MAX, INT_MAX},
-    {"spending takes money to the bottom, the account to the top", Op::Spend, INT_MIN + 1, INT_MAX - 1, 5, INT_MIN,
-     INT_MAX},
+    {"spending takes money to the bottom, the account to the top", Op::Spend, INT_MIN + 1, INT_MAX - 1, 5,
+     INT_MIN, INT_MAX},
     {"spending the most negative amount", Op::Spend, 0, 0, INT64_MIN, INT_MAX, INT_MIN},
     {"spending the largest amount", Op::Spend, 0, 0, INT64_MAX, INT_MIN, INT_MAX},
     {"a booking below the bottom", Op::Book, 7, INT_MIN + 3, -10, 7, INT_MIN},
@@ -47,10 +47,18 @@ TEST_P(MoneyTest, OperationsHoldAtTheBounds) {
     p.m_money = c.money;
     p.m_accounts[CTrader::ACC_OTHER_EXPENSES] = c.account;
     switch (c.op) {
-    case Op::Add: p.AddMoney(c.amount); break;
-    case Op::Earn: p.Earn(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
-    case Op::Spend: p.Spend(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
-    case Op::Book: p.BookToAccount(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
+    case Op::Add:
+        p.AddMoney(c.amount);
+        break;
+    case Op::Earn:
+        p.Earn(CTrader::ACC_OTHER_EXPENSES, c.amount);
+        break;
+    case Op::Spend:
+        p.Spend(CTrader::ACC_OTHER_EXPENSES, c.amount);
+        break;
+    case Op::Book:
+        p.BookToAccount(CTrader::ACC_OTHER_EXPENSES, c.amount);
+        break;
     }
     EXPECT_EQ(static_cast<int32_t>(p.m_money), c.wantMoney);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_OTHER_EXPENSES], c.wantAccount);
@@ -60,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, MoneyTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MoneyCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
                              return name;
                          });
 
@@ -72,7 +81,7 @@ TEST_F(MoneyPathTest, WeeklySettlementOfADebtorHoldsAtTheBottom) {
     CTrader& p = Trader(kPlayer);
     p.m_money = INT_MIN + 100;
     p.m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] = 1000;
-    g_World.m_tick = 0;  // day 0 settles
+    g_World.m_tick = 0; // day 0 settles
     g_World.UpdateDate();
     p.DailyUpdate(kPlayer);
     EXPECT_EQ(static_cast<int32_t>(p.m_money), INT_MIN);
@@ -97,7 +106,7 @@ TEST_F(MoneyPathTest, DailyOfficeTaxHoldsAccountsAtTheTop) {
 // before, even when the tick that follows runs no step at all; debts stay.
 TEST_F(MoneyPathTest, TheTickCapsMoneyRaisedAboveTheCap) {
     AddTraders();
-    g_World.Tick(g_World.GetTick() + 1, 0);  // a tick with nothing above the cap
+    g_World.Tick(g_World.GetTick() + 1, 0); // a tick with nothing above the cap
     Trader(kPlayer).m_money = kMaxMoney - 10;
     Trader(kPlayer).Earn(CTrader::ACC_SALES, 100);
     Trader(kComputer).AddMoney(-2000000000);
