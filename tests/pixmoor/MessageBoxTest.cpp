@@ -1,8 +1,8 @@
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MemoryWatch.h"
-#include "pixmoor/device2d/MessageBox.h"
-#include "pixmoor/device2d/MessageTable.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/MemoryWatch.h"
+#include "pixmoor/device2d/core/MessageBox.h"
+#include "pixmoor/device2d/core/MessageTable.h"
 #include "platform/Dialog.h"
 
 #include <gtest/gtest.h>
