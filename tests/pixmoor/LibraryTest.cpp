@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SkipOutsideCi.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -169,7 +171,7 @@ TEST_F(LibraryTest, DummyDisplayListsItsModesAndTheStandardOnes) {
     else
         unsetenv("KORVALEN_HEADLESS");
     if (list.empty())
-        GTEST_SKIP() << "this SDL has no dummy display driver";
+        KV_SKIP_OUTSIDE_CI("this SDL has no dummy display driver");
     EXPECT_TRUE(list[0].isDefault);
     EXPECT_EQ(list[0].driver, "dummy");
     bool has800x600x16 = false;

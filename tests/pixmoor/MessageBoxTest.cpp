@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SkipOutsideCi.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -121,7 +123,7 @@ TEST(MemoryWatch, WindowOnADisplayShowsTheCounters) {
     else
         unsetenv("KORVALEN_HEADLESS");
     if (!made)
-        GTEST_SKIP() << "no window can be opened on this SDL's dummy display";
+        KV_SKIP_OUTSIDE_CI("no window can be opened on this SDL's dummy display");
     EXPECT_EQ(CMemoryWatchDialog::GetVideoMemory().current, 1234);
 }
 
