@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"self_loop", {0, kEnd, kEnd}, 0, {0, 0, 0}, false},
                       ChainCase{"cycle_through_the_whole_pool", {1, 2, 0}, 0, {0, 1, 2}, false},
                       ChainCase{"tail_runs_into_a_cycle", {1, 2, 1, kEnd}, 0, {0, 1, 2, 1}, false}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChainCase>& c) { return std::string(c.param.name); });
 
 // The next link is read on arrival, so the walk survives the caller relinking the record
 // it is given (as freeing a record onto a free list does).

@@ -65,8 +65,8 @@ TEST_P(MoneyTest, OperationsHoldAtTheBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, MoneyTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<MoneyCase>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<MoneyCase>& c) {
+                             std::string name = c.param.name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';
