@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/TradeCommands.h"
 
 namespace {

@@ -6,10 +6,15 @@
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "world/World.h"
 
 CGameSession g_GameSession;
+
+namespace {
+// The world reads the program's session; tests that make sessions of their own leave it linked.
+const bool g_sessionLinked = (LinkSession(&g_GameSession, &g_GameSession), true);
+} // namespace
 
 namespace {
 // Caps of one time step, in ticks, by speed mode.

@@ -11,22 +11,10 @@
 #include <vector>
 
 #include "common/GameCommand.h"
+#include "common/SessionLink.h"
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
 
-// Session flags.
-constexpr uint32_t kSessionSinglePlayer = 0x01;
-constexpr uint32_t kSessionHotSeat = 0x02;
-constexpr uint32_t kSessionNetwork = 0x04;
-constexpr uint32_t kSessionInternet = 0x08;
-constexpr uint32_t kSessionGameRunning = 0x10;
-
-// Speed modes.
-constexpr uint32_t kSpeedNormal = 0;
-constexpr uint32_t kSpeedFast = 1;
-constexpr uint32_t kSpeedSlow = 2;
-
-constexpr uint32_t kNoPlayer = 0xFFFF;
 // The outgoing head block is full; the session posts nothing of its own then.
 constexpr uint32_t kOutgoingHeadFull = kCommandBlockSlots;
 constexpr uint32_t kMaxPeers = 8;
@@ -56,10 +44,12 @@ struct PendingTurn {
     uint8_t noticeRow = 0;
 };
 
-class CGameSession {
+// The session owns the state record the world reads and receives the world's event calls;
+// the program's session, g_GameSession, is linked in for the world from the start.
+class CGameSession : public SessionState, public ISessionEvents {
 public:
     CGameSession();
-    ~CGameSession() = default;
+    ~CGameSession() override = default;
     CGameSession(const CGameSession&) = delete;
     CGameSession& operator=(const CGameSession&) = delete;
 
@@ -95,18 +85,15 @@ public:
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
-    // Tells a trader's player about an event (notice, speed, hot-seat turn).
     void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY, uint32_t noticeKind,
-                           uint32_t noticeRow);
+                           uint32_t noticeRow) override;
 
-    uint32_t m_flags = 0;
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results
     uint32_t m_listening = 0;
     // Raw copies of the loaded ".kvg" and ".kvh" kept for joining peers.
     std::vector<uint8_t> m_keptWorldState;
     std::vector<uint8_t> m_keptStatistics;
-    int32_t m_role = -1;  // 0 host or local; -1 none or searching; 1..7 a client's slot
     uint32_t m_lastSendTime = 0;
     std::unique_ptr<std::thread> m_networkThread;
     void* m_networkHandle = nullptr;
@@ -129,9 +116,7 @@ public:
     uint32_t m_steppingWorld = 0;
     uint32_t m_autosaveOn = 1;
     uint32_t m_saveOnEveryMachine = 1;
-    uint32_t m_currentPlayer = kNoPlayer;
     uint32_t m_hotSeat = 0;
-    uint32_t m_speedMode = kSpeedNormal;
     uint32_t m_lastStepTime = 0;
     uint32_t m_stepPending = 0;
     uint32_t m_nextAutosave = 0xFFFFFFFF;

@@ -5,7 +5,7 @@
 // the town does nothing.
 #include "fleet/Fleet.h"
 #include "session/CommandParams.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/TradeCommands.h"
 #include "session/TradeSupport.h"
 #include "world/Kontor.h"

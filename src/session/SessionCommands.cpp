@@ -2,7 +2,7 @@
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
 #include "common/Views.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "world/World.h"
 

@@ -13,7 +13,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "session/WorldDigest.h"
 #include "world/Kontor.h"

@@ -9,7 +9,7 @@
 #include "common/FrameClock.h"
 #include "common/Views.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "world/World.h"
 
