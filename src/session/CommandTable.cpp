@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/CommandTypes.h"
-#include "session/TradeCommands.h"
+#include "world/TradeCommands.h"
 
 namespace {
 std::function<void(const GameCommand&)> g_observer;

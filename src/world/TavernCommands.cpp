@@ -6,9 +6,9 @@
 
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
-#include "session/CommandParams.h"
-#include "session/TradeCommands.h"
-#include "session/TradeSupport.h"
+#include "common/CommandParams.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 #include "world/Kontor.h"
 
 using namespace trade;

@@ -4,10 +4,10 @@
 // not one of the twenty, a good beyond 23, an amount below 1 or a holder that does not lie in
 // the town does nothing.
 #include "fleet/Fleet.h"
-#include "session/CommandParams.h"
+#include "common/CommandParams.h"
 #include "common/CommandTypes.h"
-#include "session/TradeCommands.h"
-#include "session/TradeSupport.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
 

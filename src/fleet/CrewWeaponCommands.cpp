@@ -1,9 +1,9 @@
 // Swords of the crew: between a ship's cargo and its crew, and from one ship's crew to
 // another's. Each sword weighs 10 goods units in the cargo and in the crew's hands alike.
 #include "fleet/Fleet.h"
-#include "session/CommandParams.h"
-#include "session/TradeCommands.h"
-#include "session/TradeSupport.h"
+#include "common/CommandParams.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 
 using namespace trade;
 

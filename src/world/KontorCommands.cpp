@@ -3,9 +3,9 @@
 // smith, and the settings of the office's automatic trade. Every handler needs the owner's
 // office in the town; without it, or with an index that names nothing, it does nothing.
 #include "fleet/Fleet.h"
-#include "session/CommandParams.h"
-#include "session/TradeCommands.h"
-#include "session/TradeSupport.h"
+#include "common/CommandParams.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 #include "world/Kontor.h"
 
 using namespace trade;
