@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/CommandResult.h"
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
 #include "session/CommandBlock.h"
@@ -35,6 +36,13 @@ struct NetworkPeer {
     }
 };
 
+// What a save command did on this machine.
+enum class SaveResult : uint8_t {
+    Written,
+    Skipped,  // nothing written on purpose (an automatic save while autosave is off)
+    Failed,   // the files could not be written (the autosave timer counts it as a save)
+};
+
 // A hot-seat player waiting for the turn.
 struct PendingTurn {
     uint16_t trader = 0xFFFF;  // 0xFFFF empty
@@ -55,7 +63,7 @@ public:
 
     // The only entry for posting. False when the command could not be queued (the chain
     // could not grow); the caller decides what to do with it.
-    bool PostCommand(const GameCommand& cmd);
+    [[nodiscard]] bool PostCommand(const GameCommand& cmd);
     // The per-frame step: moves queued commands into the execution block (local games),
     // posts this frame's time step (host or local game) and executes the block. Returns
     // the number of commands processed.
@@ -80,8 +88,7 @@ public:
     void ProcessPendingTurns();
     void ShowPlayerLeft(uint32_t slot, uint32_t trader);
     void ShowChatLine(const GameCommand& cmd);
-    // True when nothing was written because it is an automatic save while autosave is off.
-    bool SaveGame(const GameCommand& cmd);
+    [[nodiscard]] SaveResult SaveGame(const GameCommand& cmd);
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
@@ -122,6 +129,11 @@ public:
     uint32_t m_nextAutosave = 0xFFFFFFFF;
     uint32_t m_autosaveInterval = 0;
     PendingTurn m_pendingTurns[kMaxPeers];
+    // What became of the world commands run on this machine: the last one's result (the
+    // debug window shows why a command did nothing) and how many met a handler that is not
+    // built yet.
+    CommandResult m_lastResult;
+    uint32_t m_notBuiltCommands = 0;
 
 private:
     // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back

@@ -68,7 +68,7 @@ public:
     void Save(ByteWriter& out) const;
     // Reads one pool record of the given section version (a free record is 6 bytes). A short
     // record sets the reader's error flag and leaves this record as it was.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
 
     // --- lists and buildings ---
     // Counts the finished buildings and houses and brings the business chain in line.

@@ -13,7 +13,7 @@ struct CPlayerOffer {
     // Writes the node; hasNext tells whether another node follows on file.
     void Save(ByteWriter& out, bool hasNext) const;
     // Reads one node (skipping its extra data); returns whether another node follows.
-    bool Load(ByteReader& in);
+    [[nodiscard]] bool Load(ByteReader& in);
 
     uint32_t m_id = 0;
     int32_t m_price = 0;

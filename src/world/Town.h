@@ -137,7 +137,7 @@ public:
     void Save(ByteWriter& w) const;
     // Reads one town record of the given section version. On a short or inconsistent record
     // the reader's error flag is set, false is returned and the town is left unchanged.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
 
     // The town's day, run by the world tick in slot 8t + 7 with the day of the year.
     void DailyUpdate(uint16_t dayOfYear);
@@ -166,7 +166,7 @@ public:
     uint16_t GetLotCapacity() const { return static_cast<uint16_t>(m_lots.size()); }
     uint32_t GetLotsSaveSize() const;
     void SaveLots(ByteWriter& w) const;
-    bool LoadLots(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool LoadLots(ByteReader& r, uint32_t version);
     void ClearLots();
     void RecountPublicBuildings();
     // Value of the building on a lot (the trading offices' asset sums).
@@ -174,18 +174,18 @@ public:
 
     // Tavern, council and shipyard blocks.
     void SaveTavern(ByteWriter& w) const;
-    bool LoadTavern(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool LoadTavern(ByteReader& r, uint32_t version);
     void ResetTavern();
     void UpdateTavernSlots();
     // Hand weapons of a kind 0..3 leave the stock: at most what it holds, in whole tens; the
     // amount comes back as what was taken.
     void TakeHandWeapons(int kind, int32_t& amount);
     void SaveCouncil(ByteWriter& w) const;
-    bool LoadCouncil(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool LoadCouncil(ByteReader& r, uint32_t version);
     void ResetCouncil();
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
     void SaveShipyard(ByteWriter& w) const;
-    bool LoadShipyard(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool LoadShipyard(ByteReader& r, uint32_t version);
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.
@@ -276,7 +276,7 @@ public:
     uint32_t m_troubleTicks[3] = {};     // run time only
 
 private:
-    bool LoadRecord(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool LoadRecord(ByteReader& r, uint32_t version);
     void SaveFixedPart(ByteWriter& w) const;
     void LoadFixedPart(ByteReader& r, uint32_t version);
     void NotifyFamine();

@@ -22,7 +22,7 @@ public:
     static uint32_t GetLoadSize(uint32_t version) { return version >= 69 ? kSaveSize : kOldSaveSize; }
     void Save(ByteWriter& w) const;
     // Reads one record of the given section version; false when the reader ran out.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
 
     bool operator==(const CTownExtraRecord&) const = default;
 

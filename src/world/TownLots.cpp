@@ -117,10 +117,10 @@ bool CTown::LoadLots(ByteReader& r, uint32_t v) {
         m_streetCells = 1;
     }
     for (uint16_t& o : m_townOccupants) o = v >= 1 ? r.U16() : 0;
-    if (v >= 10)
-        m_church.Load(r, v);
-    else
+    if (v < 10)
         m_church.Reset();
+    else if (!m_church.Load(r, v))
+        return false;
 
     // The lot records must fit into what is left before the table is made.
     if (!r.NeedRecords(capacity, 8)) return false;

@@ -170,13 +170,12 @@ bool CTown::LoadRecord(ByteReader& r, uint32_t v) {
     LoadFixedPart(r, v);
     if (!r.Ok()) return false;
 
-    if (v >= 11)
-        LoadTavern(r, v);
-    else
+    if (v < 11)
         ResetTavern();
+    else if (!LoadTavern(r, v))
+        return false;
     if (!LoadLots(r, v)) return false;
-    LoadShipyard(r, v);
-    LoadCouncil(r, v);
+    if (!LoadShipyard(r, v) || !LoadCouncil(r, v)) return false;
 
     for (CBusiness& b : m_businesses) {
         if (v < 6) r.Skip(8);

@@ -1,22 +1,21 @@
 #pragma once
 // Handlers of the world commands that move goods and money between ships, convoys, trading
-// offices and town markets. Each checks its indexes and amounts first and does nothing when
-// one fails; none posts anything or reports anything.
+// offices and town markets. Each checks its indexes and amounts first and, when one fails,
+// changes nothing and returns the reason; none posts anything.
+#include "common/CommandResult.h"
 #include "common/GameCommand.h"
 
-void CmdSellFromShip(GameCommand& cmd);         // 1
-void CmdBuyIntoShip(GameCommand& cmd);          // 2
-void CmdShipKontorGoods(GameCommand& cmd);      // 8
-void CmdShipKontorWeapons(GameCommand& cmd);    // 9
-void CmdArmCrew(GameCommand& cmd);              // 13
-void CmdTransferHandWeapons(GameCommand& cmd);  // 18
-void CmdConvoyTrade(GameCommand& cmd);          // 26 sell, 27 buy
-void CmdConvoyKontorGoods(GameCommand& cmd);    // 28
-void CmdTavernBuyGoods(GameCommand& cmd);       // 66
-void CmdBuyWeaponsTavern(GameCommand& cmd);     // 69
-void CmdDeliverOrder(GameCommand& cmd);         // 70
-void CmdSellFromKontor(GameCommand& cmd);       // 75
-void CmdBuyIntoKontor(GameCommand& cmd);        // 76
-void CmdSetKontorAutotrade(GameCommand& cmd);   // 78
-void CmdKontorWeaponsTown(GameCommand& cmd);    // 79
-void CmdSmithWeaponTrade(GameCommand& cmd);     // 85
+CommandResult CmdSellFromShip(GameCommand& cmd);         // 1
+CommandResult CmdBuyIntoShip(GameCommand& cmd);          // 2
+CommandResult CmdShipKontorGoods(GameCommand& cmd);      // 8
+CommandResult CmdShipKontorWeapons(GameCommand& cmd);    // 9
+CommandResult CmdConvoyTrade(GameCommand& cmd);          // 26 sell, 27 buy
+CommandResult CmdConvoyKontorGoods(GameCommand& cmd);    // 28
+CommandResult CmdTavernBuyGoods(GameCommand& cmd);       // 66
+CommandResult CmdBuyWeaponsTavern(GameCommand& cmd);     // 69
+CommandResult CmdDeliverOrder(GameCommand& cmd);         // 70
+CommandResult CmdSellFromKontor(GameCommand& cmd);       // 75
+CommandResult CmdBuyIntoKontor(GameCommand& cmd);        // 76
+CommandResult CmdSetKontorAutotrade(GameCommand& cmd);   // 78
+CommandResult CmdKontorWeaponsTown(GameCommand& cmd);    // 79
+CommandResult CmdSmithWeaponTrade(GameCommand& cmd);     // 85

@@ -80,7 +80,7 @@ public:
     // Reads one record of the given save version. A short record sets the reader's error
     // flag and leaves this record as it was; a complete one replaces it (which also frees the
     // waypoint buffer) and looks the name texts up again.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
 
     // --- daily bookkeeping and weekly balance ---
     // The daily pass, run by the world tick at the trader's slot of the day.

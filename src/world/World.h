@@ -112,7 +112,7 @@ public:
     void Save(ByteWriter& out);
     // Reads a section of the given version into a fresh world and takes it over only when
     // the whole section was read and is consistent; otherwise this world stays as it was.
-    bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
 
     // --- the record ---
     uint8_t m_day = 0;          // 1-based
@@ -153,8 +153,8 @@ private:
     bool GrowKontorPool();
     bool IsBusinessFree(uint16_t index) const;
 
-    bool LoadSection(ByteReader& in, uint32_t version, std::string& error);
-    bool CheckLoaded(std::string& error) const;
+    [[nodiscard]] bool LoadSection(ByteReader& in, uint32_t version, std::string& error);
+    [[nodiscard]] bool CheckLoaded(std::string& error) const;
 };
 
 extern CWorld g_World;

@@ -177,8 +177,7 @@ bool CWorld::LoadSection(ByteReader& in, uint32_t v, std::string& error) {
     }
     m_kontors.resize(kontorCount);
     for (CKontor& k : m_kontors) {
-        k.Load(in, v);
-        if (in.Failed()) {
+        if (!k.Load(in, v)) {
             error = "an office record is cut short";
             return false;
         }
@@ -190,10 +189,11 @@ bool CWorld::LoadSection(ByteReader& in, uint32_t v, std::string& error) {
         return false;
     }
     m_traders = std::vector<CTrader>(m_traderCount);
-    for (CTrader& t : m_traders) t.Load(in, v);
-    if (in.Failed()) {
-        error = "a trader record is cut short";
-        return false;
+    for (CTrader& t : m_traders) {
+        if (!t.Load(in, v)) {
+            error = "a trader record is cut short";
+            return false;
+        }
     }
 
     if (v >= 9) {

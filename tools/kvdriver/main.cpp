@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "session/GameSession.h"
 #include "session/WorldDigest.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
         std::printf("trader %u  money %d  rank %u  offices %u\n", i, trader.m_money, rank, offices);
     }
+    // Commands that reached a handler still to be written changed nothing.
+    std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(ComputeWorldDigest()));
     return 0;
 }
