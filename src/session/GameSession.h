@@ -76,6 +76,11 @@ public:
     // Runs one session command (types 149..164; the command may be rewritten in place).
     void ExecuteSessionCommand(GameCommand& cmd);
 
+    // This machine's report of a sync round: command 164 with the digest of the whole
+    // simulation state in p1 (low half) and p3 (high half) and the round in the low 16 bits
+    // of p2. The host compares the reports (SyncCheck).
+    GameCommand SyncReport(uint16_t round) const;
+
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
     bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }

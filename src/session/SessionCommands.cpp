@@ -4,6 +4,7 @@
 #include "common/Views.h"
 #include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/World.h"
 
 namespace {
@@ -147,6 +148,11 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     default:
         break;
     }
+}
+
+GameCommand CGameSession::SyncReport(uint16_t round) const {
+    const uint64_t digest = HashSimulation();
+    return GameCommand(CMD_SYNC_CHECK, static_cast<uint32_t>(digest), round, static_cast<uint32_t>(digest >> 32), 0);
 }
 
 void CGameSession::SyncCheck(GameCommand& cmd) {

@@ -15,6 +15,7 @@
 #include "session/CommandTable.h"
 #include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
@@ -37,17 +38,13 @@ protected:
 
     void SetUp() override {
         ResetViews();
+        ResetSimulation();
         g_PriceTable.SetSaleFactor(1);  // F0 = 2.0
-        for (int t = 0; t < kTownCount; ++t)
-            g_Towns[t].Reset(static_cast<uint8_t>(t));
-        g_World.Reset(0);
         g_World.m_standingFactor = 1.0f;
         for (int t = 0; t < kTownCount; ++t)
             g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
         g_World.AddTrader(kTown, 0, 0, 0);
         g_World.AddTrader(kTown, 0, 0, 0);
-        g_Fleet.Clear(0, 0);
-        g_EventQueue.Clear();
         for (uint8_t t : {kTown, kOtherTown}) {
             CTown& town = g_Towns[t];
             for (int g = 0; g < kGoodsCount; ++g) {
@@ -61,11 +58,7 @@ protected:
         }
     }
     void TearDown() override {
-        g_Fleet.Clear(0, 0);
-        g_EventQueue.Clear();
-        g_World.Reset(0);
-        for (int t = 0; t < kTownCount; ++t)
-            g_Towns[t].Reset(static_cast<uint8_t>(t));
+        ResetSimulation();
         ResetViews();
     }
 

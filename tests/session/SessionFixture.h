@@ -11,6 +11,7 @@
 #include "session/CommandTable.h"
 #include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/World.h"
 
 struct FakeSeaBattles : ISeaBattleListView {
@@ -38,9 +39,8 @@ protected:
     void SetUp() override {
         FrameClock::Set(kStart);
         // The world reads the global session (its speed mode guards the tick), so the
-        // tests work on g_GameSession, rebuilt fresh for every test.
-        std::destroy_at(&g_GameSession);
-        std::construct_at(&g_GameSession);
+        // tests work on g_GameSession, rebuilt fresh with the rest for every test.
+        ResetSimulation();
         session = &g_GameSession;
         session->m_role = 0;
         session->m_flags = kSessionSinglePlayer | kSessionGameRunning;
