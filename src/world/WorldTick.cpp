@@ -30,6 +30,7 @@ void CWorld::DailyKontorPass(bool weekly) {
 
 // The schedule below is part of the lockstep contract: every machine runs it in this order.
 void CWorld::Tick(uint32_t target, uint32_t guard) {
+    ViewTable& views = Views();
     while (m_tick < target) {
         if (guard != 0 && CurrentSession().m_speedMode != guard) return;
         ++m_tick;
@@ -50,9 +51,9 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
         }
         g_Fleet.Tick(m_tick);
         g_EventQueue.Dispatch(m_tick);
-        Views().harbourTraffic->Tick();
-        Views().seaBattles->Tick();
-        for (int t = 0; t < kTownCount; ++t) Views().townSieges->Tick(t);
+        views.harbourTraffic->Tick();
+        views.seaBattles->Tick();
+        views.townSieges->TickAll();
     }
     for (uint16_t i = 0; i < m_traderCount; ++i)
         if (m_traders[i].m_money > kMaxMoney) m_traders[i].m_money = kMaxMoney;
