@@ -38,6 +38,17 @@ constexpr uint32_t kMsPerMinute = 60000;
 
 CGameSession::CGameSession() = default;
 
+void CGameSession::ResetGameState() {
+    m_speedMode = kSpeedNormal;
+    m_running = 0;
+    m_msPerTickNormal = kMsPerTickNormal;
+    m_msPerTickFast = kMsPerTickFast;
+    m_autosaveOn = 1;
+    m_saveOnEveryMachine = 1;
+    m_hotSeat = 0;
+    for (PendingTurn& turn : m_pendingTurns) turn = PendingTurn();
+}
+
 void CGameSession::LockOutgoing() {
     for (;;) {
         m_outgoingBusyMain.store(1, std::memory_order_seq_cst);

@@ -73,6 +73,12 @@ public:
     // Reads the autosave interval from "./autosave.ini" once per run.
     void LoadAutosaveInterval();
 
+    // The game's settings and turns back to the constructor's values: speed mode, running,
+    // tick lengths, autosave switches, hot seat and the waiting turns. The kind of game
+    // (flags, role, players), the queues and the connections stay: they belong to this
+    // machine's session, not to the simulation, and a new game or a load starts inside them.
+    void ResetGameState();
+
     // Runs one session command (types 149..164; the command may be rewritten in place).
     void ExecuteSessionCommand(GameCommand& cmd);
 
@@ -120,8 +126,10 @@ public:
     CCommandPageRing m_inputRing;
     CCommandPageRing m_outputRing;
 
-    uint32_t m_msPerTickNormal = 125;
-    uint32_t m_msPerTickFast = 25;
+    static constexpr uint32_t kMsPerTickNormal = 125;
+    static constexpr uint32_t kMsPerTickFast = 25;
+    uint32_t m_msPerTickNormal = kMsPerTickNormal;
+    uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
     uint32_t m_running = 0;

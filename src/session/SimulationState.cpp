@@ -177,11 +177,11 @@ void WriteEventQueue(ByteWriter& w) {
     w.U16(g_EventQueue.m_freeHead);
 }
 
-// --- the session: what every machine of a game holds alike ---------------------------------
+// --- the session: the game's settings and turns, which every machine holds alike ------------
 
 void WriteSession(ByteWriter& w) {
     const CGameSession& s = g_GameSession;
-    for (uint32_t v : {s.m_flags, s.m_speedMode, s.m_running, s.m_hotSeat, s.m_autosaveOn, s.m_saveOnEveryMachine,
+    for (uint32_t v : {s.m_speedMode, s.m_running, s.m_hotSeat, s.m_autosaveOn, s.m_saveOnEveryMachine,
                        s.m_msPerTickNormal, s.m_msPerTickFast})
         w.U32(v);
     for (const PendingTurn& turn : s.m_pendingTurns) {
@@ -249,9 +249,10 @@ const SimulationObject kObjects[] = {
     {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
     {"g_NameGenerator", ResetNothing, WriteNothing, nullptr},
-    {"g_GameSession", [] { Rebuild(g_GameSession); }, WriteSession,
-     "the role, the current player, the command queues and page rings, the peers, the network and chat state, the "
-     "sync digest, the frame-clock timers of steps and autosaves, and the results of the commands run here"},
+    {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
+     "everything but the game's settings and turns: the flags, role and current player, the command queues and "
+     "page rings, the peers, the network and chat state, the sync digest, the frame-clock timers of steps and "
+     "autosaves, and the results of the commands run here (this machine's session; the reset keeps them too)"},
 };
 
 const OtherGlobal kOtherGlobals[] = {

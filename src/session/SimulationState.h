@@ -28,7 +28,8 @@ std::span<const SimulationObject> SimulationObjects();
 std::span<const OtherGlobal> OtherGlobals();
 
 // Every registered object back to its start state, in list order (the world's construction
-// draws its first feast town from the freshly seeded generator, as at program start).
+// draws its first feast town from the freshly seeded generator, as at program start). Of the
+// session only the game's settings and turns go back; its queues and connections stay.
 void ResetSimulation();
 // FNV-1a 64 over the registered objects' bytes in list order.
 uint64_t HashSimulation();

@@ -39,8 +39,11 @@ protected:
     void SetUp() override {
         FrameClock::Set(kStart);
         // The world reads the global session (its speed mode guards the tick), so the
-        // tests work on g_GameSession, rebuilt fresh with the rest for every test.
+        // tests work on g_GameSession, rebuilt fresh for every test, with the rest of the
+        // simulation reset.
         ResetSimulation();
+        std::destroy_at(&g_GameSession);
+        std::construct_at(&g_GameSession);
         session = &g_GameSession;
         session->m_role = 0;
         session->m_flags = kSessionSinglePlayer | kSessionGameRunning;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -62,7 +63,19 @@ std::set<std::string> GlobalsInSources() {
     return names;
 }
 
-TEST(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
+// A fresh session and simulation before and after each test.
+class SimulationRegistry : public ::testing::Test {
+protected:
+    void SetUp() override { Fresh(); }
+    void TearDown() override { Fresh(); }
+    static void Fresh() {
+        ResetSimulation();
+        std::destroy_at(&g_GameSession);
+        std::construct_at(&g_GameSession);
+    }
+};
+
+TEST_F(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
     std::set<std::string> known;
     for (const SimulationObject& object : SimulationObjects())
         EXPECT_TRUE(known.insert(ShortName(object.name)).second) << object.name << " is listed twice";
@@ -102,7 +115,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
     {"g_GameSession", [] { g_GameSession.m_speedMode = kSpeedFast; }},
 };
 
-TEST(SimulationRegistry, ResetUndoesAChangeOfEachObjectAndTheDigestSeesIt) {
+TEST_F(SimulationRegistry, ResetUndoesAChangeOfEachObjectAndTheDigestSeesIt) {
     for (const SimulationObject& object : SimulationObjects()) {
         const std::string name = object.name;
         if (kStateless.count(name))
@@ -120,12 +133,10 @@ TEST(SimulationRegistry, ResetUndoesAChangeOfEachObjectAndTheDigestSeesIt) {
         EXPECT_EQ(HashSimulationObject(object), objectStart) << name << ": the reset does not undo the change";
         EXPECT_EQ(HashSimulation(), start) << name;
     }
-    ResetSimulation();
 }
 
 // The fields the registry leaves out differ between machines; changing them keeps the digest.
-TEST(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
-    ResetSimulation();
+TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     const uint16_t ship = g_Fleet.TakeShipEntry();
     g_Fleet.m_ships[ship].Init(0);
     const uint16_t convoy = g_Fleet.TakeConvoyEntry();
@@ -136,17 +147,16 @@ TEST(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     g_Fleet.m_weather[3].m_fade = 255;
     g_Fleet.m_localCounts[1] = 4;
     g_GameSession.m_role = 3;
+    g_GameSession.m_flags |= kSessionNetwork;
     g_GameSession.m_currentPlayer = 21;
     g_GameSession.m_nextAutosave = 12345;
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(1)));
     EXPECT_EQ(HashSimulation(), start);
-    ResetSimulation();
 }
 
 // The sync report carries the digest: equal on two machines with equal state, different
 // once the state differs; the host finds the divergence.
-TEST(SimulationRegistry, SyncReportCarriesTheDigest) {
-    ResetSimulation();
+TEST_F(SimulationRegistry, SyncReportCarriesTheDigest) {
     const GameCommand here = g_GameSession.SyncReport(5);
     EXPECT_EQ(here.type, static_cast<uint32_t>(CMD_SYNC_CHECK));
     EXPECT_EQ(here.p2 & 0xFFFF, 5u);
@@ -167,7 +177,6 @@ TEST(SimulationRegistry, SyncReportCarriesTheDigest) {
     EXPECT_EQ(g_GameSession.OutgoingHeadCount(), 0u);
     g_GameSession.ExecuteSessionCommand(second);
     EXPECT_EQ(g_GameSession.OutgoingHeadCount(), 2u);  // the save and the failure message
-    ResetSimulation();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Puts the world, the towns, the views and the session's speed mode back to a known state.
+// Puts the simulation and the views back to their start state.
 #include <gtest/gtest.h>
 
 #include "common/GameTime.h"
