@@ -5,7 +5,7 @@ const SessionState g_noSession;
 ISessionEvents g_noSessionEvents;
 const SessionState* g_session = &g_noSession;
 ISessionEvents* g_sessionEvents = &g_noSessionEvents;
-} // namespace
+}  // namespace
 
 const SessionState& CurrentSession() { return *g_session; }
 ISessionEvents& SessionEvents() { return *g_sessionEvents; }

@@ -23,8 +23,7 @@
 namespace {
 
 // Objects whose type cannot be assigned a fresh copy are destroyed and built again in place.
-template <typename T>
-void Rebuild(T& object) {
+template <typename T> void Rebuild(T& object) {
     std::destroy_at(&object);
     std::construct_at(&object);
 }
@@ -139,18 +138,22 @@ void WriteCaptain(ByteWriter& w, const CCaptain& c) {
 void WriteFleet(ByteWriter& w) {
     const CFleet& f = g_Fleet;
     w.U32(static_cast<uint32_t>(f.m_ships.size()));
-    for (const CShip& s : f.m_ships) WriteShip(w, s);
+    for (const CShip& s : f.m_ships)
+        WriteShip(w, s);
     w.U32(static_cast<uint32_t>(f.m_convoys.size()));
-    for (const CConvoy& c : f.m_convoys) WriteConvoy(w, c);
+    for (const CConvoy& c : f.m_convoys)
+        WriteConvoy(w, c);
     w.U32(static_cast<uint32_t>(f.m_captains.size()));
-    for (const CCaptain& c : f.m_captains) WriteCaptain(w, c);
+    for (const CCaptain& c : f.m_captains)
+        WriteCaptain(w, c);
     w.U32(static_cast<uint32_t>(f.m_bands.size()));
     for (const CPirateBand& b : f.m_bands) {
         w.U16(b.m_firstShip);
         w.U16(b.m_firstWaitingConvoy);
         w.I16(b.m_homeX);
         w.I16(b.m_homeY);
-        for (int32_t v : b.m_spare) w.I32(v);
+        for (int32_t v : b.m_spare)
+            w.I32(v);
     }
     for (const WeatherSlot& slot : f.m_weather) {
         w.U16(slot.m_ship);
@@ -196,12 +199,14 @@ void WriteSession(ByteWriter& w) {
 void WriteWorld(ByteWriter& w) { g_World.Save(w); }
 
 void WriteTowns(ByteWriter& w) {
-    for (const CTown& town : g_Towns) town.Save(w);
+    for (const CTown& town : g_Towns)
+        town.Save(w);
 }
 
 void WriteGoodsEnRoute(ByteWriter& w) {
     for (const auto& town : g_GoodsEnRoute)
-        for (int32_t amount : town) w.I32(amount);
+        for (int32_t amount : town)
+            w.I32(amount);
 }
 
 void WritePriceTable(ByteWriter& w) {
@@ -237,9 +242,11 @@ const SimulationObject kObjects[] = {
      WriteTowns, nullptr},
     {"CTown::s_needsLevel", [] { CTown::SetCitizenNeedsLevel(kStartNeedsLevel); },
      [](ByteWriter& w) { w.I32(CTown::GetCitizenNeedsLevel()); }, nullptr},
-    {"g_GoodsEnRoute", [] { std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute); }, WriteGoodsEnRoute, nullptr},
+    {"g_GoodsEnRoute", [] { std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute); }, WriteGoodsEnRoute,
+     nullptr},
     {"g_Fleet", [] { Rebuild(g_Fleet); }, WriteFleet,
-     "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade counters "
+     "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
+     "counters "
      "(the local lookout's sightings) and the local player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
     {"g_Letters", ResetNothing, WriteNothing, nullptr},
@@ -250,9 +257,12 @@ const SimulationObject kObjects[] = {
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
     {"g_NameGenerator", ResetNothing, WriteNothing, nullptr},
     {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
-     "everything but the game's settings and turns: the flags, role and current player, the command queues and "
-     "page rings, the peers, the network and chat state, the sync digest, the frame-clock timers of steps and "
-     "autosaves, and the results of the commands run here (this machine's session; the reset keeps them too)"},
+     "everything but the game's settings and turns: the flags, role and current player, the command queues "
+     "and "
+     "page rings, the peers, the network and chat state, the sync digest, the frame-clock timers of steps "
+     "and "
+     "autosaves, and the results of the commands run here (this machine's session; the reset keeps them "
+     "too)"},
 };
 
 const OtherGlobal kOtherGlobals[] = {
@@ -276,20 +286,22 @@ const OtherGlobal kOtherGlobals[] = {
     {"s_budget", "a test hook that makes command blocks fail to grow"},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const SimulationObject> SimulationObjects() { return kObjects; }
 std::span<const OtherGlobal> OtherGlobals() { return kOtherGlobals; }
 
 void ResetSimulation() {
-    for (const SimulationObject& object : kObjects) object.reset();
+    for (const SimulationObject& object : kObjects)
+        object.reset();
 }
 
 uint64_t HashSimulation() {
     std::vector<uint8_t> bytes;
     bytes.reserve(g_World.GetSaveSize() + 256 * 1024);
     ByteWriter out(bytes);
-    for (const SimulationObject& object : kObjects) object.write(out);
+    for (const SimulationObject& object : kObjects)
+        object.write(out);
     return Fnv1a64(bytes.data(), bytes.size());
 }
 

@@ -10,11 +10,11 @@
 class ByteWriter;
 
 struct SimulationObject {
-    const char* name;              // the global's name in the code
-    void (*reset)();               // back to its start state
-    void (*write)(ByteWriter&);    // the bytes the digest covers, field by field, little-endian
-    const char* unhashed;          // fields left out of the digest because they differ between
-                                   // machines by design; null when every field is covered
+    const char* name;            // the global's name in the code
+    void (*reset)();             // back to its start state
+    void (*write)(ByteWriter&);  // the bytes the digest covers, field by field, little-endian
+    const char* unhashed;        // fields left out of the digest because they differ between
+                                 // machines by design; null when every field is covered
 };
 
 // A namespace-scope object of kvsim that is not simulation state, and why.

@@ -68,4 +68,4 @@ TEST_F(CommandTest, SessionKeepsTheLastResultAndCountsNotBuiltCommands) {
     EXPECT_EQ(g_GameSession.m_lastResult, Refuse(BadParameter));
 }
 
-} // namespace
+}  // namespace

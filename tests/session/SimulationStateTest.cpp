@@ -41,7 +41,8 @@ std::string ShortName(const std::string& name) {
 std::set<std::string> GlobalsInSources() {
     // The fixtures folder is tests/fixtures of the source tree.
     const std::filesystem::path root = std::filesystem::path(KV_FIXTURES_DIR).parent_path().parent_path();
-    const std::regex definition(R"(^\s*(?:static\s+)?(?:inline\s+)?[A-Za-z_][\w:<>,\s\*&]*?[\s\*&]((?:\w+::)?[gs]_\w+)\s*(?:\[[^\]]*\]\s*)*(?:=[^;]*|\{[^;]*\}|\([^;]*\))?;)");
+    const std::regex definition(
+        R"(^\s*(?:static\s+)?(?:inline\s+)?[A-Za-z_][\w:<>,\s\*&]*?[\s\*&]((?:\w+::)?[gs]_\w+)\s*(?:\[[^\]]*\]\s*)*(?:=[^;]*|\{[^;]*\}|\([^;]*\))?;)");
     std::set<std::string> names;
     for (const char* folder : {"common", "world", "fleet", "session", "battle"}) {
         const std::filesystem::path dir = root / "src" / folder;
@@ -85,14 +86,16 @@ TEST_F(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
     const std::set<std::string> found = GlobalsInSources();
     ASSERT_GT(found.size(), 10u) << "the source scan found too little";
     for (const std::string& name : found)
-        EXPECT_TRUE(known.count(name)) << name << " is neither in the simulation's registry nor listed as other";
+        EXPECT_TRUE(known.count(name))
+            << name << " is neither in the simulation's registry nor listed as other";
     for (const SimulationObject& object : SimulationObjects())
         EXPECT_TRUE(found.count(ShortName(object.name))) << object.name << " is registered but not defined";
     EXPECT_STREQ(SimulationObjects()[0].name, "g_SimRandom");  // the generator comes first
 }
 
 // Objects with no state: a field added to one of them needs a change below.
-static_assert(std::is_empty_v<CMessageList> && std::is_empty_v<CStatHistory> && std::is_empty_v<CNameGenerator>);
+static_assert(std::is_empty_v<CMessageList> && std::is_empty_v<CStatHistory> &&
+              std::is_empty_v<CNameGenerator>);
 const std::set<std::string> kStateless = {"g_Letters", "g_StatHistory", "g_NameGenerator"};
 
 // One change of each registered object; every registered object must have one.
@@ -130,7 +133,8 @@ TEST_F(SimulationRegistry, ResetUndoesAChangeOfEachObjectAndTheDigestSeesIt) {
         EXPECT_NE(HashSimulationObject(object), objectStart) << name << ": the change is not hashed";
         EXPECT_NE(HashSimulation(), start) << name;
         ResetSimulation();
-        EXPECT_EQ(HashSimulationObject(object), objectStart) << name << ": the reset does not undo the change";
+        EXPECT_EQ(HashSimulationObject(object), objectStart)
+            << name << ": the reset does not undo the change";
         EXPECT_EQ(HashSimulation(), start) << name;
     }
 }
@@ -179,4 +183,4 @@ TEST_F(SimulationRegistry, SyncReportCarriesTheDigest) {
     EXPECT_EQ(g_GameSession.OutgoingHeadCount(), 2u);  // the save and the failure message
 }
 
-} // namespace
+}  // namespace
