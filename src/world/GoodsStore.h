@@ -4,6 +4,7 @@
 // for both owners.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
 #include "common/Goods.h"
 
 class ByteReader;
@@ -25,6 +26,8 @@ public:
     void Load(ByteReader& in, uint32_t version);
     // Bytes a block of that version occupies.
     static uint32_t SizeForVersion(uint32_t version);
+    // The block's saved fields.
+    static fields::Layout<CGoodsStore> SaveLayout();
 
     // Low half set by production when a business of this store lacks an input.
     uint32_t m_status = 0;
