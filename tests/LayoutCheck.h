@@ -48,9 +48,17 @@ template <class T> uint32_t Pattern(const fields::Field<T>& f, size_t k, uint32_
     return value;
 }
 
+// Whether a fixup or a custom part of the version may set members the version lacks.
 template <class T> bool FixupIn(fields::Layout<T> layout, uint32_t v) {
     for (const auto& f : layout)
-        if (f.wire == Wire::Fixup && f.In(v)) return true;
+        if ((f.wire == Wire::Fixup || f.wire == Wire::Custom) && f.In(v)) return true;
+    return false;
+}
+
+// Whether another entry holds the same member in the version (a member that moved).
+template <class T> bool HeldElsewhere(fields::Layout<T> layout, size_t k, uint32_t v) {
+    for (size_t j = 0; j < layout.size(); ++j)
+        if (j != k && layout[j].at == layout[k].at && layout[j].In(v)) return true;
     return false;
 }
 
@@ -90,7 +98,7 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
             const auto& f = layout[k];
             if (!IsMember(f.wire) || (opt.skip && opt.skip(k, v))) continue;
             if (f.In(v) && (f.flags & fields::kWriteOnly)) continue;
-            if (!f.In(v) && !f.hasDefault && fixups) continue;
+            if (!f.In(v) && ((!f.hasDefault && fixups) || HeldElsewhere(layout, k, v))) continue;
             const void* pa = f.at(*a);
             const void* pb = f.at(*b);
             const void* pf = f.at(*untouched);
