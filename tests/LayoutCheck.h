@@ -64,8 +64,8 @@ template <class T> bool HeldElsewhere(fields::Layout<T> layout, size_t k, uint32
 
 struct Options {
     uint32_t firstVersion = 0;
-    // Versions whose fixups change a member read in the same version: members are compared
-    // only where skip(field index, version) is false.
+    // Members neither filled nor compared: those a fixup of the version changes after reading,
+    // or one whose value would choose another layout.
     std::function<bool(size_t, uint32_t)> skip;
 };
 
@@ -77,7 +77,7 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
         std::unique_ptr<T> a = fresh();
         for (size_t k = 0; k < layout.size(); ++k) {
             const auto& f = layout[k];
-            if (!IsMember(f.wire) || !f.In(v)) continue;
+            if (!IsMember(f.wire) || !f.In(v) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
             void* base = f.at(*a);
             for (uint32_t i = 0; i < f.count; ++i) fields::detail::StoreElem(base, f.elem, i, Pattern(f, k, i, v));
         }
@@ -96,7 +96,7 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
         const bool fixups = FixupIn(layout, v);
         for (size_t k = 0; k < layout.size(); ++k) {
             const auto& f = layout[k];
-            if (!IsMember(f.wire) || (opt.skip && opt.skip(k, v))) continue;
+            if (!IsMember(f.wire) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
             if (f.In(v) && (f.flags & fields::kWriteOnly)) continue;
             if (!f.In(v) && ((!f.hasDefault && fixups) || HeldElsewhere(layout, k, v))) continue;
             const void* pa = f.at(*a);

@@ -9,6 +9,7 @@
 #include "world/ChurchProject.h"
 #include "world/ExpeditionDestination.h"
 #include "world/ExplorationMap.h"
+#include "world/Kontor.h"
 #include "world/PlayerOffer.h"
 #include "world/TownExtraRecord.h"
 
@@ -50,4 +51,21 @@ TEST(SaveLayout, TownExtraRecord) {
     EXPECT_EQ(fields::SizeOf(CTownExtraRecord::SaveLayout(), kSaveVersion), CTownExtraRecord::kSaveSize);
     EXPECT_EQ(fields::SizeOf(CTownExtraRecord::SaveLayout(), kSaveVersionExtraRates - 1),
               CTownExtraRecord::kOldSaveSize);
+}
+
+TEST(SaveLayout, Kontor) {
+    auto used = [] {
+        auto k = std::make_unique<CKontor>();
+        k->m_owner = 3;
+        return k;
+    };
+    // The owner word chooses the free or the used record: it is kept, not filled.
+    const layoutcheck::Options keepOwner{.skip = [](size_t k, uint32_t) { return k == 0; }};
+    layoutcheck::CheckLayout<CKontor>(CKontor::SaveLayout(), used, keepOwner);
+    layoutcheck::CheckLayout<CKontor>(CKontor::SaveLayout(), Fresh<CKontor>, keepOwner);
+    CKontor free;
+    CKontor inUse;
+    inUse.m_owner = 0;
+    EXPECT_EQ(fields::SizeOf(CKontor::SaveLayout(), kSaveVersion, &free), CKontor::kFreeSaveSize);
+    EXPECT_EQ(fields::SizeOf(CKontor::SaveLayout(), kSaveVersion, &inUse), CKontor::kUsedSaveSize);
 }
