@@ -58,7 +58,8 @@ template <class T> bool FixupIn(fields::Layout<T> layout, uint32_t v) {
 // Whether another entry holds the same member in the version (a member that moved).
 template <class T> bool HeldElsewhere(fields::Layout<T> layout, size_t k, uint32_t v) {
     for (size_t j = 0; j < layout.size(); ++j)
-        if (j != k && layout[j].at == layout[k].at && layout[j].In(v)) return true;
+        if (j != k && layout[j].at == layout[k].at && layout[j].first == layout[k].first && layout[j].In(v))
+            return true;
     return false;
 }
 
@@ -78,7 +79,7 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
         for (size_t k = 0; k < layout.size(); ++k) {
             const auto& f = layout[k];
             if (!IsMember(f.wire) || !f.In(v) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
-            void* base = f.at(*a);
+            void* base = fields::detail::Base(f, *a);
             for (uint32_t i = 0; i < f.count; ++i) fields::detail::StoreElem(base, f.elem, i, Pattern(f, k, i, v));
         }
         std::vector<uint8_t> bytes;
@@ -99,9 +100,9 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
             if (!IsMember(f.wire) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
             if (f.In(v) && (f.flags & fields::kWriteOnly)) continue;
             if (!f.In(v) && ((!f.hasDefault && fixups) || HeldElsewhere(layout, k, v))) continue;
-            const void* pa = f.at(*a);
-            const void* pb = f.at(*b);
-            const void* pf = f.at(*untouched);
+            const void* pa = fields::detail::Base(f, *a);
+            const void* pb = fields::detail::Base(f, *b);
+            const void* pf = fields::detail::Base(f, *untouched);
             for (uint32_t i = 0; i < f.count; ++i) {
                 uint32_t got = fields::detail::LoadElem(pb, f.elem, i);
                 uint32_t want;

@@ -70,6 +70,8 @@ template <class T> struct Hooks {
     uint32_t (*size)(const T* record, uint32_t version);
 };
 
+inline void ElementsOutsideTheMember() {}
+
 template <class T> struct Field {
     Wire wire = Wire::Pad;
     Elem elem = Elem::U8;
@@ -77,6 +79,7 @@ template <class T> struct Field {
     uint8_t fill = 0;
     bool hasDefault = false;
     uint32_t count = 0;  // elements (Pad: bytes)
+    uint32_t first = 0;  // first element of the member saved here
     uint32_t since = 0;
     uint32_t until = kNoEnd;
     double def = 0.0;
@@ -105,6 +108,14 @@ template <class T> struct Field {
     constexpr Field When(bool (*pred)(const T&)) const {
         Field f = *this;
         f.when = pred;
+        return f;
+    }
+    // Only elements first .. first + n - 1 of an array member.
+    constexpr Field Elements(uint32_t firstElement, uint32_t n) const {
+        if (firstElement + n > count) ElementsOutsideTheMember();  // a compile error in a table
+        Field f = *this;
+        f.first = firstElement;
+        f.count = n;
         return f;
     }
     constexpr Field AsBool() const {
@@ -198,6 +209,11 @@ inline void StoreElem(void* base, Elem e, uint32_t i, uint32_t v) {
 
 constexpr uint32_t ElemSize(Elem e) {
     return e == Elem::U8 || e == Elem::I8 ? 1 : (e == Elem::U16 || e == Elem::I16 ? 2 : 4);
+}
+
+// The first element of the member saved by the field.
+template <class T> void* Base(const Field<T>& f, T& record) {
+    return static_cast<uint8_t*>(f.at(record)) + f.first * ElemSize(f.elem);
 }
 
 // A member whose bytes in memory are its bytes on the wire: copied as a block.
@@ -351,7 +367,7 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
             f.hooks->write(record, out, v);
             break;
         default: {
-            const void* base = f.at(r);
+            const void* base = detail::Base(f, r);
             if (detail::SameBytes(f)) {
                 out.Bytes(base, f.count * detail::ElemSize(f.elem));
                 break;
@@ -368,7 +384,7 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
 template <class T> void ApplyDefaults(Layout<T> layout, T& record, uint32_t v) {
     for (const Field<T>& f : layout) {
         if (!f.hasDefault || f.In(v) || !f.at) continue;
-        void* base = f.at(record);
+        void* base = detail::Base(f, record);
         const uint32_t bits = detail::DefaultBits(f.elem, f.def);
         for (uint32_t i = 0; i < f.count; ++i) detail::StoreElem(base, f.elem, i, bits);
     }
@@ -396,7 +412,7 @@ template <class T> void Read(Layout<T> layout, T& record, ByteReader& in, uint32
                 in.Skip(WireSize(f.wire) * f.count);
                 break;
             }
-            void* base = f.at(record);
+            void* base = detail::Base(f, record);
             if (detail::SameBytes(f)) {
                 in.Bytes(base, f.count * detail::ElemSize(f.elem));
                 break;

@@ -12,6 +12,7 @@
 #include "world/Kontor.h"
 #include "world/PlayerOffer.h"
 #include "world/TownExtraRecord.h"
+#include "world/Trader.h"
 
 namespace {
 template <class T> std::unique_ptr<T> Fresh() { return std::make_unique<T>(); }
@@ -68,4 +69,9 @@ TEST(SaveLayout, Kontor) {
     inUse.m_owner = 0;
     EXPECT_EQ(fields::SizeOf(CKontor::SaveLayout(), kSaveVersion, &free), CKontor::kFreeSaveSize);
     EXPECT_EQ(fields::SizeOf(CKontor::SaveLayout(), kSaveVersion, &inUse), CKontor::kUsedSaveSize);
+}
+
+TEST(SaveLayout, Trader) {
+    layoutcheck::CheckLayout<CTrader>(CTrader::SaveLayout(), Fresh<CTrader>);
+    EXPECT_EQ(fields::SizeOf(CTrader::SaveLayout(), kSaveVersion), CTrader::kSaveSize);
 }
