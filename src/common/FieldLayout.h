@@ -14,6 +14,7 @@
 // - Pad(n, fill): n reserved bytes, written as fill, passed over when read.
 // - Nested<&T::m, &Inner::SaveLayout>(): a member record (or fixed array of records) with its
 //   own table.
+// - Inline<T, &T::PartLayout>(): a block of the same record described in a table of its own.
 // - Custom(hooks): a variable part (a count and then records, a layout that depends on a field
 //   read before) written, read and sized by the record's own three functions.
 // - Fixup(fn): no bytes; run at its place while reading, for values derived from fields read
@@ -431,12 +432,13 @@ template <class T> void Read(Layout<T> layout, T& record, ByteReader& in, uint32
 // --- nested records ---
 
 namespace detail {
-template <auto M, auto L, uint32_t N> struct NestedHooks {
+template <auto M, auto L, uint32_t N, uint32_t F> struct NestedHooks {
     using Outer = ClassOf<M>;
     using V = ValueOf<M>;
     using Inner = std::remove_all_extents_t<V>;
-    static constexpr uint32_t kCount = N != 0 ? N : static_cast<uint32_t>(sizeof(V) / sizeof(Inner));
-    static Inner* First(Outer& o) { return reinterpret_cast<Inner*>(&(o.*M)); }
+    static constexpr uint32_t kCount = N != 0 ? N : static_cast<uint32_t>(sizeof(V) / sizeof(Inner)) - F;
+    static_assert(F + kCount <= sizeof(V) / sizeof(Inner), "records outside the member array");
+    static Inner* First(Outer& o) { return reinterpret_cast<Inner*>(&(o.*M)) + F; }
     static void Write(const Outer& o, ByteWriter& out, uint32_t v) {
         Inner* p = First(const_cast<Outer&>(o));
         for (uint32_t i = 0; i < kCount; ++i) fields::Write<Inner>(L(), p[i], out, v);
@@ -456,12 +458,29 @@ template <auto M, auto L, uint32_t N> struct NestedHooks {
 };
 } // namespace detail
 
-// A member record, or the first n (0: all) records of a member array, each by the table its
-// layout function L returns.
-template <auto M, auto L, uint32_t N = 0> constexpr Field<detail::ClassOf<M>> Nested() {
+// A member record, or records first .. first + n - 1 (n 0: to the end) of a member array,
+// each by the table its layout function L returns.
+template <auto M, auto L, uint32_t N = 0, uint32_t First = 0> constexpr Field<detail::ClassOf<M>> Nested() {
     Field<detail::ClassOf<M>> f;
     f.wire = Wire::Nested;
-    f.hooks = &detail::NestedHooks<M, L, N>::kHooks;
+    f.hooks = &detail::NestedHooks<M, L, N, First>::kHooks;
+    return f;
+}
+
+namespace detail {
+template <class T, auto L> struct InlineHooks {
+    static void Write(const T& o, ByteWriter& out, uint32_t v) { fields::Write<T>(L(), o, out, v); }
+    static void ReadIt(T& o, ByteReader& in, uint32_t v) { fields::Read<T>(L(), o, in, v); }
+    static uint32_t Size(const T* o, uint32_t v) { return SizeOf<T>(L(), v, o); }
+    static constexpr Hooks<T> kHooks = {&Write, &ReadIt, &Size};
+};
+} // namespace detail
+
+// A part of the same record kept in a table of its own (a block described in another file).
+template <class T, auto L> constexpr Field<T> Inline() {
+    Field<T> f;
+    f.wire = Wire::Nested;
+    f.hooks = &detail::InlineHooks<T, L>::kHooks;
     return f;
 }
 
