@@ -88,6 +88,7 @@ template <class T> struct Field {
     bool (*when)(const T&) = nullptr;
     const Hooks<T>* hooks = nullptr;
     void (*fixup)(T&, uint32_t version) = nullptr;
+    const char* name = nullptr;  // what a failed read reports
 
     constexpr bool In(uint32_t v) const { return v >= since && v < until; }
     constexpr Field Since(uint32_t v) const {
@@ -117,6 +118,11 @@ template <class T> struct Field {
         Field f = *this;
         f.first = firstElement;
         f.count = n;
+        return f;
+    }
+    constexpr Field Named(const char* text) const {
+        Field f = *this;
+        f.name = text;
         return f;
     }
     constexpr Field AsBool() const {
@@ -392,9 +398,13 @@ template <class T> void ApplyDefaults(Layout<T> layout, T& record, uint32_t v) {
 }
 
 // Reads the record of the version into record (a fresh object). The reader's error flag tells
-// whether the input held it all; callers take the record over only when it is clear.
-template <class T> void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v) {
+// whether the input held it all; callers take the record over only when it is clear. Reading
+// stops at the first entry that fails; failedAt, when given, receives that entry's name (null
+// for an unnamed entry).
+template <class T>
+void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** failedAt = nullptr) {
     ApplyDefaults(layout, record, v);
+    if (in.Failed()) return;
     for (const Field<T>& f : layout) {
         if (!f.In(v) || (f.when && !f.when(record))) continue;
         switch (f.wire) {
@@ -425,6 +435,10 @@ template <class T> void Read(Layout<T> layout, T& record, ByteReader& in, uint32
             }
             break;
         }
+        }
+        if (in.Failed()) {
+            if (failedAt) *failedAt = f.name;
+            return;
         }
     }
 }
