@@ -13,7 +13,7 @@ using Tv = TownTavern;
 using fields::Member;
 using fields::Wire;
 
-// Older taverns had no traveller: one that was read is let go.
+// Older taverns had no traveller: the byte that stood for one is passed over.
 void NoTraveller(Tv& t, uint32_t) { t.traveller = 0; }
 
 // Read from the tavern's own version on; older towns reset the tavern instead.
@@ -27,7 +27,7 @@ constexpr fields::Field<Tv> kLayout[] = {
     Member<&Tv::burglar>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(0),
     Member<&Tv::weaponsDealer>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(0),
     Member<&Tv::surplusBuyer>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(255),
-    Member<&Tv::traveller>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller),
+    Member<&Tv::traveller>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).WriteOnly(),
     fields::Fixup<Tv>(&NoTraveller).Until(kSaveVersionTraveller),
     fields::Pad<Tv>(4).Since(kSaveVersionSmithy).Until(kSaveVersionTraveller),
     Member<&Tv::travellerDestination>(Wire::U8).Since(kSaveVersionTraveller).Default(0),

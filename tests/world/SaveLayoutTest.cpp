@@ -12,7 +12,12 @@
 #include "world/Kontor.h"
 #include "world/PlayerOffer.h"
 #include "world/TownExtraRecord.h"
+#include "world/Town.h"
+#include "world/TownInfoHistory.h"
+#include "world/TownLotMap.h"
 #include "world/Trader.h"
+#include "world/World.h"
+#include "common/Random.h"
 
 namespace {
 template <class T> std::unique_ptr<T> Fresh() { return std::make_unique<T>(); }
@@ -74,4 +79,77 @@ TEST(SaveLayout, Kontor) {
 TEST(SaveLayout, Trader) {
     layoutcheck::CheckLayout<CTrader>(CTrader::SaveLayout(), Fresh<CTrader>);
     EXPECT_EQ(fields::SizeOf(CTrader::SaveLayout(), kSaveVersion), CTrader::kSaveSize);
+}
+
+namespace {
+template <auto M, class T> bool Holds(const fields::Field<T>& f) { return f.at == &fields::detail::At<M>; }
+
+std::unique_ptr<CTown> FreshTown() {
+    auto t = std::make_unique<CTown>();
+    t->Reset(3);
+    return t;
+}
+} // namespace
+
+TEST(SaveLayout, TownBlocks) {
+    layoutcheck::CheckLayout<TownTavern>(TownTavern::SaveLayout(), Fresh<TownTavern>,
+                                         {.firstVersion = kSaveVersionTavern});
+    EXPECT_EQ(fields::SizeOf(TownTavern::SaveLayout(), kSaveVersion), CTown::kTavernSaveSize);
+    layoutcheck::CheckLayout<TownCouncil>(TownCouncil::SaveLayout(), Fresh<TownCouncil>,
+                                          {.firstVersion = kSaveVersionCouncil});
+    EXPECT_EQ(fields::SizeOf(TownCouncil::SaveLayout(), kSaveVersion), CTown::kCouncilSaveSize);
+    layoutcheck::CheckLayout<TownShipyard>(TownShipyard::SaveLayout(), Fresh<TownShipyard>);
+    EXPECT_EQ(fields::SizeOf(TownShipyard::SaveLayout(), kSaveVersion), TownShipyard::kSaveSize);
+    layoutcheck::CheckLayout<TownLoanOffer>(TownLoanOffer::SaveLayout(), Fresh<TownLoanOffer>);
+    EXPECT_EQ(fields::SizeOf(TownLoanOffer::SaveLayout(), kSaveVersion), 6u);
+    layoutcheck::CheckLayout<TownLot>(TownLot::SaveLayout(), Fresh<TownLot>);
+    EXPECT_EQ(fields::SizeOf(TownLot::SaveLayout(), kSaveVersion), 8u);
+    layoutcheck::CheckLayout<TownPoint>(TownPoint::SaveLayout(), Fresh<TownPoint>);
+}
+
+TEST(SaveLayout, TownLotMap) {
+    // The sizes choose how many cells follow: they stay those of the fresh (empty) map.
+    const auto layout = CTownLotMap::SaveLayout();
+    layoutcheck::CheckLayout<CTownLotMap>(layout, Fresh<CTownLotMap>, {.skip = [layout](size_t k, uint32_t) {
+                                              return Holds<&CTownLotMap::m_rows>(layout[k]) ||
+                                                     Holds<&CTownLotMap::m_columns>(layout[k]);
+                                          }});
+    CTownLotMap map;
+    map.m_rows = 3;
+    map.m_columns = 5;
+    map.m_cells.assign(15, 7);
+    EXPECT_EQ(fields::SizeOf(layout, kSaveVersion, &map), map.GetSaveSize());
+}
+
+TEST(SaveLayout, Town) {
+    // The oldest records move the reserved word into the tavern.
+    const auto layout = CTown::SaveLayout();
+    layoutcheck::CheckLayout<CTown>(layout, FreshTown, {.skip = [layout](size_t k, uint32_t v) {
+                                        return v < kSaveVersionTavern && Holds<&CTown::m_reservedWord>(layout[k]);
+                                    }});
+    layoutcheck::CheckLayout<CTown>(CTown::LotsLayout(), FreshTown);
+    auto town = FreshTown();
+    EXPECT_EQ(fields::SizeOf(layout, kSaveVersion, town.get()),
+              CTown::kFixedSaveSize + CTown::kTavernSaveSize + town->GetLotsSaveSize() + TownShipyard::kSaveSize +
+                  CTown::kCouncilSaveSize + kWorkforceTypeCount * CBusiness::kSaveSize + CTown::kTailSaveSize);
+}
+
+TEST(SaveLayout, WorldParts) {
+    layoutcheck::CheckLayout<TownDeliveryOffer>(TownDeliveryOffer::SaveLayout(), Fresh<TownDeliveryOffer>);
+    EXPECT_EQ(fields::SizeOf(TownDeliveryOffer::SaveLayout(), kSaveVersion), 12u);
+    layoutcheck::CheckLayout<TownDeliveryOffer>(TownDeliveryOffer::OldSaveLayout(), Fresh<TownDeliveryOffer>);
+    EXPECT_EQ(fields::SizeOf(TownDeliveryOffer::OldSaveLayout(), kSaveVersion), 8u);
+    layoutcheck::CheckLayout<CTownInfoHistory>(CTownInfoHistory::SaveLayout(), Fresh<CTownInfoHistory>);
+}
+
+TEST(SaveLayout, World) {
+    // The trader count and the month are kept: the count sizes the trader array written and
+    // a month past December fails the section.
+    const CRandom saved = g_SimRandom;
+    const auto layout = CWorld::SaveLayout();
+    layoutcheck::CheckLayout<CWorld>(layout, Fresh<CWorld>, {.skip = [layout](size_t k, uint32_t) {
+                                         return Holds<&CWorld::m_traderCount>(layout[k]) ||
+                                                Holds<&CWorld::m_month>(layout[k]);
+                                     }});
+    g_SimRandom = saved;
 }
