@@ -18,10 +18,16 @@ namespace layoutcheck {
 using fields::Elem;
 using fields::Wire;
 
-inline bool IsMember(Wire w) { return fields::WireSize(w) != 0; }
+inline bool IsMember(Wire w) {
+    return fields::WireSize(w) != 0;
+}
 
-inline bool Signed(Elem e) { return e == Elem::I8 || e == Elem::I16 || e == Elem::I32; }
-inline bool Signed(Wire w) { return w == Wire::I8 || w == Wire::I16 || w == Wire::I32; }
+inline bool Signed(Elem e) {
+    return e == Elem::I8 || e == Elem::I16 || e == Elem::I32;
+}
+inline bool Signed(Wire w) {
+    return w == Wire::I8 || w == Wire::I16 || w == Wire::I32;
+}
 
 // A value for element i of field k that both the member and the wire can hold, as the
 // member's raw bits.
@@ -30,10 +36,12 @@ template <class T> uint32_t Pattern(const fields::Field<T>& f, size_t k, uint32_
     h ^= h >> 13;
     h *= 0x9E3779B1u;
     h ^= h >> 16;
-    if (f.flags & fields::kBool) return 1;
+    if (f.flags & fields::kBool)
+        return 1;
     if (f.elem == Elem::F32 || f.wire == Wire::F32) {
         int32_t n = static_cast<int32_t>(h % 20000) - 10000;
-        if (f.elem != Elem::F32) return static_cast<uint32_t>(n);
+        if (f.elem != Elem::F32)
+            return static_cast<uint32_t>(n);
         float x = static_cast<float>(n) + (f.wire == Wire::F32 ? 0.25f : 0.0f);
         uint32_t bits;
         std::memcpy(&bits, &x, 4);
@@ -41,17 +49,20 @@ template <class T> uint32_t Pattern(const fields::Field<T>& f, size_t k, uint32_
     }
     uint32_t width = std::min(fields::detail::ElemSize(f.elem), fields::WireSize(f.wire));
     bool sign = width == fields::detail::ElemSize(f.elem) ? Signed(f.elem) : Signed(f.wire);
-    if (width == 4) return h;
+    if (width == 4)
+        return h;
     uint32_t bits = width * 8;
     uint32_t value = h & ((1u << bits) - 1);
-    if (sign && (value >> (bits - 1))) value |= ~((1u << bits) - 1);
+    if (sign && (value >> (bits - 1)))
+        value |= ~((1u << bits) - 1);
     return value;
 }
 
 // Whether a fixup or a custom part of the version may set members the version lacks.
 template <class T> bool FixupIn(fields::Layout<T> layout, uint32_t v) {
     for (const auto& f : layout)
-        if ((f.wire == Wire::Fixup || f.wire == Wire::Custom) && f.In(v)) return true;
+        if ((f.wire == Wire::Fixup || f.wire == Wire::Custom) && f.In(v))
+            return true;
     return false;
 }
 
@@ -72,15 +83,18 @@ struct Options {
 
 // fresh() makes the object the loader reads into.
 template <class T>
-void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T>()>& fresh, Options opt = {}) {
+void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T>()>& fresh,
+                 Options opt = {}) {
     for (uint32_t v = opt.firstVersion; v <= kSaveVersion; ++v) {
         SCOPED_TRACE(testing::Message() << "version " << v);
         std::unique_ptr<T> a = fresh();
         for (size_t k = 0; k < layout.size(); ++k) {
             const auto& f = layout[k];
-            if (!IsMember(f.wire) || !f.In(v) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
+            if (!IsMember(f.wire) || !f.In(v) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v)))
+                continue;
             void* base = fields::detail::Base(f, *a);
-            for (uint32_t i = 0; i < f.count; ++i) fields::detail::StoreElem(base, f.elem, i, Pattern(f, k, i, v));
+            for (uint32_t i = 0; i < f.count; ++i)
+                fields::detail::StoreElem(base, f.elem, i, Pattern(f, k, i, v));
         }
         std::vector<uint8_t> bytes;
         ByteWriter w(bytes);
@@ -97,9 +111,12 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
         const bool fixups = FixupIn(layout, v);
         for (size_t k = 0; k < layout.size(); ++k) {
             const auto& f = layout[k];
-            if (!IsMember(f.wire) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v))) continue;
-            if (f.In(v) && (f.flags & fields::kWriteOnly)) continue;
-            if (!f.In(v) && ((!f.hasDefault && fixups) || HeldElsewhere(layout, k, v))) continue;
+            if (!IsMember(f.wire) || (f.when && !f.when(*a)) || (opt.skip && opt.skip(k, v)))
+                continue;
+            if (f.In(v) && (f.flags & fields::kWriteOnly))
+                continue;
+            if (!f.In(v) && ((!f.hasDefault && fixups) || HeldElsewhere(layout, k, v)))
+                continue;
             const void* pa = fields::detail::Base(f, *a);
             const void* pb = fields::detail::Base(f, *b);
             const void* pf = fields::detail::Base(f, *untouched);

@@ -79,8 +79,8 @@ template <class T> struct Field {
     uint8_t flags = 0;
     uint8_t fill = 0;
     bool hasDefault = false;
-    uint32_t count = 0;  // elements (Pad: bytes)
-    uint32_t first = 0;  // first element of the member saved here
+    uint32_t count = 0; // elements (Pad: bytes)
+    uint32_t first = 0; // first element of the member saved here
     uint32_t since = 0;
     uint32_t until = kNoEnd;
     double def = 0.0;
@@ -88,7 +88,7 @@ template <class T> struct Field {
     bool (*when)(const T&) = nullptr;
     const Hooks<T>* hooks = nullptr;
     void (*fixup)(T&, uint32_t version) = nullptr;
-    const char* name = nullptr;  // what a failed read reports
+    const char* name = nullptr; // what a failed read reports
 
     constexpr bool In(uint32_t v) const { return v >= since && v < until; }
     constexpr Field Since(uint32_t v) const {
@@ -114,7 +114,8 @@ template <class T> struct Field {
     }
     // Only elements first .. first + n - 1 of an array member.
     constexpr Field Elements(uint32_t firstElement, uint32_t n) const {
-        if (firstElement + n > count) ElementsOutsideTheMember();  // a compile error in a table
+        if (firstElement + n > count)
+            ElementsOutsideTheMember(); // a compile error in a table
         Field f = *this;
         f.first = firstElement;
         f.count = n;
@@ -167,7 +168,9 @@ template <class E> constexpr Elem ElemOf() {
     }
 }
 
-template <auto M> void* At(ClassOf<M>& record) { return static_cast<void*>(&(record.*M)); }
+template <auto M> void* At(ClassOf<M>& record) {
+    return static_cast<void*>(&(record.*M));
+}
 
 // Member element as raw 32 bits (integers sign- or zero-extended, floats by their bits).
 inline uint32_t LoadElem(const void* base, Elem e, uint32_t i) {
@@ -225,10 +228,14 @@ template <class T> void* Base(const Field<T>& f, T& record) {
 
 // A member whose bytes in memory are its bytes on the wire: copied as a block.
 template <class T> bool SameBytes(const Field<T>& f) {
-    if (f.flags & kBool) return false;
-    if (f.wire == Wire::U16BE || f.wire == Wire::U32BE) return false;
-    if (WireSize(f.wire) != ElemSize(f.elem)) return false;
-    if ((f.wire == Wire::F32) != (f.elem == Elem::F32)) return false;
+    if (f.flags & kBool)
+        return false;
+    if (f.wire == Wire::U16BE || f.wire == Wire::U32BE)
+        return false;
+    if (WireSize(f.wire) != ElemSize(f.elem))
+        return false;
+    if ((f.wire == Wire::F32) != (f.elem == Elem::F32))
+        return false;
     return WireSize(f.wire) == 1 || std::endian::native == std::endian::little;
 }
 
@@ -245,7 +252,8 @@ inline uint32_t DefaultBits(Elem e, double d) {
 
 // Converts between an element's raw bits and the wire's raw bits (f32 <-> integer by value).
 inline uint32_t ElemToWire(Elem e, Wire w, uint32_t v) {
-    if ((e == Elem::F32) == (w == Wire::F32)) return v;
+    if ((e == Elem::F32) == (w == Wire::F32))
+        return v;
     if (e == Elem::F32) {
         float f;
         std::memcpy(&f, &v, 4);
@@ -258,8 +266,10 @@ inline uint32_t ElemToWire(Elem e, Wire w, uint32_t v) {
 }
 
 inline uint32_t WireToElem(Wire w, Elem e, uint32_t v) {
-    if (w == Wire::F32 && e != Elem::F32) return ElemToWire(Elem::F32, Wire::I32, v);
-    if (w != Wire::F32 && e == Elem::F32) return ElemToWire(Elem::I32, Wire::F32, v);
+    if (w == Wire::F32 && e != Elem::F32)
+        return ElemToWire(Elem::F32, Wire::I32, v);
+    if (w != Wire::F32 && e == Elem::F32)
+        return ElemToWire(Elem::I32, Wire::F32, v);
     return v;
 }
 
@@ -348,7 +358,8 @@ template <class T> constexpr Field<T> Fixup(void (*fn)(T&, uint32_t)) {
 template <class T> uint32_t SizeOf(Layout<T> layout, uint32_t v, const T* record = nullptr) {
     uint32_t size = 0;
     for (const Field<T>& f : layout) {
-        if (!f.In(v) || (record && f.when && !f.when(*record))) continue;
+        if (!f.In(v) || (record && f.when && !f.when(*record)))
+            continue;
         if (f.wire == Wire::Pad)
             size += f.count;
         else if (f.wire == Wire::Custom || f.wire == Wire::Nested)
@@ -360,14 +371,16 @@ template <class T> uint32_t SizeOf(Layout<T> layout, uint32_t v, const T* record
 }
 
 template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out, uint32_t v) {
-    T& r = const_cast<T&>(record);  // the accessors are shared with reading; nothing is changed
+    T& r = const_cast<T&>(record); // the accessors are shared with reading; nothing is changed
     for (const Field<T>& f : layout) {
-        if (!f.In(v) || (f.when && !f.when(record))) continue;
+        if (!f.In(v) || (f.when && !f.when(record)))
+            continue;
         switch (f.wire) {
         case Wire::Fixup:
             break;
         case Wire::Pad:
-            for (uint32_t i = 0; i < f.count; ++i) out.U8(f.fill);
+            for (uint32_t i = 0; i < f.count; ++i)
+                out.U8(f.fill);
             break;
         case Wire::Custom:
         case Wire::Nested:
@@ -380,7 +393,8 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
                 break;
             }
             for (uint32_t i = 0; i < f.count; ++i)
-                detail::WriteWire(out, f.wire, detail::ElemToWire(f.elem, f.wire, detail::LoadElem(base, f.elem, i)));
+                detail::WriteWire(out, f.wire,
+                                  detail::ElemToWire(f.elem, f.wire, detail::LoadElem(base, f.elem, i)));
             break;
         }
         }
@@ -390,10 +404,12 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
 // Members the version lacks take their defaults.
 template <class T> void ApplyDefaults(Layout<T> layout, T& record, uint32_t v) {
     for (const Field<T>& f : layout) {
-        if (!f.hasDefault || f.In(v) || !f.at) continue;
+        if (!f.hasDefault || f.In(v) || !f.at)
+            continue;
         void* base = detail::Base(f, record);
         const uint32_t bits = detail::DefaultBits(f.elem, f.def);
-        for (uint32_t i = 0; i < f.count; ++i) detail::StoreElem(base, f.elem, i, bits);
+        for (uint32_t i = 0; i < f.count; ++i)
+            detail::StoreElem(base, f.elem, i, bits);
     }
 }
 
@@ -404,9 +420,11 @@ template <class T> void ApplyDefaults(Layout<T> layout, T& record, uint32_t v) {
 template <class T>
 void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** failedAt = nullptr) {
     ApplyDefaults(layout, record, v);
-    if (in.Failed()) return;
+    if (in.Failed())
+        return;
     for (const Field<T>& f : layout) {
-        if (!f.In(v) || (f.when && !f.when(record))) continue;
+        if (!f.In(v) || (f.when && !f.when(record)))
+            continue;
         switch (f.wire) {
         case Wire::Fixup:
             f.fixup(record, v);
@@ -430,14 +448,16 @@ void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** 
             }
             for (uint32_t i = 0; i < f.count; ++i) {
                 uint32_t w = detail::ReadWire(in, f.wire);
-                if (f.flags & kBool) w = w != 0 ? 1 : 0;
+                if (f.flags & kBool)
+                    w = w != 0 ? 1 : 0;
                 detail::StoreElem(base, f.elem, i, detail::WireToElem(f.wire, f.elem, w));
             }
             break;
         }
         }
         if (in.Failed()) {
-            if (failedAt) *failedAt = f.name;
+            if (failedAt)
+                *failedAt = f.name;
             return;
         }
     }
@@ -455,17 +475,21 @@ template <auto M, auto L, uint32_t N, uint32_t F> struct NestedHooks {
     static Inner* First(Outer& o) { return reinterpret_cast<Inner*>(&(o.*M)) + F; }
     static void Write(const Outer& o, ByteWriter& out, uint32_t v) {
         Inner* p = First(const_cast<Outer&>(o));
-        for (uint32_t i = 0; i < kCount; ++i) fields::Write<Inner>(L(), p[i], out, v);
+        for (uint32_t i = 0; i < kCount; ++i)
+            fields::Write<Inner>(L(), p[i], out, v);
     }
     static void ReadIt(Outer& o, ByteReader& in, uint32_t v) {
         Inner* p = First(o);
-        for (uint32_t i = 0; i < kCount; ++i) fields::Read<Inner>(L(), p[i], in, v);
+        for (uint32_t i = 0; i < kCount; ++i)
+            fields::Read<Inner>(L(), p[i], in, v);
     }
     static uint32_t Size(const Outer* o, uint32_t v) {
-        if (!o) return kCount * SizeOf<Inner>(L(), v);
+        if (!o)
+            return kCount * SizeOf<Inner>(L(), v);
         Inner* p = First(const_cast<Outer&>(*o));
         uint32_t size = 0;
-        for (uint32_t i = 0; i < kCount; ++i) size += SizeOf<Inner>(L(), v, &p[i]);
+        for (uint32_t i = 0; i < kCount; ++i)
+            size += SizeOf<Inner>(L(), v, &p[i]);
         return size;
     }
     static constexpr Hooks<Outer> kHooks = {&Write, &ReadIt, &Size};

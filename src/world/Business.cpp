@@ -40,7 +40,9 @@ using fields::Wire;
 using Field = fields::Field<CBusiness>;
 
 // Capacities of records that predate the two later ones all take the favoured one.
-void CopyFavouredCapacity(CBusiness& b, uint32_t) { b.m_finishedCapacity = b.m_totalCapacity = b.m_favouredCapacity; }
+void CopyFavouredCapacity(CBusiness& b, uint32_t) {
+    b.m_finishedCapacity = b.m_totalCapacity = b.m_favouredCapacity;
+}
 
 constexpr Field kLayout[] = {
     Member<&CBusiness::m_productivity>(Wire::U32),
@@ -81,4 +83,6 @@ void CBusiness::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this,
 void CBusiness::Load(ByteReader& in, uint32_t version) { fields::Read(SaveLayout(), *this, in, version); }
 
 void CBusiness::LoadOld24(ByteReader& in) { fields::Read(OldPoolLayout(), *this, in, kSaveVersionFirst); }
-void CBusiness::LoadOld26(ByteReader& in) { fields::Read(OldPoolLayout(), *this, in, kSaveVersionBusiness26); }
+void CBusiness::LoadOld26(ByteReader& in) {
+    fields::Read(OldPoolLayout(), *this, in, kSaveVersionBusiness26);
+}

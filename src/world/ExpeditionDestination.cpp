@@ -69,6 +69,8 @@ constexpr fields::Field<D> kLayout[] = {
 
 fields::Layout<CExpeditionDestination> CExpeditionDestination::SaveLayout() { return kLayout; }
 
-void CExpeditionDestination::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+void CExpeditionDestination::Save(ByteWriter& out) const {
+    fields::Write(SaveLayout(), *this, out, kSaveVersion);
+}
 
 void CExpeditionDestination::Load(ByteReader& in) { fields::Read(SaveLayout(), *this, in, kSaveVersion); }

@@ -55,7 +55,9 @@ using fields::Wire;
 bool Free(const K& k) { return k.IsFree(); }
 bool Used(const K& k) { return !k.IsFree(); }
 // Records before the housing capacity house as many as their tenants.
-void CapacityFromTenants(K& k, uint32_t) { std::memcpy(k.m_housingCapacity, k.m_tenants, sizeof k.m_tenants); }
+void CapacityFromTenants(K& k, uint32_t) {
+    std::memcpy(k.m_housingCapacity, k.m_tenants, sizeof k.m_tenants);
+}
 
 constexpr fields::Field<K> kLayout[] = {
     Member<&K::m_owner>(Wire::U16),

@@ -25,9 +25,18 @@ constexpr fields::Field<Tv> kLayout[] = {
     Member<&Tv::deliveryOrders>(Wire::U16),
     // Before the traveller: the four visitor bytes, then 4 spare bytes.
     Member<&Tv::burglar>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(0),
-    Member<&Tv::weaponsDealer>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(0),
-    Member<&Tv::surplusBuyer>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(255),
-    Member<&Tv::traveller>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).WriteOnly(),
+    Member<&Tv::weaponsDealer>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .Default(0),
+    Member<&Tv::surplusBuyer>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .Default(255),
+    Member<&Tv::traveller>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .WriteOnly(),
     fields::Fixup<Tv>(&NoTraveller).Until(kSaveVersionTraveller),
     fields::Pad<Tv>(4).Since(kSaveVersionSmithy).Until(kSaveVersionTraveller),
     Member<&Tv::travellerDestination>(Wire::U8).Since(kSaveVersionTraveller).Default(0),

@@ -73,13 +73,17 @@ void WriteLots(const CTown& t, ByteWriter& out, uint32_t v) {
 void ReadLots(CTown& t, ByteReader& in, uint32_t v) {
     for (TownLot& lot : t.m_lots) fields::Read(TownLot::SaveLayout(), lot, in, v);
 }
-uint32_t LotsSize(const CTown* t, uint32_t) { return t ? kLotSize * static_cast<uint32_t>(t->m_lots.size()) : 0; }
+uint32_t LotsSize(const CTown* t, uint32_t) {
+    return t ? kLotSize * static_cast<uint32_t>(t->m_lots.size()) : 0;
+}
 constexpr fields::Hooks<CTown> kLots = {&WriteLots, &ReadLots, &LotsSize};
 
 void ResetChurch(CTown& t, uint32_t) { t.m_church.Reset(); }
 
 // The lot map reads into a map of its own and fails the block when its image is bad.
-void WriteLotMap(const CTown& t, ByteWriter& out, uint32_t v) { fields::Write(CTownLotMap::SaveLayout(), t.m_lotMap, out, v); }
+void WriteLotMap(const CTown& t, ByteWriter& out, uint32_t v) {
+    fields::Write(CTownLotMap::SaveLayout(), t.m_lotMap, out, v);
+}
 void ReadLotMap(CTown& t, ByteReader& in, uint32_t v) { t.m_lotMap.Load(in, static_cast<int32_t>(v)); }
 uint32_t LotMapSize(const CTown* t, uint32_t v) {
     return fields::SizeOf(CTownLotMap::SaveLayout(), v, t ? &t->m_lotMap : nullptr);
@@ -101,7 +105,8 @@ void FreeLotsHaveNoCell(CTown& t, uint32_t) {
 void RenumberOldLotTypes(CTown& t, uint32_t v) {
     for (TownLot& lot : t.m_lots) {
         if (lot.type == 255) continue;
-        if (v < kSaveVersionBusiness26 && lot.type >= 21 && lot.type <= 42) lot.type = static_cast<uint8_t>(lot.type - 4);
+        if (v < kSaveVersionBusiness26 && lot.type >= 21 && lot.type <= 42)
+            lot.type = static_cast<uint8_t>(lot.type - 4);
         if (lot.type >= 21 && lot.type <= 32)
             lot.type = static_cast<uint8_t>((lot.type - 21) / 4 * 3 + 21);
         else if (lot.type >= 33)
@@ -136,7 +141,8 @@ void OpenOldGateSites(CTown& t, uint32_t) {
     uint16_t i = t.m_wallList;
     for (size_t steps = 0; i < capacity && steps < capacity; ++steps) {
         const TownLot& lot = t.m_lots[i];
-        if (lot.type >= kFirstGateType && lot.type <= kLastGateType) t.m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
+        if (lot.type >= kFirstGateType && lot.type <= kLastGateType)
+            t.m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
         i = lot.next;
     }
 }

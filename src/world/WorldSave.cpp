@@ -38,7 +38,9 @@ void WritePoolSizes(const CWorld& w, ByteWriter& out, uint32_t) {
 void ReadPoolSizes(CWorld& w, ByteReader& in, uint32_t v) {
     const uint16_t businesses = in.U16();
     const uint16_t kontors = in.U16();
-    if (!in.NeedRecords(businesses, BusinessRecordSize(v)) || !in.NeedRecords(kontors, CKontor::kFreeSaveSize)) return;
+    if (!in.NeedRecords(businesses, BusinessRecordSize(v)) ||
+        !in.NeedRecords(kontors, CKontor::kFreeSaveSize))
+        return;
     w.m_businesses.resize(businesses);
     w.m_kontors.resize(kontors);
 }
@@ -80,7 +82,8 @@ constexpr fields::Hooks<CWorld> kKontors = {&WriteKontors, &ReadKontors, &Kontor
 
 // Traders: the count, read before, becomes the capacity.
 void WriteTraders(const CWorld& w, ByteWriter& out, uint32_t v) {
-    for (uint16_t i = 0; i < w.m_traderCount; ++i) fields::Write(CTrader::SaveLayout(), w.m_traders[i], out, v);
+    for (uint16_t i = 0; i < w.m_traderCount; ++i)
+        fields::Write(CTrader::SaveLayout(), w.m_traders[i], out, v);
 }
 void ReadTraders(CWorld& w, ByteReader& in, uint32_t v) {
     if (!in.NeedRecords(w.m_traderCount, CTrader::SaveSizeForVersion(v))) return;
@@ -101,7 +104,8 @@ void EmptyTownInfo(CWorld& w, uint32_t) {
 // Destinations the section lacks are drawn afresh.
 void InitMissingDestinations(CWorld& w, uint32_t v) {
     const int first = v >= kSaveVersionDestinations ? 10 : 0;
-    for (int i = first; i < CWorld::kDestinationCount; ++i) w.m_destinations[i].Init(static_cast<uint8_t>(i), 255, 0, 1);
+    for (int i = first; i < CWorld::kDestinationCount; ++i)
+        w.m_destinations[i].Init(static_cast<uint8_t>(i), 255, 0, 1);
 }
 
 // The offer chain: a flag for a first node, then nodes that each say whether another follows.
@@ -135,46 +139,56 @@ constexpr const char* kFixedPartShort = "the fixed part is cut short";
 constexpr const char* kSectionShort = "the section is cut short";
 
 constexpr Field kLayout[] = {
-    fields::Custom(kMagic).Named(kFixedPartShort),
-    Member<&CWorld::m_day>(Wire::U8).Named(kFixedPartShort),
-    Member<&CWorld::m_month>(Wire::U8).Named(kFixedPartShort),
-    Member<&CWorld::m_year>(Wire::U16).Named(kFixedPartShort),
-    Member<&CWorld::m_dayOfYear>(Wire::U16).Named(kFixedPartShort),
+    // The fixed part; a failure in it is reported as the fixed part cut short.
+    fields::Custom(kMagic),
+    Member<&CWorld::m_day>(Wire::U8),
+    Member<&CWorld::m_month>(Wire::U8),
+    Member<&CWorld::m_year>(Wire::U16),
+    Member<&CWorld::m_dayOfYear>(Wire::U16),
     fields::Custom(kPoolSizes).Named("a pool does not fit in the section"),
-    Member<&CWorld::m_traderCount>(Wire::U16).Named(kFixedPartShort),
-    Member<&CWorld::m_standingFactor>(Wire::F32).Since(kSaveVersionStandingFactor).Default(1.0).Named(kFixedPartShort),
-    Member<&CWorld::m_expeditionFeatDone>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).AsBool().Named(kFixedPartShort),
-    Member<&CWorld::m_moneyScale>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).Named(kFixedPartShort),
-    Member<&CWorld::m_optionByte3>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).Named(kFixedPartShort),
-    Member<&CWorld::m_optionByte4>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).Named(kFixedPartShort),
-    Member<&CWorld::m_startTick>(Wire::U32).Since(kSaveVersionStandingParts).Default(0).Named(kFixedPartShort),
-    Member<&CWorld::m_tick>(Wire::U32).Named(kFixedPartShort),
-    Member<&CWorld::m_businessFreeHead>(Wire::U16).Named(kFixedPartShort),
-    Member<&CWorld::m_kontorFreeHead>(Wire::U16).Named(kFixedPartShort),
-    Member<&CWorld::m_alderman>(Wire::U8).Since(kSaveVersionAlderman).Default(255).Named(kFixedPartShort),
-    Member<&CWorld::m_aldermanTown>(Wire::U8).Since(kSaveVersionAlderman).Default(0).Named(kFixedPartShort),
-    fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::SaveLayout>()
-        .Since(kSaveVersionSevenOffers).Named(kFixedPartShort),
+    Member<&CWorld::m_traderCount>(Wire::U16),
+    Member<&CWorld::m_standingFactor>(Wire::F32).Since(kSaveVersionStandingFactor).Default(1.0),
+    Member<&CWorld::m_expeditionFeatDone>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).AsBool(),
+    Member<&CWorld::m_moneyScale>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_optionByte3>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_optionByte4>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_startTick>(Wire::U32).Since(kSaveVersionStandingParts).Default(0),
+    Member<&CWorld::m_tick>(Wire::U32),
+    Member<&CWorld::m_businessFreeHead>(Wire::U16),
+    Member<&CWorld::m_kontorFreeHead>(Wire::U16),
+    Member<&CWorld::m_alderman>(Wire::U8).Since(kSaveVersionAlderman).Default(255),
+    Member<&CWorld::m_aldermanTown>(Wire::U8).Since(kSaveVersionAlderman).Default(0),
+    fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::SaveLayout>().Since(
+        kSaveVersionSevenOffers),
     fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::SaveLayout, 5>()
-        .Since(kSaveVersionDeliveryFlag).Until(kSaveVersionSevenOffers).Named(kFixedPartShort),
+        .Since(kSaveVersionDeliveryFlag)
+        .Until(kSaveVersionSevenOffers),
     fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::OldSaveLayout, 5>()
-        .Since(kSaveVersionAlderman).Until(kSaveVersionDeliveryFlag).Named(kFixedPartShort),
-    Member<&CWorld::m_shortageMasks>(Wire::U8).Since(kSaveVersionAlderman).Named(kFixedPartShort),
+        .Since(kSaveVersionAlderman)
+        .Until(kSaveVersionDeliveryFlag),
+    Member<&CWorld::m_shortageMasks>(Wire::U8).Since(kSaveVersionAlderman),
     fields::Custom(kMonthCheck).Named("month out of range"),
 
     fields::Custom(kBusinesses).Named("the business pool does not fit in the section"),
     fields::Custom(kKontors).Named("an office record is cut short"),
     fields::Custom(kTraders).Named("a trader record is cut short"),
     fields::Nested<&CWorld::m_townInfo, &CTownInfoHistory::SaveLayout>()
-        .Since(kSaveVersionTownInfo).Named("the town information does not fit in the section"),
+        .Since(kSaveVersionTownInfo)
+        .Named("the town information does not fit in the section"),
     fields::Fixup<CWorld>(&EmptyTownInfo).Until(kSaveVersionTownInfo),
     fields::Nested<&CWorld::m_destinations, &CExpeditionDestination::SaveLayout>()
-        .Since(kSaveVersionHousingCapacity).Named(kSectionShort),
+        .Since(kSaveVersionHousingCapacity)
+        .Named(kSectionShort),
     fields::Nested<&CWorld::m_destinations, &CExpeditionDestination::SaveLayout, 10>()
-        .Since(kSaveVersionDestinations).Until(kSaveVersionHousingCapacity).Named(kSectionShort),
+        .Since(kSaveVersionDestinations)
+        .Until(kSaveVersionHousingCapacity)
+        .Named(kSectionShort),
     fields::Fixup<CWorld>(&InitMissingDestinations).Until(kSaveVersionHousingCapacity),
     fields::Custom(kOffers).Since(kSaveVersionOffers).Named(kSectionShort),
-    fields::Custom(kTrailer).Since(kSaveVersionOfferTrailer).Until(kSaveVersionExploration).Named(kSectionShort),
+    fields::Custom(kTrailer)
+        .Since(kSaveVersionOfferTrailer)
+        .Until(kSaveVersionExploration)
+        .Named(kSectionShort),
 };
 } // namespace
 
@@ -200,7 +214,7 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     const char* failedAt = nullptr;
     fields::Read(SaveLayout(), loaded, in, version, &failedAt);
     bool ok = in.Ok();
-    if (!ok) message = failedAt ? failedAt : kSectionShort;
+    if (!ok) message = failedAt ? failedAt : kFixedPartShort;
     ok = ok && loaded.CheckLoaded(message);
     if (!ok) {
         in.Fail();

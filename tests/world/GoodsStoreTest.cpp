@@ -97,6 +97,7 @@ TEST(GoodsStore, ClearZeroesEverything) {
 }
 
 TEST(GoodsStore, DescribedFieldsRoundTripAtEveryVersion) {
-    layoutcheck::CheckLayout<CGoodsStore>(CGoodsStore::SaveLayout(), [] { return std::make_unique<CGoodsStore>(); });
+    layoutcheck::CheckLayout<CGoodsStore>(CGoodsStore::SaveLayout(),
+                                          [] { return std::make_unique<CGoodsStore>(); });
     EXPECT_EQ(fields::SizeOf(CGoodsStore::SaveLayout(), kSaveVersion), CGoodsStore::kSaveSize);
 }

@@ -5,22 +5,24 @@
 #include <memory>
 
 #include "../LayoutCheck.h"
+#include "common/Random.h"
 #include "world/Business.h"
 #include "world/ChurchProject.h"
 #include "world/ExpeditionDestination.h"
 #include "world/ExplorationMap.h"
 #include "world/Kontor.h"
 #include "world/PlayerOffer.h"
-#include "world/TownExtraRecord.h"
 #include "world/Town.h"
+#include "world/TownExtraRecord.h"
 #include "world/TownInfoHistory.h"
 #include "world/TownLotMap.h"
 #include "world/Trader.h"
 #include "world/World.h"
-#include "common/Random.h"
 
 namespace {
-template <class T> std::unique_ptr<T> Fresh() { return std::make_unique<T>(); }
+template <class T> std::unique_ptr<T> Fresh() {
+    return std::make_unique<T>();
+}
 } // namespace
 
 TEST(SaveLayout, Business) {
@@ -39,7 +41,8 @@ TEST(SaveLayout, SmallRecords) {
     EXPECT_EQ(fields::SizeOf(CExplorationMap::SaveLayout(), kSaveVersion), CExplorationMap::kSaveSize);
     layoutcheck::CheckLayout<CExpeditionDestination>(CExpeditionDestination::SaveLayout(),
                                                      Fresh<CExpeditionDestination>);
-    EXPECT_EQ(fields::SizeOf(CExpeditionDestination::SaveLayout(), kSaveVersion), CExpeditionDestination::kSaveSize);
+    EXPECT_EQ(fields::SizeOf(CExpeditionDestination::SaveLayout(), kSaveVersion),
+              CExpeditionDestination::kSaveSize);
     layoutcheck::CheckLayout<CPlayerOffer>(CPlayerOffer::SaveLayout(), Fresh<CPlayerOffer>);
     // The node's link byte follows the table.
     EXPECT_EQ(fields::SizeOf(CPlayerOffer::SaveLayout(), kSaveVersion) + 1, CPlayerOffer::kSaveSize);
@@ -82,7 +85,9 @@ TEST(SaveLayout, Trader) {
 }
 
 namespace {
-template <auto M, class T> bool Holds(const fields::Field<T>& f) { return f.at == &fields::detail::At<M>; }
+template <auto M, class T> bool Holds(const fields::Field<T>& f) {
+    return f.at == &fields::detail::At<M>;
+}
 
 std::unique_ptr<CTown> FreshTown() {
     auto t = std::make_unique<CTown>();
@@ -125,13 +130,15 @@ TEST(SaveLayout, Town) {
     // The oldest records move the reserved word into the tavern.
     const auto layout = CTown::SaveLayout();
     layoutcheck::CheckLayout<CTown>(layout, FreshTown, {.skip = [layout](size_t k, uint32_t v) {
-                                        return v < kSaveVersionTavern && Holds<&CTown::m_reservedWord>(layout[k]);
+                                        return v < kSaveVersionTavern &&
+                                               Holds<&CTown::m_reservedWord>(layout[k]);
                                     }});
     layoutcheck::CheckLayout<CTown>(CTown::LotsLayout(), FreshTown);
     auto town = FreshTown();
     EXPECT_EQ(fields::SizeOf(layout, kSaveVersion, town.get()),
-              CTown::kFixedSaveSize + CTown::kTavernSaveSize + town->GetLotsSaveSize() + TownShipyard::kSaveSize +
-                  CTown::kCouncilSaveSize + kWorkforceTypeCount * CBusiness::kSaveSize + CTown::kTailSaveSize);
+              CTown::kFixedSaveSize + CTown::kTavernSaveSize + town->GetLotsSaveSize() +
+                  TownShipyard::kSaveSize + CTown::kCouncilSaveSize +
+                  kWorkforceTypeCount * CBusiness::kSaveSize + CTown::kTailSaveSize);
 }
 
 TEST(SaveLayout, WorldParts) {
