@@ -29,6 +29,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 #include "common/ByteIO.h"
 
@@ -79,6 +80,7 @@ template <class T> struct Field {
     uint8_t flags = 0;
     uint8_t fill = 0;
     bool hasDefault = false;
+    bool raw = false;  // the member's bytes in memory are its bytes on the wire
     uint32_t count = 0; // elements (Pad: bytes)
     uint32_t first = 0; // first element of the member saved here
     uint32_t since = 0;
@@ -129,6 +131,7 @@ template <class T> struct Field {
     constexpr Field AsBool() const {
         Field f = *this;
         f.flags |= kBool;
+        f.raw = false;
         return f;
     }
     constexpr Field WriteOnly() const {
@@ -227,7 +230,7 @@ template <class T> void* Base(const Field<T>& f, T& record) {
 }
 
 // A member whose bytes in memory are its bytes on the wire: copied as a block.
-template <class T> bool SameBytes(const Field<T>& f) {
+template <class T> constexpr bool SameBytes(const Field<T>& f) {
     if (f.flags & kBool)
         return false;
     if (f.wire == Wire::U16BE || f.wire == Wire::U32BE)
@@ -325,6 +328,7 @@ template <auto M> constexpr Field<detail::ClassOf<M>> Member(Wire wire) {
     f.elem = detail::ElemOf<E>();
     f.count = static_cast<uint32_t>(sizeof(V) / sizeof(E));
     f.at = &detail::At<M>;
+    f.raw = detail::SameBytes(f);
     return f;
 }
 
@@ -388,8 +392,16 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
             break;
         default: {
             const void* base = detail::Base(f, r);
-            if (detail::SameBytes(f)) {
-                out.Bytes(base, f.count * detail::ElemSize(f.elem));
+            if (f.raw) {
+                // Most saved members are copied as they are; scalars byte by byte.
+                const size_t n = f.count * detail::ElemSize(f.elem);
+                std::vector<uint8_t>& buf = out.Buffer();
+                const uint8_t* p = static_cast<const uint8_t*>(base);
+                if (n <= 4) {
+                    for (size_t i = 0; i < n; ++i) buf.push_back(p[i]);
+                } else {
+                    buf.insert(buf.end(), p, p + n);
+                }
                 break;
             }
             for (uint32_t i = 0; i < f.count; ++i)
@@ -442,7 +454,7 @@ void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** 
                 break;
             }
             void* base = detail::Base(f, record);
-            if (detail::SameBytes(f)) {
+            if (f.raw) {
                 in.Bytes(base, f.count * detail::ElemSize(f.elem));
                 break;
             }
