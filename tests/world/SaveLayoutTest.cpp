@@ -98,10 +98,10 @@ std::unique_ptr<CTown> FreshTown() {
 
 TEST(SaveLayout, TownBlocks) {
     layoutcheck::CheckLayout<TownTavern>(TownTavern::SaveLayout(), Fresh<TownTavern>,
-                                         {.firstVersion = kSaveVersionTavern});
+                                         {.firstVersion = kSaveVersionTavern, .skip = {}});
     EXPECT_EQ(fields::SizeOf(TownTavern::SaveLayout(), kSaveVersion), CTown::kTavernSaveSize);
     layoutcheck::CheckLayout<TownCouncil>(TownCouncil::SaveLayout(), Fresh<TownCouncil>,
-                                          {.firstVersion = kSaveVersionCouncil});
+                                          {.firstVersion = kSaveVersionCouncil, .skip = {}});
     EXPECT_EQ(fields::SizeOf(TownCouncil::SaveLayout(), kSaveVersion), CTown::kCouncilSaveSize);
     layoutcheck::CheckLayout<TownShipyard>(TownShipyard::SaveLayout(), Fresh<TownShipyard>);
     EXPECT_EQ(fields::SizeOf(TownShipyard::SaveLayout(), kSaveVersion), TownShipyard::kSaveSize);
