@@ -1,6 +1,3 @@
-# libpixmoor.so shows only its dod_* exports, so the blitters are compiled in directly.
-file(GLOB BLITTER_SRCS CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/pixmoor/device2d/Blitters*.cpp
-  ${CMAKE_SOURCE_DIR}/src/pixmoor/device2d/LineFill.cpp)
-target_sources(${name} PRIVATE ${BLITTER_SRCS})
-target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# libpixmoor.so shows only its dod_* exports, so the benchmark links the library's objects;
+# SDL's blitter is the peer it is measured against.
+target_link_libraries(${name} PRIVATE pixmoorobj PkgConfig::SDL2)

@@ -1,7 +1,7 @@
 // Blitters on a 1280 x 1024 32-bit picture against memcpy of the same bytes and against
 // SDL_BlitSurface / SDL_FillRect doing the same operation, in one process.
 // Every case reports destination bytes per second; the summary at the end prints the ratios.
-#include "pixmoor/device2d/Blitters.h"
+#include "pixmoor/device2d/blit/Blitters.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -71,7 +71,7 @@ void UseBank(bool accelerated) {
 
 // ---- ours ----
 
-void Ours(benchmark::State& state, int mode, uint32_t color, bool accelerated) {
+void Ours(benchmark::State& state, BlitMode mode, uint32_t color, bool accelerated) {
     UseBank(accelerated);
     const BlitParams p = FullFrame(color);
     for (auto _ : state) {
@@ -158,17 +158,17 @@ const std::vector<std::pair<std::string, Case>> kCases = {
 
 void Register() {
     // Blend 1 alpha texture under white: mode 4; tinted opaque colour: mode 3.
-    benchmark::RegisterBenchmark("copy/ours", Ours, 0, 0xFFFFFFFFu, true);
-    benchmark::RegisterBenchmark("copy/ours_plain", Ours, 0, 0xFFFFFFFFu, false);
+    benchmark::RegisterBenchmark("copy/ours", Ours, kBlitCopy, 0xFFFFFFFFu, true);
+    benchmark::RegisterBenchmark("copy/ours_plain", Ours, kBlitCopy, 0xFFFFFFFFu, false);
     benchmark::RegisterBenchmark("copy/sdl", Sdl, kSdlCopy);
-    benchmark::RegisterBenchmark("keyed/ours", Ours, 1, 0xFFFFFFFFu, true);
-    benchmark::RegisterBenchmark("keyed/ours_plain", Ours, 1, 0xFFFFFFFFu, false);
+    benchmark::RegisterBenchmark("keyed/ours", Ours, kBlitKeyed, 0xFFFFFFFFu, true);
+    benchmark::RegisterBenchmark("keyed/ours_plain", Ours, kBlitKeyed, 0xFFFFFFFFu, false);
     benchmark::RegisterBenchmark("keyed/sdl", Sdl, kSdlKey);
-    benchmark::RegisterBenchmark("blended/ours", Ours, 4, 0xFFFFFFFFu, true);
-    benchmark::RegisterBenchmark("blended/ours_plain", Ours, 4, 0xFFFFFFFFu, false);
+    benchmark::RegisterBenchmark("blended/ours", Ours, kBlitAlphaBlend, 0xFFFFFFFFu, true);
+    benchmark::RegisterBenchmark("blended/ours_plain", Ours, kBlitAlphaBlend, 0xFFFFFFFFu, false);
     benchmark::RegisterBenchmark("blended/sdl", Sdl, kSdlBlend);
-    benchmark::RegisterBenchmark("tinted/ours", Ours, 3, 0xFFC08040u, true);
-    benchmark::RegisterBenchmark("tinted/ours_plain", Ours, 3, 0xFFC08040u, false);
+    benchmark::RegisterBenchmark("tinted/ours", Ours, kBlitTint, 0xFFC08040u, true);
+    benchmark::RegisterBenchmark("tinted/ours_plain", Ours, kBlitTint, 0xFFC08040u, false);
     benchmark::RegisterBenchmark("tinted/sdl", Sdl, kSdlTint);
     benchmark::RegisterBenchmark("fill/ours", OursFill, true);
     benchmark::RegisterBenchmark("fill/ours_plain", OursFill, false);

@@ -1,4 +1,1 @@
-target_sources(${name} PRIVATE
-  ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoWorld.cpp
-  ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoRun.cpp)
-target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(${name} PRIVATE kvdemo)

@@ -3,7 +3,8 @@
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libphysfs-dev libstb-dev zlib1g-dev)
+          libsdl2-dev libphysfs-dev libstb-dev zlib1g-dev
+          clang-format python3)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

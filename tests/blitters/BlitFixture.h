@@ -1,6 +1,6 @@
 #pragma once
 // Small pictures and bank choices for the blitter tests.
-#include "pixmoor/device2d/Blitters.h"
+#include "pixmoor/device2d/blit/Blitters.h"
 
 #include <gtest/gtest.h>
 

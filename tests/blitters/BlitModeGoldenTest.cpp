@@ -6,7 +6,7 @@ namespace {
 
 // s: source pixel (or palette entry), d: destination before, c: constant colour.
 struct ModeCase {
-    int mode;
+    BlitMode mode;
     uint32_t s, d, c;
     uint32_t plain;  // the plain versions' result
     uint32_t accel;  // the MMX/SSE versions' result
@@ -22,37 +22,37 @@ constexpr uint32_t OT = 0xFF408020; // opaque tint
 constexpr uint32_t KEY = 0x00123456;
 
 const ModeCase kModeCases[] = {
-    {0, S, D, W, 0xB4C86432, 0xB4C86432, "copy keeps all 32 bits"},
-    {0, S, D, T, 0xB4C86432, 0xB4C86432, "copy ignores the constant colour"},
-    {1, S, D, W, 0xB4C86432, 0xB4C86432, "key: other colour is copied"},
-    {1, 0x00123456, D, W, 0x401E96FA, 0x401E96FA, "key colour with alpha 0 is skipped"},
-    {1, 0xFF123456, D, W, 0xFF123456, 0xFF123456, "key colour with alpha 255 is copied"},
+    {kBlitCopy, S, D, W, 0xB4C86432, 0xB4C86432, "copy keeps all 32 bits"},
+    {kBlitCopy, S, D, T, 0xB4C86432, 0xB4C86432, "copy ignores the constant colour"},
+    {kBlitKeyed, S, D, W, 0xB4C86432, 0xB4C86432, "key: other colour is copied"},
+    {kBlitKeyed, 0x00123456, D, W, 0x401E96FA, 0x401E96FA, "key colour with alpha 0 is skipped"},
+    {kBlitKeyed, 0xFF123456, D, W, 0xFF123456, 0xFF123456, "key colour with alpha 255 is copied"},
     // a = 128 * 180 >> 8 = 90; R: ((90 * 200 >> 8) * 255 >> 8) + (165 * 30 >> 8) = 69 + 19 = 88.
     // Accelerated: s' = (90, 199, 50, 12); R: 30 + floor(169 * 90 / 256) = 89,
     // G: 150 + floor(-100 * 90 / 256) = 114, A: 64 + floor(26 * 90 / 256) = 73.
-    {2, S, D, T, 0xFF5871A5, 0x495972A6, "tinted alpha blend"},
+    {kBlitTintBlend, S, D, T, 0xFF5871A5, 0x495972A6, "tinted alpha blend"},
     // 0x80FFFFFF at source alpha 255: a = 127, R: ((127 * 200 >> 8) * 255 >> 8) + (128 * 30 >> 8) = 98 + 15.
-    {2, 0xFFC86432, D, TW, 0xFF717B94, 0x5F717C96, "translucent white on an opaque source"},
+    {kBlitTintBlend, 0xFFC86432, D, TW, 0xFF717B94, 0x5F717C96, "translucent white on an opaque source"},
     // R: 200 * 64 >> 8 = 50; accelerated blends by s'A = 180 * 255 >> 8 = 179.
-    {3, S, D, OT, 0xFF323206, 0x902B504F, "tint"},
-    {3, S, D, T, 0xFFC7320C, 0x495972A6, "tint by a translucent colour"},
+    {kBlitTint, S, D, OT, 0xFF323206, 0x902B504F, "tint"},
+    {kBlitTint, S, D, T, 0xFFC7320C, 0x495972A6, "tint by a translucent colour"},
     // a = 180 * 255 >> 8 = 179; R: (179 * 200 >> 8) + (76 * 30 >> 8) = 139 + 8 = 147.
     // Accelerated: s' = s * 255 >> 8, so 255 becomes 254 (last case).
-    {4, S, D, W, 0xFF93716C, 0x9094726D, "alpha blend"},
-    {4, S, D, TW, 0xFF5983B2, 0x495984B3, "alpha blend by translucent white"},
-    {4, 0xFFC86432, D, W, 0xFFC66331, 0xFCC56332, "opaque source"},
+    {kBlitAlphaBlend, S, D, W, 0xFF93716C, 0x9094726D, "alpha blend"},
+    {kBlitAlphaBlend, S, D, TW, 0xFF5983B2, 0x495984B3, "alpha blend by translucent white"},
+    {kBlitAlphaBlend, 0xFFC86432, D, W, 0xFFC66331, 0xFCC56332, "opaque source"},
     // R: min(255, 30 + (200 * 255 >> 8)) = 229; accelerated alpha: 64 + (180 * 128 >> 8) = 154.
-    {5, S, D, T, 0xFFE5C8FF, 0x9AE5C8FF, "tinted add"},
-    {5, 0xF0F0F0F0, 0xC0C0C0C0, T, 0xFFFFFFFC, 0xFFFFFFFC, "tinted add saturates"},
-    {6, S, D, W, 0xFFE6FAFF, 0xF4E6FAFF, "add: alpha 255 or added"},
-    {6, 0xF0F0F0F0, 0xC0C0C0C0, W, 0xFFFFFFFF, 0xFFFFFFFF, "add saturates every channel"},
+    {kBlitAddTint, S, D, T, 0xFFE5C8FF, 0x9AE5C8FF, "tinted add"},
+    {kBlitAddTint, 0xF0F0F0F0, 0xC0C0C0C0, T, 0xFFFFFFFC, 0xFFFFFFFC, "tinted add saturates"},
+    {kBlitAdd, S, D, W, 0xFFE6FAFF, 0xF4E6FAFF, "add: alpha 255 or added"},
+    {kBlitAdd, 0xF0F0F0F0, 0xC0C0C0C0, W, 0xFFFFFFFF, 0xFFFFFFFF, "add saturates every channel"},
     // R: ((200 * 255 >> 8) * 30) >> 8 = 23; accelerated alpha: ((180 * 128 >> 8) * 64) >> 8 = 22.
-    {7, S, D, T, 0xFF171D0B, 0x16171D0B, "tinted multiply"},
-    {8, S, D, W, 0xFF173A30, 0x2D173A30, "multiply"},
+    {kBlitMultiplyTint, S, D, T, 0xFF171D0B, 0x16171D0B, "tinted multiply"},
+    {kBlitMultiply, S, D, W, 0xFF173A30, 0x2D173A30, "multiply"},
     // G: 2 * (100 * 150 >> 8) = 116; accelerated 100 * 150 >> 7 = 117.
-    {9, S, D, T, 0xFF2E7460, 0x5A2E7561, "double multiply ignores the tint"},
-    {10, S, D, W, 0xFF2E7460, 0x5A2E7561, "double multiply"},
-    {10, 0xF0F0F0F0, 0xC0C0C0C0, W, 0xFFFFFFFF, 0xFFFFFFFF, "double multiply saturates"},
+    {kBlitDoubleMultiplyTint, S, D, T, 0xFF2E7460, 0x5A2E7561, "double multiply ignores the tint"},
+    {kBlitDoubleMultiply, S, D, W, 0xFF2E7460, 0x5A2E7561, "double multiply"},
+    {kBlitDoubleMultiply, 0xF0F0F0F0, 0xC0C0C0C0, W, 0xFFFFFFFF, 0xFFFFFFFF, "double multiply saturates"},
 };
 
 uint32_t Expected(const ModeCase& mc, Bank bank) { return IsAccelerated(bank) ? mc.accel : mc.plain; }
@@ -86,7 +86,7 @@ TEST_F(BlitModeGolden, EqualSizeBlitsGiveTheGoldenPixels) {
             continue;
         for (bool palette : {false, true}) {
             for (const ModeCase& mc : kModeCases) {
-                const int mode = mc.mode + (palette ? 11 : 0);
+                const BlitMode mode = palette ? PaletteBlitMode(mc.mode) : mc.mode;
                 Picture src = UniformSource(7, 3, mc.s, palette);
                 Picture dst(7, 3, 4, 8);
                 dst.Fill(mc.d);
@@ -94,8 +94,8 @@ TEST_F(BlitModeGolden, EqualSizeBlitsGiveTheGoldenPixels) {
                 p.constantColor = mc.c;
                 p.colorKey = KEY;
                 BlitPlainRect(p, mode);
-                // Modes 20 and 21 (double multiply from a palette) copy the palette entry.
-                uint32_t expected = mode >= 20 ? mc.s : Expected(mc, bank);
+                // The double multiplies from a palette copy the palette entry.
+                uint32_t expected = mode >= kBlitPaletteDoubleMultiplyTint ? mc.s : Expected(mc, bank);
                 ExpectAll(dst, expected, std::string(BankName(bank)) + " mode " + std::to_string(mode) + ": " + mc.what);
             }
         }
@@ -108,7 +108,7 @@ TEST_F(BlitModeGolden, StretchedBlitsUseTheSameArithmetic) {
             continue;
         for (bool palette : {false, true}) {
             for (const ModeCase& mc : kModeCases) {
-                const int mode = mc.mode + (palette ? 11 : 0);
+                const BlitMode mode = palette ? PaletteBlitMode(mc.mode) : mc.mode;
                 Picture src = UniformSource(3, 2, mc.s, palette);
                 Picture dst(7, 3);
                 dst.Fill(mc.d);
@@ -116,7 +116,7 @@ TEST_F(BlitModeGolden, StretchedBlitsUseTheSameArithmetic) {
                 p.constantColor = mc.c;
                 p.colorKey = KEY;
                 BlitStretchRect(p, mode);
-                uint32_t expected = mode >= 20 ? mc.s : Expected(mc, bank);
+                uint32_t expected = mode >= kBlitPaletteDoubleMultiplyTint ? mc.s : Expected(mc, bank);
                 ExpectAll(dst, expected, std::string(BankName(bank)) + " stretch mode " + std::to_string(mode) + ": " + mc.what);
             }
         }
@@ -136,7 +136,7 @@ TEST_F(BlitModeGolden, KeyedBlitSkipsExactlyTheKeyPixels) {
         dst.Fill(0x11111111);
         BlitParams p = MakeBlit(dst, src, 0, 0, 0, 0, 6, 1, 6, 1);
         p.colorKey = 0xAB123456; // only the 24 colour bits count
-        BlitPlainRect(p, 1);
+        BlitPlainRect(p, kBlitKeyed);
         const uint32_t expected[6] = {0x11111111, 0xFF123456, 0x00123457, 0x80123456, 0x11111111, 0xFFFFFFFF};
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(Hex(dst.Get(x, 0)), Hex(expected[x])) << BankName(bank) << " pixel " << x;

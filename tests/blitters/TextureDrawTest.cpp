@@ -2,13 +2,13 @@
 // pixels out; and the start-up choice of blitter versions.
 #include "BlitFixture.h"
 
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/Library.h"
-#include "pixmoor/device2d/MemoryTexture.h"
-#include "pixmoor/device2d/MemoryTextureDraw.h"
-#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/Library.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/texture/MemoryTextureDraw.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <memory>
@@ -23,19 +23,19 @@ protected:
     void SetUp() override {
         UseBank(Bank::SSE);
         CreateDefaultClipper();
-        g_TextureCache.m_RenderSource = nullptr;
-        SetCurrentConstantColor(0xFFFFFFFF);
-        SetCurrentBlendMode(0);
+        CurrentDrawState().renderSource = nullptr;
+        CurrentDrawState().constantColor = 0xFFFFFFFF;
+        CurrentDrawState().blendMode = 0;
     }
     void TearDown() override {
-        g_TextureCache.m_RenderSource = nullptr;
+        CurrentDrawState().renderSource = nullptr;
         dod_SetActiveClipper(nullptr);
         for (CClipRegion* c : m_clippers)
             dod_FreeClipper(c);
         DeleteDefaultClipper();
-        g_Clip = ClipState{};
-        SetCurrentConstantColor(0xFFFFFFFF);
-        SetCurrentBlendMode(0);
+        CurrentDrawState().clip = ClipState{};
+        CurrentDrawState().constantColor = 0xFFFFFFFF;
+        CurrentDrawState().blendMode = 0;
         BlitterTest::TearDown();
     }
     // A 32-bit blank texture whose pixels come from f(x, y).
@@ -73,7 +73,7 @@ uint32_t Code(int x, int y) { return 0xFF000000u | uint32_t(y) << 8 | uint32_t(x
 TEST_F(TextureDraw, BlitUsesTheSourceFlagsAndConstantColour) {
     auto src = Make32(2, 1, kBlend1 | 0x3, [](int x, int) { return x == 0 ? 0xB4C86432u : 0x00FFFFFFu; });
     auto dst = Filled(2, 1, 0x401E96FA);
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     EXPECT_EQ(dst->DrawBitmapRect(0, 0, 0, 0, 2, 1, 2, 1), 1);
     // Mode 4, accelerated: the alpha blend of the golden table; alpha 0 leaves d.
     EXPECT_EQ(Hex(At(dst.get(), 0, 0)), Hex(0x9094726D));
@@ -81,7 +81,7 @@ TEST_F(TextureDraw, BlitUsesTheSourceFlagsAndConstantColour) {
 
     // Under a tint the same texture blends by mode 2.
     auto dst2 = Filled(2, 1, 0x401E96FA);
-    SetCurrentConstantColor(0x80FF8040);
+    CurrentDrawState().constantColor = 0x80FF8040;
     dst2->DrawBitmapRect(0, 0, 0, 0, 2, 1, 2, 1);
     EXPECT_EQ(Hex(At(dst2.get(), 0, 0)), Hex(0x495972A6));
 }
@@ -91,7 +91,7 @@ TEST_F(TextureDraw, KeyedTextureKeepsTheKeyPixelsOut) {
     auto src = Make32(3, 1, kBlend1 | 0x7, [](int x, int) { return x == 1 ? 0xFF123456u : 0xFF00FF00u; });
     g_GlobalColorKey = 0;
     auto dst = Filled(3, 1, 0xFF000000);
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     dst->DrawBitmapRect(0, 0, 0, 0, 3, 1, 3, 1);
     EXPECT_EQ(At(dst.get(), 0, 0), 0xFF00FF00u);
     EXPECT_EQ(At(dst.get(), 1, 0), 0xFF000000u);
@@ -107,19 +107,19 @@ TEST_F(TextureDraw, ResultsWithoutSourceOrVisibleArea) {
     dod_Set2dClippingMode(CLIP_NONE);
 
     auto src = Filled(2, 2, 0xFFFFFFFF);
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     CBlankTexture eight;
     eight.Create(4, 4, TEXF_PALETTIZED);
     EXPECT_EQ(eight.DrawBitmapRect(0, 0, 0, 0, 2, 2, 2, 2), 0) << "8-bit destination";
     CMemoryTexture empty; // no pixels: its lock fails
-    g_TextureCache.m_RenderSource = &empty;
+    CurrentDrawState().renderSource = &empty;
     EXPECT_EQ(dst->DrawBitmapRect(0, 0, 0, 0, 2, 2, 2, 2), 0) << "source lock fails";
 }
 
 // Clip rectangle mode: the rectangle cut to the texture; clipper mode: each of its rectangles.
 TEST_F(TextureDraw, ClipModesCutTheBlit) {
     auto src = Make32(8, 8, 0, Code);
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
 
     auto dst = Filled(8, 8, 0);
     dod_Set2dClippingMode(CLIP_RECT);
@@ -146,7 +146,7 @@ TEST_F(TextureDraw, ClipModesCutTheBlit) {
 // A source rectangle reaching outside the render source draws only what it covers.
 TEST_F(TextureDraw, SourceRectangleOutsideTheRenderSourceIsCut) {
     auto src = Make32(4, 4, 0, Code);
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     auto dst = Filled(8, 8, 0);
     EXPECT_EQ(dst->DrawBitmapRect(-2, -1, 0, 0, 8, 8, 8, 8), 1);
     for (int y = 0; y < 8; ++y)
@@ -158,7 +158,7 @@ TEST_F(TextureDraw, SourceRectangleOutsideTheRenderSourceIsCut) {
 
 TEST_F(TextureDraw, FilteringFlagFiltersEnlargements) {
     auto src = Make32(2, 1, 0x10, [](int x, int) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     auto dst = Filled(4, 1, 0);
     dst->DrawBitmapRect(0, 0, 0, 0, 2, 1, 4, 1);
     EXPECT_EQ(Hex(At(dst.get(), 0, 0)), Hex(0xFF3F3F3F));
@@ -179,7 +179,7 @@ TEST_F(TextureDraw, AlphaMapBlit) {
     static_cast<uint8_t*>(rm.pixels)[1] = 0;
     src.Unlock();
     map.Unlock();
-    g_TextureCache.m_RenderSource = &src;
+    CurrentDrawState().renderSource = &src;
     UseBank(Bank::Plain);
     auto dst = Filled(2, 1, 0xFF000000);
     dst->DrawBitmapRectAlphaMap(reinterpret_cast<intptr_t>(&map), 0, 0, 0, 0, 2, 1, 2, 1);
@@ -204,7 +204,7 @@ TEST_F(TextureDraw, CopyFromRenderSourceConvertsAndClips) {
         static_cast<uint8_t*>(rs.pixels)[rs.pitch + i] = uint8_t(20 + i);
     }
     src.Unlock();
-    g_TextureCache.m_RenderSource = &src;
+    CurrentDrawState().renderSource = &src;
 
     auto dst = Filled(4, 3, 0);
     EXPECT_EQ(dst->CopyFromRenderSource(1, 0, 0, 1, 2, 2, 0), 0);
@@ -229,18 +229,18 @@ TEST_F(TextureDraw, CopyFromRenderSourceConvertsAndClips) {
 TEST_F(TextureDraw, CopyAllDrawsUntintedAndRestoresTheColour) {
     // A blend-1 texture would be tinted (mode 3) under the caller's colour.
     auto src = Make32(2, 2, kBlend1, [](int, int) { return 0xFF808080u; });
-    g_TextureCache.m_RenderSource = src.get();
+    CurrentDrawState().renderSource = src.get();
     auto dst = Filled(3, 3, 0);
-    SetCurrentConstantColor(0xFF102030);
+    CurrentDrawState().constantColor = 0xFF102030;
     dst->CopyAllFromRenderSource(0);
     EXPECT_EQ(At(dst.get(), 1, 1), 0xFF808080u);
     EXPECT_EQ(At(dst.get(), 2, 2), 0u);
-    EXPECT_EQ(CurrentConstantColor(), 0xFF102030u);
+    EXPECT_EQ(CurrentDrawState().constantColor, 0xFF102030u);
 }
 
 TEST_F(TextureDraw, LinesRoundTheirEndsAndFollowTheClip) {
     auto dst = Filled(6, 6, 0);
-    SetCurrentConstantColor(0xFFFFFFFF);
+    CurrentDrawState().constantColor = 0xFFFFFFFF;
     dst->DrawLine(0.4f, 1.6f, 4.5f, 1.5f); // (0, 2) - (4, 2): halves go to the even neighbour
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(At(dst.get(), x, 2), x <= 4 ? 0xFFFFFFFFu : 0u) << x;
@@ -255,8 +255,8 @@ TEST_F(TextureDraw, LinesRoundTheirEndsAndFollowTheClip) {
 
 TEST_F(TextureDraw, FillsUseTheBlendModeAndClearIgnoresIt) {
     auto dst = Filled(4, 4, 0x401E96FA);
-    SetCurrentBlendMode(2);
-    SetCurrentConstantColor(0x80FF8040);
+    CurrentDrawState().blendMode = 2;
+    CurrentDrawState().constantColor = 0x80FF8040;
     dod_Set2dClippingMode(CLIP_RECT);
     dod_SetClipRect_4i(0, 0, 2, 4);
     dst->FillSolidRect(0, 0, 4, 1);
@@ -267,9 +267,9 @@ TEST_F(TextureDraw, FillsUseTheBlendModeAndClearIgnoresIt) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(At(dst.get(), x, y), 0xFF112233u) << x << "," << y;
-    EXPECT_EQ(CurrentBlendMode(), 2);
+    EXPECT_EQ(CurrentDrawState().blendMode, 2);
     EXPECT_EQ(dod_Get2dClippingMode(), CLIP_RECT);
-    EXPECT_EQ(CurrentConstantColor(), 0x80FF8040u);
+    EXPECT_EQ(CurrentDrawState().constantColor, 0x80FF8040u);
     dst->Clear(0, 0xFF000000, 1.0f); // without flag 0x1 nothing is filled
     EXPECT_EQ(At(dst.get(), 0, 0), 0xFF112233u);
 }

@@ -219,11 +219,11 @@ TEST_P(ProductionTable, OutputInputsAndFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, ProductionTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ProductionCase>& info) {
+                         [](const ::testing::TestParamInfo<ProductionCase>& testInfo) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = testInfo.param.name; *p; ++p)
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
+                             return name + "_" + std::to_string(testInfo.index);
                          });
 
 // The shortage mark only touches the low half of the status word.

@@ -124,7 +124,7 @@ TEST_P(MarketTableTest, StockCargoAndMoneyMoveTogether) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundTheThresholds, MarketTableTest, ::testing::ValuesIn(kMarketCases),
-                         [](const ::testing::TestParamInfo<MarketCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MarketCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CommandTest, OfficeSellsAndBuysAtTheMarket) {
     CKontor& office = AddKontor(kPlayer, kTown);

@@ -1,9 +1,9 @@
 #include "HwTextureTestSupport.h"
 
-#include "pixmoor/device2d/MipMaps.h"
-#include "pixmoor/device2d/NullTexture.h"
-#include "pixmoor/device2d/ResourceSource.h"
-#include "pixmoor/device2d/TextureIds.h"
+#include "pixmoor/device2d/texture/MipMaps.h"
+#include "pixmoor/device2d/texture/NullTexture.h"
+#include "pixmoor/device2d/core/ResourceSource.h"
+#include "pixmoor/device2d/texture/TextureIds.h"
 
 #include <filesystem>
 

@@ -5,13 +5,14 @@
 #include "../textures/ImageFixtures.h"
 #include "../textures/TextureTestSupport.h"
 
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/HandleRegistry.h"
-#include "pixmoor/device2d/HardwareTexture.h"
-#include "pixmoor/device2d/StandingObjects.h"
-#include "pixmoor/device2d/TextureCache.h"
-#include "pixmoor/device2d/VideoTextureList.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/HandleRegistry.h"
+#include "pixmoor/device2d/texture/HardwareTexture.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
+#include "pixmoor/device2d/texture/VideoTextureList.h"
 #include "platform/Dialog.h"
 
 #include <string>

@@ -1,10 +1,10 @@
-#include "pixmoor/device2d/Adapters.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MessageTable.h"
-#include "pixmoor/device2d/MipMaps.h"
-#include "pixmoor/device2d/StateQuery.h"
-#include "pixmoor/device2d/TextureIds.h"
+#include "pixmoor/device2d/core/Adapters.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/MessageTable.h"
+#include "pixmoor/device2d/texture/MipMaps.h"
+#include "pixmoor/device2d/core/StateQuery.h"
+#include "pixmoor/device2d/texture/TextureIds.h"
 
 #include <gtest/gtest.h>
 

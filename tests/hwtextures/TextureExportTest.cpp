@@ -1,7 +1,7 @@
 #include "HwTextureTestSupport.h"
 
-#include "pixmoor/device2d/MemoryTexture.h"
-#include "pixmoor/device2d/TextureIds.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/texture/TextureIds.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "HwTextureTestSupport.h"
 #include "PackBuilder.h"
 
-#include "pixmoor/device2d/TextureIds.h"
+#include "pixmoor/device2d/texture/TextureIds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "PackBuilder.h"
 
-#include "pixmoor/device2d/TexturePack.h"
+#include "pixmoor/device2d/texture/TexturePack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pixmoor/device2d/ClipRegion.h"
+#include "pixmoor/device2d/clip/ClipRegion.h"
 
 #include "common/Random.h"
 

@@ -1,5 +1,5 @@
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
         for (CClipRegion* c : m_made)
             dod_FreeClipper(c);
         DeleteDefaultClipper();
-        g_Clip = ClipState{};
+        CurrentDrawState().clip = ClipState{};
     }
     CClipRegion* Make() {
         CClipRegion* c = dod_CreateClipper();
@@ -29,7 +29,7 @@ protected:
         std::vector<DodRect> out;
         if (BeginClipRects(dest)) {
             do
-                out.push_back(g_Clip.currentClip);
+                out.push_back(CurrentDrawState().clip.currentClip);
             while (NextClipRect());
         }
         return out;
@@ -40,9 +40,9 @@ protected:
 TEST_F(ClippingTest, ModeSwitchAndClipRect) {
     EXPECT_EQ(dod_Get2dClippingMode(), 0);
     EXPECT_EQ(dod_Set2dClippingMode(3), 0);
-    EXPECT_EQ(g_Clip.blitterClip, 1);
+    EXPECT_EQ(CurrentDrawState().clip.blitterClip, 1);
     EXPECT_EQ(dod_Set2dClippingMode(0), 3);
-    EXPECT_EQ(g_Clip.blitterClip, 0);
+    EXPECT_EQ(CurrentDrawState().clip.blitterClip, 0);
 
     dod_SetClipRect_4i(1, 2, 3, 4);
     DodRect r{};
@@ -95,17 +95,17 @@ TEST_F(ClippingTest, ClipperHandlesAndTheDefaultClipper) {
     CClipRegion* a = Make();
     CClipRegion* b = Make();
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(dod_SetActiveClipper(a), g_Clip.defaultClipper);
+    EXPECT_EQ(dod_SetActiveClipper(a), CurrentDrawState().clip.defaultClipper);
     EXPECT_EQ(dod_SetActiveClipper(b), a);
     dod_AddClipRect_4i(0, 0, 10, 10);
     // Freeing the default clipper does nothing.
-    dod_FreeClipper(g_Clip.defaultClipper);
+    dod_FreeClipper(CurrentDrawState().clip.defaultClipper);
     dod_FreeRectClipper(nullptr);
-    ASSERT_NE(g_Clip.defaultClipper, nullptr);
+    ASSERT_NE(CurrentDrawState().clip.defaultClipper, nullptr);
     // Freeing the active clipper makes the default clipper active.
     m_made.erase(std::find(m_made.begin(), m_made.end(), b));
     dod_FreeRectClipper(b);
-    EXPECT_EQ(g_Clip.activeClipper, g_Clip.defaultClipper);
+    EXPECT_EQ(CurrentDrawState().clip.activeClipper, CurrentDrawState().clip.defaultClipper);
     // Operations on the default clipper change nothing.
     dod_AddClipRect_4i(0, 0, 10, 10);
     ClipperInfo info{9, 9, 9, 9, 9};
@@ -208,11 +208,11 @@ TEST_F(ClippingTest, TextBatchSharesOneClipperQuery) {
     EXPECT_EQ(DrawPasses(&glyph), (std::vector<DodRect>{{100, 0, 120, 20}}));
     const DodRect nowhere{50, 50, 60, 60};
     EXPECT_FALSE(BeginTextClip(&nowhere));
-    EXPECT_EQ(g_Clip.textBatch, 0);
+    EXPECT_EQ(CurrentDrawState().clip.textBatch, 0);
 }
 
 TEST_F(ClippingTest, LinesAreClippedToTheCurrentClip) {
-    g_Clip.currentClip = {0, 0, 11, 11};  // inclusive range 0..10
+    CurrentDrawState().clip.currentClip = {0, 0, 11, 11};  // inclusive range 0..10
     struct Case {
         float x0, y0, x1, y1;
         bool visible;
@@ -241,7 +241,7 @@ TEST_F(ClippingTest, LinesAreClippedToTheCurrentClip) {
             EXPECT_FLOAT_EQ(y1, k.ey1);
         }
     }
-    g_Clip.currentClip = {5, 5, 5, 9};  // empty
+    CurrentDrawState().clip.currentClip = {5, 5, 5, 9};  // empty
     float a = 0, b = 0, c = 10, d = 10;
     EXPECT_FALSE(ClipLineToCurrentClip(a, b, c, d));
 }

@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 
-#include "pixmoor/device2d/DodExports.h"
+#include "pixmoor/DodBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,6 @@ protected:
         if (m_handle)
             dlclose(m_handle);
     }
-    template <typename Fn>
-    Fn Bind(const char* name) {
-        return reinterpret_cast<Fn>(dlsym(m_handle, name));
-    }
     void* m_handle = nullptr;
     TempWorkFolder m_folder;
 };
@@ -44,43 +40,46 @@ TEST_F(DllLoadTest, EveryExportBindsByNameAndTheLibraryStartsAndShutsDown) {
     EXPECT_EQ(dlsym(m_handle, "_Z14GetMessageTexti"), nullptr);
     EXPECT_EQ(dlsym(m_handle, "g_GlSettings"), nullptr);
 
-    auto init = Bind<int32_t (*)()>("dod_InitHardware");
-    auto shutdown = Bind<int32_t (*)()>("dod_ShotDown");
-    auto adapters = Bind<int32_t (*)(AdapterRecord**)>("dod_GetAdapterInfos");
-    auto dllInfo = Bind<void (*)(char*)>("dod_GetDllInfo");
-    auto enableBoxes = Bind<int32_t (*)(int32_t)>("dod_EnableMessageBoxes");
-    auto messageBox = Bind<int32_t (*)(const char*)>("dod_MessageBox");
-    auto createClipper = Bind<CClipRegion* (*)()>("dod_CreateClipper");
-    auto setActive = Bind<CClipRegion* (*)(CClipRegion*)>("dod_SetActiveClipper");
-    auto addRect = Bind<void (*)(int32_t, int32_t, int32_t, int32_t)>("dod_AddClipRect_4i");
-    auto setMode = Bind<int32_t (*)(int32_t)>("dod_Set2dClippingMode");
-    auto inRegion = Bind<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>("dod_IsRectInClippingRegion_4i");
-    auto freeClipper = Bind<void (*)(CClipRegion*)>("dod_FreeClipper");
+    DodBinding dod;
+    ASSERT_TRUE(BindDodExports(m_handle, dod));
 
-    ASSERT_EQ(init(), 1);
+    ASSERT_EQ(dod.dod_InitHardware(), 1);
     AdapterRecord* list = nullptr;
-    ASSERT_EQ(adapters(&list), 1);
+    ASSERT_EQ(dod.dod_GetAdapterInfos(&list), 1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list[0].modeCount, 6u);
     char info[16] = {};
-    dllInfo(info);
+    dod.dod_GetDllInfo(info);
     EXPECT_STREQ(info, "V3E Vizive");
-    EXPECT_EQ(enableBoxes(0), 0);
-    EXPECT_EQ(messageBox("not shown"), 0);
+    EXPECT_EQ(dod.dod_EnableMessageBoxes(0), 0);
+    EXPECT_EQ(dod.dod_MessageBox("not shown"), 0);
 
-    CClipRegion* clipper = createClipper();
+    CClipRegion* clipper = dod.dod_CreateClipper();
     ASSERT_NE(clipper, nullptr);
-    setActive(clipper);
-    addRect(0, 0, 10, 10);
-    setMode(2);
-    EXPECT_EQ(inRegion(5, 5, 6, 6), 1);
-    EXPECT_EQ(inRegion(10, 0, 20, 10), 0);
-    freeClipper(clipper);
+    dod.dod_SetActiveClipper(clipper);
+    dod.dod_AddClipRect_4i(0, 0, 10, 10);
+    dod.dod_Set2dClippingMode(2);
+    EXPECT_EQ(dod.dod_IsRectInClippingRegion_4i(5, 5, 6, 6), 1);
+    EXPECT_EQ(dod.dod_IsRectInClippingRegion_4i(10, 0, 20, 10), 0);
+    dod.dod_FreeClipper(clipper);
 
-    EXPECT_EQ(shutdown(), 0);
+    EXPECT_EQ(dod.dod_ShotDown(), 0);
     AdapterRecord* after = reinterpret_cast<AdapterRecord*>(&after);
-    EXPECT_EQ(adapters(&after), 0);
+    EXPECT_EQ(dod.dod_GetAdapterInfos(&after), 0);
     EXPECT_EQ(after, nullptr);
+}
+
+// A library without the exports binds nothing and names every missing export once.
+TEST(DodBinding, AMissingExportIsReportedAndLeftUnbound) {
+    void* other = dlopen("libc.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(other, nullptr) << dlerror();
+    static int missingCount;
+    missingCount = 0;
+    DodBinding dod;
+    EXPECT_FALSE(BindDodExports(other, dod, [](const char*) { ++missingCount; }));
+    EXPECT_EQ(missingCount, g_DodExportCount);
+    EXPECT_EQ(dod.dod_InitHardware, nullptr);
+    dlclose(other);
 }
 
 } // namespace

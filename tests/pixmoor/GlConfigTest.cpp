@@ -1,5 +1,5 @@
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MessageBox.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/MessageBox.h"
 #include "platform/Dialog.h"
 
 #include <gtest/gtest.h>

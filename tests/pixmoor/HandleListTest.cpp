@@ -1,6 +1,6 @@
-#include "pixmoor/device2d/FixedMemBlockManager.h"
-#include "pixmoor/device2d/HandleList.h"
-#include "pixmoor/device2d/HandleRegistry.h"
+#include "pixmoor/device2d/core/FixedMemBlockManager.h"
+#include "pixmoor/device2d/core/HandleList.h"
+#include "pixmoor/device2d/core/HandleRegistry.h"
 #include "platform/Dialog.h"
 
 #include <gtest/gtest.h>

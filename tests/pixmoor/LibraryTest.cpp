@@ -1,16 +1,18 @@
 #include "TempFolder.h"
 
-#include "pixmoor/device2d/Adapters.h"
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/Library.h"
-#include "pixmoor/device2d/MemoryWatch.h"
-#include "pixmoor/device2d/StartupLog.h"
+#include "pixmoor/device2d/core/Adapters.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/Library.h"
+#include "pixmoor/device2d/core/MemoryWatch.h"
+#include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 #include "platform/Dialog.h"
 
 #include <gtest/gtest.h>
+
+#include "SkipOutsideCi.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +50,9 @@ TEST_F(LibraryTest, StartUpAndShutdownRunInOrder) {
     ASSERT_EQ(dod_InitHardware(), 1);
     EXPECT_EQ(GetStartupLog(), kStartupSteps);
     EXPECT_TRUE(IsLibraryStarted());
-    ASSERT_NE(g_Clip.defaultClipper, nullptr);
-    EXPECT_EQ(g_Clip.activeClipper, g_Clip.defaultClipper);
-    EXPECT_EQ(g_Clip.mode, 0);
+    ASSERT_NE(CurrentDrawState().clip.defaultClipper, nullptr);
+    EXPECT_EQ(CurrentDrawState().clip.activeClipper, CurrentDrawState().clip.defaultClipper);
+    EXPECT_EQ(CurrentDrawState().clip.mode, 0);
     EXPECT_NE(GetSortTable(), nullptr);
     EXPECT_EQ(GetReciprocal(0), 0u);
     EXPECT_EQ(GetReciprocal(3), 0x10000u / 3);
@@ -60,8 +62,8 @@ TEST_F(LibraryTest, StartUpAndShutdownRunInOrder) {
     EXPECT_EQ(dod_ShotDown(), 0);
     EXPECT_EQ(GetStartupLog(), kShutdownSteps);
     EXPECT_FALSE(IsLibraryStarted());
-    EXPECT_EQ(g_Clip.defaultClipper, nullptr);
-    EXPECT_EQ(g_Clip.activeClipper, nullptr);
+    EXPECT_EQ(CurrentDrawState().clip.defaultClipper, nullptr);
+    EXPECT_EQ(CurrentDrawState().clip.activeClipper, nullptr);
     EXPECT_EQ(g_AdapterList, nullptr);
     EXPECT_EQ(GetSortTable(), nullptr);
 }
@@ -70,12 +72,12 @@ TEST_F(LibraryTest, RepeatedStartUpAndShutdown) {
     ASSERT_EQ(dod_InitHardware_vid(3, 4), 1);
     AdapterRecord* first = nullptr;
     ASSERT_EQ(dod_GetAdapterInfos(&first), 1);
-    CDefaultClipper* clipper = g_Clip.defaultClipper;
+    CDefaultClipper* clipper = CurrentDrawState().clip.defaultClipper;
     // A second start-up in the same run answers like the first and builds nothing twice.
     ClearStartupLog();
     EXPECT_EQ(dod_InitHardware(), 1);
     EXPECT_TRUE(GetStartupLog().empty());
-    EXPECT_EQ(g_Clip.defaultClipper, clipper);
+    EXPECT_EQ(CurrentDrawState().clip.defaultClipper, clipper);
     AdapterRecord* again = nullptr;
     EXPECT_EQ(dod_GetAdapterInfos(&again), 1);
     EXPECT_EQ(again, first);
@@ -169,7 +171,7 @@ TEST_F(LibraryTest, DummyDisplayListsItsModesAndTheStandardOnes) {
     else
         unsetenv("KORVALEN_HEADLESS");
     if (list.empty())
-        GTEST_SKIP() << "this SDL has no dummy display driver";
+        KV_SKIP_OUTSIDE_CI("this SDL has no dummy display driver");
     EXPECT_TRUE(list[0].isDefault);
     EXPECT_EQ(list[0].driver, "dummy");
     bool has800x600x16 = false;

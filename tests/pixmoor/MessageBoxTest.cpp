@@ -1,11 +1,13 @@
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MemoryWatch.h"
-#include "pixmoor/device2d/MessageBox.h"
-#include "pixmoor/device2d/MessageTable.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/MemoryWatch.h"
+#include "pixmoor/device2d/core/MessageBox.h"
+#include "pixmoor/device2d/core/MessageTable.h"
 #include "platform/Dialog.h"
 
 #include <gtest/gtest.h>
+
+#include "SkipOutsideCi.h"
 
 #include <cstdlib>
 #include <string>
@@ -121,7 +123,7 @@ TEST(MemoryWatch, WindowOnADisplayShowsTheCounters) {
     else
         unsetenv("KORVALEN_HEADLESS");
     if (!made)
-        GTEST_SKIP() << "no window can be opened on this SDL's dummy display";
+        KV_SKIP_OUTSIDE_CI("no window can be opened on this SDL's dummy display");
     EXPECT_EQ(CMemoryWatchDialog::GetVideoMemory().current, 1234);
 }
 

@@ -1,4 +1,5 @@
-#include "pixmoor/device2d/StandingObjects.h"
+#include "pixmoor/device2d/core/DrawState.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,18 @@ TEST(RenderStateBlock, SaveAndRestoreTheLibraryState) {
     CreateRenderStateBlock(&block);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->constantColor, 0xFFFFFFFFu);
-    g_RenderState.blendMode = 3;
+    CurrentDrawState().blendMode = 3;
     g_RenderState.scaleX = 0x8000;
     SaveRenderState(block);
     g_RenderState = RenderState{};
+    CurrentDrawState().blendMode = 0;
     RestoreRenderState(block);
-    EXPECT_EQ(g_RenderState.blendMode, 3u);
+    EXPECT_EQ(CurrentDrawState().blendMode, 3u);
     EXPECT_EQ(g_RenderState.scaleX, 0x8000);
     FreeRenderStateBlock(&block);
     EXPECT_EQ(block, nullptr);
     g_RenderState = RenderState{};
+    CurrentDrawState().blendMode = 0;
 }
 
 } // namespace

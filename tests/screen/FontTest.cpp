@@ -3,7 +3,7 @@
 #include "ScreenFixture.h"
 
 #include "common/ByteIO.h"
-#include "pixmoor/device2d/GameFont.h"
+#include "pixmoor/device2d/text/GameFont.h"
 
 #include <filesystem>
 #include <fstream>

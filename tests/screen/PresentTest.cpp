@@ -3,7 +3,9 @@
 // and the cursor.
 #include "ScreenFixture.h"
 
-#include "pixmoor/scene3d/RenderViewport.h"
+#include "pixmoor/device2d/screen/RenderViewport.h"
+
+#include <cmath>
 
 namespace {
 
@@ -229,6 +231,32 @@ TEST_F(ScreenTest, AScaledViewportScalesTheCopies) {
     dod_SetRenderDest(dest);
     EXPECT_EQ(BackBufferPixel(9, 9), 0xFFFF0000u);
     EXPECT_EQ(BackBufferPixel(10, 10), 0xFF00FF00u);
+}
+
+TEST_F(ScreenTest, ScreenDrawingKeepsToItsAreaAndTakesANaNLineEndAsZero) {
+    for (uint32_t bits : {32u, 16u}) {
+        SCOPED_TRACE(bits);
+        const kvplat::PresentedFrame f = DrawStraightOntoScreen(bits, [] {
+            dod_SetConstantColor(0xFF00FF00);
+            dod_DrawLine(std::nanf(""), 5.0f, 4.0f, 5.0f);
+            // A fill over the screen's corner is cut to the screen; a second, smaller one
+            // reuses what the first one drew around.
+            dod_SetConstantColor(0xFFFF0000);
+            dod_FillSolidRect(790, 590, 50, 50);
+            dod_SetConstantColor(0xFFFFFFFF);
+            dod_FillSolidRect(795, 595, 2, 2);
+        });
+        EXPECT_EQ(f.Pixel(0, 5), 0xFF00FF00u);
+        EXPECT_EQ(f.Pixel(4, 5), 0xFF00FF00u);
+        EXPECT_EQ(f.Pixel(5, 5), 0xFF000000u);
+        EXPECT_EQ(f.Pixel(789, 595), 0xFF000000u);
+        EXPECT_EQ(f.Pixel(790, 590), 0xFFFF0000u);
+        EXPECT_EQ(f.Pixel(799, 599), 0xFFFF0000u);
+        EXPECT_EQ(f.Pixel(795, 595), 0xFFFFFFFFu);
+        EXPECT_EQ(f.Pixel(796, 596), 0xFFFFFFFFu);
+        EXPECT_EQ(f.Pixel(797, 597), 0xFFFF0000u);
+        dod_ShotDown();
+    }
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 // presented frames the tests read.
 #include "../pixmoor/TempFolder.h"
 
-#include "pixmoor/device2d/Clipping.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/RenderSurface.h"
-#include "pixmoor/device2d/StandingObjects.h"
-#include "pixmoor/device2d/TextureCache.h"
-#include "pixmoor/device2d/VideoPrimarySurface.h"
+#include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/screen/RenderSurface.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
+#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "platform/Dialog.h"
 #include "platform/DisplaySurface.h"
 #include "platform/DisplayWindow.h"
@@ -123,6 +123,19 @@ protected:
         kvplat::PresentedFrame f;
         kvplat::ReadPresentedFrame(m_window, &f);
         return f;
+    }
+
+    // Starts the library, opens a full-screen 800x600 screen of `bits` bits cleared to black,
+    // runs `draw` with the screen itself as render destination, and returns what was shown.
+    template <class Draw> kvplat::PresentedFrame DrawStraightOntoScreen(uint32_t bits, Draw&& draw) {
+        Start();
+        EXPECT_NE(Open(800, 600, bits, 1), nullptr);
+        Fill(0, 0, 800, 600, 0xFF000000);
+        dod_OffscreenToFront();
+        const intptr_t dest = dod_SetRenderDest(-2);
+        draw();
+        dod_SetRenderDest(dest);
+        return Frame();
     }
 
     // One frame as the game draws it: into the offscreen buffer, the active clipper's

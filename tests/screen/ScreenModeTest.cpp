@@ -1,8 +1,8 @@
 // Creating screens, switching their display modes and what survives a switch.
 #include "ScreenFixture.h"
 
-#include "pixmoor/device2d/StateQuery.h"
-#include "pixmoor/device2d/VideoSurface.h"
+#include "pixmoor/device2d/core/StateQuery.h"
+#include "pixmoor/device2d/screen/VideoSurface.h"
 
 namespace {
 

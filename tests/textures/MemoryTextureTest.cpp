@@ -6,8 +6,9 @@
 
 #include "ImageFixtures.h"
 #include "TextureTestSupport.h"
-#include "pixmoor/device2d/HandleRegistry.h"
-#include "pixmoor/device2d/SharedPalette.h"
+#include "pixmoor/device2d/core/DrawState.h"
+#include "pixmoor/device2d/core/HandleRegistry.h"
+#include "pixmoor/device2d/core/SharedPalette.h"
 
 using namespace fixtures;
 
@@ -320,13 +321,13 @@ TEST_F(TextureTest, TexturesRegisterAndCountTheirMemory) {
     EXPECT_EQ(g_TextureCache.GetSystemMemory(), sys + 24);
     EXPECT_EQ(g_TextureCache.GetCacheMemory(), cache + 24);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(t->m_Pixels) % 32, 0u);
-    g_TextureCache.m_RenderSource = t;
+    CurrentDrawState().renderSource = t;
     delete t;
     EXPECT_FALSE(IsTextureHandle(t));
     EXPECT_EQ(g_TextureCache.Count(), listed);
     EXPECT_EQ(g_TextureCache.GetSystemMemory(), sys);
     EXPECT_EQ(g_TextureCache.GetCacheMemory(), cache);
-    EXPECT_NE(g_TextureCache.m_RenderSource, t) << "a freed render source is forgotten";
+    EXPECT_NE(CurrentDrawState().renderSource, t) << "a freed render source is forgotten";
 }
 
 TEST_F(TextureTest, OffscreenBufferStaysOutOfTheCache) {

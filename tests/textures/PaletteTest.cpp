@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ImageFixtures.h"
-#include "pixmoor/device2d/MemoryTexture.h"
-#include "pixmoor/device2d/SharedPalette.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/core/SharedPalette.h"
 #include "platform/Image.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "CprWriter.h"
 #include "TempGameFolder.h"
-#include "pixmoor/device2d/ResourceSource.h"
-#include "pixmoor/device2d/ResourceStream.h"
+#include "pixmoor/device2d/core/ResourceSource.h"
+#include "pixmoor/device2d/core/ResourceStream.h"
 #include "platform/Archive.h"
 
 using namespace kvplat;

@@ -8,9 +8,9 @@
 
 #include "ImageFixtures.h"
 #include "TextureTestSupport.h"
-#include "pixmoor/device2d/DodExports.h"
-#include "pixmoor/device2d/Library.h"
-#include "pixmoor/device2d/SharedPalette.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/Library.h"
+#include "pixmoor/device2d/core/SharedPalette.h"
 #include "platform/Archive.h"
 
 using namespace fixtures;

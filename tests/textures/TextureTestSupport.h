@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "TempGameFolder.h"
-#include "pixmoor/device2d/GlConfig.h"
-#include "pixmoor/device2d/MemoryTexture.h"
-#include "pixmoor/device2d/ResourceSource.h"
-#include "pixmoor/device2d/TextureCache.h"
+#include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
+#include "pixmoor/device2d/core/ResourceSource.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
 #include "platform/Dialog.h"
 
 class TextureTest : public TempGameFolder {

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An office business outside the pool and a key above 20 are passed over.
         // n = 2, ratio 4 / 2 = 2; the two skipped entries keep their count in the running sum.
         HireCase{"InvalidKeysSkipped", 9, 0, 1000, {{3, 2}, {25, 1}, {static_cast<int16_t>(~999), 1}}, 1, 8, {{3, 2}}}),
-    [](const ::testing::TestParamInfo<HireCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HireCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CitizensTest, LabourRequestList) {
     EXPECT_EQ(g_LabourRequests.Push(3, 20), 1);
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Fed: + 20, then + 20 / 6 + 174 / 2; the flag is used up.
         ImmigrationCase{"PoorFed", 100, 50, TSF_POOR_FED, 210, 0},
         ImmigrationCase{"PoorFedDuringPlague", 100, 50, TSF_POOR_FED | TSF_PLAGUE, 100, TSF_POOR_FED | TSF_PLAGUE}),
-    [](const ::testing::TestParamInfo<ImmigrationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ImmigrationCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CitizensTest, FeedingBonusIsGrantedOnce) {
     SetCitizens(*town, 1000, 2000, 6900, 100);

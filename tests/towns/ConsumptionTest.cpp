@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SubstitutionCase{"NoWine", 100, 0, GOOD_WINE, 0, {GOOD_WINE, GOOD_BEER, GOOD_GRAIN}, {38, 168, 120}},
         // skins below the need: cloth and leather x 13/10 (4550 hundredths each).
         SubstitutionCase{"NoSkins", 100, 0, GOOD_SKINS, 0, {GOOD_SKINS, GOOD_CLOTH, GOOD_LEATHER}, {30, 45, 45}}),
-    [](const ::testing::TestParamInfo<SubstitutionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SubstitutionCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ConsumptionTest, StockPaysWhatItHoldsAndDemandCountsAll) {
     FillStocks(100000);

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThresholdCase{"TilesPendingCut", 3, 0, GOOD_TILES, 0, 0, 100000, 0, 0, {80000, 160000, 320000, 480000}},
         // Cloth: 7 x 201 + 300, 21 x 201 + 600, T2 lifted, T3 = 1407 + 4221 + 1200.
         ThresholdCase{"Cloth", 3, 0, GOOD_CLOTH, 200, 0, 0, 0, 0, {1707, 4821, 5821, 6828}}),
-    [](const ::testing::TestParamInfo<ThresholdCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ThresholdCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ThresholdTest, GoodBrickworksKeepTheirPendingTiles) {
     town->m_businesses[17].m_next = 400;  // the town's productivity for tile makers
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfStockCase{"FirstOnTies", {{GOOD_FISH, 1500}, {GOOD_MEAT, 1500}}, 0x20000u | (1u << 18)},
         // Pitch weighs nothing: -1, still below a low meat stock.
         OutOfStockCase{"Pitch", {{GOOD_MEAT, 1500}, {GOOD_PITCH, 0}}, 0x20000u | (15u << 18)}),
-    [](const ::testing::TestParamInfo<OutOfStockCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutOfStockCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MissingGoodTest, ScarcestGoodIsOneTheTownProduces) {
     EXPECT_EQ(town->FindScarcestGood(), 49u);  // nothing produced here

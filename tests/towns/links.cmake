@@ -1,2 +1,1 @@
-target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools/kvdriver/DemoWorld.cpp)
-target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(${target} PRIVATE kvdemo)

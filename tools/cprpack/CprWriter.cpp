@@ -3,17 +3,14 @@
 #include "common/ByteIO.h"
 #include "platform/ZipDirectory.h"
 
-#ifdef KV_HAVE_ZLIB
 #include <zlib.h>
-#endif
 
 namespace {
 constexpr uint16_t kDosTime = 0;       // 00:00:00
 constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01
 
-// Raw deflate of the whole buffer; false when zlib is missing or fails.
+// Raw deflate of the whole buffer; false when zlib fails.
 bool Deflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-#ifdef KV_HAVE_ZLIB
     z_stream zs{};
     if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     out.resize(deflateBound(&zs, static_cast<uLong>(in.size())));
@@ -25,11 +22,6 @@ bool Deflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return rc == Z_STREAM_END;
-#else
-    (void)in;
-    (void)out;
-    return false;
-#endif
 }
 
 struct Written {
@@ -41,13 +33,7 @@ struct Written {
 };
 } // namespace
 
-bool CprCanDeflate() {
-#ifdef KV_HAVE_ZLIB
-    return true;
-#else
-    return false;
-#endif
-}
+bool CprCanDeflate() { return true; }
 
 bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std::vector<uint8_t>& out,
                      std::string& error) {

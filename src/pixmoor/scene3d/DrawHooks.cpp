@@ -1,4 +1,4 @@
-#include "pixmoor/scene3d/DrawHooks.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 
 // No 3D device exists, so there is nothing to hand the pieces to.
 void BindTextureHook(int32_t) {}

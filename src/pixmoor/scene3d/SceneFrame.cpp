@@ -1,17 +1,12 @@
 #include "pixmoor/scene3d/SceneFrame.h"
 
-#include "pixmoor/device2d/BlitterSetup.h"
-#include "pixmoor/device2d/StartupLog.h"
+#include "pixmoor/device2d/blit/BlitterSetup.h"
+#include "pixmoor/device2d/core/DrawState.h"
+#include "pixmoor/device2d/core/StartupLog.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
-uint32_t g_CpuFeatures = 0;
-RenderState g_RenderState;
 
 namespace {
 uint32_t g_sceneBufferHeads[8];
@@ -49,19 +44,6 @@ void* AllocSortTable() {
 
 void* GetSortTable() { return g_sortTable; }
 
-uint32_t ReadCpuFeatures() {
-    uint32_t features = 0;
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        features = edx;
-    // SSE instructions always execute in x86-64 user mode (the system saves their state),
-    // so the streaming-SIMD bit stands as the processor reports it.
-#endif
-    LogStartupStep("ReadCpuFeatures");
-    return features;
-}
-
 void InitBlitters() {
     if (!(g_CpuFeatures & kCpuFXSR))
         g_CpuFeatures &= ~kCpuSSE;
@@ -78,6 +60,8 @@ void InitBlitters() {
 
 void ResetPipelineState() {
     g_RenderState = RenderState{};
+    CurrentDrawState().constantColor = 0xFFFFFFFFu;
+    CurrentDrawState().blendMode = 0;
     LogStartupStep("ResetPipelineState");
 }
 
@@ -96,25 +80,3 @@ void FlushPrimitiveBatch() {
 }
 
 void ResetPrimitiveBatches() { g_batchBuffers[0] = g_batchBuffers[1] = nullptr; }
-
-void CreateRenderStateBlock(RenderStateBlock** owner) {
-    if (owner)
-        *owner = new RenderStateBlock{};
-}
-
-void SaveRenderState(RenderStateBlock* block) {
-    if (block)
-        *block = g_RenderState;
-}
-
-void RestoreRenderState(const RenderStateBlock* block) {
-    if (block)
-        g_RenderState = *block;
-}
-
-void FreeRenderStateBlock(RenderStateBlock** owner) {
-    if (!owner)
-        return;
-    delete *owner;
-    *owner = nullptr;
-}
