@@ -19,10 +19,12 @@
 //   read before) written, read and sized by the record's own three functions.
 // - Fixup(fn): no bytes; run at its place while reading, for values derived from fields read
 //   before and the renumbering of older versions.
-// Every entry may carry .Since(v) / .Until(v) (exists for since <= v < until) and .When(pred)
-// (exists only when pred holds for the fields read before it). Reading sets .Default(x) on
-// every element of a member that does not exist in the version; members without a default
-// keep the fresh object's value.
+// Every entry may carry .Since(v) / .Until(v) (exists for since <= v < until), .When(pred)
+// (exists only when pred holds for the fields read before it) and .Named(text) (what a failed
+// read reports). Reading sets .Default(x) on every element of a member that does not exist in
+// the version; members without a default keep the fresh object's value. A member may also be
+// .Elements(first, n) of an array, .AsBool() (any non-zero byte reads as 1) or .WriteOnly()
+// (written, passed over when read). A member that moved is two entries with disjoint ranges.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
