@@ -70,7 +70,7 @@ public:
     static constexpr uint32_t kSaveSize = 20;
 
     void Save(ByteWriter& out) const;
-    // Current record; versions below 77 lack the two capacities at offsets 12 and 14,
+    // Current record; versions before kSaveVersionBusinessCapacity lack the two capacities at 12 and 14,
     // which then take the value at offset 10.
     void Load(ByteReader& in, uint32_t version);
     // Records of the oldest world sections: 8 leading bytes, the fields of offsets 0..11,

@@ -20,8 +20,8 @@ public:
     void Clear();
     // Writes the 688 bytes in their fixed order.
     void Save(ByteWriter& out) const;
-    // Reads a block of the given section version: the status word only from version 24,
-    // the production ring only from version 21 (zeroed before). The reader's error flag
+    // Reads a block of the given section version: the status word only from kSaveVersionWeeklyStats,
+    // the history rings only from kSaveVersionGoodsHistory (zeroed before). The reader's error flag
     // reports a short block.
     void Load(ByteReader& in, uint32_t version);
     // Bytes a block of that version occupies.

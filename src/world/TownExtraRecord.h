@@ -13,7 +13,7 @@ class CTownExtraRecord {
 public:
     static constexpr uint16_t kMaxRate = 1024;
     static constexpr uint32_t kSaveSize = 12;     // current layout
-    static constexpr uint32_t kOldSaveSize = 16;  // sections before version 69
+    static constexpr uint32_t kOldSaveSize = 16;  // sections before kSaveVersionExtraRates
 
     // Town, type, both rates := min(maximum, 1024); amount and the spare value := 0.
     void Init(uint16_t maximumRate, uint8_t town, uint8_t type);
