@@ -69,6 +69,8 @@ public:
     // Reads one pool record of the given section version (a free record is 6 bytes). A short
     // record sets the reader's error flag and leaves this record as it was.
     [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
+    // The record's saved fields: the owner word, then the free or the used record.
+    static fields::Layout<CKontor> SaveLayout();
 
     // --- lists and buildings ---
     // Counts the finished buildings and houses and brings the business chain in line.
@@ -141,7 +143,6 @@ public:
     uint16_t m_workerCapacity = 0;
 
 private:
-    void LoadFields(ByteReader& in, uint32_t version);
     // The owner's record, or null when the owner is no trader.
     CTrader* Owner() const;
     bool HasTown() const { return m_town < kTownCount; }
