@@ -15,7 +15,7 @@ public:
     // Fund 0, paid 0, day counter 255, the four bytes 0.
     void Reset();
     void Save(ByteWriter& w) const;
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
     static fields::Layout<CChurchProject> SaveLayout();
 
     // Decoration level 0..5 from the fund; the church's part of the citizens' contentment.

@@ -68,7 +68,7 @@ public:
     void Save(ByteWriter& out) const;
     // Reads one pool record of the given section version (a free record is 6 bytes). A short
     // record sets the reader's error flag and leaves this record as it was.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
     // The record's saved fields: the owner word, then the free or the used record.
     static fields::Layout<CKontor> SaveLayout();
 

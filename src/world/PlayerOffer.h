@@ -15,7 +15,7 @@ struct CPlayerOffer {
     // Writes the node; hasNext tells whether another node follows on file.
     void Save(ByteWriter& out, bool hasNext) const;
     // Reads one node (skipping its extra data); returns whether another node follows.
-    bool Load(ByteReader& in);
+    [[nodiscard]] bool Load(ByteReader& in);
     // The node's fields up to the link byte.
     static fields::Layout<CPlayerOffer> SaveLayout();
 

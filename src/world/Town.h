@@ -143,7 +143,7 @@ public:
     void Save(ByteWriter& w) const;
     // Reads one town record of the given section version. On a short or inconsistent record
     // the reader's error flag is set, false is returned and the town is left unchanged.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
     // The record's saved fields; the lot block's own part of them.
     static fields::Layout<CTown> SaveLayout();
     static fields::Layout<CTown> LotsLayout();

@@ -25,7 +25,7 @@ public:
     static fields::Layout<CTownExtraRecord> SaveLayout();
     void Save(ByteWriter& w) const;
     // Reads one record of the given section version; false when the reader ran out.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
 
     bool operator==(const CTownExtraRecord&) const = default;
 

@@ -31,7 +31,7 @@ public:
     void Save(ByteWriter& w) const;
     // Reads the image of the given section version (kNewestVersion for a .tow file). Fails,
     // changing nothing, when the sizes are negative or the cells run past the input.
-    bool Load(ByteReader& r, int32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, int32_t version);
     static fields::Layout<CTownLotMap> SaveLayout();
 
     // total = street cells inside the wall (values 128..131), paved = those of value 128 or 129.

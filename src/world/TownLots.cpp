@@ -84,7 +84,9 @@ void ResetChurch(CTown& t, uint32_t) { t.m_church.Reset(); }
 void WriteLotMap(const CTown& t, ByteWriter& out, uint32_t v) {
     fields::Write(CTownLotMap::SaveLayout(), t.m_lotMap, out, v);
 }
-void ReadLotMap(CTown& t, ByteReader& in, uint32_t v) { t.m_lotMap.Load(in, static_cast<int32_t>(v)); }
+void ReadLotMap(CTown& t, ByteReader& in, uint32_t v) {
+    if (!t.m_lotMap.Load(in, static_cast<int32_t>(v))) in.Fail();
+}
 uint32_t LotMapSize(const CTown* t, uint32_t v) {
     return fields::SizeOf(CTownLotMap::SaveLayout(), v, t ? &t->m_lotMap : nullptr);
 }

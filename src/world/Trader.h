@@ -81,7 +81,7 @@ public:
     // Reads one record of the given save version. A short record sets the reader's error
     // flag and leaves this record as it was; a complete one replaces it (which also frees the
     // waypoint buffer) and looks the name texts up again.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
     static fields::Layout<CTrader> SaveLayout();
 
     // --- daily bookkeeping and weekly balance ---

@@ -117,7 +117,7 @@ public:
     void Save(ByteWriter& out);
     // Reads a section of the given version into a fresh world and takes it over only when
     // the whole section was read and is consistent; otherwise this world stays as it was.
-    bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
     // The section's saved fields.
     static fields::Layout<CWorld> SaveLayout();
 
@@ -160,7 +160,7 @@ private:
     bool GrowKontorPool();
     bool IsBusinessFree(uint16_t index) const;
 
-    bool CheckLoaded(std::string& error) const;
+    [[nodiscard]] bool CheckLoaded(std::string& error) const;
 };
 
 extern CWorld g_World;
