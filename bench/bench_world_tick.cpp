@@ -2,9 +2,9 @@
 // consumption and businesses, the towns' merchants and three competitors whose offices run
 // production buildings and trade with the towns (the headless driver's demo world).
 //
-// Peer: memcpy of the world's saved state, and the world-state digest that the lockstep sync
-// check computes; both over the same bytes, in the same process, so a day of simulation can be
-// read against the cost of copying or hashing the state it produces.
+// Peer: memcpy of the world's saved state, and the digest of the whole simulation state that
+// the lockstep sync check computes, in the same process, so a day of simulation can be read
+// against the cost of copying or hashing the state it produces.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "common/GameTime.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
+#include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/World.h"
 
@@ -76,7 +77,7 @@ BENCHMARK(BM_Peer_MemcpyState);
 
 void BM_Peer_WorldDigest(benchmark::State& state) {
     StateAfterAYear();
-    for (auto _ : state) benchmark::DoNotOptimize(ComputeWorldDigest());
+    for (auto _ : state) benchmark::DoNotOptimize(HashSimulation());
     state.counters["digests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Peer_WorldDigest)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,19 @@
 #include "common/Views.h"
 
 namespace {
+// Without siege controllers no town has a siege to advance.
+class NoTownSieges final : public ITownSiegesView {
+public:
+    void TickAll() override {}
+};
+
 ISeaBattleListView g_noSeaBattles;
 INetworkSetupView g_noNetworkSetup;
 ILightningView g_noTownView;
 IGameScreenView g_noGameScreen;
 INavMapView g_noNavMap;
 IHarbourTrafficView g_noHarbourTraffic;
-ITownSiegesView g_noTownSieges;
+NoTownSieges g_noTownSieges;
 IVideoParchmentView g_noVideoParchment;
 
 ViewTable MakeDefaults() {

@@ -6,6 +6,8 @@
 // simulation starts calling them.
 #include <cstdint>
 
+#include "common/Indexes.h"
+
 struct GameCommand;
 
 // The sea-battle list, the harbour traffic and the siege controllers, as far as the session
@@ -32,8 +34,14 @@ public:
 class ITownSiegesView {
 public:
     virtual ~ITownSiegesView() = default;
-    // Once per world tick for each town in town order: advances that town's siege.
+    // Advances that town's siege.
     virtual void Tick(int /*town*/) {}
+    // Once per world tick: every town's siege in town order. The world makes this one call
+    // per tick; the headless default skips the twenty calls of the towns.
+    virtual void TickAll() {
+        for (int town = 0; town < kTownCount; ++town)
+            Tick(town);
+    }
 };
 
 // The event-film parchment.

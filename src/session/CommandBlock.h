@@ -64,7 +64,7 @@ struct CCommandPacket {
     // Takes a received message. The whole message is rejected (false, this packet
     // unchanged) unless it is a command message of exactly 16 + 20 x count bytes with a
     // count of at most 52, or a state chunk of exactly 1056 bytes.
-    bool ReadFrom(const void* data, size_t size);
+    [[nodiscard]] bool ReadFrom(const void* data, size_t size);
 };
 
 // A packet followed by the next block of a chain. The chain behind a block is owned by it.
@@ -78,7 +78,7 @@ public:
     // Appends the command to the first block of the chain (from this one) that has room;
     // links a new block behind the last one when all are full. False when that block
     // cannot be allocated: the command was not queued and nothing changed.
-    bool Append(const GameCommand& cmd);
+    [[nodiscard]] bool Append(const GameCommand& cmd);
     // On the head of a chain: count 0, then the second block's commands move into the head
     // and the second block is unlinked and freed. Used right after the head was emptied.
     void ShiftChain();

@@ -21,19 +21,19 @@ public:
 
     // Sets up the base ring of three pages in a table of 8 slots. False when an allocation
     // fails; the ring is then released and unusable.
-    bool Init();
+    [[nodiscard]] bool Init();
     // Frees every page and both tables.
     void Release();
     // Appends the block's commands and sets its count to 0 (an empty block is left alone).
     // False when a needed page or larger table cannot be allocated (or the ring is not set
     // up): the commands not yet written stay at the front of the block, in order.
-    bool Write(CCommandPacket& block);
+    [[nodiscard]] bool Write(CCommandPacket& block);
     // Appends to the block as many commands as the ring holds and the block can take.
     void Read(CCommandPacket& block);
     bool IsEmpty() const;
     // Tables of capacity + 16 slots, the old entries kept. False (nothing changed) when the
     // allocation fails or the tables would outgrow a byte's range of slots.
-    bool Grow();
+    [[nodiscard]] bool Grow();
 
     uint32_t Capacity() const { return m_capacity; }
     uint32_t ReadPage() const { return m_readPage; }

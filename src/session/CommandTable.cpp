@@ -3,18 +3,19 @@
 #include <iterator>
 #include <utility>
 
-#include "session/CommandTypes.h"
-#include "session/TradeCommands.h"
+#include "common/CommandTypes.h"
+#include "fleet/CrewWeaponCommands.h"
+#include "world/TradeCommands.h"
 
 namespace {
 std::function<void(const GameCommand&)> g_observer;
 
-using CommandHandler = void (*)(GameCommand&);
+using CommandHandler = CommandResult (*)(GameCommand&);
 
-// Types that have no handler at all.
-void NoHandler(GameCommand&) {}
-// Types whose handlers are still to be written; they do nothing until then.
-void NotYetBuilt(GameCommand&) {}
+// Reserved types and the sync digests, which carry nothing to do here.
+CommandResult NoHandler(GameCommand&) { return kDone; }
+// Types whose handlers are still to be written; they change nothing until then.
+CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
 
 struct CommandEntry {
     uint32_t type;
@@ -186,10 +187,10 @@ static_assert(TableIsInTypeOrder(), "entry i carries type i");
 
 void SetCommandObserver(std::function<void(const GameCommand&)> observer) { g_observer = std::move(observer); }
 
-void ExecuteCommand(GameCommand& cmd) {
+CommandResult ExecuteCommand(GameCommand& cmd) {
     if (cmd.type > kLastWorldCommand)
-        return;
+        return Refuse(CommandRefusal::BadParameter);
     if (g_observer)
         g_observer(cmd);
-    kCommandTable[cmd.type].handler(cmd);
+    return kCommandTable[cmd.type].handler(cmd);
 }

@@ -6,10 +6,15 @@
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "world/World.h"
 
 CGameSession g_GameSession;
+
+namespace {
+// The world reads the program's session; tests that make sessions of their own leave it linked.
+const bool g_sessionLinked = (LinkSession(&g_GameSession, &g_GameSession), true);
+} // namespace
 
 namespace {
 // Caps of one time step, in ticks, by speed mode.
@@ -32,6 +37,17 @@ constexpr uint32_t kMsPerMinute = 60000;
 } // namespace
 
 CGameSession::CGameSession() = default;
+
+void CGameSession::ResetGameState() {
+    m_speedMode = kSpeedNormal;
+    m_running = 0;
+    m_msPerTickNormal = kMsPerTickNormal;
+    m_msPerTickFast = kMsPerTickFast;
+    m_autosaveOn = 1;
+    m_saveOnEveryMachine = 1;
+    m_hotSeat = 0;
+    for (PendingTurn& turn : m_pendingTurns) turn = PendingTurn();
+}
 
 void CGameSession::LockOutgoing() {
     for (;;) {
@@ -81,9 +97,11 @@ uint32_t CGameSession::RunCommands() {
     uint32_t processed = 0;
     for (uint32_t i = 0; i < m_execution.CommandCount(); ++i) {
         GameCommand& cmd = m_execution.m_cmds[i];
-        if (cmd.type <= kLastWorldCommand)
-            ExecuteCommand(cmd);
-        else if (cmd.type <= kLastCommandType)
+        if (cmd.type <= kLastWorldCommand) {
+            m_lastResult = ExecuteCommand(cmd);
+            if (m_lastResult.outcome == CommandOutcome::NotBuilt)
+                ++m_notBuiltCommands;
+        } else if (cmd.type <= kLastCommandType)
             ExecuteSessionCommand(cmd);
         ++processed;
     }
@@ -104,14 +122,16 @@ void CGameSession::StepTime() {
             uint32_t tick = g_World.GetTick();
             if (PostCommand(GameCommand(CMD_ADVANCE_TIME, tick, tick + kTicksPerDay, 1, 0)))
                 m_stepPending = 1;
-            PostCommand(GameCommand(CMD_STEP_SEA_BATTLES, kBattleStepPerDay, 0, 0, 0));
+            // A battle step the queue cannot take is lost; the battles step again the next day.
+            static_cast<void>(PostCommand(GameCommand(CMD_STEP_SEA_BATTLES, kBattleStepPerDay, 0, 0, 0)));
             Views().seaBattles->ClearTimeStepRequest();
         }
         if (m_nextAutosave < now && OutgoingHeadCount() < kOutgoingHeadFull && m_speedMode != kSpeedSlow) {
             GameCommand save(CMD_SAVE_GAME, kAutomaticSave);
             PackCommandText(save, 2, "AUTO", 4);
-            PostCommand(save);
-            m_nextAutosave = now + m_autosaveInterval;
+            // A save the queue cannot take is tried again in the next frame.
+            if (PostCommand(save))
+                m_nextAutosave = now + m_autosaveInterval;
         }
         return;
     }

@@ -10,23 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/CommandResult.h"
 #include "common/GameCommand.h"
+#include "common/SessionLink.h"
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
 
-// Session flags.
-constexpr uint32_t kSessionSinglePlayer = 0x01;
-constexpr uint32_t kSessionHotSeat = 0x02;
-constexpr uint32_t kSessionNetwork = 0x04;
-constexpr uint32_t kSessionInternet = 0x08;
-constexpr uint32_t kSessionGameRunning = 0x10;
-
-// Speed modes.
-constexpr uint32_t kSpeedNormal = 0;
-constexpr uint32_t kSpeedFast = 1;
-constexpr uint32_t kSpeedSlow = 2;
-
-constexpr uint32_t kNoPlayer = 0xFFFF;
 // The outgoing head block is full; the session posts nothing of its own then.
 constexpr uint32_t kOutgoingHeadFull = kCommandBlockSlots;
 constexpr uint32_t kMaxPeers = 8;
@@ -47,6 +36,13 @@ struct NetworkPeer {
     }
 };
 
+// What a save command did on this machine.
+enum class SaveResult : uint8_t {
+    Written,
+    Skipped,  // nothing written on purpose (an automatic save while autosave is off)
+    Failed,   // the files could not be written (the autosave timer counts it as a save)
+};
+
 // A hot-seat player waiting for the turn.
 struct PendingTurn {
     uint16_t trader = 0xFFFF;  // 0xFFFF empty
@@ -56,16 +52,18 @@ struct PendingTurn {
     uint8_t noticeRow = 0;
 };
 
-class CGameSession {
+// The session owns the state record the world reads and receives the world's event calls;
+// the program's session, g_GameSession, is linked in for the world from the start.
+class CGameSession : public SessionState, public ISessionEvents {
 public:
     CGameSession();
-    ~CGameSession() = default;
+    ~CGameSession() override = default;
     CGameSession(const CGameSession&) = delete;
     CGameSession& operator=(const CGameSession&) = delete;
 
     // The only entry for posting. False when the command could not be queued (the chain
     // could not grow); the caller decides what to do with it.
-    bool PostCommand(const GameCommand& cmd);
+    [[nodiscard]] bool PostCommand(const GameCommand& cmd);
     // The per-frame step: moves queued commands into the execution block (local games),
     // posts this frame's time step (host or local game) and executes the block. Returns
     // the number of commands processed.
@@ -75,8 +73,19 @@ public:
     // Reads the autosave interval from "./autosave.ini" once per run.
     void LoadAutosaveInterval();
 
+    // The game's settings and turns back to the constructor's values: speed mode, running,
+    // tick lengths, autosave switches, hot seat and the waiting turns. The kind of game
+    // (flags, role, players), the queues and the connections stay: they belong to this
+    // machine's session, not to the simulation, and a new game or a load starts inside them.
+    void ResetGameState();
+
     // Runs one session command (types 149..164; the command may be rewritten in place).
     void ExecuteSessionCommand(GameCommand& cmd);
+
+    // This machine's report of a sync round: command 164 with the digest of the whole
+    // simulation state in p1 (low half) and p3 (high half) and the round in the low 16 bits
+    // of p2. The host compares the reports (SyncCheck).
+    GameCommand SyncReport(uint16_t round) const;
 
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
@@ -90,23 +99,19 @@ public:
     void ProcessPendingTurns();
     void ShowPlayerLeft(uint32_t slot, uint32_t trader);
     void ShowChatLine(const GameCommand& cmd);
-    // True when nothing was written because it is an automatic save while autosave is off.
-    bool SaveGame(const GameCommand& cmd);
+    [[nodiscard]] SaveResult SaveGame(const GameCommand& cmd);
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
-    // Tells a trader's player about an event (notice, speed, hot-seat turn).
     void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY, uint32_t noticeKind,
-                           uint32_t noticeRow);
+                           uint32_t noticeRow) override;
 
-    uint32_t m_flags = 0;
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results
     uint32_t m_listening = 0;
     // Raw copies of the loaded ".kvg" and ".kvh" kept for joining peers.
     std::vector<uint8_t> m_keptWorldState;
     std::vector<uint8_t> m_keptStatistics;
-    int32_t m_role = -1;  // 0 host or local; -1 none or searching; 1..7 a client's slot
     uint32_t m_lastSendTime = 0;
     std::unique_ptr<std::thread> m_networkThread;
     void* m_networkHandle = nullptr;
@@ -121,22 +126,27 @@ public:
     CCommandPageRing m_inputRing;
     CCommandPageRing m_outputRing;
 
-    uint32_t m_msPerTickNormal = 125;
-    uint32_t m_msPerTickFast = 25;
+    static constexpr uint32_t kMsPerTickNormal = 125;
+    static constexpr uint32_t kMsPerTickFast = 25;
+    uint32_t m_msPerTickNormal = kMsPerTickNormal;
+    uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
     uint32_t m_running = 0;
     uint32_t m_steppingWorld = 0;
     uint32_t m_autosaveOn = 1;
     uint32_t m_saveOnEveryMachine = 1;
-    uint32_t m_currentPlayer = kNoPlayer;
     uint32_t m_hotSeat = 0;
-    uint32_t m_speedMode = kSpeedNormal;
     uint32_t m_lastStepTime = 0;
     uint32_t m_stepPending = 0;
     uint32_t m_nextAutosave = 0xFFFFFFFF;
     uint32_t m_autosaveInterval = 0;
     PendingTurn m_pendingTurns[kMaxPeers];
+    // What became of the world commands run on this machine: the last one's result (the
+    // debug window shows why a command did nothing) and how many met a handler that is not
+    // built yet.
+    CommandResult m_lastResult;
+    uint32_t m_notBuiltCommands = 0;
 
 private:
     // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back

@@ -2,8 +2,9 @@
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
 #include "common/Views.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/World.h"
 
 namespace {
@@ -51,8 +52,9 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
         break;
 
     case CMD_SAVE_GAME:
-        // A machine that did not save tries again in a minute.
-        if (SaveGame(cmd))
+        // A machine that skipped an automatic save tries again in a minute; one that wrote the
+        // files or tried to waits the whole interval.
+        if (SaveGame(cmd) == SaveResult::Skipped)
             m_nextAutosave = now + kRetrySaveMs;
         else
             m_nextAutosave = now + m_autosaveInterval;
@@ -148,6 +150,11 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     }
 }
 
+GameCommand CGameSession::SyncReport(uint16_t round) const {
+    const uint64_t digest = HashSimulation();
+    return GameCommand(CMD_SYNC_CHECK, static_cast<uint32_t>(digest), round, static_cast<uint32_t>(digest >> 32), 0);
+}
+
 void CGameSession::SyncCheck(GameCommand& cmd) {
     uint32_t round = cmd.p2 & 0xFFFF;
     uint32_t current = m_digest[1] & 0xFFFF;
@@ -165,13 +172,14 @@ void CGameSession::SyncCheck(GameCommand& cmd) {
         return;
 
     // Out of sync: report once per round (later reports of this round now count as old),
-    // save on every machine under "NETWORK" and show the failure message.
+    // save on every machine under "NETWORK" and show the failure message. A post the queue
+    // cannot take is lost; a divergence that stays is reported again in the next round.
     m_digest[1] += kNextSyncRound;
     cmd = GameCommand(CMD_SAVE_GAME, 0xFFFFFFFF);
     PackCommandText(cmd, 2, "NETWORK", 12);
     if (OutgoingHeadCount() < kOutgoingHeadFull)
-        PostCommand(cmd);
+        static_cast<void>(PostCommand(cmd));
     cmd = GameCommand(CMD_SHOW_SYNC_FAILURE);
     if (OutgoingHeadCount() < kOutgoingHeadFull)
-        PostCommand(cmd);
+        static_cast<void>(PostCommand(cmd));
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A 64-bit digest of the whole world state: FNV-1a over the bytes the save game holds for it
-// (the world section, the twenty town records and the goods under way to each town). Two
-// machines, or two runs, that simulated the same commands have the same digest; the headless
-// driver prints it and the lockstep sync check can compare it.
+// FNV-1a 64 and the saved bytes of the world's sections (the world section, the twenty town
+// records and the goods under way to each town). The digest of the whole simulation state,
+// which the driver prints and the sync check compares, is HashSimulation(); the digest here
+// covers only what those sections restore.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,5 +16,5 @@ uint64_t Fnv1a64(const uint8_t* data, size_t size, uint64_t hash = kFnv64Offset)
 // The saved bytes of every section of the world state, in save order.
 std::vector<uint8_t> SaveWorldState();
 
-// Fnv1a64 of SaveWorldState().
+// Fnv1a64 of SaveWorldState(): the saved world sections only.
 uint64_t ComputeWorldDigest();

@@ -1,6 +1,7 @@
 #include "world/Business.h"
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 
 namespace {
 
@@ -33,50 +34,55 @@ int32_t GetWorkforceWage(int type, bool humanOwner) {
     return humanOwner ? kWorkforce[type].wageHuman : kWorkforce[type].wageComputer;
 }
 
-void CBusiness::Save(ByteWriter& out) const {
-    out.U32(m_productivity);
-    out.U16(m_workers);
-    out.U8(m_type);
-    out.U8(m_town);
-    out.U16(m_next);
-    out.U16(m_favouredCapacity);
-    out.U16(m_finishedCapacity);
-    out.U16(m_totalCapacity);
-    out.F32(m_level);
-}
-
-void CBusiness::Load(ByteReader& in, uint32_t version) {
-    m_productivity = in.U32();
-    m_workers = in.U16();
-    m_type = in.U8();
-    m_town = in.U8();
-    m_next = in.U16();
-    m_favouredCapacity = in.U16();
-    if (version >= 77) {
-        m_finishedCapacity = in.U16();
-        m_totalCapacity = in.U16();
-    } else {
-        m_finishedCapacity = m_favouredCapacity;
-        m_totalCapacity = m_favouredCapacity;
-    }
-    m_level = in.F32();
-}
-
 namespace {
-void LoadOldFields(CBusiness& b, ByteReader& in, size_t spare) {
-    in.Skip(8);
-    b.m_productivity = in.U32();
-    b.m_workers = in.U16();
-    b.m_type = in.U8();
-    b.m_town = in.U8();
-    b.m_next = in.U16();
-    b.m_favouredCapacity = in.U16();
-    b.m_finishedCapacity = b.m_favouredCapacity;
-    b.m_totalCapacity = b.m_favouredCapacity;
-    in.Skip(spare);
-    b.m_level = in.F32();
+using fields::Member;
+using fields::Wire;
+using Field = fields::Field<CBusiness>;
+
+// Capacities of records that predate the two later ones all take the favoured one.
+void CopyFavouredCapacity(CBusiness& b, uint32_t) {
+    b.m_finishedCapacity = b.m_totalCapacity = b.m_favouredCapacity;
 }
+
+constexpr Field kLayout[] = {
+    Member<&CBusiness::m_productivity>(Wire::U32),
+    Member<&CBusiness::m_workers>(Wire::U16),
+    Member<&CBusiness::m_type>(Wire::U8),
+    Member<&CBusiness::m_town>(Wire::U8),
+    Member<&CBusiness::m_next>(Wire::U16),
+    Member<&CBusiness::m_favouredCapacity>(Wire::U16),
+    Member<&CBusiness::m_finishedCapacity>(Wire::U16).Since(kSaveVersionBusinessCapacity),
+    Member<&CBusiness::m_totalCapacity>(Wire::U16).Since(kSaveVersionBusinessCapacity),
+    fields::Fixup<CBusiness>(&CopyFavouredCapacity).Until(kSaveVersionBusinessCapacity),
+    Member<&CBusiness::m_level>(Wire::F32),
+};
+
+// Pool records before the 16-byte form: 8 leading bytes, and 2 spare bytes in the 26-byte form.
+constexpr Field kOldPoolLayout[] = {
+    fields::Pad<CBusiness>(8).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_productivity>(Wire::U32).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_workers>(Wire::U16).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_type>(Wire::U8).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_town>(Wire::U8).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_next>(Wire::U16).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_favouredCapacity>(Wire::U16).Until(kSaveVersionBusiness16),
+    fields::Fixup<CBusiness>(&CopyFavouredCapacity).Until(kSaveVersionBusiness16),
+    fields::Pad<CBusiness>(2).Since(kSaveVersionBusiness26).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_level>(Wire::F32).Until(kSaveVersionBusiness16),
+};
 } // namespace
 
-void CBusiness::LoadOld24(ByteReader& in) { LoadOldFields(*this, in, 0); }
-void CBusiness::LoadOld26(ByteReader& in) { LoadOldFields(*this, in, 2); }
+fields::Layout<CBusiness> CBusiness::SaveLayout() { return kLayout; }
+fields::Layout<CBusiness> CBusiness::OldPoolLayout() { return kOldPoolLayout; }
+fields::Layout<CBusiness> CBusiness::PoolLayout(uint32_t version) {
+    return version < kSaveVersionBusiness16 ? OldPoolLayout() : SaveLayout();
+}
+
+void CBusiness::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+
+void CBusiness::Load(ByteReader& in, uint32_t version) { fields::Read(SaveLayout(), *this, in, version); }
+
+void CBusiness::LoadOld24(ByteReader& in) { fields::Read(OldPoolLayout(), *this, in, kSaveVersionFirst); }
+void CBusiness::LoadOld26(ByteReader& in) {
+    fields::Read(OldPoolLayout(), *this, in, kSaveVersionBusiness26);
+}

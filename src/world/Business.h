@@ -4,6 +4,8 @@
 // world's business pool. The in-memory fields follow the 20-byte save record.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 #include "world/GoodsStore.h"
 
 class ByteReader;
@@ -123,13 +125,19 @@ public:
     static constexpr uint32_t kSaveSize = 20;
 
     void Save(ByteWriter& out) const;
-    // Current record; versions below 77 lack the two capacities at offsets 12 and 14,
+    // Current record; versions before kSaveVersionBusinessCapacity lack the two capacities at 12 and 14,
     // which then take the value at offset 10.
     void Load(ByteReader& in, uint32_t version);
     // Records of the oldest world sections: 8 leading bytes, the fields of offsets 0..11,
     // (two spare bytes in the 26-byte form,) then the f32.
     void LoadOld24(ByteReader& in);
     void LoadOld26(ByteReader& in);
+    // The record's saved fields (also the town's records); the pool's records of sections
+    // before the 16-byte form have their own.
+    static fields::Layout<CBusiness> SaveLayout();
+    static fields::Layout<CBusiness> OldPoolLayout();
+    // The pool's table for a section version.
+    static fields::Layout<CBusiness> PoolLayout(uint32_t version);
 
     // --- town businesses ---
     // The town's reset: type and town set, everything else 0.

@@ -1,6 +1,7 @@
 #include "world/ChurchProject.h"
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/World.h"
 
 void CChurchProject::Reset() {
@@ -10,25 +11,28 @@ void CChurchProject::Reset() {
     m_timber = m_ironGoods = m_tiles = m_stage = 0;
 }
 
-void CChurchProject::Save(ByteWriter& w) const {
-    w.I32(m_fund);
-    w.I32(m_paid);
-    w.U32(m_dayCounter);
-    w.U8(m_timber);
-    w.U8(m_ironGoods);
-    w.U8(m_tiles);
-    w.U8(m_stage);
-}
+namespace {
+using C = CChurchProject;
+using fields::Member;
+using fields::Wire;
+constexpr fields::Field<C> kLayout[] = {
+    Member<&C::m_fund>(Wire::I32),
+    Member<&C::m_paid>(Wire::I32),
+    Member<&C::m_dayCounter>(Wire::U32),
+    fields::Pad<C>(4).Since(kSaveVersionChurchSpare).Until(kSaveVersionTownSpare96),
+    Member<&C::m_timber>(Wire::U8),
+    Member<&C::m_ironGoods>(Wire::U8),
+    Member<&C::m_tiles>(Wire::U8),
+    Member<&C::m_stage>(Wire::U8),
+};
+} // namespace
+
+fields::Layout<CChurchProject> CChurchProject::SaveLayout() { return kLayout; }
+
+void CChurchProject::Save(ByteWriter& w) const { fields::Write(SaveLayout(), *this, w, kSaveVersion); }
 
 bool CChurchProject::Load(ByteReader& r, uint32_t version) {
-    m_fund = r.I32();
-    m_paid = r.I32();
-    m_dayCounter = r.U32();
-    if (version >= 12 && version <= 48) r.Skip(4);
-    m_timber = r.U8();
-    m_ironGoods = r.U8();
-    m_tiles = r.U8();
-    m_stage = r.U8();
+    fields::Read(SaveLayout(), *this, r, version);
     return r.Ok();
 }
 

@@ -3,6 +3,8 @@
 // Saved as a 16-byte image inside the town's lot section.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -13,7 +15,8 @@ public:
     // Fund 0, paid 0, day counter 255, the four bytes 0.
     void Reset();
     void Save(ByteWriter& w) const;
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
+    static fields::Layout<CChurchProject> SaveLayout();
 
     // Decoration level 0..5 from the fund; the church's part of the citizens' contentment.
     int GetDonationLevel() const;

@@ -2,10 +2,10 @@
 // prices, the decay of surplus stock, famine, and the searches for missing goods.
 #include <algorithm>
 
+#include "common/SessionLink.h"
 #include "common/SimMath.h"
 #include "common/NoticeKinds.h"
 #include "common/Views.h"
-#include "session/GameSession.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/TownTables.h"
@@ -103,8 +103,8 @@ void CTown::NotifyFamine() {
     for (int trader = g_World.GetTraderCount() - 1; trader >= kTownCount; --trader) {
         const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(trader));
         if (!t->IsHuman() || t->m_homeTown != m_index) continue;
-        g_GameSession.InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kNoticeFamine, m_index);
-        if (static_cast<uint32_t>(trader) == g_GameSession.m_currentPlayer) {
+        SessionEvents().InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kNoticeFamine, m_index);
+        if (static_cast<uint32_t>(trader) == CurrentSession().m_currentPlayer) {
             Views().videoParchment->Open();
             Views().videoParchment->Announce(kFamineFilm, m_index, 0, nullptr, nullptr);
         }

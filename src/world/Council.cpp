@@ -1,5 +1,6 @@
 // The council block of the town record: its reset and save layout.
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -18,47 +19,24 @@ void CTown::ResetCouncil() {
         c.m_rankBytes[0] = (g_World.m_aldermanTown == m_index && g_World.m_alderman == 255) ? 7 : 6;
 }
 
-void CTown::SaveCouncil(ByteWriter& w) const {
-    const TownCouncil& c = m_council;
-    w.Bytes(c.m_firstNames, 4);
-    w.Bytes(c.m_familyNames, 4);
-    w.Bytes(c.m_seats, 4);
-    w.Bytes(c.m_rankLevels, 4);
-    w.Bytes(c.m_rankBytes, 4);
-    w.Bytes(c.m_furtherNames, 8);
-    w.U8(c.m_surchargeGood);
-    w.U8(c.m_mayor);
-    w.U8(c.m_spare);
-    w.U8(c.m_terms);
-}
+namespace {
+using Co = TownCouncil;
+using fields::Member;
+using fields::Wire;
 
-bool CTown::LoadCouncil(ByteReader& r, uint32_t v) {
-    TownCouncil& c = m_council;
-    if (v < 56) return r.Ok();
-    r.Bytes(c.m_firstNames, 4);
-    r.Bytes(c.m_familyNames, 4);
-    r.Bytes(c.m_seats, 4);
-    if (v >= 61) {
-        r.Bytes(c.m_rankLevels, 4);
-    } else {
-        for (uint8_t& b : c.m_rankLevels) b = 5;
-    }
-    if (v >= 62) {
-        r.Bytes(c.m_rankBytes, 4);
-    } else {
-        for (uint8_t& b : c.m_rankBytes) b = 5;
-    }
-    if (v > 62)
-        r.Bytes(c.m_furtherNames, 8);
-    else
-        for (uint8_t& b : c.m_furtherNames) b = 0;
-    c.m_surchargeGood = r.U8();
-    if (v < 57) {
-        c.m_mayor = 255;
-    } else {
-        c.m_mayor = r.U8();
-        c.m_spare = r.U8();
-        c.m_terms = r.U8();
-    }
-    return r.Ok();
-}
+// Read from the council's own version on; older towns keep the reset council.
+constexpr fields::Field<Co> kLayout[] = {
+    Member<&Co::m_firstNames>(Wire::U8),
+    Member<&Co::m_familyNames>(Wire::U8),
+    Member<&Co::m_seats>(Wire::U8),
+    Member<&Co::m_rankLevels>(Wire::U8).Since(kSaveVersionRankLevels).Default(5),
+    Member<&Co::m_rankBytes>(Wire::U8).Since(kSaveVersionHarbourGuard).Default(5),
+    Member<&Co::m_furtherNames>(Wire::U8).Since(kSaveVersionFurtherNames).Default(0),
+    Member<&Co::m_surchargeGood>(Wire::U8),
+    Member<&Co::m_mayor>(Wire::U8).Since(kSaveVersionMayor).Default(255),
+    Member<&Co::m_spare>(Wire::U8).Since(kSaveVersionMayor),
+    Member<&Co::m_terms>(Wire::U8).Since(kSaveVersionMayor),
+};
+} // namespace
+
+fields::Layout<TownCouncil> TownCouncil::SaveLayout() { return kLayout; }

@@ -2,6 +2,7 @@
 
 #include "common/ByteIO.h"
 #include "common/Goods.h"
+#include "common/SaveVersions.h"
 
 namespace {
 constexpr int kTradingPlaces = 21;
@@ -53,34 +54,23 @@ void CExpeditionDestination::Init(uint8_t s0, uint8_t s1, uint8_t s2, uint8_t s3
 // Filled in with the destinations' trade.
 void CExpeditionDestination::RefillDaily() {}
 
+namespace {
+using D = CExpeditionDestination;
+using fields::Member;
+using fields::Wire;
+constexpr fields::Field<D> kLayout[] = {
+    Member<&D::m_offered>(Wire::U8),    Member<&D::m_wanted>(Wire::U8),
+    Member<&D::m_id>(Wire::U8),         Member<&D::m_type>(Wire::U8),
+    Member<&D::m_discoverer>(Wire::U8), Member<&D::m_spare>(Wire::U8),
+    Member<&D::m_discoveryTick>(Wire::U32), Member<&D::m_stock>(Wire::I32),
+    Member<&D::m_holding>(Wire::I32),
+};
+} // namespace
+
+fields::Layout<CExpeditionDestination> CExpeditionDestination::SaveLayout() { return kLayout; }
+
 void CExpeditionDestination::Save(ByteWriter& out) const {
-    out.U8(m_offered[0]);
-    out.U8(m_offered[1]);
-    out.U8(m_wanted[0]);
-    out.U8(m_wanted[1]);
-    out.U8(m_id);
-    out.U8(m_type);
-    out.U8(m_discoverer);
-    out.U8(m_spare);
-    out.U32(m_discoveryTick);
-    out.I32(m_stock[0]);
-    out.I32(m_stock[1]);
-    out.I32(m_holding[0]);
-    out.I32(m_holding[1]);
+    fields::Write(SaveLayout(), *this, out, kSaveVersion);
 }
 
-void CExpeditionDestination::Load(ByteReader& in) {
-    m_offered[0] = in.U8();
-    m_offered[1] = in.U8();
-    m_wanted[0] = in.U8();
-    m_wanted[1] = in.U8();
-    m_id = in.U8();
-    m_type = in.U8();
-    m_discoverer = in.U8();
-    m_spare = in.U8();
-    m_discoveryTick = in.U32();
-    m_stock[0] = in.I32();
-    m_stock[1] = in.I32();
-    m_holding[0] = in.I32();
-    m_holding[1] = in.I32();
-}
+void CExpeditionDestination::Load(ByteReader& in) { fields::Read(SaveLayout(), *this, in, kSaveVersion); }

@@ -3,6 +3,8 @@
 // it offers, their stocks, and who discovered it when. Saved as its raw 28-byte image.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -18,6 +20,7 @@ public:
 
     void Save(ByteWriter& out) const;
     void Load(ByteReader& in);
+    static fields::Layout<CExpeditionDestination> SaveLayout();
 
     uint8_t m_offered[2] = {255, 255};
     uint8_t m_wanted[2] = {0, 0};

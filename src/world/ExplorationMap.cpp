@@ -1,6 +1,7 @@
 #include "world/ExplorationMap.h"
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 
 CExplorationMap g_GuildExploration;
 
@@ -8,15 +9,18 @@ void CExplorationMap::Clear() {
     for (uint32_t& w : m_bits) w = 0;
 }
 
-void CExplorationMap::Save(ByteWriter& out) const {
-    out.U32(m_flags);
-    for (uint32_t w : m_bits) out.U32(w);
-}
+namespace {
+constexpr fields::Field<CExplorationMap> kLayout[] = {
+    fields::Member<&CExplorationMap::m_flags>(fields::Wire::U32),
+    fields::Member<&CExplorationMap::m_bits>(fields::Wire::U32),
+};
+} // namespace
 
-void CExplorationMap::Load(ByteReader& in) {
-    m_flags = in.U32();
-    for (uint32_t& w : m_bits) w = in.U32();
-}
+fields::Layout<CExplorationMap> CExplorationMap::SaveLayout() { return kLayout; }
+
+void CExplorationMap::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+
+void CExplorationMap::Load(ByteReader& in) { fields::Read(SaveLayout(), *this, in, kSaveVersion); }
 
 void CExplorationMap::Merge(const CExplorationMap& other) {
     for (int i = 0; i < 12; ++i) m_bits[i] |= other.m_bits[i];

@@ -3,6 +3,8 @@
 // points and a word of region flags. Every trader carries one; the guild shares another.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -15,6 +17,7 @@ public:
     // Flag word, then the bitset.
     void Save(ByteWriter& out) const;
     void Load(ByteReader& in);
+    static fields::Layout<CExplorationMap> SaveLayout();
     // ORs the other record's bitset and flag word into this one.
     void Merge(const CExplorationMap& other);
     // Marks the table point nearest to (x, y); true when its index is below 100.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 
 void CGoodsStore::Clear() {
     m_status = 0;
@@ -13,33 +14,23 @@ void CGoodsStore::Clear() {
     std::memset(m_history, 0, sizeof m_history);
 }
 
-void CGoodsStore::Save(ByteWriter& out) const {
-    out.U32(m_status);
-    for (int32_t v : m_stock) out.I32(v);
-    for (int32_t v : m_usedToday) out.I32(v);
-    for (int32_t v : m_producedToday) out.I32(v);
-    for (uint16_t v : m_shipWeapons) out.U16(v);
-    for (const auto& ring : m_history)
-        for (uint16_t v : ring) out.U16(v);
-}
+namespace {
+using fields::Member;
+using fields::Wire;
+constexpr fields::Field<CGoodsStore> kLayout[] = {
+    Member<&CGoodsStore::m_status>(Wire::U32).Since(kSaveVersionWeeklyStats),
+    Member<&CGoodsStore::m_stock>(Wire::I32),
+    Member<&CGoodsStore::m_usedToday>(Wire::I32),
+    Member<&CGoodsStore::m_producedToday>(Wire::I32),
+    Member<&CGoodsStore::m_shipWeapons>(Wire::U16),
+    Member<&CGoodsStore::m_history>(Wire::U16).Since(kSaveVersionGoodsHistory).Default(0),
+};
+} // namespace
 
-void CGoodsStore::Load(ByteReader& in, uint32_t version) {
-    if (version > 23) m_status = in.U32();
-    for (int32_t& v : m_stock) v = in.I32();
-    for (int32_t& v : m_usedToday) v = in.I32();
-    for (int32_t& v : m_producedToday) v = in.I32();
-    for (uint16_t& v : m_shipWeapons) v = in.U16();
-    if (version > 20) {
-        for (auto& ring : m_history)
-            for (uint16_t& v : ring) v = in.U16();
-    } else {
-        std::memset(m_history, 0, sizeof m_history);
-    }
-}
+fields::Layout<CGoodsStore> CGoodsStore::SaveLayout() { return kLayout; }
 
-uint32_t CGoodsStore::SizeForVersion(uint32_t version) {
-    uint32_t size = 3 * 96 + 12;
-    if (version > 23) size += 4;
-    if (version > 20) size += 384;
-    return size;
-}
+void CGoodsStore::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+
+void CGoodsStore::Load(ByteReader& in, uint32_t version) { fields::Read(SaveLayout(), *this, in, version); }
+
+uint32_t CGoodsStore::SizeForVersion(uint32_t version) { return fields::SizeOf(SaveLayout(), version); }

@@ -4,6 +4,7 @@
 // for both owners.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
 #include "common/Goods.h"
 
 class ByteReader;
@@ -19,12 +20,14 @@ public:
     void Clear();
     // Writes the 688 bytes in their fixed order.
     void Save(ByteWriter& out) const;
-    // Reads a block of the given section version: the status word only from version 24,
-    // the production ring only from version 21 (zeroed before). The reader's error flag
+    // Reads a block of the given section version: the status word only from kSaveVersionWeeklyStats,
+    // the history rings only from kSaveVersionGoodsHistory (zeroed before). The reader's error flag
     // reports a short block.
     void Load(ByteReader& in, uint32_t version);
     // Bytes a block of that version occupies.
     static uint32_t SizeForVersion(uint32_t version);
+    // The block's saved fields.
+    static fields::Layout<CGoodsStore> SaveLayout();
 
     // Low half set by production when a business of this store lacks an input.
     uint32_t m_status = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/PriceTable.h"
@@ -47,116 +48,75 @@ void CKontor::Reset(bool founding) {
     m_goods.Clear();
 }
 
-void CKontor::Save(ByteWriter& out) const {
-    out.U16(m_owner);
-    if (IsFree()) {
-        out.U16(m_nextOfOwner);
-        out.U16(m_nextInTown);
-        return;
-    }
-    m_goods.Save(out);
-    out.U32(m_foundingTick);
-    out.U16(m_nextOfOwner);
-    out.U16(m_town);
-    out.U16(m_nextInTown);
-    out.U16(m_firstBusiness);
-    out.U16(m_productionBuildings);
-    out.U16(m_houses);
-    out.U16(m_firstProductionLot);
-    for (uint16_t v : m_tenants) out.U16(v);
-    for (uint16_t v : m_housingCapacity) out.U16(v);
-    out.U16(m_firstHouseLot);
-    out.U16(m_flags);
-    out.U8(m_extensionLevel);
-    out.U8(m_buildDays);
-    out.U16(m_administrator);
-    for (int32_t v : m_tradePrice) out.I32(v);
-    for (int32_t v : m_keepAmount) out.I32(v);
-    for (float v : m_averagePrice) out.F32(v);
-    for (const auto& pair : m_weeklyStats) {
-        out.I32(pair[0]);
-        out.I32(pair[1]);
-    }
-    out.U16(m_workersToday);
-    out.U16(m_workerCapacity);
+namespace {
+using K = CKontor;
+using fields::Member;
+using fields::Wire;
+
+bool Free(const K& k) { return k.IsFree(); }
+bool Used(const K& k) { return !k.IsFree(); }
+// Records before the housing capacity house as many as their tenants.
+void CapacityFromTenants(K& k, uint32_t) {
+    std::memcpy(k.m_housingCapacity, k.m_tenants, sizeof k.m_tenants);
 }
 
-uint32_t CKontor::UsedSaveSizeForVersion(uint32_t v) {
-    uint32_t size = 2 + CGoodsStore::SizeForVersion(v);
-    if (v >= 52) size += 4;
-    size += 5 * 2;
-    if (v >= 10) size += v <= 65 ? 4 : 2;
-    size += 2 + (v == 0 ? 2 : 6);
-    if (v >= 72) size += 6;
-    size += 2 + (v < 66 ? 2 : 0);
-    size += 2 + 1 + 1 + 2 + 96 + 96;
-    if (v >= 8) size += 96;
-    size += v >= 24 ? 44 : 8;
-    return size;
+constexpr fields::Field<K> kLayout[] = {
+    Member<&K::m_owner>(Wire::U16),
+    Member<&K::m_nextOfOwner>(Wire::U16).When(&Free),
+    Member<&K::m_nextInTown>(Wire::U16).When(&Free),
+
+    fields::Nested<&K::m_goods, &CGoodsStore::SaveLayout>().When(&Used),
+    Member<&K::m_foundingTick>(Wire::U32).Since(kSaveVersionFoundingTick).Default(0).When(&Used),
+    Member<&K::m_nextOfOwner>(Wire::U16).When(&Used),
+    Member<&K::m_town>(Wire::U16).When(&Used),
+    Member<&K::m_nextInTown>(Wire::U16).When(&Used),
+    Member<&K::m_firstBusiness>(Wire::U16).When(&Used),
+    Member<&K::m_productionBuildings>(Wire::U16).When(&Used),
+    Member<&K::m_houses>(Wire::U16).Since(kSaveVersionChurch).When(&Used),
+    fields::Pad<K>(2).Since(kSaveVersionChurch).Until(kSaveVersionOfficeSpare).When(&Used),
+    Member<&K::m_firstProductionLot>(Wire::U16).When(&Used),
+    fields::Pad<K>(2).Until(kSaveVersionAccounts).When(&Used),  // an old value where the tenants are
+    Member<&K::m_tenants>(Wire::U16).Since(kSaveVersionAccounts).When(&Used),
+    Member<&K::m_housingCapacity>(Wire::U16).Since(kSaveVersionHousingCapacity).When(&Used),
+    fields::Fixup<K>(&CapacityFromTenants).Until(kSaveVersionHousingCapacity).When(&Used),
+    Member<&K::m_firstHouseLot>(Wire::U16).When(&Used),
+    fields::Pad<K>(2).Until(kSaveVersionOfficeSpare).When(&Used),
+    Member<&K::m_flags>(Wire::U16).When(&Used),
+    Member<&K::m_extensionLevel>(Wire::U8).When(&Used),
+    Member<&K::m_buildDays>(Wire::U8).When(&Used),
+    Member<&K::m_administrator>(Wire::U16).When(&Used),
+    Member<&K::m_tradePrice>(Wire::I32).When(&Used),
+    Member<&K::m_keepAmount>(Wire::I32).When(&Used),
+    Member<&K::m_averagePrice>(Wire::F32).Since(kSaveVersionAveragePrices).When(&Used),
+    Member<&K::m_weeklyStats>(Wire::I32).Since(kSaveVersionWeeklyStats).When(&Used),
+    Member<&K::m_workersToday>(Wire::U16).Since(kSaveVersionWeeklyStats).When(&Used),
+    Member<&K::m_workerCapacity>(Wire::U16).Since(kSaveVersionWeeklyStats).When(&Used),
+    fields::Pad<K>(8).Until(kSaveVersionWeeklyStats).When(&Used),
+};
+
+const CKontor& UsedProbe() {
+    static const CKontor probe = [] {
+        CKontor k;
+        k.m_owner = 0;
+        return k;
+    }();
+    return probe;
 }
+} // namespace
+
+fields::Layout<CKontor> CKontor::SaveLayout() { return kLayout; }
+
+void CKontor::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+
+uint32_t CKontor::UsedSaveSizeForVersion(uint32_t v) { return fields::SizeOf(SaveLayout(), v, &UsedProbe()); }
 
 bool CKontor::Load(ByteReader& in, uint32_t v) {
-    // A used record is read only when it is there in full.
-    if (!in.Need(kFreeSaveSize)) return false;
-    const uint16_t owner = static_cast<uint16_t>(in.Data()[in.Pos()] | (in.Data()[in.Pos() + 1] << 8));
-    if (owner != 0xFFFF && !in.Need(UsedSaveSizeForVersion(v))) return false;
+    // Read into a fresh record; a short one leaves this record as it was.
     CKontor loaded;
-    loaded.LoadFields(in, v);
+    fields::Read(SaveLayout(), loaded, in, v);
     if (in.Failed()) return false;
     *this = loaded;
     return true;
-}
-
-void CKontor::LoadFields(ByteReader& in, uint32_t v) {
-    m_foundingTick = 0;
-    m_owner = in.U16();
-    if (IsFree()) {
-        m_nextOfOwner = in.U16();
-        m_nextInTown = in.U16();
-        return;
-    }
-    m_goods.Load(in, v);
-    if (v >= 52) m_foundingTick = in.U32();
-    m_nextOfOwner = in.U16();
-    m_town = in.U16();
-    m_nextInTown = in.U16();
-    m_firstBusiness = in.U16();
-    m_productionBuildings = in.U16();
-    if (v >= 10) {
-        m_houses = in.U16();
-        if (v <= 65) in.Skip(2);
-    }
-    m_firstProductionLot = in.U16();
-    if (v == 0) {
-        in.Skip(2);  // an old value stands where the tenants are
-    } else {
-        for (uint16_t& t : m_tenants) t = in.U16();
-    }
-    if (v >= 72) {
-        for (uint16_t& c : m_housingCapacity) c = in.U16();
-    } else {
-        std::memcpy(m_housingCapacity, m_tenants, sizeof m_tenants);
-    }
-    m_firstHouseLot = in.U16();
-    if (v < 66) in.Skip(2);
-    m_flags = in.U16();
-    m_extensionLevel = in.U8();
-    m_buildDays = in.U8();
-    m_administrator = in.U16();
-    for (int32_t& p : m_tradePrice) p = in.I32();
-    for (int32_t& k : m_keepAmount) k = in.I32();
-    if (v >= 8)
-        for (float& a : m_averagePrice) a = in.F32();
-    if (v >= 24) {
-        for (auto& pair : m_weeklyStats) {
-            pair[0] = in.I32();
-            pair[1] = in.I32();
-        }
-        m_workersToday = in.U16();
-        m_workerCapacity = in.U16();
-    } else {
-        in.Skip(8);
-    }
 }
 
 CTrader* CKontor::Owner() const {

@@ -68,7 +68,9 @@ public:
     void Save(ByteWriter& out) const;
     // Reads one pool record of the given section version (a free record is 6 bytes). A short
     // record sets the reader's error flag and leaves this record as it was.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
+    // The record's saved fields: the owner word, then the free or the used record.
+    static fields::Layout<CKontor> SaveLayout();
 
     // --- lists and buildings ---
     // Counts the finished buildings and houses and brings the business chain in line.
@@ -141,7 +143,6 @@ public:
     uint16_t m_workerCapacity = 0;
 
 private:
-    void LoadFields(ByteReader& in, uint32_t version);
     // The named steps of the daily pass, in the order DailyUpdate runs them.
     void StartDay(CTrader& owner, uint32_t dayNumber);
     void CollectRent(CTrader& owner);

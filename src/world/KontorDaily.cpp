@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "common/GameTime.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
-#include "session/GameSession.h"
 #include "world/BuildingInfo.h"
 #include "world/Business.h"
 #include "world/Kontor.h"
@@ -226,7 +226,7 @@ void CKontor::CountDownBuilding() {
         g_Letters.Post(m_owner, letter);
     }
     ILightningView* view = Views().townView;
-    if (view->Exists() && view->ShownTown() == m_town && m_owner == g_GameSession.m_currentPlayer && m_flags == 0) {
+    if (view->Exists() && view->ShownTown() == m_town && m_owner == CurrentSession().m_currentPlayer && m_flags == 0) {
         const TownPoint site = g_Towns[m_town].m_lotMap.m_points[1];
         view->SetTileOverlay(site.row, site.column, kOfficeBuildDays - m_buildDays, kOfficeBuildDays, 0);
     }

@@ -3,6 +3,8 @@
 // keeps the open offers as a chain, newest first.
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -13,7 +15,9 @@ struct CPlayerOffer {
     // Writes the node; hasNext tells whether another node follows on file.
     void Save(ByteWriter& out, bool hasNext) const;
     // Reads one node (skipping its extra data); returns whether another node follows.
-    bool Load(ByteReader& in);
+    [[nodiscard]] bool Load(ByteReader& in);
+    // The node's fields up to the link byte.
+    static fields::Layout<CPlayerOffer> SaveLayout();
 
     uint32_t m_id = 0;
     int32_t m_price = 0;

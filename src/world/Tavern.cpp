@@ -1,68 +1,56 @@
 // The tavern block of the town record: its reset and save layout, and the daily coming
 // and going of its visitors.
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/Town.h"
 
 void CTown::ResetTavern() {
     m_tavern = TownTavern{};
 }
 
-void CTown::SaveTavern(ByteWriter& w) const {
-    const TownTavern& t = m_tavern;
-    w.U8(t.informant);
-    w.U8(t.spare);
-    w.U16(t.captainListHead);
-    w.U16(t.deliveryOrders[0]);
-    w.U16(t.deliveryOrders[1]);
-    w.U8(t.travellerDestination);
-    w.U8(t.travellerSpare);
-    w.U16(t.travellerFare);
-    w.U32(t.travellerDeadline);
-    w.U8(t.burglar);
-    w.U8(t.weaponsDealer);
-    w.U8(t.surplusBuyer);
-    w.U8(t.traveller);
-}
+namespace {
+using Tv = TownTavern;
+using fields::Member;
+using fields::Wire;
 
-// Called for section versions 11 and up; older sections reset the tavern instead.
-bool CTown::LoadTavern(ByteReader& r, uint32_t v) {
-    TownTavern& t = m_tavern;
-    if (v <= 61) r.Skip(16);
-    t.informant = r.U8();
-    t.spare = r.U8();
-    t.captainListHead = r.U16();
-    t.deliveryOrders[0] = r.U16();
-    t.deliveryOrders[1] = r.U16();
-    if (v < 34) {
-        if (v >= 13) {
-            t.burglar = r.U8();
-            t.weaponsDealer = r.U8();
-            t.surplusBuyer = r.U8();
-            t.traveller = r.U8();
-        } else {
-            t.burglar = 0;
-            t.weaponsDealer = 0;
-            t.surplusBuyer = 255;
-            t.traveller = 0;
-        }
-        t.travellerDestination = 0;
-        t.travellerSpare = 0;
-        t.travellerFare = 0;
-        t.travellerDeadline = 0;
-        t.traveller = 0;
-        if (v >= 17) r.Skip(4);
-    } else {
-        t.travellerDestination = r.U8();
-        t.travellerSpare = r.U8();
-        t.travellerFare = r.U16();
-        t.travellerDeadline = r.U32();
-        t.burglar = r.U8();
-        t.weaponsDealer = r.U8();
-        t.surplusBuyer = r.U8();
-        t.traveller = r.U8();
-    }
-    return r.Ok();
-}
+// Older taverns had no traveller: the byte that stood for one is passed over.
+void NoTraveller(Tv& t, uint32_t) { t.traveller = 0; }
+
+// Read from the tavern's own version on; older towns reset the tavern instead.
+constexpr fields::Field<Tv> kLayout[] = {
+    fields::Pad<Tv>(16).Until(kSaveVersionHarbourGuard),
+    Member<&Tv::informant>(Wire::U8),
+    Member<&Tv::spare>(Wire::U8),
+    Member<&Tv::captainListHead>(Wire::U16),
+    Member<&Tv::deliveryOrders>(Wire::U16),
+    // Before the traveller: the four visitor bytes, then 4 spare bytes.
+    Member<&Tv::burglar>(Wire::U8).Since(kSaveVersionTavernVisitors).Until(kSaveVersionTraveller).Default(0),
+    Member<&Tv::weaponsDealer>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .Default(0),
+    Member<&Tv::surplusBuyer>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .Default(255),
+    Member<&Tv::traveller>(Wire::U8)
+        .Since(kSaveVersionTavernVisitors)
+        .Until(kSaveVersionTraveller)
+        .WriteOnly(),
+    fields::Fixup<Tv>(&NoTraveller).Until(kSaveVersionTraveller),
+    fields::Pad<Tv>(4).Since(kSaveVersionSmithy).Until(kSaveVersionTraveller),
+    Member<&Tv::travellerDestination>(Wire::U8).Since(kSaveVersionTraveller).Default(0),
+    Member<&Tv::travellerSpare>(Wire::U8).Since(kSaveVersionTraveller).Default(0),
+    Member<&Tv::travellerFare>(Wire::U16).Since(kSaveVersionTraveller).Default(0),
+    Member<&Tv::travellerDeadline>(Wire::U32).Since(kSaveVersionTraveller).Default(0),
+    Member<&Tv::burglar>(Wire::U8).Since(kSaveVersionTraveller),
+    Member<&Tv::weaponsDealer>(Wire::U8).Since(kSaveVersionTraveller),
+    Member<&Tv::surplusBuyer>(Wire::U8).Since(kSaveVersionTraveller),
+    Member<&Tv::traveller>(Wire::U8).Since(kSaveVersionTraveller),
+};
+} // namespace
+
+fields::Layout<TownTavern> TownTavern::SaveLayout() { return kLayout; }
 
 // The tavern's daily coming and going is built with the tavern.
 void CTown::UpdateTavernSlots() {}

@@ -8,6 +8,7 @@
 #include <forward_list>
 #include <vector>
 
+#include "common/FieldLayout.h"
 #include "common/Goods.h"
 #include "common/Indexes.h"
 #include "world/Business.h"
@@ -60,6 +61,7 @@ struct TownTavern {
     uint8_t surplusBuyer = 255;   // 0 absent, 255 free, else the trader who took him
     uint8_t traveller = 0;        // 0 none, 255 free, else the trader talking to him
     bool operator==(const TownTavern&) const = default;
+    static fields::Layout<TownTavern> SaveLayout();
 };
 
 // The council block (32 bytes, also the save layout).
@@ -75,6 +77,7 @@ struct TownCouncil {
     uint8_t m_spare = 255;
     uint8_t m_terms = 0;          // elections the mayor has won in a row
     bool operator==(const TownCouncil&) const = default;
+    static fields::Layout<TownCouncil> SaveLayout();
 };
 
 // The shipyard block (saved as 26 bytes).
@@ -89,6 +92,7 @@ struct TownShipyard {
     int8_t qualityLevels[4] = {};
     uint8_t capacityBonus[4] = {};
     bool operator==(const TownShipyard&) const = default;
+    static fields::Layout<TownShipyard> SaveLayout();
 };
 
 // One loan offer or borrowing request of the citizens (6 bytes).
@@ -97,6 +101,7 @@ struct TownLoanOffer {
     uint8_t term = 0;         // weeks
     uint16_t amount = 0;
     bool operator==(const TownLoanOffer&) const = default;
+    static fields::Layout<TownLoanOffer> SaveLayout();
 };
 
 // One building lot (8 bytes, saved raw).
@@ -109,6 +114,7 @@ struct TownLot {
     uint8_t remaining = 0;
     uint8_t orientation = 0;
     bool operator==(const TownLot&) const = default;
+    static fields::Layout<TownLot> SaveLayout();
 };
 
 class CTown {
@@ -137,7 +143,10 @@ public:
     void Save(ByteWriter& w) const;
     // Reads one town record of the given section version. On a short or inconsistent record
     // the reader's error flag is set, false is returned and the town is left unchanged.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
+    // The record's saved fields; the lot block's own part of them.
+    static fields::Layout<CTown> SaveLayout();
+    static fields::Layout<CTown> LotsLayout();
 
     // The town's day, run by the world tick in slot 8t + 7 with the day of the year.
     void DailyUpdate(uint16_t dayOfYear);
@@ -165,27 +174,19 @@ public:
     TownLot* GetLot(uint16_t index) { return index < m_lots.size() ? &m_lots[index] : nullptr; }
     uint16_t GetLotCapacity() const { return static_cast<uint16_t>(m_lots.size()); }
     uint32_t GetLotsSaveSize() const;
-    void SaveLots(ByteWriter& w) const;
-    bool LoadLots(ByteReader& r, uint32_t version);
     void ClearLots();
     void RecountPublicBuildings();
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
 
     // Tavern, council and shipyard blocks.
-    void SaveTavern(ByteWriter& w) const;
-    bool LoadTavern(ByteReader& r, uint32_t version);
     void ResetTavern();
     void UpdateTavernSlots();
     // Hand weapons of a kind 0..3 leave the stock: at most what it holds, in whole tens; the
     // amount comes back as what was taken.
     void TakeHandWeapons(int kind, int32_t& amount);
-    void SaveCouncil(ByteWriter& w) const;
-    bool LoadCouncil(ByteReader& r, uint32_t version);
     void ResetCouncil();
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
-    void SaveShipyard(ByteWriter& w) const;
-    bool LoadShipyard(ByteReader& r, uint32_t version);
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.
@@ -276,7 +277,6 @@ public:
     uint32_t m_troubleTicks[3] = {};     // run time only
 
 private:
-    bool LoadRecord(ByteReader& r, uint32_t version);
     // The named steps of the daily pass, in the order DailyUpdate runs them.
     bool IsUnderSiege() const { return (m_stateFlags & TSF_SIEGE) != 0; }
     void SetSeason();
@@ -289,8 +289,6 @@ private:
     void UpdateCitizens();
     void UpdateStockFigures();
     void DecideOwnBuildings();
-    void SaveFixedPart(ByteWriter& w) const;
-    void LoadFixedPart(ByteReader& r, uint32_t version);
     void NotifyFamine();
     int32_t TownJobs(bool addOfficeWorkers) const;
 

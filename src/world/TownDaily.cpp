@@ -1,8 +1,8 @@
 // The town's day. The order of the steps is fixed: each works on what the previous ones left,
 // and every machine of a network game runs them alike.
 #include "common/GameTime.h"
+#include "common/SessionLink.h"
 #include "fleet/Fleet.h"
-#include "session/GameSession.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/TownOffices.h"
@@ -132,5 +132,5 @@ void CTown::UpdateStockFigures() {
 void CTown::DecideOwnBuildings() {
     const uint8_t mayor = m_council.m_mayor;
     const bool humanMayor = mayor < g_World.GetTraderCount() && g_World.GetTrader(mayor)->IsHuman();
-    if (!humanMayor && g_GameSession.m_role == 0) RunTownLogic();
+    if (!humanMayor && CurrentSession().m_role == 0) RunTownLogic();
 }

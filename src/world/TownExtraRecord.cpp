@@ -2,6 +2,7 @@
 
 #include "common/ByteIO.h"
 #include "common/Indexes.h"
+#include "common/SaveVersions.h"
 #include "world/Business.h"
 #include "world/Town.h"
 
@@ -56,36 +57,43 @@ void CTownExtraRecord::DailyUpdate() {
     town.m_goods.m_stock[good] += static_cast<int32_t>(m_amount);
 }
 
-// The two rates and the spare value are stored high byte first.
-void CTownExtraRecord::Save(ByteWriter& w) const {
-    w.U32(m_amount);
-    w.U16BE(m_maximumRate);
-    w.U16BE(m_currentRate);
-    w.U8(m_type);
-    w.U8(m_town);
-    w.U16BE(m_value);
+namespace {
+using X = CTownExtraRecord;
+using fields::Member;
+using fields::Wire;
+
+// Older records hold one 32-bit rate for both rates, taken into 0..1024.
+void WriteOldRate(const X& x, ByteWriter& out, uint32_t) { out.I32(x.m_maximumRate); }
+void ReadOldRate(X& x, ByteReader& in, uint32_t) {
+    int32_t rate = in.I32();
+    if (rate < 0) rate = 0;
+    if (rate > X::kMaxRate) rate = X::kMaxRate;
+    x.m_maximumRate = x.m_currentRate = static_cast<uint16_t>(rate);
 }
+uint32_t OldRateSize(const X*, uint32_t) { return 4; }
+constexpr fields::Hooks<X> kOldRate = {&WriteOldRate, &ReadOldRate, &OldRateSize};
+
+// The two rates and the spare value are stored high byte first. The older record has the
+// type at 6, the town at 7, the rate at 8 and the amount at 12.
+constexpr fields::Field<X> kLayout[] = {
+    Member<&X::m_amount>(Wire::U32).Since(kSaveVersionExtraRates),
+    Member<&X::m_maximumRate>(Wire::U16BE).Since(kSaveVersionExtraRates),
+    Member<&X::m_currentRate>(Wire::U16BE).Since(kSaveVersionExtraRates),
+    fields::Pad<X>(6).Until(kSaveVersionExtraRates),
+    Member<&X::m_type>(Wire::U8),
+    Member<&X::m_town>(Wire::U8),
+    fields::Custom(kOldRate).Until(kSaveVersionExtraRates),
+    Member<&X::m_amount>(Wire::U32).Until(kSaveVersionExtraRates),
+    Member<&X::m_value>(Wire::U16BE).Since(kSaveVersionExtraRates).Default(0),
+};
+} // namespace
+
+fields::Layout<CTownExtraRecord> CTownExtraRecord::SaveLayout() { return kLayout; }
+
+void CTownExtraRecord::Save(ByteWriter& w) const { fields::Write(SaveLayout(), *this, w, kSaveVersion); }
 
 bool CTownExtraRecord::Load(ByteReader& r, uint32_t version) {
     if (!r.Need(GetLoadSize(version))) return false;
-    if (version >= 69) {
-        m_amount = r.U32();
-        m_maximumRate = r.U16BE();
-        m_currentRate = r.U16BE();
-        m_type = r.U8();
-        m_town = r.U8();
-        m_value = r.U16BE();
-    } else {
-        // Older record: type at 6, town at 7, one rate at 8 (both rates), amount at 12.
-        r.Skip(6);
-        m_type = r.U8();
-        m_town = r.U8();
-        int32_t rate = r.I32();
-        if (rate < 0) rate = 0;
-        if (rate > kMaxRate) rate = kMaxRate;
-        m_maximumRate = m_currentRate = static_cast<uint16_t>(rate);
-        m_amount = r.U32();
-        m_value = 0;
-    }
+    fields::Read(SaveLayout(), *this, r, version);
     return r.Ok();
 }

@@ -4,6 +4,8 @@
 // The town keeps them in a singly linked list (new records at the head).
 #include <cstdint>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -11,7 +13,7 @@ class CTownExtraRecord {
 public:
     static constexpr uint16_t kMaxRate = 1024;
     static constexpr uint32_t kSaveSize = 12;     // current layout
-    static constexpr uint32_t kOldSaveSize = 16;  // sections before version 69
+    static constexpr uint32_t kOldSaveSize = 16;  // sections before kSaveVersionExtraRates
 
     // Town, type, both rates := min(maximum, 1024); amount and the spare value := 0.
     void Init(uint16_t maximumRate, uint8_t town, uint8_t type);
@@ -19,10 +21,11 @@ public:
     void DailyUpdate();
 
     static uint32_t GetSaveSize() { return kSaveSize; }
-    static uint32_t GetLoadSize(uint32_t version) { return version >= 69 ? kSaveSize : kOldSaveSize; }
+    static uint32_t GetLoadSize(uint32_t version) { return fields::SizeOf(SaveLayout(), version); }
+    static fields::Layout<CTownExtraRecord> SaveLayout();
     void Save(ByteWriter& w) const;
     // Reads one record of the given section version; false when the reader ran out.
-    bool Load(ByteReader& r, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
 
     bool operator==(const CTownExtraRecord&) const = default;
 

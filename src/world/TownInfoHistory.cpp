@@ -1,6 +1,7 @@
 #include "world/TownInfoHistory.h"
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/Town.h"
 
 void CTownInfoHistory::InitRing() {
@@ -13,40 +14,57 @@ void CTownInfoHistory::InitRing() {
 // Filled in with the news ages of the human traders.
 void CTownInfoHistory::DailyUpdate(uint32_t /*tick*/) {}
 
-uint32_t CTownInfoHistory::GetSaveSize() const {
-    uint32_t size = 1284 + static_cast<uint32_t>(m_rows.size());
-    for (const auto& row : m_rows)
-        if (row) size += kTownCount;
-    return size;
-}
+namespace {
+using H = CTownInfoHistory;
 
-void CTownInfoHistory::Save(ByteWriter& out) const {
-    for (const auto& town : m_ring)
-        for (uint32_t w : town) out.U32(w);
-    out.U32(static_cast<uint32_t>(m_rows.size()));
-    for (const auto& row : m_rows) {
+// The rows: a count, then per row a marker byte and, when it is not zero, the row.
+void WriteRows(const H& h, ByteWriter& out, uint32_t) {
+    out.U32(static_cast<uint32_t>(h.m_rows.size()));
+    for (const auto& row : h.m_rows) {
         if (row) {
-            out.U8(kRowMarker);
+            out.U8(H::kRowMarker);
             out.Bytes(row->data(), row->size());
         } else {
             out.U8(0);
         }
     }
 }
-
-void CTownInfoHistory::Load(ByteReader& in) {
-    m_rows.clear();
-    for (auto& town : m_ring)
-        for (uint32_t& w : town) w = in.U32();
-    uint32_t count = in.U32();
+void ReadRows(H& h, ByteReader& in, uint32_t) {
+    h.m_rows.clear();
+    const uint32_t count = in.U32();
     // Every row takes at least its marker byte.
     if (!in.NeedRecords(count, 1)) return;
-    m_rows.resize(count);
-    for (auto& row : m_rows) {
+    h.m_rows.resize(count);
+    for (auto& row : h.m_rows) {
         if (in.U8() != 0) {
-            row = std::make_unique<Row>();
+            row = std::make_unique<H::Row>();
             in.Bytes(row->data(), row->size());
         }
         if (in.Failed()) return;
     }
+}
+uint32_t RowsSize(const H* h, uint32_t) {
+    if (!h) return 4;
+    uint32_t size = 4 + static_cast<uint32_t>(h->m_rows.size());
+    for (const auto& row : h->m_rows)
+        if (row) size += kTownCount;
+    return size;
+}
+constexpr fields::Hooks<H> kRows = {&WriteRows, &ReadRows, &RowsSize};
+
+constexpr fields::Field<H> kLayout[] = {
+    fields::Member<&H::m_ring>(fields::Wire::U32),
+    fields::Custom(kRows),
+};
+} // namespace
+
+fields::Layout<CTownInfoHistory> CTownInfoHistory::SaveLayout() { return kLayout; }
+
+uint32_t CTownInfoHistory::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kSaveVersion, this); }
+
+void CTownInfoHistory::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
+
+void CTownInfoHistory::Load(ByteReader& in) {
+    m_rows.clear();
+    fields::Read(SaveLayout(), *this, in, kSaveVersion);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/FieldLayout.h"
 #include "common/Indexes.h"
 
 class ByteReader;
@@ -26,6 +27,7 @@ public:
     void Save(ByteWriter& out) const;
     // Replaces the rows; the reader's error flag reports a short or oversized section.
     void Load(ByteReader& in);
+    static fields::Layout<CTownInfoHistory> SaveLayout();
 
     uint32_t m_ring[kTownCount][kDays] = {};
     // Entry i belongs to trader 20 + i; null for a trader without a row.

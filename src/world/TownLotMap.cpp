@@ -1,6 +1,7 @@
 #include "world/TownLotMap.h"
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 
 void CTownLotMap::Clear() {
     m_cells.clear();
@@ -11,72 +12,72 @@ void CTownLotMap::Clear() {
     m_changed = 1;
 }
 
-void CTownLotMap::Save(ByteWriter& w) const {
-    w.I32(m_rows);
-    w.I32(m_columns);
-    for (const TownPoint& p : m_entryPoints) {
-        w.U8(p.row);
-        w.U8(p.column);
+namespace {
+using M = CTownLotMap;
+using fields::Member;
+using fields::Wire;
+
+constexpr fields::Field<TownPoint> kPointLayout[] = {
+    Member<&TownPoint::row>(Wire::U8),
+    Member<&TownPoint::column>(Wire::U8),
+};
+
+// The cells, rows x columns bytes; negative sizes or cells past the input fail the map.
+void WriteCells(const M& m, ByteWriter& out, uint32_t) { out.Bytes(m.m_cells.data(), m.m_cells.size()); }
+void ReadCells(M& m, ByteReader& in, uint32_t) {
+    if (!in.Ok() || m.m_rows < 0 || m.m_columns < 0) {
+        in.Fail();
+        return;
     }
-    for (const TownPoint& p : m_points) {
-        w.U8(p.row);
-        w.U8(p.column);
-    }
-    w.Bytes(m_cells.data(), m_cells.size());
+    const uint64_t count = static_cast<uint64_t>(m.m_rows) * static_cast<uint64_t>(m.m_columns);
+    if (!in.NeedRecords(count, 1)) return;
+    m.m_cells.resize(count);
+    in.Bytes(m.m_cells.data(), m.m_cells.size());
 }
+uint32_t CellsSize(const M* m, uint32_t) { return m ? static_cast<uint32_t>(m->m_cells.size()) : 0; }
+constexpr fields::Hooks<M> kCells = {&WriteCells, &ReadCells, &CellsSize};
+
+// Maps that predate fixed points 4..7 repeat the centre there.
+void CentreAsPoints4And5(M& m, uint32_t) { m.m_points[4] = m.m_points[5] = m.m_points[0]; }
+void CentreAsPoints6And7(M& m, uint32_t) { m.m_points[6] = m.m_points[7] = m.m_points[0]; }
+// Cell codes of the oldest maps.
+void RenumberOldCells(M& m, uint32_t) {
+    for (uint8_t& c : m.m_cells) {
+        if (c >= 128)
+            c = 191;
+        else if (c >= 30)
+            c = 30;
+    }
+}
+
+constexpr fields::Field<M> kLayout[] = {
+    Member<&M::m_rows>(Wire::I32),
+    Member<&M::m_columns>(Wire::I32),
+    fields::Nested<&M::m_entryPoints, &TownPoint::SaveLayout>().Since(kSaveVersionEntryPoints),
+    fields::Pad<M>(4).Since(kSaveVersionEntryPoints).Until(kSaveVersionMapSpare),
+    fields::Nested<&M::m_points, &TownPoint::SaveLayout, 4>(),
+    fields::Nested<&M::m_points, &TownPoint::SaveLayout, 2, 4>().Since(kSaveVersionMorePoints),
+    fields::Fixup<M>(&CentreAsPoints4And5).Until(kSaveVersionMorePoints),
+    fields::Nested<&M::m_points, &TownPoint::SaveLayout, 2, 6>().Since(kSaveVersionLastPoints),
+    fields::Fixup<M>(&CentreAsPoints6And7).Until(kSaveVersionLastPoints),
+    fields::Custom(kCells),
+    fields::Fixup<M>(&RenumberOldCells).Until(kSaveVersionAveragePrices),
+};
+} // namespace
+
+fields::Layout<TownPoint> TownPoint::SaveLayout() { return kPointLayout; }
+fields::Layout<CTownLotMap> CTownLotMap::SaveLayout() { return kLayout; }
+
+void CTownLotMap::Save(ByteWriter& w) const { fields::Write(SaveLayout(), *this, w, kSaveVersion); }
 
 bool CTownLotMap::Load(ByteReader& r, int32_t version) {
     // The .tow image passes every gate.
-    const int64_t v = version < 0 ? INT32_MAX : version;
-    auto readPoint = [&r](TownPoint& p) {
-        p.row = r.U8();
-        p.column = r.U8();
-    };
-
-    int32_t rows = r.I32();
-    int32_t columns = r.I32();
-    TownPoint entry[4];
-    if (v >= 15)
-        for (TownPoint& p : entry) readPoint(p);
-    if (v >= 15 && v <= 40) r.Skip(4);
-    TownPoint points[8];
-    for (int i = 0; i < 4; ++i) readPoint(points[i]);
-    if (v >= 19) {
-        readPoint(points[4]);
-        readPoint(points[5]);
-    } else {
-        points[4] = points[5] = points[0];
-    }
-    if (v >= 48) {
-        readPoint(points[6]);
-        readPoint(points[7]);
-    } else {
-        points[6] = points[7] = points[0];
-    }
-    if (!r.Ok() || rows < 0 || columns < 0) {
-        r.Fail();
-        return false;
-    }
-    const uint64_t count = static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
-    if (!r.NeedRecords(count, 1)) return false;
-
-    std::vector<uint8_t> cells(count);
-    r.Bytes(cells.data(), cells.size());
-    if (v < 8) {
-        for (uint8_t& c : cells) {
-            if (c >= 128)
-                c = 191;
-            else if (c >= 30)
-                c = 30;
-        }
-    }
-
-    m_rows = rows;
-    m_columns = columns;
-    for (int i = 0; i < 4; ++i) m_entryPoints[i] = entry[i];
-    for (int i = 0; i < 8; ++i) m_points[i] = points[i];
-    m_cells = std::move(cells);
-    m_changed = 1;
+    const uint32_t v = version < 0 ? static_cast<uint32_t>(INT32_MAX) : static_cast<uint32_t>(version);
+    CTownLotMap loaded;
+    fields::Read(SaveLayout(), loaded, r, v);
+    if (r.Failed()) return false;
+    loaded.m_changed = 1;
+    *this = std::move(loaded);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/FieldLayout.h"
+
 class ByteReader;
 class ByteWriter;
 
@@ -14,6 +16,7 @@ struct TownPoint {
     uint8_t row = 255;
     uint8_t column = 255;
     bool operator==(const TownPoint&) const = default;
+    static fields::Layout<TownPoint> SaveLayout();
 };
 
 class CTownLotMap {
@@ -28,7 +31,8 @@ public:
     void Save(ByteWriter& w) const;
     // Reads the image of the given section version (kNewestVersion for a .tow file). Fails,
     // changing nothing, when the sizes are negative or the cells run past the input.
-    bool Load(ByteReader& r, int32_t version);
+    [[nodiscard]] bool Load(ByteReader& r, int32_t version);
+    static fields::Layout<CTownLotMap> SaveLayout();
 
     // total = street cells inside the wall (values 128..131), paved = those of value 128 or 129.
     void CountStreetCells(uint16_t& total, uint16_t& paved) const;

@@ -1,6 +1,7 @@
 // The town's lot part: the lot table and its lists, construction slots, counters of public
 // buildings, the church record and the lot map, with its save section.
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/Town.h"
 #include "world/WorldChains.h"
 
@@ -43,151 +44,140 @@ void CTown::ClearLots() {
     m_lotMap.Clear();
 }
 
-uint32_t CTown::GetLotsSaveSize() const {
-    return kLotsFixedSaveSize + 8 * static_cast<uint32_t>(m_lots.size()) + m_lotMap.GetSaveSize();
+uint32_t CTown::GetLotsSaveSize() const { return fields::SizeOf(LotsLayout(), kSaveVersion, this); }
+
+namespace {
+using fields::Member;
+using fields::Wire;
+
+constexpr fields::Field<TownLot> kLotLayout[] = {
+    Member<&TownLot::row>(Wire::U8),   Member<&TownLot::column>(Wire::U8),
+    Member<&TownLot::owner>(Wire::U8), Member<&TownLot::type>(Wire::U8),
+    Member<&TownLot::next>(Wire::U16), Member<&TownLot::remaining>(Wire::U8),
+    Member<&TownLot::orientation>(Wire::U8),
+};
+constexpr uint32_t kLotSize = 8;
+
+// The lot count leads the block; the table is made only when its records fit into what is left.
+void WriteLotCount(const CTown& t, ByteWriter& out, uint32_t) { out.U16(t.GetLotCapacity()); }
+void ReadLotCount(CTown& t, ByteReader& in, uint32_t) {
+    const uint16_t capacity = in.U16();
+    t.m_lots.clear();
+    if (in.NeedRecords(capacity, kLotSize)) t.m_lots.assign(capacity, TownLot{});
+}
+uint32_t LotCountSize(const CTown*, uint32_t) { return 2; }
+constexpr fields::Hooks<CTown> kLotCount = {&WriteLotCount, &ReadLotCount, &LotCountSize};
+
+void WriteLots(const CTown& t, ByteWriter& out, uint32_t v) {
+    for (const TownLot& lot : t.m_lots) fields::Write(TownLot::SaveLayout(), lot, out, v);
+}
+void ReadLots(CTown& t, ByteReader& in, uint32_t v) {
+    for (TownLot& lot : t.m_lots) fields::Read(TownLot::SaveLayout(), lot, in, v);
+}
+uint32_t LotsSize(const CTown* t, uint32_t) {
+    return t ? kLotSize * static_cast<uint32_t>(t->m_lots.size()) : 0;
+}
+constexpr fields::Hooks<CTown> kLots = {&WriteLots, &ReadLots, &LotsSize};
+
+void ResetChurch(CTown& t, uint32_t) { t.m_church.Reset(); }
+
+// The lot map reads into a map of its own and fails the block when its image is bad.
+void WriteLotMap(const CTown& t, ByteWriter& out, uint32_t v) {
+    fields::Write(CTownLotMap::SaveLayout(), t.m_lotMap, out, v);
+}
+void ReadLotMap(CTown& t, ByteReader& in, uint32_t v) {
+    if (!t.m_lotMap.Load(in, static_cast<int32_t>(v))) in.Fail();
+}
+uint32_t LotMapSize(const CTown* t, uint32_t v) {
+    return fields::SizeOf(CTownLotMap::SaveLayout(), v, t ? &t->m_lotMap : nullptr);
+}
+constexpr fields::Hooks<CTown> kLotMap = {&WriteLotMap, &ReadLotMap, &LotMapSize};
+void ClearLotMap(CTown& t, uint32_t) { t.m_lotMap.Clear(); }
+
+// Free records carry no cell. The free list is walked at most once round the table.
+void FreeLotsHaveNoCell(CTown& t, uint32_t) {
+    for (uint16_t free : LotChain(t, t.m_lotFreeHead)) t.m_lots[free].row = t.m_lots[free].column = 255;
 }
 
-void CTown::SaveLots(ByteWriter& w) const {
-    w.U16(GetLotCapacity());
-    w.U16(m_lotFreeHead);
-    w.U16(m_productionList);
-    w.U16(m_publicList);
-    w.U16(m_fireList);
-    w.U16(m_wallList);
-    w.U16(m_firstKontor);
-    w.U8(m_hospitals);
-    w.U8(m_wells);
-    w.U8(m_towers);
-    w.U8(m_spareCounter);
-    w.U16(m_pendingWallList);
-    w.I16(m_houseBalance);
-    w.U16(m_productionInside);
-    w.U16(m_productionTotal);
-    w.U16(m_wallSize);
-    w.U16(m_tenthWord);
-    w.U16(m_pavedStreetCells);
-    w.U16(m_streetCells);
-    for (uint16_t o : m_townOccupants) w.U16(o);
-    m_church.Save(w);
-    for (const TownLot& lot : m_lots) {
-        w.U8(lot.row);
-        w.U8(lot.column);
-        w.U8(lot.owner);
-        w.U8(lot.type);
-        w.U16(lot.next);
-        w.U8(lot.remaining);
-        w.U8(lot.orientation);
-    }
-    for (uint16_t s : m_constructionSlots) w.U16(s);
-    m_lotMap.Save(w);
-}
-
-bool CTown::LoadLots(ByteReader& r, uint32_t v) {
-    const uint16_t capacity = r.U16();
-    m_lotFreeHead = r.U16();
-    m_productionList = r.U16();
-    m_publicList = r.U16();
-    m_fireList = v >= 54 ? r.U16() : kNoLot;
-    m_wallList = r.U16();
-    m_firstKontor = r.U16();
-    m_hospitals = r.U8();
-    m_wells = r.U8();
-    m_towers = r.U8();
-    m_spareCounter = r.U8();
-    if (v >= 42) {
-        m_pendingWallList = r.U16();
-        m_houseBalance = r.I16();
-    } else {
-        m_pendingWallList = kNoLot;
-        m_houseBalance = 0;
-    }
-    if (v >= 53) {
-        m_productionInside = r.U16();
-        m_productionTotal = r.U16();
-        m_wallSize = r.U16();
-        m_tenthWord = r.U16();
-    } else {
-        m_productionInside = m_productionTotal = m_wallSize = 1;
-        m_tenthWord = 10;
-    }
-    if (v >= 44) {
-        m_pavedStreetCells = r.U16();
-        m_streetCells = r.U16();
-    } else {
-        m_pavedStreetCells = 0;
-        m_streetCells = 1;
-    }
-    for (uint16_t& o : m_townOccupants) o = v >= 1 ? r.U16() : 0;
-    if (v >= 10)
-        m_church.Load(r, v);
-    else
-        m_church.Reset();
-
-    // The lot records must fit into what is left before the table is made.
-    if (!r.NeedRecords(capacity, 8)) return false;
-    m_lots.assign(capacity, TownLot{});
-    for (TownLot& lot : m_lots) {
-        lot.row = r.U8();
-        lot.column = r.U8();
-        lot.owner = r.U8();
-        lot.type = r.U8();
-        lot.next = r.U16();
-        lot.remaining = r.U8();
-        lot.orientation = r.U8();
-    }
-    for (uint16_t& s : m_constructionSlots) s = r.U16();
-    if (v >= 2) {
-        if (!m_lotMap.Load(r, static_cast<int32_t>(v))) return false;
-    } else {
-        m_lotMap.Clear();
-    }
-    if (!r.Ok()) return false;
-
-    // Free records carry no cell. The free list is walked at most once round the table.
-    for (uint16_t free : LotChain(*this, m_lotFreeHead)) m_lots[free].row = m_lots[free].column = 255;
-
-    // Building types of old numbering.
-    for (TownLot& lot : m_lots) {
+// Building types of old numbering.
+void RenumberOldLotTypes(CTown& t, uint32_t v) {
+    for (TownLot& lot : t.m_lots) {
         if (lot.type == 255) continue;
-        if (v < 3 && lot.type >= 21 && lot.type <= 42) lot.type = static_cast<uint8_t>(lot.type - 4);
-        if (v < 40) {
-            if (lot.type >= 21 && lot.type <= 32)
-                lot.type = static_cast<uint8_t>((lot.type - 21) / 4 * 3 + 21);
-            else if (lot.type >= 33)
-                lot.type = static_cast<uint8_t>(lot.type - 3);
-        }
+        if (v < kSaveVersionBusiness26 && lot.type >= 21 && lot.type <= 42)
+            lot.type = static_cast<uint8_t>(lot.type - 4);
+        if (lot.type >= 21 && lot.type <= 32)
+            lot.type = static_cast<uint8_t>((lot.type - 21) / 4 * 3 + 21);
+        else if (lot.type >= 33)
+            lot.type = static_cast<uint8_t>(lot.type - 3);
     }
+}
 
-    // Town 13: a well standing where the map has no room for one moves to its proper cell.
-    if (m_index == 13) {
-        bool moved = false;
-        for (TownLot& lot : m_lots) {
-            if (lot.type != kWellType) continue;
-            for (const auto& cell : kTown13WellCells) {
-                if (lot.row == cell[0] && lot.column == cell[1]) {
-                    lot.row = 44;
-                    lot.column = 91;
-                    moved = true;
-                    break;
-                }
+// Town 13: a well standing where the map has no room for one moves to its proper cell.
+void MoveTown13Well(CTown& t, uint32_t) {
+    if (t.m_index != 13) return;
+    bool moved = false;
+    for (TownLot& lot : t.m_lots) {
+        if (lot.type != kWellType) continue;
+        for (const auto& cell : kTown13WellCells) {
+            if (lot.row == cell[0] && lot.column == cell[1]) {
+                lot.row = 44;
+                lot.column = 91;
+                moved = true;
+                break;
             }
         }
-        if (moved) {
-            for (const auto& cell : kTown13WellCells)
-                if (m_lotMap.InGrid(cell[0], cell[1])) m_lotMap.Cell(cell[0], cell[1]) = 139;
-        }
     }
-
-    // Sections before gates opened their inner sites: open them for every gate now.
-    if (v < 86) {
-        for (uint16_t i : LotChain(*this, m_wallList)) {
-            const TownLot& lot = m_lots[i];
-            if (lot.type >= kFirstGateType && lot.type <= kLastGateType)
-                m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
-        }
+    if (moved) {
+        for (const auto& cell : kTown13WellCells)
+            if (t.m_lotMap.InGrid(cell[0], cell[1])) t.m_lotMap.Cell(cell[0], cell[1]) = 139;
     }
-    return true;
 }
+
+// Sections before gates opened their inner sites: open them for every gate now.
+void OpenOldGateSites(CTown& t, uint32_t) {
+    for (uint16_t i : LotChain(t, t.m_wallList)) {
+        const TownLot& lot = t.m_lots[i];
+        if (lot.type >= kFirstGateType && lot.type <= kLastGateType)
+            t.m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
+    }
+}
+
+constexpr fields::Field<CTown> kLotsLayout[] = {
+    fields::Custom(kLotCount),
+    Member<&CTown::m_lotFreeHead>(Wire::U16),
+    Member<&CTown::m_productionList>(Wire::U16),
+    Member<&CTown::m_publicList>(Wire::U16),
+    Member<&CTown::m_fireList>(Wire::U16).Since(kSaveVersionFireList).Default(kNoLot),
+    Member<&CTown::m_wallList>(Wire::U16),
+    Member<&CTown::m_firstKontor>(Wire::U16),
+    Member<&CTown::m_hospitals>(Wire::U8),
+    Member<&CTown::m_wells>(Wire::U8),
+    Member<&CTown::m_towers>(Wire::U8),
+    Member<&CTown::m_spareCounter>(Wire::U8),
+    Member<&CTown::m_pendingWallList>(Wire::U16).Since(kSaveVersionWallPending).Default(kNoLot),
+    Member<&CTown::m_houseBalance>(Wire::I16).Since(kSaveVersionWallPending).Default(0),
+    Member<&CTown::m_productionInside>(Wire::U16).Since(kSaveVersionProductionCounts).Default(1),
+    Member<&CTown::m_productionTotal>(Wire::U16).Since(kSaveVersionProductionCounts).Default(1),
+    Member<&CTown::m_wallSize>(Wire::U16).Since(kSaveVersionProductionCounts).Default(1),
+    Member<&CTown::m_tenthWord>(Wire::U16).Since(kSaveVersionProductionCounts).Default(10),
+    Member<&CTown::m_pavedStreetCells>(Wire::U16).Since(kSaveVersionStreetCells).Default(0),
+    Member<&CTown::m_streetCells>(Wire::U16).Since(kSaveVersionStreetCells).Default(1),
+    Member<&CTown::m_townOccupants>(Wire::U16).Since(kSaveVersionAccounts).Default(0),
+    fields::Nested<&CTown::m_church, &CChurchProject::SaveLayout>().Since(kSaveVersionChurch),
+    fields::Fixup<CTown>(&ResetChurch).Until(kSaveVersionChurch),
+    fields::Custom(kLots),
+    Member<&CTown::m_constructionSlots>(Wire::U16),
+    fields::Custom(kLotMap).Since(kSaveVersionLotMap),
+    fields::Fixup<CTown>(&ClearLotMap).Until(kSaveVersionLotMap),
+    fields::Fixup<CTown>(&FreeLotsHaveNoCell),
+    fields::Fixup<CTown>(&RenumberOldLotTypes).Until(kSaveVersionLotTypes),
+    fields::Fixup<CTown>(&MoveTown13Well),
+    fields::Fixup<CTown>(&OpenOldGateSites).Until(kSaveVersionGateSites),
+};
+} // namespace
+
+fields::Layout<CTown> CTown::LotsLayout() { return kLotsLayout; }
+fields::Layout<TownLot> TownLot::SaveLayout() { return kLotLayout; }
 
 // Recount of houses and public buildings, with the citizens spread over the houses; built
 // with the town's lots and buildings.

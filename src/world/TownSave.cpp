@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/ExplorationMap.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -26,26 +27,6 @@ uint32_t OldTownWord(int town) {
     }
 }
 
-void SaveI32Array(ByteWriter& w, const int32_t* a, int n) {
-    for (int i = 0; i < n; ++i) w.I32(a[i]);
-}
-
-void LoadI32Array(ByteReader& r, int32_t* a, int n) {
-    for (int i = 0; i < n; ++i) a[i] = r.I32();
-}
-
-void SaveOffer(ByteWriter& w, const TownLoanOffer& o) {
-    w.Bytes(o.citizen, 3);
-    w.U8(o.term);
-    w.U16(o.amount);
-}
-
-void LoadOffer(ByteReader& r, TownLoanOffer& o) {
-    r.Bytes(o.citizen, 3);
-    o.term = r.U8();
-    o.amount = r.U16();
-}
-
 // True when every good's thresholds are positive and strictly increasing, as the prices need.
 bool ThresholdsUsable(const CTown& town) {
     for (int g = 0; g < kGoodsCount; ++g) {
@@ -56,185 +37,172 @@ bool ThresholdsUsable(const CTown& town) {
     return true;
 }
 
-} // namespace
+using fields::Member;
+using fields::Wire;
+using Field = fields::Field<CTown>;
+constexpr Field Pad(uint32_t n) { return fields::Pad<CTown>(n); }
 
-uint32_t CTown::GetSaveSize() const {
-    uint32_t extra = 0;
-    for (const CTownExtraRecord& rec : m_extraRecords) {
-        (void)rec;
-        extra += CTownExtraRecord::GetSaveSize();
+void TownWordByIndex(CTown& t, uint32_t) { t.m_townWord = OldTownWord(t.m_index); }
+void YesterdayAsToday(CTown& t, uint32_t) {
+    for (int c = 0; c < kCitizenClassCount; ++c) t.m_yesterdayCitizens[c] = t.m_citizens[c];
+}
+void ResetTavern(CTown& t, uint32_t) { t.ResetTavern(); }
+// Old records kept the tavern's captain list head in the reserved word.
+void CaptainListFromReservedWord(CTown& t, uint32_t) {
+    t.m_tavern.captainListHead = t.m_reservedWord;
+    t.m_reservedWord = 600;
+}
+
+// The town's businesses, each behind an 8-byte head in the oldest sections.
+void WriteBusinesses(const CTown& t, ByteWriter& out, uint32_t v) {
+    for (const CBusiness& b : t.m_businesses) {
+        if (v < kSaveVersionNoRecordHeads) out.Zeros(8);
+        fields::Write(CBusiness::SaveLayout(), b, out, v);
     }
-    return kFixedSaveSize + kTavernSaveSize + GetLotsSaveSize() + GetShipyardSaveSize() + kCouncilSaveSize +
-           kWorkforceTypeCount * CBusiness::kSaveSize + kTailSaveSize + extra;
 }
-
-void CTown::SaveFixedPart(ByteWriter& w) const {
-    m_goods.Save(w);
-    w.U8(m_index);
-    w.U8(m_famineCounter);
-    w.U16(m_upkeepRate);
-    w.U32(m_stateFlags);
-    w.U32(m_townWord);
-    w.U32(m_feastWord);
-    w.I32(m_population);
-    SaveI32Array(w, m_citizens, kCitizenClassCount);
-    SaveI32Array(w, m_yesterdayCitizens, kCitizenClassCount);
-    for (uint16_t h : m_housing) w.U16(h);
-    for (int16_t s : m_satisfaction) w.I16(s);
-    for (int16_t s : m_satisfactionTarget) w.I16(s);
-    SaveI32Array(w, m_demandToday, kGoodsCount);
-    SaveI32Array(w, m_tradeBalance, kGoodsCount);
-    SaveI32Array(w, m_consumptionBalance, kGoodsCount);
-    SaveI32Array(w, m_averageOutflow, kGoodsCount);
-    SaveI32Array(w, m_pendingProduction, kGoodsCount);
-    for (int g = 0; g < kGoodsCount; ++g) SaveI32Array(w, m_thresholds[g], 4);
-    SaveI32Array(w, m_smithProgress, kSmithWeaponKinds);
-}
-
-void CTown::LoadFixedPart(ByteReader& r, uint32_t v) {
-    m_goods.Load(r, v);
-    r.U8();  // the index byte: the record's place in the town array decides
-    m_famineCounter = r.U8();
-    m_upkeepRate = r.U16();
-    m_stateFlags = r.U32();
-    m_townWord = v >= 74 ? r.U32() : OldTownWord(m_index);
-    m_feastWord = r.U32();
-    m_population = r.I32();
-    LoadI32Array(r, m_citizens, kCitizenClassCount);
-    if (v >= 47)
-        LoadI32Array(r, m_yesterdayCitizens, kCitizenClassCount);
-    else
-        for (int c = 0; c < kCitizenClassCount; ++c) m_yesterdayCitizens[c] = m_citizens[c];
-    for (uint16_t& h : m_housing) h = r.U16();
-    for (int16_t& s : m_satisfaction) s = r.I16();
-    for (int16_t& s : m_satisfactionTarget) s = r.I16();
-    if (v >= 52 && v <= 54) r.Skip(12);
-    LoadI32Array(r, m_demandToday, kGoodsCount);
-    LoadI32Array(r, m_tradeBalance, kGoodsCount);
-    LoadI32Array(r, m_consumptionBalance, kGoodsCount);
-    LoadI32Array(r, m_averageOutflow, kGoodsCount);
-    LoadI32Array(r, m_pendingProduction, kGoodsCount);
-    for (int g = 0; g < kGoodsCount; ++g) LoadI32Array(r, m_thresholds[g], 4);
-    if (v >= 17)
-        LoadI32Array(r, m_smithProgress, kSmithWeaponKinds);
-    else
-        for (int32_t& p : m_smithProgress) p = 0;
-}
-
-void CTown::Save(ByteWriter& w) const {
-    SaveFixedPart(w);
-    SaveTavern(w);
-    SaveLots(w);
-    SaveShipyard(w);
-    SaveCouncil(w);
-    for (const CBusiness& b : m_businesses) b.Save(w);
-    for (uint16_t d : m_immigrationRing) w.U16(d);
-    w.I32(m_harbourGuardPay);
-    w.U16(m_harbourGuardShip);
-    w.U16(m_shipCounter);
-    for (int k = 0; k < kGuardKinds; ++k) {
-        w.U8(m_guardStanding[k]);
-        w.U8(m_guardRecruited[k]);
+void ReadBusinesses(CTown& t, ByteReader& in, uint32_t v) {
+    for (CBusiness& b : t.m_businesses) {
+        if (v < kSaveVersionNoRecordHeads) in.Skip(8);
+        fields::Read(CBusiness::SaveLayout(), b, in, v);
     }
-    w.U16(m_reservedWord);
-    w.U16(m_auctionRecord);
-    w.U32(m_winterValue);
-    for (const TownLoanOffer& o : m_loanOffers) SaveOffer(w, o);
-    for (const TownLoanOffer& o : m_depositRequests) SaveOffer(w, o);
+}
+uint32_t BusinessesSize(const CTown*, uint32_t v) {
+    return kWorkforceTypeCount *
+           (fields::SizeOf(CBusiness::SaveLayout(), v) + (v < kSaveVersionNoRecordHeads ? 8 : 0));
+}
+constexpr fields::Hooks<CTown> kBusinesses = {&WriteBusinesses, &ReadBusinesses, &BusinessesSize};
 
+// Extra records: a count that must fit into what is left, then the records, each behind an
+// 8-byte head in the oldest sections. Each record read goes to the head of the list, so the
+// list comes back in reverse order.
+uint32_t ExtraRecordSize(uint32_t v) {
+    return CTownExtraRecord::GetLoadSize(v) + (v < kSaveVersionNoRecordHeads ? 8 : 0);
+}
+void WriteExtraRecords(const CTown& t, ByteWriter& out, uint32_t v) {
+    const size_t countPos = out.Pos();
+    out.U16(0);
     uint16_t count = 0;
-    for (const CTownExtraRecord& rec : m_extraRecords) {
-        (void)rec;
+    for (const CTownExtraRecord& rec : t.m_extraRecords) {
+        if (v < kSaveVersionNoRecordHeads) out.Zeros(8);
+        fields::Write(CTownExtraRecord::SaveLayout(), rec, out, v);
         ++count;
     }
-    w.U16(count);
-    for (const CTownExtraRecord& rec : m_extraRecords) rec.Save(w);
+    out.Buffer()[countPos] = static_cast<uint8_t>(count);
+    out.Buffer()[countPos + 1] = static_cast<uint8_t>(count >> 8);
 }
+void ReadExtraRecords(CTown& t, ByteReader& in, uint32_t v) {
+    const uint16_t count = in.U16();
+    t.m_extraRecords.clear();
+    if (!in.NeedRecords(count, ExtraRecordSize(v))) return;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (v < kSaveVersionNoRecordHeads) in.Skip(8);
+        CTownExtraRecord rec;
+        if (!rec.Load(in, v)) return;
+        t.m_extraRecords.push_front(rec);
+    }
+}
+uint32_t ExtraRecordsSize(const CTown* t, uint32_t v) {
+    uint32_t n = 0;
+    if (t)
+        for (auto it = t->m_extraRecords.begin(); it != t->m_extraRecords.end(); ++it) ++n;
+    return 2 + n * ExtraRecordSize(v);
+}
+constexpr fields::Hooks<CTown> kExtraRecords = {&WriteExtraRecords, &ReadExtraRecords, &ExtraRecordsSize};
+
+constexpr Field kLayout[] = {
+    // The fixed part.
+    fields::Nested<&CTown::m_goods, &CGoodsStore::SaveLayout>(),
+    Member<&CTown::m_index>(Wire::U8).WriteOnly(),  // the record's place in the town array decides
+    Member<&CTown::m_famineCounter>(Wire::U8),
+    Member<&CTown::m_upkeepRate>(Wire::U16),
+    Member<&CTown::m_stateFlags>(Wire::U32),
+    Member<&CTown::m_townWord>(Wire::U32).Since(kSaveVersionTownWord),
+    fields::Fixup<CTown>(&TownWordByIndex).Until(kSaveVersionTownWord),
+    Member<&CTown::m_feastWord>(Wire::U32),
+    Member<&CTown::m_population>(Wire::I32),
+    Member<&CTown::m_citizens>(Wire::I32),
+    Member<&CTown::m_yesterdayCitizens>(Wire::I32).Since(kSaveVersionYesterdayCitizens),
+    fields::Fixup<CTown>(&YesterdayAsToday).Until(kSaveVersionYesterdayCitizens),
+    Member<&CTown::m_housing>(Wire::U16),
+    Member<&CTown::m_satisfaction>(Wire::I16),
+    Member<&CTown::m_satisfactionTarget>(Wire::I16),
+    Pad(12).Since(kSaveVersionFoundingTick).Until(kSaveVersionHouseTax),
+    Member<&CTown::m_demandToday>(Wire::I32),
+    Member<&CTown::m_tradeBalance>(Wire::I32),
+    Member<&CTown::m_consumptionBalance>(Wire::I32),
+    Member<&CTown::m_averageOutflow>(Wire::I32),
+    Member<&CTown::m_pendingProduction>(Wire::I32),
+    Member<&CTown::m_thresholds>(Wire::I32),
+    Member<&CTown::m_smithProgress>(Wire::I32).Since(kSaveVersionSmithy).Default(0),
+
+    // The blocks.
+    fields::Nested<&CTown::m_tavern, &TownTavern::SaveLayout>().Since(kSaveVersionTavern),
+    fields::Fixup<CTown>(&ResetTavern).Until(kSaveVersionTavern),
+    fields::Inline<CTown, &CTown::LotsLayout>(),
+    fields::Nested<&CTown::m_shipyard, &TownShipyard::SaveLayout>(),
+    fields::Nested<&CTown::m_council, &TownCouncil::SaveLayout>().Since(kSaveVersionCouncil),
+    fields::Custom(kBusinesses),
+
+    // The rest.
+    Pad(96).Until(kSaveVersionTownSpare96),
+    Member<&CTown::m_immigrationRing>(Wire::U16),
+    Pad(4).Until(kSaveVersionMayor),
+    Member<&CTown::m_harbourGuardPay>(Wire::I32).Since(kSaveVersionHarbourGuard).Default(0),
+    Member<&CTown::m_harbourGuardShip>(Wire::U16),
+    Member<&CTown::m_shipCounter>(Wire::U16),
+    Member<&CTown::m_guardStanding>(Wire::U8).Elements(0, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardRecruited>(Wire::U8).Elements(0, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardStanding>(Wire::U8).Elements(1, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardRecruited>(Wire::U8).Elements(1, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardStanding>(Wire::U8).Elements(2, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardRecruited>(Wire::U8).Elements(2, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardStanding>(Wire::U8).Elements(3, 1).Since(kSaveVersionGuardKinds),
+    Member<&CTown::m_guardRecruited>(Wire::U8).Elements(3, 1).Since(kSaveVersionGuardKinds),
+    Pad(16).Until(kSaveVersionGuardKinds),
+    Member<&CTown::m_reservedWord>(Wire::U16),
+    fields::Fixup<CTown>(&CaptainListFromReservedWord).Until(kSaveVersionTavern),
+    Member<&CTown::m_auctionRecord>(Wire::U16),
+    Member<&CTown::m_winterValue>(Wire::U32).Since(kSaveVersionWinter).Default(0),
+    Pad(4).Since(kSaveVersionTownSpare).Until(kSaveVersionLoanOffers),
+    fields::Nested<&CTown::m_loanOffers, &TownLoanOffer::SaveLayout>().Since(kSaveVersionLoanOffers),
+    fields::Nested<&CTown::m_depositRequests, &TownLoanOffer::SaveLayout>().Since(kSaveVersionLoanOffers),
+    fields::Custom(kExtraRecords),
+    // Old sections carry the guild's shared exploration record after each town; the guild
+    // record is rebuilt from its members after the load, so it is passed over here.
+    Pad(CExplorationMap::kSaveSize).Since(kSaveVersionExploration).Until(kSaveVersionNoGuildCopy),
+};
+
+constexpr fields::Field<TownLoanOffer> kLoanOfferLayout[] = {
+    Member<&TownLoanOffer::citizen>(Wire::U8),
+    Member<&TownLoanOffer::term>(Wire::U8),
+    Member<&TownLoanOffer::amount>(Wire::U16),
+};
+
+} // namespace
+
+fields::Layout<CTown> CTown::SaveLayout() { return kLayout; }
+fields::Layout<TownLoanOffer> TownLoanOffer::SaveLayout() { return kLoanOfferLayout; }
+
+uint32_t CTown::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kSaveVersion, this); }
+
+void CTown::Save(ByteWriter& w) const { fields::Write(SaveLayout(), *this, w, kSaveVersion); }
 
 bool CTown::Load(ByteReader& r, uint32_t version) {
     // Read into a fresh record and take it over only when the whole section was good.
     auto fresh = std::make_unique<CTown>();
     fresh->Reset(m_index);
-    if (!fresh->LoadRecord(r, version) || !r.Ok()) {
+    fields::Read(SaveLayout(), *fresh, r, version);
+    if (!r.Ok()) {
         r.Fail();
         return false;
     }
+    // The thresholds follow from the record. A current record keeps the ones it was saved
+    // with (the prices the game ran on) unless they are unusable; older records and bad
+    // values are recomputed from the loaded state.
+    if (version < kSaveVersion || !ThresholdsUsable(*fresh)) fresh->ComputeStockThresholds();
     // Run-time fields that the section does not hold stay as they were.
     for (int i = 0; i < 4; ++i) fresh->m_kontorSites[i] = m_kontorSites[i];
     for (int i = 0; i < 3; ++i) fresh->m_troubleTicks[i] = m_troubleTicks[i];
     *this = std::move(*fresh);
-    return true;
-}
-
-bool CTown::LoadRecord(ByteReader& r, uint32_t v) {
-    LoadFixedPart(r, v);
-    if (!r.Ok()) return false;
-
-    if (v >= 11)
-        LoadTavern(r, v);
-    else
-        ResetTavern();
-    if (!LoadLots(r, v)) return false;
-    LoadShipyard(r, v);
-    LoadCouncil(r, v);
-
-    for (CBusiness& b : m_businesses) {
-        if (v < 6) r.Skip(8);
-        b.Load(r, v);
-    }
-
-    if (v < 49) r.Skip(96);
-    for (uint16_t& d : m_immigrationRing) d = r.U16();
-    if (v < 57) r.Skip(4);
-
-    m_harbourGuardPay = v >= 62 ? r.I32() : 0;
-    m_harbourGuardShip = r.U16();
-    m_shipCounter = r.U16();
-    if (v >= 65) {
-        for (int k = 0; k < kGuardKinds; ++k) {
-            m_guardStanding[k] = r.U8();
-            m_guardRecruited[k] = r.U8();
-        }
-    } else {
-        r.Skip(16);
-    }
-
-    m_reservedWord = r.U16();
-    if (v < 11) {
-        // Old records kept the tavern's captain list head here.
-        m_tavern.captainListHead = m_reservedWord;
-        m_reservedWord = 600;
-    }
-    m_auctionRecord = r.U16();
-
-    m_winterValue = v >= 7 ? r.U32() : 0;
-    if (v >= 29 && v < 45) r.Skip(4);
-    if (v >= 45) {
-        for (TownLoanOffer& o : m_loanOffers) LoadOffer(r, o);
-        for (TownLoanOffer& o : m_depositRequests) LoadOffer(r, o);
-    }
-
-    // Extra records: the count must fit into what is left; each record read goes to the
-    // head of the list, so the list comes back in reverse order.
-    const uint16_t count = r.U16();
-    const uint32_t recordSize = CTownExtraRecord::GetLoadSize(v) + (v < 6 ? 8 : 0);
-    if (!r.NeedRecords(count, recordSize)) return false;
-    m_extraRecords.clear();
-    for (uint16_t i = 0; i < count; ++i) {
-        if (v < 6) r.Skip(8);
-        CTownExtraRecord rec;
-        if (!rec.Load(r, v)) return false;
-        m_extraRecords.push_front(rec);
-    }
-
-    // Old sections carry the guild's shared exploration record after each town; the guild
-    // record is rebuilt from its members after the load, so it is passed over here.
-    if (v >= 30 && v <= 83) r.Skip(CExplorationMap::kSaveSize);
-    if (!r.Ok()) return false;
-
-    // The thresholds follow from the record. A current record keeps the ones it was saved
-    // with (the prices the game ran on) unless they are unusable; older records and bad
-    // values are recomputed from the loaded state.
-    if (v < CWorld::kSaveVersion || !ThresholdsUsable(*this)) ComputeStockThresholds();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "common/GameTime.h"
 #include "common/SimMath.h"
 #include "fleet/Fleet.h"
@@ -147,174 +148,143 @@ int32_t CTrader::IsElectionCandidate() {
 
 void CTrader::SetElectionCandidate(int32_t value) { m_candidate = IsHuman() ? value : 1; }
 
-void CTrader::Save(ByteWriter& out) const {
-    out.I32(m_money);
-    out.I32(m_reserved);
-    out.U16(m_flags);
-    out.U16(m_firstLetter);
-    out.U16(m_firstKontor);
-    out.U16(m_firstShip);
-    out.U32(m_birthTick);
-    out.U16(m_experience);
-    out.I16(m_penalty);
-    out.U8(m_birthTown);
-    out.U8(m_homeTown);
-    out.U8(m_male);
-    out.U8(m_fightFame);
-    out.U8(m_firstNameIndex);
-    out.U8(m_familyNameIndex);
-    out.U8(m_loanBlock);
-    out.U8(m_dayCounter);
-    out.I8(m_fightCount);
-    out.U8(m_byteAfterFightCount);
-    out.U16BE(static_cast<uint16_t>(m_reputation));
-    out.U8(m_byteAfterReputation);
-    out.U8(m_weeklyFlag);
-    out.U8(m_letterOptions);
-    out.U8(m_byteAfterOptions);
-    out.I32(m_value1);
-    out.I32(m_value2);
-    out.U8(m_spouseFirstName);
-    out.U8(m_spouseTown);
-    out.U8(m_spouseStandingA);
-    out.U8(m_spouseStandingB);
-    out.Bytes(m_spouseBytes, 2);
-    out.U16(m_word);
-    out.Bytes(m_letterSettings, 8);
-    out.Bytes(m_townBytes, kTownCount);
-    for (uint32_t m : m_idleMasks) out.U32(m);
-    out.I32(m_candidate);
-    for (const auto& p : m_standingPartsA) {
-        out.F32(p[0]);
-        out.F32(p[1]);
-    }
-    for (const auto& p : m_standingPartsB) {
-        out.F32(p[0]);
-        out.F32(p[1]);
-    }
-    for (float f : m_standingA) out.F32(f);
-    for (float f : m_standingB) out.F32(f);
-    out.Bytes(m_socialRank, kTownCount);
-    out.U32(m_guildMask);
-    out.I32(m_companyValue);
-    out.I32(m_fleetCapacity);
-    out.I32(m_fleetCrew);
-    out.U16(m_usableShips);
-    out.U16(m_fleetCondition);
-    for (int32_t a : m_accounts) out.I32(a);
-    m_exploration.Save(out);
-    out.I32(m_fleetTarget);
-    out.F32(m_loadRatioSum);
-    out.U16(m_departures);
-    out.U8(m_boldness);
-    out.U8(m_caution);
-}
-
 namespace {
-// The fields between the fight count and the option byte that older records lack.
-void ClearLateBytes(CTrader& t) {
-    t.m_dayCounter = 15;
-    t.m_fightCount = 0;
-    t.m_byteAfterFightCount = 0;
-    t.m_reputation = 0;
-    t.m_byteAfterReputation = 0;
-    t.m_weeklyFlag = 0;
-    t.m_letterOptions = 0;
-}
+using Tr = CTrader;
+using fields::Member;
+using fields::Wire;
+using Field = fields::Field<Tr>;
+constexpr Field Pad(uint32_t n) { return fields::Pad<Tr>(n); }
 
-// The spouse, the word and the letter settings that end the fixed part from version 27 on.
-void LoadSpouseAndLetters(CTrader& t, ByteReader& in) {
-    t.m_spouseFirstName = in.U8();
-    t.m_spouseTown = in.U8();
-    t.m_spouseStandingA = in.U8();
-    t.m_spouseStandingB = in.U8();
-    in.Bytes(t.m_spouseBytes, 2);
-    t.m_word = in.U16();
-    in.Bytes(t.m_letterSettings, 8);
+// The oldest layouts keep the birth as a day of the year and a year.
+void WriteBirthDate(const Tr& t, ByteWriter& out, uint32_t) {
+    out.U16(static_cast<uint16_t>((t.m_birthTick % kTicksPerYear) >> 8));
+    out.U16(static_cast<uint16_t>(t.m_birthTick / kTicksPerYear));
 }
-} // namespace
-
-// The first 28 bytes, alike in every layout from version 27 on.
-void CTrader::LoadFixedPrefix(ByteReader& in) {
-    m_money = in.I32();
-    m_reserved = in.I32();
-    m_flags = in.U16();
-    m_firstLetter = in.U16();
-    m_firstKontor = in.U16();
-    m_firstShip = in.U16();
-    m_birthTick = in.U32();
-    m_experience = in.U16();
-    m_penalty = in.I16();
-    m_birthTown = in.U8();
-    m_homeTown = in.U8();
-    m_male = in.U8();
-    m_fightFame = in.U8();
-}
-
-void CTrader::LoadFixedCurrent(ByteReader& in, uint32_t v) {
-    LoadFixedPrefix(in);
-    m_firstNameIndex = in.U8();
-    m_familyNameIndex = in.U8();
-    m_loanBlock = in.U8();
-    if (v < 43) {
-        ClearLateBytes(*this);
-    } else {
-        m_dayCounter = in.U8();
-        m_fightCount = in.I8();
-        if (v < 64) {
-            m_byteAfterFightCount = 0;
-            m_reputation = 0;
-            m_byteAfterReputation = 0;
-        } else {
-            m_byteAfterFightCount = in.U8();
-            m_reputation = static_cast<int16_t>(in.U16BE());
-            m_byteAfterReputation = in.U8();
-        }
-        m_weeklyFlag = in.U8() != 0 ? 1 : 0;
-        m_letterOptions = in.U8();
-    }
-    m_byteAfterOptions = in.U8();
-    m_value1 = in.I32();
-    m_value2 = v >= 56 ? in.I32() : m_value1;
-    LoadSpouseAndLetters(*this, in);
-}
-
-// 112-byte fixed part of versions 27..37.
-void CTrader::LoadFixed27(ByteReader& in) {
-    LoadFixedPrefix(in);
-    in.Skip(92 - 28);
-    ClearLateBytes(*this);
-    m_value1 = in.I32();
-    m_value2 = m_value1;
-    LoadSpouseAndLetters(*this, in);
-}
-
-// Fixed part of versions up to 26.
-void CTrader::LoadFixed26(ByteReader& in, uint32_t v) {
-    m_money = in.I32();
-    m_reserved = in.I32();
-    m_flags = in.U16();
-    in.Skip(2);
-    m_firstKontor = in.U16();
-    m_firstShip = in.U16();
-    if (v >= 7) in.Bytes(m_letterSettings, 8);
-    m_firstLetter = in.U16();
+void ReadBirthDate(Tr& t, ByteReader& in, uint32_t) {
     uint32_t day = in.U16();
     uint32_t year = in.U16();
-    m_birthTick = year * kTicksPerYear + (day << 8);
-    m_homeTown = in.U8();
-    m_male = in.U8();
-    in.Skip(8);  // old name data
-    if (v < 6) in.Skip(4);
-    ClearLateBytes(*this);
-    m_value2 = m_value1;
+    t.m_birthTick = year * kTicksPerYear + (day << 8);
 }
+uint32_t BirthDateSize(const Tr*, uint32_t) { return 4; }
+constexpr fields::Hooks<Tr> kBirthDate = {&WriteBirthDate, &ReadBirthDate, &BirthDateSize};
+
+// Money is set through its own assignment, which tells the world when it lies above the cap.
+void WriteMoney(const Tr& t, ByteWriter& out, uint32_t) { out.I32(t.m_money); }
+void ReadMoney(Tr& t, ByteReader& in, uint32_t) { t.m_money = in.I32(); }
+uint32_t MoneySize(const Tr*, uint32_t) { return 4; }
+constexpr fields::Hooks<Tr> kMoney = {&WriteMoney, &ReadMoney, &MoneySize};
+
+// Records before the second value hold one value for both.
+void SecondValueFromFirst(Tr& t, uint32_t) { t.m_value2 = t.m_value1; }
+
+constexpr uint32_t kFixed112 = kSaveVersionTraderFixed112;
+constexpr uint32_t kFixed = kSaveVersionTraderFixed;
+
+constexpr Field kLayout[] = {
+    // The oldest fixed part.
+    fields::Custom(kMoney).Until(kFixed112),
+    Member<&Tr::m_reserved>(Wire::I32).Until(kFixed112),
+    Member<&Tr::m_flags>(Wire::U16).Until(kFixed112),
+    Pad(2).Until(kFixed112),
+    Member<&Tr::m_firstKontor>(Wire::U16).Until(kFixed112),
+    Member<&Tr::m_firstShip>(Wire::U16).Until(kFixed112),
+    Member<&Tr::m_letterSettings>(Wire::U8).Since(kSaveVersionWinter).Until(kFixed112),
+    Member<&Tr::m_firstLetter>(Wire::U16).Until(kFixed112),
+    fields::Custom(kBirthDate).Until(kFixed112),
+    Member<&Tr::m_homeTown>(Wire::U8).Until(kFixed112),
+    Member<&Tr::m_male>(Wire::U8).Until(kFixed112),
+    Pad(8).Until(kFixed112),  // old name data
+    Pad(4).Until(kSaveVersionNoRecordHeads),
+
+    // The fixed part's first 28 bytes, alike from the 112-byte layout on.
+    fields::Custom(kMoney).Since(kFixed112),
+    Member<&Tr::m_reserved>(Wire::I32).Since(kFixed112),
+    Member<&Tr::m_flags>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_firstLetter>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_firstKontor>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_firstShip>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_birthTick>(Wire::U32).Since(kFixed112),
+    Member<&Tr::m_experience>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_penalty>(Wire::I16).Since(kFixed112),
+    Member<&Tr::m_birthTown>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_homeTown>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_male>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_fightFame>(Wire::U8).Since(kFixed112),
+    Pad(64).Since(kFixed112).Until(kFixed),
+    Member<&Tr::m_firstNameIndex>(Wire::U8).Since(kFixed),
+    Member<&Tr::m_familyNameIndex>(Wire::U8).Since(kFixed),
+    Member<&Tr::m_loanBlock>(Wire::U8).Since(kFixed),
+    Member<&Tr::m_dayCounter>(Wire::U8).Since(kSaveVersionTraderDayCounter).Default(15),
+    Member<&Tr::m_fightCount>(Wire::I8).Since(kSaveVersionTraderDayCounter).Default(0),
+    Member<&Tr::m_byteAfterFightCount>(Wire::U8).Since(kSaveVersionReputation).Default(0),
+    Member<&Tr::m_reputation>(Wire::U16BE).Since(kSaveVersionReputation).Default(0),
+    Member<&Tr::m_byteAfterReputation>(Wire::U8).Since(kSaveVersionReputation).Default(0),
+    Member<&Tr::m_weeklyFlag>(Wire::U8).Since(kSaveVersionTraderDayCounter).Default(0).AsBool(),
+    Member<&Tr::m_letterOptions>(Wire::U8).Since(kSaveVersionTraderDayCounter).Default(0),
+    Member<&Tr::m_byteAfterOptions>(Wire::U8).Since(kFixed),
+    Member<&Tr::m_value1>(Wire::I32).Since(kFixed112),
+    Member<&Tr::m_value2>(Wire::I32).Since(kSaveVersionCouncil),
+    fields::Fixup<Tr>(&SecondValueFromFirst).Until(kSaveVersionCouncil),
+    Member<&Tr::m_spouseFirstName>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_spouseTown>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_spouseStandingA>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_spouseStandingB>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_spouseBytes>(Wire::U8).Since(kFixed112),
+    Member<&Tr::m_word>(Wire::U16).Since(kFixed112),
+    Member<&Tr::m_letterSettings>(Wire::U8).Since(kFixed112),
+
+    // Per town.
+    Member<&Tr::m_townBytes>(Wire::U8).Since(kSaveVersionTraderTownBytes).Default(50),
+    Member<&Tr::m_idleMasks>(Wire::U32).Since(kSaveVersionIdleMasks).Default(0),
+    Member<&Tr::m_candidate>(Wire::I32).Since(kSaveVersionCandidate).Default(1),
+    Member<&Tr::m_standingPartsA>(Wire::F32).Since(kSaveVersionStandingParts).Default(0),
+    Member<&Tr::m_standingPartsB>(Wire::F32).Since(kSaveVersionStandingParts).Default(0),
+    Pad(640).Until(kSaveVersionStanding800),
+    Pad(800).Since(kSaveVersionStanding800).Until(kSaveVersionStandingParts),
+    Pad(400).Until(kSaveVersionTraderStanding400),
+    Member<&Tr::m_standingA>(Wire::F32),
+    Member<&Tr::m_standingB>(Wire::F32),
+    Member<&Tr::m_socialRank>(Wire::U8),
+
+    // Company and fleet.
+    Member<&Tr::m_guildMask>(Wire::U32),
+    Member<&Tr::m_companyValue>(Wire::I32),
+    Member<&Tr::m_fleetCapacity>(Wire::I32),
+    Member<&Tr::m_fleetCrew>(Wire::I32),
+    Member<&Tr::m_usableShips>(Wire::U16),
+    Member<&Tr::m_fleetCondition>(Wire::U16),
+    Pad(4).Until(kSaveVersionTraderFleetSpare),
+
+    // The accounts, in the order they were added.
+    Member<&Tr::m_accounts>(Wire::I32).Elements(0, 6).Since(kSaveVersionAccounts).Default(0),
+    Member<&Tr::m_accounts>(Wire::I32).Elements(6, 1).Since(kSaveVersionLotMap).Default(0),
+    Member<&Tr::m_accounts>(Wire::I32).Elements(7, 2).Since(kSaveVersionTradeAccounts).Default(0),
+    Pad(4).Since(kSaveVersionTradeAccounts).Until(kSaveVersionAccountSpare),
+    Member<&Tr::m_accounts>(Wire::I32).Elements(9, 10).Since(kSaveVersionTradeAccounts).Default(0),
+    Member<&Tr::m_accounts>(Wire::I32).Elements(19, 2).Since(kFixed).Default(0),
+    Member<&Tr::m_accounts>(Wire::I32).Elements(21, 1).Since(kSaveVersionHouseTax).Default(0),
+
+    fields::Nested<&Tr::m_exploration, &CExplorationMap::SaveLayout>().Since(kSaveVersionExploration),
+    Member<&Tr::m_fleetTarget>(Wire::I32),
+    Member<&Tr::m_loadRatioSum>(Wire::F32),
+    Member<&Tr::m_departures>(Wire::U16),
+    Pad(1).Until(kSaveVersionTraderSpare),
+    Member<&Tr::m_boldness>(Wire::U8),
+    Member<&Tr::m_caution>(Wire::U8),
+    Pad(8).Until(kSaveVersionTraderSpare),
+    Pad(3).Until(kSaveVersionAccounts),
+};
+} // namespace
+
+fields::Layout<CTrader> CTrader::SaveLayout() { return kLayout; }
+
+void CTrader::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kSaveVersion); }
 
 bool CTrader::Load(ByteReader& in, uint32_t v) {
     // The whole record must be there before anything is taken over.
     if (!in.Need(SaveSizeForVersion(v))) return false;
     CTrader loaded;
-    loaded.LoadFields(in, v);
+    fields::Read(SaveLayout(), loaded, in, v);
     if (in.Failed()) return false;
     *this = std::move(loaded);  // the old waypoint buffer goes with the old record
     // The texts follow the indexes as read; the sex bit is left to the name code.
@@ -323,105 +293,4 @@ bool CTrader::Load(ByteReader& in, uint32_t v) {
     return true;
 }
 
-void CTrader::LoadFields(ByteReader& in, uint32_t v) {
-    if (v >= 38)
-        LoadFixedCurrent(in, v);
-    else if (v >= 27)
-        LoadFixed27(in);
-    else
-        LoadFixed26(in, v);
-
-    if (v >= 46)
-        in.Bytes(m_townBytes, kTownCount);
-    else
-        std::memset(m_townBytes, 50, sizeof m_townBytes);
-    for (uint32_t& m : m_idleMasks) m = v >= 58 ? in.U32() : 0;
-    m_candidate = v >= 83 ? in.I32() : 1;
-
-    if (v >= 59) {
-        for (auto& p : m_standingPartsA) {
-            p[0] = in.F32();
-            p[1] = in.F32();
-        }
-        for (auto& p : m_standingPartsB) {
-            p[0] = in.F32();
-            p[1] = in.F32();
-        }
-    } else {
-        in.Skip(v < 39 ? 640 : 800);
-        std::memset(m_standingPartsA, 0, sizeof m_standingPartsA);
-        std::memset(m_standingPartsB, 0, sizeof m_standingPartsB);
-    }
-    if (v < 28) in.Skip(400);
-
-    for (float& f : m_standingA) f = in.F32();
-    for (float& f : m_standingB) f = in.F32();
-    in.Bytes(m_socialRank, kTownCount);
-    m_guildMask = in.U32();
-    m_companyValue = in.I32();
-    m_fleetCapacity = in.I32();
-    m_fleetCrew = in.I32();
-    m_usableShips = in.U16();
-    m_fleetCondition = in.U16();
-    if (v < 23) in.Skip(4);
-
-    std::memset(m_accounts, 0, sizeof m_accounts);
-    if (v >= 1)
-        for (int i = 0; i < 6; ++i) m_accounts[i] = in.I32();
-    if (v >= 2) m_accounts[6] = in.I32();
-    if (v >= 4) {
-        m_accounts[7] = in.I32();
-        m_accounts[8] = in.I32();
-        if (v < 32) in.Skip(4);
-        for (int i = 9; i < 19; ++i) m_accounts[i] = in.I32();
-    }
-    if (v >= 38) {
-        m_accounts[19] = in.I32();
-        m_accounts[20] = in.I32();
-    }
-    if (v >= 55) m_accounts[21] = in.I32();
-
-    if (v >= 30) {
-        m_exploration.Load(in);
-    } else {
-        m_exploration.Clear();
-        m_exploration.m_flags = 0;
-    }
-
-    m_fleetTarget = in.I32();
-    m_loadRatioSum = in.F32();
-    m_departures = in.U16();
-    if (v < 78) in.Skip(1);
-    m_boldness = in.U8();
-    m_caution = in.U8();
-    if (v < 78) in.Skip(8);
-    if (v == 0) in.Skip(3);
-}
-
-uint32_t CTrader::SaveSizeForVersion(uint32_t v) {
-    uint32_t size;
-    if (v >= 38) {
-        size = 24 + 7;
-        if (v >= 43) size += 2 + (v >= 64 ? 4 : 0) + 2;
-        size += 1 + 4 + (v >= 56 ? 4 : 0) + 6 + 2 + 8;
-    } else if (v >= 27) {
-        size = 112;
-    } else {
-        size = 16 + (v >= 7 ? 8 : 0) + 2 + 4 + 2 + 8 + (v < 6 ? 4 : 0);
-    }
-    if (v >= 46) size += 20;
-    if (v >= 58) size += 80;
-    if (v >= 83) size += 4;
-    size += v >= 59 ? 320 : (v < 39 ? 640 : 800);
-    if (v < 28) size += 400;
-    size += 200 + (v < 23 ? 4 : 0);
-    if (v >= 1) size += 24;
-    if (v >= 2) size += 4;
-    if (v >= 4) size += 8 + (v < 32 ? 4 : 0) + 40;
-    if (v >= 38) size += 8;
-    if (v >= 55) size += 4;
-    if (v >= 30) size += CExplorationMap::kSaveSize;
-    size += 12 + (v < 78 ? 9 : 0) + (v == 0 ? 3 : 0);
-    return size;
-}
-
+uint32_t CTrader::SaveSizeForVersion(uint32_t v) { return fields::SizeOf(SaveLayout(), v); }

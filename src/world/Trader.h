@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/FieldLayout.h"
 #include "common/Indexes.h"
 #include "world/ExplorationMap.h"
 
@@ -118,7 +119,8 @@ public:
     // Reads one record of the given save version. A short record sets the reader's error
     // flag and leaves this record as it was; a complete one replaces it (which also frees the
     // waypoint buffer) and looks the name texts up again.
-    bool Load(ByteReader& in, uint32_t version);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version);
+    static fields::Layout<CTrader> SaveLayout();
 
     // --- daily bookkeeping and weekly balance ---
     // The daily pass, run by the world tick at the trader's slot of the day.
@@ -227,11 +229,6 @@ public:
     uint8_t m_caution = 0;
 
 private:
-    void LoadFields(ByteReader& in, uint32_t v);
-    void LoadFixedPrefix(ByteReader& in);
-    void LoadFixedCurrent(ByteReader& in, uint32_t v);
-    void LoadFixed27(ByteReader& in);
-    void LoadFixed26(ByteReader& in, uint32_t v);
 
     // Standing changes of a human trader are scaled by the world's standing factor.
     float Factor() const;

@@ -6,10 +6,10 @@
 
 #include "common/GameTime.h"
 #include "common/NoticeKinds.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
-#include "session/GameSession.h"
 #include "world/Kontor.h"
 #include "world/MessageList.h"
 #include "world/PriceTable.h"
@@ -69,7 +69,7 @@ void PostSeizureLetter(uint16_t debtor, uint8_t town, int32_t seized, uint8_t so
 }
 
 // The hot-seat game type of the game settings shows every player's events at this machine.
-bool IsHotSeatGame() { return (g_GameSession.m_flags & kSessionHotSeat) != 0; }
+bool IsHotSeatGame() { return CurrentSession().IsHotSeat(); }
 } // namespace
 
 // Every figure the pass rebuilds is recomputed from scratch, so a loaded game is consistent
@@ -255,8 +255,8 @@ void CTrader::MonthlyRankCheck(uint16_t index) {
 
     IVideoParchmentView* parchment = Views().videoParchment;
     if (newRank != 0 && parchment->Exists()) {
-        g_GameSession.InterruptForEvent(index, 0, 0, m_homeTown, kNoticeRank, m_homeTown);
-        if (index == g_GameSession.m_currentPlayer || IsHotSeatGame()) {
+        SessionEvents().InterruptForEvent(index, 0, 0, m_homeTown, kNoticeRank, m_homeTown);
+        if (index == CurrentSession().m_currentPlayer || IsHotSeatGame()) {
             parchment->Open();
             parchment->Announce(newRank - 1, index, m_homeTown, nullptr, nullptr);
         }
@@ -308,7 +308,7 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
         }
         if (IsHuman()) {
             PostSeizureLetter(debtor, town, seized, source, covered, ship);
-            g_GameSession.InterruptForEvent(debtor, 0, 0, town, kNoticeDistraint, town);
+            SessionEvents().InterruptForEvent(debtor, 0, 0, town, kNoticeDistraint, town);
         }
     };
 
@@ -359,6 +359,6 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
     // Only money could be taken.
     if (seized > 0 && IsHuman()) {
         PostSeizureLetter(debtor, town, seized, kSeizedMoney, false, kNone16);
-        g_GameSession.InterruptForEvent(debtor, 0, 0, town, kNoticeDistraint, town);
+        SessionEvents().InterruptForEvent(debtor, 0, 0, town, kNoticeDistraint, town);
     }
 }

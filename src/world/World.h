@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/FieldLayout.h"
 #include "common/Goods.h"
 #include "common/IndexChain.h"
+#include "common/SaveVersions.h"
 #include "common/Indexes.h"
 #include "world/Business.h"
 #include "world/ExpeditionDestination.h"
@@ -31,6 +33,9 @@ struct TownDeliveryOffer {
     int32_t m_price = 0;
 
     void Clear() { *this = TownDeliveryOffer(); }
+    // The 12-byte record, and the 8-byte one of older sections (8-bit price, no flag).
+    static fields::Layout<TownDeliveryOffer> SaveLayout();
+    static fields::Layout<TownDeliveryOffer> OldSaveLayout();
 };
 
 // The cargo of ships under way to each town, per good (kept by the fleet).
@@ -38,7 +43,7 @@ extern int32_t g_GoodsEnRoute[kTownCount][kGoodsCount];
 
 class CWorld {
 public:
-    static constexpr uint32_t kSaveVersion = 86;
+    static constexpr uint32_t kSaveVersion = ::kSaveVersion;
     static constexpr uint32_t kSectionMagic = 0xAFFEu | (kSaveVersion << 16);
     static constexpr int kDeliveryOfferCount = 7;
     static constexpr int kDestinationCount = 12;
@@ -125,7 +130,9 @@ public:
     void Save(ByteWriter& out);
     // Reads a section of the given version into a fresh world and takes it over only when
     // the whole section was read and is consistent; otherwise this world stays as it was.
-    bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    // The section's saved fields.
+    static fields::Layout<CWorld> SaveLayout();
 
     // --- the record ---
     uint8_t m_day = 0;          // 1-based
@@ -166,8 +173,7 @@ private:
     bool GrowKontorPool();
     bool IsBusinessFree(uint16_t index) const;
 
-    bool LoadSection(ByteReader& in, uint32_t version, std::string& error);
-    bool CheckLoaded(std::string& error) const;
+    [[nodiscard]] bool CheckLoaded(std::string& error) const;
     // Caps every trader's money when some of it may lie above the cap.
     void CapTradersMoney();
 

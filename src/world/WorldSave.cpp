@@ -2,86 +2,217 @@
 #include <vector>
 
 #include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 #include "world/Town.h"
 #include "world/World.h"
 
 namespace {
-constexpr uint32_t kFixedPartBound = 146;  // 143 bytes written, with room to spare
+using fields::Member;
+using fields::Wire;
+using Field = fields::Field<CWorld>;
+using Offer = TownDeliveryOffer;
 
-// Bytes of one business pool record in a section of the version.
-uint32_t BusinessRecordSize(uint32_t v) {
-    if (v >= 77) return 20;
-    if (v >= 5) return 16;
-    if (v >= 3) return 26;
-    return 24;
+constexpr fields::Field<Offer> kOfferLayout[] = {
+    Member<&Offer::m_town>(Wire::U8),    Member<&Offer::m_good>(Wire::U8),
+    Member<&Offer::m_flag>(Wire::U8),    Member<&Offer::m_amount>(Wire::U8),
+    Member<&Offer::m_dueTick>(Wire::U32), Member<&Offer::m_price>(Wire::I32),
+};
+constexpr fields::Field<Offer> kOldOfferLayout[] = {
+    Member<&Offer::m_town>(Wire::U8),  Member<&Offer::m_good>(Wire::U8),
+    Member<&Offer::m_price>(Wire::I8), Member<&Offer::m_amount>(Wire::U8),
+    Member<&Offer::m_dueTick>(Wire::U32),
+};
+
+// The magic word carries the version written; the reader goes by the version it is given.
+void WriteMagic(const CWorld&, ByteWriter& out, uint32_t v) { out.U32(0xAFFEu | (v << 16)); }
+void SkipMagic(CWorld&, ByteReader& in, uint32_t) { in.U32(); }
+uint32_t MagicSize(const CWorld*, uint32_t) { return 4; }
+constexpr fields::Hooks<CWorld> kMagic = {&WriteMagic, &SkipMagic, &MagicSize};
+
+// Pool sizes lead the section; a pool is made only when its records can fit into what is left.
+uint32_t BusinessRecordSize(uint32_t v) { return fields::SizeOf(CBusiness::PoolLayout(v), v); }
+void WritePoolSizes(const CWorld& w, ByteWriter& out, uint32_t) {
+    out.U16(w.GetBusinessPoolSize());
+    out.U16(w.GetKontorPoolSize());
 }
-
-void ReadDeliveryOffer(ByteReader& in, TownDeliveryOffer& offer) {
-    offer.m_town = in.U8();
-    offer.m_good = in.U8();
-    offer.m_flag = in.U8();
-    offer.m_amount = in.U8();
-    offer.m_dueTick = in.U32();
-    offer.m_price = in.I32();
+void ReadPoolSizes(CWorld& w, ByteReader& in, uint32_t v) {
+    const uint16_t businesses = in.U16();
+    const uint16_t kontors = in.U16();
+    if (!in.NeedRecords(businesses, BusinessRecordSize(v)) ||
+        !in.NeedRecords(kontors, CKontor::kFreeSaveSize))
+        return;
+    w.m_businesses.resize(businesses);
+    w.m_kontors.resize(kontors);
 }
-} // namespace
+uint32_t PoolSizesSize(const CWorld*, uint32_t) { return 4; }
+constexpr fields::Hooks<CWorld> kPoolSizes = {&WritePoolSizes, &ReadPoolSizes, &PoolSizesSize};
 
-uint32_t CWorld::GetSaveSize() const {
-    uint32_t size = kFixedPartBound + kDestinationCount * CExpeditionDestination::kSaveSize;
-    size += static_cast<uint32_t>(m_businesses.size()) * CBusiness::kSaveSize;
-    for (const CKontor& k : m_kontors) size += k.GetSaveSize();
-    size += static_cast<uint32_t>(m_traderCount) * CTrader::kSaveSize;
-    size += m_townInfo.GetSaveSize();
-    size += static_cast<uint32_t>(m_offers.size()) * CPlayerOffer::kSaveSize;
+void CheckMonth(CWorld& w, ByteReader& in, uint32_t) {
+    if (w.m_month > 11) in.Fail();
+}
+void NoBytes(const CWorld&, ByteWriter&, uint32_t) {}
+uint32_t NoSize(const CWorld*, uint32_t) { return 0; }
+constexpr fields::Hooks<CWorld> kMonthCheck = {&NoBytes, &CheckMonth, &NoSize};
+
+void WriteBusinesses(const CWorld& w, ByteWriter& out, uint32_t v) {
+    for (const CBusiness& b : w.m_businesses) fields::Write(CBusiness::PoolLayout(v), b, out, v);
+}
+void ReadBusinesses(CWorld& w, ByteReader& in, uint32_t v) {
+    for (CBusiness& b : w.m_businesses) fields::Read(CBusiness::PoolLayout(v), b, in, v);
+}
+uint32_t BusinessesSize(const CWorld* w, uint32_t v) {
+    return w ? static_cast<uint32_t>(w->m_businesses.size()) * BusinessRecordSize(v) : 0;
+}
+constexpr fields::Hooks<CWorld> kBusinesses = {&WriteBusinesses, &ReadBusinesses, &BusinessesSize};
+
+void WriteKontors(const CWorld& w, ByteWriter& out, uint32_t v) {
+    for (const CKontor& k : w.m_kontors) fields::Write(CKontor::SaveLayout(), k, out, v);
+}
+void ReadKontors(CWorld& w, ByteReader& in, uint32_t v) {
+    for (CKontor& k : w.m_kontors)
+        if (!k.Load(in, v)) return;
+}
+uint32_t KontorsSize(const CWorld* w, uint32_t v) {
+    uint32_t size = 0;
+    if (w)
+        for (const CKontor& k : w->m_kontors) size += fields::SizeOf(CKontor::SaveLayout(), v, &k);
     return size;
 }
+constexpr fields::Hooks<CWorld> kKontors = {&WriteKontors, &ReadKontors, &KontorsSize};
+
+// Traders: the count, read before, becomes the capacity.
+void WriteTraders(const CWorld& w, ByteWriter& out, uint32_t v) {
+    for (uint16_t i = 0; i < w.m_traderCount; ++i)
+        fields::Write(CTrader::SaveLayout(), w.m_traders[i], out, v);
+}
+void ReadTraders(CWorld& w, ByteReader& in, uint32_t v) {
+    if (!in.NeedRecords(w.m_traderCount, CTrader::SaveSizeForVersion(v))) return;
+    w.m_traders = std::vector<CTrader>(w.m_traderCount);
+    for (CTrader& t : w.m_traders)
+        if (!t.Load(in, v)) return;
+}
+uint32_t TradersSize(const CWorld* w, uint32_t v) {
+    return w ? w->m_traderCount * CTrader::SaveSizeForVersion(v) : 0;
+}
+constexpr fields::Hooks<CWorld> kTraders = {&WriteTraders, &ReadTraders, &TradersSize};
+
+void EmptyTownInfo(CWorld& w, uint32_t) {
+    w.m_townInfo.m_rows.clear();
+    w.m_townInfo.InitRing();
+}
+
+// Destinations the section lacks are drawn afresh.
+void InitMissingDestinations(CWorld& w, uint32_t v) {
+    const int first = v >= kSaveVersionDestinations ? 10 : 0;
+    for (int i = first; i < CWorld::kDestinationCount; ++i)
+        w.m_destinations[i].Init(static_cast<uint8_t>(i), 255, 0, 1);
+}
+
+// The offer chain: a flag for a first node, then nodes that each say whether another follows.
+void WriteOffers(const CWorld& w, ByteWriter& out, uint32_t) {
+    out.U8(w.m_offers.empty() ? 0 : 1);
+    for (size_t i = 0; i < w.m_offers.size(); ++i) w.m_offers[i].Save(out, i + 1 < w.m_offers.size());
+}
+void ReadOffers(CWorld& w, ByteReader& in, uint32_t) {
+    w.m_offers.clear();
+    if (in.U8() == 0) return;
+    // Every node takes 19 bytes at least, so a short section ends the chain.
+    bool more = true;
+    while (more && in.Ok()) {
+        CPlayerOffer offer;
+        more = offer.Load(in);
+        if (in.Ok()) w.m_offers.push_back(offer);
+    }
+}
+uint32_t OffersSize(const CWorld* w, uint32_t) {
+    return 1 + (w ? static_cast<uint32_t>(w->m_offers.size()) * CPlayerOffer::kSaveSize : 0);
+}
+constexpr fields::Hooks<CWorld> kOffers = {&WriteOffers, &ReadOffers, &OffersSize};
+
+// A trailer of 16-bit words: none is written, what is read is passed over.
+void WriteNoTrailer(const CWorld&, ByteWriter& out, uint32_t) { out.U16(0); }
+void SkipTrailer(CWorld&, ByteReader& in, uint32_t) { in.Skip(2u * in.U16()); }
+uint32_t TrailerSize(const CWorld*, uint32_t) { return 2; }
+constexpr fields::Hooks<CWorld> kTrailer = {&WriteNoTrailer, &SkipTrailer, &TrailerSize};
+
+constexpr const char* kFixedPartShort = "the fixed part is cut short";
+constexpr const char* kSectionShort = "the section is cut short";
+
+constexpr Field kLayout[] = {
+    // The fixed part; a failure in it is reported as the fixed part cut short.
+    fields::Custom(kMagic),
+    Member<&CWorld::m_day>(Wire::U8),
+    Member<&CWorld::m_month>(Wire::U8),
+    Member<&CWorld::m_year>(Wire::U16),
+    Member<&CWorld::m_dayOfYear>(Wire::U16),
+    fields::Custom(kPoolSizes).Named("a pool does not fit in the section"),
+    Member<&CWorld::m_traderCount>(Wire::U16),
+    Member<&CWorld::m_standingFactor>(Wire::F32).Since(kSaveVersionStandingFactor).Default(1.0),
+    Member<&CWorld::m_expeditionFeatDone>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0).AsBool(),
+    Member<&CWorld::m_moneyScale>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_optionByte3>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_optionByte4>(Wire::U8).Since(kSaveVersionWorldOptions).Default(0),
+    Member<&CWorld::m_startTick>(Wire::U32).Since(kSaveVersionStandingParts).Default(0),
+    Member<&CWorld::m_tick>(Wire::U32),
+    Member<&CWorld::m_businessFreeHead>(Wire::U16),
+    Member<&CWorld::m_kontorFreeHead>(Wire::U16),
+    Member<&CWorld::m_alderman>(Wire::U8).Since(kSaveVersionAlderman).Default(255),
+    Member<&CWorld::m_aldermanTown>(Wire::U8).Since(kSaveVersionAlderman).Default(0),
+    fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::SaveLayout>().Since(
+        kSaveVersionSevenOffers),
+    fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::SaveLayout, 5>()
+        .Since(kSaveVersionDeliveryFlag)
+        .Until(kSaveVersionSevenOffers),
+    fields::Nested<&CWorld::m_deliveryOffers, &TownDeliveryOffer::OldSaveLayout, 5>()
+        .Since(kSaveVersionAlderman)
+        .Until(kSaveVersionDeliveryFlag),
+    Member<&CWorld::m_shortageMasks>(Wire::U8).Since(kSaveVersionAlderman),
+    fields::Custom(kMonthCheck).Named("month out of range"),
+
+    fields::Custom(kBusinesses).Named("the business pool does not fit in the section"),
+    fields::Custom(kKontors).Named("an office record is cut short"),
+    fields::Custom(kTraders).Named("a trader record is cut short"),
+    fields::Nested<&CWorld::m_townInfo, &CTownInfoHistory::SaveLayout>()
+        .Since(kSaveVersionTownInfo)
+        .Named("the town information does not fit in the section"),
+    fields::Fixup<CWorld>(&EmptyTownInfo).Until(kSaveVersionTownInfo),
+    fields::Nested<&CWorld::m_destinations, &CExpeditionDestination::SaveLayout>()
+        .Since(kSaveVersionHousingCapacity)
+        .Named(kSectionShort),
+    fields::Nested<&CWorld::m_destinations, &CExpeditionDestination::SaveLayout, 10>()
+        .Since(kSaveVersionDestinations)
+        .Until(kSaveVersionHousingCapacity)
+        .Named(kSectionShort),
+    fields::Fixup<CWorld>(&InitMissingDestinations).Until(kSaveVersionHousingCapacity),
+    fields::Custom(kOffers).Since(kSaveVersionOffers).Named(kSectionShort),
+    fields::Custom(kTrailer)
+        .Since(kSaveVersionOfferTrailer)
+        .Until(kSaveVersionExploration)
+        .Named(kSectionShort),
+};
+} // namespace
+
+fields::Layout<TownDeliveryOffer> TownDeliveryOffer::SaveLayout() { return kOfferLayout; }
+fields::Layout<TownDeliveryOffer> TownDeliveryOffer::OldSaveLayout() { return kOldOfferLayout; }
+fields::Layout<CWorld> CWorld::SaveLayout() { return kLayout; }
+
+uint32_t CWorld::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kSaveVersion, this); }
 
 void CWorld::Save(ByteWriter& out) {
     // Every record on the office free list is written as free.
     for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner)) m_kontors[k].m_owner = kNone16;
-
-    out.U32(kSectionMagic);
-    out.U8(m_day);
-    out.U8(m_month);
-    out.U16(m_year);
-    out.U16(m_dayOfYear);
-    out.U16(GetBusinessPoolSize());
-    out.U16(GetKontorPoolSize());
-    out.U16(m_traderCount);
-    out.F32(m_standingFactor);
-    out.U8(m_expeditionFeatDone);
-    out.U8(m_moneyScale);
-    out.U8(m_optionByte3);
-    out.U8(m_optionByte4);
-    out.U32(m_startTick);
-    out.U32(m_tick);
-    out.U16(m_businessFreeHead);
-    out.U16(m_kontorFreeHead);
-    out.U8(m_alderman);
-    out.U8(m_aldermanTown);
-    for (const TownDeliveryOffer& offer : m_deliveryOffers) {
-        out.U8(offer.m_town);
-        out.U8(offer.m_good);
-        out.U8(offer.m_flag);
-        out.U8(offer.m_amount);
-        out.U32(offer.m_dueTick);
-        out.I32(offer.m_price);
-    }
-    out.Bytes(m_shortageMasks, kTownCount);
-    for (const CBusiness& b : m_businesses) b.Save(out);
-    for (const CKontor& k : m_kontors) k.Save(out);
-    for (uint16_t i = 0; i < m_traderCount; ++i) m_traders[i].Save(out);
-    m_townInfo.Save(out);
-    for (const CExpeditionDestination& d : m_destinations) d.Save(out);
-    out.U8(m_offers.empty() ? 0 : 1);
-    for (size_t i = 0; i < m_offers.size(); ++i) m_offers[i].Save(out, i + 1 < m_offers.size());
+    fields::Write(SaveLayout(), *this, out, kSaveVersion);
 }
 
 bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     if (version > kSaveVersion) version = kSaveVersion;
     std::string message;
     CWorld loaded{NoDraw{}};
-    bool ok = loaded.LoadSection(in, version, message) && loaded.CheckLoaded(message);
+    const char* failedAt = nullptr;
+    fields::Read(SaveLayout(), loaded, in, version, &failedAt);
+    bool ok = in.Ok();
+    if (!ok) message = failedAt ? failedAt : kFixedPartShort;
+    ok = ok && loaded.CheckLoaded(message);
     if (!ok) {
         in.Fail();
         if (error) *error = "world section: " + message;
@@ -95,141 +226,6 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     m_moneyAboveCap = true;
     m_feastTown = feastTown;
     m_feastDueTick = feastDueTick;
-    return true;
-}
-
-bool CWorld::LoadSection(ByteReader& in, uint32_t v, std::string& error) {
-    in.U32();  // magic word; the version is the one the caller passes
-    m_day = in.U8();
-    m_month = in.U8();
-    m_year = in.U16();
-    m_dayOfYear = in.U16();
-    uint16_t businessCount = in.U16();
-    uint16_t kontorCount = in.U16();
-    m_traderCount = in.U16();
-    m_standingFactor = v >= 73 ? in.F32() : 1.0f;
-    if (v >= 76) {
-        m_expeditionFeatDone = in.U8() != 0 ? 1 : 0;
-        m_moneyScale = in.U8();
-        m_optionByte3 = in.U8();
-        m_optionByte4 = in.U8();
-    } else {
-        m_expeditionFeatDone = m_moneyScale = m_optionByte3 = m_optionByte4 = 0;
-    }
-    m_startTick = v >= 59 ? in.U32() : 0;
-    m_tick = in.U32();
-    m_businessFreeHead = in.U16();
-    m_kontorFreeHead = in.U16();
-    if (v >= 60) {
-        m_alderman = in.U8();
-        m_aldermanTown = in.U8();
-    } else {
-        m_alderman = 255;
-        m_aldermanTown = 0;
-    }
-    for (TownDeliveryOffer& offer : m_deliveryOffers) offer.Clear();
-    if (v >= 82) {
-        for (TownDeliveryOffer& offer : m_deliveryOffers) ReadDeliveryOffer(in, offer);
-    } else if (v >= 67) {
-        for (int i = 0; i < 5; ++i) ReadDeliveryOffer(in, m_deliveryOffers[i]);
-    } else if (v >= 60) {
-        for (int i = 0; i < 5; ++i) {
-            TownDeliveryOffer& offer = m_deliveryOffers[i];
-            offer.m_town = in.U8();
-            offer.m_good = in.U8();
-            offer.m_price = in.I8();
-            offer.m_amount = in.U8();
-            offer.m_dueTick = in.U32();
-        }
-    }
-    if (v >= 60)
-        in.Bytes(m_shortageMasks, kTownCount);
-    if (in.Failed()) {
-        error = "the fixed part is cut short";
-        return false;
-    }
-    if (m_month > 11) {
-        error = "month out of range";
-        return false;
-    }
-
-    // Businesses.
-    uint32_t businessSize = BusinessRecordSize(v);
-    if (!in.NeedRecords(businessCount, businessSize)) {
-        error = "the business pool does not fit in the section";
-        return false;
-    }
-    m_businesses.resize(businessCount);
-    for (CBusiness& b : m_businesses) {
-        if (v >= 5)
-            b.Load(in, v);
-        else if (v >= 3)
-            b.LoadOld26(in);
-        else
-            b.LoadOld24(in);
-    }
-
-    // Trading offices: a free record takes 6 bytes, a used one more.
-    if (!in.NeedRecords(kontorCount, CKontor::kFreeSaveSize)) {
-        error = "the office pool does not fit in the section";
-        return false;
-    }
-    m_kontors.resize(kontorCount);
-    for (CKontor& k : m_kontors) {
-        k.Load(in, v);
-        if (in.Failed()) {
-            error = "an office record is cut short";
-            return false;
-        }
-    }
-
-    // Traders; the capacity becomes the count.
-    if (!in.NeedRecords(m_traderCount, CTrader::SaveSizeForVersion(v))) {
-        error = "the traders do not fit in the section";
-        return false;
-    }
-    m_traders = std::vector<CTrader>(m_traderCount);
-    for (CTrader& t : m_traders) t.Load(in, v);
-    if (in.Failed()) {
-        error = "a trader record is cut short";
-        return false;
-    }
-
-    if (v >= 9) {
-        m_townInfo.Load(in);
-    } else {
-        m_townInfo.m_rows.clear();
-        m_townInfo.InitRing();
-    }
-    if (in.Failed()) {
-        error = "the town information does not fit in the section";
-        return false;
-    }
-
-    if (v >= 72) {
-        for (CExpeditionDestination& d : m_destinations) d.Load(in);
-    } else if (v >= 22) {
-        for (int i = 0; i < 10; ++i) m_destinations[i].Load(in);
-        for (int i = 10; i < kDestinationCount; ++i) m_destinations[i].Init(static_cast<uint8_t>(i), 255, 0, 1);
-    } else {
-        for (int i = 0; i < kDestinationCount; ++i) m_destinations[i].Init(static_cast<uint8_t>(i), 255, 0, 1);
-    }
-
-    m_offers.clear();
-    if (v >= 25 && in.U8() != 0) {
-        // Every node takes 19 bytes at least, so a short section ends the chain.
-        bool more = true;
-        while (more && in.Ok()) {
-            CPlayerOffer offer;
-            more = offer.Load(in);
-            if (in.Ok()) m_offers.push_back(offer);
-        }
-    }
-    if (v >= 26 && v <= 29) in.Skip(2u * in.U16());
-    if (in.Failed()) {
-        error = "the section is cut short";
-        return false;
-    }
     return true;
 }
 

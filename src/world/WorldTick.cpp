@@ -1,13 +1,14 @@
 // The world tick and the world's periodic happenings.
 #include <vector>
 
+#include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/GameTime.h"
 #include "common/Random.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
-#include "session/GameSession.h"
 #include "world/MessageList.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
@@ -15,7 +16,6 @@
 #include "world/World.h"
 
 namespace {
-constexpr uint32_t kHoldCelebrationCommand = 86;
 constexpr int kExpeditionFeatFilm = 7;
 } // namespace
 
@@ -29,8 +29,9 @@ void CWorld::DailyKontorPass(bool weekly) {
 
 // The schedule below is part of the lockstep contract: every machine runs it in this order.
 void CWorld::Tick(uint32_t target, uint32_t guard) {
+    ViewTable& views = Views();
     while (m_tick < target) {
-        if (guard != 0 && g_GameSession.m_speedMode != guard) return;
+        if (guard != 0 && CurrentSession().m_speedMode != guard) return;
         ++m_tick;
         uint32_t slot = m_tick % kTicksPerDay;
         if (slot == 0) {
@@ -49,9 +50,9 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
         }
         g_Fleet.Tick(m_tick);
         g_EventQueue.Dispatch(m_tick);
-        Views().harbourTraffic->Tick();
-        Views().seaBattles->Tick();
-        for (int t = 0; t < kTownCount; ++t) Views().townSieges->Tick(t);
+        views.harbourTraffic->Tick();
+        views.seaBattles->Tick();
+        views.townSieges->TickAll();
     }
     CapTradersMoney();
     g_Letters.Validate();
@@ -92,7 +93,7 @@ bool CWorld::ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command) {
     }
     int32_t population = g_Towns[town].m_population > 0 ? g_Towns[town].m_population : 0;
     uint32_t ahead = static_cast<uint32_t>(population % 11 + 5);
-    command = GameCommand(kHoldCelebrationCommand, giver, m_tick + ahead * 2 * kTicksPerDay, town, 0);
+    command = GameCommand(CMD_HOLD_CELEBRATION, giver, m_tick + ahead * 2 * kTicksPerDay, town, 0);
     DrawFeastTown();
     return true;
 }

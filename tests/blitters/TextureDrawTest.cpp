@@ -171,8 +171,8 @@ TEST_F(TextureDraw, AlphaMapBlit) {
     src.Create(2, 1, TEXF_PALETTIZED); // grey ramp palette: index k is 0xFF000000 + k * 0x010101
     map.Create(2, 1, TEXF_PALETTIZED);
     TextureLockRecord rs{}, rm{};
-    src.Lock(&rs, LOCK_WRITE);
-    map.Lock(&rm, LOCK_WRITE);
+    ASSERT_NE(src.Lock(&rs, LOCK_WRITE), 0);
+    ASSERT_NE(map.Lock(&rm, LOCK_WRITE), 0);
     static_cast<uint8_t*>(rs.pixels)[0] = 200;
     static_cast<uint8_t*>(rs.pixels)[1] = 200;
     static_cast<uint8_t*>(rm.pixels)[0] = 255;
@@ -198,7 +198,7 @@ TEST_F(TextureDraw, CopyFromRenderSourceConvertsAndClips) {
     CBlankTexture src;
     src.Create(4, 2, TEXF_PALETTIZED);
     TextureLockRecord rs{};
-    src.Lock(&rs, LOCK_WRITE);
+    ASSERT_NE(src.Lock(&rs, LOCK_WRITE), 0);
     for (int i = 0; i < 4; ++i) {
         static_cast<uint8_t*>(rs.pixels)[i] = uint8_t(10 + i);
         static_cast<uint8_t*>(rs.pixels)[rs.pitch + i] = uint8_t(20 + i);

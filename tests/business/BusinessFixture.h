@@ -6,6 +6,7 @@
 #include "common/GameTime.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/Business.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
@@ -23,11 +24,8 @@ protected:
 
     static void ResetAll() {
         ResetViews();
-        g_GameSession.m_speedMode = 0;
-        g_World.Reset(0);
+        ResetSimulation();
         g_World.SetDate(kDayOfYear, kYear);
-        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
-        g_LabourRequests.Clear();
     }
 
     static CTown& Town() { return g_Towns[kTown]; }

@@ -1,6 +1,7 @@
-// The headless driver's world is deterministic: the same seed gives the same world-state
-// digest after the same days, another seed another one; the digest covers every section, and
-// a world saved and loaded again goes on exactly as the original.
+// The headless driver's world is deterministic: the same seed gives the same digest of the
+// simulation state after the same days, another seed another one; the digest covers every
+// section, the fleet and the random generator, and a world saved and loaded again goes on
+// exactly as the original.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,9 @@
 #include "common/GameTime.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
+#include "common/Random.h"
+#include "fleet/Fleet.h"
+#include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -24,7 +28,7 @@ uint64_t DigestAfter(uint32_t seed, uint32_t days) {
     EXPECT_TRUE(RunDemoDays(days, [&counted](uint32_t day, uint32_t) { counted = day; }));
     EXPECT_EQ(counted, days);
     EXPECT_GE(g_World.GetTick(), (1300u * kDaysPerYear + days) * kTicksPerDay);
-    return ComputeWorldDigest();
+    return HashSimulation();
 }
 
 TEST(Fnv1a64, KnownValues) {
@@ -49,24 +53,28 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
 
 TEST(Determinism, TheWorldChangesFromDayToDay) {
     SetUpDemoWorld(7, 1300);
-    const uint64_t start = ComputeWorldDigest();
+    const uint64_t start = HashSimulation();
     ASSERT_TRUE(RunDemoDays(1));
-    EXPECT_NE(ComputeWorldDigest(), start);
+    EXPECT_NE(HashSimulation(), start);
 }
 
 // Any field of any section changes the digest.
 TEST(Determinism, DigestCoversEverySection) {
     SetUpDemoWorld(7, 1300);
     ASSERT_TRUE(RunDemoDays(3));
-    const uint64_t base = ComputeWorldDigest();
+    // A ship with cargo, as the trade commands change it.
+    const uint16_t ship = g_Fleet.TakeShipEntry();
+    g_Fleet.m_ships[ship].Init(g_World.GetTick());
+    g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] = 2000;
+    const uint64_t base = HashSimulation();
     ASSERT_GT(g_World.GetBusinessPoolSize(), 0);
     ASSERT_GT(g_World.GetTraderCount(), 0);
 
     auto changes = [base](const char* what, auto&& poke) {
         poke(+1);
-        EXPECT_NE(ComputeWorldDigest(), base) << what;
+        EXPECT_NE(HashSimulation(), base) << what;
         poke(-1);
-        EXPECT_EQ(ComputeWorldDigest(), base) << what;
+        EXPECT_EQ(HashSimulation(), base) << what;
     };
     const uint16_t business = g_World.GetKontor(0)->m_firstBusiness;
     ASSERT_LT(business, g_World.GetBusinessPoolSize());
@@ -76,6 +84,8 @@ TEST(Determinism, DigestCoversEverySection) {
     changes("first town", [&](int d) { g_Towns[0].m_goods.m_stock[GOOD_GRAIN] += d; });
     changes("town business", [&](int d) { g_Towns[19].m_businesses[20].m_favouredCapacity += static_cast<uint16_t>(d); });
     changes("goods under way", [&](int d) { g_GoodsEnRoute[19][23] += d; });
+    changes("ship cargo", [&](int d) { g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] += 200 * d; });
+    changes("random generator", [&](int d) { g_SimRandom.Seed(g_SimRandom.State() + static_cast<uint32_t>(d)); });
 }
 
 // A world saved and loaded again goes on exactly as the original would.

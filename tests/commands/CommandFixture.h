@@ -13,8 +13,9 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
@@ -37,17 +38,13 @@ protected:
 
     void SetUp() override {
         ResetViews();
+        ResetSimulation();
         g_PriceTable.SetSaleFactor(1);  // F0 = 2.0
-        for (int t = 0; t < kTownCount; ++t)
-            g_Towns[t].Reset(static_cast<uint8_t>(t));
-        g_World.Reset(0);
         g_World.m_standingFactor = 1.0f;
         for (int t = 0; t < kTownCount; ++t)
             g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
         g_World.AddTrader(kTown, 0, 0, 0);
         g_World.AddTrader(kTown, 0, 0, 0);
-        g_Fleet.Clear(0, 0);
-        g_EventQueue.Clear();
         for (uint8_t t : {kTown, kOtherTown}) {
             CTown& town = g_Towns[t];
             for (int g = 0; g < kGoodsCount; ++g) {
@@ -61,11 +58,7 @@ protected:
         }
     }
     void TearDown() override {
-        g_Fleet.Clear(0, 0);
-        g_EventQueue.Clear();
-        g_World.Reset(0);
-        for (int t = 0; t < kTownCount; ++t)
-            g_Towns[t].Reset(static_cast<uint8_t>(t));
+        ResetSimulation();
         ResetViews();
     }
 
@@ -126,48 +119,18 @@ protected:
         return static_cast<uint32_t>(b0) | (b1 << 8) | (b2 << 16) | (static_cast<uint32_t>(b3) << 24);
     }
 
-    // 64-bit FNV-1a over the saved world section, the twenty saved towns and every field of
-    // the ship, convoy and event records.
+    // The digest of the whole simulation state, with the ships' and convoys' change flags,
+    // which it leaves out: everything a command may change.
     static uint64_t Digest() {
         std::vector<uint8_t> bytes;
         ByteWriter w(bytes);
-        g_World.Save(w);
-        for (const CTown& town : g_Towns)
-            town.Save(w);
-        for (const CShip& s : g_Fleet.m_ships) {
-            w.U8(s.m_owner);
-            w.U16(s.m_nextOfOwner);
-            w.U16(s.m_nextInList);
-            w.U16(s.m_convoy);
-            w.U8(s.m_currentTown);
+        const uint64_t state = HashSimulation();
+        w.U32(static_cast<uint32_t>(state));
+        w.U32(static_cast<uint32_t>(state >> 32));
+        for (const CShip& s : g_Fleet.m_ships)
             w.U16(s.m_changeFlags);
-            w.U16(s.m_crew);
-            for (int g = 0; g < kGoodsCount; ++g) {
-                w.I32(s.m_cargo[g]);
-                w.F32(s.m_avgPrice[g]);
-            }
-            w.I32(s.m_cargoValue);
-            w.I32(s.m_cargoLoad);
-            w.I32(s.m_extraWeight);
-            w.I32(s.m_weaponStrength);
-            w.U16(s.m_state);
-            w.Bytes(s.m_weaponSlots, sizeof s.m_weaponSlots);
-            w.U16(s.m_armedCrew);
-            w.U8(s.m_passengerLoads);
-        }
-        for (const CConvoy& c : g_Fleet.m_convoys) {
-            w.U8(c.m_owner);
-            w.U16(c.m_firstMember);
-            w.U16(c.m_state);
+        for (const CConvoy& c : g_Fleet.m_convoys)
             w.U32(c.m_changeFlags);
-            w.U16(c.m_currentTown);
-        }
-        for (const EventRecord& e : g_EventQueue.m_records) {
-            w.U32(e.m_due);
-            w.U16(e.m_next);
-            w.U16(e.m_type);
-            w.Bytes(e.m_payload, sizeof e.m_payload);
-        }
         return Fnv1a64(bytes.data(), bytes.size());
     }
 };

@@ -5,13 +5,14 @@
 
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "session/SimulationState.h"
 
 namespace {
 
 class FleetPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_Fleet.Clear(0, 0); }
-    void TearDown() override { g_Fleet.Clear(0, 0); }
+    void SetUp() override { ResetSimulation(); }
+    void TearDown() override { ResetSimulation(); }
 
     uint16_t NewShipAt(int32_t x) {
         uint16_t i = g_Fleet.TakeShipEntry();

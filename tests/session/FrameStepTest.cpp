@@ -272,7 +272,7 @@ TEST_F(SessionTest, PostBacksOffWhileTheNetworkThreadTakesTheQueue) {
     session->m_outgoingBusyNet.store(1);
     std::atomic<bool> done{false};
     std::thread poster([&] {
-        session->PostCommand(GameCommand(5, 1));
+        EXPECT_TRUE(session->PostCommand(GameCommand(5, 1)));
         done = true;
     });
     for (int i = 0; i < 20; ++i) {

@@ -189,8 +189,8 @@ TEST_F(SessionTest, SyncCheckSkipsItsPostsOnAFullQueue) {
 
 TEST_F(SessionTest, SyncCheckRunsInsideTheFrameStep) {
     // Reports arrive in the merged blocks; the rewritten commands go out with the next block.
-    session->PostCommand(Report(4, 1));
-    session->PostCommand(Report(4, 2));
+    ASSERT_TRUE(session->PostCommand(Report(4, 1)));
+    ASSERT_TRUE(session->PostCommand(Report(4, 2)));
     Frame();
     EXPECT_EQ(CountOutgoing(CMD_SAVE_GAME), 1u);
     EXPECT_EQ(CountOutgoing(CMD_SHOW_SYNC_FAILURE), 1u);

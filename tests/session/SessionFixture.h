@@ -9,8 +9,9 @@
 #include "common/FrameClock.h"
 #include "common/Views.h"
 #include "session/CommandTable.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/World.h"
 
 struct FakeSeaBattles : ISeaBattleListView {
@@ -38,7 +39,9 @@ protected:
     void SetUp() override {
         FrameClock::Set(kStart);
         // The world reads the global session (its speed mode guards the tick), so the
-        // tests work on g_GameSession, rebuilt fresh for every test.
+        // tests work on g_GameSession, rebuilt fresh for every test, with the rest of the
+        // simulation reset.
+        ResetSimulation();
         std::destroy_at(&g_GameSession);
         std::construct_at(&g_GameSession);
         session = &g_GameSession;

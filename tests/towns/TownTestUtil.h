@@ -4,6 +4,7 @@
 
 #include "common/Goods.h"
 #include "common/Views.h"
+#include "session/SimulationState.h"
 #include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -13,11 +14,8 @@ namespace towntest {
 // An empty world on the given day of the year and all 20 towns reset.
 inline void ResetWorld(uint16_t dayOfYear, uint16_t year = 1300) {
     ResetViews();
-    g_World.Reset(0);
+    ResetSimulation();
     g_World.SetDate(dayOfYear, year);
-    for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
-    g_LabourRequests.Clear();
-    CTown::SetCitizenNeedsLevel(1);
 }
 
 // Thresholds at the floors every good reaches without demand: 10000/20000/30000/40000 for

@@ -10,6 +10,7 @@
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/Kontor.h"
 #include "world/LabourRequestList.h"
 #include "world/PriceTable.h"
@@ -27,16 +28,10 @@ protected:
 
     static void Clear() {
         ResetViews();
-        g_GameSession.m_speedMode = 0;
-        g_GameSession.m_flags = 0;
+        ResetSimulation();
         g_GameSession.m_currentPlayer = kPlayer;
         g_PriceTable.SetSaleFactor(1);
-        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
-        g_World.Reset(0);
         g_World.m_standingFactor = 1.0f;
-        g_Fleet.m_ships.clear();
-        g_Fleet.m_captains.clear();
-        g_LabourRequests.Clear();
     }
 
     // Town merchants 0..19, then the player (home town 0) and a computer trader (home town 1).

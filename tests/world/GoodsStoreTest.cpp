@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../LayoutCheck.h"
 #include "common/ByteIO.h"
 #include "world/GoodsStore.h"
 
@@ -93,4 +94,10 @@ TEST(GoodsStore, ClearZeroesEverything) {
     ByteWriter w(bytes);
     s.Save(w);
     EXPECT_EQ(bytes, std::vector<uint8_t>(688, 0));
+}
+
+TEST(GoodsStore, DescribedFieldsRoundTripAtEveryVersion) {
+    layoutcheck::CheckLayout<CGoodsStore>(CGoodsStore::SaveLayout(),
+                                          [] { return std::make_unique<CGoodsStore>(); });
+    EXPECT_EQ(fields::SizeOf(CGoodsStore::SaveLayout(), kSaveVersion), CGoodsStore::kSaveSize);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Puts the world, the towns, the views and the session's speed mode back to a known state.
+// Puts the simulation and the views back to their start state.
 #include <gtest/gtest.h>
 
 #include "common/GameTime.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -13,16 +14,12 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetViews();
-        g_GameSession.m_speedMode = 0;
+        ResetSimulation();
         g_PriceTable.SetSaleFactor(1);
-        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
-        g_World.Reset(0);
     }
     void TearDown() override {
         ResetViews();
-        g_GameSession.m_speedMode = 0;
-        g_World.Reset(0);
-        for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
+        ResetSimulation();
     }
 
     // Town merchants 0..19 (computer traders) and then `players` human traders.

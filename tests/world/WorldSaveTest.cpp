@@ -304,7 +304,7 @@ TEST(TraderRecord, ReadSizeMatchesEveryVersion) {
     for (uint32_t v = 0; v <= 86; ++v) {
         ByteReader r(zeros);
         CTrader t;
-        t.Load(r, v);
+        ASSERT_TRUE(t.Load(r, v));
         ASSERT_TRUE(r.Ok());
         EXPECT_EQ(r.Pos(), CTrader::SaveSizeForVersion(v)) << "version " << v;
     }
@@ -316,12 +316,12 @@ TEST(TraderRecord, OldVersionsGetTheirDefaults) {
     ByteReader r(zeros);
     CTrader t;
     t.m_waypoints.reset(new uint8_t[128]);
-    t.Load(r, 50);
+    EXPECT_TRUE(t.Load(r, 50));
     EXPECT_EQ(t.m_waypoints, nullptr);  // loading frees the waypoint buffer
     EXPECT_EQ(t.m_candidate, 1);        // before 83 every trader stands for election
     EXPECT_EQ(t.m_townBytes[0], 0);     // read from 46 on
     ByteReader r2(zeros);
-    t.Load(r2, 42);
+    EXPECT_TRUE(t.Load(r2, 42));
     EXPECT_EQ(t.m_dayCounter, 15);
     EXPECT_EQ(t.m_townBytes[0], 50);
 }
@@ -344,7 +344,7 @@ TEST(TraderRecord, RoundTrip) {
     ASSERT_EQ(bytes.size(), 840u);
     CTrader u;
     ByteReader r(bytes);
-    u.Load(r, 86);
+    EXPECT_TRUE(u.Load(r, 86));
     EXPECT_TRUE(r.Ok());
     std::vector<uint8_t> again;
     ByteWriter w2(again);
@@ -370,8 +370,8 @@ TEST(KontorRecord, FreeAndUsedRecords) {
     EXPECT_EQ(bytes.size(), 6u + 1060u);
     ByteReader r(bytes);
     CKontor a, b;
-    a.Load(r, 86);
-    b.Load(r, 86);
+    EXPECT_TRUE(a.Load(r, 86));
+    EXPECT_TRUE(b.Load(r, 86));
     EXPECT_TRUE(r.Ok());
     EXPECT_TRUE(a.IsFree());
     EXPECT_EQ(a.m_nextOfOwner, 17);

@@ -5,7 +5,7 @@
 
 #include "common/FrameClock.h"
 #include "common/GameTime.h"
-#include "session/CommandTypes.h"
+#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "world/World.h"
 

@@ -3,9 +3,9 @@
 #include "common/Goods.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "session/SimulationState.h"
 #include "world/Business.h"
 #include "world/Kontor.h"
-#include "world/LabourRequestList.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -123,9 +123,9 @@ void AddTradersAndOffices(CRandom* rng) {
 
 void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     ResetViews();
+    ResetSimulation();
     g_World.Reset(0);
     g_World.SetDate(0, year);
-    g_LabourRequests.Clear();
     CTown::SetCitizenNeedsLevel(1);
     CRandom rng(seed);
     CRandom* draw = seed ? &rng : nullptr;

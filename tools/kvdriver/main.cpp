@@ -2,12 +2,14 @@
 // and steps frames of 20 ms through the session, printing one line per game day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// The last line is the 64-bit digest of the whole world state at the end.
+// The last lines are the count of commands whose handler is not built yet and the 64-bit
+// digest of the whole simulation state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "session/WorldDigest.h"
+#include "session/GameSession.h"
+#include "session/SimulationState.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
         std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money), rank, offices);
     }
-    std::printf("digest %016llx\n", static_cast<unsigned long long>(ComputeWorldDigest()));
+    // Commands that reached a handler still to be written changed nothing.
+    std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
     return 0;
 }

@@ -26,7 +26,7 @@ public:
     ~CVideoSurface() override;
 
     // Hands out the root fields without locking anything; 1.
-    int32_t Lock(TextureLockRecord* record, int32_t mode) override;
+    [[nodiscard]] int32_t Lock(TextureLockRecord* record, int32_t mode) override;
     void Unlock() override {}
     // Locks the display surface and describes it; 0 without a surface or when it cannot be locked.
     int32_t LockImage(kvplat::VexImage* image) override;

@@ -61,7 +61,7 @@ public:
     CMemoryTexture& operator=(const CMemoryTexture&) = delete;
 
     // Modes 1 read, 2 write, 3 both; the record may be null. 1 on success.
-    virtual int32_t Lock(TextureLockRecord* record, int32_t mode);
+    [[nodiscard]] virtual int32_t Lock(TextureLockRecord* record, int32_t mode);
     virtual void Unlock();
     // Locks for reading and writing and describes the pixels in the record's source.
     virtual int32_t LockImage(kvplat::VexImage* image);
@@ -187,7 +187,7 @@ class COffscreenBuffer : public CMemoryTexture {
 public:
     COffscreenBuffer() { m_Kind = TEXKIND_OFFSCREEN; }
     ~COffscreenBuffer() override = default;
-    int32_t Lock(TextureLockRecord* record, int32_t mode) override;
+    [[nodiscard]] int32_t Lock(TextureLockRecord* record, int32_t mode) override;
     void Unlock() override;
     int32_t Create(int32_t width, int32_t height, uint32_t flags) override;
     void PrepareImage() override {}

@@ -10,7 +10,7 @@ public:
     CNullTexture();
     ~CNullTexture() override;
 
-    int32_t Lock(TextureLockRecord* record, int32_t mode) override;
+    [[nodiscard]] int32_t Lock(TextureLockRecord* record, int32_t mode) override;
     void Unlock() override;
     int32_t Create(int32_t width, int32_t height, uint32_t flags) override;
     // Drawing into the null texture does nothing; a bitmap blit answers as done.

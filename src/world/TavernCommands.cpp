@@ -6,9 +6,9 @@
 
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
-#include "session/CommandParams.h"
-#include "session/TradeCommands.h"
-#include "session/TradeSupport.h"
+#include "common/CommandParams.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 #include "world/Kontor.h"
 
 using namespace trade;
@@ -52,7 +52,7 @@ int32_t BuyHandWeapons(CTown& town, CTrader& trader, int kind, int32_t pieces, i
 
 } // namespace
 
-void CmdTavernBuyGoods(GameCommand& cmd) {
+CommandResult CmdTavernBuyGoods(GameCommand& cmd) {
     const int32_t price = Signed(cmd.p2);
     const uint16_t units = Lo16(cmd.p3);
     const uint16_t firstShip = Hi16(cmd.p3);
@@ -61,8 +61,10 @@ void CmdTavernBuyGoods(GameCommand& cmd) {
     const uint8_t good = Byte(cmd.p4, 2);
     const uint8_t town = Byte(cmd.p4, 3);
     CTrader* buyer = TraderOf(buyerIndex);
-    if (!buyer || !IsTown(town) || !IsValidGood(good) || units < 1 || price < 0)
-        return;
+    if (!IsTown(town) || !IsValidGood(good) || units < 1 || price < 0)
+        return Refuse(CommandRefusal::BadParameter);
+    if (!buyer)
+        return Refuse(CommandRefusal::NoSuchRecord);
 
     const int32_t order = units * GoodUnitSize(good);
     const float unitPrice = static_cast<float>(price) / static_cast<float>(order);
@@ -71,7 +73,7 @@ void CmdTavernBuyGoods(GameCommand& cmd) {
     if (firstShip < g_Fleet.GetShipCapacity()) {
         CShip* first = g_Fleet.GetLiveShip(firstShip);
         if (!first)
-            return;
+            return Refuse(CommandRefusal::NoSuchRecord);
         int32_t remaining = order;
         for (CShip* ship : ShipsForDeal(*first, firstShip, buyerIndex, town)) {
             if (remaining <= 0)
@@ -87,13 +89,13 @@ void CmdTavernBuyGoods(GameCommand& cmd) {
     } else {
         CKontor* office = g_World.FindKontor(buyerIndex, town, false);
         if (!office)
-            return;
+            return Refuse(CommandRefusal::NoSuchRecord);
         office->AddStockAtUnitPrice(good, order, unitPrice);
         delivered = order;
     }
     // Nothing could be placed: nothing is bought.
     if (delivered < 1)
-        return;
+        return Refuse(CommandRefusal::NoRoom);
 
     buyer->Spend(ACC_PURCHASES, price);
     if (seller < kTownCount)
@@ -107,9 +109,10 @@ void CmdTavernBuyGoods(GameCommand& cmd) {
         stock = std::max(0, stock - delivered);
     if (place.m_tavern.surplusBuyer == buyerIndex)
         place.m_tavern.surplusBuyer = 0;
+    return kDone;
 }
 
-void CmdBuyWeaponsTavern(GameCommand& cmd) {
+CommandResult CmdBuyWeaponsTavern(GameCommand& cmd) {
     const int32_t price = Signed(cmd.p1);
     int32_t count = Signed(cmd.p2);
     const uint8_t town = Byte(cmd.p3, 0);
@@ -118,8 +121,10 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
     const bool buying = Byte(cmd.p3, 3) != 0;
     const uint16_t firstShip = Lo16(cmd.p4);
     CTrader* trader = TraderOf(traderIndex);
-    if (count < 1 || !IsTown(town) || !trader || kind >= 4 || price < 0)
-        return;
+    if (count < 1 || !IsTown(town) || kind >= 4 || price < 0)
+        return Refuse(CommandRefusal::BadParameter);
+    if (!trader)
+        return Refuse(CommandRefusal::NoSuchRecord);
     const int good = kTradeGoodsCount + kind;
     CTown& place = g_Towns[town];
 
@@ -127,16 +132,21 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
     CKontor* office = nullptr;
     if (firstShip < g_Fleet.GetShipCapacity()) {
         CShip* first = g_Fleet.GetLiveShip(firstShip);
-        if (!first || first->m_owner != traderIndex || first->m_currentTown != town)
-            return;
+        if (!first)
+            return Refuse(CommandRefusal::NoSuchRecord);
+        if (first->m_owner != traderIndex)
+            return Refuse(CommandRefusal::NotAllowed);
+        if (first->m_currentTown != town)
+            return Refuse(CommandRefusal::WrongPlace);
         ships = ShipsForDeal(*first, firstShip, traderIndex, town);
     } else {
         office = g_World.FindKontor(traderIndex, town, false);
         if (!office)
-            return;
+            return Refuse(CommandRefusal::NoSuchRecord);
     }
 
     // One holder's part of the deal; false ends the walk.
+    bool moved = false;
     auto deal = [&](int32_t& held, float& average, CShip* ship) {
         if (buying) {
             if (trader->m_money < 1)
@@ -153,6 +163,7 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
                 return false;
             }
             count -= pieces;
+            moved = true;
         } else {
             const int32_t pieces = std::min(count, held / kUnitsPerWeapon);
             if (pieces < 1)
@@ -162,6 +173,7 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
             const int64_t earned = static_cast<int64_t>(pieces) * price;
             trader->Earn(ACC_SALES, earned);
             count -= pieces;
+            moved = true;
         }
         if (ship) {
             ship->m_changeFlags |= SHIP_CHANGED_CARGO;
@@ -172,26 +184,29 @@ void CmdBuyWeaponsTavern(GameCommand& cmd) {
 
     if (office) {
         deal(office->m_goods.m_stock[good], office->m_averagePrice[good], nullptr);
-        return;
+        return moved ? kDone : Refuse(CommandRefusal::NothingToMove);
     }
     for (CShip* ship : ships)
         if (!deal(ship->m_cargo[good], ship->m_avgPrice[good], ship))
             break;
+    return moved ? kDone : Refuse(CommandRefusal::NothingToMove);
 }
 
-void CmdDeliverOrder(GameCommand& cmd) {
+CommandResult CmdDeliverOrder(GameCommand& cmd) {
     constexpr int kTown = 8, kGood = 9, kOpenUnits = 16, kReward = 20, kTrader = 22, kUnpaid = 23;
     CTrader* trader = TraderOf(cmd.p1);
     EventRecord* order = g_EventQueue.GetRecord(cmd.p3);
     if (!trader || !order || order->m_type != EREIGNIS_LIEFERUNG)
-        return;
+        return Refuse(CommandRefusal::NoSuchRecord);
     const uint8_t town = order->U8(kTown);
     const uint8_t good = order->U8(kGood);
-    if (town >= kTownCount || good >= kTradeGoodsCount || order->U8(kTrader) != cmd.p1)
-        return;
+    if (town >= kTownCount || good >= kTradeGoodsCount)
+        return Refuse(CommandRefusal::BadParameter);
+    if (order->U8(kTrader) != cmd.p1)
+        return Refuse(CommandRefusal::NotAllowed);
     int32_t units = std::min<int32_t>(Lo16(cmd.p4), order->U16(kOpenUnits));
     if (units < 1)
-        return;
+        return Refuse(CommandRefusal::NothingToMove);
     const int32_t unitSize = GoodUnitSize(good);
     int32_t given = 0;
 
@@ -218,7 +233,7 @@ void CmdDeliverOrder(GameCommand& cmd) {
         if (CKontor* office = g_World.FindKontor(static_cast<uint16_t>(cmd.p1), town, false))
             take(office->m_goods.m_stock[good]);
     if (given < 1)
-        return;
+        return Refuse(CommandRefusal::NothingToMove);
 
     const uint16_t open = static_cast<uint16_t>(order->U16(kOpenUnits) - given);
     order->SetU16(kOpenUnits, open);
@@ -232,4 +247,5 @@ void CmdDeliverOrder(GameCommand& cmd) {
             if (slot == recordIndex)
                 slot = kNone16;
     }
+    return kDone;
 }

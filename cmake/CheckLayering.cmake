@@ -1,0 +1,15 @@
+# The world and the fleet sit below the session: they reach it only through the state record
+# and the event interface in src/common. Fails when a file there includes a session header.
+file(GLOB_RECURSE lower ${SOURCE_DIR}/src/world/* ${SOURCE_DIR}/src/fleet/*)
+set(offenders)
+foreach(f ${lower})
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]session/")
+  if(hits)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+    list(APPEND offenders "${rel}: ${hits}")
+  endif()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "world and fleet files must not include session headers:\n  ${text}")
+endif()

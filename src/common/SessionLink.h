@@ -1,0 +1,45 @@
+#pragma once
+// What the world sees of the running session, without knowing the session: the small state
+// record it reads (speed mode, current player, role, session flags) and the calls it makes
+// upward. The session owns both and links them in when it is created; until then a default
+// record (no game, no player) and a no-op event sink stand in, so the world runs on its own.
+#include <cstdint>
+
+// Session flags.
+constexpr uint32_t kSessionSinglePlayer = 0x01;
+constexpr uint32_t kSessionHotSeat = 0x02;
+constexpr uint32_t kSessionNetwork = 0x04;
+constexpr uint32_t kSessionInternet = 0x08;
+constexpr uint32_t kSessionGameRunning = 0x10;
+
+// Speed modes.
+constexpr uint32_t kSpeedNormal = 0;
+constexpr uint32_t kSpeedFast = 1;
+constexpr uint32_t kSpeedSlow = 2;
+
+constexpr uint32_t kNoPlayer = 0xFFFF;
+
+struct SessionState {
+    uint32_t m_flags = 0;
+    int32_t m_role = -1;  // 0 host or local; -1 none or searching; 1..7 a client's slot
+    uint32_t m_currentPlayer = kNoPlayer;
+    uint32_t m_speedMode = kSpeedNormal;
+
+    bool IsHotSeat() const { return (m_flags & kSessionHotSeat) != 0; }
+};
+
+// The calls the world makes into the session.
+class ISessionEvents {
+public:
+    virtual ~ISessionEvents() = default;
+    // Tells a trader's player about an event (notice, speed, hot-seat turn).
+    virtual void InterruptForEvent(uint32_t /*trader*/, uint32_t /*mode*/, uint32_t /*placeX*/,
+                                   uint32_t /*placeY*/, uint32_t /*noticeKind*/, uint32_t /*noticeRow*/) {}
+};
+
+// The linked session's state, or the default record.
+const SessionState& CurrentSession();
+// The linked session's event sink, or the no-op one.
+ISessionEvents& SessionEvents();
+// Links a session's record and sink; null puts the default back.
+void LinkSession(const SessionState* state, ISessionEvents* events);

@@ -1,0 +1,313 @@
+#include "session/SimulationState.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/ByteIO.h"
+#include "common/Random.h"
+#include "fleet/EventQueue.h"
+#include "fleet/Fleet.h"
+#include "fleet/RoutePointList.h"
+#include "session/GameSession.h"
+#include "session/WorldDigest.h"
+#include "world/ExplorationMap.h"
+#include "world/LabourRequestList.h"
+#include "world/MessageList.h"
+#include "world/NameGenerator.h"
+#include "world/PriceTable.h"
+#include "world/StatHistory.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace {
+
+// Objects whose type cannot be assigned a fresh copy are destroyed and built again in place.
+template <typename T> void Rebuild(T& object) {
+    std::destroy_at(&object);
+    std::construct_at(&object);
+}
+
+void WriteNothing(ByteWriter&) {}
+void ResetNothing() {}
+
+// --- the fleet, field by field until it has its save section ------------------------------
+
+void WriteShip(ByteWriter& w, const CShip& s) {
+    w.U8(s.m_owner);
+    w.U8(s.m_heading);
+    w.U16(s.m_detourMark);
+    w.U16(s.m_nextOfOwner);
+    w.U16(s.m_nextInList);
+    w.U16(s.m_convoy);
+    w.U16(s.m_seaPrev);
+    w.U16(s.m_seaNext);
+    w.U8(s.m_class);
+    w.U8(s.m_level);
+    w.I32(s.m_capacity);
+    w.I32(s.m_maxHull);
+    w.I32(s.m_hull);
+    w.I32(s.m_x);
+    w.I32(s.m_y);
+    // The route by its points (the pointer differs from run to run).
+    const int32_t points = s.m_route ? s.m_route->Count() : -1;
+    w.I32(points);
+    for (int32_t i = 0; i < points; ++i) {
+        w.I16(s.m_route->m_points[i].x);
+        w.I16(s.m_route->m_points[i].y);
+    }
+    w.I32(s.m_stepX);
+    w.I32(s.m_stepY);
+    w.I32(s.m_speedFigure);
+    w.U16(s.m_routeIndex);
+    w.U8(s.m_routeOwned);
+    w.U8(s.m_originTown);
+    w.U8(s.m_destTown);
+    w.U8(s.m_currentTown);
+    w.U16(s.m_chaseTarget);
+    w.I16(s.m_readiness);
+    w.U16(s.m_crew);
+    w.U16(s.m_captain);
+    w.U32(s.m_arrivalTick);
+    w.I32(s.m_plannedArrival);
+    w.U32(s.m_lastDecisionTick);
+    w.U16(s.m_shipsInSight[0]);
+    w.U16(s.m_shipsInSight[1]);
+    for (int g = 0; g < kGoodsCount; ++g) {
+        w.I32(s.m_cargo[g]);
+        w.F32(s.m_avgPrice[g]);
+    }
+    w.I32(s.m_cargoValue);
+    w.I32(s.m_cargoLoad);
+    w.I32(s.m_extraWeight);
+    w.I32(s.m_weaponStrength);
+    w.I32(s.m_tradeBalance);
+    w.I32(s.m_account2);
+    w.F32(s.m_shippedCargoSum);
+    w.U16(s.m_voyageCount);
+    w.U16(s.m_routeStop);
+    w.U16(s.m_state);
+    w.U16(s.m_flags);
+    w.U16(s.m_stateTimer);
+    w.U8(s.m_homeTown);
+    w.U8(s.m_finalDest);
+    w.Bytes(s.m_weaponSlots, sizeof s.m_weaponSlots);
+    w.U16(s.m_armedCrew);
+    w.U8(s.m_passengerLoads);
+    w.U8(s.m_travellerFlag);
+    w.U8(s.m_attackFlag);
+    w.U8(s.m_formerOwner);
+    w.U16(s.m_nameIndex);
+    w.Bytes(s.m_name, sizeof s.m_name);
+}
+
+void WriteConvoy(ByteWriter& w, const CConvoy& c) {
+    w.U8(c.m_owner);
+    w.U8(c.m_classMask);
+    w.Bytes(c.m_expeditionChoice, sizeof c.m_expeditionChoice);
+    w.I32(c.m_capacity);
+    w.U16(c.m_next);
+    w.U16(c.m_firstMember);
+    w.U32(c.m_minSpeed);
+    w.U16(c.m_leader);
+    w.U16(c.m_state);
+    w.U16(c.m_flags);
+    w.U16(c.m_timer);
+    w.U16(c.m_currentTown);
+    w.U8(c.m_originTown);
+    w.U8(c.m_destTown);
+    w.I16(c.m_farX);
+    w.I16(c.m_farY);
+    w.U32(c.m_expeditionWord);
+    w.I32(c.m_voyageMoney);
+}
+
+void WriteCaptain(ByteWriter& w, const CCaptain& c) {
+    w.U16(c.m_link);
+    w.U8(c.m_firstName);
+    w.U8(c.m_familyName);
+    w.U32(c.m_birthTick);
+    w.I32(c.m_wage);
+    w.U8(c.m_tavern);
+    w.Bytes(c.m_skills, sizeof c.m_skills);
+    w.U16(c.m_word);
+    w.U8(c.m_flag);
+    w.U8(c.m_reservedFor);
+}
+
+void WriteFleet(ByteWriter& w) {
+    const CFleet& f = g_Fleet;
+    w.U32(static_cast<uint32_t>(f.m_ships.size()));
+    for (const CShip& s : f.m_ships)
+        WriteShip(w, s);
+    w.U32(static_cast<uint32_t>(f.m_convoys.size()));
+    for (const CConvoy& c : f.m_convoys)
+        WriteConvoy(w, c);
+    w.U32(static_cast<uint32_t>(f.m_captains.size()));
+    for (const CCaptain& c : f.m_captains)
+        WriteCaptain(w, c);
+    w.U32(static_cast<uint32_t>(f.m_bands.size()));
+    for (const CPirateBand& b : f.m_bands) {
+        w.U16(b.m_firstShip);
+        w.U16(b.m_firstWaitingConvoy);
+        w.I16(b.m_homeX);
+        w.I16(b.m_homeY);
+        for (int32_t v : b.m_spare)
+            w.I32(v);
+    }
+    for (const WeatherSlot& slot : f.m_weather) {
+        w.U16(slot.m_ship);
+        w.U16(slot.m_duration);
+        w.I16(slot.m_x);
+        w.I16(slot.m_y);
+        w.U16(slot.m_kind);
+    }
+    for (uint16_t v : {f.m_captainFreeHead, f.m_shipFreeHead, f.m_convoyFreeHead, f.m_portListHead,
+                       f.m_seaListHead, f.m_convoyListHead, f.m_nameCursor, f.m_nameStep, f.m_spareWord,
+                       f.m_acquisitionRange2, f.m_pursuitRange2, f.m_scanHalfWidth})
+        w.U16(v);
+}
+
+void WriteEventQueue(ByteWriter& w) {
+    w.U32(static_cast<uint32_t>(g_EventQueue.m_records.size()));
+    for (const EventRecord& e : g_EventQueue.m_records) {
+        w.U32(e.m_due);
+        w.U16(e.m_next);
+        w.U16(e.m_type);
+        w.Bytes(e.m_payload, sizeof e.m_payload);
+    }
+    w.U16(g_EventQueue.m_head);
+    w.U16(g_EventQueue.m_freeHead);
+}
+
+// --- the session: the game's settings and turns, which every machine holds alike ------------
+
+void WriteSession(ByteWriter& w) {
+    const CGameSession& s = g_GameSession;
+    for (uint32_t v : {s.m_speedMode, s.m_running, s.m_hotSeat, s.m_autosaveOn, s.m_saveOnEveryMachine,
+                       s.m_msPerTickNormal, s.m_msPerTickFast})
+        w.U32(v);
+    for (const PendingTurn& turn : s.m_pendingTurns) {
+        w.U16(turn.trader);
+        w.U16(turn.placeX);
+        w.U16(turn.placeY);
+        w.U8(turn.noticeKind);
+        w.U8(turn.noticeRow);
+    }
+}
+
+void WriteWorld(ByteWriter& w) { g_World.Save(w); }
+
+void WriteTowns(ByteWriter& w) {
+    for (const CTown& town : g_Towns)
+        town.Save(w);
+}
+
+void WriteGoodsEnRoute(ByteWriter& w) {
+    for (const auto& town : g_GoodsEnRoute)
+        for (int32_t amount : town)
+            w.I32(amount);
+}
+
+void WritePriceTable(ByteWriter& w) {
+    const CPriceTable& p = g_PriceTable;
+    for (int g = 0; g < kGoodsCount; ++g) {
+        w.F32(p.m_inverseBase[g]);
+        w.F32(p.m_inverseBase2[g]);
+    }
+    w.F32(p.m_leatherMeatRatio);
+    w.F32(p.m_saleFactor0);
+}
+
+void WriteLabourRequests(ByteWriter& w) {
+    w.I32(g_LabourRequests.Size());
+    for (int i = 0; i < g_LabourRequests.Size(); ++i) {
+        w.I16(g_LabourRequests[i].key);
+        w.U8(g_LabourRequests[i].count);
+    }
+}
+
+constexpr int kStartNeedsLevel = 1;
+
+const SimulationObject kObjects[] = {
+    {"g_SimRandom", [] { g_SimRandom.Seed(1); }, [](ByteWriter& w) { w.U32(g_SimRandom.State()); }, nullptr},
+    {"g_World", [] { g_World = CWorld(); }, WriteWorld, nullptr},
+    {"g_Towns",
+     [] {
+         for (int t = 0; t < kTownCount; ++t) {
+             g_Towns[t] = CTown();
+             g_Towns[t].Reset(static_cast<uint8_t>(t));
+         }
+     },
+     WriteTowns, nullptr},
+    {"CTown::s_needsLevel", [] { CTown::SetCitizenNeedsLevel(kStartNeedsLevel); },
+     [](ByteWriter& w) { w.I32(CTown::GetCitizenNeedsLevel()); }, nullptr},
+    {"g_GoodsEnRoute", [] { std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute); }, WriteGoodsEnRoute,
+     nullptr},
+    {"g_Fleet", [] { Rebuild(g_Fleet); }, WriteFleet,
+     "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
+     "counters "
+     "(the local lookout's sightings) and the local player's fleet counts"},
+    {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
+    {"g_Letters", ResetNothing, WriteNothing, nullptr},
+    {"g_PriceTable", [] { g_PriceTable = CPriceTable(); }, WritePriceTable, nullptr},
+    {"g_GuildExploration", [] { g_GuildExploration = CExplorationMap(); },
+     [](ByteWriter& w) { g_GuildExploration.Save(w); }, nullptr},
+    {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
+    {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
+    {"g_NameGenerator", ResetNothing, WriteNothing, nullptr},
+    {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
+     "everything but the game's settings and turns: the flags, role and current player, the command queues "
+     "and "
+     "page rings, the peers, the network and chat state, the sync digest, the frame-clock timers of steps "
+     "and "
+     "autosaves, and the results of the commands run here (this machine's session; the reset keeps them "
+     "too)"},
+};
+
+const OtherGlobal kOtherGlobals[] = {
+    {"g_UiRandom", "effects and sounds draw from it, never the simulation"},
+    {"g_views", "the seam to the screens; no-op objects by default"},
+    {"g_noSeaBattles", "a no-op view"},
+    {"g_noNetworkSetup", "a no-op view"},
+    {"g_noTownView", "a no-op view"},
+    {"g_noGameScreen", "a no-op view"},
+    {"g_noNavMap", "a no-op view"},
+    {"g_noHarbourTraffic", "a no-op view"},
+    {"g_noTownSieges", "a no-op view"},
+    {"g_noVideoParchment", "a no-op view"},
+    {"g_noSession", "the session record the world reads while no session is linked"},
+    {"g_noSessionEvents", "the no-op event sink"},
+    {"g_session", "the link to the session record (g_GameSession)"},
+    {"g_sessionEvents", "the link to the session's event sink (g_GameSession)"},
+    {"g_sessionLinked", "links g_GameSession at start-up"},
+    {"g_observer", "a test hook that sees the commands executed"},
+    {"s_now", "the frame clock, real time of this machine"},
+    {"s_budget", "a test hook that makes command blocks fail to grow"},
+};
+
+}  // namespace
+
+std::span<const SimulationObject> SimulationObjects() { return kObjects; }
+std::span<const OtherGlobal> OtherGlobals() { return kOtherGlobals; }
+
+void ResetSimulation() {
+    for (const SimulationObject& object : kObjects)
+        object.reset();
+}
+
+uint64_t HashSimulation() {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(g_World.GetSaveSize() + 256 * 1024);
+    ByteWriter out(bytes);
+    for (const SimulationObject& object : kObjects)
+        object.write(out);
+    return Fnv1a64(bytes.data(), bytes.size());
+}
+
+uint64_t HashSimulationObject(const SimulationObject& object) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(bytes);
+    object.write(out);
+    return Fnv1a64(bytes.data(), bytes.size());
+}
