@@ -33,23 +33,22 @@ void CEventQueue::SortInHead() {
         return;
     // The successor becomes the head; the record goes in front of the first later record.
     m_head = next;
-    uint16_t at = next;
-    for (size_t guard = 0; guard < capacity; ++guard) {
+    for (uint16_t at : Chain(next)) {
         const uint16_t after = m_records[at].m_next;
         if (after >= capacity || m_records[after].m_due > record.m_due) {
             record.m_next = after >= capacity ? kNone16 : after;
             m_records[at].m_next = index;
             return;
         }
-        at = after;
     }
+    // A queue that runs in a circle has no place for it: it stays the head rather than being lost.
+    m_head = index;
 }
 
 void CEventQueue::RemoveByType(uint16_t type) {
     const size_t capacity = m_records.size();
     uint16_t prev = kNone16;
-    uint16_t at = m_head;
-    for (size_t guard = 0; at < capacity && guard < capacity; ++guard) {
+    for (uint16_t at : Chain(m_head)) {
         EventRecord& record = m_records[at];
         const uint16_t next = record.m_next;
         if (record.m_type == type) {
@@ -63,7 +62,6 @@ void CEventQueue::RemoveByType(uint16_t type) {
         } else {
             prev = at;
         }
-        at = next;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/IndexChain.h"
 #include "common/Indexes.h"
 
 // Event types named by the code that uses them.
@@ -69,6 +70,11 @@ public:
     void SumLoansOfTrader(uint16_t trader, int32_t* net, int32_t* debt) const;
 
     uint16_t GetCapacity() const { return static_cast<uint16_t>(m_records.size()); }
+    // A bounded walk over the records linked from first (the due list, the free list).
+    auto Chain(uint16_t first) const {
+        return IndexChain(first, static_cast<uint32_t>(m_records.size()),
+                          [this](uint16_t i) { return m_records[i].m_next; });
+    }
 
     std::vector<EventRecord> m_records;
     uint16_t m_head = kNone16;

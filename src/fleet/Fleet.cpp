@@ -126,18 +126,16 @@ void CFleet::ReleaseShipEntry(uint16_t index) {
 }
 
 bool CFleet::IsConvoyFree(uint16_t index) const {
-    // The free list ends at the first index not below the capacity; the walk is bounded so
-    // that a damaged list cannot loop.
-    size_t steps = 0;
-    for (uint16_t i = m_convoyFreeHead; i < m_convoys.size() && steps <= m_convoys.size(); i = m_convoys[i].m_next, ++steps)
+    for (uint16_t i : IndexChain(m_convoyFreeHead, static_cast<uint32_t>(m_convoys.size()),
+                                 [this](uint16_t k) { return m_convoys[k].m_next; }))
         if (i == index)
             return true;
     return false;
 }
 
 bool CFleet::IsCaptainFree(uint16_t index) const {
-    size_t steps = 0;
-    for (uint16_t i = m_captainFreeHead; i < m_captains.size() && steps <= m_captains.size(); i = m_captains[i].m_link, ++steps)
+    for (uint16_t i : IndexChain(m_captainFreeHead, static_cast<uint32_t>(m_captains.size()),
+                                 [this](uint16_t k) { return m_captains[k].m_link; }))
         if (i == index)
             return true;
     return false;

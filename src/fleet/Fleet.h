@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/IndexChain.h"
 #include "common/Indexes.h"
 #include "fleet/Captain.h"
 #include "fleet/Convoy.h"
@@ -44,6 +45,12 @@ public:
     CCaptain* GetCaptain(uint32_t index) { return index < m_captains.size() ? &m_captains[index] : nullptr; }
     const CCaptain* GetCaptain(uint32_t index) const {
         return index < m_captains.size() ? &m_captains[index] : nullptr;
+    }
+    // A bounded walk over the ships of a list that starts at first and continues through the
+    // given link field (an owner chain, a convoy's members, a port or free list).
+    auto ShipChain(uint16_t first, uint16_t CShip::*link) const {
+        return IndexChain(first, static_cast<uint32_t>(m_ships.size()),
+                          [this, link](uint16_t i) { return m_ships[i].*link; });
     }
     // The live ship or convoy of that index, else null.
     CShip* GetLiveShip(uint32_t index);

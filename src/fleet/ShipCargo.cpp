@@ -171,14 +171,11 @@ void CShip::MarkConvoyGoods() {
     CConvoy* convoy = g_Fleet.GetConvoy(m_convoy);
     if (!convoy)
         return;
-    const uint16_t capacity = g_Fleet.GetShipCapacity();
-    uint16_t member = convoy->m_firstMember;
-    for (size_t guard = 0; member < capacity && guard < capacity; ++guard) {
+    for (uint16_t member : g_Fleet.ShipChain(convoy->m_firstMember, &CShip::m_nextInList)) {
         const CShip& other = g_Fleet.m_ships[member];
         for (int good = 0; good < kGoodsCount; ++good)
             if (other.m_cargo[good] > 0 && m_cargo[good] == 0)
                 m_cargo[good] = 1;
-        member = other.m_nextInList;
     }
 }
 

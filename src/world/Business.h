@@ -41,8 +41,63 @@ enum WorkforceType : uint8_t {
     WF_HEMP_PLANTERS,
 };
 
+// What a workforce type makes and takes: its output good, a second output (-1 for none) and
+// up to two inputs, each with how much one unit of the main output (num / den) and one unit of
+// the second output (num2 / den2) takes. The daily production takes its inputs by these
+// ratios and the office's cost figures count them the same way. The smithy's inputs depend on
+// what it makes and are its own.
+struct RecipeInput {
+    int good;
+    int64_t num, den;    // per unit of the main output
+    int64_t num2, den2;  // per unit of the second output
+    // The input that the outputs u (main) and v (second) take, each part rounded down.
+    int64_t For(int64_t u, int64_t v = 0) const { return u * num / den + v * num2 / den2; }
+};
+struct ProductionRecipe {
+    int output;  // -1 for the soldiers, shipyard workers and bricklayers
+    int second;  // train oil (only where the town has whaling), leather
+    int inputCount;
+    RecipeInput inputs[2];
+};
+namespace recipe_table {
+inline constexpr RecipeInput kNoInput{-1, 0, 1, 0, 1};
+constexpr RecipeInput Per(int good, int64_t num, int64_t den) { return {good, num, den, 0, 1}; }
+constexpr ProductionRecipe Makes(int output) { return {output, -1, 0, {kNoInput, kNoInput}}; }
+constexpr ProductionRecipe Makes(int output, RecipeInput input) { return {output, -1, 1, {input, kNoInput}}; }
+constexpr ProductionRecipe Makes(int output, RecipeInput a, RecipeInput b) { return {output, -1, 2, {a, b}}; }
+
+inline constexpr ProductionRecipe kRecipes[kWorkforceTypeCount] = {
+    Makes(-1),  // soldiers
+    Makes(-1),  // shipyard workers
+    Makes(-1),  // bricklayers
+    Makes(GOOD_SKINS, Per(GOOD_IRON_GOODS, 1, 20), Per(GOOD_HEMP, 1, 20)),
+    {GOOD_FISH, GOOD_TRAIN_OIL, 2, {Per(GOOD_SALT, 1, 5), Per(GOOD_HEMP, 1, 10)}},
+    Makes(GOOD_BEER, Per(GOOD_GRAIN, 1, 4), Per(GOOD_TIMBER, 1, 10)),
+    Makes(GOOD_IRON_GOODS, Per(GOOD_IRON_ORE, 1, 1), Per(GOOD_TIMBER, 2, 1)),
+    Makes(GOOD_HONEY),
+    Makes(GOOD_GRAIN),
+    {GOOD_MEAT, GOOD_LEATHER, 2, {{GOOD_SALT, 1, 4, 1, 10}, {GOOD_TIMBER, 0, 1, 1, 5}}},
+    Makes(GOOD_TIMBER),
+    Makes(GOOD_CLOTH, Per(GOOD_WOOL, 1, 1)),
+    Makes(GOOD_SALT, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_IRON_ORE),
+    Makes(GOOD_WOOL),
+    Makes(GOOD_WINE),
+    Makes(GOOD_POTTERY, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_TILES, Per(GOOD_TIMBER, 1, 2)),
+    Makes(GOOD_PITCH, Per(GOOD_TIMBER, 1, 1)),
+    Makes(GOOD_SWORD),
+    Makes(GOOD_HEMP),
+};
+inline constexpr ProductionRecipe kNoRecipe = Makes(-1);
+} // namespace recipe_table
+
+// The recipe of a workforce type; an unknown type makes and takes nothing.
+inline const ProductionRecipe& GetProductionRecipe(int type) {
+    return type >= 0 && type < kWorkforceTypeCount ? recipe_table::kRecipes[type] : recipe_table::kNoRecipe;
+}
 // Output good of a workforce type; -1 for the soldiers, shipyard workers and bricklayers.
-int GetWorkforceOutputGood(int type);
+inline int GetWorkforceOutputGood(int type) { return GetProductionRecipe(type).output; }
 // Workers one building of the workforce type employs.
 int32_t GetWorkersPerBuilding(int type);
 // The name the program shows ("soldiers" ... "hemp planters"); "" for an unknown type.
@@ -181,6 +236,9 @@ private:
     void RunHempPlanters(ProductionDay& day);
     // A routine with one input of u / divisor: a short input cuts u to divisor x the stock.
     // needed is what the day's figures book as wanted of the input.
-    void RunWithoutInput(ProductionDay& day, int output);
-    void RunWithOneInput(ProductionDay& day, int output, int input, int64_t u, int64_t needed, int64_t divisor);
+    // The output u0 of the type's recipe, each input in turn cutting it to what it covers.
+    // The day's need counts the inputs of the needed output plus, apart, those of a reserve.
+    void RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutput, int64_t reserveOutput = 0);
+    // The day's output of the workers by the recipe, the inputs needed for just that.
+    void RunByRecipe(ProductionDay& day);
 };

@@ -17,52 +17,11 @@ constexpr int32_t kWhalingWage = 25;
 constexpr float kTrainOilShare = 0.4f;
 constexpr float kLeatherShare = 0.49f;
 
-// An input of a producing type: the good and how much of it one unit of the main output
-// (num / den) or of the second output (num2 / den2) needs.
-struct InputRatio {
-    int good;
-    int64_t num, den;     // per unit of the main output
-    int64_t num2, den2;   // per unit of the second output
-};
-
-// The inputs of each type as the building window and the cost account count them.
-int InputsOf(int type, InputRatio out[2]) {
-    switch (type) {
-    case WF_SKIN_HUNTERS:
-        out[0] = {GOOD_IRON_GOODS, 1, 20, 0, 1};
-        out[1] = {GOOD_HEMP, 1, 20, 0, 1};
-        return 2;
-    case WF_FISHERMEN:
-        out[0] = {GOOD_SALT, 1, 5, 0, 1};
-        out[1] = {GOOD_HEMP, 1, 10, 0, 1};
-        return 2;
-    case WF_BREWERS:
-        out[0] = {GOOD_GRAIN, 1, 4, 0, 1};
-        out[1] = {GOOD_TIMBER, 1, 10, 0, 1};
-        return 2;
-    case WF_WORKSHOP:
-        out[0] = {GOOD_IRON_ORE, 1, 1, 0, 1};
-        out[1] = {GOOD_TIMBER, 2, 1, 0, 1};
-        return 2;
-    case WF_CATTLE_BREEDERS:
-        out[0] = {GOOD_SALT, 1, 4, 1, 10};
-        out[1] = {GOOD_TIMBER, 0, 1, 1, 5};
-        return 2;
-    case WF_WEAVERS: out[0] = {GOOD_WOOL, 1, 1, 0, 1}; return 1;
-    case WF_SALT_MAKERS:
-    case WF_POTTERS:
-    case WF_PITCH_DISTILLERY: out[0] = {GOOD_TIMBER, 1, 1, 0, 1}; return 1;
-    case WF_TILE_MAKERS: out[0] = {GOOD_TIMBER, 1, 2, 0, 1}; return 1;
-    default: return 0;
-    }
-}
-
 // The second output: train oil for fishermen where the town has whaling, leather for cattle
 // breeders; -1 for none.
 int SecondGood(int type, int town) {
-    if (type == WF_FISHERMEN) return g_Towns[town].m_townWord != 0 ? GOOD_TRAIN_OIL : -1;
-    if (type == WF_CATTLE_BREEDERS) return GOOD_LEATHER;
-    return -1;
+    if (type == WF_FISHERMEN && g_Towns[town].m_townWord == 0) return -1;
+    return GetProductionRecipe(type).second;
 }
 
 // Whole units into tenths of a barrel (barrel goods) or of a load.
@@ -110,11 +69,10 @@ void CBusiness::UpdateAveragePrice(CKontor& office, int32_t firstAmount, int32_t
     const int32_t upkeep = m_finishedCapacity / GetWorkersPerBuilding(type) * town.m_upkeepRate;
     float cost = static_cast<float>(wages) + static_cast<float>(upkeep);
     if (type != WF_CATTLE_BREEDERS) {
-        InputRatio inputs[2];
-        const int n = InputsOf(type, inputs);
-        for (int i = 0; i < n; ++i) {
-            const int64_t used = static_cast<int64_t>(firstAmount) * inputs[i].num / inputs[i].den;
-            cost += static_cast<float>(used) * office.m_averagePrice[inputs[i].good];
+        const ProductionRecipe& recipe = GetProductionRecipe(type);
+        for (int i = 0; i < recipe.inputCount; ++i) {
+            const RecipeInput& input = recipe.inputs[i];
+            cost += static_cast<float>(input.For(firstAmount)) * office.m_averagePrice[input.good];
         }
     }
 
@@ -164,11 +122,10 @@ void CBusiness::DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& 
 
     // Seven days of the inputs that today's output implies; short when the office holds less
     // than one day of it.
-    InputRatio inputs[2];
-    const int n = InputsOf(type, inputs);
+    const ProductionRecipe& recipe = GetProductionRecipe(type);
     bool inputMissing = false;
-    for (int i = 0; i < n; ++i) {
-        const InputRatio& in = inputs[i];
+    for (int i = 0; i < recipe.inputCount; ++i) {
+        const RecipeInput& in = recipe.inputs[i];
         const int64_t day = made1 * in.num / in.den + made2 * in.num2 / in.den2;
         const int64_t week = (made1 * 7 * in.num / in.den) + (made2 * 7 * in.num2 / in.den2);
         info.consumedGoods[i] = static_cast<uint8_t>(in.good);

@@ -75,8 +75,8 @@ void CBusiness::PayWages(uint16_t owner, CKontor& office) {
     int32_t wage = m_workers * GetWorkforceWage(m_type, human) / 3;
     if (m_type == WF_FISHERMEN && g_Towns[m_town % kTownCount].m_townWord != 0)
         wage += human ? m_workers * 25 / 3 : m_workers * 7;
-    trader.m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] += wage;
-    trader.m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD] += wage;
+    trader.BookToAccount(CTrader::ACC_OFFICE_WAGES_WEEK, wage);
+    trader.BookToAccount(CTrader::ACC_OFFICE_WAGES_PERIOD, wage);
     office.m_workersToday = static_cast<uint16_t>(office.m_workersToday + m_workers);
     office.m_workerCapacity = static_cast<uint16_t>(office.m_workerCapacity + m_finishedCapacity);
     office.m_weeklyStats[CKontor::STAT_WAGES][0] += wage;

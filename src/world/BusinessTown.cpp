@@ -28,7 +28,6 @@ constexpr int32_t kGuardPay[CTown::kGuardKinds] = {1000, 800, 1200, 1400};
 constexpr uint32_t kGuardAlarmFlags = 0x0F10;  // siege and flags 8..11
 constexpr int32_t kPopulationPerSwordUnit = 80;
 constexpr int32_t kWallPerUnit = 5;
-constexpr uint8_t kLetterGuardPay = 73;
 
 uint16_t& Reserve(CBusiness& b) { return b.m_favouredCapacity; }
 
@@ -48,7 +47,7 @@ void CBusiness::ProduceDaily(CGoodsStore& store) {
     CTown& town = g_Towns[m_town];
     const int type = m_type;
 
-    // 1. Production. A stock already above its fourth threshold keeps its value: the day's
+    // Production. A stock already above its fourth threshold keeps its value: the day's
     // output is thrown away, the inputs stay used.
     const uint8_t product = type == WF_SMITHY ? ChooseSmithyProduct() : kSmithyNothingShort;
     const int good = JudgedGood(type, product);
@@ -60,7 +59,7 @@ void CBusiness::ProduceDaily(CGoodsStore& store) {
         if (before > town.T(good, 3)) store.m_stock[good] = before;
     }
 
-    // 2. Worker target.
+    // Worker target.
     int32_t target;
     switch (type) {
     case WF_SOLDIERS:
@@ -77,13 +76,13 @@ void CBusiness::ProduceDaily(CGoodsStore& store) {
     default: target = GetWorkerDemand(); break;
     }
 
-    // 3. Enough or too many: the surplus waits in the reserve.
+    // Enough or too many: the surplus waits in the reserve.
     if (m_workers >= target) {
         ReleaseTownWorkers(m_workers - target);
         return;
     }
 
-    // 4. Too few: the reserve first, then direct hiring and the labour market.
+    // Too few: the reserve first, then direct hiring and the labour market.
     int32_t need = target - m_workers;
     const int32_t fromReserve = std::min<int32_t>(need, Reserve(*this));
     Reserve(*this) = static_cast<uint16_t>(Reserve(*this) - fromReserve);
@@ -143,7 +142,7 @@ void CBusiness::ManageTownGuard() {
     if (m_town >= kTownCount) return;
     CTown& town = g_Towns[m_town];
 
-    // 1. Once a week the recruits of each kind become one standing unit more.
+    // Once a week the recruits of each kind become one standing unit more.
     if (TickToDay(g_World.GetTick()) % kDaysPerWeek == 0) {
         for (int k = 0; k < CTown::kGuardKinds; ++k) {
             if (town.m_guardRecruited[k] == 0 || town.m_guardStanding[k] == 0xFF) continue;
@@ -152,7 +151,7 @@ void CBusiness::ManageTownGuard() {
         }
     }
 
-    // 2. The guard's size follows its units; four beggars become poor for each soldier more.
+    // The guard's size follows its units; four beggars become poor for each soldier more.
     int32_t units = 0;
     for (int k = 0; k < CTown::kGuardKinds; ++k) units += GuardUnits(town, k);
     const int32_t soldiers = std::min(kSoldiersPerUnit * units, 0xFFFF);
@@ -177,15 +176,14 @@ void CBusiness::ManageTownGuard() {
         town.RecountPopulation();
     }
 
-    // 3. A human mayor pays the guard on the first day of each month, and keeps it as it is.
+    // A human mayor pays the guard on the first day of each month, and keeps it as it is.
     const uint8_t mayor = town.m_council.m_mayor;
     if (mayor < g_World.GetTraderCount() && g_World.GetTrader(mayor)->IsHuman()) {
         if (g_World.m_day != 1) return;
         int32_t sum = 0;
         for (int k = 0; k < CTown::kGuardKinds; ++k) sum += GuardUnits(town, k) * kGuardPay[k];
         CTrader& trader = *g_World.GetTrader(mayor);
-        trader.m_money -= sum;
-        trader.m_accounts[CTrader::ACC_OTHER_EXPENSES] += sum;
+        trader.Spend(CTrader::ACC_OTHER_EXPENSES, sum);
         CMessage letter;
         letter.m_kind = kLetterGuardPay;
         letter.m_subKind = town.m_index;
@@ -197,7 +195,7 @@ void CBusiness::ManageTownGuard() {
         return;
     }
 
-    // 4. Otherwise the town keeps its guard: all kinds at once in an emergency; else swords by
+    // Otherwise the town keeps its guard: all kinds at once in an emergency; else swords by
     // the population and the other kinds by the size of the wall, one unit a day.
     if (town.m_stateFlags & kGuardAlarmFlags) {
         for (int k = 0; k < CTown::kGuardKinds; ++k) town.HireGuardUnit(k);

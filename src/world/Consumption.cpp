@@ -4,6 +4,7 @@
 
 #include "common/SessionLink.h"
 #include "common/SimMath.h"
+#include "common/NoticeKinds.h"
 #include "common/Views.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kFamineMax = 80;
-constexpr uint8_t kFamineLetterKind = 53;
-constexpr uint32_t kFamineNotice = 25;
 constexpr int kFamineFilm = 17;
 constexpr int kNoScarceGood = 49;
 constexpr uint32_t kNoOutOfStockGood = 31u << 18;
@@ -97,14 +96,14 @@ void CTown::ConsumeGoodsDaily() {
 // The chronicle, the human traders at home here and the local player's film hear of a famine.
 void CTown::NotifyFamine() {
     CMessage letter;
-    letter.m_kind = kFamineLetterKind;
+    letter.m_kind = kLetterFamine;
     letter.m_subKind = m_index;
     g_Letters.Post(CMessageList::kToChronicle, letter);
 
     for (int trader = g_World.GetTraderCount() - 1; trader >= kTownCount; --trader) {
         const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(trader));
         if (!t->IsHuman() || t->m_homeTown != m_index) continue;
-        SessionEvents().InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kFamineNotice, m_index);
+        SessionEvents().InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kNoticeFamine, m_index);
         if (static_cast<uint32_t>(trader) == CurrentSession().m_currentPlayer) {
             Views().videoParchment->Open();
             Views().videoParchment->Announce(kFamineFilm, m_index, 0, nullptr, nullptr);

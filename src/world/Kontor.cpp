@@ -14,6 +14,7 @@
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr int32_t kFreeStorage[CKontor::kMaxExtensionLevel + 1] = {100000, 200000, 300000, 400000};
@@ -172,11 +173,9 @@ void CKontor::TakeBuildingMaterial(int good, int32_t& amount) {
     int32_t& stock = m_goods.m_stock[good];
     if (stock < amount && HasTown() && m_owner < g_World.GetTraderCount()) {
         const int32_t unit = ShipCargoUnit(good);
-        const uint32_t capacity = g_Fleet.GetShipCapacity();
-        uint16_t s = g_World.GetTrader(m_owner)->m_firstShip;
-        for (uint32_t steps = 0; steps < capacity && amount > 0; ++steps) {
+        for (uint16_t s : TraderShips(*g_World.GetTrader(m_owner))) {
+            if (amount <= 0) break;
             CShip* ship = g_Fleet.GetShip(s);
-            if (!ship) break;
             if (ship->m_currentTown == m_town && ship->m_state < kShipStateLoadingLimit && ship->m_cargo[good] > 0) {
                 int32_t& cargo = ship->m_cargo[good];
                 if (cargo < amount) {
@@ -189,7 +188,6 @@ void CKontor::TakeBuildingMaterial(int good, int32_t& amount) {
                 ship->m_changeFlags |= SHIP_CHANGED_CARGO;
                 ship->UpdateLoad();
             }
-            s = ship->m_nextOfOwner;
         }
     }
     const int32_t taken = std::clamp(stock, 0, amount);
@@ -204,10 +202,10 @@ void CKontor::ChargeDailyCosts() {
     if (!owner || !HasTown()) return;
     const int32_t rate = g_Towns[m_town].m_upkeepRate;
     const int32_t tax = rate * (m_productionBuildings + m_houses + 1);
-    owner->m_accounts[CTrader::ACC_OFFICE_TAX_WEEK] += tax;
-    owner->m_accounts[CTrader::ACC_OFFICE_TAX_PERIOD] += tax;
+    owner->BookToAccount(CTrader::ACC_OFFICE_TAX_WEEK, tax);
+    owner->BookToAccount(CTrader::ACC_OFFICE_TAX_PERIOD, tax);
     m_weeklyStats[STAT_OFFICE_TAX][0] += tax;
-    owner->m_accounts[CTrader::ACC_HOUSE_TAX_WEEK] += rate * m_houses;
+    owner->BookToAccount(CTrader::ACC_HOUSE_TAX_WEEK, static_cast<int64_t>(rate) * m_houses);
 }
 
 void CKontor::UpdateAdministratorWage() {
@@ -229,14 +227,8 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
     int64_t value = m_town == ownerHomeTown ? 0 : kBaseValue;
     if (HasTown()) {
         const CTown& town = g_Towns[m_town];
-        const uint32_t lots = town.GetLotCapacity();
-        for (uint16_t first : {m_firstProductionLot, m_firstHouseLot}) {
-            uint16_t lot = first;
-            for (uint32_t steps = 0; steps < lots && lot < lots; ++steps) {
-                value += town.GetBuildingValue(lot);
-                lot = town.m_lots[lot].next;
-            }
-        }
+        for (uint16_t first : {m_firstProductionLot, m_firstHouseLot})
+            for (uint16_t lot : LotChain(town, first)) value += town.GetBuildingValue(lot);
     }
     for (int g = 0; g < kGoodsCount; ++g)
         if (m_goods.m_stock[g] > 0)

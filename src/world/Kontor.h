@@ -143,6 +143,14 @@ public:
     uint16_t m_workerCapacity = 0;
 
 private:
+    // The named steps of the daily pass, in the order DailyUpdate runs them.
+    void StartDay(CTrader& owner, uint32_t dayNumber);
+    void CollectRent(CTrader& owner);
+    void RunBusinesses(CTrader& owner);
+    void PayAdministrator(CTrader& owner);
+    void RunAutomaticTrade(const CTrader& owner);
+    void ChargeWarehouseRent(CTrader& owner);
+    void CountDownBuilding();
     // The owner's record, or null when the owner is no trader.
     CTrader* Owner() const;
     bool HasTown() const { return m_town < kTownCount; }

@@ -267,14 +267,14 @@ CommandResult CmdKontorWeaponsTown(GameCommand& cmd) {
             return Refuse(CommandRefusal::NoMoney);
         townStore = static_cast<uint16_t>(townStore - count);
         officeStore = static_cast<uint16_t>(officeStore + count);
-        Spend(*trader, ACC_PURCHASES, price);
+        trader->Spend(ACC_PURCHASES, price);
     } else {
         if (officeStore < count)
             return Refuse(CommandRefusal::NothingToMove);
         const int32_t raised = std::min<int32_t>(townStore + count, kTownWeaponStoreCap);
         townStore = static_cast<uint16_t>(std::max<int32_t>(townStore, raised));
         officeStore = static_cast<uint16_t>(officeStore - count);
-        Earn(*trader, ACC_SALES, price);
+        trader->Earn(ACC_SALES, price);
     }
     return kDone;
 }
@@ -313,7 +313,7 @@ CommandResult CmdSmithWeaponTrade(GameCommand& cmd) {
             material -= g_WeaponWeight[kind];
         }
         ++officeStore;
-        Spend(*trader, ACC_OTHER_EXPENSES, price);
+        trader->Spend(ACC_OTHER_EXPENSES, price);
     } else {
         if (officeStore < 1)
             return Refuse(CommandRefusal::NothingToMove);
@@ -321,7 +321,7 @@ CommandResult CmdSmithWeaponTrade(GameCommand& cmd) {
             return Refuse(CommandRefusal::NoRoom);
         --officeStore;
         ++smithStore;
-        Earn(*trader, ACC_OTHER_INCOME, price);
+        trader->Earn(ACC_OTHER_INCOME, price);
     }
     return kDone;
 }

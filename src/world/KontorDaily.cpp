@@ -15,6 +15,7 @@
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr uint8_t kCellInsideWall = 0x80;
@@ -24,23 +25,13 @@ constexpr int32_t kRentPerTenant[3] = {274, 141, 54};
 constexpr uint16_t kPlacesPerHouse[3] = {80, 140, 280};
 constexpr int kFirstHouseType = 21;
 constexpr int kLastHouseType = 29;
-constexpr uint8_t kLetterOfficeReady = 96;
-constexpr uint8_t kLetterExtensionReady = 97;
 constexpr int32_t kLoadsPerExtensionLevel = 50;
 constexpr int kOfficeBuildDays = 40;
 
-// Walks a lot list of the town; stops at an index outside the table and after as many steps
-// as the table has records, so a damaged list cannot loop.
+// Calls f(lot, index) for every lot of a lot list of the town.
 template <class F>
 void ForEachLot(CTown& town, uint16_t first, F&& f) {
-    const uint32_t capacity = town.GetLotCapacity();
-    uint16_t index = first;
-    for (uint32_t steps = 0; steps < capacity && index < capacity; ++steps) {
-        TownLot& lot = *town.GetLot(index);
-        const uint16_t next = lot.next;
-        f(lot, index);
-        index = next;
-    }
+    for (uint16_t index : LotChain(town, first)) f(*town.GetLot(index), index);
 }
 } // namespace
 
@@ -71,10 +62,8 @@ void CKontor::RecountBuildings() {
 
     // A business without finished buildings closes; the others take the new counts.
     bool served[kWorkforceTypeCount] = {};
-    const uint32_t pool = g_World.GetBusinessPoolSize();
     uint16_t* link = &m_firstBusiness;
-    for (uint32_t steps = 0; steps < pool && *link < pool; ++steps) {
-        const uint16_t index = *link;
+    for (uint16_t index : KontorBusinesses(*this)) {
         CBusiness& business = *g_World.GetBusiness(index);
         const int type = business.m_type < kWorkforceTypeCount ? business.m_type : 0;
         if (finished[type] == 0) {
@@ -125,110 +114,121 @@ int32_t CKontor::StaffBusinesses() {
     });
 
     int32_t coalMiners = 0;
-    const uint32_t pool = g_World.GetBusinessPoolSize();
-    uint16_t index = m_firstBusiness;
-    for (uint32_t steps = 0; steps < pool && index < pool; ++steps) {
+    for (uint16_t index : KontorBusinesses(*this)) {
         CBusiness& business = *g_World.GetBusiness(index);
-        const uint16_t next = business.m_next;
-        if (business.m_type < kWorkforceTypeCount) {
-            const int type = business.m_type;
-            business.SetCapacities(all[type], finished[type], favoured[type]);
-            // A second business of the same type would get nothing.
-            all[type] = finished[type] = favoured[type] = 0;
-            business.RequestWorkers(index);
-            if (type == WF_COALMINERS) coalMiners = business.m_workers;
-        }
-        index = next;
+        if (business.m_type >= kWorkforceTypeCount) continue;
+        const int type = business.m_type;
+        business.SetCapacities(all[type], finished[type], favoured[type]);
+        // A second business of the same type would get nothing.
+        all[type] = finished[type] = favoured[type] = 0;
+        business.RequestWorkers(index);
+        if (type == WF_COALMINERS) coalMiners = business.m_workers;
     }
     return coalMiners;
 }
 
+// The office's day, run by its town's daily pass: the rent, the businesses' production and
+// wages, the administrator, the automatic trade, the warehouse rent and the building time.
 void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
     CTrader* owner = Owner();
     if (!owner || !HasTown()) return;
     const uint32_t dayNumber = g_World.GetTick() >> 8;
+    StartDay(*owner, dayNumber);
+    CollectRent(*owner);
+    RunBusinesses(*owner);
+    PayAdministrator(*owner);
+    RunAutomaticTrade(*owner);
+    ChargeWarehouseRent(*owner);
+    CountDownBuilding();
+}
 
-    // 1. A fresh day.
+// Today's figures start at zero, and so does today's slot of the production history.
+void CKontor::StartDay(CTrader& owner, uint32_t dayNumber) {
     std::fill(std::begin(m_goods.m_usedToday), std::end(m_goods.m_usedToday), 0);
     std::fill(std::begin(m_goods.m_producedToday), std::end(m_goods.m_producedToday), 0);
-    owner->m_idleMasks[m_town] = 0;
+    owner.m_idleMasks[m_town] = 0;
+    for (auto& ring : m_goods.m_history) ring[dayNumber % CGoodsStore::kHistoryDays] = 0;
+}
 
-    // 2. Rent from the tenants of the office's houses.
+// Rent from the tenants of the office's houses.
+void CKontor::CollectRent(CTrader& owner) {
     for (int c = 0; c < 3; ++c) {
         const int32_t rent = (m_tenants[c] * kRentPerTenant[c] + 255) / 256;
-        owner->m_accounts[CTrader::ACC_RENT_WEEK] += rent;
-        owner->m_accounts[CTrader::ACC_RENT_PERIOD] += rent;
+        owner.BookToAccount(CTrader::ACC_RENT_WEEK, rent);
+        owner.BookToAccount(CTrader::ACC_RENT_PERIOD, rent);
         m_weeklyStats[STAT_RENT][0] += rent;
     }
+}
 
-    // 3. Today's slot of the production history.
-    for (auto& ring : m_goods.m_history) ring[dayNumber % CGoodsStore::kHistoryDays] = 0;
-
-    // 4, 5. Production and wages of the businesses.
+// Each business produces into the office's store and pays its workers; the worker figures
+// start from nothing.
+void CKontor::RunBusinesses(CTrader& owner) {
     m_workersToday = 0;
     m_workerCapacity = 1;
-    const uint32_t pool = g_World.GetBusinessPoolSize();
-    uint16_t index = m_firstBusiness;
-    for (uint32_t steps = 0; steps < pool && index < pool; ++steps) {
+    for (uint16_t index : KontorBusinesses(*this)) {
         CBusiness& business = *g_World.GetBusiness(index);
-        const uint16_t next = business.m_next;
         business.m_town = static_cast<uint8_t>(m_town);
-        business.ProduceForKontor(*this, owner->m_idleMasks[m_town]);
+        business.ProduceForKontor(*this, owner.m_idleMasks[m_town]);
         business.PayWages(m_owner, *this);
-        index = next;
     }
+}
 
-    // 6. The administrator.
-    if (const CCaptain* administrator = g_Fleet.GetCaptain(m_administrator)) {
-        owner->m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] += administrator->m_wage;
-        owner->m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD] += administrator->m_wage;
-        m_weeklyStats[STAT_WAGES][0] += administrator->m_wage;
-        ++m_workersToday;
-    }
+// The administrator draws a wage and counts as a worker.
+void CKontor::PayAdministrator(CTrader& owner) {
+    const CCaptain* administrator = g_Fleet.GetCaptain(m_administrator);
+    if (!administrator) return;
+    owner.BookToAccount(CTrader::ACC_OFFICE_WAGES_WEEK, administrator->m_wage);
+    owner.BookToAccount(CTrader::ACC_OFFICE_WAGES_PERIOD, administrator->m_wage);
+    m_weeklyStats[STAT_WAGES][0] += administrator->m_wage;
+    ++m_workersToday;
+}
 
-    // 7. Automatic trade. Stock balancing is for computer owners; a human owner loses it.
+// Automatic trade. Stock balancing is for computer owners; a human owner loses it.
+void CKontor::RunAutomaticTrade(const CTrader& owner) {
     if (m_flags & KF_STOCK_BALANCING) {
-        if (owner->IsHuman())
+        if (owner.IsHuman())
             m_flags = static_cast<uint16_t>(m_flags & ~KF_STOCK_BALANCING);
         else
             BalanceStockDaily();
-    } else {
-        if (m_flags & KF_BUY_MISSING) BuyMissingDaily();
-        if (m_flags & KF_AUTO_TRADE) RunAutoTradeDaily();
+        return;
     }
+    if (m_flags & KF_BUY_MISSING) BuyMissingDaily();
+    if (m_flags & KF_AUTO_TRADE) RunAutoTradeDaily();
+}
 
-    // 8. Warehouse rent: one coin a day for every started load above the free storage.
+// Warehouse rent: one coin a day for every started load above the free storage.
+void CKontor::ChargeWarehouseRent(CTrader& owner) {
     int64_t stored = 0;
     for (int32_t s : m_goods.m_stock) stored += s;
     const int64_t excess = stored - GetFreeStorage();
-    if (excess > 0) {
-        const int32_t rent = static_cast<int32_t>((excess + 1999) / 2000);
-        owner->m_accounts[CTrader::ACC_WAREHOUSE_RENT_WEEK] += rent;
-        owner->m_accounts[CTrader::ACC_WAREHOUSE_RENT_PERIOD] += rent;
-    }
+    if (excess <= 0) return;
+    const int32_t rent = static_cast<int32_t>((excess + 1999) / 2000);
+    owner.BookToAccount(CTrader::ACC_WAREHOUSE_RENT_WEEK, rent);
+    owner.BookToAccount(CTrader::ACC_WAREHOUSE_RENT_PERIOD, rent);
+}
 
-    // 9. The building or extension counts down.
-    if (m_buildDays != 0) {
-        --m_buildDays;
-        if (m_buildDays == 0) {
-            m_extensionLevel = static_cast<uint8_t>((m_flags & KF_EXTENSION_MASK) >> 2);
-            m_flags = static_cast<uint16_t>(m_flags & ~KF_EXTENSION_MASK);
-            CMessage letter;
-            letter.m_subKind = static_cast<uint8_t>(m_town);
-            if (m_extensionLevel == 0) {
-                letter.m_kind = kLetterOfficeReady;
-            } else {
-                letter.m_kind = kLetterExtensionReady;
-                letter.SetPayloadU16(0, static_cast<uint16_t>((m_extensionLevel + 1) * kLoadsPerExtensionLevel));
-            }
-            g_Letters.Post(m_owner, letter);
+// The building or extension counts down; when done the owner gets the letter. The town view
+// shows the progress on the local player's office.
+void CKontor::CountDownBuilding() {
+    if (m_buildDays == 0) return;
+    --m_buildDays;
+    if (m_buildDays == 0) {
+        m_extensionLevel = static_cast<uint8_t>((m_flags & KF_EXTENSION_MASK) >> 2);
+        m_flags = static_cast<uint16_t>(m_flags & ~KF_EXTENSION_MASK);
+        CMessage letter;
+        letter.m_subKind = static_cast<uint8_t>(m_town);
+        if (m_extensionLevel == 0) {
+            letter.m_kind = kLetterOfficeReady;
+        } else {
+            letter.m_kind = kLetterExtensionReady;
+            letter.SetPayloadU16(0, static_cast<uint16_t>((m_extensionLevel + 1) * kLoadsPerExtensionLevel));
         }
-        ILightningView* view = Views().townView;
-        if (view->Exists() && view->ShownTown() == m_town && m_owner == CurrentSession().m_currentPlayer &&
-            m_flags == 0) {
-            const TownPoint site = g_Towns[m_town].m_lotMap.m_points[1];
-            view->SetTileOverlay(site.row, site.column, kOfficeBuildDays - m_buildDays, kOfficeBuildDays, 0);
-        }
+        g_Letters.Post(m_owner, letter);
+    }
+    ILightningView* view = Views().townView;
+    if (view->Exists() && view->ShownTown() == m_town && m_owner == CurrentSession().m_currentPlayer && m_flags == 0) {
+        const TownPoint site = g_Towns[m_town].m_lotMap.m_points[1];
+        view->SetTileOverlay(site.row, site.column, kOfficeBuildDays - m_buildDays, kOfficeBuildDays, 0);
     }
 }
 
@@ -249,15 +249,12 @@ bool CKontor::DescribeBuildingAt(BuildingInfoRecord& info, int x, int y) const {
         if (lot.type == found->type && lot.remaining == 0) ++count;
     });
     info.buildingCount = count;
-    const uint32_t pool = g_World.GetBusinessPoolSize();
-    uint16_t index = m_firstBusiness;
-    for (uint32_t steps = 0; steps < pool && index < pool; ++steps) {
+    for (uint16_t index : KontorBusinesses(*this)) {
         const CBusiness& business = *g_World.GetBusiness(index);
         if (business.m_type == found->type) {
             business.DescribeProduction(info, m_goods);
             break;
         }
-        index = business.m_next;
     }
     return true;
 }

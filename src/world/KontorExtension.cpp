@@ -8,6 +8,7 @@
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 struct ExtensionStep {
@@ -30,14 +31,9 @@ uint16_t ClampU16(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(
 // Ships of the owner that lie in port in the town with all ship flags clear.
 template <class F>
 void ForEachShipInPort(uint16_t firstShip, uint16_t town, F&& f) {
-    const uint32_t capacity = g_Fleet.GetShipCapacity();
-    uint16_t s = firstShip;
-    for (uint32_t steps = 0; steps < capacity; ++steps) {
-        CShip* ship = g_Fleet.GetShip(s);
-        if (!ship) return;
-        const uint16_t next = ship->m_nextOfOwner;
-        if (ship->m_currentTown == town && ship->m_state == kShipStateInPort && ship->m_flags == 0) f(*ship);
-        s = next;
+    for (uint16_t s : ShipChain(firstShip, &CShip::m_nextOfOwner)) {
+        CShip& ship = g_Fleet.m_ships[s];
+        if (ship.m_currentTown == town && ship.m_state == kShipStateInPort && ship.m_flags == 0) f(ship);
     }
 }
 
@@ -114,8 +110,7 @@ bool CKontor::BuildExtension(uint8_t level) {
         if (missing > 0) return false;
 
     const int32_t charge = costs.money + costs.marketCost[0] + costs.marketCost[1] + costs.marketCost[2];
-    owner->m_money -= charge;
-    owner->m_accounts[CTrader::ACC_BUILDING] += charge;
+    owner->Spend(CTrader::ACC_BUILDING, charge);
 
     CTown& town = g_Towns[m_town];
     for (int m = 0; m < KontorExtensionCosts::kMaterialCount; ++m) {

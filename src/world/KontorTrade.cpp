@@ -35,7 +35,7 @@ void CKontor::RunAutoTradeDaily() {
             const int32_t revenue = g_PriceTable.GetSaleRevenue(g, t, q);
             market += q;
             stock -= q;
-            owner->m_money += revenue;
+            owner->AddMoney(revenue);
             owner->BookSale(t, static_cast<uint8_t>(g), revenue, q, true);
         } else if (price < 0) {
             // Buy up to the keep amount while the town asks at most the price.
@@ -51,7 +51,7 @@ void CKontor::RunAutoTradeDaily() {
                                 static_cast<float>(stock + q);
             stock += q;
             m_weeklyStats[STAT_PURCHASES][0] += cost;
-            owner->m_money -= cost;
+            owner->AddMoney(-static_cast<int64_t>(cost));
             owner->BookPurchase(t, static_cast<uint8_t>(g), cost, q, true);
         }
     }
@@ -74,7 +74,7 @@ void CKontor::BalanceStockDaily() {
             if (q <= 0) continue;
             const int32_t cost = g_PriceTable.GetPurchaseCost(g, t, q);
             m_weeklyStats[STAT_PURCHASES][0] += cost;
-            owner->m_money -= cost;
+            owner->AddMoney(-static_cast<int64_t>(cost));
             owner->BookPurchase(t, static_cast<uint8_t>(g), cost, q, true);
             stock += q;
             market -= q;
@@ -89,7 +89,7 @@ void CKontor::BalanceStockDaily() {
                                     static_cast<int32_t>(static_cast<float>(surplus - atMarket) * g_GoodBasePrice[g]);
             market += surplus;
             stock -= surplus;
-            owner->m_money += revenue;
+            owner->AddMoney(revenue);
             owner->BookSale(t, static_cast<uint8_t>(g), revenue, surplus, true);
         }
     }
@@ -110,7 +110,7 @@ void CKontor::BuyMissingDaily() {
         if (static_cast<float>(q) * g_GoodBasePrice[g] * 1.3f < static_cast<float>(cost) || owner->m_money < cost)
             continue;
         m_weeklyStats[STAT_PURCHASES][0] += cost;
-        owner->m_money -= cost;
+        owner->AddMoney(-static_cast<int64_t>(cost));
         owner->BookPurchase(t, static_cast<uint8_t>(g), cost, q, true);
         int32_t& market = town.m_goods.m_stock[g];
         const int32_t given = std::min(q, market);

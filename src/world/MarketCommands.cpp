@@ -39,7 +39,7 @@ ShipInTown FindShipInTown(uint32_t shipIndex, uint32_t town) {
 void SellToTown(CTrader* owner, uint8_t town, int good, int32_t amount) {
     if (owner) {
         const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, amount);
-        AddMoney(*owner, revenue);
+        owner->AddMoney(revenue);
         owner->BookSale(town, static_cast<uint8_t>(good), revenue, amount, false);
     }
     g_Towns[town].m_goods.m_stock[good] += amount;
@@ -100,7 +100,7 @@ CommandResult ConvoyBuy(CConvoy& convoy, CTrader& owner, uint8_t ownerIndex, int
         }
         if (part > 0 && price > 0) {
             owner.BookPurchase(town, static_cast<uint8_t>(good), price, part, false);
-            AddMoney(owner, -static_cast<int64_t>(price));
+            owner.AddMoney(-static_cast<int64_t>(price));
             stock -= part;
             member.AddCargo(good, part, price);
             member.UpdateLoad();
@@ -166,7 +166,7 @@ CommandResult CmdBuyIntoShip(GameCommand& cmd) {
     if (amount < 1 || cost < 1)
         return Refuse(amount < 1 ? CommandRefusal::NoMoney : CommandRefusal::NothingToMove);
 
-    AddMoney(owner, -static_cast<int64_t>(cost));
+    owner.AddMoney(-static_cast<int64_t>(cost));
     ship.AddCargo(good, amount, cost);
     ship.UpdateLoad();
     stock -= amount;
@@ -233,7 +233,7 @@ CommandResult CmdBuyIntoKontor(GameCommand& cmd) {
 
     office->AddStockAtTotalCost(good, amount, cost);
     stock -= amount;
-    AddMoney(*owner, -static_cast<int64_t>(cost));
+    owner->AddMoney(-static_cast<int64_t>(cost));
     owner->BookPurchase(town, static_cast<uint8_t>(good), cost, amount, false);
     return kDone;
 }

@@ -4,6 +4,26 @@
 #include <cstdint>
 #include <cstring>
 
+// The kinds of letter the world posts; the letters side menu words each kind.
+enum LetterKind : uint8_t {
+    kLetterBuildingReady = 3,      // a town building is finished
+    kLetterPromotion = 6,          // a rise in social rank (chronicle)
+    kLetterGuildEntry = 12,        // admitted to a town's guild
+    kLetterOpening = 13,           // a trading office opens (chronicle)
+    kLetterMove = 14,              // a trader settles in a town (chronicle)
+    kLetterWages = 15,             // the week's ship and office wages
+    kLetterRents = 16,             // the week's rent income and warehouse rent
+    kLetterTaxBill = 17,           // the week's office and house tax
+    kLetterDistraint = 19,         // goods or money seized for an overdue loan
+    kLetterFamine = 53,            // famine in a town (chronicle)
+    kLetterGuardPay = 73,          // the mayor paid the town guard
+    kLetterExpeditionFeat = 86,    // the expedition feat (chronicle)
+    kLetterReputation = 94,        // rank hint: more reputation wanted
+    kLetterRankMark = 95,          // rank hint: the level it was sent for
+    kLetterOfficeReady = 96,       // a new office is built
+    kLetterExtensionReady = 97,    // an office extension is built
+};
+
 class CMessage {
 public:
     // An empty record; posters set kind, sub-kind and payload.

@@ -93,11 +93,11 @@ struct CBusiness::ProductionDay {
         s = amount >= s ? 0 : static_cast<int32_t>(s - amount);
     }
     void MarkShort() { store.m_status = (store.m_status & 0xFFFF0000u) | 1u; }
-    // An input of which each unit of output needs 1/divisor: when too little is there, the
-    // output falls to what it covers and the shortage is marked.
-    void LimitBy(int good, int64_t divisor, int64_t& u) {
-        if (Have(good) < u / divisor) {
-            u = divisor * Have(good);
+    // When too little of the input is there for the output u, the output falls to what the
+    // input covers and the shortage is marked.
+    void LimitBy(const RecipeInput& input, int64_t& u) {
+        if (Have(input.good) < input.For(u)) {
+            u = Have(input.good) * input.den / input.num;
             MarkShort();
         }
     }
@@ -129,15 +129,6 @@ struct CBusiness::ProductionDay {
         Take(goodB, useB);
     }
 };
-
-int GetWorkforceOutputGood(int type) {
-    static constexpr int8_t kOutput[kWorkforceTypeCount] = {
-        -1, -1, -1,           // soldiers, shipyard workers, bricklayers
-        GOOD_SKINS, GOOD_FISH, GOOD_BEER, GOOD_IRON_GOODS, GOOD_HONEY, GOOD_GRAIN, GOOD_MEAT,
-        GOOD_TIMBER, GOOD_CLOTH, GOOD_SALT, GOOD_IRON_ORE, GOOD_WOOL, GOOD_WINE, GOOD_POTTERY,
-        GOOD_TILES, GOOD_PITCH, GOOD_SWORD, GOOD_HEMP};
-    return type >= 0 && type < kWorkforceTypeCount ? kOutput[type] : -1;
-}
 
 int64_t CBusiness::GetDailyOutput(int64_t w) const {
     if (m_town >= kTownCount || w <= 0) return 0;
@@ -251,18 +242,7 @@ int32_t CBusiness::RunBricklayers(ProductionDay& day) {
 
 // --- producing types -------------------------------------------------------------------
 
-void CBusiness::RunSkinHunters(ProductionDay& day) {
-    const int64_t u0 = GetDailyOutput(day.W);
-    int64_t u = u0;
-    day.Need(GOOD_IRON_GOODS, u0 / 20);
-    day.Need(GOOD_HEMP, u0 / 20);
-    day.LimitBy(GOOD_IRON_GOODS, 20, u);
-    day.LimitBy(GOOD_HEMP, 20, u);
-    day.Take(GOOD_IRON_GOODS, u / 20);
-    day.Take(GOOD_HEMP, u / 20);
-    day.Output(GOOD_SKINS, u0, u);
-    day.Pending(GOOD_SKINS, GetDailyOutput(day.C));
-}
+void CBusiness::RunSkinHunters(ProductionDay& day) { RunByRecipe(day); }
 
 // Fish, and train oil where the town has whaling; salt and hemp cut both outputs and each
 // other in the share the scarcer of them covers.
@@ -272,8 +252,9 @@ void CBusiness::RunFishermen(ProductionDay& day) {
     int64_t v0 = GetSecondOutput(day.W);
     if (day.townBusiness && day.store.m_stock[GOOD_TRAIN_OIL] >= day.town.T(GOOD_TRAIN_OIL, 2)) v0 = 0;
 
+    const RecipeInput* in = GetProductionRecipe(WF_FISHERMEN).inputs;
     int64_t u = 0, v = 0;
-    day.TakeTwoInputs(GOOD_SALT, u0 / 5, GOOD_HEMP, u0 / 10, u0, v0, u, v);
+    day.TakeTwoInputs(in[0].good, in[0].For(u0), in[1].good, in[1].For(u0), u0, v0, u, v);
     day.Output(GOOD_FISH, u0, u);
     if (whaling) day.Output(GOOD_TRAIN_OIL, v0, v);
     day.Pending(GOOD_FISH, GetDailyOutput(day.C));
@@ -282,39 +263,13 @@ void CBusiness::RunFishermen(ProductionDay& day) {
 // Beer from grain and timber; the town's idle reserve counts in what is needed.
 void CBusiness::RunBrewers(ProductionDay& day) {
     const int64_t u0 = GetDailyOutput(day.W);
-    const int64_t r = day.R * day.P * 47 >> 10;
-    day.Need(GOOD_GRAIN, u0 / 4 + r / 4);
-    day.Need(GOOD_TIMBER, u0 / 10 + r / 10);
-    int64_t u = u0;
-    day.LimitBy(GOOD_GRAIN, 4, u);
-    day.LimitBy(GOOD_TIMBER, 10, u);
-    day.Take(GOOD_GRAIN, u / 4);
-    day.Take(GOOD_TIMBER, u / 10);
-    day.Output(GOOD_BEER, u0, u);
-    day.Pending(GOOD_BEER, GetDailyOutput(day.C));
+    RunWithInputs(day, u0, u0, GetDailyOutput(day.R));
 }
 
 // Iron goods from twice their amount of timber and their amount of iron ore.
-void CBusiness::RunWorkshop(ProductionDay& day) {
-    const int64_t u0 = GetDailyOutput(day.W);
-    day.Need(GOOD_TIMBER, 2 * u0);
-    day.Need(GOOD_IRON_ORE, u0);
-    int64_t u = u0;
-    if (day.Have(GOOD_TIMBER) < 2 * u) {
-        u = day.Have(GOOD_TIMBER) / 2;
-        day.MarkShort();
-    }
-    if (day.Have(GOOD_IRON_ORE) < u) {
-        u = day.Have(GOOD_IRON_ORE);
-        day.MarkShort();
-    }
-    day.Take(GOOD_TIMBER, 2 * u);
-    day.Take(GOOD_IRON_ORE, u);
-    day.Output(GOOD_IRON_GOODS, u0, u);
-    day.Pending(GOOD_IRON_GOODS, GetDailyOutput(day.C));
-}
+void CBusiness::RunWorkshop(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunBeekeepers(ProductionDay& day) { RunWithoutInput(day, GOOD_HONEY); }
+void CBusiness::RunBeekeepers(ProductionDay& day) { RunByRecipe(day); }
 
 void CBusiness::RunGrainGrowers(ProductionDay& day) {
     if (day.W == 0) return;
@@ -328,68 +283,57 @@ void CBusiness::RunGrainGrowers(ProductionDay& day) {
 void CBusiness::RunCattleBreeders(ProductionDay& day) {
     const int64_t u0 = GetDailyOutput(day.W);
     const int64_t v0 = u0 * 40 / 100;
+    const RecipeInput* in = GetProductionRecipe(WF_CATTLE_BREEDERS).inputs;
     int64_t u = 0, v = 0;
-    day.TakeTwoInputs(GOOD_SALT, v0 / 10 + u0 / 4, GOOD_TIMBER, v0 / 5, u0, v0, u, v);
+    day.TakeTwoInputs(in[0].good, in[0].For(u0, v0), in[1].good, in[1].For(u0, v0), u0, v0, u, v);
     day.Output(GOOD_MEAT, u0, u);
     day.Output(GOOD_LEATHER, v0, v);
     day.Pending(GOOD_MEAT, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunForestWardens(ProductionDay& day) { RunWithoutInput(day, GOOD_TIMBER); }
+void CBusiness::RunForestWardens(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunWithoutInput(ProductionDay& day, int output) {
+void CBusiness::RunByRecipe(ProductionDay& day) {
     const int64_t u = GetDailyOutput(day.W);
-    day.Output(output, u, u);
-    day.Pending(output, GetDailyOutput(day.C));
+    RunWithInputs(day, u, u);
 }
 
-void CBusiness::RunWithOneInput(ProductionDay& day, int output, int input, int64_t u0, int64_t needed,
-                                int64_t divisor) {
-    day.Need(input, needed);
+void CBusiness::RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutput, int64_t reserveOutput) {
+    const ProductionRecipe& recipe = GetProductionRecipe(m_type);
+    const RecipeInput* inputs = recipe.inputs;
+    for (int i = 0; i < recipe.inputCount; ++i)
+        day.Need(inputs[i].good, inputs[i].For(neededOutput) + inputs[i].For(reserveOutput));
     int64_t u = u0;
-    day.LimitBy(input, divisor, u);
-    day.Take(input, u / divisor);
-    day.Output(output, u0, u);
-    day.Pending(output, GetDailyOutput(day.C));
+    for (int i = 0; i < recipe.inputCount; ++i) day.LimitBy(inputs[i], u);
+    for (int i = 0; i < recipe.inputCount; ++i) day.Take(inputs[i].good, inputs[i].For(u));
+    day.Output(recipe.output, u0, u);
+    day.Pending(recipe.output, GetDailyOutput(day.C));
 }
 
-void CBusiness::RunWeavers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithOneInput(day, GOOD_CLOTH, GOOD_WOOL, u, u, 1);
-}
+void CBusiness::RunWeavers(ProductionDay& day) { RunByRecipe(day); }
 
 // Salt from timber; the idle reserve counts in what is needed.
 void CBusiness::RunSaltMakers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    const int64_t needed = (day.W + day.R) * (day.P * 100 / 3) >> 10;
-    RunWithOneInput(day, GOOD_SALT, GOOD_TIMBER, u, needed, 1);
+    RunWithInputs(day, GetDailyOutput(day.W), GetDailyOutput(day.W + day.R));
 }
 
-void CBusiness::RunCoalminers(ProductionDay& day) { RunWithoutInput(day, GOOD_IRON_ORE); }
+void CBusiness::RunCoalminers(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunShepherds(ProductionDay& day) { RunWithoutInput(day, GOOD_WOOL); }
+void CBusiness::RunShepherds(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunWineMakers(ProductionDay& day) { RunWithoutInput(day, GOOD_WINE); }
+void CBusiness::RunWineMakers(ProductionDay& day) { RunByRecipe(day); }
 
-void CBusiness::RunPotters(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithOneInput(day, GOOD_POTTERY, GOOD_TIMBER, u, u, 1);
-}
+void CBusiness::RunPotters(ProductionDay& day) { RunByRecipe(day); }
 
 // Tiles take half their amount of timber.
-void CBusiness::RunTileMakers(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    RunWithOneInput(day, GOOD_TILES, GOOD_TIMBER, u, u / 2, 2);
-}
+void CBusiness::RunTileMakers(ProductionDay& day) { RunByRecipe(day); }
 
 // Pitch from timber; the idle reserve counts in what is needed.
 void CBusiness::RunPitchDistillery(ProductionDay& day) {
-    const int64_t u = GetDailyOutput(day.W);
-    const int64_t needed = (day.W + day.R) * day.P * 40 >> 10;
-    RunWithOneInput(day, GOOD_PITCH, GOOD_TIMBER, u, needed, 1);
+    RunWithInputs(day, GetDailyOutput(day.W), GetDailyOutput(day.W + day.R));
 }
 
-void CBusiness::RunHempPlanters(ProductionDay& day) { RunWithoutInput(day, GOOD_HEMP); }
+void CBusiness::RunHempPlanters(ProductionDay& day) { RunByRecipe(day); }
 
 // The smithy makes a hand weapon into the town's stock, or works toward a ship weapon of the
 // town's weapon smith. Timber, leather, iron goods and hemp all shrink output and inputs by
@@ -402,6 +346,7 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     static constexpr int kInputGood[kInputs] = {GOOD_TIMBER, GOOD_LEATHER, GOOD_IRON_GOODS, GOOD_HEMP};
     int64_t need[kInputs];
     int64_t made = 0;
+    int64_t formula = 0;  // a hand weapon's amount before any shortage cut
     int shipKind = -1;
     int weapon = 0;
     if (IsSmithyShipWeapon(product)) {
@@ -412,6 +357,7 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     } else {
         weapon = SmithyHandWeapon(product) - GOOD_SWORD;
         made = kWeaponRate[weapon] * day.W * day.P >> 14;
+        formula = made;
         need[TIMBER] = 10 * made;
         need[LEATHER] = need[IRON_GOODS] = need[HEMP] = made;
     }
@@ -439,8 +385,9 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
         }
         return;
     }
+    // A hand weapon is an output like any other: besides the daily figure above, produced
+    // today counts its amount before the cut.
     const int good = GOOD_SWORD + weapon;
-    Add32(day.store.m_stock[good], made);
-    day.store.m_history[good][day.slot] = static_cast<uint16_t>(made);
+    day.Output(good, formula, made);
     day.Pending(good, kWeaponRate[weapon] * day.C * day.P >> 14);
 }

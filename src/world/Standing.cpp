@@ -10,9 +10,6 @@
 #include "world/World.h"
 
 namespace {
-constexpr uint8_t kLetterGuildEntry = 12;
-constexpr uint8_t kLetterReputation = 94;
-constexpr uint8_t kLetterRankMark = 95;
 
 constexpr uint32_t kTroubleFlags = 0x8A18;  // plague, siege, blockade, pirates, fire
 constexpr uint32_t kLeagueOrPlannedFlags = 0xC0;
@@ -43,8 +40,6 @@ struct RankStep {
 constexpr RankStep kRankSteps[5] = {
     {5.0f, 2.0f, true, false, 100000},  {5.0f, 7.0f, false, false, 200000}, {5.0f, 10.0f, false, true, 300000},
     {10.0f, 15.0f, false, true, 500000}, {20.0f, 20.0f, false, true, 900000}};
-
-int32_t SaturatingAdd(int32_t a, int32_t b) { return SimClamp32(static_cast<int64_t>(a) + b); }
 
 int16_t ClampI16(int32_t v) {
     return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
@@ -156,8 +151,7 @@ void CTrader::ApplySupplyChange(uint8_t town, uint8_t good, float u, float sign)
 
 // A sale to a town that needs the good raises the standing with the classes that want it.
 void CTrader::BookSale(uint8_t town, uint8_t good, int32_t revenue, int32_t amount, bool automatic) {
-    int32_t& account = m_accounts[automatic ? ACC_AUTO_SALES : ACC_SALES];
-    account = SaturatingAdd(account, revenue);
+    BookToAccount(automatic ? ACC_AUTO_SALES : ACC_SALES, revenue);
     if (good >= kTradeGoodsCount || town >= kTownCount) return;
     const CTown& place = g_Towns[town];
     const int32_t t1 = place.T(good, 1);
@@ -172,8 +166,7 @@ void CTrader::BookSale(uint8_t town, uint8_t good, int32_t revenue, int32_t amou
 
 // Buying what the town is short of lowers the standing with the classes that want it.
 void CTrader::BookPurchase(uint8_t town, uint8_t good, int32_t cost, int32_t amount, bool automatic) {
-    int32_t& account = m_accounts[automatic ? ACC_AUTO_PURCHASES : ACC_PURCHASES];
-    account = SaturatingAdd(account, cost);
+    BookToAccount(automatic ? ACC_AUTO_PURCHASES : ACC_PURCHASES, cost);
     if (good >= kTradeGoodsCount || town >= kTownCount) return;
     const CTown& place = g_Towns[town];
     const int32_t t1 = place.T(good, 1);
@@ -268,7 +261,7 @@ void CTrader::LowerStandingForAccusation(uint8_t town, uint8_t severity) {
 }
 
 void CTrader::GrantLoan(uint8_t town, uint8_t riskClass, int32_t amount) {
-    m_money -= amount;
+    AddMoney(-static_cast<int64_t>(amount));
     const float gain =
         static_cast<float>(4 - static_cast<int>(riskClass)) * static_cast<float>(amount) * 0.0000125f * Factor();
     AddFading(town, gain, gain);
@@ -291,8 +284,7 @@ void CTrader::AddTradeStanding(uint8_t town, int32_t amountPaid) {
 
 bool CTrader::JoinGuild(uint16_t index, uint8_t town, int32_t fee) {
     if (town >= kTownCount || fee > m_money || (m_guildMask & (1u << town))) return false;
-    m_money -= fee;
-    m_accounts[ACC_OTHER_EXPENSES] += fee;
+    Spend(ACC_OTHER_EXPENSES, fee);
     m_guildMask |= 1u << town;
 
     CMessage letter;

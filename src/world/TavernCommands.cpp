@@ -43,7 +43,7 @@ int32_t BuyHandWeapons(CTown& town, CTrader& trader, int kind, int32_t pieces, i
     if (delivered <= 0)
         return 0;
     const int64_t paid = static_cast<int64_t>(delivered) * pricePerPiece / kUnitsPerWeapon;
-    AddMoney(trader, -paid);
+    trader.AddMoney(-paid);
     const int32_t old = std::max(held, 0);
     held = old + delivered;
     average = (static_cast<float>(paid) + static_cast<float>(old) * average) / static_cast<float>(held);
@@ -97,10 +97,10 @@ CommandResult CmdTavernBuyGoods(GameCommand& cmd) {
     if (delivered < 1)
         return Refuse(CommandRefusal::NoRoom);
 
-    Spend(*buyer, ACC_PURCHASES, price);
+    buyer->Spend(ACC_PURCHASES, price);
     if (seller < kTownCount)
         if (CTrader* merchant = TraderOf(seller))
-            AddMoney(*merchant, price);
+            merchant->AddMoney(price);
 
     // The goods come out of the town's surplus.
     CTown& place = g_Towns[town];
@@ -171,7 +171,7 @@ CommandResult CmdBuyWeaponsTavern(GameCommand& cmd) {
             held -= pieces * kUnitsPerWeapon;
             place.m_goods.m_stock[good] += pieces * kUnitsPerWeapon;
             const int64_t earned = static_cast<int64_t>(pieces) * price;
-            Earn(*trader, ACC_SALES, earned);
+            trader->Earn(ACC_SALES, earned);
             count -= pieces;
             moved = true;
         }
@@ -239,7 +239,7 @@ CommandResult CmdDeliverOrder(GameCommand& cmd) {
     order->SetU16(kOpenUnits, open);
     if (order->U8(kUnpaid) == 0) {
         const int64_t pay = static_cast<int64_t>(given) * order->U16(kReward);
-        Earn(*trader, ACC_SALES, pay);
+        trader->Earn(ACC_SALES, pay);
     }
     if (open == 0) {
         const uint16_t recordIndex = static_cast<uint16_t>(cmd.p3);

@@ -277,6 +277,18 @@ public:
     uint32_t m_troubleTicks[3] = {};     // run time only
 
 private:
+    // The named steps of the daily pass, in the order DailyUpdate runs them.
+    bool IsUnderSiege() const { return (m_stateFlags & TSF_SIEGE) != 0; }
+    void SetSeason();
+    void PayHarbourGuard();
+    void StartDayFigures();
+    void ConsumeDaily();
+    void ProduceOwnBusinesses();
+    void StaffKontorsAndSmelting(int32_t smeltingWorkers);
+    void RunKontorDays(uint16_t dayOfYear);
+    void UpdateCitizens();
+    void UpdateStockFigures();
+    void DecideOwnBuildings();
     void NotifyFamine();
     int32_t TownJobs(bool addOfficeWorkers) const;
 

@@ -12,7 +12,6 @@ constexpr int32_t kMaxShare = 5;        // work one slot takes a day at most
 constexpr int32_t kResultPerSlot = 5;   // bricklayers wanted per slot worked on
 constexpr uint32_t kPavingDone = 65536; // a paving job counts its slot value up to here
 constexpr uint8_t kCellInsideWall = 0x80;
-constexpr uint8_t kLetterBuildingReady = 3;
 constexpr uint8_t kWellType = 31;
 
 // Construction work of each building type 0..38.

@@ -4,6 +4,7 @@
 
 #include "world/Business.h"
 #include "world/Town.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr int32_t kSoldiersPerUnit = 5;
@@ -54,11 +55,8 @@ int CTown::GetWallStage() const {
     const uint16_t capacity = GetLotCapacity();
     if (m_pendingWallList < capacity) {
         if (m_lots[m_pendingWallList].owner >= kStageOwnerSecond) return 0;
-        uint16_t index = m_wallList;
-        for (uint32_t steps = 0; steps < capacity && index < capacity; ++steps) {
+        for (uint16_t index : LotChain(*this, m_wallList))
             if (m_lots[index].owner == kStageOwnerSecond) return 1;
-            index = m_lots[index].next;
-        }
         return 0;
     }
     if (!m_lotMap.HasEntryPoint(2)) return 2;

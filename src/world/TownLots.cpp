@@ -3,6 +3,7 @@
 #include "common/ByteIO.h"
 #include "common/SaveVersions.h"
 #include "world/Town.h"
+#include "world/WorldChains.h"
 
 namespace {
 
@@ -95,12 +96,7 @@ void ClearLotMap(CTown& t, uint32_t) { t.m_lotMap.Clear(); }
 
 // Free records carry no cell. The free list is walked at most once round the table.
 void FreeLotsHaveNoCell(CTown& t, uint32_t) {
-    const size_t capacity = t.m_lots.size();
-    uint16_t free = t.m_lotFreeHead;
-    for (size_t steps = 0; free < capacity && steps < capacity; ++steps) {
-        t.m_lots[free].row = t.m_lots[free].column = 255;
-        free = t.m_lots[free].next;
-    }
+    for (uint16_t free : LotChain(t, t.m_lotFreeHead)) t.m_lots[free].row = t.m_lots[free].column = 255;
 }
 
 // Building types of old numbering.
@@ -139,13 +135,10 @@ void MoveTown13Well(CTown& t, uint32_t) {
 
 // Sections before gates opened their inner sites: open them for every gate now.
 void OpenOldGateSites(CTown& t, uint32_t) {
-    const size_t capacity = t.m_lots.size();
-    uint16_t i = t.m_wallList;
-    for (size_t steps = 0; i < capacity && steps < capacity; ++steps) {
+    for (uint16_t i : LotChain(t, t.m_wallList)) {
         const TownLot& lot = t.m_lots[i];
         if (lot.type >= kFirstGateType && lot.type <= kLastGateType)
             t.m_lotMap.OpenGateSites(lot.row, lot.column, lot.type);
-        i = lot.next;
     }
 }
 

@@ -1,36 +1,22 @@
 #pragma once
-// Walks over the trading offices of a town and over an office's businesses. Both lists are
-// chains of pool indexes; a walk stops at the first index outside the pool and after as many
-// steps as the pool has records, so a damaged chain cannot loop.
+// Walks over the trading offices of a town and over an office's businesses, on the bounded
+// chains of the pools.
 #include <cstdint>
 
 #include "world/Business.h"
 #include "world/Kontor.h"
 #include "world/Town.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 template <class F>
 void ForEachTownKontor(const CTown& town, F&& f) {
-    uint16_t index = town.m_firstKontor;
-    const uint32_t limit = g_World.GetKontorPoolSize();
-    for (uint32_t steps = 0; steps < limit; ++steps) {
-        CKontor* kontor = g_World.GetKontor(index);
-        if (!kontor) return;
-        const uint16_t next = kontor->m_nextInTown;
-        f(*kontor, index);
-        index = next;
-    }
+    for (uint16_t index : TownKontors(town)) f(*g_World.GetKontor(index), index);
 }
 
 template <class F>
 void ForEachKontorBusiness(const CKontor& kontor, F&& f) {
-    uint16_t index = kontor.m_firstBusiness;
-    const uint32_t limit = g_World.GetBusinessPoolSize();
-    for (uint32_t steps = 0; steps < limit && index < limit; ++steps) {
-        CBusiness& business = *g_World.GetBusiness(index);
-        index = business.m_next;
-        f(business);
-    }
+    for (uint16_t index : KontorBusinesses(kontor)) f(*g_World.GetBusiness(index));
 }
 
 // The sum of the workers of every business of every office in the town.

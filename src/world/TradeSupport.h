@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the trade and goods command handlers: looking records up by the
-// indexes a command carries (null when the index does not name a live record), money and
-// account changes that cannot overflow, and the rounding of amounts to whole units.
+// indexes a command carries (null when the index does not name a live record) and the rounding
+// of amounts to whole units.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -14,6 +14,7 @@
 #include "world/Trader.h"
 #include "common/SimMath.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 // The trader accounts by name.
 using enum CTrader::Account;
@@ -28,21 +29,6 @@ inline bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCou
 
 inline int32_t Saturate(int64_t value) { return SimClamp32(value); }
 
-// Money may go below zero where a handler takes it without a test; it never wraps.
-inline void AddMoney(CTrader& trader, int64_t delta) { trader.m_money = Saturate(trader.m_money + delta); }
-inline void AddToAccount(CTrader& trader, CTrader::Account account, int64_t amount) {
-    trader.m_accounts[account] = Saturate(trader.m_accounts[account] + amount);
-}
-// Money paid out or taken in, booked to the account as well.
-inline void Spend(CTrader& trader, CTrader::Account account, int64_t amount) {
-    AddMoney(trader, -amount);
-    AddToAccount(trader, account, amount);
-}
-inline void Earn(CTrader& trader, CTrader::Account account, int64_t amount) {
-    AddMoney(trader, amount);
-    AddToAccount(trader, account, amount);
-}
-
 // Rounds an amount down to whole barrels (200) or loads (2000) of the good.
 inline int32_t RoundToTradeUnits(int good, int32_t amount) { return RoundToUnit(amount, GoodUnitSize(good)); }
 
@@ -56,19 +42,12 @@ inline int32_t Magnitude(uint32_t word) {
 inline int32_t FreeRoom(CShip& ship) { return std::max<int32_t>(0, ship.UpdateLoad()); }
 
 // Calls f(index, ship) for every ship of a list that starts at first and continues through
-// the ships' link field, in list order, while f returns true. The walk is bounded by the
-// pool, so a damaged chain cannot loop.
+// the ships' link field, in list order, while f returns true.
 template <typename F>
 void ForEachShipInList(uint16_t first, uint16_t CShip::*link, F&& f) {
-    const uint16_t capacity = g_Fleet.GetShipCapacity();
-    uint16_t index = first;
-    for (uint32_t steps = 0; index < capacity && steps < capacity; ++steps) {
-        CShip& ship = g_Fleet.m_ships[index];
-        const uint16_t next = ship.*link;
-        if (!f(index, ship))
+    for (uint16_t index : ShipChain(first, link))
+        if (!f(index, g_Fleet.m_ships[index]))
             return;
-        index = next;
-    }
 }
 
 // Every member of a convoy in member order.

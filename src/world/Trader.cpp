@@ -1,19 +1,54 @@
 // The trader record: set-up, names, presence, and its save section with the older layouts.
 #include "world/Trader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/ByteIO.h"
 #include "common/SaveVersions.h"
 #include "common/GameTime.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Kontor.h"
 #include "world/NameGenerator.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
 } // namespace
+
+void TraderMoney::NoteAboveCap() { g_World.NoteMoneyAboveCap(); }
+
+namespace {
+// Any step beyond 2^32 takes a 32-bit sum to its bound all the same; bounding it first keeps
+// the 64-bit sum and the negation of a spent amount from overflowing.
+int64_t BoundedStep(int64_t v) {
+    constexpr int64_t kSpan = int64_t{1} << 32;
+    return std::clamp(v, -kSpan, kSpan);
+}
+} // namespace
+
+void CTrader::AddMoney(int64_t delta) { m_money = SimClamp32(m_money + BoundedStep(delta)); }
+
+void CTrader::BookToAccount(Account account, int64_t amount) {
+    m_accounts[account] = SimClamp32(m_accounts[account] + BoundedStep(amount));
+}
+
+void CTrader::Earn(Account account, int64_t amount) {
+    AddMoney(amount);
+    BookToAccount(account, amount);
+}
+
+void CTrader::Spend(Account account, int64_t amount) {
+    const int64_t step = BoundedStep(amount);
+    AddMoney(-step);
+    BookToAccount(account, step);
+}
+
+void CTrader::CapMoney(int32_t cap) {
+    if (m_money > cap) m_money = cap;
+}
 
 CTrader::CTrader() {
     std::memset(m_townBytes, 50, sizeof m_townBytes);
@@ -89,22 +124,14 @@ const char* CTrader::GetSpouseFirstName() {
 uint32_t CTrader::GetPresenceTownMask() const {
     uint32_t mask = 0;
     if (m_homeTown < kTownCount) mask |= 1u << m_homeTown;
-    const uint32_t kontors = g_World.GetKontorPoolSize();
-    uint16_t k = m_firstKontor;
-    for (uint32_t steps = 0; steps < kontors; ++steps) {
+    for (uint16_t k : TraderKontors(*this)) {
         const CKontor* kontor = g_World.GetKontor(k);
-        if (!kontor) break;
         if (kontor->m_town < kTownCount) mask |= 1u << kontor->m_town;
-        k = kontor->m_nextOfOwner;
     }
-    const uint32_t ships = g_Fleet.GetShipCapacity();
-    uint16_t s = m_firstShip;
-    for (uint32_t steps = 0; steps < ships; ++steps) {
+    for (uint16_t s : TraderShips(*this)) {
         const CShip* ship = g_Fleet.GetShip(s);
-        if (!ship) break;
         if (ship->m_state < kShipStateInPortLimit && ship->m_currentTown < kTownCount)
             mask |= 1u << ship->m_currentTown;
-        s = ship->m_nextOfOwner;
     }
     return mask;
 }
@@ -141,6 +168,12 @@ void ReadBirthDate(Tr& t, ByteReader& in, uint32_t) {
 uint32_t BirthDateSize(const Tr*, uint32_t) { return 4; }
 constexpr fields::Hooks<Tr> kBirthDate = {&WriteBirthDate, &ReadBirthDate, &BirthDateSize};
 
+// Money is set through its own assignment, which tells the world when it lies above the cap.
+void WriteMoney(const Tr& t, ByteWriter& out, uint32_t) { out.I32(t.m_money); }
+void ReadMoney(Tr& t, ByteReader& in, uint32_t) { t.m_money = in.I32(); }
+uint32_t MoneySize(const Tr*, uint32_t) { return 4; }
+constexpr fields::Hooks<Tr> kMoney = {&WriteMoney, &ReadMoney, &MoneySize};
+
 // Records before the second value hold one value for both.
 void SecondValueFromFirst(Tr& t, uint32_t) { t.m_value2 = t.m_value1; }
 
@@ -149,7 +182,7 @@ constexpr uint32_t kFixed = kSaveVersionTraderFixed;
 
 constexpr Field kLayout[] = {
     // The oldest fixed part.
-    Member<&Tr::m_money>(Wire::I32).Until(kFixed112),
+    fields::Custom(kMoney).Until(kFixed112),
     Member<&Tr::m_reserved>(Wire::I32).Until(kFixed112),
     Member<&Tr::m_flags>(Wire::U16).Until(kFixed112),
     Pad(2).Until(kFixed112),
@@ -164,7 +197,7 @@ constexpr Field kLayout[] = {
     Pad(4).Until(kSaveVersionNoRecordHeads),
 
     // The fixed part's first 28 bytes, alike from the 112-byte layout on.
-    Member<&Tr::m_money>(Wire::I32).Since(kFixed112),
+    fields::Custom(kMoney).Since(kFixed112),
     Member<&Tr::m_reserved>(Wire::I32).Since(kFixed112),
     Member<&Tr::m_flags>(Wire::U16).Since(kFixed112),
     Member<&Tr::m_firstLetter>(Wire::U16).Since(kFixed112),

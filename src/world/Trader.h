@@ -13,6 +13,27 @@
 class ByteReader;
 class ByteWriter;
 
+// A trader's cash. It reads as a plain int32_t. It is set by assignment (a new trader, a loaded
+// record) and changed only by the trader's money operations below, which keep to the overflow
+// rule. A value above the world's money cap tells the world, so the world tick caps money only
+// after something may have passed it.
+class TraderMoney {
+public:
+    TraderMoney() = default;
+    TraderMoney(const TraderMoney&) = default;
+    TraderMoney& operator=(const TraderMoney&) = default;
+    TraderMoney& operator=(int32_t value) {
+        m_value = value;
+        if (value > kMaxMoney) NoteAboveCap();
+        return *this;
+    }
+    operator int32_t() const { return m_value; }
+
+private:
+    static void NoteAboveCap();
+    int32_t m_value = 0;
+};
+
 class CTrader {
 public:
     static constexpr uint32_t kSaveSize = 840;
@@ -73,6 +94,23 @@ public:
     int32_t IsElectionCandidate();
     void SetElectionCandidate(int32_t value);
 
+    // --- money and accounts ---
+    // The money and the 22 accounts are signed 32-bit sums, as the save section stores them.
+    // Every change of either goes through these operations, and each saturates: a sum that
+    // would pass the 32-bit bounds stays at the bound. Nothing needs wrap-around: the saved
+    // record only holds the value, and the game's rules let money fall below zero (the weekly
+    // settlement, loans) or cap it at 999,999,999 (the world tick), never carry it round.
+    // Saturation keeps a runaway sum from turning a rich trader into a debtor; and signed
+    // overflow would be undefined besides. Clearing an account to zero is a plain store.
+    void AddMoney(int64_t delta);
+    void BookToAccount(Account account, int64_t amount);
+    // Money received, booked to the account as well.
+    void Earn(Account account, int64_t amount);
+    // Money paid out, booked to the account as well.
+    void Spend(Account account, int64_t amount);
+    // Money above the cap is lowered to it; debts stay.
+    void CapMoney(int32_t cap);
+
     // --- save section ---
     uint32_t GetSaveSize() const { return kSaveSize; }
     // Bytes one record occupies in a section of the given version.
@@ -131,7 +169,7 @@ public:
     // The two hint letters of a rank that wants more company value (once per level).
     void PostRankLetters(uint16_t index, uint8_t town, uint8_t level);
 
-    int32_t m_money = 0;
+    TraderMoney m_money;
     int32_t m_reserved = 0;
     uint16_t m_flags = 0;               // 0 human; non-zero computer
     uint16_t m_firstLetter = kNone16;
@@ -199,6 +237,15 @@ private:
     void AddExperience(uint16_t gain);
     // The supply term of a sale or purchase: per-class weights scaled by u.
     void ApplySupplyChange(uint8_t town, uint8_t good, float u, float sign);
-    // Step 11 of the daily pass: the monthly rank check and its announcements.
+    // The named steps of the daily pass, in the order DailyUpdate runs them.
+    void ClearStandings();
+    void SettleWeek(uint16_t index);
+    void RecountLoans(uint16_t index);
+    void RecountFleet();
+    void AddHoldingsStanding(uint16_t index);
+    void AddStandingBonuses();
+    void FadeStandings();
+    // On the first of a month: the rank check and its announcements.
     void MonthlyRankCheck(uint16_t index);
+    void DriftPersonalValues();
 };

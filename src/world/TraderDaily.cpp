@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/GameTime.h"
+#include "common/NoticeKinds.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
@@ -16,15 +17,9 @@
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
-constexpr uint8_t kLetterPromotion = 6;
-constexpr uint8_t kLetterWages = 15;
-constexpr uint8_t kLetterRents = 16;
-constexpr uint8_t kLetterTaxBill = 17;
-constexpr uint8_t kLetterDistraint = 19;
-constexpr uint32_t kNoticeRank = 16;
-constexpr uint32_t kNoticeDistraint = 21;
 constexpr uint16_t kShipUnderConstruction = 12;
 constexpr uint16_t kShipSunk = 15;
 constexpr int32_t kMaxHullSumBeforeScaling = 2147483;
@@ -53,7 +48,8 @@ void PostBalanceLetter(uint16_t index, uint8_t kind, uint8_t homeTown, int32_t f
     g_Letters.Post(index, letter);
 }
 
-// Wrapping 32-bit sum, as the record's money is a plain signed 32-bit count.
+// Wrapping 32-bit sum of the fleet and company figures and of a letter's amounts: these are
+// recounted daily and only read, never money (which has the trader's saturating operations).
 int32_t AddWrapped(int32_t a, int64_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(a) + b));
 }
@@ -76,88 +72,101 @@ void PostSeizureLetter(uint16_t debtor, uint8_t town, int32_t seized, uint8_t so
 bool IsHotSeatGame() { return CurrentSession().IsHotSeat(); }
 } // namespace
 
+// Every figure the pass rebuilds is recomputed from scratch, so a loaded game is consistent
+// after each trader's first pass. The order matters: the company value collects the loans, the
+// fleet, the offices and the money before the bonuses read it.
 void CTrader::DailyUpdate(uint16_t index) {
-    const uint32_t day = g_World.GetTick() >> 8;
-    const bool weekly = day % kDaysPerWeek == 0;
-    int32_t* acc = m_accounts;
+    const bool weekly = (g_World.GetTick() >> 8) % kDaysPerWeek == 0;
+    ClearStandings();
+    if (weekly) SettleWeek(index);
+    RecountLoans(index);
+    RecountFleet();
+    AddHoldingsStanding(index);
+    m_companyValue = AddWrapped(m_companyValue, m_money);
+    if (m_loanBlock != 0 && weekly) --m_loanBlock;
+    AddStandingBonuses();
+    FadeStandings();
+    if (g_World.m_day == 1) MonthlyRankCheck(index);
+    DriftPersonalValues();
+}
 
-    // 1. The standings are rebuilt from scratch.
+// The standings are rebuilt each day from what the trader holds.
+void CTrader::ClearStandings() {
     std::fill(std::begin(m_standingA), std::end(m_standingA), 0.0f);
     std::fill(std::begin(m_standingB), std::end(m_standingB), 0.0f);
+}
 
-    // 2. The week's income and costs are settled against the money.
-    if (weekly) {
-        m_weeklyFlag = 0;
-        if ((m_experience >> 8) > 200) m_experience = static_cast<uint16_t>((200 << 8) | (m_experience & 0xFF));
-        const int64_t balance = static_cast<int64_t>(acc[ACC_RENT_WEEK]) - acc[ACC_OFFICE_WAGES_WEEK] -
-                                acc[ACC_SHIP_WAGES_WEEK] - acc[ACC_OFFICE_TAX_WEEK] - acc[ACC_WAREHOUSE_RENT_WEEK];
-        m_money = AddWrapped(m_money, balance);
-        if (IsHuman()) {
-            if (acc[ACC_SHIP_WAGES_WEEK] >= 1 || acc[ACC_OFFICE_WAGES_WEEK] >= 1)
-                PostBalanceLetter(index, kLetterWages, m_homeTown, acc[ACC_SHIP_WAGES_WEEK], acc[ACC_OFFICE_WAGES_WEEK]);
-            if (acc[ACC_RENT_WEEK] >= 1 || acc[ACC_WAREHOUSE_RENT_WEEK] >= 1)
-                PostBalanceLetter(index, kLetterRents, m_homeTown, acc[ACC_RENT_WEEK], acc[ACC_WAREHOUSE_RENT_WEEK]);
-            if (acc[ACC_OFFICE_TAX_WEEK] >= 1)
-                PostBalanceLetter(index, kLetterTaxBill, m_homeTown,
-                                  AddWrapped(acc[ACC_OFFICE_TAX_WEEK], -static_cast<int64_t>(acc[ACC_HOUSE_TAX_WEEK])),
-                                  acc[ACC_HOUSE_TAX_WEEK]);
-        }
-        acc[ACC_OFFICE_WAGES_WEEK] = 0;
-        acc[ACC_SHIP_WAGES_WEEK] = 0;
-        acc[ACC_RENT_WEEK] = 0;
-        acc[ACC_OFFICE_TAX_WEEK] = 0;
-        acc[ACC_WAREHOUSE_RENT_WEEK] = 0;
-        acc[ACC_HOUSE_TAX_WEEK] = 0;
+// The week's income and costs are settled against the money (which may fall below zero), a
+// human trader gets the balance letters, and the weekly sums start again.
+void CTrader::SettleWeek(uint16_t index) {
+    const int32_t* acc = m_accounts;
+    m_weeklyFlag = 0;
+    if ((m_experience >> 8) > 200) m_experience = static_cast<uint16_t>((200 << 8) | (m_experience & 0xFF));
+    AddMoney(static_cast<int64_t>(acc[ACC_RENT_WEEK]) - acc[ACC_OFFICE_WAGES_WEEK] - acc[ACC_SHIP_WAGES_WEEK] -
+             acc[ACC_OFFICE_TAX_WEEK] - acc[ACC_WAREHOUSE_RENT_WEEK]);
+    if (IsHuman()) {
+        if (acc[ACC_SHIP_WAGES_WEEK] >= 1 || acc[ACC_OFFICE_WAGES_WEEK] >= 1)
+            PostBalanceLetter(index, kLetterWages, m_homeTown, acc[ACC_SHIP_WAGES_WEEK], acc[ACC_OFFICE_WAGES_WEEK]);
+        if (acc[ACC_RENT_WEEK] >= 1 || acc[ACC_WAREHOUSE_RENT_WEEK] >= 1)
+            PostBalanceLetter(index, kLetterRents, m_homeTown, acc[ACC_RENT_WEEK], acc[ACC_WAREHOUSE_RENT_WEEK]);
+        if (acc[ACC_OFFICE_TAX_WEEK] >= 1)
+            PostBalanceLetter(index, kLetterTaxBill, m_homeTown,
+                              AddWrapped(acc[ACC_OFFICE_TAX_WEEK], -static_cast<int64_t>(acc[ACC_HOUSE_TAX_WEEK])),
+                              acc[ACC_HOUSE_TAX_WEEK]);
     }
+    for (Account week : {ACC_OFFICE_WAGES_WEEK, ACC_SHIP_WAGES_WEEK, ACC_RENT_WEEK, ACC_OFFICE_TAX_WEEK,
+                         ACC_WAREHOUSE_RENT_WEEK, ACC_HOUSE_TAX_WEEK})
+        m_accounts[week] = 0;
+}
 
-    // 3. Loans: the company value starts from the net lending.
+// The company value starts from the net lending; the debt account is what is borrowed.
+void CTrader::RecountLoans(uint16_t index) {
     int32_t net = 0;
     int32_t debt = 0;
     g_EventQueue.SumLoansOfTrader(index, &net, &debt);
     m_companyValue = net;
-    acc[ACC_DEBT] = debt;
+    m_accounts[ACC_DEBT] = debt;
+}
 
-    // 4. The fleet.
+// Fleet figures from every ship of the trader; the usable ones add their cargo and value to
+// the company value and their wages to the week. The condition is in per mille, with large
+// sums scaled down so the product stays small.
+void CTrader::RecountFleet() {
     m_fleetCapacity = 0;
     m_fleetCrew = 0;
     m_usableShips = 0;
     m_shipCount = 0;
     int64_t hullSum = 0;
     int64_t maxHullSum = 0;
-    const uint32_t shipCapacity = g_Fleet.GetShipCapacity();
-    uint16_t s = m_firstShip;
-    for (uint32_t steps = 0; steps < shipCapacity; ++steps) {
-        CShip* ship = g_Fleet.GetShip(s);
-        if (!ship) break;
-        const uint16_t next = ship->m_nextOfOwner;
+    for (uint16_t s : TraderShips(*this)) {
+        const CShip* ship = g_Fleet.GetShip(s);
         ++m_shipCount;
-        if (ship->m_state != kShipUnderConstruction && ship->m_state != kShipSunk) {
-            ++m_usableShips;
-            m_fleetCapacity = AddWrapped(m_fleetCapacity, ship->m_capacity);
-            m_fleetCrew = AddWrapped(m_fleetCrew, ship->m_crew);
-            hullSum += ship->m_hull;
-            maxHullSum += ship->m_maxHull;
-            for (int g = kGoodsCount - 1; g >= 0; --g)
-                if (ship->m_cargo[g] > 0)
-                    m_companyValue = AddWrapped(
-                        m_companyValue,
-                        static_cast<int32_t>(static_cast<float>(ship->m_cargo[g]) * g_GoodBasePrice[g]));
-            m_companyValue = AddWrapped(m_companyValue, EstimateShipValue(m_homeTown, s));
-            const int32_t wages = ship->GetWages();
-            acc[ACC_SHIP_WAGES_WEEK] += wages;
-            acc[ACC_SHIP_WAGES_PERIOD] += wages;
-        }
-        s = next;
+        if (ship->m_state == kShipUnderConstruction || ship->m_state == kShipSunk) continue;
+        ++m_usableShips;
+        m_fleetCapacity = AddWrapped(m_fleetCapacity, ship->m_capacity);
+        m_fleetCrew = AddWrapped(m_fleetCrew, ship->m_crew);
+        hullSum += ship->m_hull;
+        maxHullSum += ship->m_maxHull;
+        for (int g = kGoodsCount - 1; g >= 0; --g)
+            if (ship->m_cargo[g] > 0)
+                m_companyValue = AddWrapped(
+                    m_companyValue, static_cast<int32_t>(static_cast<float>(ship->m_cargo[g]) * g_GoodBasePrice[g]));
+        m_companyValue = AddWrapped(m_companyValue, EstimateShipValue(m_homeTown, s));
+        const int32_t wages = ship->GetWages();
+        BookToAccount(ACC_SHIP_WAGES_WEEK, wages);
+        BookToAccount(ACC_SHIP_WAGES_PERIOD, wages);
     }
 
-    // 5. Fleet condition in per mille; large sums are scaled down so the product stays small.
     while (maxHullSum > kMaxHullSumBeforeScaling) {
         hullSum /= 10;
         maxHullSum /= 10;
     }
     m_fleetCondition = static_cast<uint16_t>(maxHullSum < 1 ? 1000 : hullSum * 1000 / maxHullSum);
+}
 
-    // 6. Standing from holdings.
+// Standing from what the trader holds in each town: the harbour guard ship, the offices'
+// tenants and the workers of the offices' businesses. The offices add their value.
+void CTrader::AddHoldingsStanding(uint16_t index) {
     for (int t = 0; t < kTownCount; ++t) {
         const CShip* guard = g_Fleet.GetShip(g_Towns[t].m_harbourGuardShip);
         if (guard && guard->IsLive() && guard->m_owner == index) {
@@ -165,37 +174,27 @@ void CTrader::DailyUpdate(uint16_t index) {
             m_standingB[t] += 1.0f;
         }
     }
-    const uint32_t kontorCapacity = g_World.GetKontorPoolSize();
-    const uint32_t businessCapacity = g_World.GetBusinessPoolSize();
-    uint16_t k = m_firstKontor;
-    for (uint32_t steps = 0; steps < kontorCapacity; ++steps) {
-        const CKontor* kontor = g_World.GetKontor(k);
-        if (!kontor) break;
-        m_companyValue = AddWrapped(m_companyValue, kontor->GetValue(m_homeTown));
-        if (kontor->m_town < kTownCount) {
-            const int t = kontor->m_town;
-            const float rich = kontor->m_tenants[0];
-            const float wealthy = kontor->m_tenants[1];
-            const float poor = kontor->m_tenants[2];
-            m_standingA[t] += poor * 0.003f + wealthy * 0.003f;
-            m_standingB[t] += rich * 0.006f + wealthy * 0.003f;
-            uint16_t b = kontor->m_firstBusiness;
-            for (uint32_t n = 0; n < businessCapacity && b < businessCapacity; ++n) {
-                const CBusiness& business = *g_World.GetBusiness(b);
-                const float gain = static_cast<float>(business.m_workers) * 0.01f;
-                m_standingA[t] += gain;
-                m_standingB[t] += gain;
-                b = business.m_next;
-            }
+    for (uint16_t k : TraderKontors(*this)) {
+        const CKontor& kontor = *g_World.GetKontor(k);
+        m_companyValue = AddWrapped(m_companyValue, kontor.GetValue(m_homeTown));
+        if (kontor.m_town >= kTownCount) continue;
+        const int t = kontor.m_town;
+        const float rich = kontor.m_tenants[0];
+        const float wealthy = kontor.m_tenants[1];
+        const float poor = kontor.m_tenants[2];
+        m_standingA[t] += poor * 0.003f + wealthy * 0.003f;
+        m_standingB[t] += rich * 0.006f + wealthy * 0.003f;
+        for (uint16_t b : KontorBusinesses(kontor)) {
+            const float gain = static_cast<float>(g_World.GetBusiness(b)->m_workers) * 0.01f;
+            m_standingA[t] += gain;
+            m_standingB[t] += gain;
         }
-        k = kontor->m_nextOfOwner;
     }
+}
 
-    // 7, 8.
-    m_companyValue = AddWrapped(m_companyValue, m_money);
-    if (m_loanBlock != 0 && weekly) --m_loanBlock;
-
-    // 9. Bonuses in every town: fleet and company value, and the spouse's standing.
+// Bonuses in every town: fleet and company value, and the spouse's standing; a human
+// trader's are scaled by the world's standing factor.
+void CTrader::AddStandingBonuses() {
     const float standingFactor = g_World.m_standingFactor;
     const float fleetBonus = std::min(static_cast<float>(m_fleetCapacity) / 100000.0f, 5.0f);
     const float valueBonus = std::min(static_cast<float>(m_companyValue) * 0.00001f, 5.0f);
@@ -211,8 +210,10 @@ void CTrader::DailyUpdate(uint16_t index) {
         m_standingB[t] += bonusB;
         m_standingA[t] += bonusA;
     }
+}
 
-    // 10. The fading parts fade; the totals never show below zero.
+// The fading parts fade; the totals add both parts and never show below zero.
+void CTrader::FadeStandings() {
     for (int t = 0; t < kTownCount; ++t) {
         m_standingPartsA[t][1] *= 0.99f;
         const float a = m_standingPartsA[t][1] + m_standingPartsA[t][0] + m_standingA[t];
@@ -221,11 +222,11 @@ void CTrader::DailyUpdate(uint16_t index) {
         const float b = m_standingPartsB[t][1] + m_standingPartsB[t][0] + m_standingB[t];
         m_standingB[t] = b >= 0.0f ? b : 0.0f;
     }
+}
 
-    // 11. The first of a month.
-    if (g_World.m_day == 1) MonthlyRankCheck(index);
-
-    // 12..14. Slow drifts.
+// Slow drifts: the day counter, the penalty toward zero, the reputation one point toward
+// the target that the home-town rank and the penalty give.
+void CTrader::DriftPersonalValues() {
     if (m_dayCounter < 20) ++m_dayCounter;
     m_penalty = static_cast<int16_t>(m_penalty < 1 ? m_penalty + 12 : m_penalty - 12);
     int32_t target = m_homeTown < kTownCount ? m_socialRank[m_homeTown] : 0;
@@ -282,7 +283,7 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
     // Money first.
     if (m_money >= 1) {
         if (m_money >= amount) {
-            m_money -= amount;
+            AddMoney(-static_cast<int64_t>(amount));
             seized = amount;
             amount = 0;
             PostSeizureLetter(debtor, town, seized, kSeizedMoney, true, kNone16);
@@ -300,7 +301,7 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
         bool covered = false;
         if (amount <= 0) {
             const int32_t surplus = -amount;
-            m_money += surplus;
+            AddMoney(surplus);
             seized -= surplus;
             amount = 0;
             covered = true;
@@ -331,32 +332,28 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
     }
 
     // Last the cargo of one ship lying in the town; no single seizure reaches 65,000.
-    const uint32_t shipCapacity = g_Fleet.GetShipCapacity();
-    uint16_t s = m_firstShip;
-    for (uint32_t steps = 0; steps < shipCapacity && amount >= 1; ++steps) {
+    for (uint16_t s : TraderShips(*this)) {
+        if (amount < 1) break;
         CShip* ship = g_Fleet.GetShip(s);
-        if (!ship) break;
-        if (ship->m_currentTown == town && ship->m_state < kShipStateInPortLimit) {
-            bool taken = false;
-            for (int g = kGoodsCount - 1; g >= 0 && amount >= 1; --g) {
-                const int32_t cargo = ship->m_cargo[g];
-                if (cargo <= 0) continue;
-                const int32_t value = g_PriceTable.GetSaleRevenue(g, town, cargo);
-                if (static_cast<int64_t>(seized) + value >= kShipSeizureLimit) continue;
-                amount -= value;
-                seized += value;
-                place.m_goods.m_stock[g] += cargo;
-                ship->m_cargo[g] = 0;
-                taken = true;
-            }
-            if (taken) {
-                ship->m_changeFlags |= SHIP_CHANGED_CARGO;
-                ship->UpdateLoad();
-                settle(kSeizedShip, s);
-                return;
-            }
+        if (ship->m_currentTown != town || ship->m_state >= kShipStateInPortLimit) continue;
+        bool taken = false;
+        for (int g = kGoodsCount - 1; g >= 0 && amount >= 1; --g) {
+            const int32_t cargo = ship->m_cargo[g];
+            if (cargo <= 0) continue;
+            const int32_t value = g_PriceTable.GetSaleRevenue(g, town, cargo);
+            if (static_cast<int64_t>(seized) + value >= kShipSeizureLimit) continue;
+            amount -= value;
+            seized += value;
+            place.m_goods.m_stock[g] += cargo;
+            ship->m_cargo[g] = 0;
+            taken = true;
         }
-        s = ship->m_nextOfOwner;
+        if (taken) {
+            ship->m_changeFlags |= SHIP_CHANGED_CARGO;
+            ship->UpdateLoad();
+            settle(kSeizedShip, s);
+            return;
+        }
     }
 
     // Only money could be taken.

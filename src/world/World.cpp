@@ -16,8 +16,6 @@ int32_t g_GoodsEnRoute[kTownCount][kGoodsCount];
 CWorld g_World;
 
 namespace {
-constexpr uint8_t kLetterMove = 14;        // a trader settles in a town (chronicle)
-constexpr uint8_t kLetterOpening = 13;     // a trading office opens (chronicle)
 constexpr uint16_t kMaxPoolSize = 0xFFFF;  // index 0xFFFF stays "none"
 constexpr uint16_t kOwnedCountCap = 22;
 } // namespace
@@ -173,9 +171,7 @@ uint16_t CWorld::AllocateBusiness() {
 }
 
 bool CWorld::IsBusinessFree(uint16_t index) const {
-    size_t size = m_businesses.size();
-    size_t steps = 0;
-    for (uint16_t k = m_businessFreeHead; k < size && steps < size; k = m_businesses[k].m_next, ++steps)
+    for (uint16_t k : BusinessChain(m_businessFreeHead))
         if (k == index) return true;
     return false;
 }
@@ -233,9 +229,7 @@ bool CWorld::GrowKontorPool() {
 CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
     if (town >= kTownCount || trader >= m_traderCount) return nullptr;
     CTown& place = g_Towns[town];
-    size_t size = m_kontors.size();
-    size_t steps = 0;
-    for (uint16_t k = place.m_firstKontor; k < size && steps < size; k = m_kontors[k].m_nextInTown, ++steps)
+    for (uint16_t k : KontorChain(place.m_firstKontor, &CKontor::m_nextInTown))
         if (m_kontors[k].m_owner == trader) return &m_kontors[k];
     if (!create) return nullptr;
 
@@ -258,12 +252,11 @@ CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
     // The chronicle announces the offices of players and competitors, not those of the
     // towns' own merchants.
     if (trader >= kTownCount) {
-        size = m_kontors.size();
         uint16_t owned = 0;
-        steps = 0;
-        for (uint16_t k = owner.m_firstKontor; k < size && steps < size && owned < kOwnedCountCap;
-             k = m_kontors[k].m_nextOfOwner, ++steps)
+        for ([[maybe_unused]] uint16_t k : KontorChain(owner.m_firstKontor, &CKontor::m_nextOfOwner)) {
+            if (owned == kOwnedCountCap) break;
             ++owned;
+        }
         uint16_t inTown = 0;
         ForEachTownKontor(place, [&inTown, this](CKontor&, uint16_t) {
             if (inTown <= m_traderCount) ++inTown;
@@ -285,43 +278,28 @@ CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
 
 void CWorld::RemoveKontor(uint16_t trader, uint16_t town) {
     if (town >= kTownCount || trader >= m_traderCount) return;
-    size_t size = m_kontors.size();
-    CTown& place = g_Towns[town];
+    const uint32_t size = static_cast<uint32_t>(m_kontors.size());
     // Unlink from the town's list.
-    uint16_t* link = &place.m_firstKontor;
-    uint16_t index = kNone16;
-    for (size_t steps = 0; *link < size && steps < size; ++steps) {
-        CKontor& k = m_kontors[*link];
-        if (k.m_owner == trader) {
-            index = *link;
-            *link = k.m_nextInTown;
-            break;
-        }
-        link = &k.m_nextInTown;
-    }
-    if (index == kNone16) return;
+    uint16_t* link = FindChainLink(
+        g_Towns[town].m_firstKontor, size, [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextInTown; },
+        [this, trader](uint16_t k) { return m_kontors[k].m_owner == trader; });
+    if (!link) return;
+    const uint16_t index = *link;
     CKontor& kontor = m_kontors[index];
+    *link = kontor.m_nextInTown;
     kontor.m_town = kNone16;
     // Unlink from the owner's chain.
-    link = &m_traders[trader].m_firstKontor;
-    for (size_t steps = 0; *link < size && steps < size; ++steps) {
-        if (*link == index) {
-            *link = kontor.m_nextOfOwner;
-            break;
-        }
-        link = &m_kontors[*link].m_nextOfOwner;
-    }
+    link = FindChainLink(
+        m_traders[trader].m_firstKontor, size, [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextOfOwner; },
+        [index](uint16_t k) { return k == index; });
+    if (link) *link = kontor.m_nextOfOwner;
     kontor.m_owner = kNone16;
     kontor.m_nextOfOwner = m_kontorFreeHead;
     m_kontorFreeHead = index;
     // Its businesses go back to the pool.
-    uint16_t b = kontor.m_firstBusiness;
+    const uint16_t first = kontor.m_firstBusiness;
     kontor.m_firstBusiness = kNone16;
-    for (size_t steps = 0; b < m_businesses.size() && steps < m_businesses.size(); ++steps) {
-        uint16_t next = m_businesses[b].m_next;
-        FreeBusiness(b);
-        b = next;
-    }
+    for (uint16_t b : BusinessChain(first)) FreeBusiness(b);
 }
 
 std::vector<uint16_t> CWorld::ListRivalKontors(uint8_t town, uint16_t localPlayer) const {

@@ -9,6 +9,7 @@
 
 #include "common/FieldLayout.h"
 #include "common/Goods.h"
+#include "common/IndexChain.h"
 #include "common/SaveVersions.h"
 #include "common/Indexes.h"
 #include "world/Business.h"
@@ -66,6 +67,8 @@ public:
     void SetDate(uint16_t dayOfYear, uint16_t year);
     // Empties the stores for a new game or a load; the clock starts at startTick.
     void Reset(uint32_t startTick);
+    // Some trader's money was set above the cap: the tick caps money when it ends.
+    void NoteMoneyAboveCap() { m_moneyAboveCap = true; }
 
     // --- stores ---
     uint16_t GetTraderCount() const { return m_traderCount; }
@@ -80,6 +83,16 @@ public:
     uint16_t GetKontorIndex(const CKontor* kontor) const;
     // No range check.
     CBusiness* GetBusiness(uint16_t index) { return &m_businesses[index]; }
+    // Bounded walks over this world's pools: an office chain through the given link field and
+    // a business chain (an office's businesses, the free list).
+    auto KontorChain(uint16_t first, uint16_t CKontor::*link) const {
+        return IndexChain(first, static_cast<uint32_t>(m_kontors.size()),
+                          [this, link](uint16_t i) { return m_kontors[i].*link; });
+    }
+    auto BusinessChain(uint16_t first) const {
+        return IndexChain(first, static_cast<uint32_t>(m_businesses.size()),
+                          [this](uint16_t i) { return m_businesses[i].m_next; });
+    }
 
     // A new trader at the end of the array; 0xFFFF when no record can be had.
     uint16_t AddTrader(uint8_t homeTown, uint16_t flags, uint8_t boldness, uint8_t caution);
@@ -161,6 +174,11 @@ private:
     bool IsBusinessFree(uint16_t index) const;
 
     [[nodiscard]] bool CheckLoaded(std::string& error) const;
+    // Caps every trader's money when some of it may lie above the cap.
+    void CapTradersMoney();
+
+    // Not saved: set whenever a trader's money is set above the cap, cleared by the cap.
+    bool m_moneyAboveCap = false;
 };
 
 extern CWorld g_World;

@@ -200,10 +200,7 @@ uint32_t CWorld::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kSave
 
 void CWorld::Save(ByteWriter& out) {
     // Every record on the office free list is written as free.
-    size_t size = m_kontors.size();
-    size_t steps = 0;
-    for (uint16_t k = m_kontorFreeHead; k < size && steps < size; k = m_kontors[k].m_nextOfOwner, ++steps)
-        m_kontors[k].m_owner = kNone16;
+    for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner)) m_kontors[k].m_owner = kNone16;
     fields::Write(SaveLayout(), *this, out, kSaveVersion);
 }
 
@@ -225,6 +222,8 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     uint8_t feastTown = m_feastTown;
     uint32_t feastDueTick = m_feastDueTick;
     *this = std::move(loaded);
+    // Loaded money may lie above the cap: the next tick caps it.
+    m_moneyAboveCap = true;
     m_feastTown = feastTown;
     m_feastDueTick = feastDueTick;
     return true;
@@ -237,14 +236,22 @@ bool CWorld::CheckLoaded(std::string& error) const {
     std::vector<uint8_t> businessSeen(businessCount, 0);
     std::vector<uint8_t> kontorSeen(kontorCount, 0);
 
-    for (uint16_t b = m_businessFreeHead; b < businessCount; b = m_businesses[b].m_next) {
+    if (!BusinessChain(m_businessFreeHead).Ends()) {
+        error = "the business free list runs in a circle";
+        return false;
+    }
+    for (uint16_t b : BusinessChain(m_businessFreeHead)) {
         if (businessSeen[b]) {
             error = "the business free list runs in a circle";
             return false;
         }
         businessSeen[b] = 1;
     }
-    for (uint16_t k = m_kontorFreeHead; k < kontorCount; k = m_kontors[k].m_nextOfOwner) {
+    if (!KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner).Ends()) {
+        error = "the office free list runs in a circle";
+        return false;
+    }
+    for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner)) {
         if (kontorSeen[k]) {
             error = "the office free list runs in a circle";
             return false;
@@ -261,7 +268,11 @@ bool CWorld::CheckLoaded(std::string& error) const {
             error = "an office names no trader or no town";
             return false;
         }
-        for (uint16_t b = kontor.m_firstBusiness; b < businessCount; b = m_businesses[b].m_next) {
+        if (!BusinessChain(kontor.m_firstBusiness).Ends()) {
+            error = "a business belongs to two lists";
+            return false;
+        }
+        for (uint16_t b : BusinessChain(kontor.m_firstBusiness)) {
             if (businessSeen[b]) {
                 error = "a business belongs to two lists";
                 return false;
@@ -274,7 +285,11 @@ bool CWorld::CheckLoaded(std::string& error) const {
         }
     }
     for (uint16_t t = 0; t < m_traderCount; ++t) {
-        for (uint16_t k = m_traders[t].m_firstKontor; k < kontorCount; k = m_kontors[k].m_nextOfOwner) {
+        if (!KontorChain(m_traders[t].m_firstKontor, &CKontor::m_nextOfOwner).Ends()) {
+            error = "a trader's office chain is broken";
+            return false;
+        }
+        for (uint16_t k : KontorChain(m_traders[t].m_firstKontor, &CKontor::m_nextOfOwner)) {
             if (kontorSeen[k] || m_kontors[k].m_owner != t) {
                 error = "a trader's office chain is broken";
                 return false;

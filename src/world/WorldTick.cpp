@@ -16,7 +16,6 @@
 #include "world/World.h"
 
 namespace {
-constexpr uint8_t kLetterExpeditionFeat = 86;
 constexpr int kExpeditionFeatFilm = 7;
 } // namespace
 
@@ -55,9 +54,16 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
         views.seaBattles->Tick();
         views.townSieges->TickAll();
     }
-    for (uint16_t i = 0; i < m_traderCount; ++i)
-        if (m_traders[i].m_money > kMaxMoney) m_traders[i].m_money = kMaxMoney;
+    CapTradersMoney();
     g_Letters.Validate();
+}
+
+// Money changes only through assignment and the trader's money operations, and those note a
+// value above the cap, so the traders are walked only after such a note.
+void CWorld::CapTradersMoney() {
+    if (!m_moneyAboveCap) return;
+    m_moneyAboveCap = false;
+    for (uint16_t i = 0; i < m_traderCount; ++i) m_traders[i].CapMoney(kMaxMoney);
 }
 
 bool CWorld::ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command) {

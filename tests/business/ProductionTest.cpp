@@ -147,26 +147,27 @@ const std::vector<ProductionCase> kCases = {
     {"pitch distillery short of timber", WF_PITCH_DISTILLERY, 5, 1024, 0, 0, {{GOOD_TIMBER, 50}}, 5, 0,
      {{GOOD_PITCH, 50}, {GOOD_TIMBER, -50}}, {{GOOD_PITCH, 200}}, {{GOOD_TIMBER, 400}}, true, {GOOD_PITCH, 200}},
     // 19 smithy: rate x W x P >> 14 of a hand weapon; timber 10 u, leather, hemp, iron goods u;
-    // every day rate x W x P >> 16 of each weapon as produced today.
+    // every day rate x W x P >> 16 of each weapon as produced today, and the weapon made adds
+    // its amount before any shortage cut, as every output does.
     {"smithy makes swords", WF_SMITHY, 5, 1024, 0, 0,
      {{GOOD_TIMBER, 1000}, {GOOD_LEATHER, 100}, {GOOD_HEMP, 100}, {GOOD_IRON_GOODS, 100}}, 0, GOOD_SWORD,
      {{GOOD_SWORD, 10}, {GOOD_TIMBER, -100}, {GOOD_LEATHER, -10}, {GOOD_HEMP, -10}, {GOOD_IRON_GOODS, -10}},
-     {{GOOD_SWORD, 2}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
+     {{GOOD_SWORD, 12}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
      {{GOOD_TIMBER, 100}, {GOOD_LEATHER, 10}, {GOOD_HEMP, 10}, {GOOD_IRON_GOODS, 10}}, false, {GOOD_SWORD, 10}},
     {"smithy with half the leather makes half", WF_SMITHY, 5, 1024, 0, 0,
      {{GOOD_TIMBER, 1000}, {GOOD_LEATHER, 5}, {GOOD_HEMP, 100}, {GOOD_IRON_GOODS, 100}}, 0, GOOD_SWORD,
      {{GOOD_SWORD, 5}, {GOOD_TIMBER, -50}, {GOOD_LEATHER, -5}, {GOOD_HEMP, -5}, {GOOD_IRON_GOODS, -5}},
-     {{GOOD_SWORD, 2}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
+     {{GOOD_SWORD, 12}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
      {{GOOD_TIMBER, 100}, {GOOD_LEATHER, 10}, {GOOD_HEMP, 10}, {GOOD_IRON_GOODS, 10}}, true, {GOOD_SWORD, 10}},
     {"smithy makes bows", WF_SMITHY, 5, 1024, 0, 0,
      {{GOOD_TIMBER, 1000}, {GOOD_LEATHER, 100}, {GOOD_HEMP, 100}, {GOOD_IRON_GOODS, 100}}, 0, GOOD_BOW,
      {{GOOD_BOW, 12}, {GOOD_TIMBER, -120}, {GOOD_LEATHER, -12}, {GOOD_HEMP, -12}, {GOOD_IRON_GOODS, -12}},
-     {{GOOD_SWORD, 2}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
+     {{GOOD_SWORD, 2}, {GOOD_BOW, 15}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
      {{GOOD_TIMBER, 120}, {GOOD_LEATHER, 12}, {GOOD_HEMP, 12}, {GOOD_IRON_GOODS, 12}}, false, {GOOD_BOW, 12}},
     {"smithy with nothing short makes swords", WF_SMITHY, 5, 1024, 0, 0,
      {{GOOD_TIMBER, 1000}, {GOOD_LEATHER, 100}, {GOOD_HEMP, 100}, {GOOD_IRON_GOODS, 100}}, 0, kSmithyNothingShort,
      {{GOOD_SWORD, 10}, {GOOD_TIMBER, -100}, {GOOD_LEATHER, -10}, {GOOD_HEMP, -10}, {GOOD_IRON_GOODS, -10}},
-     {{GOOD_SWORD, 2}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
+     {{GOOD_SWORD, 12}, {GOOD_BOW, 3}, {GOOD_CROSSBOW, 2}, {GOOD_CARBINE, 1}},
      {{GOOD_TIMBER, 100}, {GOOD_LEATHER, 10}, {GOOD_HEMP, 10}, {GOOD_IRON_GOODS, 10}}, false, {GOOD_SWORD, 10}},
     // 20 hemp planters: d x P x W x 50 / 18432, d = 6, 3 in winter, 4 bad, 9 good.
     {"hemp planters", WF_HEMP_PLANTERS, 30, 1024, 0, 0, {}, 0, 0, {{GOOD_HEMP, 500}}, {{GOOD_HEMP, 500}}, {},

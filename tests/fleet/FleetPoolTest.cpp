@@ -169,4 +169,20 @@ TEST(EventQueueTest, RecordsOfOneTickRunInSchedulingOrderAndSurviveGrowth) {
     g_EventQueue.Clear();
 }
 
+// A due list that runs in a circle behind the head gives the head no later place: the head
+// stays where it was instead of falling out of the list.
+TEST(EventQueueTest, ADamagedDueListKeepsItsHead) {
+    g_EventQueue.Clear();
+    g_EventQueue.m_records.resize(3);
+    g_EventQueue.m_records[0] = {10, 1, 3, {}};
+    g_EventQueue.m_records[1] = {5, 2, 3, {}};
+    g_EventQueue.m_records[2] = {6, 1, 3, {}};
+    g_EventQueue.m_head = 0;
+    g_EventQueue.m_freeHead = kNone16;
+    g_EventQueue.SortInHead();
+    EXPECT_EQ(g_EventQueue.m_head, 0);
+    EXPECT_EQ(g_EventQueue.m_records[0].m_next, 1);
+    g_EventQueue.Clear();
+}
+
 } // namespace

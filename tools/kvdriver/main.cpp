@@ -12,6 +12,7 @@
 #include "session/SimulationState.h"
 #include "world/Town.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 
@@ -82,13 +83,9 @@ int main(int argc, char** argv) {
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
         const CTrader& trader = *g_World.GetTrader(i);
         uint32_t offices = 0;
-        for (uint16_t k = trader.m_firstKontor; offices < g_World.GetKontorPoolSize(); ++offices) {
-            const CKontor* kontor = g_World.GetKontor(k);
-            if (!kontor) break;
-            k = kontor->m_nextOfOwner;
-        }
+        for ([[maybe_unused]] uint16_t k : TraderKontors(trader)) ++offices;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u\n", i, trader.m_money, rank, offices);
+        std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money), rank, offices);
     }
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
