@@ -115,8 +115,10 @@ enum SdlOp { kSdlCopy, kSdlKey, kSdlBlend, kSdlTint };
 
 void Sdl(benchmark::State& state, SdlOp op) {
     Frames& f = TheFrames();
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(f.src.p, kW, kH, 32, kPitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(f.dst.p, kW, kH, 32, kPitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(f.src.p, kW, kH, 32, kPitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst =
+        SDL_CreateRGBSurfaceWithFormatFrom(f.dst.p, kW, kH, 32, kPitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(src, op == kSdlBlend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (op == kSdlKey)
         SDL_SetColorKey(src, SDL_TRUE, kKey);
@@ -192,7 +194,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -207,7 +209,8 @@ int main(int argc, char** argv) {
     const double mem = get("memcpy");
     std::printf("\n1280x1024 32-bit, destination bytes in 10^9/s (accelerated bank%s)\n",
                 BlittersUseAvx2() ? ", 256-bit where available" : "");
-    std::printf("%-18s %8s %8s %8s %8s %10s %10s\n", "case", "ours", "plain", "SDL2", "memcpy", "ours/mem", "ours/SDL2");
+    std::printf("%-18s %8s %8s %8s %8s %10s %10s\n", "case", "ours", "plain", "SDL2", "memcpy", "ours/mem",
+                "ours/SDL2");
     for (const auto& [name, c] : kCases) {
         const double o = get(c.ours), p = get(c.plain), s = get(c.sdl);
         std::printf("%-18s %8.2f %8.2f %8.2f %8.2f %10.2f %10.2f\n", name.c_str(), o / 1e9, p / 1e9, s / 1e9,

@@ -39,7 +39,8 @@ void BM_WorldDay(benchmark::State& state) {
         g_World.Tick(g_World.GetTick() + kTicksPerDay, 0);
         ++days;
     }
-    state.counters["days/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["days/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorldDay)->Unit(benchmark::kMicrosecond);
 
@@ -49,10 +50,11 @@ void BM_DriverYear(benchmark::State& state) {
         state.PauseTiming();
         SetUpDemoWorld(kSeed, kYear);
         state.ResumeTiming();
-        if (!RunDemoDays(kDaysPerYear)) state.SkipWithError("world time stopped");
+        if (!RunDemoDays(kDaysPerYear))
+            state.SkipWithError("world time stopped");
     }
-    state.counters["days/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kDaysPerYear, benchmark::Counter::kIsRate);
+    state.counters["days/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDaysPerYear,
+                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DriverYear)->Unit(benchmark::kMillisecond);
 
@@ -77,8 +79,10 @@ BENCHMARK(BM_Peer_MemcpyState);
 
 void BM_Peer_WorldDigest(benchmark::State& state) {
     StateAfterAYear();
-    for (auto _ : state) benchmark::DoNotOptimize(HashSimulation());
-    state.counters["digests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HashSimulation());
+    state.counters["digests/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Peer_WorldDigest)->Unit(benchmark::kMicrosecond);
 

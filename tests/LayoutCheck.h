@@ -18,16 +18,10 @@ namespace layoutcheck {
 using fields::Elem;
 using fields::Wire;
 
-inline bool IsMember(Wire w) {
-    return fields::WireSize(w) != 0;
-}
+inline bool IsMember(Wire w) { return fields::WireSize(w) != 0; }
 
-inline bool Signed(Elem e) {
-    return e == Elem::I8 || e == Elem::I16 || e == Elem::I32;
-}
-inline bool Signed(Wire w) {
-    return w == Wire::I8 || w == Wire::I16 || w == Wire::I32;
-}
+inline bool Signed(Elem e) { return e == Elem::I8 || e == Elem::I16 || e == Elem::I32; }
+inline bool Signed(Wire w) { return w == Wire::I8 || w == Wire::I16 || w == Wire::I32; }
 
 // A value for element i of field k that both the member and the wire can hold, as the
 // member's raw bits.
@@ -146,4 +140,4 @@ void CheckLayout(fields::Layout<T> layout, const std::function<std::unique_ptr<T
     }
 }
 
-} // namespace layoutcheck
+}  // namespace layoutcheck

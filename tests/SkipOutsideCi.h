@@ -12,12 +12,12 @@ inline bool RunningInCi() {
     const char* ci = std::getenv("CI");
     return ci && *ci && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
 }
-} // namespace kvtest
+}  // namespace kvtest
 
 // Skips the test with the message; fails it when running in CI. Ends the test either way.
-#define KV_SKIP_OUTSIDE_CI(message)                                                                  \
-    do {                                                                                             \
-        if (::kvtest::RunningInCi())                                                                 \
-            GTEST_FAIL() << message << " (required in CI)";                                          \
-        GTEST_SKIP() << message;                                                                     \
+#define KV_SKIP_OUTSIDE_CI(message)                                                                          \
+    do {                                                                                                     \
+        if (::kvtest::RunningInCi())                                                                         \
+            GTEST_FAIL() << message << " (required in CI)";                                                  \
+        GTEST_SKIP() << message;                                                                             \
     } while (0)

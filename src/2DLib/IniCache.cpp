@@ -40,7 +40,7 @@ int CopyOut(const std::string& value, char* buffer, int size) {
     buffer[n] = 0;
     return static_cast<int>(n);
 }
-} // namespace
+}  // namespace
 
 bool CIniCache::IsKnownFile(const std::string& lowerFile) const {
     for (const std::string& f : m_files)
@@ -68,7 +68,8 @@ void CIniCache::LoadFile(const std::string& lowerFile, const char* file) {
             continue;
         if (line[p] == '[') {
             size_t close = line.find(']', p + 1);
-            std::string name = line.substr(p + 1, close == std::string::npos ? std::string::npos : close - p - 1);
+            std::string name =
+                line.substr(p + 1, close == std::string::npos ? std::string::npos : close - p - 1);
             section = Lower(Strip(name));
             continue;
         }
@@ -86,7 +87,8 @@ void CIniCache::LoadFile(const std::string& lowerFile, const char* file) {
 bool CIniCache::Lookup(const char* section, const char* key, char* buffer, int size, const char* file) {
     std::string lowerFile = Lower(file ? file : "");
     EnsureLoaded(lowerFile, file);
-    auto it = m_entries.find(EntryKey(std::move(lowerFile), Lower(section ? section : ""), Lower(key ? key : "")));
+    auto it =
+        m_entries.find(EntryKey(std::move(lowerFile), Lower(section ? section : ""), Lower(key ? key : "")));
     if (it == m_entries.end())
         return false;
     CopyOut(it->second, buffer, size);

@@ -12,8 +12,7 @@
 class ByteReader {
 public:
     ByteReader() = default;
-    ByteReader(const void* data, size_t size)
-        : m_data(static_cast<const uint8_t*>(data)), m_size(size) {}
+    ByteReader(const void* data, size_t size) : m_data(static_cast<const uint8_t*>(data)), m_size(size) {}
     explicit ByteReader(const std::vector<uint8_t>& v) : ByteReader(v.data(), v.size()) {}
 
     bool Ok() const { return !m_failed; }
@@ -43,14 +42,16 @@ public:
     uint8_t U8() { return Need(1) ? m_data[m_pos++] : 0; }
     int8_t I8() { return static_cast<int8_t>(U8()); }
     uint16_t U16() {
-        if (!Need(2)) return 0;
+        if (!Need(2))
+            return 0;
         uint16_t v = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
         m_pos += 2;
         return v;
     }
     int16_t I16() { return static_cast<int16_t>(U16()); }
     uint32_t U32() {
-        if (!Need(4)) return 0;
+        if (!Need(4))
+            return 0;
         uint32_t v = static_cast<uint32_t>(m_data[m_pos]) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 8) |
                      (static_cast<uint32_t>(m_data[m_pos + 2]) << 16) |
                      (static_cast<uint32_t>(m_data[m_pos + 3]) << 24);
@@ -65,29 +66,35 @@ public:
         return f;
     }
     uint16_t U16BE() {
-        if (!Need(2)) return 0;
+        if (!Need(2))
+            return 0;
         uint16_t v = static_cast<uint16_t>((m_data[m_pos] << 8) | m_data[m_pos + 1]);
         m_pos += 2;
         return v;
     }
     uint32_t U32BE() {
-        if (!Need(4)) return 0;
-        uint32_t v = (static_cast<uint32_t>(m_data[m_pos]) << 24) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 16) |
-                     (static_cast<uint32_t>(m_data[m_pos + 2]) << 8) | static_cast<uint32_t>(m_data[m_pos + 3]);
+        if (!Need(4))
+            return 0;
+        uint32_t v =
+            (static_cast<uint32_t>(m_data[m_pos]) << 24) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 16) |
+            (static_cast<uint32_t>(m_data[m_pos + 2]) << 8) | static_cast<uint32_t>(m_data[m_pos + 3]);
         m_pos += 4;
         return v;
     }
     bool Bytes(void* dst, size_t n) {
         if (!Need(n)) {
-            if (dst && n) std::memset(dst, 0, n);
+            if (dst && n)
+                std::memset(dst, 0, n);
             return false;
         }
-        if (n) std::memcpy(dst, m_data + m_pos, n);
+        if (n)
+            std::memcpy(dst, m_data + m_pos, n);
         m_pos += n;
         return true;
     }
     bool Skip(size_t n) {
-        if (!Need(n)) return false;
+        if (!Need(n))
+            return false;
         m_pos += n;
         return true;
     }
@@ -102,7 +109,8 @@ public:
     // Reads a fixed-size text field (zero-padded) into a string, stopping at the first zero.
     std::string FixedString(size_t n) {
         std::string s;
-        if (!Need(n)) return s;
+        if (!Need(n))
+            return s;
         const char* p = reinterpret_cast<const char*>(m_data + m_pos);
         s.assign(p, strnlen(p, n));
         m_pos += n;
@@ -135,7 +143,8 @@ public:
     }
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) m_out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            m_out->push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void F32(float f) {
@@ -148,7 +157,8 @@ public:
         m_out->push_back(static_cast<uint8_t>(v));
     }
     void U32BE(uint32_t v) {
-        for (int i = 3; i >= 0; --i) m_out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 3; i >= 0; --i)
+            m_out->push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
     void Bytes(const void* src, size_t n) {
         const uint8_t* p = static_cast<const uint8_t*>(src);
@@ -163,8 +173,10 @@ public:
     }
     // Overwrites a u32 already written at pos (section sizes known only afterwards).
     void PatchU32(size_t pos, uint32_t v) {
-        if (pos + 4 > m_out->size()) return;
-        for (int i = 0; i < 4; ++i) (*m_out)[pos + i] = static_cast<uint8_t>(v >> (8 * i));
+        if (pos + 4 > m_out->size())
+            return;
+        for (int i = 0; i < 4; ++i)
+            (*m_out)[pos + i] = static_cast<uint8_t>(v >> (8 * i));
     }
 
 private:

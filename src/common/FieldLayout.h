@@ -50,19 +50,15 @@ constexpr uint8_t kWriteOnly = 2;
 constexpr uint32_t WireSize(Wire w) {
     switch (w) {
     case Wire::U8:
-    case Wire::I8:
-        return 1;
+    case Wire::I8: return 1;
     case Wire::U16:
     case Wire::I16:
-    case Wire::U16BE:
-        return 2;
+    case Wire::U16BE: return 2;
     case Wire::U32:
     case Wire::I32:
     case Wire::F32:
-    case Wire::U32BE:
-        return 4;
-    default:
-        return 0;
+    case Wire::U32BE: return 4;
+    default: return 0;
     }
 }
 
@@ -82,9 +78,9 @@ template <class T> struct Field {
     uint8_t flags = 0;
     uint8_t fill = 0;
     bool hasDefault = false;
-    bool raw = false;  // the member's bytes in memory are its bytes on the wire
-    uint32_t count = 0; // elements (Pad: bytes)
-    uint32_t first = 0; // first element of the member saved here
+    bool raw = false;    // the member's bytes in memory are its bytes on the wire
+    uint32_t count = 0;  // elements (Pad: bytes)
+    uint32_t first = 0;  // first element of the member saved here
     uint32_t since = 0;
     uint32_t until = kNoEnd;
     double def = 0.0;
@@ -92,7 +88,7 @@ template <class T> struct Field {
     bool (*when)(const T&) = nullptr;
     const Hooks<T>* hooks = nullptr;
     void (*fixup)(T&, uint32_t version) = nullptr;
-    const char* name = nullptr; // what a failed read reports
+    const char* name = nullptr;  // what a failed read reports
 
     constexpr bool In(uint32_t v) const { return v >= since && v < until; }
     constexpr Field Since(uint32_t v) const {
@@ -119,7 +115,7 @@ template <class T> struct Field {
     // Only elements first .. first + n - 1 of an array member.
     constexpr Field Elements(uint32_t firstElement, uint32_t n) const {
         if (firstElement + n > count)
-            ElementsOutsideTheMember(); // a compile error in a table
+            ElementsOutsideTheMember();  // a compile error in a table
         Field f = *this;
         f.first = firstElement;
         f.count = n;
@@ -173,18 +169,14 @@ template <class E> constexpr Elem ElemOf() {
     }
 }
 
-template <auto M> void* At(ClassOf<M>& record) {
-    return static_cast<void*>(&(record.*M));
-}
+template <auto M> void* At(ClassOf<M>& record) { return static_cast<void*>(&(record.*M)); }
 
 // Member element as raw 32 bits (integers sign- or zero-extended, floats by their bits).
 inline uint32_t LoadElem(const void* base, Elem e, uint32_t i) {
     const uint8_t* p = static_cast<const uint8_t*>(base);
     switch (e) {
-    case Elem::U8:
-        return p[i];
-    case Elem::I8:
-        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(p[i])));
+    case Elem::U8: return p[i];
+    case Elem::I8: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(p[i])));
     case Elem::U16: {
         uint16_t v;
         std::memcpy(&v, p + 2 * i, 2);
@@ -207,18 +199,14 @@ inline void StoreElem(void* base, Elem e, uint32_t i, uint32_t v) {
     uint8_t* p = static_cast<uint8_t*>(base);
     switch (e) {
     case Elem::U8:
-    case Elem::I8:
-        p[i] = static_cast<uint8_t>(v);
-        break;
+    case Elem::I8: p[i] = static_cast<uint8_t>(v); break;
     case Elem::U16:
     case Elem::I16: {
         uint16_t w = static_cast<uint16_t>(v);
         std::memcpy(p + 2 * i, &w, 2);
         break;
     }
-    default:
-        std::memcpy(p + 4 * i, &v, 4);
-        break;
+    default: std::memcpy(p + 4 * i, &v, 4); break;
     }
 }
 
@@ -280,45 +268,28 @@ inline uint32_t WireToElem(Wire w, Elem e, uint32_t v) {
 
 inline uint32_t ReadWire(ByteReader& in, Wire w) {
     switch (w) {
-    case Wire::U8:
-        return in.U8();
-    case Wire::I8:
-        return static_cast<uint32_t>(static_cast<int32_t>(in.I8()));
-    case Wire::U16:
-        return in.U16();
-    case Wire::I16:
-        return static_cast<uint32_t>(static_cast<int32_t>(in.I16()));
-    case Wire::U16BE:
-        return in.U16BE();
-    case Wire::U32BE:
-        return in.U32BE();
-    default:
-        return in.U32();
+    case Wire::U8: return in.U8();
+    case Wire::I8: return static_cast<uint32_t>(static_cast<int32_t>(in.I8()));
+    case Wire::U16: return in.U16();
+    case Wire::I16: return static_cast<uint32_t>(static_cast<int32_t>(in.I16()));
+    case Wire::U16BE: return in.U16BE();
+    case Wire::U32BE: return in.U32BE();
+    default: return in.U32();
     }
 }
 
 inline void WriteWire(ByteWriter& out, Wire w, uint32_t v) {
     switch (w) {
     case Wire::U8:
-    case Wire::I8:
-        out.U8(static_cast<uint8_t>(v));
-        break;
+    case Wire::I8: out.U8(static_cast<uint8_t>(v)); break;
     case Wire::U16:
-    case Wire::I16:
-        out.U16(static_cast<uint16_t>(v));
-        break;
-    case Wire::U16BE:
-        out.U16BE(static_cast<uint16_t>(v));
-        break;
-    case Wire::U32BE:
-        out.U32BE(v);
-        break;
-    default:
-        out.U32(v);
-        break;
+    case Wire::I16: out.U16(static_cast<uint16_t>(v)); break;
+    case Wire::U16BE: out.U16BE(static_cast<uint16_t>(v)); break;
+    case Wire::U32BE: out.U32BE(v); break;
+    default: out.U32(v); break;
     }
 }
-} // namespace detail
+}  // namespace detail
 
 // --- entries ---
 
@@ -377,21 +348,18 @@ template <class T> uint32_t SizeOf(Layout<T> layout, uint32_t v, const T* record
 }
 
 template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out, uint32_t v) {
-    T& r = const_cast<T&>(record); // the accessors are shared with reading; nothing is changed
+    T& r = const_cast<T&>(record);  // the accessors are shared with reading; nothing is changed
     for (const Field<T>& f : layout) {
         if (!f.In(v) || (f.when && !f.when(record)))
             continue;
         switch (f.wire) {
-        case Wire::Fixup:
-            break;
+        case Wire::Fixup: break;
         case Wire::Pad:
             for (uint32_t i = 0; i < f.count; ++i)
                 out.U8(f.fill);
             break;
         case Wire::Custom:
-        case Wire::Nested:
-            f.hooks->write(record, out, v);
-            break;
+        case Wire::Nested: f.hooks->write(record, out, v); break;
         default: {
             const void* base = detail::Base(f, r);
             if (f.raw) {
@@ -400,7 +368,8 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
                 std::vector<uint8_t>& buf = out.Buffer();
                 const uint8_t* p = static_cast<const uint8_t*>(base);
                 if (n <= 4) {
-                    for (size_t i = 0; i < n; ++i) buf.push_back(p[i]);
+                    for (size_t i = 0; i < n; ++i)
+                        buf.push_back(p[i]);
                 } else {
                     buf.insert(buf.end(), p, p + n);
                 }
@@ -440,16 +409,10 @@ void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** 
         if (!f.In(v) || (f.when && !f.when(record)))
             continue;
         switch (f.wire) {
-        case Wire::Fixup:
-            f.fixup(record, v);
-            break;
-        case Wire::Pad:
-            in.Skip(f.count);
-            break;
+        case Wire::Fixup: f.fixup(record, v); break;
+        case Wire::Pad: in.Skip(f.count); break;
         case Wire::Custom:
-        case Wire::Nested:
-            f.hooks->read(record, in, v);
-            break;
+        case Wire::Nested: f.hooks->read(record, in, v); break;
         default: {
             if (f.flags & kWriteOnly) {
                 in.Skip(WireSize(f.wire) * f.count);
@@ -508,7 +471,7 @@ template <auto M, auto L, uint32_t N, uint32_t F> struct NestedHooks {
     }
     static constexpr Hooks<Outer> kHooks = {&Write, &ReadIt, &Size};
 };
-} // namespace detail
+}  // namespace detail
 
 // A member record, or records first .. first + n - 1 (n 0: to the end) of a member array,
 // each by the table its layout function L returns.
@@ -526,7 +489,7 @@ template <class T, auto L> struct InlineHooks {
     static uint32_t Size(const T* o, uint32_t v) { return SizeOf<T>(L(), v, o); }
     static constexpr Hooks<T> kHooks = {&Write, &ReadIt, &Size};
 };
-} // namespace detail
+}  // namespace detail
 
 // A part of the same record kept in a table of its own (a block described in another file).
 template <class T, auto L> constexpr Field<T> Inline() {
@@ -536,4 +499,4 @@ template <class T, auto L> constexpr Field<T> Inline() {
     return f;
 }
 
-} // namespace fields
+}  // namespace fields

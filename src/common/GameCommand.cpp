@@ -4,7 +4,7 @@ namespace {
 uint8_t* ParamBytes(GameCommand& cmd, int firstParam) {
     return reinterpret_cast<uint8_t*>(&cmd) + 4 * firstParam;
 }
-} // namespace
+}  // namespace
 
 void PackCommandText(GameCommand& cmd, int firstParam, const char* text, int len) {
     if (firstParam < 1 || firstParam > 4)

@@ -9,15 +9,35 @@ constexpr int32_t kUnitsPerBarrel = 200;
 constexpr int32_t kUnitsPerWeapon = 10;
 
 enum Good : uint8_t {
-    GOOD_GRAIN, GOOD_MEAT, GOOD_FISH, GOOD_BEER, GOOD_SALT, GOOD_HONEY, GOOD_SPICES, GOOD_WINE,
-    GOOD_CLOTH, GOOD_SKINS, GOOD_TRAIN_OIL, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_LEATHER, GOOD_WOOL,
-    GOOD_PITCH, GOOD_IRON_ORE, GOOD_HEMP, GOOD_POTTERY, GOOD_TILES, GOOD_SWORD, GOOD_BOW,
-    GOOD_CROSSBOW, GOOD_CARBINE
+    GOOD_GRAIN,
+    GOOD_MEAT,
+    GOOD_FISH,
+    GOOD_BEER,
+    GOOD_SALT,
+    GOOD_HONEY,
+    GOOD_SPICES,
+    GOOD_WINE,
+    GOOD_CLOTH,
+    GOOD_SKINS,
+    GOOD_TRAIN_OIL,
+    GOOD_TIMBER,
+    GOOD_IRON_GOODS,
+    GOOD_LEATHER,
+    GOOD_WOOL,
+    GOOD_PITCH,
+    GOOD_IRON_ORE,
+    GOOD_HEMP,
+    GOOD_POTTERY,
+    GOOD_TILES,
+    GOOD_SWORD,
+    GOOD_BOW,
+    GOOD_CROSSBOW,
+    GOOD_CARBINE
 };
 
 extern const char* const g_GoodNames[kGoodsCount];
-extern const uint8_t g_GoodIsBarrel[kGoodsCount];   // 1 = counted in barrels of 200 units
-extern const float g_GoodBasePrice[kGoodsCount];    // f32 price of one unit at factor 1.0
+extern const uint8_t g_GoodIsBarrel[kGoodsCount];  // 1 = counted in barrels of 200 units
+extern const float g_GoodBasePrice[kGoodsCount];   // f32 price of one unit at factor 1.0
 
 inline bool IsValidGood(uint32_t good) { return good < kGoodsCount; }
 // Units of one load or barrel of the good (trade windows and commands count in these).

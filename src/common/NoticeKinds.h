@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum NoticeKind : uint32_t {
-    kNoticeRank = 16,      // a rise in social rank
-    kNoticeDistraint = 21, // goods or money seized for an overdue loan
-    kNoticeFamine = 25,    // famine in a town
+    kNoticeRank = 16,       // a rise in social rank
+    kNoticeDistraint = 21,  // goods or money seized for an overdue loan
+    kNoticeFamine = 25,     // famine in a town
 };

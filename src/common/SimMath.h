@@ -13,7 +13,8 @@ inline double SimSqrt(double x) { return std::sqrt(x); }
 
 // trunc(sqrt(x)) for an integer argument; 0 for x <= 0.
 inline int32_t SimSqrtTrunc(int64_t x) {
-    if (x <= 0) return 0;
+    if (x <= 0)
+        return 0;
     return static_cast<int32_t>(std::sqrt(static_cast<double>(x)));
 }
 

@@ -17,11 +17,11 @@ NoTownSieges g_noTownSieges;
 IVideoParchmentView g_noVideoParchment;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles, &g_noNetworkSetup, &g_noTownView, &g_noGameScreen, &g_noNavMap,
-                     &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment};
+    return ViewTable{&g_noSeaBattles, &g_noNetworkSetup,   &g_noTownView,   &g_noGameScreen,
+                     &g_noNavMap,     &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment};
 }
 ViewTable g_views = MakeDefaults();
-} // namespace
+}  // namespace
 
 ViewTable& Views() { return g_views; }
 void ResetViews() { g_views = MakeDefaults(); }

@@ -76,7 +76,8 @@ public:
     virtual void PlaceKontorBuilding(uint16_t /*trader*/, int /*town*/) {}
     // Puts or replaces the tile of a lot cell of the shown town; key is the variant (for a
     // trading office, category 44, the owner's rank class 0..4); flags the owner byte or 255.
-    virtual void PlaceTile(int /*row*/, int /*column*/, int /*category*/, uint32_t /*key*/, uint8_t /*flags*/) {}
+    virtual void PlaceTile(int /*row*/, int /*column*/, int /*category*/, uint32_t /*key*/,
+                           uint8_t /*flags*/) {}
     // Construction progress (done of total) of the tile at a lot cell, or with burning set
     // its fire countdown.
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}

@@ -6,12 +6,12 @@
 #include "common/Indexes.h"
 
 enum ConvoyFlags : uint16_t {
-    CONVOY_PRIVATE = 0x02,        // all members belong to the owner; clear: escorted convoy
+    CONVOY_PRIVATE = 0x02,  // all members belong to the owner; clear: escorted convoy
     CONVOY_SMALL_SHIPS = 0x04,
-    CONVOY_HIDDEN = 0x08,         // hidden from the guild list
-    CONVOY_TEMPORARY = 0x10,      // battle or town-attack convoy, or no fit leader
-    CONVOY_AGGRESSOR = 0x20,      // aggressor of the current sea battle
-    CONVOY_NEW_PIRATES = 0x40,    // new pirate convoy that has not sailed yet
+    CONVOY_HIDDEN = 0x08,       // hidden from the guild list
+    CONVOY_TEMPORARY = 0x10,    // battle or town-attack convoy, or no fit leader
+    CONVOY_AGGRESSOR = 0x20,    // aggressor of the current sea battle
+    CONVOY_NEW_PIRATES = 0x40,  // new pirate convoy that has not sailed yet
 };
 
 enum ConvoyChangeFlags : uint32_t {
@@ -38,17 +38,17 @@ struct CConvoy {
     int32_t m_capacity = 0;              // members owned by the convoy's owner
     uint16_t m_next = kNone16;           // convoy list, a band's waiting list or the free list
     uint16_t m_firstMember = kNone16;
-    uint32_t m_minSpeed = 0;             // the convoy sails at this speed
-    uint16_t m_leader = kNone16;         // none = leaderless
+    uint32_t m_minSpeed = 0;      // the convoy sails at this speed
+    uint16_t m_leader = kNone16;  // none = leaderless
     uint16_t m_state = kConvoyStateNew;
     uint16_t m_flags = 0;
     uint16_t m_timer = 0;
     uint32_t m_changeFlags = 0;
-    uint16_t m_currentTown = kNone8;     // 255 at sea
+    uint16_t m_currentTown = kNone8;  // 255 at sea
     uint8_t m_originTown = 0;
     uint8_t m_destTown = 0;
-    int16_t m_farX = 0;                  // expedition point off the chart; 0x7FFF or more unset
+    int16_t m_farX = 0;  // expedition point off the chart; 0x7FFF or more unset
     int16_t m_farY = 0;
     uint32_t m_expeditionWord = 0;
-    int32_t m_voyageMoney = 0;           // escort fees, paid to the owner at the end
+    int32_t m_voyageMoney = 0;  // escort fees, paid to the owner at the end
 };

@@ -74,7 +74,9 @@ void CEventQueue::Clear() {
 
 // Filled in with the dispatcher and the event types.
 void CEventQueue::Dispatch(uint32_t /*tick*/) {}
-bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const { return false; }
+bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const {
+    return false;
+}
 // No loan records exist until the queue does.
 void CEventQueue::SumLoansOfTrader(uint16_t /*trader*/, int32_t* net, int32_t* debt) const {
     *net = 0;

@@ -12,7 +12,7 @@
 
 // Event types named by the code that uses them.
 enum EventType : uint16_t {
-    EREIGNIS_LIEFERUNG = 17,   // a delivery order accepted by a trader
+    EREIGNIS_LIEFERUNG = 17,  // a delivery order accepted by a trader
     kEventTypeFree = 0xFFFF,
 };
 
@@ -20,7 +20,7 @@ struct EventRecord {
     uint32_t m_due = 0;
     uint16_t m_next = kNone16;
     uint16_t m_type = kEventTypeFree;
-    uint8_t m_payload[16] = {};   // laid out per type; offsets below count from the record start
+    uint8_t m_payload[16] = {};  // laid out per type; offsets below count from the record start
 
     // Little-endian fields at record offsets 8..23.
     uint8_t U8(int offset) const { return m_payload[offset - 8]; }
@@ -53,9 +53,7 @@ public:
     // Puts the head record at its place after it was linked in front or its due tick changed.
     void SortInHead();
     // Null when the index is not below the capacity.
-    EventRecord* GetRecord(uint32_t index) {
-        return index < m_records.size() ? &m_records[index] : nullptr;
-    }
+    EventRecord* GetRecord(uint32_t index) { return index < m_records.size() ? &m_records[index] : nullptr; }
     uint16_t IndexOf(const EventRecord* record) const {
         return static_cast<uint16_t>(record - m_records.data());
     }

@@ -9,13 +9,12 @@ CFleet g_Fleet;
 
 namespace {
 // Fresh captain and convoy memory starts as 0xFF bytes, as the pools have always had it.
-template <typename T>
-T FilledWithFF() {
+template <typename T> T FilledWithFF() {
     T record;
     std::memset(static_cast<void*>(&record), 0xFF, sizeof(record));
     return record;
 }
-} // namespace
+}  // namespace
 
 CFleet::CFleet() = default;
 

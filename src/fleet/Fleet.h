@@ -56,7 +56,9 @@ public:
     CShip* GetLiveShip(uint32_t index);
     CConvoy* GetLiveConvoy(uint32_t index);
     // Owner byte of a ship, 255 when the index is not a ship.
-    uint8_t GetShipOwner(uint32_t ship) const { return ship < m_ships.size() ? m_ships[ship].m_owner : kNone8; }
+    uint8_t GetShipOwner(uint32_t ship) const {
+        return ship < m_ships.size() ? m_ships[ship].m_owner : kNone8;
+    }
 
     // Pool entries: take the free head (growing the pool when the free list is empty) and
     // push released entries on the front of their free list. The creator initialises the
@@ -90,9 +92,9 @@ public:
     uint16_t m_nameCursor = 0;
     uint16_t m_nameStep = 0;
     uint16_t m_spareWord = 0xFFFF;
-    uint16_t m_acquisitionRange2 = 10000; // pirates' target choice, squared
-    uint16_t m_pursuitRange2 = 12100;     // pursuit, squared
-    uint16_t m_scanHalfWidth = 100;       // lookout, chart pixels
+    uint16_t m_acquisitionRange2 = 10000;  // pirates' target choice, squared
+    uint16_t m_pursuitRange2 = 12100;      // pursuit, squared
+    uint16_t m_scanHalfWidth = 100;        // lookout, chart pixels
     // The local player's fleet, rebuilt every fleet tick: single ships in port and at sea,
     // convoys in port and at sea.
     uint16_t m_localCounts[4] = {};

@@ -8,7 +8,7 @@
 struct CPirateBand {
     uint16_t m_firstShip = kNone16;
     uint16_t m_firstWaitingConvoy = kNone16;
-    int16_t m_homeX = -1;            // one of the sixteen band positions; (0xFFFF, 0xFFFF) new
+    int16_t m_homeX = -1;  // one of the sixteen band positions; (0xFFFF, 0xFFFF) new
     int16_t m_homeY = -1;
     int32_t m_spare[24] = {};
 };
@@ -19,8 +19,8 @@ struct WeatherSlot {
     uint16_t m_duration = 0;
     int16_t m_x = 0;
     int16_t m_y = 0;
-    uint16_t m_kind = 255;           // 255 in a never-used slot
-    uint16_t m_fade = 0;             // 255 when a human player's ship has just sighted it
+    uint16_t m_kind = 255;  // 255 in a never-used slot
+    uint16_t m_fade = 0;    // 255 when a human player's ship has just sighted it
 
     void Reset() { *this = WeatherSlot(); }
 };

@@ -12,7 +12,7 @@ struct RoutePointList;
 // Change flags the model sets for the user interface (cleared after a redraw).
 enum ShipChangeFlags : uint16_t {
     SHIP_CHANGED_NAME = 0x0001,
-    SHIP_CHANGED_CARGO = 0x0004,      // cargo, weapons or passengers: the cargo view is rebuilt
+    SHIP_CHANGED_CARGO = 0x0004,  // cargo, weapons or passengers: the cargo view is rebuilt
     SHIP_CHANGED_TOWN = 0x0008,
     SHIP_CHANGED_ARMAMENT = 0x0010,
     SHIP_CHANGED_STATE = 0x0020,
@@ -31,7 +31,7 @@ enum ShipClass : uint8_t { SHIP_SNAIKKA, SHIP_CRAYER, SHIP_COG, SHIP_HOLK };
 
 // Weapon slot values besides the six ship weapons 0..5.
 constexpr uint8_t kSlotHeavySecondHalf = 6;
-constexpr uint8_t kSlotNone = 7;      // no slot on this ship
+constexpr uint8_t kSlotNone = 7;  // no slot on this ship
 constexpr uint8_t kSlotEmpty = 255;
 constexpr int kWeaponSlotCount = 24;
 constexpr int kShipWeaponKinds = 6;
@@ -40,8 +40,12 @@ constexpr int kShipWeaponKinds = 6;
 // bombardment, canon): weight in goods units and fighting strength.
 extern const int32_t g_WeaponWeight[kShipWeaponKinds];
 extern const int32_t g_WeaponStrength[kShipWeaponKinds];
-inline bool IsHeavyWeapon(int kind) { return kind >= 0 && kind < kShipWeaponKinds && g_WeaponWeight[kind] >= 2000; }
-inline bool IsLightWeapon(int kind) { return kind >= 0 && kind < kShipWeaponKinds && g_WeaponWeight[kind] < 2000; }
+inline bool IsHeavyWeapon(int kind) {
+    return kind >= 0 && kind < kShipWeaponKinds && g_WeaponWeight[kind] >= 2000;
+}
+inline bool IsLightWeapon(int kind) {
+    return kind >= 0 && kind < kShipWeaponKinds && g_WeaponWeight[kind] < 2000;
+}
 
 // Crew carried without extra weight, and maximum crew per upgrade level, by class.
 extern const int32_t g_NormalCrewByClass[4];
@@ -52,11 +56,13 @@ constexpr uint16_t kShipStateFree = 255;
 constexpr uint16_t kFirstFreeShipState = 20;
 constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
 constexpr int32_t kPassengerLoadWeight = 2000;
-constexpr int32_t kExtraCrewWeight = 400;   // per sailor above the normal crew
+constexpr int32_t kExtraCrewWeight = 400;  // per sailor above the normal crew
 
 // Unit a ship's cargo of a good is kept in: 10 for the hand weapons (goods 20..23), else one
 // barrel (200) or one load (2000).
-inline int32_t ShipCargoUnit(int good) { return good >= kTradeGoodsCount ? kUnitsPerWeapon : GoodUnitSize(good); }
+inline int32_t ShipCargoUnit(int good) {
+    return good >= kTradeGoodsCount ? kUnitsPerWeapon : GoodUnitSize(good);
+}
 // Cuts an amount down, toward zero, to a multiple of the unit.
 inline int32_t RoundToUnit(int32_t amount, int32_t unit) { return amount / unit * unit; }
 
@@ -103,38 +109,38 @@ public:
     int32_t ExtraCrewWeight() const;
 
     // --- the record ---
-    uint8_t m_owner = kNone8;            // trader index; 255 pirate or none
-    uint8_t m_heading = 0;               // 0..15 clockwise: 1 west, 5 north, 9 east, 13 south
-    uint16_t m_detourMark = 0;           // route index of the last weather detour, 0 none
-    uint16_t m_nextOfOwner = kNone16;    // owner list
-    uint16_t m_nextInList = kNone16;     // port, sea, convoy member, shipyard or free list
+    uint8_t m_owner = kNone8;          // trader index; 255 pirate or none
+    uint8_t m_heading = 0;             // 0..15 clockwise: 1 west, 5 north, 9 east, 13 south
+    uint16_t m_detourMark = 0;         // route index of the last weather detour, 0 none
+    uint16_t m_nextOfOwner = kNone16;  // owner list
+    uint16_t m_nextInList = kNone16;   // port, sea, convoy member, shipyard or free list
     uint16_t m_convoy = kNone16;
-    uint16_t m_seaPrev = kNone16;        // sea chain, ordered by x
+    uint16_t m_seaPrev = kNone16;  // sea chain, ordered by x
     uint16_t m_seaNext = kNone16;
     uint8_t m_class = 0;
-    uint8_t m_level = 0;                 // upgrade level, at most 2
-    int32_t m_capacity = 0;              // goods units
+    uint8_t m_level = 0;     // upgrade level, at most 2
+    int32_t m_capacity = 0;  // goods units
     int32_t m_maxHull = 0;
-    int32_t m_hull = 0;                  // 0 or less: sunk
-    int32_t m_x = 0;                     // chart position, 16.16 fixed point
+    int32_t m_hull = 0;  // 0 or less: sunk
+    int32_t m_x = 0;     // chart position, 16.16 fixed point
     int32_t m_y = 0;
-    RoutePointList* m_route = nullptr;   // owned when m_routeOwned is 1
-    int32_t m_stepX = 0;                 // movement per tick, 16.16
+    RoutePointList* m_route = nullptr;  // owned when m_routeOwned is 1
+    int32_t m_stepX = 0;                // movement per tick, 16.16
     int32_t m_stepY = 0;
-    int32_t m_speedFigure = 0;           // displayed sailing speed
-    uint16_t m_routeIndex = 0;           // next route point
+    int32_t m_speedFigure = 0;  // displayed sailing speed
+    uint16_t m_routeIndex = 0;  // next route point
     uint8_t m_routeOwned = 0;
     uint8_t m_originTown = 0;
     uint8_t m_destTown = 1;
-    uint8_t m_currentTown = kNone8;      // 255 at sea
+    uint8_t m_currentTown = kNone8;  // 255 at sea
     uint16_t m_chaseTarget = kNone16;
     uint16_t m_changeFlags = SHIP_CHANGED_ALL;
-    int16_t m_readiness = 1000;          // high byte the level (-1..7), low byte its fraction
+    int16_t m_readiness = 1000;  // high byte the level (-1..7), low byte its fraction
     uint16_t m_crew = 0;
     uint16_t m_captain = kNone16;
     uint32_t m_arrivalTick = 0;
     int32_t m_plannedArrival = 0;
-    uint32_t m_lastDecisionTick = 0;     // also the completion tick of a new ship
+    uint32_t m_lastDecisionTick = 0;  // also the completion tick of a new ship
     uint16_t m_shipsInSight[2] = {kNone16, kNone16};
     int32_t m_cargo[kGoodsCount] = {};   // goods units (hand weapons: 10 a piece)
     float m_avgPrice[kGoodsCount] = {};  // money per goods unit
@@ -142,19 +148,19 @@ public:
     int32_t m_cargoLoad = 0;             // rounded up to 200
     int32_t m_extraWeight = 0;           // weapons, armed crew and extra crew
     int32_t m_weaponStrength = 0;
-    int32_t m_tradeBalance = 0;          // earned by selling minus spent on buying
-    int32_t m_account2 = 0;              // only ever zeroed
+    int32_t m_tradeBalance = 0;  // earned by selling minus spent on buying
+    int32_t m_account2 = 0;      // only ever zeroed
     float m_shippedCargoSum = 0.0f;
     uint16_t m_voyageCount = 0;
-    uint16_t m_routeStop = kNone16;      // automatic trade route stop
+    uint16_t m_routeStop = kNone16;  // automatic trade route stop
     uint16_t m_state = kShipStateFree;
-    uint16_t m_flags = 0;                // bit 0: the automatic trade route is running
+    uint16_t m_flags = 0;  // bit 0: the automatic trade route is running
     uint16_t m_stateTimer = 0;
     uint8_t m_homeTown = 0;
     uint8_t m_finalDest = 0;
     uint8_t m_weaponSlots[kWeaponSlotCount] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
                                                7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
-    uint16_t m_armedCrew = 0;            // swords carried by the crew, at most the crew
+    uint16_t m_armedCrew = 0;  // swords carried by the crew, at most the crew
     uint8_t m_passengerLoads = 0;
     uint8_t m_travellerFlag = 0;
     uint8_t m_attackFlag = 0;

@@ -17,7 +17,7 @@ constexpr uint8_t kWeaponSlotCodes[4][3][6] = {
 };
 
 bool IsWeapon(uint8_t slot) { return slot < kShipWeaponKinds; }
-} // namespace
+}  // namespace
 
 int32_t CShip::WeaponWeight() const {
     int32_t weight = 0;
@@ -65,8 +65,8 @@ void CShip::AddCargo(int good, int32_t amount, int32_t totalPrice) {
     const int32_t rounded = RoundToUnit(old + amount, ShipCargoUnit(good));
     // A new amount that rounds to nothing keeps the old price.
     if (rounded > 0)
-        m_avgPrice[good] =
-            (static_cast<float>(totalPrice) + m_avgPrice[good] * static_cast<float>(old)) / static_cast<float>(rounded);
+        m_avgPrice[good] = (static_cast<float>(totalPrice) + m_avgPrice[good] * static_cast<float>(old)) /
+                           static_cast<float>(rounded);
     m_cargo[good] = rounded;
     m_changeFlags |= SHIP_CHANGED_CARGO;
 }
@@ -79,8 +79,9 @@ void CShip::AddCargoAtUnitPrice(int good, int32_t amount, float unitPrice) {
         m_avgPrice[good] = unitPrice;
         m_cargo[good] = amount;
     } else {
-        m_avgPrice[good] = (static_cast<float>(old) * m_avgPrice[good] + static_cast<float>(amount) * unitPrice) /
-                           static_cast<float>(old + amount);
+        m_avgPrice[good] =
+            (static_cast<float>(old) * m_avgPrice[good] + static_cast<float>(amount) * unitPrice) /
+            static_cast<float>(old + amount);
         m_cargo[good] = old + amount;
     }
     m_cargo[good] = RoundToUnit(m_cargo[good], ShipCargoUnit(good));
@@ -128,9 +129,7 @@ void CShip::InitWeaponSlots() {
     for (int group = 0; group < 6; ++group) {
         uint8_t* s = &m_weaponSlots[group * 4];
         switch (codes[group]) {
-        case 0:
-            s[0] = s[1] = s[2] = s[3] = kSlotNone;
-            break;
+        case 0: s[0] = s[1] = s[2] = s[3] = kSlotNone; break;
         case 1:
             for (int i : {0, 2})
                 if (!IsLightWeapon(s[i]))

@@ -1,13 +1,13 @@
 #include "pixmoor/Library.h"
 
-#include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
-#include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
 #include <cstring>

@@ -32,9 +32,9 @@ struct ArcIndexEntry {
 struct ArcContainer {
     uint32_t id = 0;
     std::string name;
-    std::vector<std::string> mounts;  // PhysFS names of the mounted archives, in order
+    std::vector<std::string> mounts;             // PhysFS names of the mounted archives, in order
     std::map<std::string, ArcIndexEntry> index;  // by lower-case normalised name
-    int refs = 1;                     // the owner plus every open file
+    int refs = 1;                                // the owner plus every open file
     bool released = false;
 };
 
@@ -58,7 +58,7 @@ struct ArcNameWalk {
 };
 
 namespace {
-std::mutex g_mutex;           // guards PhysFS start-up and the container count
+std::mutex g_mutex;  // guards PhysFS start-up and the container count
 int g_liveContainers = 0;
 bool g_startedPhysFs = false;
 uint32_t g_nextContainerId = 1;
@@ -77,7 +77,8 @@ std::string PhysFsError() {
 
 std::string LowerKey(const char* name) {
     std::string key = NormalizeArchiveName(name ? name : "");
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
 
@@ -87,7 +88,8 @@ struct SharedFd {
     int fd = -1;
     uint64_t size = 0;
     ~SharedFd() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
 };
 
@@ -100,8 +102,10 @@ bool ReadFullyAt(int fd, uint64_t offset, void* buf, size_t n) {
     uint8_t* p = static_cast<uint8_t*>(buf);
     while (n > 0) {
         ssize_t got = ::pread(fd, p, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
         p += got;
         n -= static_cast<size_t>(got);
         offset += static_cast<uint64_t>(got);
@@ -113,16 +117,20 @@ PHYSFS_Io* MakeFdIo(std::shared_ptr<SharedFd> file, uint64_t pos);
 
 PHYSFS_sint64 FdIoRead(PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) {
     auto* st = static_cast<FdIoState*>(io->opaque);
-    if (st->pos >= st->file->size) return 0;
+    if (st->pos >= st->file->size)
+        return 0;
     uint64_t n = std::min<uint64_t>(len, st->file->size - st->pos);
     uint8_t* p = static_cast<uint8_t*>(buf);
     uint64_t done = 0;
     while (done < n) {
         ssize_t got = ::pread(st->file->fd, p + done, static_cast<size_t>(n - done),
                               static_cast<off_t>(st->pos + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done ? static_cast<PHYSFS_sint64>(done) : -1;
-        if (got == 0) break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done ? static_cast<PHYSFS_sint64>(done) : -1;
+        if (got == 0)
+            break;
         done += static_cast<uint64_t>(got);
     }
     st->pos += done;
@@ -131,7 +139,8 @@ PHYSFS_sint64 FdIoRead(PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) {
 PHYSFS_sint64 FdIoWrite(PHYSFS_Io*, const void*, PHYSFS_uint64) { return -1; }
 int FdIoSeek(PHYSFS_Io* io, PHYSFS_uint64 offset) {
     auto* st = static_cast<FdIoState*>(io->opaque);
-    if (offset > st->file->size) return 0;
+    if (offset > st->file->size)
+        return 0;
     st->pos = offset;
     return 1;
 }
@@ -178,17 +187,21 @@ PHYSFS_EnumerateCallbackResult CollectChild(void* data, const char*, const char*
 
 bool CollectFiles(const std::string& dir, const std::string& rel, int depth,
                   std::vector<std::pair<std::string, std::string>>& out) {
-    if (depth > 64) return SetError("archive folders nest too deep");
+    if (depth > 64)
+        return SetError("archive folders nest too deep");
     WalkState st;
-    if (!PHYSFS_enumerate(dir.c_str(), CollectChild, &st)) return SetError(PhysFsError());
+    if (!PHYSFS_enumerate(dir.c_str(), CollectChild, &st))
+        return SetError(PhysFsError());
     std::sort(st.children.begin(), st.children.end());
     for (const std::string& child : st.children) {
         std::string full = dir + "/" + child;
         std::string childRel = rel.empty() ? child : rel + "/" + child;
         PHYSFS_Stat info;
-        if (!PHYSFS_stat(full.c_str(), &info)) continue;
+        if (!PHYSFS_stat(full.c_str(), &info))
+            continue;
         if (info.filetype == PHYSFS_FILETYPE_DIRECTORY) {
-            if (!CollectFiles(full, childRel, depth + 1, out)) return false;
+            if (!CollectFiles(full, childRel, depth + 1, out))
+                return false;
         } else if (info.filetype == PHYSFS_FILETYPE_REGULAR) {
             out.emplace_back(full, childRel);
         }
@@ -197,8 +210,10 @@ bool CollectFiles(const std::string& dir, const std::string& rel, int depth,
 }
 
 void DropContainerRef(ArcContainer* c) {
-    if (--c->refs > 0) return;
-    for (auto it = c->mounts.rbegin(); it != c->mounts.rend(); ++it) PHYSFS_unmount(it->c_str());
+    if (--c->refs > 0)
+        return;
+    for (auto it = c->mounts.rbegin(); it != c->mounts.rend(); ++it)
+        PHYSFS_unmount(it->c_str());
     delete c;
     std::lock_guard<std::mutex> lock(g_mutex);
     if (--g_liveContainers == 0 && g_startedPhysFs) {
@@ -209,7 +224,8 @@ void DropContainerRef(ArcContainer* c) {
 
 bool RegularDiskFile(const std::string& path, uint64_t& size) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
     size = std::filesystem::file_size(path, ec);
     return !ec;
 }
@@ -264,7 +280,8 @@ ArcFile* OpenPackedFile(ArcContainer* c, const char* name) {
 }
 
 uint32_t ReadFile(ArcFile* f, void* buffer, uint32_t count) {
-    if (!f || !buffer || count == 0) return 0;
+    if (!f || !buffer || count == 0)
+        return 0;
     uint32_t got = 0;
     if (f->packed) {
         PHYSFS_sint64 n = PHYSFS_readBytes(f->packed, buffer, count);
@@ -281,16 +298,19 @@ uint32_t ReadFile(ArcFile* f, void* buffer, uint32_t count) {
 }
 
 bool SetPos(ArcFile* f, uint64_t pos) {
-    if (pos > f->length) return false;
+    if (pos > f->length)
+        return false;
     if (f->packed) {
-        if (!PHYSFS_seek(f->packed, pos)) return SetError("cannot seek in " + f->name + ": " + PhysFsError());
+        if (!PHYSFS_seek(f->packed, pos))
+            return SetError("cannot seek in " + f->name + ": " + PhysFsError());
     } else if (f->disk) {
-        if (std::fseek(f->disk, static_cast<long>(pos), SEEK_SET) != 0) return SetError("cannot seek in " + f->name);
+        if (std::fseek(f->disk, static_cast<long>(pos), SEEK_SET) != 0)
+            return SetError("cannot seek in " + f->name);
     }
     f->pos = static_cast<uint32_t>(pos);
     return true;
 }
-} // namespace
+}  // namespace
 
 ArcContainer* ArcCreateContainerEx(const char* name, int) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -309,7 +329,8 @@ ArcContainer* ArcCreateContainerEx(const char* name, int) {
 }
 
 bool ArcAppendArchive(ArcContainer* c, const char* archiveFileName) {
-    if (!c || c->released) return SetError("no container");
+    if (!c || c->released)
+        return SetError("no container");
     std::string path = ResolveDiskPath(archiveFileName ? archiveFileName : "");
     uint64_t size = 0;
     if (path.empty() || !RegularDiskFile(path, size))
@@ -317,9 +338,11 @@ bool ArcAppendArchive(ArcContainer* c, const char* archiveFileName) {
 
     auto file = std::make_shared<SharedFd>();
     file->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file->fd < 0) return SetError("cannot open archive " + path);
+    if (file->fd < 0)
+        return SetError("cannot open archive " + path);
     struct stat info;
-    if (::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return SetError("not a file: " + path);
+    if (::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return SetError("not a file: " + path);
     file->size = static_cast<uint64_t>(info.st_size);
 
     std::vector<ZipEntry> entries;
@@ -347,12 +370,14 @@ bool ArcAppendArchive(ArcContainer* c, const char* archiveFileName) {
     }
     std::map<std::string, const ZipEntry*> byKey;
     for (const ZipEntry& e : entries)
-        if (!e.isDirectory) byKey.emplace(LowerKey(e.name.c_str()), &e);
+        if (!e.isDirectory)
+            byKey.emplace(LowerKey(e.name.c_str()), &e);
 
     c->mounts.push_back(mountName);
     for (auto& [real, rel] : files) {
         std::string key = LowerKey(rel.c_str());
-        if (c->index.count(key)) continue;  // an earlier archive holds the name
+        if (c->index.count(key))
+            continue;  // an earlier archive holds the name
         ArcIndexEntry entry;
         entry.realPath = real;
         entry.storedName = rel;
@@ -367,39 +392,48 @@ bool ArcAppendArchive(ArcContainer* c, const char* archiveFileName) {
 }
 
 void ArcReleaseContainer(ArcContainer* c) {
-    if (!c || c->released) return;
+    if (!c || c->released)
+        return;
     c->released = true;
     DropContainerRef(c);
 }
 
 void ArcHoldContainer(ArcContainer* c) {
-    if (c) ++c->refs;
+    if (c)
+        ++c->refs;
 }
 
 void ArcDropContainer(ArcContainer* c) {
-    if (c) DropContainerRef(c);
+    if (c)
+        DropContainerRef(c);
 }
 
 int ArcArchiveCount(const ArcContainer* c) { return c ? static_cast<int>(c->mounts.size()) : 0; }
 
 ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     return c ? OpenPackedFile(c, name) : OpenDiskFile(name);
 }
 
 void ArcReleaseFile(ArcFile* f) {
-    if (!f) return;
-    if (f->packed) PHYSFS_close(f->packed);
-    if (f->disk) std::fclose(f->disk);
+    if (!f)
+        return;
+    if (f->packed)
+        PHYSFS_close(f->packed);
+    if (f->disk)
+        std::fclose(f->disk);
     ArcContainer* owner = f->owner;
     delete f;
-    if (owner) DropContainerRef(owner);
+    if (owner)
+        DropContainerRef(owner);
 }
 
 uint32_t ArcRead(ArcFile* f, void* buffer, uint32_t count) { return ReadFile(f, buffer, count); }
 
 int64_t ArcSeek(ArcFile* f, uint32_t position) {
-    if (!f || !SetPos(f, position)) return -1;
+    if (!f || !SetPos(f, position))
+        return -1;
     return f->pos;
 }
 
@@ -410,16 +444,21 @@ uint32_t ArcFileLength(ArcFile* f) { return f ? f->length : 0; }
 const char* ArcFileName(ArcFile* f, int) { return f ? f->name.c_str() : ""; }
 
 ArcMemImage* ArcCreateMemMapped(ArcContainer* c, const char* name, const uint8_t** base, uint32_t* length) {
-    if (base) *base = nullptr;
-    if (length) *length = 0;
-    if (!name) return nullptr;
+    if (base)
+        *base = nullptr;
+    if (length)
+        *length = 0;
+    if (!name)
+        return nullptr;
     ArcFile* f = c ? OpenPackedFile(c, name) : OpenDiskFile(name);
-    if (!f) return nullptr;
+    if (!f)
+        return nullptr;
     auto image = std::make_unique<ArcMemImage>();
     image->length = f->length;
     image->data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(f->length) + 1]);
     bool ok = image->data != nullptr;
-    if (!ok) SetError("out of memory for " + f->name);
+    if (!ok)
+        SetError("out of memory for " + f->name);
     if (ok && ReadFile(f, image->data.get(), f->length) != f->length) {
         ok = SetError("file ends early: " + f->name);
     }
@@ -430,10 +469,13 @@ ArcMemImage* ArcCreateMemMapped(ArcContainer* c, const char* name, const uint8_t
             ok = SetError("damaged file in the archive: " + f->name);
     }
     ArcReleaseFile(f);
-    if (!ok) return nullptr;
+    if (!ok)
+        return nullptr;
     image->data[image->length] = 0;
-    if (base) *base = image->data.get();
-    if (length) *length = image->length;
+    if (base)
+        *base = image->data.get();
+    if (length)
+        *length = image->length;
     return image.release();
 }
 
@@ -444,12 +486,17 @@ ArcFile* CprOpenFile(const char* name, ArcContainer* c) { return ArcCreateFile(c
 uint32_t CprReadFromFile(ArcFile* f, void* buffer, uint32_t count) { return ReadFile(f, buffer, count); }
 
 int64_t CprSeekFile(ArcFile* f, int64_t offset, int origin) {
-    if (!f) return -1;
-    int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(f->pos)
-                                  : origin == 2 ? static_cast<int64_t>(f->length) : -1;
-    if (base < 0) return -1;
+    if (!f)
+        return -1;
+    int64_t base = origin == 0   ? 0
+                   : origin == 1 ? static_cast<int64_t>(f->pos)
+                   : origin == 2 ? static_cast<int64_t>(f->length)
+                                 : -1;
+    if (base < 0)
+        return -1;
     int64_t target = base + offset;
-    if (target < 0 || !SetPos(f, static_cast<uint64_t>(target))) return -1;
+    if (target < 0 || !SetPos(f, static_cast<uint64_t>(target)))
+        return -1;
     return f->pos;
 }
 
@@ -461,15 +508,18 @@ int CprCloseFile(ArcFile* f) {
 }
 
 ArcNameWalk* ArcGetFirstFileStart(ArcContainer* c) {
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     auto* walk = new ArcNameWalk;
     walk->names.reserve(c->index.size());
-    for (const auto& [key, entry] : c->index) walk->names.push_back(entry.storedName);
+    for (const auto& [key, entry] : c->index)
+        walk->names.push_back(entry.storedName);
     return walk;
 }
 
 const char* ArcGetNextFileName(ArcNameWalk* walk) {
-    if (!walk || walk->next >= walk->names.size()) return "";
+    if (!walk || walk->next >= walk->names.size())
+        return "";
     return walk->names[walk->next++].c_str();
 }
 
@@ -477,4 +527,4 @@ void ArcGetFileNameEnd(ArcNameWalk* walk) { delete walk; }
 
 const char* ArcGetLastError() { return g_lastError.c_str(); }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -64,4 +64,4 @@ void ArcGetFileNameEnd(ArcNameWalk* walk);
 
 const char* ArcGetLastError();
 
-} // namespace kvplat
+}  // namespace kvplat

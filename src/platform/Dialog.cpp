@@ -19,15 +19,12 @@ void Record(const char* caption, const char* text, uint32_t kind) {
 
 uint32_t SdlBoxFlags(uint32_t kind) {
     switch (kind & 0xF0) {
-    case MB_KIND_WARNING:
-        return SDL_MESSAGEBOX_WARNING;
-    case MB_KIND_INFO:
-        return SDL_MESSAGEBOX_INFORMATION;
-    default:
-        return SDL_MESSAGEBOX_ERROR;
+    case MB_KIND_WARNING: return SDL_MESSAGEBOX_WARNING;
+    case MB_KIND_INFO: return SDL_MESSAGEBOX_INFORMATION;
+    default: return SDL_MESSAGEBOX_ERROR;
     }
 }
-} // namespace
+}  // namespace
 
 int ShowMessageBox(const char* caption, const char* text, uint32_t kind) {
     if (!caption)
@@ -85,7 +82,7 @@ const Glyph* FindGlyph(char c) {
             return &g;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 struct TextWindow {
     SDL_Window* window = nullptr;
@@ -117,7 +114,7 @@ void Redraw(TextWindow* tw) {
     }
     SDL_UpdateWindowSurface(tw->window);
 }
-} // namespace
+}  // namespace
 
 TextWindow* CreateTextWindow(const char* caption, int x, int y, int width, int height) {
     if (IsHeadless())
@@ -158,4 +155,4 @@ void DestroyTextWindow(TextWindow* window) {
     delete window;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -40,4 +40,4 @@ void SetTextWindowLines(TextWindow* window, const std::vector<std::string>& line
 bool IsTextWindowAlive(const TextWindow* window);
 void DestroyTextWindow(TextWindow* window);
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 namespace kvplat {
 namespace {
 bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -23,21 +24,24 @@ std::vector<std::string> SplitParts(const std::string& s) {
     std::string cur;
     for (char c : s) {
         if (c == '/' || c == '\\') {
-            if (!cur.empty() && cur != ".") parts.push_back(cur);
+            if (!cur.empty() && cur != ".")
+                parts.push_back(cur);
             cur.clear();
         } else {
             cur += c;
         }
     }
-    if (!cur.empty() && cur != ".") parts.push_back(cur);
+    if (!cur.empty() && cur != ".")
+        parts.push_back(cur);
     return parts;
 }
-} // namespace
+}  // namespace
 
 std::string NormalizeArchiveName(const std::string& name) {
     std::string out;
     for (const std::string& p : SplitParts(name)) {
-        if (!out.empty()) out += '/';
+        if (!out.empty())
+            out += '/';
         out += p;
     }
     return out;
@@ -49,7 +53,8 @@ std::string ResolveDiskPath(const std::string& name, const std::string& base) {
     fs::path cur = absolute ? fs::path("/") : fs::path(base);
     bool found = true;
     for (const std::string& part : parts) {
-        if (part == ".." && !absolute) continue;  // a game name never leaves the game folder
+        if (part == ".." && !absolute)
+            continue;  // a game name never leaves the game folder
         if (found) {
             std::error_code ec;
             fs::path exact = cur / part;
@@ -63,7 +68,8 @@ std::string ResolveDiskPath(const std::string& name, const std::string& base) {
             fs::path dir = cur.empty() ? fs::path(".") : cur;
             for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                 std::string fname = it->path().filename().string();
-                if (EqualNoCase(fname, part) && (match.empty() || fname < match)) match = fname;
+                if (EqualNoCase(fname, part) && (match.empty() || fname < match))
+                    match = fname;
             }
             if (!match.empty()) {
                 cur /= match;
@@ -75,4 +81,4 @@ std::string ResolveDiskPath(const std::string& name, const std::string& base) {
     }
     return cur.string();
 }
-} // namespace kvplat
+}  // namespace kvplat

@@ -12,4 +12,4 @@ std::string NormalizeArchiveName(const std::string& name);
 // parts found so far followed by the rest as given, so the result can be used to create it.
 // Relative names resolve against `base` (default: the current folder).
 std::string ResolveDiskPath(const std::string& name, const std::string& base = "");
-} // namespace kvplat
+}  // namespace kvplat

@@ -15,7 +15,7 @@ void AddUnique(std::vector<DisplayModeInfo>& modes, const DisplayModeInfo& m) {
             return;
     modes.push_back(m);
 }
-} // namespace
+}  // namespace
 
 const std::vector<DisplayModeInfo>& StandardDisplayModes() {
     static const std::vector<DisplayModeInfo> modes = {
@@ -73,4 +73,4 @@ std::vector<DisplayAdapterInfo> EnumerateDisplayAdapters() {
     return adapters;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -31,4 +31,4 @@ const std::vector<DisplayModeInfo>& StandardDisplayModes();
 // All adapters in enumeration order; empty when the display cannot be opened.
 std::vector<DisplayAdapterInfo> EnumerateDisplayAdapters();
 
-} // namespace kvplat
+}  // namespace kvplat

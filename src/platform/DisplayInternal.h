@@ -15,7 +15,7 @@ namespace kvplat {
 
 struct DisplayWindow {
     std::string title;
-    int32_t clientWidth = 0;   // of the framed window
+    int32_t clientWidth = 0;  // of the framed window
     int32_t clientHeight = 0;
     bool shown = false;
     bool fullScreen = false;
@@ -69,4 +69,4 @@ std::vector<DisplayClipper*>& LiveClippers();
 // The window that has the display exclusively (full screen), null when none.
 DisplayWindow* ExclusiveWindow();
 
-} // namespace kvplat
+}  // namespace kvplat

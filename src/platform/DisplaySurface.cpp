@@ -65,8 +65,8 @@ bool ValidDepth(uint32_t bits) { return bits == 16 || bits == 32; }
 
 // A surface of 16 or 32 bits with a 32-byte aligned pixel block cleared to black.
 DisplaySurface* NewSurface(int32_t width, int32_t height, uint32_t bits) {
-    if (width <= 0 || height <= 0 || uint32_t(width) > kMaxModeSide * 2 || uint32_t(height) > kMaxModeSide * 2 ||
-        !ValidDepth(bits))
+    if (width <= 0 || height <= 0 || uint32_t(width) > kMaxModeSide * 2 ||
+        uint32_t(height) > kMaxModeSide * 2 || !ValidDepth(bits))
         return nullptr;
     auto s = std::make_unique<DisplaySurface>();
     s->width = width;
@@ -104,7 +104,8 @@ uint32_t Read(const uint8_t* p, uint32_t bits) {
         uint16_t v;
         std::memcpy(&v, p, 2);
         const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+               ((b << 3) | (b >> 2));
     }
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -125,7 +126,7 @@ bool Inside(const DisplayRect& r, const DisplaySurface* s) {
            r.top < r.bottom;
 }
 
-} // namespace
+}  // namespace
 
 DisplayWindow* ExclusiveWindow() { return State().exclusive; }
 
@@ -186,7 +187,8 @@ int32_t SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     DisplayState& st = State();
     if (!st.exclusive)
         return DISP_NOEXCLUSIVEMODE;
-    if (width == 0 || height == 0 || width > kMaxModeSide || height > kMaxModeSide || !ValidDepth(bitsPerPixel))
+    if (width == 0 || height == 0 || width > kMaxModeSide || height > kMaxModeSide ||
+        !ValidDepth(bitsPerPixel))
         return DISP_INVALIDMODE;
     st.modeSet = true;
     st.modeWidth = width;
@@ -267,7 +269,8 @@ int32_t GetAttachedBackBuffer(DisplaySurface* primary, DisplaySurface** backBuff
     return DISP_OK;
 }
 
-int32_t CreateOffscreenSurface(int32_t width, int32_t height, uint32_t bitsPerPixel, DisplaySurface** surface) {
+int32_t CreateOffscreenSurface(int32_t width, int32_t height, uint32_t bitsPerPixel,
+                               DisplaySurface** surface) {
     if (!surface)
         return DISP_INVALIDPARAMS;
     *surface = NewSurface(width, height, bitsPerPixel);
@@ -360,17 +363,22 @@ int32_t BltSurface(DisplaySurface* destination, const DisplayRect& destRect, Dis
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
                 copy[size_t(y) * size_t(w) + size_t(x)] =
-                    Read(source->pixels + size_t(s.top + y) * size_t(source->pitch) + size_t(s.left + x) * (sb / 8), sb);
+                    Read(source->pixels + size_t(s.top + y) * size_t(source->pitch) +
+                             size_t(s.left + x) * (sb / 8),
+                         sb);
     }
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* sr = source->pixels + size_t(s.top + y) * size_t(source->pitch) + size_t(s.left) * (sb / 8);
-        uint8_t* dr = destination->pixels + size_t(d.top + y) * size_t(destination->pitch) + size_t(d.left) * (db / 8);
+        const uint8_t* sr =
+            source->pixels + size_t(s.top + y) * size_t(source->pitch) + size_t(s.left) * (sb / 8);
+        uint8_t* dr =
+            destination->pixels + size_t(d.top + y) * size_t(destination->pitch) + size_t(d.left) * (db / 8);
         if (copy.empty() && sb == db) {
             std::memcpy(dr, sr, size_t(w) * (sb / 8));
             continue;
         }
         for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = copy.empty() ? Read(sr + size_t(x) * (sb / 8), sb) : copy[size_t(y) * size_t(w) + size_t(x)];
+            const uint32_t v =
+                copy.empty() ? Read(sr + size_t(x) * (sb / 8), sb) : copy[size_t(y) * size_t(w) + size_t(x)];
             Write(dr + size_t(x) * (db / 8), db, v);
         }
     }
@@ -438,4 +446,4 @@ void ReleaseClipper(DisplayClipper* clipper) {
     delete clipper;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

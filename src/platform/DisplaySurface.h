@@ -85,7 +85,8 @@ int32_t CreatePrimarySurface(DisplayWindow* window, int32_t backBuffers, uint32_
 // The back buffer attached to a primary (one more reference to it).
 int32_t GetAttachedBackBuffer(DisplaySurface* primary, DisplaySurface** backBuffer);
 // A plain surface of 16 or 32 bits, cleared to black.
-int32_t CreateOffscreenSurface(int32_t width, int32_t height, uint32_t bitsPerPixel, DisplaySurface** surface);
+int32_t CreateOffscreenSurface(int32_t width, int32_t height, uint32_t bitsPerPixel,
+                               DisplaySurface** surface);
 void ReleaseSurface(DisplaySurface* surface);
 
 int32_t GetSurfaceDesc(const DisplaySurface* surface, SurfaceDesc* desc);
@@ -118,4 +119,4 @@ int32_t SetClipperWindow(DisplayClipper* clipper, DisplayWindow* window);
 int32_t AttachClipper(DisplaySurface* primary, DisplayClipper* clipper);
 void ReleaseClipper(DisplayClipper* clipper);
 
-} // namespace kvplat
+}  // namespace kvplat

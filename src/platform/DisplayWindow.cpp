@@ -42,8 +42,8 @@ bool FitTexture(DisplayWindow* w) {
         return true;
     if (w->texture)
         SDL_DestroyTexture(w->texture);
-    w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w->frameWidth,
-                                   w->frameHeight);
+    w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   w->frameWidth, w->frameHeight);
     w->textureWidth = w->texture ? w->frameWidth : 0;
     w->textureHeight = w->texture ? w->frameHeight : 0;
     SDL_RenderSetLogicalSize(w->renderer, w->frameWidth, w->frameHeight);
@@ -57,7 +57,8 @@ uint32_t FramePixel(const DisplaySurface* s, int32_t x, int32_t y) {
         uint16_t v;
         std::memcpy(&v, row + size_t(x) * 2, 2);
         const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+               ((b << 3) | (b >> 2));
     }
     uint32_t v;
     std::memcpy(&v, row + size_t(x) * 4, 4);
@@ -65,12 +66,13 @@ uint32_t FramePixel(const DisplaySurface* s, int32_t x, int32_t y) {
 }
 
 DisplayRect Intersect(const DisplayRect& a, const DisplayRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
 }
 
 bool IsEmpty(const DisplayRect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-} // namespace
+}  // namespace
 
 void VisibleSize(const DisplayWindow* w, int32_t* width, int32_t* height) {
     uint32_t mw = 0, mh = 0, bpp = 0;
@@ -113,7 +115,8 @@ void PresentWindow(DisplayWindow* w, const std::vector<DisplayRect>& dirty) {
         return;
     for (const DisplayRect& r : w->lastDirty) {
         const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-        SDL_UpdateTexture(w->texture, &area, &w->frame[size_t(r.top) * size_t(w->frameWidth) + size_t(r.left)],
+        SDL_UpdateTexture(w->texture, &area,
+                          &w->frame[size_t(r.top) * size_t(w->frameWidth) + size_t(r.left)],
                           w->frameWidth * 4);
     }
     RenderFrame(w);
@@ -135,8 +138,8 @@ DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
-        w->sdlWindow = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                                        clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        w->sdlWindow = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (w->sdlWindow) {
             w->renderer = SDL_CreateRenderer(w->sdlWindow, -1, SDL_RENDERER_ACCELERATED);
             if (!w->renderer)
@@ -230,26 +233,20 @@ bool PumpWindowMessages() {
         if (!w)
             continue;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            SendWindowMessage(w, WM_ACTIVATEAPP, 1, 0);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            SendWindowMessage(w, WM_ACTIVATEAPP, 0, 0);
-            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SendWindowMessage(w, WM_ACTIVATEAPP, 1, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SendWindowMessage(w, WM_ACTIVATEAPP, 0, 0); break;
         case SDL_WINDOWEVENT_MOVED:
-            SendWindowMessage(w, WM_MOVE, 0,
-                              intptr_t((uint32_t(e.window.data1) & 0xFFFF) | ((uint32_t(e.window.data2) & 0xFFFF) << 16)));
+            SendWindowMessage(
+                w, WM_MOVE, 0,
+                intptr_t((uint32_t(e.window.data1) & 0xFFFF) | ((uint32_t(e.window.data2) & 0xFFFF) << 16)));
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            RenderFrame(w);
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RenderFrame(w); break;
         case SDL_WINDOWEVENT_CLOSE:
             SendWindowMessage(w, WM_CLOSE, 0, 0);
             keepRunning = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return keepRunning;
@@ -274,7 +271,8 @@ void SetClientSize(DisplayWindow* window, int32_t width, int32_t height) {
     window->clientHeight = height;
     if (window->sdlWindow && !window->fullScreen)
         SDL_SetWindowSize(window->sdlWindow, width, height);
-    SendWindowMessage(window, WM_SIZE, 0, intptr_t((uint32_t(width) & 0xFFFF) | ((uint32_t(height) & 0xFFFF) << 16)));
+    SendWindowMessage(window, WM_SIZE, 0,
+                      intptr_t((uint32_t(width) & 0xFFFF) | ((uint32_t(height) & 0xFFFF) << 16)));
 }
 
 void ShowDisplayWindow(DisplayWindow* window, bool show) {
@@ -361,4 +359,4 @@ bool ReadPresentedFrame(const DisplayWindow* window, PresentedFrame* frame) {
     return true;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

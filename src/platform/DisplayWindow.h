@@ -19,9 +19,9 @@ struct DisplayWindow;
 // Window messages and the system commands of WM_SYSCOMMAND.
 enum : uint32_t {
     WM_MOVE = 0x0003,
-    WM_SIZE = 0x0005,      // lParam: client width in the low word, height in the high word
+    WM_SIZE = 0x0005,  // lParam: client width in the low word, height in the high word
     WM_CLOSE = 0x0010,
-    WM_ACTIVATEAPP = 0x001C, // wParam: 1 activated, 0 deactivated
+    WM_ACTIVATEAPP = 0x001C,  // wParam: 1 activated, 0 deactivated
     WM_WINDOWPOSCHANGING = 0x0046,
     WM_WINDOWPOSCHANGED = 0x0047,
     WM_SYSCOMMAND = 0x0112,
@@ -92,4 +92,4 @@ struct PresentedFrame {
 };
 bool ReadPresentedFrame(const DisplayWindow* window, PresentedFrame* frame);
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -39,7 +39,8 @@ uint32_t ReadPixel(int32_t format, const uint8_t* p, const uint32_t* palette) {
     case kPixFmtARGB4444:
         return PackArgb(Expand4(v >> 12), Expand4((v >> 8) & 15), Expand4((v >> 4) & 15), Expand4(v & 15));
     default:  // kPixFmtARGB1555
-        return PackArgb((v & 0x8000) ? 255 : 0, Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31));
+        return PackArgb((v & 0x8000) ? 255 : 0, Expand5((v >> 10) & 31), Expand5((v >> 5) & 31),
+                        Expand5(v & 31));
     }
 }
 
@@ -47,10 +48,28 @@ void WritePixel(int32_t format, uint8_t* p, uint32_t c) {
     const uint32_t a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     uint32_t v = 0;
     switch (format) {
-    case kPixFmtABGR32: p[0] = uint8_t(r); p[1] = uint8_t(g); p[2] = uint8_t(b); p[3] = uint8_t(a); return;
-    case kPixFmtARGB32: p[0] = uint8_t(b); p[1] = uint8_t(g); p[2] = uint8_t(r); p[3] = uint8_t(a); return;
-    case kPixFmtBGR24: p[0] = uint8_t(r); p[1] = uint8_t(g); p[2] = uint8_t(b); return;
-    case kPixFmtRGB24: p[0] = uint8_t(b); p[1] = uint8_t(g); p[2] = uint8_t(r); return;
+    case kPixFmtABGR32:
+        p[0] = uint8_t(r);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(b);
+        p[3] = uint8_t(a);
+        return;
+    case kPixFmtARGB32:
+        p[0] = uint8_t(b);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(r);
+        p[3] = uint8_t(a);
+        return;
+    case kPixFmtBGR24:
+        p[0] = uint8_t(r);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(b);
+        return;
+    case kPixFmtRGB24:
+        p[0] = uint8_t(b);
+        p[1] = uint8_t(g);
+        p[2] = uint8_t(r);
+        return;
     case kPixFmtRGB565: v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); break;
     case kPixFmtXRGB1555: v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3); break;
     case kPixFmtARGB4444: v = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4); break;
@@ -62,11 +81,16 @@ void WritePixel(int32_t format, uint8_t* p, uint32_t c) {
 
 bool CheckDesc(const VexGfxDef& d, const char* which) {
     const int32_t bpp = PixelFormatBytes(d.pixelFormat);
-    if (!d.pixels) return SetError(std::string(which) + " has no pixels");
-    if (bpp == 0) return SetError(std::string(which) + " has an unknown pixel format");
-    if (d.bytesPerPixel != bpp) return SetError(std::string(which) + ": bytes per pixel do not match the format");
-    if (d.width < 0 || d.height < 0) return SetError(std::string(which) + " has a negative size");
-    if (int64_t(d.pitch) < int64_t(d.width) * bpp) return SetError(std::string(which) + ": pitch shorter than a row");
+    if (!d.pixels)
+        return SetError(std::string(which) + " has no pixels");
+    if (bpp == 0)
+        return SetError(std::string(which) + " has an unknown pixel format");
+    if (d.bytesPerPixel != bpp)
+        return SetError(std::string(which) + ": bytes per pixel do not match the format");
+    if (d.width < 0 || d.height < 0)
+        return SetError(std::string(which) + " has a negative size");
+    if (int64_t(d.pitch) < int64_t(d.width) * bpp)
+        return SetError(std::string(which) + ": pitch shorter than a row");
     return true;
 }
 
@@ -76,32 +100,42 @@ void FreeOwned(VexImage* image) {
     image->ownPixels = nullptr;
     image->ownPalette = nullptr;
 }
-} // namespace
+}  // namespace
 
 int32_t PixelFormatBytes(int32_t format) {
     switch (format) {
     case kPixFmtPal8: return 1;
-    case kPixFmtABGR32: case kPixFmtARGB32: return 4;
-    case kPixFmtBGR24: case kPixFmtRGB24: return 3;
-    case kPixFmtRGB565: case kPixFmtXRGB1555: case kPixFmtARGB4444: case kPixFmtARGB1555: return 2;
+    case kPixFmtABGR32:
+    case kPixFmtARGB32: return 4;
+    case kPixFmtBGR24:
+    case kPixFmtRGB24: return 3;
+    case kPixFmtRGB565:
+    case kPixFmtXRGB1555:
+    case kPixFmtARGB4444:
+    case kPixFmtARGB1555: return 2;
     default: return 0;
     }
 }
 
 void VexInit(VexImage* image) {
-    if (image) *image = VexImage{};
+    if (image)
+        *image = VexImage{};
 }
 
 void VexFree(VexImage* image) {
-    if (!image) return;
-    if (image->src.pixels == image->ownPixels) image->src.pixels = nullptr;
-    if (image->src.palette == image->ownPalette) image->src.palette = nullptr;
+    if (!image)
+        return;
+    if (image->src.pixels == image->ownPixels)
+        image->src.pixels = nullptr;
+    if (image->src.palette == image->ownPalette)
+        image->src.palette = nullptr;
     FreeOwned(image);
     image->ownFlags = 0;
 }
 
 bool VexGetFileFormatFromMem(VexGfxDef* desc, const char* fileName, const void* bytes, uint32_t count) {
-    if (!desc) return SetError("no description");
+    if (!desc)
+        return SetError("no description");
     ImageInfo info;
     std::string error;
     if (!MeasureImage(ImageTypeFromName(fileName), static_cast<const uint8_t*>(bytes), count, info, error))
@@ -116,7 +150,8 @@ bool VexGetFileFormatFromMem(VexGfxDef* desc, const char* fileName, const void* 
 }
 
 bool VexConvertMemFile(VexImage* image, const char* fileName, const void* bytes, uint32_t count) {
-    if (!image) return SetError("no image record");
+    if (!image)
+        return SetError("no image record");
     DecodedImage pic;
     std::string error;
     if (!DecodeImage(ImageTypeFromName(fileName), static_cast<const uint8_t*>(bytes), count, pic, error))
@@ -136,7 +171,8 @@ bool VexConvertMemFile(VexImage* image, const char* fileName, const void* bytes,
         if (pic.info.paletted) {
             std::memcpy(row, pic.indices.data() + y * w, w);
         } else {
-            for (size_t x = 0; x < w; ++x) WritePixel(kPixFmtARGB32, row + x * 4, pic.argb[y * w + x]);
+            for (size_t x = 0; x < w; ++x)
+                WritePixel(kPixFmtARGB32, row + x * 4, pic.argb[y * w + x]);
         }
     }
     image->ownPixels = block;
@@ -150,10 +186,12 @@ bool VexConvertMemFile(VexImage* image, const char* fileName, const void* bytes,
 }
 
 bool VexConvertRaw(VexImage* image) {
-    if (!image) return SetError("no image record");
+    if (!image)
+        return SetError("no image record");
     const VexGfxDef& s = image->src;
     const VexGfxDef& d = image->dst;
-    if (!CheckDesc(s, "source") || !CheckDesc(d, "destination")) return false;
+    if (!CheckDesc(s, "source") || !CheckDesc(d, "destination"))
+        return false;
     if (d.pixelFormat == kPixFmtPal8 && s.pixelFormat != kPixFmtPal8)
         return SetError("cannot convert truecolour pixels to a palette");
     if (s.pixelFormat == kPixFmtPal8 && d.pixelFormat != kPixFmtPal8 && !s.palette)
@@ -179,22 +217,44 @@ bool VexConvertRaw(VexImage* image) {
 }
 
 bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
-    if (!image || !fileName || !*fileName) return SetError("no image or file name");
+    if (!image || !fileName || !*fileName)
+        return SetError("no image or file name");
     const VexGfxDef& s = image->src;
-    if (!CheckDesc(s, "source")) return false;
-    if (s.pixelFormat == kPixFmtPal8 && !s.palette) return SetError("8-bit source without a palette");
-    if (s.width == 0 || s.height == 0) return SetError("empty picture");
+    if (!CheckDesc(s, "source"))
+        return false;
+    if (s.pixelFormat == kPixFmtPal8 && !s.palette)
+        return SetError("8-bit source without a palette");
+    if (s.width == 0 || s.height == 0)
+        return SetError("empty picture");
 
     int components = 0;
     enum { Bmp, Tga, TgaRle, Jpg } kind;
     int quality = 0;
     switch (formatCode) {
-    case 1: kind = Bmp; components = 3; break;
-    case 2: kind = Bmp; components = 4; break;
-    case 3: kind = Tga; components = 3; break;
-    case 4: kind = Tga; components = 4; break;
-    case 5: kind = TgaRle; components = 3; break;
-    case 6: kind = TgaRle; components = 4; break;
+    case 1:
+        kind = Bmp;
+        components = 3;
+        break;
+    case 2:
+        kind = Bmp;
+        components = 4;
+        break;
+    case 3:
+        kind = Tga;
+        components = 3;
+        break;
+    case 4:
+        kind = Tga;
+        components = 4;
+        break;
+    case 5:
+        kind = TgaRle;
+        components = 3;
+        break;
+    case 6:
+        kind = TgaRle;
+        components = 4;
+        break;
     default:
         if (formatCode < 110 || formatCode > 200 || formatCode % 10 != 0)
             return SetError("unknown save format " + std::to_string(formatCode));
@@ -213,7 +273,8 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
     conv.dst.pixelFormat = components == 4 ? kPixFmtABGR32 : kPixFmtBGR24;
     conv.dst.bytesPerPixel = components;
     conv.dst.pitch = s.width * components;
-    if (!VexConvertRaw(&conv)) return false;
+    if (!VexConvertRaw(&conv))
+        return false;
 
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -229,4 +290,4 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
 
 const char* VexGetLastError() { return g_lastError.c_str(); }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -13,15 +13,15 @@ namespace kvplat {
 // Pixel formats (the library's pixel format codes).
 enum PixelFormatCode : int32_t {
     kPixFmtNone = 0,
-    kPixFmtPal8 = 1,      // 8-bit index into a palette of 0xAARRGGBB entries
-    kPixFmtABGR32 = 3,    // 32 bits, red in the low byte (bytes R, G, B, A)
-    kPixFmtARGB32 = 4,    // 32 bits 0xAARRGGBB (bytes B, G, R, A)
-    kPixFmtBGR24 = 5,     // 24 bits, red in the low byte (bytes R, G, B)
-    kPixFmtRGB24 = 6,     // 24 bits, red in the high byte (bytes B, G, R)
-    kPixFmtRGB565 = 7,    // 16 bits, green mask 0x07E0
-    kPixFmtXRGB1555 = 8,  // 16 bits, green mask 0x03E0, no alpha
-    kPixFmtARGB4444 = 9,  // 16 bits, alpha mask 0xF000
-    kPixFmtARGB1555 = 10, // 16 bits, alpha mask 0x8000
+    kPixFmtPal8 = 1,       // 8-bit index into a palette of 0xAARRGGBB entries
+    kPixFmtABGR32 = 3,     // 32 bits, red in the low byte (bytes R, G, B, A)
+    kPixFmtARGB32 = 4,     // 32 bits 0xAARRGGBB (bytes B, G, R, A)
+    kPixFmtBGR24 = 5,      // 24 bits, red in the low byte (bytes R, G, B)
+    kPixFmtRGB24 = 6,      // 24 bits, red in the high byte (bytes B, G, R)
+    kPixFmtRGB565 = 7,     // 16 bits, green mask 0x07E0
+    kPixFmtXRGB1555 = 8,   // 16 bits, green mask 0x03E0, no alpha
+    kPixFmtARGB4444 = 9,   // 16 bits, alpha mask 0xF000
+    kPixFmtARGB1555 = 10,  // 16 bits, alpha mask 0x8000
 };
 
 // Bytes per pixel of a format; 0 for an unknown code.
@@ -69,4 +69,4 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName);
 
 const char* VexGetLastError();
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -30,23 +30,27 @@ bool Fail(std::string& error, const char* why) {
 
 bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& h, std::string& error) {
     ByteReader r(data, size);
-    if (r.U8() != 'B' || r.U8() != 'M') return Fail(error, "not a bitmap");
+    if (r.U8() != 'B' || r.U8() != 'M')
+        return Fail(error, "not a bitmap");
     r.U32();  // file size: often wrong, the real size is what counts
     r.U32();
     h.pixelOffset = r.U32();
     h.headerSize = r.U32();
-    if (!r.Ok()) return Fail(error, "file ends inside the header");
+    if (!r.Ok())
+        return Fail(error, "file ends inside the header");
     if (h.headerSize == 12) {
         h.width = r.U16();
         h.height = r.I16();
-        if (r.U16() != 1) return Fail(error, "bad plane count");
+        if (r.U16() != 1)
+            return Fail(error, "bad plane count");
         h.bitsPerPixel = r.U16();
         h.paletteEntrySize = 3;
     } else if (h.headerSize == 40 || h.headerSize == 52 || h.headerSize == 56 || h.headerSize == 64 ||
                h.headerSize == 108 || h.headerSize == 124) {
         h.width = r.I32();
         h.height = r.I32();
-        if (r.U16() != 1) return Fail(error, "bad plane count");
+        if (r.U16() != 1)
+            return Fail(error, "bad plane count");
         h.bitsPerPixel = r.U16();
         h.compression = r.U32();
         r.U32();  // image size
@@ -54,36 +58,45 @@ bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& h, std::string& err
         r.U32();
         h.colorsUsed = r.U32();
         r.U32();
-        if (!r.Skip(h.headerSize - 40)) return Fail(error, "file ends inside the header");
+        if (!r.Skip(h.headerSize - 40))
+            return Fail(error, "file ends inside the header");
     } else {
         return Fail(error, "unknown header size");
     }
-    if (!r.Ok()) return Fail(error, "file ends inside the header");
+    if (!r.Ok())
+        return Fail(error, "file ends inside the header");
     if (h.height < 0) {
         h.topDown = true;
         h.height = -h.height;
     }
     h.paletteOffset = 14 + h.headerSize;
-    if (h.headerSize == 40 && h.compression == kBitfields) h.paletteOffset += 12;  // masks follow
+    if (h.headerSize == 40 && h.compression == kBitfields)
+        h.paletteOffset += 12;  // masks follow
     if (!CheckImageSize(h.width, h.height, error)) {
         error = "BMP: " + error;
         return false;
     }
     switch (h.bitsPerPixel) {
-    case 1: case 4: case 8:
+    case 1:
+    case 4:
+    case 8:
         if (h.compression != kRgb && !(h.compression == kRle8 && h.bitsPerPixel == 8))
             return Fail(error, "unsupported compression of a palettised picture");
-        if (h.compression == kRle8 && h.topDown) return Fail(error, "top-down RLE picture");
-        if (h.colorsUsed > 256) return Fail(error, "palette larger than 256 entries");
+        if (h.compression == kRle8 && h.topDown)
+            return Fail(error, "top-down RLE picture");
+        if (h.colorsUsed > 256)
+            return Fail(error, "palette larger than 256 entries");
         break;
-    case 16: case 24: case 32:
+    case 16:
+    case 24:
+    case 32:
         if (h.compression != kRgb && !(h.compression == kBitfields && h.bitsPerPixel != 24))
             return Fail(error, "unsupported compression of a truecolour picture");
         break;
-    default:
-        return Fail(error, "unsupported bit depth");
+    default: return Fail(error, "unsupported bit depth");
     }
-    if (h.pixelOffset < h.paletteOffset || h.pixelOffset > size) return Fail(error, "pixel data outside the file");
+    if (h.pixelOffset < h.paletteOffset || h.pixelOffset > size)
+        return Fail(error, "pixel data outside the file");
     if (h.compression != kRle8) {
         const uint64_t rowBytes = ((static_cast<uint64_t>(h.width) * h.bitsPerPixel + 31) / 32) * 4;
         if (rowBytes * static_cast<uint64_t>(h.height) > size - h.pixelOffset)
@@ -92,14 +105,16 @@ bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& h, std::string& err
     return true;
 }
 
-bool ReadPalette(const uint8_t* data, size_t size, const BmpHeader& h, DecodedImage& out, std::string& error) {
+bool ReadPalette(const uint8_t* data, size_t size, const BmpHeader& h, DecodedImage& out,
+                 std::string& error) {
     size_t count = h.colorsUsed ? h.colorsUsed : (size_t(1) << h.bitsPerPixel);
     if (h.paletteOffset + count * h.paletteEntrySize > h.pixelOffset || h.paletteOffset > size)
         return Fail(error, "palette runs into the pixel data");
     ByteReader r(data + h.paletteOffset, size - h.paletteOffset);
     for (size_t i = 0; i < count; ++i) {
         uint8_t b = r.U8(), g = r.U8(), red = r.U8();
-        if (h.paletteEntrySize == 4) r.U8();
+        if (h.paletteEntrySize == 4)
+            r.U8();
         out.palette[i] = PackArgb(255, red, g, b);
     }
     return r.Ok() || Fail(error, "file ends inside the palette");
@@ -110,7 +125,8 @@ bool DecodeRle8(const uint8_t* data, size_t size, const BmpHeader& h, DecodedIma
     const int64_t w = h.width, rows = h.height;
     int64_t x = 0, y = 0;  // y counts from the bottom row
     auto put = [&](uint8_t v) {
-        if (x >= w || y >= rows) return false;
+        if (x >= w || y >= rows)
+            return false;
         out.indices[static_cast<size_t>((rows - 1 - y) * w + x)] = v;
         ++x;
         return true;
@@ -118,10 +134,12 @@ bool DecodeRle8(const uint8_t* data, size_t size, const BmpHeader& h, DecodedIma
     for (;;) {
         uint8_t count = r.U8();
         uint8_t value = r.U8();
-        if (!r.Ok()) return Fail(error, "RLE data ends without its end mark");
+        if (!r.Ok())
+            return Fail(error, "RLE data ends without its end mark");
         if (count > 0) {
             for (int i = 0; i < count; ++i)
-                if (!put(value)) return Fail(error, "RLE run leaves the picture");
+                if (!put(value))
+                    return Fail(error, "RLE run leaves the picture");
             continue;
         }
         if (value == 0) {  // end of line
@@ -132,21 +150,27 @@ bool DecodeRle8(const uint8_t* data, size_t size, const BmpHeader& h, DecodedIma
         } else if (value == 2) {  // move
             x += r.U8();
             y += r.U8();
-            if (!r.Ok()) return Fail(error, "RLE data ends without its end mark");
-            if (x > w || y > rows) return Fail(error, "RLE move leaves the picture");
+            if (!r.Ok())
+                return Fail(error, "RLE data ends without its end mark");
+            if (x > w || y > rows)
+                return Fail(error, "RLE move leaves the picture");
         } else {  // literal bytes, padded to an even count
             for (int i = 0; i < value; ++i)
-                if (!put(r.U8())) return Fail(error, "RLE run leaves the picture");
-            if (value & 1) r.U8();
-            if (!r.Ok()) return Fail(error, "RLE data ends without its end mark");
+                if (!put(r.U8()))
+                    return Fail(error, "RLE run leaves the picture");
+            if (value & 1)
+                r.U8();
+            if (!r.Ok())
+                return Fail(error, "RLE data ends without its end mark");
         }
     }
 }
-} // namespace
+}  // namespace
 
 bool MeasureBmp(const uint8_t* data, size_t size, ImageInfo& info, std::string& error) {
     BmpHeader h;
-    if (!ReadHeader(data, size, h, error)) return false;
+    if (!ReadHeader(data, size, h, error))
+        return false;
     info.width = static_cast<int32_t>(h.width);
     info.height = static_cast<int32_t>(h.height);
     info.paletted = h.bitsPerPixel <= 8;
@@ -155,17 +179,20 @@ bool MeasureBmp(const uint8_t* data, size_t size, ImageInfo& info, std::string& 
 
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
     BmpHeader h;
-    if (!ReadHeader(data, size, h, error)) return false;
+    if (!ReadHeader(data, size, h, error))
+        return false;
     out.info.width = static_cast<int32_t>(h.width);
     out.info.height = static_cast<int32_t>(h.height);
     out.info.paletted = h.bitsPerPixel <= 8;
     if (!out.info.paletted)
         return StbDecodeArgb(data, size, out.info.width, out.info.height, out.argb, error);
 
-    if (!ReadPalette(data, size, h, out, error)) return false;
+    if (!ReadPalette(data, size, h, out, error))
+        return false;
     const size_t w = static_cast<size_t>(h.width), rows = static_cast<size_t>(h.height);
     out.indices.assign(w * rows, 0);
-    if (h.compression == kRle8) return DecodeRle8(data, size, h, out, error);
+    if (h.compression == kRle8)
+        return DecodeRle8(data, size, h, out, error);
 
     const size_t rowBytes = ((w * h.bitsPerPixel + 31) / 32) * 4;
     const unsigned bits = h.bitsPerPixel;
@@ -183,4 +210,4 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     return true;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

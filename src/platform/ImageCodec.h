@@ -25,9 +25,9 @@ struct ImageInfo {
 
 struct DecodedImage {
     ImageInfo info;
-    std::vector<uint32_t> argb;               // width * height, top row first (32-bit pictures)
-    std::vector<uint8_t> indices;             // width * height, top row first (paletted pictures)
-    std::array<uint32_t, 256> palette{};      // 0xAARRGGBB; unused entries opaque black
+    std::vector<uint32_t> argb;           // width * height, top row first (32-bit pictures)
+    std::vector<uint8_t> indices;         // width * height, top row first (paletted pictures)
+    std::array<uint32_t, 256> palette{};  // 0xAARRGGBB; unused entries opaque black
 };
 
 // The type by the name's extension (".bmp", ".tga", ".jpg", ".rgb"; letter case ignored).
@@ -63,4 +63,4 @@ inline uint32_t PackArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

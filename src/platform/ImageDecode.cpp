@@ -6,15 +6,22 @@
 namespace kvplat {
 
 ImageFileType ImageTypeFromName(const char* fileName) {
-    if (!fileName) return ImageFileType::Unknown;
+    if (!fileName)
+        return ImageFileType::Unknown;
     const char* dot = std::strrchr(fileName, '.');
-    if (!dot) return ImageFileType::Unknown;
+    if (!dot)
+        return ImageFileType::Unknown;
     std::string ext;
-    for (const char* p = dot + 1; *p; ++p) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    if (ext == "bmp") return ImageFileType::Bmp;
-    if (ext == "tga") return ImageFileType::Tga;
-    if (ext == "jpg") return ImageFileType::Jpeg;
-    if (ext == "rgb") return ImageFileType::Sgi;
+    for (const char* p = dot + 1; *p; ++p)
+        ext += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    if (ext == "bmp")
+        return ImageFileType::Bmp;
+    if (ext == "tga")
+        return ImageFileType::Tga;
+    if (ext == "jpg")
+        return ImageFileType::Jpeg;
+    if (ext == "rgb")
+        return ImageFileType::Sgi;
     return ImageFileType::Unknown;
 }
 
@@ -45,9 +52,11 @@ bool MeasureImage(ImageFileType type, const uint8_t* data, size_t size, ImageInf
     }
 }
 
-bool DecodeImage(ImageFileType type, const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+bool DecodeImage(ImageFileType type, const uint8_t* data, size_t size, DecodedImage& out,
+                 std::string& error) {
     out = DecodedImage{};
-    for (uint32_t& e : out.palette) e = 0xFF000000u;
+    for (uint32_t& e : out.palette)
+        e = 0xFF000000u;
     bool ok = false;
     if (!data) {
         error = "no image data";
@@ -60,8 +69,9 @@ bool DecodeImage(ImageFileType type, const uint8_t* data, size_t size, DecodedIm
     case ImageFileType::Sgi: ok = DecodeSgi(data, size, out, error); break;
     default: error = "unknown image file type"; break;
     }
-    if (!ok) out = DecodedImage{};
+    if (!ok)
+        out = DecodedImage{};
     return ok;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -45,16 +45,16 @@ void WriteToFile(void* context, void* data, int size) {
         sink->ok = false;
 }
 
-template <typename Fn>
-bool WriteWith(const std::string& path, Fn&& fn) {
+template <typename Fn> bool WriteWith(const std::string& path, Fn&& fn) {
     FileSink sink;
     sink.file = std::fopen(path.c_str(), "wb");
-    if (!sink.file) return false;
+    if (!sink.file)
+        return false;
     const bool wrote = fn(&sink) != 0;
     const bool closed = std::fclose(sink.file) == 0;
     return wrote && sink.ok && closed;
 }
-} // namespace
+}  // namespace
 
 bool StbDecodeArgb(const uint8_t* data, size_t size, int32_t expectWidth, int32_t expectHeight,
                    std::vector<uint32_t>& argb, std::string& error) {
@@ -103,4 +103,4 @@ bool StbWriteJpg(const std::string& path, int width, int height, const void* dat
     });
 }
 
-} // namespace kvplat
+}  // namespace kvplat

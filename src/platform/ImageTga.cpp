@@ -45,20 +45,27 @@ bool ReadHeader(const uint8_t* data, size_t size, TgaHeader& h, std::string& err
     h.height = r.U16();
     h.pixelBits = r.U8();
     h.descriptor = r.U8();
-    if (!r.Ok()) return Fail(error, "file ends inside the header");
+    if (!r.Ok())
+        return Fail(error, "file ends inside the header");
     const uint8_t base = h.imageType & 7;
-    if ((h.imageType & ~8) < 1 || (h.imageType & ~8) > 3) return Fail(error, "unsupported image type");
+    if ((h.imageType & ~8) < 1 || (h.imageType & ~8) > 3)
+        return Fail(error, "unsupported image type");
     h.rle = (h.imageType & 8) != 0;
     h.mapped = base == 1;
     h.grey = base == 3;
-    if (h.mapType > 1) return Fail(error, "bad colour map type");
-    if (h.mapped && h.mapType != 1) return Fail(error, "colour-mapped picture without colour map");
+    if (h.mapType > 1)
+        return Fail(error, "bad colour map type");
+    if (h.mapped && h.mapType != 1)
+        return Fail(error, "colour-mapped picture without colour map");
     if (h.mapType == 1 && h.mapBits != 15 && h.mapBits != 16 && h.mapBits != 24 && h.mapBits != 32)
         return Fail(error, "unsupported colour map entry size");
-    if (h.mapped && h.pixelBits != 8) return Fail(error, "only 8-bit colour indices are supported");
-    if (!h.mapped && !h.grey && h.pixelBits != 15 && h.pixelBits != 16 && h.pixelBits != 24 && h.pixelBits != 32)
+    if (h.mapped && h.pixelBits != 8)
+        return Fail(error, "only 8-bit colour indices are supported");
+    if (!h.mapped && !h.grey && h.pixelBits != 15 && h.pixelBits != 16 && h.pixelBits != 24 &&
+        h.pixelBits != 32)
         return Fail(error, "unsupported truecolour depth");
-    if (h.grey && h.pixelBits != 8 && h.pixelBits != 16) return Fail(error, "unsupported grey depth");
+    if (h.grey && h.pixelBits != 8 && h.pixelBits != 16)
+        return Fail(error, "unsupported grey depth");
     if (!CheckImageSize(h.width, h.height, error)) {
         error = "TGA: " + error;
         return false;
@@ -66,10 +73,12 @@ bool ReadHeader(const uint8_t* data, size_t size, TgaHeader& h, std::string& err
     h.mapOffset = 18 + size_t(h.idLength);
     const size_t mapBytes = h.mapType ? size_t(h.mapLength) * ((h.mapBits + 7) / 8) : 0;
     h.dataOffset = h.mapOffset + mapBytes;
-    if (h.dataOffset > size) return Fail(error, "colour map runs past the end of the file");
+    if (h.dataOffset > size)
+        return Fail(error, "colour map runs past the end of the file");
     if (!h.rle) {
         const uint64_t need = uint64_t(h.width) * uint64_t(h.height) * ((h.pixelBits + 7) / 8);
-        if (need > size - h.dataOffset) return Fail(error, "pixel data runs past the end of the file");
+        if (need > size - h.dataOffset)
+            return Fail(error, "pixel data runs past the end of the file");
     }
     return true;
 }
@@ -92,11 +101,12 @@ uint32_t ColourOf(const uint8_t* p, unsigned bits, bool grey, bool alphaBit) {
     default: return PackArgb(p[3], p[2], p[1], p[0]);
     }
 }
-} // namespace
+}  // namespace
 
 bool MeasureTga(const uint8_t* data, size_t size, ImageInfo& info, std::string& error) {
     TgaHeader h;
-    if (!ReadHeader(data, size, h, error)) return false;
+    if (!ReadHeader(data, size, h, error))
+        return false;
     info.width = h.width;
     info.height = h.height;
     info.paletted = h.mapped;
@@ -105,7 +115,8 @@ bool MeasureTga(const uint8_t* data, size_t size, ImageInfo& info, std::string& 
 
 bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
     TgaHeader h;
-    if (!ReadHeader(data, size, h, error)) return false;
+    if (!ReadHeader(data, size, h, error))
+        return false;
     out.info.width = h.width;
     out.info.height = h.height;
     out.info.paletted = h.mapped;
@@ -115,7 +126,8 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& out, std::string&
         const size_t entryBytes = (h.mapBits + 7) / 8;
         for (size_t i = 0; i < h.mapLength; ++i) {
             const size_t index = size_t(h.mapFirst) + i;
-            if (index >= 256) break;  // 8-bit indices never reach further entries
+            if (index >= 256)
+                break;  // 8-bit indices never reach further entries
             out.palette[index] = ColourOf(data + h.mapOffset + i * entryBytes, h.mapBits, false, alphaBit);
         }
     }
@@ -129,17 +141,21 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     } else {
         size_t pos = h.dataOffset, done = 0;
         while (done < total) {
-            if (pos >= size) return Fail(error, "run-length data ends early");
+            if (pos >= size)
+                return Fail(error, "run-length data ends early");
             const uint8_t packet = data[pos++];
             const size_t count = size_t(packet & 0x7F) + 1;
             const size_t take = std::min(count, total - done);  // a last run may reach past the picture
             if (packet & 0x80) {
-                if (pixelBytes > size - pos) return Fail(error, "run-length data ends early");
+                if (pixelBytes > size - pos)
+                    return Fail(error, "run-length data ends early");
                 for (size_t k = 0; k < take; ++k)
-                    std::copy(data + pos, data + pos + pixelBytes, raw.begin() + long((done + k) * pixelBytes));
+                    std::copy(data + pos, data + pos + pixelBytes,
+                              raw.begin() + long((done + k) * pixelBytes));
                 pos += pixelBytes;
             } else {
-                if (count * pixelBytes > size - pos) return Fail(error, "run-length data ends early");
+                if (count * pixelBytes > size - pos)
+                    return Fail(error, "run-length data ends early");
                 std::copy(data + pos, data + pos + take * pixelBytes, raw.begin() + long(done * pixelBytes));
                 pos += count * pixelBytes;
             }
@@ -167,4 +183,4 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     return true;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

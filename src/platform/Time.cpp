@@ -29,4 +29,4 @@ bool IsHeadless() {
     const char* v = std::getenv("KORVALEN_HEADLESS");
     return v && std::strcmp(v, "0") != 0 && v[0] != 0;
 }
-} // namespace kvplat
+}  // namespace kvplat

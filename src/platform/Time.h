@@ -12,4 +12,4 @@ void TimeBeginPeriod(uint32_t ms);
 void TimeEndPeriod(uint32_t ms);
 // True when KORVALEN_HEADLESS=1: no window, frames in memory, null audio.
 bool IsHeadless();
-} // namespace kvplat
+}  // namespace kvplat

@@ -18,7 +18,8 @@ std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         t[i] = c;
     }
     return t;
@@ -29,31 +30,36 @@ bool Fail(std::string& error, std::vector<ZipEntry>& out, const std::string& why
     out.clear();
     return false;
 }
-} // namespace
+}  // namespace
 
 uint32_t Crc32(const void* data, size_t n, uint32_t crc) {
     static const std::array<uint32_t, 256> table = MakeCrcTable();
     const uint8_t* p = static_cast<const uint8_t*>(data);
     crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
 bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<ZipEntry>& out,
                       std::string& error) {
     out.clear();
-    if (fileSize < kEndRecordSize) return Fail(error, out, "not a ZIP archive: too short");
-    if (fileSize > 0xFFFFFFFFull) return Fail(error, out, "archive larger than 4 GiB");
+    if (fileSize < kEndRecordSize)
+        return Fail(error, out, "not a ZIP archive: too short");
+    if (fileSize > 0xFFFFFFFFull)
+        return Fail(error, out, "archive larger than 4 GiB");
 
     // The end record sits at the very end, followed only by its comment (at most 65535 bytes).
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEndRecordSize + 0xFFFF);
     const uint64_t tailStart = fileSize - tailSize;
     std::vector<uint8_t> tail(tailSize);
-    if (!readAt(tailStart, tail.data(), tail.size())) return Fail(error, out, "cannot read the archive's end");
+    if (!readAt(tailStart, tail.data(), tail.size()))
+        return Fail(error, out, "cannot read the archive's end");
     int64_t endPos = -1;
     for (int64_t i = static_cast<int64_t>(tailSize - kEndRecordSize); i >= 0; --i) {
         ByteReader r(tail.data() + i, tailSize - static_cast<size_t>(i));
-        if (r.U32() != kSigEnd) continue;
+        if (r.U32() != kSigEnd)
+            continue;
         r.Skip(16);
         const uint16_t commentLen = r.U16();
         if (static_cast<uint64_t>(i) + kEndRecordSize + commentLen == tailSize) {
@@ -61,7 +67,8 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
             break;
         }
     }
-    if (endPos < 0) return Fail(error, out, "not a ZIP archive: no end record");
+    if (endPos < 0)
+        return Fail(error, out, "not a ZIP archive: no end record");
 
     ByteReader end(tail.data() + endPos, kEndRecordSize);
     end.U32();
@@ -88,7 +95,8 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
     out.reserve(entries);
     for (uint32_t n = 0; n < entries; ++n) {
         ZipEntry e;
-        if (r.U32() != kSigCentral) return Fail(error, out, "damaged central directory record");
+        if (r.U32() != kSigCentral)
+            return Fail(error, out, "damaged central directory record");
         r.U16();  // made by
         r.U16();  // needed to extract
         const uint16_t flags = r.U16();
@@ -108,10 +116,12 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
         r.Bytes(e.name.data(), nameLen);
         r.Skip(extraLen);
         r.Skip(commentLen);
-        if (!r.Ok()) return Fail(error, out, "central directory ends inside a record");
+        if (!r.Ok())
+            return Fail(error, out, "central directory ends inside a record");
         if (e.name.empty() || e.name.find('\0') != std::string::npos)
             return Fail(error, out, "entry with an empty or bad name");
-        if (flags & 0x1) return Fail(error, out, "encrypted entry " + e.name);
+        if (flags & 0x1)
+            return Fail(error, out, "encrypted entry " + e.name);
         if (e.compressedSize == 0xFFFFFFFFu || e.size == 0xFFFFFFFFu || e.localHeaderOffset == 0xFFFFFFFFu)
             return Fail(error, out, "ZIP64 entry " + e.name + " is not supported");
         if (e.method != 0 && e.method != 8)
@@ -130,7 +140,8 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
         if (!readAt(e.localHeaderOffset, local, sizeof local))
             return Fail(error, out, "cannot read the record of " + e.name);
         ByteReader lr(local, sizeof local);
-        if (lr.U32() != kSigLocal) return Fail(error, out, "entry " + e.name + " has no local record");
+        if (lr.U32() != kSigLocal)
+            return Fail(error, out, "entry " + e.name + " has no local record");
         lr.Skip(22);
         const uint16_t localNameLen = lr.U16();
         const uint16_t localExtraLen = lr.U16();
@@ -145,4 +156,4 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
     return true;
 }
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -12,13 +12,13 @@
 namespace kvplat {
 
 struct ZipEntry {
-    std::string name;          // as stored (separators as written by the packer)
-    uint16_t method = 0;       // 0 stored, 8 deflated
+    std::string name;     // as stored (separators as written by the packer)
+    uint16_t method = 0;  // 0 stored, 8 deflated
     uint32_t crc = 0;
     uint32_t compressedSize = 0;
     uint32_t size = 0;
     uint32_t localHeaderOffset = 0;
-    uint32_t dataOffset = 0;   // first byte of the entry's data
+    uint32_t dataOffset = 0;  // first byte of the entry's data
     bool isDirectory = false;
 };
 
@@ -38,4 +38,4 @@ uint32_t Crc32(const void* data, size_t n, uint32_t crc = 0);
 // more is lying about the size.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
-} // namespace kvplat
+}  // namespace kvplat

@@ -10,7 +10,8 @@
 
 constexpr uint32_t kCommandBlockSlots = 52;
 constexpr size_t kCommandPacketHeaderSize = 16;
-constexpr size_t kCommandPacketSize = kCommandPacketHeaderSize + kCommandBlockSlots * sizeof(GameCommand);  // 1056
+constexpr size_t kCommandPacketSize =
+    kCommandPacketHeaderSize + kCommandBlockSlots * sizeof(GameCommand);  // 1056
 static_assert(kCommandPacketSize == 1056, "the command packet is a 1056-byte image");
 
 // Count words with bit 15 set mark a state-transfer chunk instead of commands.
@@ -23,8 +24,10 @@ constexpr uint16_t kStatisticsChunkMark = 0xFFFF;
 struct CommandQueueAlloc {
     static inline int s_budget = -1;
     static bool Allow() {
-        if (s_budget < 0) return true;
-        if (s_budget == 0) return false;
+        if (s_budget < 0)
+            return true;
+        if (s_budget == 0)
+            return false;
         --s_budget;
         return true;
     }
@@ -37,7 +40,7 @@ struct CCommandPacket {
     uint32_t m_reserved1 = 0;  // never set
     uint32_t m_sequence = 0;   // peer message counter, sender's world tick or chunk counter
     uint16_t m_destSlot = 0xFFFF;
-    uint16_t m_count = 0;      // 0..52 commands, or a chunk mark
+    uint16_t m_count = 0;  // 0..52 commands, or a chunk mark
     GameCommand m_cmds[kCommandBlockSlots];
 
     CCommandPacket() { Reset(); }

@@ -10,7 +10,8 @@ GameCommand* CCommandPageRing::AllocatePage() {
 
 bool CCommandPageRing::Init() {
     Release();
-    GameCommand** pages = CommandQueueAlloc::Allow() ? new (std::nothrow) GameCommand*[kInitialCapacity]() : nullptr;
+    GameCommand** pages =
+        CommandQueueAlloc::Allow() ? new (std::nothrow) GameCommand*[kInitialCapacity]() : nullptr;
     uint8_t* next = CommandQueueAlloc::Allow() ? new (std::nothrow) uint8_t[kInitialCapacity]() : nullptr;
     m_pages = pages;
     m_next = next;
@@ -46,9 +47,7 @@ void CCommandPageRing::Release() {
     m_writePage = m_writePos = 0;
 }
 
-bool CCommandPageRing::IsEmpty() const {
-    return m_readPage == m_writePage && m_readPos >= m_writePos;
-}
+bool CCommandPageRing::IsEmpty() const { return m_readPage == m_writePage && m_readPos >= m_writePos; }
 
 bool CCommandPageRing::Grow() {
     uint32_t grown = m_capacity + kGrowBy;

@@ -183,9 +183,11 @@ constexpr bool TableIsInTypeOrder() {
 }
 static_assert(std::size(kCommandTable) == kLastWorldCommand + 1, "one entry per world command type");
 static_assert(TableIsInTypeOrder(), "entry i carries type i");
-} // namespace
+}  // namespace
 
-void SetCommandObserver(std::function<void(const GameCommand&)> observer) { g_observer = std::move(observer); }
+void SetCommandObserver(std::function<void(const GameCommand&)> observer) {
+    g_observer = std::move(observer);
+}
 
 CommandResult ExecuteCommand(GameCommand& cmd) {
     if (cmd.type > kLastWorldCommand)

@@ -1,12 +1,12 @@
 #include "session/GameSession.h"
 
 #include "2DLib/IniCache.h"
+#include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameTime.h"
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
-#include "common/CommandTypes.h"
 #include "world/World.h"
 
 CGameSession g_GameSession;
@@ -14,7 +14,7 @@ CGameSession g_GameSession;
 namespace {
 // The world reads the program's session; tests that make sessions of their own leave it linked.
 const bool g_sessionLinked = (LinkSession(&g_GameSession, &g_GameSession), true);
-} // namespace
+}  // namespace
 
 namespace {
 // Caps of one time step, in ticks, by speed mode.
@@ -34,7 +34,7 @@ constexpr uint32_t kAutosaveDefaultMinutes = 15;
 constexpr uint32_t kAutosaveMinMinutes = 2;
 constexpr uint32_t kAutosaveMaxMinutes = 10080;
 constexpr uint32_t kMsPerMinute = 60000;
-} // namespace
+}  // namespace
 
 CGameSession::CGameSession() = default;
 
@@ -46,7 +46,8 @@ void CGameSession::ResetGameState() {
     m_autosaveOn = 1;
     m_saveOnEveryMachine = 1;
     m_hotSeat = 0;
-    for (PendingTurn& turn : m_pendingTurns) turn = PendingTurn();
+    for (PendingTurn& turn : m_pendingTurns)
+        turn = PendingTurn();
 }
 
 void CGameSession::LockOutgoing() {

@@ -103,8 +103,8 @@ public:
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
-    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY, uint32_t noticeKind,
-                           uint32_t noticeRow) override;
+    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY,
+                           uint32_t noticeKind, uint32_t noticeRow) override;
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results

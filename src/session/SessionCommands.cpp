@@ -1,8 +1,8 @@
 // The session commands 149..164, executed in queue order like the world commands.
+#include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
 #include "common/Views.h"
-#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
@@ -14,7 +14,7 @@ constexpr uint32_t kTownTraderCount = kTownCount;
 constexpr uint32_t kChunkCredits = 4;
 constexpr uint32_t kRetrySaveMs = 60000;
 constexpr uint32_t kNextSyncRound = 256;
-} // namespace
+}  // namespace
 
 void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     uint32_t now = FrameClock::Now();
@@ -60,12 +60,9 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
             m_nextAutosave = now + m_autosaveInterval;
         break;
 
-    case CMD_RESERVED_154:
-        break;
+    case CMD_RESERVED_154: break;
 
-    case CMD_BROADCAST_LOBBY:
-        BroadcastLobbyState();
-        break;
+    case CMD_BROADCAST_LOBBY: BroadcastLobbyState(); break;
 
     case CMD_ADVANCE_TIME: {
         m_steppingWorld = 1;
@@ -129,30 +126,25 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
             m_autosaveOn = cmd.p4;
         break;
 
-    case CMD_STOP_TIME:
-        m_running = 0;
-        break;
+    case CMD_STOP_TIME: m_running = 0; break;
 
-    case CMD_CHAT_TEXT:
-        ShowChatLine(cmd);
-        break;
+    case CMD_CHAT_TEXT: ShowChatLine(cmd); break;
 
-    case CMD_SYNC_TOTALS:
-        break;
+    case CMD_SYNC_TOTALS: break;
 
     case CMD_SYNC_CHECK:
         if (m_role == 0)
             SyncCheck(cmd);
         break;
 
-    default:
-        break;
+    default: break;
     }
 }
 
 GameCommand CGameSession::SyncReport(uint16_t round) const {
     const uint64_t digest = HashSimulation();
-    return GameCommand(CMD_SYNC_CHECK, static_cast<uint32_t>(digest), round, static_cast<uint32_t>(digest >> 32), 0);
+    return GameCommand(CMD_SYNC_CHECK, static_cast<uint32_t>(digest), round,
+                       static_cast<uint32_t>(digest >> 32), 0);
 }
 
 void CGameSession::SyncCheck(GameCommand& cmd) {

@@ -17,9 +17,11 @@ std::vector<uint8_t> SaveWorldState() {
     bytes.reserve(g_World.GetSaveSize() + 64 * 1024);
     ByteWriter out(bytes);
     g_World.Save(out);
-    for (const CTown& town : g_Towns) town.Save(out);
+    for (const CTown& town : g_Towns)
+        town.Save(out);
     for (const auto& town : g_GoodsEnRoute)
-        for (int32_t amount : town) out.I32(amount);
+        for (int32_t amount : town)
+            out.I32(amount);
     return bytes;
 }
 

@@ -14,23 +14,24 @@ struct WorkforceRow {
     int32_t wageHuman;
 };
 constexpr WorkforceRow kWorkforce[kWorkforceTypeCount] = {
-    {"soldiers", 100, 30, 30},        {"shipyard worker", 30, 0, 0},   {"bricklayer", 30, 36, 36},
-    {"skin hunter", 60, 56, 68},      {"fisherman", 60, 30, 37},       {"brewer", 90, 16, 22},
-    {"workshop", 90, 36, 45},         {"beekeeper", 50, 16, 20},       {"grain growers", 90, 6, 8},
-    {"cattle breeder", 80, 39, 48},   {"forest warden", 40, 6, 8},     {"weaver", 90, 33, 44},
-    {"salt maker", 50, 9, 12},        {"coalminer", 60, 36, 44},       {"shepard", 70, 36, 44},
-    {"wine maker", 60, 36, 44},       {"potter", 60, 26, 32},          {"tile maker", 60, 3, 3},
-    {"Pitch distillery", 50, 0, 3},   {"smithy", 5, 26, 26},           {"hemp planters", 50, 6, 8},
+    {"soldiers", 100, 30, 30},      {"shipyard worker", 30, 0, 0}, {"bricklayer", 30, 36, 36},
+    {"skin hunter", 60, 56, 68},    {"fisherman", 60, 30, 37},     {"brewer", 90, 16, 22},
+    {"workshop", 90, 36, 45},       {"beekeeper", 50, 16, 20},     {"grain growers", 90, 6, 8},
+    {"cattle breeder", 80, 39, 48}, {"forest warden", 40, 6, 8},   {"weaver", 90, 33, 44},
+    {"salt maker", 50, 9, 12},      {"coalminer", 60, 36, 44},     {"shepard", 70, 36, 44},
+    {"wine maker", 60, 36, 44},     {"potter", 60, 26, 32},        {"tile maker", 60, 3, 3},
+    {"Pitch distillery", 50, 0, 3}, {"smithy", 5, 26, 26},         {"hemp planters", 50, 6, 8},
 };
 
 bool IsType(int type) { return type >= 0 && type < kWorkforceTypeCount; }
 
-} // namespace
+}  // namespace
 
 const char* GetWorkforceName(int type) { return IsType(type) ? kWorkforce[type].name : ""; }
 int32_t GetTownWorkerCap(int type) { return IsType(type) ? kWorkforce[type].townCap : 0; }
 int32_t GetWorkforceWage(int type, bool humanOwner) {
-    if (!IsType(type)) return 0;
+    if (!IsType(type))
+        return 0;
     return humanOwner ? kWorkforce[type].wageHuman : kWorkforce[type].wageComputer;
 }
 
@@ -70,7 +71,7 @@ constexpr Field kOldPoolLayout[] = {
     fields::Pad<CBusiness>(2).Since(kSaveVersionBusiness26).Until(kSaveVersionBusiness16),
     Member<&CBusiness::m_level>(Wire::F32).Until(kSaveVersionBusiness16),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CBusiness> CBusiness::SaveLayout() { return kLayout; }
 fields::Layout<CBusiness> CBusiness::OldPoolLayout() { return kOldPoolLayout; }

@@ -90,7 +90,7 @@ inline constexpr ProductionRecipe kRecipes[kWorkforceTypeCount] = {
     Makes(GOOD_HEMP),
 };
 inline constexpr ProductionRecipe kNoRecipe = Makes(-1);
-} // namespace recipe_table
+}  // namespace recipe_table
 
 // The recipe of a workforce type; an unknown type makes and takes nothing.
 inline const ProductionRecipe& GetProductionRecipe(int type) {
@@ -113,11 +113,13 @@ constexpr uint8_t kSmithyFirstShipWeapon = 24;
 constexpr uint8_t kSmithyNothingShort = 255;
 
 inline bool IsSmithyShipWeapon(uint8_t product) {
-    return product >= kSmithyFirstShipWeapon && product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds;
+    return product >= kSmithyFirstShipWeapon &&
+           product < kSmithyFirstShipWeapon + CGoodsStore::kShipWeaponKinds;
 }
 // The hand weapon good a product that is no ship weapon makes.
 inline int SmithyHandWeapon(uint8_t product) {
-    return product >= GOOD_SWORD && product <= GOOD_CARBINE ? static_cast<int>(product) : static_cast<int>(GOOD_SWORD);
+    return product >= GOOD_SWORD && product <= GOOD_CARBINE ? static_cast<int>(product)
+                                                            : static_cast<int>(GOOD_SWORD);
 }
 
 class CBusiness {
@@ -198,8 +200,8 @@ public:
 
     uint32_t m_productivity = 0;  // output factor per worker
     uint16_t m_workers = 0;
-    uint8_t m_type = 0;           // workforce type 0..20
-    uint8_t m_town = 0;           // 0..19
+    uint8_t m_type = 0;  // workforce type 0..20
+    uint8_t m_town = 0;  // 0..19
     // Office business: next business of the same office (free list: next free record);
     // town business: the base productivity that offices in the town start from.
     uint16_t m_next = 0xFFFF;

@@ -20,7 +20,8 @@ constexpr float kLeatherShare = 0.49f;
 // The second output: train oil for fishermen where the town has whaling, leather for cattle
 // breeders; -1 for none.
 int SecondGood(int type, int town) {
-    if (type == WF_FISHERMEN && g_Towns[town].m_townWord == 0) return -1;
+    if (type == WF_FISHERMEN && g_Towns[town].m_townWord == 0)
+        return -1;
     return GetProductionRecipe(type).second;
 }
 
@@ -30,15 +31,17 @@ int64_t Tenths(int good, int64_t units) { return units * 10 / GoodUnitSize(good)
 // New average price per unit: the day's cost and the old stock at its old average.
 void AverageIn(CKontor& office, int good, float cost, int32_t produced) {
     const int32_t stock = office.m_goods.m_stock[good];
-    if (produced <= 0 || stock <= 0) return;
+    if (produced <= 0 || stock <= 0)
+        return;
     float& average = office.m_averagePrice[good];
     average = (cost + static_cast<float>(stock - produced) * average) / static_cast<float>(stock);
 }
 
-} // namespace
+}  // namespace
 
 void CBusiness::ProduceForKontor(CKontor& office, uint32_t& idleMask) {
-    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount) return;
+    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return;
     const int type = m_type;
     CGoodsStore& store = office.m_goods;
     const int first = GetWorkforceOutputGood(type);
@@ -48,18 +51,22 @@ void CBusiness::ProduceForKontor(CKontor& office, uint32_t& idleMask) {
 
     // An office's smithy always makes swords.
     RunProduction(store, m_totalCapacity, 0, GOOD_SWORD, false);
-    if (first < 0) return;
+    if (first < 0)
+        return;
 
     const int32_t made1 = store.m_stock[first] - before1;
     const int32_t made2 = second >= 0 ? store.m_stock[second] - before2 : 0;
     UpdateAveragePrice(office, made1, made2);
     const bool grew = made1 > 0 || (type == WF_FISHERMEN && made2 > 0);
-    if (m_workers > 0 && !grew) idleMask |= 1u << type;
+    if (m_workers > 0 && !grew)
+        idleMask |= 1u << type;
 }
 
 void CBusiness::UpdateAveragePrice(CKontor& office, int32_t firstAmount, int32_t secondAmount) {
-    if (m_type < WF_SKIN_HUNTERS || m_type >= kWorkforceTypeCount || m_town >= kTownCount) return;
-    if (firstAmount <= 0 && secondAmount <= 0) return;
+    if (m_type < WF_SKIN_HUNTERS || m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return;
+    if (firstAmount <= 0 && secondAmount <= 0)
+        return;
     const int type = m_type;
     const CTown& town = g_Towns[m_town];
 
@@ -107,7 +114,8 @@ void CBusiness::DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& 
     info.consumedAmounts[0] = info.consumedAmounts[1] = 0;
     info.shortage[0] = info.shortage[1] = 0;
     info.weeklyCost = 0;
-    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount) return;
+    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return;
     const int type = m_type;
     const CTown& town = g_Towns[m_town];
 
@@ -115,10 +123,14 @@ void CBusiness::DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& 
     const int second = SecondGood(type, m_town);
     const int64_t made1 = first >= 0 ? store.m_producedToday[first] : 0;
     const int64_t made2 = second >= 0 ? store.m_producedToday[second] : 0;
-    if (first >= 0) info.producedGoods[0] = static_cast<uint8_t>(first);
-    if (second >= 0) info.producedGoods[1] = static_cast<uint8_t>(second);
-    if (first >= 0) info.producedAmounts[0] = static_cast<uint32_t>(made1 * 7 * 10 / GoodUnitSize(first));
-    if (second >= 0) info.producedAmounts[1] = static_cast<uint32_t>(made2 * 7 * 10 / GoodUnitSize(second));
+    if (first >= 0)
+        info.producedGoods[0] = static_cast<uint8_t>(first);
+    if (second >= 0)
+        info.producedGoods[1] = static_cast<uint8_t>(second);
+    if (first >= 0)
+        info.producedAmounts[0] = static_cast<uint32_t>(made1 * 7 * 10 / GoodUnitSize(first));
+    if (second >= 0)
+        info.producedAmounts[1] = static_cast<uint32_t>(made2 * 7 * 10 / GoodUnitSize(second));
 
     // Seven days of the inputs that today's output implies; short when the office holds less
     // than one day of it.
@@ -131,18 +143,22 @@ void CBusiness::DescribeProduction(BuildingInfoRecord& info, const CGoodsStore& 
         info.consumedGoods[i] = static_cast<uint8_t>(in.good);
         info.consumedAmounts[i] = static_cast<uint16_t>(Tenths(in.good, week));
         info.shortage[i] = store.m_stock[in.good] < day ? 1 : 0;
-        if (store.m_stock[in.good] <= 0) inputMissing = true;
+        if (store.m_stock[in.good] <= 0)
+            inputMissing = true;
     }
 
     // Utilisation: today's output against the output of the finished capacity.
-    const int64_t full = GetDailyOutput(m_finishedCapacity) + (second >= 0 ? GetSecondOutput(m_finishedCapacity) : 0);
+    const int64_t full =
+        GetDailyOutput(m_finishedCapacity) + (second >= 0 ? GetSecondOutput(m_finishedCapacity) : 0);
     if (first >= 0 && full > 0 && !inputMissing) {
         const int64_t percent = ((made1 + made2) * 100 + full / 2) / full;
         info.rate = static_cast<uint8_t>(std::min<int64_t>(percent, 100));
     }
 
-    int64_t cost = static_cast<int64_t>(GetWorkforceWage(type, true)) * m_workers * 7 / 3 +
-                   static_cast<int64_t>(m_finishedCapacity / GetWorkersPerBuilding(type)) * town.m_upkeepRate * 7;
-    if (type == WF_FISHERMEN && town.m_townWord != 0) cost += static_cast<int64_t>(m_workers) * 175 / 3;
+    int64_t cost =
+        static_cast<int64_t>(GetWorkforceWage(type, true)) * m_workers * 7 / 3 +
+        static_cast<int64_t>(m_finishedCapacity / GetWorkersPerBuilding(type)) * town.m_upkeepRate * 7;
+    if (type == WF_FISHERMEN && town.m_townWord != 0)
+        cost += static_cast<int64_t>(m_workers) * 175 / 3;
     info.weeklyCost = static_cast<int32_t>(cost);
 }

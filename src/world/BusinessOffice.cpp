@@ -16,9 +16,12 @@ constexpr int32_t kWorkersPerBuilding[kWorkforceTypeCount] = {50, 25, 30, 30, 30
 // The town's base productivity of the type, raised for larger businesses.
 uint32_t OfficeProductivity(uint8_t town, uint8_t type, uint16_t buildings) {
     uint32_t p = g_Towns[town % kTownCount].m_businesses[type].m_next;
-    if (buildings >= 9) return p * 115 / 100;
-    if (buildings >= 6) return p * 11 / 10;
-    if (buildings >= 3) return p * 105 / 100;
+    if (buildings >= 9)
+        return p * 115 / 100;
+    if (buildings >= 6)
+        return p * 11 / 10;
+    if (buildings >= 3)
+        return p * 105 / 100;
     return p;
 }
 
@@ -26,7 +29,7 @@ uint16_t Capacity(int type, uint32_t buildings) {
     uint32_t c = buildings * static_cast<uint32_t>(GetWorkersPerBuilding(type));
     return static_cast<uint16_t>(c > 0xFFFF ? 0xFFFF : c);
 }
-} // namespace
+}  // namespace
 
 int32_t GetWorkersPerBuilding(int type) {
     return type >= 0 && type < kWorkforceTypeCount ? kWorkersPerBuilding[type] : 30;
@@ -44,7 +47,8 @@ uint16_t CBusiness::Init(uint8_t town, uint8_t type, uint16_t buildings) {
 }
 
 void CBusiness::SetBuildingCount(uint16_t buildings) {
-    if (m_type >= kWorkforceTypeCount) return;
+    if (m_type >= kWorkforceTypeCount)
+        return;
     m_productivity = OfficeProductivity(m_town, m_type, buildings);
     m_finishedCapacity = Capacity(m_type, buildings);
 }
@@ -60,7 +64,8 @@ uint16_t CBusiness::GetBuildingCount() const {
 }
 
 void CBusiness::RequestWorkers(uint16_t poolIndex) {
-    int32_t byLevel = static_cast<int32_t>(std::trunc(static_cast<float>(m_finishedCapacity) * m_level + 0.4f));
+    int32_t byLevel =
+        static_cast<int32_t>(std::trunc(static_cast<float>(m_finishedCapacity) * m_level + 0.4f));
     int32_t wanted = std::min<int32_t>(m_favouredCapacity, byLevel);
     if (wanted > m_workers)
         g_LabourRequests.Push(static_cast<int16_t>(~poolIndex), wanted - m_workers);
@@ -69,7 +74,8 @@ void CBusiness::RequestWorkers(uint16_t poolIndex) {
 }
 
 void CBusiness::PayWages(uint16_t owner, CKontor& office) {
-    if (owner >= g_World.GetTraderCount() || m_type >= kWorkforceTypeCount) return;
+    if (owner >= g_World.GetTraderCount() || m_type >= kWorkforceTypeCount)
+        return;
     CTrader& trader = *g_World.GetTrader(owner);
     const bool human = trader.IsHuman();
     int32_t wage = m_workers * GetWorkforceWage(m_type, human) / 3;

@@ -34,16 +34,20 @@ uint16_t& Reserve(CBusiness& b) { return b.m_favouredCapacity; }
 // The good a town business's day is judged by: the weapon the smithy makes (none for a ship
 // weapon), else the type's output good.
 int JudgedGood(int type, uint8_t product) {
-    if (type != WF_SMITHY) return GetWorkforceOutputGood(type);
+    if (type != WF_SMITHY)
+        return GetWorkforceOutputGood(type);
     return IsSmithyShipWeapon(product) ? -1 : SmithyHandWeapon(product);
 }
 
-int32_t GuardUnits(const CTown& town, int kind) { return town.m_guardStanding[kind] + town.m_guardRecruited[kind]; }
+int32_t GuardUnits(const CTown& town, int kind) {
+    return town.m_guardStanding[kind] + town.m_guardRecruited[kind];
+}
 
-} // namespace
+}  // namespace
 
 void CBusiness::ProduceDaily(CGoodsStore& store) {
-    if (m_workers == 0 || m_type >= kWorkforceTypeCount || m_town >= kTownCount) return;
+    if (m_workers == 0 || m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return;
     CTown& town = g_Towns[m_town];
     const int type = m_type;
 
@@ -52,11 +56,13 @@ void CBusiness::ProduceDaily(CGoodsStore& store) {
     const uint8_t product = type == WF_SMITHY ? ChooseSmithyProduct() : kSmithyNothingShort;
     const int good = JudgedGood(type, product);
     const int32_t before = good >= 0 ? store.m_stock[good] : 0;
-    if (good >= 0) town.m_consumptionBalance[good] -= before;
+    if (good >= 0)
+        town.m_consumptionBalance[good] -= before;
     const int32_t routine = RunProduction(store, GetTownWorkerCap(type), Reserve(*this), product, true);
     if (good >= 0) {
         town.m_consumptionBalance[good] += store.m_stock[good];
-        if (before > town.T(good, 3)) store.m_stock[good] = before;
+        if (before > town.T(good, 3))
+            store.m_stock[good] = before;
     }
 
     // Worker target.
@@ -106,7 +112,8 @@ void CBusiness::ProduceDaily(CGoodsStore& store) {
 }
 
 uint8_t CBusiness::ChooseSmithyProduct() const {
-    if (m_town >= kTownCount) return kSmithyNothingShort;
+    if (m_town >= kTownCount)
+        return kSmithyNothingShort;
     const CTown& town = g_Towns[m_town];
     const uint32_t g = town.m_shipyard.totalWork / kSmithyQualityStep;
     const int handWeapons = g == 0 ? 2 : g <= 2 ? 3 : 4;
@@ -119,15 +126,15 @@ uint8_t CBusiness::ChooseSmithyProduct() const {
         const int good = GOOD_SWORD + k;
         const int64_t s = town.m_goods.m_stock[good];
         const int64_t t2 = town.T(good, 2);
-        if (t2 <= 0 || s >= t2) continue;
+        if (t2 <= 0 || s >= t2)
+            continue;
         const int64_t r = s * 1024 / t2;
         if (r < best) {
             best = r;
             product = static_cast<uint8_t>(good);
         }
     }
-    const int64_t divisor =
-        std::max<int64_t>((town.m_index * 3 + 10) % 6 + town.m_population / 512 + 5, 1);
+    const int64_t divisor = std::max<int64_t>((town.m_index * 3 + 10) % 6 + town.m_population / 512 + 5, 1);
     for (int j = 0; j < shipKinds; ++j) {
         const int64_t r = static_cast<int64_t>(town.m_goods.m_shipWeapons[j]) * 128 / divisor;
         if (r < best) {
@@ -139,13 +146,15 @@ uint8_t CBusiness::ChooseSmithyProduct() const {
 }
 
 void CBusiness::ManageTownGuard() {
-    if (m_town >= kTownCount) return;
+    if (m_town >= kTownCount)
+        return;
     CTown& town = g_Towns[m_town];
 
     // Once a week the recruits of each kind become one standing unit more.
     if (TickToDay(g_World.GetTick()) % kDaysPerWeek == 0) {
         for (int k = 0; k < CTown::kGuardKinds; ++k) {
-            if (town.m_guardRecruited[k] == 0 || town.m_guardStanding[k] == 0xFF) continue;
+            if (town.m_guardRecruited[k] == 0 || town.m_guardStanding[k] == 0xFF)
+                continue;
             --town.m_guardRecruited[k];
             ++town.m_guardStanding[k];
         }
@@ -153,7 +162,8 @@ void CBusiness::ManageTownGuard() {
 
     // The guard's size follows its units; four beggars become poor for each soldier more.
     int32_t units = 0;
-    for (int k = 0; k < CTown::kGuardKinds; ++k) units += GuardUnits(town, k);
+    for (int k = 0; k < CTown::kGuardKinds; ++k)
+        units += GuardUnits(town, k);
     const int32_t soldiers = std::min(kSoldiersPerUnit * units, 0xFFFF);
     const int32_t d = soldiers - m_workers;
     m_workers = static_cast<uint16_t>(soldiers);
@@ -162,7 +172,8 @@ void CBusiness::ManageTownGuard() {
         c[CITIZENS_BEGGARS] -= 4 * d;
         c[CITIZENS_POOR] += 4 * d;
         // Beggars missing for the new soldiers join the town.
-        if (c[CITIZENS_BEGGARS] < 0) c[CITIZENS_BEGGARS] = 0;
+        if (c[CITIZENS_BEGGARS] < 0)
+            c[CITIZENS_BEGGARS] = 0;
         // Poor missing for the dismissed ones come from the rich, then the wealthy.
         if (c[CITIZENS_POOR] < 0) {
             int32_t deficit = -c[CITIZENS_POOR];
@@ -179,9 +190,11 @@ void CBusiness::ManageTownGuard() {
     // A human mayor pays the guard on the first day of each month, and keeps it as it is.
     const uint8_t mayor = town.m_council.m_mayor;
     if (mayor < g_World.GetTraderCount() && g_World.GetTrader(mayor)->IsHuman()) {
-        if (g_World.m_day != 1) return;
+        if (g_World.m_day != 1)
+            return;
         int32_t sum = 0;
-        for (int k = 0; k < CTown::kGuardKinds; ++k) sum += GuardUnits(town, k) * kGuardPay[k];
+        for (int k = 0; k < CTown::kGuardKinds; ++k)
+            sum += GuardUnits(town, k) * kGuardPay[k];
         CTrader& trader = *g_World.GetTrader(mayor);
         trader.Spend(CTrader::ACC_OTHER_EXPENSES, sum);
         CMessage letter;
@@ -198,7 +211,8 @@ void CBusiness::ManageTownGuard() {
     // Otherwise the town keeps its guard: all kinds at once in an emergency; else swords by
     // the population and the other kinds by the size of the wall, one unit a day.
     if (town.m_stateFlags & kGuardAlarmFlags) {
-        for (int k = 0; k < CTown::kGuardKinds; ++k) town.HireGuardUnit(k);
+        for (int k = 0; k < CTown::kGuardKinds; ++k)
+            town.HireGuardUnit(k);
         return;
     }
     const int32_t swords = town.m_population / kPopulationPerSwordUnit;
@@ -213,7 +227,8 @@ void CBusiness::ManageTownGuard() {
         town.HireGuardUnit(g_World.m_dayOfYear % 2 == 0 ? 1 : 2);
     } else if (have > others) {
         for (int k = 1; k < CTown::kGuardKinds; ++k) {
-            if (GuardUnits(town, k) == 0) continue;
+            if (GuardUnits(town, k) == 0)
+                continue;
             town.DismissGuardUnit(k);
             break;
         }

@@ -23,7 +23,7 @@ uint16_t AddWorkers(uint16_t workers, int64_t n) {
     return static_cast<uint16_t>(std::clamp<int64_t>(workers + n, 0, 0xFFFF));
 }
 
-} // namespace
+}  // namespace
 
 void CBusiness::InitTownBusiness(uint8_t town, uint8_t type) {
     *this = CBusiness();
@@ -40,7 +40,8 @@ void CBusiness::InitTownBusiness(uint8_t town, uint8_t type) {
 void CBusiness::DismissWorkers(int32_t count, bool forced) {
     const int32_t workers = m_workers;
     count = std::min(count, forced ? workers : workers - 1);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     if (m_town >= kTownCount) {
         m_workers = AddWorkers(m_workers, -count);
         return;
@@ -80,13 +81,15 @@ void CBusiness::DismissWorkers(int32_t count, bool forced) {
         while (singles > 0) {
             bool any = false;
             for (int c : kSingleOrder) {
-                if (singles == 0 || citizens[c] <= 1) continue;
+                if (singles == 0 || citizens[c] <= 1)
+                    continue;
                 --citizens[c];
                 ++taken;
                 --singles;
                 any = true;
             }
-            if (!any) break;
+            if (!any)
+                break;
         }
     }
     // With every class down to one citizen nothing can be taken; the workers leave all the same.
@@ -97,12 +100,15 @@ void CBusiness::DismissWorkers(int32_t count, bool forced) {
 }
 
 int32_t CBusiness::GetWorkerDemand() const {
-    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount) return m_workers;
+    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return m_workers;
     const int good = GetWorkforceOutputGood(m_type);
-    if (good < 0) return m_workers;
+    if (good < 0)
+        return m_workers;
     const CTown& town = g_Towns[m_town];
     const int32_t s = town.m_goods.m_stock[good];
-    if (s > town.T(good, 3)) return 1;
+    if (s > town.T(good, 3))
+        return 1;
     int32_t more = 8;
     if (s > town.T(good, 2))
         more = 1;
@@ -114,7 +120,8 @@ int32_t CBusiness::GetWorkerDemand() const {
 }
 
 void CBusiness::HireTownWorkers(int32_t& count) {
-    if (count <= 0 || m_town >= kTownCount) return;
+    if (count <= 0 || m_town >= kTownCount)
+        return;
     CTown& town = g_Towns[m_town];
 
     // Content poor let beggars take work: four beggars become poor for each worker.
@@ -132,9 +139,11 @@ void CBusiness::HireTownWorkers(int32_t& count) {
     // Then the idle workers of the town's other businesses move over.
     for (int type = WF_SHIPYARD_WORKERS; type < kWorkforceTypeCount && count > 0; ++type) {
         CBusiness& other = town.m_businesses[type];
-        if (&other == this) continue;
+        if (&other == this)
+            continue;
         const int32_t n = std::min<int32_t>(count, Reserve(other));
-        if (n <= 0) continue;
+        if (n <= 0)
+            continue;
         Reserve(other) = static_cast<uint16_t>(Reserve(other) - n);
         m_workers = AddWorkers(m_workers, n);
         count -= n;
@@ -157,14 +166,16 @@ void CBusiness::ReleaseTownWorkers(int32_t count) {
     }
 
     // A damaged accumulator from a save starts afresh.
-    if (!(m_level > -1.0e6f && m_level < 1.0e6f)) m_level = 0.0f;
+    if (!(m_level > -1.0e6f && m_level < 1.0e6f))
+        m_level = 0.0f;
     m_level += static_cast<float>(Reserve(*this)) * kReserveLeaving;
     int32_t k = static_cast<int32_t>(m_level);
     m_level -= static_cast<float>(k);
 
     const int32_t total = m_workers + Reserve(*this);
     if (total + k > kReserveKeep) {
-        if (total >= kReserveKeep) return;
+        if (total >= kReserveKeep)
+            return;
         k = kReserveKeep - total;
     }
     // Only people in the reserve can leave it.
@@ -172,5 +183,6 @@ void CBusiness::ReleaseTownWorkers(int32_t count) {
     m_workers = AddWorkers(m_workers, k);
     Reserve(*this) = static_cast<uint16_t>(Reserve(*this) - k);
     m_level -= static_cast<float>(k);
-    if (k > 0) DismissWorkers(k, false);
+    if (k > 0)
+        DismissWorkers(k, false);
 }

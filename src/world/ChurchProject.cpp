@@ -25,7 +25,7 @@ constexpr fields::Field<C> kLayout[] = {
     Member<&C::m_tiles>(Wire::U8),
     Member<&C::m_stage>(Wire::U8),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CChurchProject> CChurchProject::SaveLayout() { return kLayout; }
 

@@ -26,11 +26,12 @@ uint16_t Reserve(const CBusiness& b) { return b.m_favouredCapacity; }
 
 int32_t CapAt4(int64_t v) { return static_cast<int32_t>(v > 4 ? 4 : v); }
 
-} // namespace
+}  // namespace
 
 int32_t CTown::TownJobs(bool addOfficeWorkers) const {
     int64_t own = 0;
-    for (const CBusiness& b : m_businesses) own += b.m_workers + Reserve(b);
+    for (const CBusiness& b : m_businesses)
+        own += b.m_workers + Reserve(b);
     const int64_t office = SumKontorWorkers(*this);
     const int64_t jobs = 4 * own + (addOfficeWorkers ? 4 * office : -4 * office);
     return static_cast<int32_t>(jobs);
@@ -53,18 +54,26 @@ void CTown::UpdateSatisfaction() {
         bonus = 40;
     } else {
         const uint32_t f = m_stateFlags;
-        if (f & TSF_SIEGE) bonus -= 10;
-        if (f & TSF_PIRATES) bonus -= 8;
-        if (f & TSF_PLAGUE) bonus -= 10;
-        if (f & TSF_BLOCKADE_1) bonus -= 6;
-        if (f & TSF_BLOCKADE_2) bonus -= 4;
-        if (f & TSF_FAMINE) bonus -= 10;
+        if (f & TSF_SIEGE)
+            bonus -= 10;
+        if (f & TSF_PIRATES)
+            bonus -= 8;
+        if (f & TSF_PLAGUE)
+            bonus -= 10;
+        if (f & TSF_BLOCKADE_1)
+            bonus -= 6;
+        if (f & TSF_BLOCKADE_2)
+            bonus -= 4;
+        if (f & TSF_FAMINE)
+            bonus -= 10;
 
         bonus += CapAt4((m_wells + 1) * 2000LL / pop);
         bonus += CapAt4(m_hospitals * 20000LL / pop);
-        if (m_streetCells > 0) bonus += CapAt4(4LL * m_pavedStreetCells / m_streetCells);
+        if (m_streetCells > 0)
+            bonus += CapAt4(4LL * m_pavedStreetCells / m_streetCells);
         const uint32_t weeks = (g_World.GetTick() - m_feastWord) / kTicksPerWeek;
-        if (weeks < 4) bonus += static_cast<int32_t>(4 - weeks);
+        if (weeks < 4)
+            bonus += static_cast<int32_t>(4 - weeks);
         bonus += CapAt4(m_guardStanding[0] * 2000LL / pop);
         if (m_productionTotal > 0) {
             const int64_t r = 4LL * m_productionInside / m_productionTotal;
@@ -84,7 +93,8 @@ void CTown::UpdateSatisfaction() {
     for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c) {
         int64_t target = level.base[c];
         for (int g = 0; g < kGoodsCount; ++g) {
-            if (m_demandToday[g] <= 0) continue;
+            if (m_demandToday[g] <= 0)
+                continue;
             const int64_t weight = g_SatisfactionWeights[g][c];
             const int64_t s = m_goods.m_stock[g];
             const int64_t t = m_thresholds[g][0];
@@ -111,7 +121,8 @@ void CTown::AssignWorkers() {
     int32_t& beggars = m_citizens[CITIZENS_BEGGARS];
     int32_t& poor = m_citizens[CITIZENS_POOR];
     const int32_t poorHousing = m_housing[CITIZENS_POOR];
-    if (beggars <= 4 || poorHousing <= poor + 3) return;
+    if (beggars <= 4 || poorHousing <= poor + 3)
+        return;
 
     int32_t n = std::min(beggars - 1, poorHousing - poor) / 4;
     const int32_t total = g_LabourRequests.GetTotal();
@@ -122,7 +133,8 @@ void CTown::AssignWorkers() {
     for (int i = g_LabourRequests.Size() - 1; i >= 0; --i) {
         const LabourRequest& req = g_LabourRequests[i];
         sum += req.count;
-        if (sum < ratio) continue;
+        if (sum < ratio)
+            continue;
         const int32_t f = std::min({sum / ratio, n, static_cast<int32_t>(req.count)});
 
         CBusiness* business = nullptr;
@@ -130,12 +142,14 @@ void CTown::AssignWorkers() {
             const uint16_t index = static_cast<uint16_t>(~req.key);
             if (index < g_World.GetBusinessPoolSize()) {
                 CBusiness* b = g_World.GetBusiness(index);
-                if (b->m_town == m_index) business = b;
+                if (b->m_town == m_index)
+                    business = b;
             }
         } else if (req.key < kWorkforceTypeCount) {
             business = &m_businesses[req.key];
         }
-        if (!business) continue;
+        if (!business)
+            continue;
 
         business->m_workers = static_cast<uint16_t>(business->m_workers + f);
         sum -= ratio * f;
@@ -160,8 +174,10 @@ void CTown::UpdateCitizenClasses() {
         else
             t = std::max(t, 35 * p / 1000);
         t = std::max<int64_t>(t, 2);
-        if (c == CITIZENS_RICH) t >>= 1;
-        if (m_housing[c] < t) t = std::max<int64_t>(m_housing[c], 10);
+        if (c == CITIZENS_RICH)
+            t >>= 1;
+        if (m_housing[c] < t)
+            t = std::max<int64_t>(m_housing[c], 10);
 
         int32_t& e = m_citizens[c];
         if (t < e) {
@@ -190,13 +206,15 @@ void CTown::UpdateCitizenClasses() {
     const int64_t excess = std::max<int64_t>(poor - static_cast<int64_t>(m_housing[CITIZENS_POOR]), 0);
     int64_t leave = m_satisfaction[CITIZENS_POOR] < 0 ? p / 100 - moved : 0;
     leave = std::max(leave, excess);
-    if (leave > 4) poor -= 4 * ReleaseWorkers(static_cast<int32_t>(leave / 4));
+    if (leave > 4)
+        poor -= 4 * ReleaseWorkers(static_cast<int32_t>(leave / 4));
     RecountPopulation();
 }
 
 int32_t CTown::ReleaseWorkers(int32_t n) {
     int32_t released = 0;
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
 
     // Idle workers go first; meanwhile sum what the busy businesses have above their share.
     int64_t surplus = 0;
@@ -211,7 +229,8 @@ int32_t CTown::ReleaseWorkers(int32_t n) {
         n -= reserve;
         reserve = 0;
         const int threshold = type == kGrainGrowers ? kGrainReleaseThreshold : kReleaseThreshold;
-        if (b.m_workers > threshold) surplus += b.m_workers - threshold;
+        if (b.m_workers > threshold)
+            surplus += b.m_workers - threshold;
     }
     surplus += SumKontorWorkers(*this);
     const int64_t ratio = std::max<int64_t>(surplus / n, 2);
@@ -221,9 +240,11 @@ int32_t CTown::ReleaseWorkers(int32_t n) {
     for (int type = 1; type < kWorkforceTypeCount; ++type) {
         CBusiness& b = m_businesses[type];
         const int threshold = type == kGrainGrowers ? kGrainReleaseThreshold : kReleaseThreshold;
-        if (b.m_workers <= threshold) continue;
+        if (b.m_workers <= threshold)
+            continue;
         acc += b.m_workers - threshold;
-        if (acc < ratio) continue;
+        if (acc < ratio)
+            continue;
         int64_t g = std::min<int64_t>(acc / ratio, n);
         if (g < b.m_workers) {
             b.m_workers = static_cast<uint16_t>(b.m_workers - g);
@@ -241,10 +262,12 @@ int32_t CTown::ReleaseWorkers(int32_t n) {
         bool anyWorkers = false;
         ForEachTownKontor(*this, [&](CKontor& kontor, uint16_t) {
             ForEachKontorBusiness(kontor, [&](CBusiness& b) {
-                if (n <= 0 || b.m_workers == 0) return;
+                if (n <= 0 || b.m_workers == 0)
+                    return;
                 anyWorkers = true;
                 acc += b.m_workers;
-                if (acc < ratio) return;
+                if (acc < ratio)
+                    return;
                 int64_t m = std::min<int64_t>(acc / ratio, n);
                 if (b.m_workers < m) {
                     m = b.m_workers;
@@ -257,7 +280,8 @@ int32_t CTown::ReleaseWorkers(int32_t n) {
                 n -= static_cast<int32_t>(m);
             });
         });
-        if (!anyWorkers) break;
+        if (!anyWorkers)
+            break;
     }
     return released;
 }
@@ -269,7 +293,8 @@ void CTown::UpdateImmigration() {
     const bool plague = (m_stateFlags & TSF_PLAGUE) != 0;
 
     int32_t target = 8;
-    if (attraction >= 1) target = SimSqrtTrunc(static_cast<int64_t>(m_population) * attraction / 2) / 3 + 8;
+    if (attraction >= 1)
+        target = SimSqrtTrunc(static_cast<int64_t>(m_population) * attraction / 2) / 3 + 8;
     const int32_t d = SimSqrtTrunc(m_population);
 
     int32_t e = 0;
@@ -294,13 +319,16 @@ void CTown::UpdateImmigration() {
 
 void CTown::RescaleClassesToJobs() {
     const int32_t jobs = TownJobs(true);
-    const int32_t working = m_citizens[CITIZENS_RICH] + m_citizens[CITIZENS_WEALTHY] + m_citizens[CITIZENS_POOR];
-    if (working == 0) return;
+    const int32_t working =
+        m_citizens[CITIZENS_RICH] + m_citizens[CITIZENS_WEALTHY] + m_citizens[CITIZENS_POOR];
+    if (working == 0)
+        return;
     const float x = static_cast<float>(jobs) / static_cast<float>(working);
     int32_t rest = jobs;
     for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c) {
         int32_t share = static_cast<int32_t>(static_cast<float>(m_citizens[c]) * x);
-        if (share > rest) share = rest;
+        if (share > rest)
+            share = rest;
         m_citizens[c] = share;
         rest -= share;
     }

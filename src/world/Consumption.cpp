@@ -2,9 +2,9 @@
 // prices, the decay of surplus stock, famine, and the searches for missing goods.
 #include <algorithm>
 
+#include "common/NoticeKinds.h"
 #include "common/SessionLink.h"
 #include "common/SimMath.h"
-#include "common/NoticeKinds.h"
 #include "common/Views.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
@@ -19,22 +19,24 @@ constexpr int kNoScarceGood = 49;
 constexpr uint32_t kNoOutOfStockGood = 31u << 18;
 
 // Goods that get 14 days of supply instead of 7.
-constexpr uint32_t kCrisisMask = 0x8FF;   // goods 0..7 and timber
+constexpr uint32_t kCrisisMask = 0x8FF;  // goods 0..7 and timber
 constexpr uint32_t kFireMask = 0x8FF;
-constexpr uint32_t kFamineMask = 0xFF;    // goods 0..7
-constexpr uint32_t kPlagueMask = 0x7F;    // goods 0..6
+constexpr uint32_t kFamineMask = 0xFF;  // goods 0..7
+constexpr uint32_t kPlagueMask = 0x7F;  // goods 0..6
 
-} // namespace
+}  // namespace
 
 void CTown::ConsumeGoodsDaily() {
     int32_t* stock = m_goods.m_stock;
     static constexpr int kOrder[3] = {CITIZENS_POOR, CITIZENS_WEALTHY, CITIZENS_RICH};
     for (int c : kOrder) {
         const int64_t n = m_citizens[c];
-        if (n <= 0) continue;
+        if (n <= 0)
+            continue;
 
         int64_t need[kGoodsCount];
-        for (int g = 0; g < kGoodsCount; ++g) need[g] = g_ConsumptionRates[g][c] * n;
+        for (int g = 0; g < kGoodsCount; ++g)
+            need[g] = g_ConsumptionRates[g][c] * n;
         if (m_stateFlags & TSF_WINTER) {
             need[GOOD_TIMBER] += need[GOOD_TIMBER] / 5;
             need[GOOD_SKINS] += need[GOOD_SKINS] / 5;
@@ -57,15 +59,18 @@ void CTown::ConsumeGoodsDaily() {
             need[GOOD_MEAT] += 100 * shortFish;
             need[GOOD_GRAIN] += grainShare;
         }
-        if (stock[GOOD_BEER] < need[GOOD_BEER] / 100) need[GOOD_WINE] = need[GOOD_WINE] * 13 / 10;
-        if (shortWine > 0) need[GOOD_BEER] += 100 * shortWine;
+        if (stock[GOOD_BEER] < need[GOOD_BEER] / 100)
+            need[GOOD_WINE] = need[GOOD_WINE] * 13 / 10;
+        if (shortWine > 0)
+            need[GOOD_BEER] += 100 * shortWine;
         if (stock[GOOD_SKINS] < need[GOOD_SKINS] / 100) {
             need[GOOD_CLOTH] = need[GOOD_CLOTH] * 13 / 10;
             need[GOOD_LEATHER] = need[GOOD_LEATHER] * 13 / 10;
         }
 
         for (int g = 0; g < kGoodsCount; ++g) {
-            if (need[g] <= 0) continue;
+            if (need[g] <= 0)
+                continue;
             const int64_t q = need[g] / 100;
             m_demandToday[g] = SimClamp32(m_demandToday[g] + q);
             const int64_t paid = std::min<int64_t>(q, std::max(stock[g], 0));
@@ -77,12 +82,15 @@ void CTown::ConsumeGoodsDaily() {
     // Famine follows the grain stock.
     if (stock[GOOD_GRAIN] > 0) {
         m_famineCounter = m_famineCounter <= 7 ? 0 : static_cast<uint8_t>(m_famineCounter - 8);
-        if (m_famineCounter < 10) m_stateFlags &= ~static_cast<uint32_t>(TSF_FAMINE);
+        if (m_famineCounter < 10)
+            m_stateFlags &= ~static_cast<uint32_t>(TSF_FAMINE);
         return;
     }
     int counter = m_famineCounter + 1;
-    if (stock[GOOD_MEAT] < m_thresholds[GOOD_MEAT][1]) ++counter;
-    if (stock[GOOD_FISH] < m_thresholds[GOOD_FISH][0]) ++counter;
+    if (stock[GOOD_MEAT] < m_thresholds[GOOD_MEAT][1])
+        ++counter;
+    if (stock[GOOD_FISH] < m_thresholds[GOOD_FISH][0])
+        ++counter;
     if (counter > kFamineMax) {
         counter = kFamineMax;
         if (!(m_stateFlags & TSF_FAMINE)) {
@@ -102,8 +110,10 @@ void CTown::NotifyFamine() {
 
     for (int trader = g_World.GetTraderCount() - 1; trader >= kTownCount; --trader) {
         const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(trader));
-        if (!t->IsHuman() || t->m_homeTown != m_index) continue;
-        SessionEvents().InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kNoticeFamine, m_index);
+        if (!t->IsHuman() || t->m_homeTown != m_index)
+            continue;
+        SessionEvents().InterruptForEvent(static_cast<uint32_t>(trader), 0, 0, m_index, kNoticeFamine,
+                                          m_index);
         if (static_cast<uint32_t>(trader) == CurrentSession().m_currentPlayer) {
             Views().videoParchment->Open();
             Views().videoParchment->Announce(kFamineFilm, m_index, 0, nullptr, nullptr);
@@ -112,7 +122,7 @@ void CTown::NotifyFamine() {
 }
 
 void CTown::ComputeStockThresholds() {
-    int32_t (&t)[kGoodsCount][4] = m_thresholds;
+    int32_t(&t)[kGoodsCount][4] = m_thresholds;
     const uint32_t f = m_stateFlags;
 
     int32_t extra, factor;
@@ -124,7 +134,10 @@ void CTown::ComputeStockThresholds() {
     } else {
         extra = 14;
         factor = 1;
-        mask = (f & TSF_FIRE) ? kFireMask : (f & TSF_FAMINE) ? kFamineMask : (f & TSF_PLAGUE) ? kPlagueMask : 0;
+        mask = (f & TSF_FIRE)     ? kFireMask
+               : (f & TSF_FAMINE) ? kFamineMask
+               : (f & TSF_PLAGUE) ? kPlagueMask
+                                  : 0;
     }
 
     // Days of supply.
@@ -167,7 +180,8 @@ void CTown::ComputeStockThresholds() {
 
     RecountPopulation();
     int64_t w = m_population / 20;
-    if (f & (TSF_SIEGE | TSF_PIRATES)) w *= 2;
+    if (f & (TSF_SIEGE | TSF_PIRATES))
+        w *= 2;
 
     // Hand weapons for the guard.
     for (int g = GOOD_SWORD; g <= GOOD_CARBINE; ++g) {
@@ -182,8 +196,10 @@ void CTown::ComputeStockThresholds() {
         t[g][2] = SimClamp32(t[g][1] + 10LL * m_pendingProduction[g]);
         t[g][3] = SimClamp32(static_cast<int64_t>(t[g][0]) + t[g][2]);
     }
-    if (m_goods.m_producedToday[GOOD_PITCH] > 0) t[GOOD_PITCH][3] = SimClamp32(t[GOOD_PITCH][3] + 3600LL);
-    if (m_goods.m_producedToday[GOOD_TILES] > 0) t[GOOD_TILES][3] = SimClamp32(t[GOOD_TILES][3] + 160000LL);
+    if (m_goods.m_producedToday[GOOD_PITCH] > 0)
+        t[GOOD_PITCH][3] = SimClamp32(t[GOOD_PITCH][3] + 3600LL);
+    if (m_goods.m_producedToday[GOOD_TILES] > 0)
+        t[GOOD_TILES][3] = SimClamp32(t[GOOD_TILES][3] + 160000LL);
 
     t[GOOD_CLOTH][0] += 300;
     t[GOOD_CLOTH][1] += 600;
@@ -206,7 +222,8 @@ void CTown::ComputeStockThresholds() {
         t[g][0] = static_cast<int32_t>(std::max<int64_t>(t[g][0], e));
         for (int k = 1; k < 4; ++k) {
             int64_t v = std::max<int64_t>(t[g][k], (k + 1) * e);
-            if (v <= t[g][k - 1]) v = t[g][k - 1] + e;
+            if (v <= t[g][k - 1])
+                v = t[g][k - 1] + e;
             t[g][k] = SimClamp32(v);
         }
     }
@@ -220,20 +237,24 @@ void CTown::UpdateAverages() {
 }
 
 void CTown::SaveYesterdayStock() {
-    for (int g = 0; g < kGoodsCount; ++g) m_consumptionBalance[g] = m_goods.m_stock[g];
+    for (int g = 0; g < kGoodsCount; ++g)
+        m_consumptionBalance[g] = m_goods.m_stock[g];
 }
 
 void CTown::DecayStock() {
     for (int g = 0; g < kTradeGoodsCount; ++g) {
-        if (m_goods.m_producedToday[g] != 0) continue;
+        if (m_goods.m_producedToday[g] != 0)
+            continue;
         const int64_t s = m_goods.m_stock[g];
         const int64_t t1 = m_thresholds[g][1];
         const int64_t t3 = m_thresholds[g][3];
-        if (s <= t1 || t3 <= 0) continue;
+        if (s <= t1 || t3 <= 0)
+            continue;
         const int64_t use = static_cast<int64_t>(m_goods.m_usedToday[g]) + m_demandToday[g];
         const int64_t d = use * 16 * (s - t1) / 10 / t3;
         int64_t left = d > s ? 0 : s - d;
-        if (left < t1) left = t1;
+        if (left < t1)
+            left = t1;
         m_goods.m_stock[g] = static_cast<int32_t>(left);
     }
 }
@@ -243,20 +264,23 @@ uint32_t CTown::FindOutOfStockGood() const {
     int64_t bestScore = 400;
     for (int g = 0; g < kTradeGoodsCount; ++g) {
         const int64_t s = m_goods.m_stock[g];
-        if (s >= GoodUnitSize(g)) continue;
+        if (s >= GoodUnitSize(g))
+            continue;
         int64_t score;
         if (s != 0) {
             const int64_t t0 = m_thresholds[g][0];
             score = t0 > 0 ? s / t0 : 0;
         } else {
-            score = -1 - (g_SatisfactionWeights[g][0] + g_SatisfactionWeights[g][1] + g_SatisfactionWeights[g][2]);
+            score = -1 -
+                    (g_SatisfactionWeights[g][0] + g_SatisfactionWeights[g][1] + g_SatisfactionWeights[g][2]);
         }
         if (score < bestScore) {
             bestScore = score;
             best = g;
         }
     }
-    if (best < 0) return kNoOutOfStockGood;
+    if (best < 0)
+        return kNoOutOfStockGood;
     return TSF_OUT_OF_STOCK | (static_cast<uint32_t>(best) << 18);
 }
 
@@ -264,12 +288,15 @@ uint32_t CTown::FindScarcestGood() const {
     int best = kNoScarceGood;
     int64_t bestScore = 400;
     for (int g = 0; g < kTradeGoodsCount; ++g) {
-        if (g == GOOD_SPICES) continue;
+        if (g == GOOD_SPICES)
+            continue;
         const int type = g_ProducerType[g];
         const bool produced = type < 0 ? m_townWord > 1000 : m_businesses[type].m_workers > 0;
-        if (!produced) continue;
+        if (!produced)
+            continue;
         const int64_t s = m_goods.m_stock[g];
-        if (s >= m_thresholds[g][1]) continue;
+        if (s >= m_thresholds[g][1])
+            continue;
         const int64_t t0 = m_thresholds[g][0];
         const int64_t score = t0 > 0 ? s / t0 : 0;
         if (score < bestScore) {

@@ -37,6 +37,6 @@ constexpr fields::Field<Co> kLayout[] = {
     Member<&Co::m_spare>(Wire::U8).Since(kSaveVersionMayor),
     Member<&Co::m_terms>(Wire::U8).Since(kSaveVersionMayor),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<TownCouncil> TownCouncil::SaveLayout() { return kLayout; }

@@ -7,19 +7,25 @@
 namespace {
 constexpr int kTradingPlaces = 21;
 // Kind and default type of the trading places 0..20.
-constexpr uint8_t kPlaceKind[kTradingPlaces] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5};
-constexpr uint8_t kPlaceType[kTradingPlaces] = {1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 1};
+constexpr uint8_t kPlaceKind[kTradingPlaces] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 4, 4, 4, 5, 5, 5, 5};
+constexpr uint8_t kPlaceType[kTradingPlaces] = {1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0,
+                                                1, 0, 1, 1, 1, 0, 0, 1, 0, 1};
 // Per kind the offered pair, then the three wanted candidates; read as one flat table so that
 // candidate 3 of a kind is the first candidate of the next kind's row (grain after kind 6).
-constexpr uint8_t kOffered[7][2] = {
-    {GOOD_WINE, GOOD_POTTERY}, {GOOD_WINE, GOOD_CLOTH}, {GOOD_CLOTH, GOOD_POTTERY},
-    {GOOD_CLOTH, GOOD_POTTERY}, {GOOD_SPICES, GOOD_POTTERY}, {GOOD_SPICES, GOOD_CLOTH}, {255, 255}};
+constexpr uint8_t kOffered[7][2] = {{GOOD_WINE, GOOD_POTTERY},
+                                    {GOOD_WINE, GOOD_CLOTH},
+                                    {GOOD_CLOTH, GOOD_POTTERY},
+                                    {GOOD_CLOTH, GOOD_POTTERY},
+                                    {GOOD_SPICES, GOOD_POTTERY},
+                                    {GOOD_SPICES, GOOD_CLOTH},
+                                    {255, 255}};
 constexpr uint8_t kWantedFlat[7 * 3 + 1] = {
-    GOOD_BEER, GOOD_PITCH, GOOD_SKINS, GOOD_BEER, GOOD_PITCH, GOOD_SKINS,
-    GOOD_BEER, GOOD_PITCH, GOOD_SKINS, GOOD_IRON_GOODS, GOOD_HONEY, GOOD_PITCH,
+    GOOD_BEER,       GOOD_PITCH, GOOD_SKINS, GOOD_BEER,       GOOD_PITCH, GOOD_SKINS,
+    GOOD_BEER,       GOOD_PITCH, GOOD_SKINS, GOOD_IRON_GOODS, GOOD_HONEY, GOOD_PITCH,
     GOOD_IRON_GOODS, GOOD_HONEY, GOOD_PITCH, GOOD_IRON_GOODS, GOOD_HONEY, GOOD_PITCH,
-    GOOD_IRON_GOODS, GOOD_WINE, GOOD_WINE, GOOD_GRAIN};
-} // namespace
+    GOOD_IRON_GOODS, GOOD_WINE,  GOOD_WINE,  GOOD_GRAIN};
+}  // namespace
 
 void CExpeditionDestination::Init(uint8_t s0, uint8_t s1, uint8_t s2, uint8_t s3) {
     m_id = static_cast<uint8_t>(s0 % kIdCount);
@@ -59,13 +65,17 @@ using D = CExpeditionDestination;
 using fields::Member;
 using fields::Wire;
 constexpr fields::Field<D> kLayout[] = {
-    Member<&D::m_offered>(Wire::U8),    Member<&D::m_wanted>(Wire::U8),
-    Member<&D::m_id>(Wire::U8),         Member<&D::m_type>(Wire::U8),
-    Member<&D::m_discoverer>(Wire::U8), Member<&D::m_spare>(Wire::U8),
-    Member<&D::m_discoveryTick>(Wire::U32), Member<&D::m_stock>(Wire::I32),
+    Member<&D::m_offered>(Wire::U8),
+    Member<&D::m_wanted>(Wire::U8),
+    Member<&D::m_id>(Wire::U8),
+    Member<&D::m_type>(Wire::U8),
+    Member<&D::m_discoverer>(Wire::U8),
+    Member<&D::m_spare>(Wire::U8),
+    Member<&D::m_discoveryTick>(Wire::U32),
+    Member<&D::m_stock>(Wire::I32),
     Member<&D::m_holding>(Wire::I32),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CExpeditionDestination> CExpeditionDestination::SaveLayout() { return kLayout; }
 

@@ -25,10 +25,10 @@ public:
     uint8_t m_offered[2] = {255, 255};
     uint8_t m_wanted[2] = {0, 0};
     uint8_t m_id = 0;
-    uint8_t m_type = 0;             // 0..2; 2 = Indian tribe
-    uint8_t m_discoverer = 255;     // trader index, 255 undiscovered
+    uint8_t m_type = 0;          // 0..2; 2 = Indian tribe
+    uint8_t m_discoverer = 255;  // trader index, 255 undiscovered
     uint8_t m_spare = 0;
     uint32_t m_discoveryTick = 0xFFFFFFFFu;
-    int32_t m_stock[2] = {};        // of the offered goods, units
-    int32_t m_holding[2] = {};      // of the wanted goods, units
+    int32_t m_stock[2] = {};    // of the offered goods, units
+    int32_t m_holding[2] = {};  // of the wanted goods, units
 };

@@ -6,7 +6,8 @@
 CExplorationMap g_GuildExploration;
 
 void CExplorationMap::Clear() {
-    for (uint32_t& w : m_bits) w = 0;
+    for (uint32_t& w : m_bits)
+        w = 0;
 }
 
 namespace {
@@ -14,7 +15,7 @@ constexpr fields::Field<CExplorationMap> kLayout[] = {
     fields::Member<&CExplorationMap::m_flags>(fields::Wire::U32),
     fields::Member<&CExplorationMap::m_bits>(fields::Wire::U32),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CExplorationMap> CExplorationMap::SaveLayout() { return kLayout; }
 
@@ -23,7 +24,8 @@ void CExplorationMap::Save(ByteWriter& out) const { fields::Write(SaveLayout(), 
 void CExplorationMap::Load(ByteReader& in) { fields::Read(SaveLayout(), *this, in, kSaveVersion); }
 
 void CExplorationMap::Merge(const CExplorationMap& other) {
-    for (int i = 0; i < 12; ++i) m_bits[i] |= other.m_bits[i];
+    for (int i = 0; i < 12; ++i)
+        m_bits[i] |= other.m_bits[i];
     m_flags |= other.m_flags;
 }
 

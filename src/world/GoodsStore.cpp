@@ -25,7 +25,7 @@ constexpr fields::Field<CGoodsStore> kLayout[] = {
     Member<&CGoodsStore::m_shipWeapons>(Wire::U16),
     Member<&CGoodsStore::m_history>(Wire::U16).Since(kSaveVersionGoodsHistory).Default(0),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CGoodsStore> CGoodsStore::SaveLayout() { return kLayout; }
 

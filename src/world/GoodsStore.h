@@ -32,7 +32,7 @@ public:
     // Low half set by production when a business of this store lacks an input.
     uint32_t m_status = 0;
     int32_t m_stock[kGoodsCount] = {};
-    int32_t m_usedToday[kGoodsCount] = {};      // inputs the businesses asked for today
+    int32_t m_usedToday[kGoodsCount] = {};  // inputs the businesses asked for today
     int32_t m_producedToday[kGoodsCount] = {};
     // Town: finished ship weapons of the six kinds at the weapon smith; unused by an office.
     uint16_t m_shipWeapons[kShipWeaponKinds] = {};

@@ -21,7 +21,7 @@ constexpr int32_t kFreeStorage[CKontor::kMaxExtensionLevel + 1] = {100000, 20000
 constexpr uint16_t kShipStateLoadingLimit = 4;  // ships below this state can hand over cargo
 // Feast food and drink per guest unit: grain, meat, fish, beer, salt, honey, spices, wine.
 constexpr int32_t kFeastPerGuest[8] = {3, 2, 2, 2, 0, 1, 0, 2};
-} // namespace
+}  // namespace
 
 CKontor::CKontor() {
     m_goods.Clear();
@@ -102,7 +102,7 @@ const CKontor& UsedProbe() {
     }();
     return probe;
 }
-} // namespace
+}  // namespace
 
 fields::Layout<CKontor> CKontor::SaveLayout() { return kLayout; }
 
@@ -114,7 +114,8 @@ bool CKontor::Load(ByteReader& in, uint32_t v) {
     // Read into a fresh record; a short one leaves this record as it was.
     CKontor loaded;
     fields::Read(SaveLayout(), loaded, in, v);
-    if (in.Failed()) return false;
+    if (in.Failed())
+        return false;
     *this = loaded;
     return true;
 }
@@ -124,7 +125,8 @@ CTrader* CKontor::Owner() const {
 }
 
 uint8_t CKontor::GetExtensionLevel() const {
-    if (m_buildDays != 0) return static_cast<uint8_t>((m_flags & KF_EXTENSION_MASK) >> 2);
+    if (m_buildDays != 0)
+        return static_cast<uint8_t>((m_flags & KF_EXTENSION_MASK) >> 2);
     return m_extensionLevel;
 }
 
@@ -135,7 +137,8 @@ int32_t CKontor::GetFreeStorage() const {
 // --- stock and prices ----------------------------------------------------------------------
 
 void CKontor::AddStockAtUnitPrice(int good, int32_t amount, float unitPrice) {
-    if (!IsValidGood(good) || amount < 1) return;
+    if (!IsValidGood(good) || amount < 1)
+        return;
     int32_t& stock = m_goods.m_stock[good];
     float& average = m_averagePrice[good];
     if (stock <= 0)
@@ -147,13 +150,15 @@ void CKontor::AddStockAtUnitPrice(int good, int32_t amount, float unitPrice) {
 }
 
 void CKontor::AddStockAtTotalCost(int good, int32_t amount, int32_t totalCost) {
-    if (!IsValidGood(good)) return;
+    if (!IsValidGood(good))
+        return;
     int32_t& stock = m_goods.m_stock[good];
     const int32_t old = stock;
     stock += amount;
     if (stock > 0)
-        m_averagePrice[good] = (static_cast<float>(totalCost) + static_cast<float>(old) * m_averagePrice[good]) /
-                               static_cast<float>(stock);
+        m_averagePrice[good] =
+            (static_cast<float>(totalCost) + static_cast<float>(old) * m_averagePrice[good]) /
+            static_cast<float>(stock);
 }
 
 void CKontor::GetAveragePrices(int32_t out[kGoodsCount]) const {
@@ -169,14 +174,17 @@ void CKontor::GetWeeklyProduction(float out[kTradeGoodsCount]) const {
 }
 
 void CKontor::TakeBuildingMaterial(int good, int32_t& amount) {
-    if (!IsValidGood(good) || amount <= 0) return;
+    if (!IsValidGood(good) || amount <= 0)
+        return;
     int32_t& stock = m_goods.m_stock[good];
     if (stock < amount && HasTown() && m_owner < g_World.GetTraderCount()) {
         const int32_t unit = ShipCargoUnit(good);
         for (uint16_t s : TraderShips(*g_World.GetTrader(m_owner))) {
-            if (amount <= 0) break;
+            if (amount <= 0)
+                break;
             CShip* ship = g_Fleet.GetShip(s);
-            if (ship->m_currentTown == m_town && ship->m_state < kShipStateLoadingLimit && ship->m_cargo[good] > 0) {
+            if (ship->m_currentTown == m_town && ship->m_state < kShipStateLoadingLimit &&
+                ship->m_cargo[good] > 0) {
                 int32_t& cargo = ship->m_cargo[good];
                 if (cargo < amount) {
                     amount -= cargo;
@@ -199,7 +207,8 @@ void CKontor::TakeBuildingMaterial(int good, int32_t& amount) {
 
 void CKontor::ChargeDailyCosts() {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
     const int32_t rate = g_Towns[m_town].m_upkeepRate;
     const int32_t tax = rate * (m_productionBuildings + m_houses + 1);
     owner->BookToAccount(CTrader::ACC_OFFICE_TAX_WEEK, tax);
@@ -228,7 +237,8 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
     if (HasTown()) {
         const CTown& town = g_Towns[m_town];
         for (uint16_t first : {m_firstProductionLot, m_firstHouseLot})
-            for (uint16_t lot : LotChain(town, first)) value += town.GetBuildingValue(lot);
+            for (uint16_t lot : LotChain(town, first))
+                value += town.GetBuildingValue(lot);
     }
     for (int g = 0; g < kGoodsCount; ++g)
         if (m_goods.m_stock[g] > 0)
@@ -237,13 +247,15 @@ int32_t CKontor::GetValue(uint8_t ownerHomeTown) const {
 }
 
 int32_t CKontor::ConsumeFeastSupplies(int32_t guests) {
-    if (!HasTown()) return 0;
+    if (!HasTown())
+        return 0;
     const bool famine = (g_Towns[m_town].m_stateFlags & TSF_FAMINE) != 0;
     int32_t value = 0;
     for (int g = 0; g < 8; ++g) {
         const int32_t unit = GoodUnitSize(g);
         int64_t need = static_cast<int64_t>(guests) * kFeastPerGuest[g] * (famine ? 4 : 2);
-        if (need <= 0) continue;
+        if (need <= 0)
+            continue;
         need = (need + unit - 1) / unit * unit;
         int32_t& stock = m_goods.m_stock[g];
         if (stock >= need) {

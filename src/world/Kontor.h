@@ -119,8 +119,8 @@ public:
 
     CGoodsStore m_goods;
     uint32_t m_foundingTick = 0;
-    uint16_t m_owner = 0xFFFF;         // trader index; 0xFFFF marks a free record
-    uint16_t m_nextOfOwner = 0xFFFF;   // free record: next free record
+    uint16_t m_owner = 0xFFFF;        // trader index; 0xFFFF marks a free record
+    uint16_t m_nextOfOwner = 0xFFFF;  // free record: next free record
     uint16_t m_town = 0xFFFF;
     uint16_t m_nextInTown = 0xFFFF;
     uint16_t m_firstBusiness = 0xFFFF;
@@ -133,7 +133,7 @@ public:
     uint16_t m_flags = 0;
     uint8_t m_extensionLevel = 0;
     uint8_t m_buildDays = 0;
-    uint16_t m_administrator = 0xFFFF;   // captain record, 0xFFFF none
+    uint16_t m_administrator = 0xFFFF;  // captain record, 0xFFFF none
     int32_t m_tradePrice[kGoodsCount] = {};
     int32_t m_keepAmount[kGoodsCount] = {};
     float m_averagePrice[kGoodsCount] = {};

@@ -2,11 +2,11 @@
 // ships or convoys lying in its town, ship weapons traded with the town and its weapon
 // smith, and the settings of the office's automatic trade. Every handler needs the owner's
 // office in the town; without it, or with an index that names nothing, it does nothing.
-#include "fleet/Fleet.h"
 #include "common/CommandParams.h"
+#include "fleet/Fleet.h"
+#include "world/Kontor.h"
 #include "world/TradeCommands.h"
 #include "world/TradeSupport.h"
-#include "world/Kontor.h"
 
 using namespace trade;
 
@@ -77,7 +77,7 @@ int32_t LoadShipWeapons(CShip& ship, int kind, int32_t count, uint16_t& store) {
     return placed;
 }
 
-} // namespace
+}  // namespace
 
 CommandResult CmdShipKontorGoods(GameCommand& cmd) {
     const int32_t wanted = Magnitude(cmd.p1);

@@ -29,23 +29,26 @@ constexpr int32_t kLoadsPerExtensionLevel = 50;
 constexpr int kOfficeBuildDays = 40;
 
 // Calls f(lot, index) for every lot of a lot list of the town.
-template <class F>
-void ForEachLot(CTown& town, uint16_t first, F&& f) {
-    for (uint16_t index : LotChain(town, first)) f(*town.GetLot(index), index);
+template <class F> void ForEachLot(CTown& town, uint16_t first, F&& f) {
+    for (uint16_t index : LotChain(town, first))
+        f(*town.GetLot(index), index);
 }
-} // namespace
+}  // namespace
 
 void CKontor::RecountBuildings() {
-    if (!HasTown()) return;
+    if (!HasTown())
+        return;
     CTown& town = g_Towns[m_town];
 
     // Finished production buildings, in all and per type.
     uint16_t finished[kWorkforceTypeCount] = {};
     m_productionBuildings = 0;
     ForEachLot(town, m_firstProductionLot, [&](TownLot& lot, uint16_t) {
-        if (lot.remaining != 0) return;
+        if (lot.remaining != 0)
+            return;
         ++m_productionBuildings;
-        if (lot.type < kWorkforceTypeCount) ++finished[lot.type];
+        if (lot.type < kWorkforceTypeCount)
+            ++finished[lot.type];
     });
 
     // Houses: every house gives places, only finished ones count as houses.
@@ -53,7 +56,8 @@ void CKontor::RecountBuildings() {
     std::fill(std::begin(m_housingCapacity), std::end(m_housingCapacity), uint16_t{0});
     ForEachLot(town, m_firstHouseLot, [&](TownLot& lot, uint16_t) {
         lot.owner = static_cast<uint8_t>(m_owner);
-        if (lot.remaining == 0) ++m_houses;
+        if (lot.remaining == 0)
+            ++m_houses;
         if (lot.type >= kFirstHouseType && lot.type <= kLastHouseType) {
             const int cls = (lot.type - kFirstHouseType) / 3;
             m_housingCapacity[cls] = static_cast<uint16_t>(m_housingCapacity[cls] + kPlacesPerHouse[cls]);
@@ -79,9 +83,11 @@ void CKontor::RecountBuildings() {
 
     // Types with finished buildings but no business get one at the head of the chain.
     for (int type = kWorkforceTypeCount - 1; type >= 0; --type) {
-        if (finished[type] == 0 || served[type]) continue;
+        if (finished[type] == 0 || served[type])
+            continue;
         const uint16_t index = g_World.AllocateBusiness();
-        if (index == kNone16) continue;
+        if (index == kNone16)
+            continue;
         CBusiness& business = *g_World.GetBusiness(index);
         business.Init(static_cast<uint8_t>(m_town), static_cast<uint8_t>(type), finished[type]);
         business.m_next = m_firstBusiness;
@@ -90,7 +96,8 @@ void CKontor::RecountBuildings() {
 }
 
 int32_t CKontor::StaffBusinesses() {
-    if (!HasTown()) return 0;
+    if (!HasTown())
+        return 0;
     CTown& town = g_Towns[m_town];
     const bool siege = (town.m_stateFlags & TSF_SIEGE) != 0;
 
@@ -101,28 +108,34 @@ int32_t CKontor::StaffBusinesses() {
     uint16_t favoured[kWorkforceTypeCount] = {};
     m_productionBuildings = 0;
     ForEachLot(town, m_firstProductionLot, [&](TownLot& lot, uint16_t) {
-        if (lot.type >= kWorkforceTypeCount) return;
+        if (lot.type >= kWorkforceTypeCount)
+            return;
         ++all[lot.type];
-        if (lot.remaining != 0) return;
+        if (lot.remaining != 0)
+            return;
         ++finished[lot.type];
         ++m_productionBuildings;
-        if (lot.type < WF_SKIN_HUNTERS) return;  // only producing types are favoured
+        if (lot.type < WF_SKIN_HUNTERS)
+            return;  // only producing types are favoured
         bool favour = !siege || lot.type == WF_FISHERMEN;
         if (!favour && town.m_lotMap.InGrid(lot.row, lot.column))
             favour = (town.m_lotMap.Cell(lot.row, lot.column) & kCellInsideWall) != 0;
-        if (favour) ++favoured[lot.type];
+        if (favour)
+            ++favoured[lot.type];
     });
 
     int32_t coalMiners = 0;
     for (uint16_t index : KontorBusinesses(*this)) {
         CBusiness& business = *g_World.GetBusiness(index);
-        if (business.m_type >= kWorkforceTypeCount) continue;
+        if (business.m_type >= kWorkforceTypeCount)
+            continue;
         const int type = business.m_type;
         business.SetCapacities(all[type], finished[type], favoured[type]);
         // A second business of the same type would get nothing.
         all[type] = finished[type] = favoured[type] = 0;
         business.RequestWorkers(index);
-        if (type == WF_COALMINERS) coalMiners = business.m_workers;
+        if (type == WF_COALMINERS)
+            coalMiners = business.m_workers;
     }
     return coalMiners;
 }
@@ -131,7 +144,8 @@ int32_t CKontor::StaffBusinesses() {
 // wages, the administrator, the automatic trade, the warehouse rent and the building time.
 void CKontor::DailyUpdate(uint16_t /*dayOfYear*/) {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
     const uint32_t dayNumber = g_World.GetTick() >> 8;
     StartDay(*owner, dayNumber);
     CollectRent(*owner);
@@ -147,7 +161,8 @@ void CKontor::StartDay(CTrader& owner, uint32_t dayNumber) {
     std::fill(std::begin(m_goods.m_usedToday), std::end(m_goods.m_usedToday), 0);
     std::fill(std::begin(m_goods.m_producedToday), std::end(m_goods.m_producedToday), 0);
     owner.m_idleMasks[m_town] = 0;
-    for (auto& ring : m_goods.m_history) ring[dayNumber % CGoodsStore::kHistoryDays] = 0;
+    for (auto& ring : m_goods.m_history)
+        ring[dayNumber % CGoodsStore::kHistoryDays] = 0;
 }
 
 // Rent from the tenants of the office's houses.
@@ -176,7 +191,8 @@ void CKontor::RunBusinesses(CTrader& owner) {
 // The administrator draws a wage and counts as a worker.
 void CKontor::PayAdministrator(CTrader& owner) {
     const CCaptain* administrator = g_Fleet.GetCaptain(m_administrator);
-    if (!administrator) return;
+    if (!administrator)
+        return;
     owner.BookToAccount(CTrader::ACC_OFFICE_WAGES_WEEK, administrator->m_wage);
     owner.BookToAccount(CTrader::ACC_OFFICE_WAGES_PERIOD, administrator->m_wage);
     m_weeklyStats[STAT_WAGES][0] += administrator->m_wage;
@@ -192,16 +208,20 @@ void CKontor::RunAutomaticTrade(const CTrader& owner) {
             BalanceStockDaily();
         return;
     }
-    if (m_flags & KF_BUY_MISSING) BuyMissingDaily();
-    if (m_flags & KF_AUTO_TRADE) RunAutoTradeDaily();
+    if (m_flags & KF_BUY_MISSING)
+        BuyMissingDaily();
+    if (m_flags & KF_AUTO_TRADE)
+        RunAutoTradeDaily();
 }
 
 // Warehouse rent: one coin a day for every started load above the free storage.
 void CKontor::ChargeWarehouseRent(CTrader& owner) {
     int64_t stored = 0;
-    for (int32_t s : m_goods.m_stock) stored += s;
+    for (int32_t s : m_goods.m_stock)
+        stored += s;
     const int64_t excess = stored - GetFreeStorage();
-    if (excess <= 0) return;
+    if (excess <= 0)
+        return;
     const int32_t rent = static_cast<int32_t>((excess + 1999) / 2000);
     owner.BookToAccount(CTrader::ACC_WAREHOUSE_RENT_WEEK, rent);
     owner.BookToAccount(CTrader::ACC_WAREHOUSE_RENT_PERIOD, rent);
@@ -210,7 +230,8 @@ void CKontor::ChargeWarehouseRent(CTrader& owner) {
 // The building or extension counts down; when done the owner gets the letter. The town view
 // shows the progress on the local player's office.
 void CKontor::CountDownBuilding() {
-    if (m_buildDays == 0) return;
+    if (m_buildDays == 0)
+        return;
     --m_buildDays;
     if (m_buildDays == 0) {
         m_extensionLevel = static_cast<uint8_t>((m_flags & KF_EXTENSION_MASK) >> 2);
@@ -226,27 +247,32 @@ void CKontor::CountDownBuilding() {
         g_Letters.Post(m_owner, letter);
     }
     ILightningView* view = Views().townView;
-    if (view->Exists() && view->ShownTown() == m_town && m_owner == CurrentSession().m_currentPlayer && m_flags == 0) {
+    if (view->Exists() && view->ShownTown() == m_town && m_owner == CurrentSession().m_currentPlayer &&
+        m_flags == 0) {
         const TownPoint site = g_Towns[m_town].m_lotMap.m_points[1];
         view->SetTileOverlay(site.row, site.column, kOfficeBuildDays - m_buildDays, kOfficeBuildDays, 0);
     }
 }
 
 bool CKontor::DescribeBuildingAt(BuildingInfoRecord& info, int x, int y) const {
-    if (!HasTown()) return false;
+    if (!HasTown())
+        return false;
     CTown& town = g_Towns[m_town];
     const TownLot* found = nullptr;
     ForEachLot(town, m_firstProductionLot, [&](TownLot& lot, uint16_t) {
-        if (!found && lot.column == x && lot.row == y) found = &lot;
+        if (!found && lot.column == x && lot.row == y)
+            found = &lot;
     });
-    if (!found) return false;
+    if (!found)
+        return false;
     info.owner = static_cast<uint8_t>(m_owner);
     info.type = found->type;
     info.finished = found->remaining == 0 ? 1 : 0;
     info.remainingDays = found->remaining;
     uint16_t count = 0;
     ForEachLot(town, m_firstProductionLot, [&](TownLot& lot, uint16_t) {
-        if (lot.type == found->type && lot.remaining == 0) ++count;
+        if (lot.type == found->type && lot.remaining == 0)
+            ++count;
     });
     info.buildingCount = count;
     for (uint16_t index : KontorBusinesses(*this)) {

@@ -22,18 +22,19 @@ struct ExtensionStep {
 constexpr ExtensionStep kExtensionSteps[CKontor::kMaxExtensionLevel] = {
     {2500, 4, 4, 10, 6}, {3000, 5, 5, 12, 7}, {3500, 6, 6, 24, 8}};
 
-constexpr int kMaterialGood[KontorExtensionCosts::kMaterialCount] = {GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_TILES};
+constexpr int kMaterialGood[KontorExtensionCosts::kMaterialCount] = {GOOD_TIMBER, GOOD_IRON_GOODS,
+                                                                     GOOD_TILES};
 constexpr uint16_t kMarketUnitsCap = 4096;
 constexpr uint16_t kShipStateInPort = 0;
 
 uint16_t ClampU16(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 0xFFFF)); }
 
 // Ships of the owner that lie in port in the town with all ship flags clear.
-template <class F>
-void ForEachShipInPort(uint16_t firstShip, uint16_t town, F&& f) {
+template <class F> void ForEachShipInPort(uint16_t firstShip, uint16_t town, F&& f) {
     for (uint16_t s : ShipChain(firstShip, &CShip::m_nextOfOwner)) {
         CShip& ship = g_Fleet.m_ships[s];
-        if (ship.m_currentTown == town && ship.m_state == kShipStateInPort && ship.m_flags == 0) f(ship);
+        if (ship.m_currentTown == town && ship.m_state == kShipStateInPort && ship.m_flags == 0)
+            f(ship);
     }
 }
 
@@ -48,14 +49,15 @@ void TakeWholeUnits(int32_t& held, int32_t unit, int32_t& wanted) {
         wanted = 0;
     }
 }
-} // namespace
+}  // namespace
 
 void CKontor::GetExtensionCosts(KontorExtensionCosts& costs) const {
     const uint16_t requested = costs.level;
     costs = KontorExtensionCosts();
     costs.level = requested;
     const CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
 
     int32_t weeks = 0;
     int32_t needed[KontorExtensionCosts::kMaterialCount] = {};
@@ -82,7 +84,8 @@ void CKontor::GetExtensionCosts(KontorExtensionCosts& costs) const {
         const int good = kMaterialGood[m];
         const int32_t unit = GoodUnitSize(good);
         int32_t market = std::max(town.m_goods.m_stock[good], 0) / unit;
-        if (market >= kMarketUnitsCap) market = 0xFFFF;
+        if (market >= kMarketUnitsCap)
+            market = 0xFFFF;
         costs.needed[m] = ClampU16(needed[m]);
         costs.available[m] = ClampU16(available[m]);
         const int32_t shortfall = costs.needed[m] - costs.available[m];
@@ -93,21 +96,26 @@ void CKontor::GetExtensionCosts(KontorExtensionCosts& costs) const {
         costs.marketCost[m] = g_PriceTable.GetPurchaseCost(good, m_town, costs.bought[m] * unit);
         marketCosts += costs.marketCost[m];
     }
-    costs.moneyMissing = static_cast<int32_t>(std::max<int64_t>(0, costs.money + marketCosts - owner->m_money));
+    costs.moneyMissing =
+        static_cast<int32_t>(std::max<int64_t>(0, costs.money + marketCosts - owner->m_money));
     costs.buildDays = weeks * 7;
 }
 
 bool CKontor::BuildExtension(uint8_t level) {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return false;
+    if (!owner || !HasTown())
+        return false;
     // Asking for the level reached or being built again would only disturb the work.
-    if (level > kMaxExtensionLevel || level <= GetExtensionLevel()) return false;
+    if (level > kMaxExtensionLevel || level <= GetExtensionLevel())
+        return false;
     KontorExtensionCosts costs;
     costs.level = level;
     GetExtensionCosts(costs);
-    if (costs.moneyMissing > 0) return false;
+    if (costs.moneyMissing > 0)
+        return false;
     for (uint16_t missing : costs.missing)
-        if (missing > 0) return false;
+        if (missing > 0)
+            return false;
 
     const int32_t charge = costs.money + costs.marketCost[0] + costs.marketCost[1] + costs.marketCost[2];
     owner->Spend(CTrader::ACC_BUILDING, charge);
@@ -121,9 +129,11 @@ bool CKontor::BuildExtension(uint8_t level) {
 
         // The rest comes from the ships in port, then from the office.
         int32_t wanted = costs.needed[m] - costs.bought[m];
-        if (wanted <= 0) continue;
+        if (wanted <= 0)
+            continue;
         ForEachShipInPort(owner->m_firstShip, m_town, [&](CShip& ship) {
-            if (wanted <= 0) return;
+            if (wanted <= 0)
+                return;
             const int32_t before = ship.m_cargo[good];
             TakeWholeUnits(ship.m_cargo[good], unit, wanted);
             if (ship.m_cargo[good] != before) {
@@ -131,7 +141,8 @@ bool CKontor::BuildExtension(uint8_t level) {
                 ship.UpdateLoad();
             }
         });
-        if (wanted > 0) TakeWholeUnits(m_goods.m_stock[good], unit, wanted);
+        if (wanted > 0)
+            TakeWholeUnits(m_goods.m_stock[good], unit, wanted);
     }
 
     m_buildDays = static_cast<uint8_t>(std::min(m_buildDays + costs.buildDays, 255));

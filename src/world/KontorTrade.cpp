@@ -13,11 +13,12 @@ namespace {
 // A town holding less than one barrel or load of a good has nothing of it for sale (its
 // purchase price is then 0); the offices buy nothing of it rather than take it for free.
 bool TownSells(const CTown& town, int good) { return town.m_goods.m_stock[good] >= GoodUnitSize(good); }
-} // namespace
+}  // namespace
 
 void CKontor::RunAutoTradeDaily() {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
     CTown& town = g_Towns[m_town];
     const uint8_t t = static_cast<uint8_t>(m_town);
     for (int g = kGoodsCount - 1; g >= 0; --g) {
@@ -28,9 +29,11 @@ void CKontor::RunAutoTradeDaily() {
         if (price > 0) {
             // Sell the surplus while the town pays at least the price.
             const int32_t surplus = stock - keep;
-            if (surplus <= 0) continue;
+            if (surplus <= 0)
+                continue;
             int32_t q = g_PriceTable.GetSellableAmount(g, t, static_cast<float>(price)) - market;
-            if (q <= 0) continue;
+            if (q <= 0)
+                continue;
             q = std::min(q, surplus);
             const int32_t revenue = g_PriceTable.GetSaleRevenue(g, t, q);
             market += q;
@@ -40,12 +43,16 @@ void CKontor::RunAutoTradeDaily() {
         } else if (price < 0) {
             // Buy up to the keep amount while the town asks at most the price.
             const int32_t wanted = keep - stock;
-            if (wanted <= 0 || !TownSells(town, g)) continue;
-            int32_t q = market - g_PriceTable.GetBuyableAmount(g, t, static_cast<float>(-static_cast<int64_t>(price)), 0);
-            if (q <= 0) continue;
+            if (wanted <= 0 || !TownSells(town, g))
+                continue;
+            int32_t q = market - g_PriceTable.GetBuyableAmount(
+                                     g, t, static_cast<float>(-static_cast<int64_t>(price)), 0);
+            if (q <= 0)
+                continue;
             q = std::min({q, wanted, market});
             const int32_t cost = g_PriceTable.GetPurchaseCost(g, t, q);
-            if (owner->m_money < cost) continue;
+            if (owner->m_money < cost)
+                continue;
             market -= q;
             m_averagePrice[g] = (static_cast<float>(cost) + m_averagePrice[g] * static_cast<float>(stock)) /
                                 static_cast<float>(stock + q);
@@ -61,7 +68,8 @@ void CKontor::RunAutoTradeDaily() {
 // into debt), the surplus sold to the market.
 void CKontor::BalanceStockDaily() {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
     CTown& town = g_Towns[m_town];
     const uint8_t t = static_cast<uint8_t>(m_town);
     for (int g = 0; g < kTradeGoodsCount; ++g) {
@@ -69,9 +77,11 @@ void CKontor::BalanceStockDaily() {
         int32_t& market = town.m_goods.m_stock[g];
         const int32_t keep = m_keepAmount[g];
         if (stock < keep) {
-            if (!TownSells(town, g)) continue;
+            if (!TownSells(town, g))
+                continue;
             const int32_t q = std::min(keep - stock, market - town.T(g, 0));
-            if (q <= 0) continue;
+            if (q <= 0)
+                continue;
             const int32_t cost = g_PriceTable.GetPurchaseCost(g, t, q);
             m_weeklyStats[STAT_PURCHASES][0] += cost;
             owner->AddMoney(-static_cast<int64_t>(cost));
@@ -80,13 +90,15 @@ void CKontor::BalanceStockDaily() {
             market -= q;
         } else {
             const int32_t surplus = stock - keep;
-            if (surplus <= 0) continue;
+            if (surplus <= 0)
+                continue;
             // Up to T1 at the market's price, the rest at the base price. The market receives
             // every unit it pays for.
             const int32_t t1 = town.T(g, 1);
             const int32_t atMarket = market < t1 ? std::min(surplus, t1 - market) : 0;
-            const int32_t revenue = g_PriceTable.GetSaleRevenue(g, t, atMarket) +
-                                    static_cast<int32_t>(static_cast<float>(surplus - atMarket) * g_GoodBasePrice[g]);
+            const int32_t revenue =
+                g_PriceTable.GetSaleRevenue(g, t, atMarket) +
+                static_cast<int32_t>(static_cast<float>(surplus - atMarket) * g_GoodBasePrice[g]);
             market += surplus;
             stock -= surplus;
             owner->AddMoney(revenue);
@@ -98,16 +110,19 @@ void CKontor::BalanceStockDaily() {
 // Buys what the businesses needed today and the store lacks, when the price is fair.
 void CKontor::BuyMissingDaily() {
     CTrader* owner = Owner();
-    if (!owner || !HasTown()) return;
+    if (!owner || !HasTown())
+        return;
     CTown& town = g_Towns[m_town];
     const uint8_t t = static_cast<uint8_t>(m_town);
     for (int g = kGoodsCount - 1; g >= 0; --g) {
         int32_t& stock = m_goods.m_stock[g];
         const int32_t need = m_goods.m_usedToday[g];
-        if (stock >= need || !TownSells(town, g)) continue;
+        if (stock >= need || !TownSells(town, g))
+            continue;
         const int32_t q = need - stock;
         const int32_t cost = g_PriceTable.GetPurchaseCost(g, t, q);
-        if (static_cast<float>(q) * g_GoodBasePrice[g] * 1.3f < static_cast<float>(cost) || owner->m_money < cost)
+        if (static_cast<float>(q) * g_GoodBasePrice[g] * 1.3f < static_cast<float>(cost) ||
+            owner->m_money < cost)
             continue;
         m_weeklyStats[STAT_PURCHASES][0] += cost;
         owner->AddMoney(-static_cast<int64_t>(cost));

@@ -3,7 +3,8 @@
 CLabourRequestList g_LabourRequests;
 
 int CLabourRequestList::Push(int16_t key, int count) {
-    if (m_size >= kMaxRequests || count <= 0) return m_size;
+    if (m_size >= kMaxRequests || count <= 0)
+        return m_size;
     m_entries[m_size].key = key;
     m_entries[m_size].count = static_cast<uint8_t>(count > kMaxCount ? kMaxCount : count);
     return ++m_size;
@@ -11,6 +12,7 @@ int CLabourRequestList::Push(int16_t key, int count) {
 
 int CLabourRequestList::GetTotal() const {
     int total = 0;
-    for (int i = 0; i < m_size; ++i) total += m_entries[i].count;
+    for (int i = 0; i < m_size; ++i)
+        total += m_entries[i].count;
     return total;
 }

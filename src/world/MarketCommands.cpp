@@ -3,13 +3,13 @@
 // owner's money always change together; a command that names no live record, a town that is
 // not one of the twenty, a good beyond 23, an amount below 1 or a holder that does not lie in
 // the town does nothing.
-#include "fleet/Fleet.h"
 #include "common/CommandParams.h"
 #include "common/CommandTypes.h"
-#include "world/TradeCommands.h"
-#include "world/TradeSupport.h"
+#include "fleet/Fleet.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
+#include "world/TradeCommands.h"
+#include "world/TradeSupport.h"
 
 using namespace trade;
 
@@ -94,7 +94,8 @@ CommandResult ConvoyBuy(CConvoy& convoy, CTrader& owner, uint8_t ownerIndex, int
         int32_t price = g_PriceTable.GetPurchaseCost(good, town, part);
         bool moneyRanOut = false;
         while (owner.m_money < price) {
-            part = RoundToTradeUnits(good, static_cast<int32_t>(static_cast<int64_t>(owner.m_money) * part / price));
+            part = RoundToTradeUnits(
+                good, static_cast<int32_t>(static_cast<int64_t>(owner.m_money) * part / price));
             price = g_PriceTable.GetPurchaseCost(good, town, part);
             moneyRanOut = true;
         }
@@ -113,7 +114,7 @@ CommandResult ConvoyBuy(CConvoy& convoy, CTrader& owner, uint8_t ownerIndex, int
     return bought ? kDone : Refuse(CommandRefusal::NothingToMove);
 }
 
-} // namespace
+}  // namespace
 
 CommandResult CmdSellFromShip(GameCommand& cmd) {
     const int32_t wanted = Signed(cmd.p1);
@@ -190,7 +191,8 @@ CommandResult CmdConvoyTrade(GameCommand& cmd) {
     if (cmd.type == CMD_CONVOY_SELL)
         return ConvoySell(*convoy, *owner, static_cast<uint8_t>(ownerIndex), good, static_cast<uint8_t>(town),
                           amount);
-    return ConvoyBuy(*convoy, *owner, static_cast<uint8_t>(ownerIndex), good, static_cast<uint8_t>(town), amount);
+    return ConvoyBuy(*convoy, *owner, static_cast<uint8_t>(ownerIndex), good, static_cast<uint8_t>(town),
+                     amount);
 }
 
 CommandResult CmdSellFromKontor(GameCommand& cmd) {

@@ -6,22 +6,22 @@
 
 // The kinds of letter the world posts; the letters side menu words each kind.
 enum LetterKind : uint8_t {
-    kLetterBuildingReady = 3,      // a town building is finished
-    kLetterPromotion = 6,          // a rise in social rank (chronicle)
-    kLetterGuildEntry = 12,        // admitted to a town's guild
-    kLetterOpening = 13,           // a trading office opens (chronicle)
-    kLetterMove = 14,              // a trader settles in a town (chronicle)
-    kLetterWages = 15,             // the week's ship and office wages
-    kLetterRents = 16,             // the week's rent income and warehouse rent
-    kLetterTaxBill = 17,           // the week's office and house tax
-    kLetterDistraint = 19,         // goods or money seized for an overdue loan
-    kLetterFamine = 53,            // famine in a town (chronicle)
-    kLetterGuardPay = 73,          // the mayor paid the town guard
-    kLetterExpeditionFeat = 86,    // the expedition feat (chronicle)
-    kLetterReputation = 94,        // rank hint: more reputation wanted
-    kLetterRankMark = 95,          // rank hint: the level it was sent for
-    kLetterOfficeReady = 96,       // a new office is built
-    kLetterExtensionReady = 97,    // an office extension is built
+    kLetterBuildingReady = 3,    // a town building is finished
+    kLetterPromotion = 6,        // a rise in social rank (chronicle)
+    kLetterGuildEntry = 12,      // admitted to a town's guild
+    kLetterOpening = 13,         // a trading office opens (chronicle)
+    kLetterMove = 14,            // a trader settles in a town (chronicle)
+    kLetterWages = 15,           // the week's ship and office wages
+    kLetterRents = 16,           // the week's rent income and warehouse rent
+    kLetterTaxBill = 17,         // the week's office and house tax
+    kLetterDistraint = 19,       // goods or money seized for an overdue loan
+    kLetterFamine = 53,          // famine in a town (chronicle)
+    kLetterGuardPay = 73,        // the mayor paid the town guard
+    kLetterExpeditionFeat = 86,  // the expedition feat (chronicle)
+    kLetterReputation = 94,      // rank hint: more reputation wanted
+    kLetterRankMark = 95,        // rank hint: the level it was sent for
+    kLetterOfficeReady = 96,     // a new office is built
+    kLetterExtensionReady = 97,  // an office extension is built
 };
 
 class CMessage {
@@ -38,7 +38,7 @@ public:
     }
 
     uint8_t m_day = 0;
-    uint8_t m_month = 0x80;   // bits 0..5 month, 0x40 pending, 0x80 unread
+    uint8_t m_month = 0x80;  // bits 0..5 month, 0x40 pending, 0x80 unread
     uint16_t m_year = 0xFFFF;
     uint8_t m_kind = 255;
     uint8_t m_subKind = 255;

@@ -19,7 +19,7 @@ constexpr fields::Field<CPlayerOffer> kLayout[] = {
     Member<&CPlayerOffer::m_town>(Wire::U8),   Member<&CPlayerOffer::m_kind>(Wire::U8),
     Member<&CPlayerOffer::m_object>(Wire::U8), fields::Custom(kExtra),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CPlayerOffer> CPlayerOffer::SaveLayout() { return kLayout; }
 

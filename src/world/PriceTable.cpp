@@ -11,9 +11,12 @@ CPriceTable g_PriceTable;
 namespace {
 // Money from a single-precision amount, truncated toward zero (NaN gives 0, the ends clamp).
 int32_t TruncMoney(float f) {
-    if (std::isnan(f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f <= -2147483648.0f) return static_cast<int32_t>(-2147483647 - 1);
+    if (std::isnan(f))
+        return 0;
+    if (f >= 2147483648.0f)
+        return 2147483647;
+    if (f <= -2147483648.0f)
+        return static_cast<int32_t>(-2147483647 - 1);
     return static_cast<int32_t>(f);
 }
 
@@ -82,19 +85,21 @@ float Integrate(const BandLines& b, const int32_t t[4], int64_t l, int64_t e) {
             float mid = static_cast<float>(lo + hi) / 2.0f;
             sum += width * (b.m[k] * mid + b.o[k]);
         }
-        if (last) break;
+        if (last)
+            break;
         lo = hi;
         ++k;
     }
     return sum;
 }
-} // namespace
+}  // namespace
 
 PriceState PriceState::OfTown(int good, int town) {
     const CTown& t = g_Towns[town];
     PriceState s;
     s.stock = t.m_goods.m_stock[good];
-    for (int k = 0; k < 4; ++k) s.t[k] = t.m_thresholds[good][k];
+    for (int k = 0; k < 4; ++k)
+        s.t[k] = t.m_thresholds[good][k];
     s.surcharge = t.m_council.m_surchargeGood == good;
     return s;
 }
@@ -113,27 +118,32 @@ void CPriceTable::SetSaleFactor(uint8_t difficulty) {
 }
 
 int32_t CPriceTable::SaleRevenue(int good, const PriceState& s, int32_t quantity) const {
-    if (quantity < 1) return 0;
+    if (quantity < 1)
+        return 0;
     int64_t l = std::max(s.stock, 0);
     int64_t e = static_cast<int64_t>(s.stock) + quantity;  // a negative stock shortens it
     float base = g_GoodBasePrice[good];
-    if (l >= s.t[3]) return TruncMoney(static_cast<float>(e - l) * base * 0.5f);
+    if (l >= s.t[3])
+        return TruncMoney(static_cast<float>(e - l) * base * 0.5f);
     float sum = Integrate(SaleLines(s, m_saleFactor0), s.t, l, e);
     return TruncMoney(sum * base);
 }
 
 int32_t CPriceTable::PurchaseCost(int good, const PriceState& s, int32_t quantity) const {
-    if (s.stock < GoodUnitSize(good)) return 0;  // nothing for sale
+    if (s.stock < GoodUnitSize(good))
+        return 0;  // nothing for sale
     int64_t r = static_cast<int64_t>(s.stock) - quantity;
     // Units beyond the stock are charged at the zero-stock factor.
     float extra = r < 0 ? static_cast<float>(-r) * 4.0f : 0.0f;
     int64_t l = std::max<int64_t>(r, 0);
     int64_t e = s.stock;
     float base = g_GoodBasePrice[good];
-    if (l >= s.t[3]) return TruncMoney(static_cast<float>(e - l) * base * 0.6f);
+    if (l >= s.t[3])
+        return TruncMoney(static_cast<float>(e - l) * base * 0.6f);
     float sum = Integrate(PurchaseLines(s), s.t, l, e);
     float cost = (sum + extra) * base;
-    if (s.surcharge) cost = cost * 1.15f;
+    if (s.surcharge)
+        cost = cost * 1.15f;
     return TruncMoney(cost);
 }
 
@@ -169,10 +179,14 @@ float CPriceTable::StockBand(const PriceState& s) const {
     float x = static_cast<float>(s.stock);
     float t0 = static_cast<float>(s.t[0]), t1 = static_cast<float>(s.t[1]);
     float t2 = static_cast<float>(s.t[2]), t3 = static_cast<float>(s.t[3]);
-    if (s.stock < s.t[0]) return x / t0;
-    if (s.stock < s.t[1]) return 1.0f + (x - t0) / (t1 - t0);
-    if (s.stock < s.t[2]) return 2.0f + (x - t1) / (t2 - t1);
-    if (s.stock < s.t[3]) return 3.0f + (x - t2) / (t3 - t2);
+    if (s.stock < s.t[0])
+        return x / t0;
+    if (s.stock < s.t[1])
+        return 1.0f + (x - t0) / (t1 - t0);
+    if (s.stock < s.t[2])
+        return 2.0f + (x - t1) / (t2 - t1);
+    if (s.stock < s.t[3])
+        return 3.0f + (x - t2) / (t3 - t2);
     return 3.0f + x / t3;
 }
 
@@ -181,25 +195,37 @@ int32_t CPriceTable::SellableAmount(int good, const PriceState& s, float limit) 
     float t0 = static_cast<float>(s.t[0]), t1 = static_cast<float>(s.t[1]);
     float t2 = static_cast<float>(s.t[2]), t3 = static_cast<float>(s.t[3]);
     float f0 = m_saleFactor0;
-    if (d <= 0.5f) return kNeverReached;
-    if (d < 0.7f) return TruncMoney(t2 + (0.7f - d) * (t3 - t2) / 0.2f);
-    if (d < 1.0f) return TruncMoney(t1 + (1.0f - d) * (t2 - t1) / 0.3f);
-    if (d < 1.4f) return TruncMoney(t0 + (1.4f - d) * (t1 - t0) / 0.4f);
-    if (d < f0) return TruncMoney((f0 - d) * t0 / (f0 - 1.4f));
+    if (d <= 0.5f)
+        return kNeverReached;
+    if (d < 0.7f)
+        return TruncMoney(t2 + (0.7f - d) * (t3 - t2) / 0.2f);
+    if (d < 1.0f)
+        return TruncMoney(t1 + (1.0f - d) * (t2 - t1) / 0.3f);
+    if (d < 1.4f)
+        return TruncMoney(t0 + (1.4f - d) * (t1 - t0) / 0.4f);
+    if (d < f0)
+        return TruncMoney((f0 - d) * t0 / (f0 - 1.4f));
     return 0;
 }
 
 int32_t CPriceTable::BuyableAmount(int good, const PriceState& s, float limit, uint8_t caution) const {
     float c = (limit + 0.9f) / (g_GoodBasePrice[good] * Package(good));
-    if (caution != 0) c = c * 2560.0f / static_cast<float>(2560 - caution);
-    if (s.surcharge) c = c * 1.15f;
+    if (caution != 0)
+        c = c * 2560.0f / static_cast<float>(2560 - caution);
+    if (s.surcharge)
+        c = c * 1.15f;
     float t0 = static_cast<float>(s.t[0]), t1 = static_cast<float>(s.t[1]);
     float t2 = static_cast<float>(s.t[2]), t3 = static_cast<float>(s.t[3]);
-    if (c <= 0.6f) return kNeverReached;
-    if (c >= 4.0f) return 0;
-    if (c >= 1.5f) return TruncMoney(t0 * (4.0f - c) / 2.5f);
-    if (c >= 1.0f) return TruncMoney(t0 + (1.5f - c) * (t1 - t0) / 0.5f);
-    if (c >= 0.8f) return TruncMoney(t1 + (1.0f - c) * (t2 - t1) / 0.2f);
+    if (c <= 0.6f)
+        return kNeverReached;
+    if (c >= 4.0f)
+        return 0;
+    if (c >= 1.5f)
+        return TruncMoney(t0 * (4.0f - c) / 2.5f);
+    if (c >= 1.0f)
+        return TruncMoney(t0 + (1.5f - c) * (t1 - t0) / 0.5f);
+    if (c >= 0.8f)
+        return TruncMoney(t1 + (1.0f - c) * (t2 - t1) / 0.2f);
     return TruncMoney(t2 + (0.8f - c) * (t3 - t2) / 0.2f);
 }
 
@@ -218,7 +244,9 @@ float CPriceTable::GetUnitPrice(int town, int good, bool purchase) const {
     return price;
 }
 
-float CPriceTable::GetStockBand(int good, int town) const { return StockBand(PriceState::OfTown(good, town)); }
+float CPriceTable::GetStockBand(int good, int town) const {
+    return StockBand(PriceState::OfTown(good, town));
+}
 
 int32_t CPriceTable::GetSellableAmount(int good, int town, float limit) const {
     return SellableAmount(good, PriceState::OfTown(good, town), limit);
@@ -243,28 +271,34 @@ bool PrepareEstimate(int source, int destination, int good, int days, TradeEstim
     x.t0S = S.m_thresholds[good][0];
     x.t1S = S.m_thresholds[good][1];
     x.mS = (x.t0S + x.t1S) >> 1;
-    if (x.sS <= x.mS) return false;
+    if (x.sS <= x.mS)
+        return false;
     int64_t drain = (static_cast<int64_t>(D.m_demandToday[good]) + D.m_goods.m_usedToday[good] -
-                     D.m_goods.m_producedToday[good]) * days;
+                     D.m_goods.m_producedToday[good]) *
+                    days;
     int64_t e = g_GoodsEnRoute[destination][good] - drain + D.m_goods.m_stock[good];
     x.e = static_cast<int32_t>(std::clamp<int64_t>(e, 0, 2147483647));
     x.t0D = D.m_thresholds[good][0];
     x.t1D = D.m_thresholds[good][1];
-    if (x.e > x.t1D) return false;
+    if (x.e > x.t1D)
+        return false;
     x.K = x.t0D + 3 * ((x.t1D - x.t0D) >> 3);
     return true;
 }
-} // namespace
+}  // namespace
 
 int32_t EstimateTradeProfit(int source, int destination, int good, int days) {
     TradeEstimate x;
-    if (!PrepareEstimate(source, destination, good, days, x)) return 0;
+    if (!PrepareEstimate(source, destination, good, days, x))
+        return 0;
     int64_t A1 = static_cast<int64_t>(x.sS) - x.t1S;
     int64_t room = static_cast<int64_t>(x.t1D) - x.e;
-    if (room < A1) return static_cast<int32_t>(room);
+    if (room < A1)
+        return static_cast<int32_t>(room);
     int64_t B = static_cast<int64_t>(x.sS) - x.mS;
     int64_t toK = static_cast<int64_t>(x.K) - x.e;
-    if (toK >= 0 && toK > B) return static_cast<int32_t>(B);
+    if (toK >= 0 && toK > B)
+        return static_cast<int32_t>(B);
     int64_t result = A1;
     int64_t px, py;
     int64_t spanD = static_cast<int64_t>(x.t1D) - x.K;
@@ -277,14 +311,16 @@ int32_t EstimateTradeProfit(int source, int destination, int good, int days) {
         py = x.sS - toK - x.mS;
         px = spanS != 0 ? spanD * py / spanS : 0;
     }
-    if (px * py > 0) result += px * py / (px + py);
+    if (px * py > 0)
+        result += px * py / (px + py);
     return static_cast<int32_t>(result);
 }
 
 int32_t CPriceTable::EstimateTradeProfit(int source, int destination, int good, int days, float& drop) const {
     drop = 0.0f;
     TradeEstimate x;
-    if (!PrepareEstimate(source, destination, good, days, x)) return 0;
+    if (!PrepareEstimate(source, destination, good, days, x))
+        return 0;
     float f0 = m_saleFactor0;
     int64_t e = x.e;
     int64_t sS = x.sS;
@@ -316,7 +352,8 @@ int32_t CPriceTable::EstimateTradeProfit(int source, int destination, int good, 
     }
     int64_t divisor = static_cast<int64_t>(x.t1D) - x.K - x.mS + x.t1S;
     int64_t w = x.K;
-    if (divisor != 0) w += static_cast<int32_t>((e - x.K + sS - x.mS) * (x.t1D - x.K) / divisor);
+    if (divisor != 0)
+        w += static_cast<int32_t>((e - x.K + sS - x.mS) * (x.t1D - x.K) / divisor);
     if (w < e) {
         drop = 0.0f;
         return static_cast<int32_t>(result);
@@ -331,7 +368,8 @@ void FitPurchaseToBudget(int good, int town, int32_t budget, int32_t& cost, int3
         return;
     }
     // The wanted amount already fits: nothing to cut.
-    if (cost <= budget) return;
+    if (cost <= budget)
+        return;
     int64_t package = GoodUnitSize(good);
     int64_t entryCost = cost;
     int64_t a = amount;
@@ -348,7 +386,8 @@ void FitPurchaseToBudget(int good, int town, int32_t budget, int32_t& cost, int3
     cost = c;
     while (a + package <= amount) {
         int32_t next = g_PriceTable.GetPurchaseCost(good, town, static_cast<int32_t>(a + package));
-        if (next >= budget) break;
+        if (next >= budget)
+            break;
         a += package;
         cost = next;
     }

@@ -53,9 +53,9 @@ public:
     int32_t SellableAmount(int good, const PriceState& state, float limit) const;
     int32_t BuyableAmount(int good, const PriceState& state, float limit, uint8_t caution) const;
 
-    float m_inverseBase[kGoodsCount];   // 1 / base price
-    float m_leatherMeatRatio;           // 0.4 x base(leather) / base(meat)
-    float m_saleFactor0;                // F0
+    float m_inverseBase[kGoodsCount];  // 1 / base price
+    float m_leatherMeatRatio;          // 0.4 x base(leather) / base(meat)
+    float m_saleFactor0;               // F0
     float m_inverseBase2[kGoodsCount];
 };
 

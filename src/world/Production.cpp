@@ -36,33 +36,42 @@ int64_t CutUp(int64_t x, int64_t have, int64_t need) { return (x * have + need -
 
 int64_t HoneyDays(uint32_t flags) {
     int64_t d = (flags & TSF_WINTER) ? 2 : 4;
-    if (flags & TSF_BAD_HARVEST) d /= 2;
-    if (flags & TSF_GOOD_HARVEST) d *= 3;
+    if (flags & TSF_BAD_HARVEST)
+        d /= 2;
+    if (flags & TSF_GOOD_HARVEST)
+        d *= 3;
     return d;
 }
 
 int64_t GrainSeason(uint32_t flags) {
     int64_t e = (flags & TSF_WINTER) ? 4 : 6;
-    if (flags & TSF_BAD_HARVEST) e /= 3;
-    if (flags & TSF_GOOD_HARVEST) e *= 2;
+    if (flags & TSF_BAD_HARVEST)
+        e /= 3;
+    if (flags & TSF_GOOD_HARVEST)
+        e *= 2;
     return e;
 }
 
 int64_t WineDays(uint32_t flags) {
     const bool winter = (flags & TSF_WINTER) != 0;
-    if (flags & TSF_BAD_HARVEST) return winter ? 1 : 2;
-    if (flags & TSF_GOOD_HARVEST) return winter ? 4 : 8;
+    if (flags & TSF_BAD_HARVEST)
+        return winter ? 1 : 2;
+    if (flags & TSF_GOOD_HARVEST)
+        return winter ? 4 : 8;
     return winter ? 2 : 4;
 }
 
 int64_t HempDays(uint32_t flags) {
-    if (flags & TSF_WINTER) return 3;
-    if (flags & TSF_BAD_HARVEST) return 4;
-    if (flags & TSF_GOOD_HARVEST) return 9;
+    if (flags & TSF_WINTER)
+        return 3;
+    if (flags & TSF_BAD_HARVEST)
+        return 4;
+    if (flags & TSF_GOOD_HARVEST)
+        return 9;
     return 6;
 }
 
-} // namespace
+}  // namespace
 
 // One routine's view of the day: the store it works on, the business's town and figures.
 struct CBusiness::ProductionDay {
@@ -89,7 +98,8 @@ struct CBusiness::ProductionDay {
     // Takes what there is, down to 0 at most, without a shortage mark.
     void TakeDownToZero(int good, int64_t amount) {
         int32_t& s = store.m_stock[good];
-        if (s <= 0) return;
+        if (s <= 0)
+            return;
         s = amount >= s ? 0 : static_cast<int32_t>(s - amount);
     }
     void MarkShort() { store.m_status = (store.m_status & 0xFFFF0000u) | 1u; }
@@ -131,7 +141,8 @@ struct CBusiness::ProductionDay {
 };
 
 int64_t CBusiness::GetDailyOutput(int64_t w) const {
-    if (m_town >= kTownCount || w <= 0) return 0;
+    if (m_town >= kTownCount || w <= 0)
+        return 0;
     const int64_t p = m_productivity;
     const uint32_t flags = g_Towns[m_town].m_stateFlags;
     switch (m_type) {
@@ -142,7 +153,8 @@ int64_t CBusiness::GetDailyOutput(int64_t w) const {
     case WF_BEEKEEPERS: return w * p * HoneyDays(flags) * 40 / 3 >> 12;
     case WF_GRAIN_GROWERS: {
         const int64_t wpe = w * p * GrainSeason(flags);
-        if (wpe >= kGrainShiftFirst) return (wpe >> 10) * 200 / 3 / 6;
+        if (wpe >= kGrainShiftFirst)
+            return (wpe >> 10) * 200 / 3 / 6;
         return (wpe * 200 / 3 / 6) >> 10;
     }
     case WF_CATTLE_BREEDERS: return w * p * 50 / 3 >> 10;
@@ -162,15 +174,19 @@ int64_t CBusiness::GetDailyOutput(int64_t w) const {
 }
 
 int64_t CBusiness::GetSecondOutput(int64_t w) const {
-    if (m_town >= kTownCount || w <= 0) return 0;
-    if (m_type == WF_FISHERMEN) return w * static_cast<int64_t>(g_Towns[m_town].m_townWord) * 27 >> 10;
-    if (m_type == WF_CATTLE_BREEDERS) return GetDailyOutput(w) * 40 / 100;
+    if (m_town >= kTownCount || w <= 0)
+        return 0;
+    if (m_type == WF_FISHERMEN)
+        return w * static_cast<int64_t>(g_Towns[m_town].m_townWord) * 27 >> 10;
+    if (m_type == WF_CATTLE_BREEDERS)
+        return GetDailyOutput(w) * 40 / 100;
     return 0;
 }
 
 int32_t CBusiness::RunProduction(CGoodsStore& store, int32_t capacity, int32_t reserve, uint8_t product,
                                  bool townBusiness) {
-    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount) return 0;
+    if (m_type >= kWorkforceTypeCount || m_town >= kTownCount)
+        return 0;
     CTown& town = g_Towns[m_town];
     ProductionDay day{store,
                       town,
@@ -212,7 +228,8 @@ int32_t CBusiness::RunProduction(CGoodsStore& store, int32_t capacity, int32_t r
 
 // The guard drinks beer; a besieged town's guard gets none.
 void CBusiness::RunSoldiers(ProductionDay& day) {
-    if (day.flags & TSF_SIEGE) return;
+    if (day.flags & TSF_SIEGE)
+        return;
     const int64_t beer = day.W * day.P * 60 / 100 >> 10;
     day.Need(GOOD_BEER, beer);
     day.TakeDownToZero(GOOD_BEER, beer);
@@ -222,7 +239,8 @@ void CBusiness::RunSoldiers(ProductionDay& day) {
 // repairs.
 void CBusiness::RunShipyardWorkers(ProductionDay& day) {
     int64_t pitch = (day.W * 71 >> 5) + 67;
-    if (day.flags & TSF_SIEGE) pitch *= 2;
+    if (day.flags & TSF_SIEGE)
+        pitch *= 2;
     day.Need(GOOD_PITCH, pitch);
     day.TakeDownToZero(GOOD_PITCH, pitch);
     const int32_t work = static_cast<int32_t>(day.W * 100);
@@ -235,8 +253,10 @@ void CBusiness::RunShipyardWorkers(ProductionDay& day) {
 int32_t CBusiness::RunBricklayers(ProductionDay& day) {
     const int32_t w = static_cast<int32_t>(day.W);
     const int32_t need = std::max(day.town.AdvanceConstruction(w), 5);
-    if (w < need) return w + 1;
-    if (w > need) return w - 1;
+    if (w < need)
+        return w + 1;
+    if (w > need)
+        return w - 1;
     return w;
 }
 
@@ -250,13 +270,15 @@ void CBusiness::RunFishermen(ProductionDay& day) {
     const int64_t u0 = GetDailyOutput(day.W);
     const bool whaling = day.town.m_townWord != 0;
     int64_t v0 = GetSecondOutput(day.W);
-    if (day.townBusiness && day.store.m_stock[GOOD_TRAIN_OIL] >= day.town.T(GOOD_TRAIN_OIL, 2)) v0 = 0;
+    if (day.townBusiness && day.store.m_stock[GOOD_TRAIN_OIL] >= day.town.T(GOOD_TRAIN_OIL, 2))
+        v0 = 0;
 
     const RecipeInput* in = GetProductionRecipe(WF_FISHERMEN).inputs;
     int64_t u = 0, v = 0;
     day.TakeTwoInputs(in[0].good, in[0].For(u0), in[1].good, in[1].For(u0), u0, v0, u, v);
     day.Output(GOOD_FISH, u0, u);
-    if (whaling) day.Output(GOOD_TRAIN_OIL, v0, v);
+    if (whaling)
+        day.Output(GOOD_TRAIN_OIL, v0, v);
     day.Pending(GOOD_FISH, GetDailyOutput(day.C));
 }
 
@@ -272,7 +294,8 @@ void CBusiness::RunWorkshop(ProductionDay& day) { RunByRecipe(day); }
 void CBusiness::RunBeekeepers(ProductionDay& day) { RunByRecipe(day); }
 
 void CBusiness::RunGrainGrowers(ProductionDay& day) {
-    if (day.W == 0) return;
+    if (day.W == 0)
+        return;
     const int64_t u = GetDailyOutput(day.W);
     day.Output(GOOD_GRAIN, u, u);
     day.Pending(GOOD_GRAIN, GetDailyOutput(day.C));
@@ -304,8 +327,10 @@ void CBusiness::RunWithInputs(ProductionDay& day, int64_t u0, int64_t neededOutp
     for (int i = 0; i < recipe.inputCount; ++i)
         day.Need(inputs[i].good, inputs[i].For(neededOutput) + inputs[i].For(reserveOutput));
     int64_t u = u0;
-    for (int i = 0; i < recipe.inputCount; ++i) day.LimitBy(inputs[i], u);
-    for (int i = 0; i < recipe.inputCount; ++i) day.Take(inputs[i].good, inputs[i].For(u));
+    for (int i = 0; i < recipe.inputCount; ++i)
+        day.LimitBy(inputs[i], u);
+    for (int i = 0; i < recipe.inputCount; ++i)
+        day.Take(inputs[i].good, inputs[i].For(u));
     day.Output(recipe.output, u0, u);
     day.Pending(recipe.output, GetDailyOutput(day.C));
 }
@@ -340,7 +365,8 @@ void CBusiness::RunHempPlanters(ProductionDay& day) { RunByRecipe(day); }
 // the share the scarcest of them covers.
 void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     // The weekly figures read this, whatever is made.
-    for (int k = 0; k < 4; ++k) Add32(day.store.m_producedToday[GOOD_SWORD + k], kWeaponRate[k] * day.W * day.P >> 16);
+    for (int k = 0; k < 4; ++k)
+        Add32(day.store.m_producedToday[GOOD_SWORD + k], kWeaponRate[k] * day.W * day.P >> 16);
 
     enum { TIMBER, LEATHER, IRON_GOODS, HEMP, kInputs };
     static constexpr int kInputGood[kInputs] = {GOOD_TIMBER, GOOD_LEATHER, GOOD_IRON_GOODS, GOOD_HEMP};
@@ -351,9 +377,11 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     int weapon = 0;
     if (IsSmithyShipWeapon(product)) {
         shipKind = product - kSmithyFirstShipWeapon;
-        if (day.store.m_shipWeapons[shipKind] > kShipWeaponStockLimit) return;
+        if (day.store.m_shipWeapons[shipKind] > kShipWeaponStockLimit)
+            return;
         made = day.W * (shipKind < 5 ? 142 : 71) * day.P >> 10;
-        for (int i = 0; i < kInputs; ++i) need[i] = made * kShipWeaponInputs[shipKind][i] / 100;
+        for (int i = 0; i < kInputs; ++i)
+            need[i] = made * kShipWeaponInputs[shipKind][i] / 100;
     } else {
         weapon = SmithyHandWeapon(product) - GOOD_SWORD;
         made = kWeaponRate[weapon] * day.W * day.P >> 14;
@@ -366,14 +394,17 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
     for (int i = 0; i < kInputs; ++i) {
         day.Need(kInputGood[i], need[i]);
         const int64_t have = day.Have(kInputGood[i]);
-        if (have < need[i]) share = std::min(share, static_cast<float>(have) / static_cast<float>(need[i]));
+        if (have < need[i])
+            share = std::min(share, static_cast<float>(have) / static_cast<float>(need[i]));
     }
     if (share < 1.0f) {
         day.MarkShort();
         made = static_cast<int64_t>(static_cast<float>(made) * share);
-        for (int64_t& n : need) n = static_cast<int64_t>(static_cast<float>(n) * share);
+        for (int64_t& n : need)
+            n = static_cast<int64_t>(static_cast<float>(n) * share);
     }
-    for (int i = 0; i < kInputs; ++i) day.Take(kInputGood[i], need[i]);
+    for (int i = 0; i < kInputs; ++i)
+        day.Take(kInputGood[i], need[i]);
 
     if (shipKind >= 0) {
         int32_t& progress = day.town.m_smithProgress[shipKind];
@@ -381,7 +412,8 @@ void CBusiness::RunSmithy(ProductionDay& day, uint8_t product) {
         if (progress >= kShipWeaponWork[shipKind]) {
             progress -= kShipWeaponWork[shipKind];
             uint16_t& finished = day.store.m_shipWeapons[shipKind];
-            if (finished < 0xFFFF) ++finished;
+            if (finished < 0xFFFF)
+                ++finished;
         }
         return;
     }

@@ -18,6 +18,6 @@ constexpr fields::Field<Sy> kLayout[] = {
     Member<&Sy::qualityLevels>(Wire::I8),
     Member<&Sy::capacityBonus>(Wire::U8),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<TownShipyard> TownShipyard::SaveLayout() { return kLayout; }

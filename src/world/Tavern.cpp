@@ -4,9 +4,7 @@
 #include "common/SaveVersions.h"
 #include "world/Town.h"
 
-void CTown::ResetTavern() {
-    m_tavern = TownTavern{};
-}
+void CTown::ResetTavern() { m_tavern = TownTavern{}; }
 
 namespace {
 using Tv = TownTavern;
@@ -48,7 +46,7 @@ constexpr fields::Field<Tv> kLayout[] = {
     Member<&Tv::surplusBuyer>(Wire::U8).Since(kSaveVersionTraveller),
     Member<&Tv::traveller>(Wire::U8).Since(kSaveVersionTraveller),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<TownTavern> TownTavern::SaveLayout() { return kLayout; }
 

@@ -4,12 +4,12 @@
 // trader's office there.
 #include <vector>
 
+#include "common/CommandParams.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
-#include "common/CommandParams.h"
+#include "world/Kontor.h"
 #include "world/TradeCommands.h"
 #include "world/TradeSupport.h"
-#include "world/Kontor.h"
 
 using namespace trade;
 
@@ -50,7 +50,7 @@ int32_t BuyHandWeapons(CTown& town, CTrader& trader, int kind, int32_t pieces, i
     return delivered;
 }
 
-} // namespace
+}  // namespace
 
 CommandResult CmdTavernBuyGoods(GameCommand& cmd) {
     const int32_t price = Signed(cmd.p2);
@@ -223,7 +223,8 @@ CommandResult CmdDeliverOrder(GameCommand& cmd) {
     ForEachShipOf(*trader, [&](uint16_t, CShip& ship) {
         if (units <= 0)
             return false;
-        if (ship.IsLive() && ship.m_currentTown == town && ship.m_cargo[good] > 0 && take(ship.m_cargo[good]) > 0) {
+        if (ship.IsLive() && ship.m_currentTown == town && ship.m_cargo[good] > 0 &&
+            take(ship.m_cargo[good]) > 0) {
             ship.m_changeFlags |= SHIP_CHANGED_CARGO;
             ship.UpdateLoad();
         }

@@ -4,9 +4,7 @@ CTown g_Towns[kTownCount];
 
 int CTown::s_needsLevel = 1;
 
-CTown::CTown() {
-    ClearLots();
-}
+CTown::CTown() { ClearLots(); }
 
 void CTown::Reset(uint8_t index) {
     m_extraRecords.clear();
@@ -33,9 +31,11 @@ void CTown::Reset(uint8_t index) {
         m_consumptionBalance[g] = 0;
         m_averageOutflow[g] = 0;
         m_pendingProduction[g] = 0;
-        for (int k = 0; k < 4; ++k) m_thresholds[g][k] = 0;
+        for (int k = 0; k < 4; ++k)
+            m_thresholds[g][k] = 0;
     }
-    for (int32_t& p : m_smithProgress) p = 0;
+    for (int32_t& p : m_smithProgress)
+        p = 0;
 
     ClearLots();
     ResetTavern();
@@ -49,9 +49,11 @@ void CTown::Reset(uint8_t index) {
     m_harbourGuardPay = 0;
     m_harbourGuardShip = kNone16;
     m_shipCounter = 0;
-    for (int k = 0; k < kGuardKinds; ++k) m_guardStanding[k] = m_guardRecruited[k] = 0;
+    for (int k = 0; k < kGuardKinds; ++k)
+        m_guardStanding[k] = m_guardRecruited[k] = 0;
     m_auctionRecord = kNone16;
-    for (uint16_t& d : m_immigrationRing) d = 0;
+    for (uint16_t& d : m_immigrationRing)
+        d = 0;
     m_winterValue = 0;
     for (int i = 0; i < 3; ++i) {
         m_loanOffers[i] = TownLoanOffer{};
@@ -61,6 +63,7 @@ void CTown::Reset(uint8_t index) {
 
 void CTown::RecountPopulation() {
     int64_t sum = 0;
-    for (int32_t c : m_citizens) sum += c;
+    for (int32_t c : m_citizens)
+        sum += c;
     m_population = static_cast<int32_t>(sum);
 }

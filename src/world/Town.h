@@ -39,8 +39,8 @@ enum TownStateFlags : uint32_t {
     TSF_BAD_HARVEST = 0x2000,
     TSF_GOOD_HARVEST = 0x4000,
     TSF_FIRE = 0x8000,
-    TSF_OUT_OF_STOCK = 0x20000,       // bits 18..22 hold the good
-    TSF_OUT_OF_STOCK_MASK = 0x7E0000, // bits 17..22
+    TSF_OUT_OF_STOCK = 0x20000,        // bits 18..22 hold the good
+    TSF_OUT_OF_STOCK_MASK = 0x7E0000,  // bits 17..22
     TSF_POOR_FED = 0x800000,
     TSF_NO_LARGE_WELL_SITE = 0x1000000,
     TSF_UPKEEP_RAISED = 0x2000000,
@@ -75,7 +75,7 @@ struct TownCouncil {
     uint8_t m_surchargeGood = 255;  // purchases of this good cost 15 % more; 255 none
     uint8_t m_mayor = 255;          // trader index, or 252..255 for built-in member 255 - k
     uint8_t m_spare = 255;
-    uint8_t m_terms = 0;          // elections the mayor has won in a row
+    uint8_t m_terms = 0;  // elections the mayor has won in a row
     bool operator==(const TownCouncil&) const = default;
     static fields::Layout<TownCouncil> SaveLayout();
 };
@@ -212,23 +212,23 @@ public:
     // --- fixed part (saved in this order) ---
     CGoodsStore m_goods;
     uint8_t m_index = 0;
-    uint8_t m_famineCounter = 0;          // 0..80
-    uint16_t m_upkeepRate = 0;            // offices' money per building and day
+    uint8_t m_famineCounter = 0;  // 0..80
+    uint16_t m_upkeepRate = 0;    // offices' money per building and day
     uint32_t m_stateFlags = 0;
-    uint32_t m_townWord = 0;              // productivity for train oil (whaling)
-    uint32_t m_feastWord = 0;             // tick of the last town feast
-    int32_t m_population = 0;             // the sum of the four classes
+    uint32_t m_townWord = 0;                      // productivity for train oil (whaling)
+    uint32_t m_feastWord = 0;                     // tick of the last town feast
+    int32_t m_population = 0;                     // the sum of the four classes
     int32_t m_citizens[kCitizenClassCount] = {};  // rich, wealthy, poor, beggars
     int32_t m_yesterdayCitizens[kCitizenClassCount] = {};
-    uint16_t m_housing[4] = {};           // places for rich, wealthy, poor
-    int16_t m_satisfaction[4] = {};       // -40..80; the fourth is the attraction for newcomers
+    uint16_t m_housing[4] = {};      // places for rich, wealthy, poor
+    int16_t m_satisfaction[4] = {};  // -40..80; the fourth is the attraction for newcomers
     int16_t m_satisfactionTarget[4] = {};
     int32_t m_demandToday[kGoodsCount] = {};         // what the citizens wanted today
     int32_t m_tradeBalance[kGoodsCount] = {};        // kept by the fleet
     int32_t m_consumptionBalance[kGoodsCount] = {};  // yesterday's stock less today's use
     int32_t m_averageOutflow[kGoodsCount] = {};      // 14-day average of the daily decrease
     int32_t m_pendingProduction[kGoodsCount] = {};
-    int32_t m_thresholds[kGoodsCount][4] = {};       // T0..T3
+    int32_t m_thresholds[kGoodsCount][4] = {};  // T0..T3
     int32_t m_smithProgress[kSmithWeaponKinds] = {};
 
     TownCouncil m_council;
@@ -242,15 +242,15 @@ public:
     uint16_t m_wallList = 0xFFFF;
     uint16_t m_townOccupants[3] = {};
     uint16_t m_constructionSlots[kConstructionSlots] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    uint16_t m_firstKontor = 0xFFFF;     // head of the town's office list
+    uint16_t m_firstKontor = 0xFFFF;  // head of the town's office list
     uint16_t m_pendingWallList = 0xFFFF;
     int16_t m_houseBalance = 0;
     uint8_t m_towers = 0;
     uint8_t m_spareCounter = 0;
     uint8_t m_hospitals = 0;
-    uint8_t m_wells = 1;                 // well lots + 1
-    uint16_t m_productionInside = 1;     // production lots inside the wall + 1
-    uint16_t m_productionTotal = 1;      // production lots + 1
+    uint8_t m_wells = 1;              // well lots + 1
+    uint16_t m_productionInside = 1;  // production lots inside the wall + 1
+    uint16_t m_productionTotal = 1;   // production lots + 1
     uint16_t m_wallSize = 1;
     uint16_t m_tenthWord = 10;
     uint16_t m_pavedStreetCells = 0;
@@ -258,23 +258,23 @@ public:
     CChurchProject m_church;
     CTownLotMap m_lotMap;
 
-    uint8_t m_kontorSites[4] = {};       // own-office site row, column; rivals' site row, column
+    uint8_t m_kontorSites[4] = {};  // own-office site row, column; rivals' site row, column
     TownShipyard m_shipyard;
     TownTavern m_tavern;
     CBusiness m_businesses[kWorkforceTypeCount];
     int32_t m_harbourGuardPay = 0;
     uint16_t m_harbourGuardShip = 0xFFFF;
     uint16_t m_shipCounter = 0;
-    uint8_t m_guardStanding[kGuardKinds] = {};    // sword, bow, crossbow, carbine
+    uint8_t m_guardStanding[kGuardKinds] = {};  // sword, bow, crossbow, carbine
     uint8_t m_guardRecruited[kGuardKinds] = {};
     uint16_t m_reservedWord = 0;
     uint16_t m_auctionRecord = 0xFFFF;
     uint16_t m_immigrationRing[8] = {};  // beggar count change of the last 8 days
     std::forward_list<CTownExtraRecord> m_extraRecords;
-    uint32_t m_winterValue = 0;          // highest byte: winter level 0..4
+    uint32_t m_winterValue = 0;  // highest byte: winter level 0..4
     TownLoanOffer m_loanOffers[3];
     TownLoanOffer m_depositRequests[3];
-    uint32_t m_troubleTicks[3] = {};     // run time only
+    uint32_t m_troubleTicks[3] = {};  // run time only
 
 private:
     // The named steps of the daily pass, in the order DailyUpdate runs them.

@@ -8,9 +8,9 @@
 #include "world/World.h"
 
 namespace {
-constexpr int32_t kMaxShare = 5;        // work one slot takes a day at most
-constexpr int32_t kResultPerSlot = 5;   // bricklayers wanted per slot worked on
-constexpr uint32_t kPavingDone = 65536; // a paving job counts its slot value up to here
+constexpr int32_t kMaxShare = 5;         // work one slot takes a day at most
+constexpr int32_t kResultPerSlot = 5;    // bricklayers wanted per slot worked on
+constexpr uint32_t kPavingDone = 65536;  // a paving job counts its slot value up to here
 constexpr uint8_t kCellInsideWall = 0x80;
 constexpr uint8_t kWellType = 31;
 
@@ -22,22 +22,27 @@ constexpr uint8_t kBuildingTime[39] = {0,   200, 25,  100, 100, 100, 200, 100, 5
 // The shown town's view follows the work on a lot; the upper house levels and wells show none.
 void ShowProgress(const CTown& town, const TownLot& lot) {
     ILightningView* view = Views().townView;
-    if (!view->Exists() || view->ShownTown() != town.m_index || lot.type >= 39) return;
+    if (!view->Exists() || view->ShownTown() != town.m_index || lot.type >= 39)
+        return;
     const int type = lot.type;
     const bool upperHouse = type >= 21 && type <= 29 && (type - 21) % 3 != 0;
-    if (upperHouse || type == kWellType) return;
+    if (upperHouse || type == kWellType)
+        return;
     const int total = kBuildingTime[type];
     view->SetTileOverlay(lot.row, lot.column, total - lot.remaining, total, 0);
 }
-} // namespace
+}  // namespace
 
 int32_t CTown::AdvanceConstruction(int32_t w) {
     // The used slots move to the front, keeping their order.
     int used = 0;
     for (int i = 0; i < kConstructionSlots; ++i)
-        if (m_constructionSlots[i] != kNone16) m_constructionSlots[used++] = m_constructionSlots[i];
-    for (int i = used; i < kConstructionSlots; ++i) m_constructionSlots[i] = kNone16;
-    if (used == 0) return 0;
+        if (m_constructionSlots[i] != kNone16)
+            m_constructionSlots[used++] = m_constructionSlots[i];
+    for (int i = used; i < kConstructionSlots; ++i)
+        m_constructionSlots[i] = kNone16;
+    if (used == 0)
+        return 0;
 
     const bool siege = (m_stateFlags & TSF_SIEGE) != 0;
     const uint16_t capacity = GetLotCapacity();
@@ -46,11 +51,13 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
         uint16_t& slot = m_constructionSlots[i];
         const int32_t slotsLeft = used - i;
         int32_t c = 1;
-        if (w > slotsLeft) c = std::min(w - slotsLeft + 1, kMaxShare);
+        if (w > slotsLeft)
+            c = std::min(w - slotsLeft + 1, kMaxShare);
 
         if (slot >= capacity) {
             // A paving job.
-            if (c == 0) continue;
+            if (c == 0)
+                continue;
             result += kResultPerSlot;
             w -= c;
             if (static_cast<uint32_t>(slot) + static_cast<uint32_t>(c) >= kPavingDone)
@@ -62,9 +69,11 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
 
         TownLot& lot = m_lots[slot];
         // Under siege only the work inside the wall goes on.
-        if (siege && !(m_lotMap.InGrid(lot.row, lot.column) && (m_lotMap.Cell(lot.row, lot.column) & kCellInsideWall)))
+        if (siege &&
+            !(m_lotMap.InGrid(lot.row, lot.column) && (m_lotMap.Cell(lot.row, lot.column) & kCellInsideWall)))
             c = 0;
-        if (c == 0) continue;
+        if (c == 0)
+            continue;
         result += kResultPerSlot;
         if (c < lot.remaining) {
             lot.remaining = static_cast<uint8_t>(lot.remaining - c);
@@ -78,7 +87,8 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
         const uint16_t lotIndex = slot;
         slot = kNone16;
         if (lot.owner < g_World.GetTraderCount()) {
-            if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false)) kontor->RecountBuildings();
+            if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false))
+                kontor->RecountBuildings();
             CMessage letter;
             letter.m_kind = kLetterBuildingReady;
             letter.m_subKind = m_index;

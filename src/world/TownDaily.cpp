@@ -20,13 +20,14 @@ void RotateKontorList(CTown& town) {
         last = k;
     }
     // Fewer than two offices, or a list that runs in a circle back to its head: left alone.
-    if (beforeLast == kNone16 || last == town.m_firstKontor) return;
+    if (beforeLast == kNone16 || last == town.m_firstKontor)
+        return;
     g_World.GetKontor(beforeLast)->m_nextInTown = kNone16;
     g_World.GetKontor(last)->m_nextInTown = town.m_firstKontor;
     town.m_firstKontor = last;
 }
 
-} // namespace
+}  // namespace
 
 // The town's day. Each step works on what the previous ones left: consumption sees the
 // citizens of the morning, production the stock after consumption, the offices the workers
@@ -41,7 +42,8 @@ void CTown::DailyUpdate(uint16_t dayOfYear) {
     ProduceOwnBusinesses();
     StaffKontorsAndSmelting(smeltingWorkers);
     // Every 16th day, staggered by town, the street cells are counted again.
-    if (dayOfYear % 16 == m_index % 16) m_lotMap.CountStreetCells(m_streetCells, m_pavedStreetCells);
+    if (dayOfYear % 16 == m_index % 16)
+        m_lotMap.CountStreetCells(m_streetCells, m_pavedStreetCells);
     UpdateSatisfaction();
     AssignWorkers();
     RunKontorDays(dayOfYear);
@@ -49,7 +51,8 @@ void CTown::DailyUpdate(uint16_t dayOfYear) {
     UpdateStockFigures();
     m_church.AdvanceDaily(m_index);
     UpdateTavernSlots();
-    if (!IsUnderSiege()) DecayStock();
+    if (!IsUnderSiege())
+        DecayStock();
     DecideOwnBuildings();
 }
 
@@ -67,7 +70,8 @@ void CTown::PayHarbourGuard() {
     if (m_harbourGuardShip >= g_Fleet.GetShipCapacity() || TickToDay(g_World.GetTick()) % kDaysPerWeek != 0)
         return;
     const uint8_t owner = g_Fleet.GetShipOwner(m_harbourGuardShip);
-    if (owner < g_World.GetTraderCount()) g_World.GetTrader(owner)->Earn(CTrader::ACC_SERVICE_PAY, m_harbourGuardPay);
+    if (owner < g_World.GetTraderCount())
+        g_World.GetTrader(owner)->Earn(CTrader::ACC_SERVICE_PAY, m_harbourGuardPay);
 }
 
 // A fresh day's figures; no negative stock.
@@ -76,14 +80,16 @@ void CTown::StartDayFigures() {
         m_goods.m_usedToday[g] = 0;
         m_goods.m_producedToday[g] = 0;
         m_demandToday[g] = 0;
-        if (m_goods.m_stock[g] < 0) m_goods.m_stock[g] = 0;
+        if (m_goods.m_stock[g] < 0)
+            m_goods.m_stock[g] = 0;
     }
 }
 
 // The citizens of the morning are remembered, their averages follow, and they consume.
 void CTown::ConsumeDaily() {
     ClampPopulation();
-    for (int c = 0; c < kCitizenClassCount; ++c) m_yesterdayCitizens[c] = m_citizens[c];
+    for (int c = 0; c < kCitizenClassCount; ++c)
+        m_yesterdayCitizens[c] = m_citizens[c];
     UpdateAverages();
     ConsumeGoodsDaily();
 }
@@ -91,8 +97,10 @@ void CTown::ConsumeDaily() {
 // The town's own businesses produce into its store; yesterday's stock is kept for the prices.
 void CTown::ProduceOwnBusinesses() {
     g_LabourRequests.Clear();
-    for (int32_t& p : m_pendingProduction) p = 0;
-    for (CBusiness& b : m_businesses) b.ProduceDaily(m_goods);
+    for (int32_t& p : m_pendingProduction)
+        p = 0;
+    for (CBusiness& b : m_businesses)
+        b.ProduceDaily(m_goods);
     SaveYesterdayStock();
 }
 
@@ -100,8 +108,10 @@ void CTown::ProduceOwnBusinesses() {
 // large well.
 void CTown::StaffKontorsAndSmelting(int32_t smeltingWorkers) {
     int32_t smelting = smeltingWorkers;
-    ForEachTownKontor(*this, [&smelting](CKontor& kontor, uint16_t) { smelting += kontor.StaffBusinesses(); });
-    if (smelting > 0) BuildLargeWellIfNeeded(smelting);
+    ForEachTownKontor(*this,
+                      [&smelting](CKontor& kontor, uint16_t) { smelting += kontor.StaffBusinesses(); });
+    if (smelting > 0)
+        BuildLargeWellIfNeeded(smelting);
 }
 
 // The offices' day, then the list turns by one so the offices take turns at being first.
@@ -115,10 +125,12 @@ void CTown::RunKontorDays(uint16_t dayOfYear) {
 void CTown::UpdateCitizens() {
     const bool siege = IsUnderSiege();
     if (!siege)
-        for (CTownExtraRecord& rec : m_extraRecords) rec.DailyUpdate();
+        for (CTownExtraRecord& rec : m_extraRecords)
+            rec.DailyUpdate();
     UpdateCitizenClasses();
     RecountPublicBuildings();
-    if (!siege) UpdateImmigration();
+    if (!siege)
+        UpdateImmigration();
 }
 
 // The stock thresholds and the most urgent missing good.
@@ -132,5 +144,6 @@ void CTown::UpdateStockFigures() {
 void CTown::DecideOwnBuildings() {
     const uint8_t mayor = m_council.m_mayor;
     const bool humanMayor = mayor < g_World.GetTraderCount() && g_World.GetTrader(mayor)->IsHuman();
-    if (!humanMayor && CurrentSession().m_role == 0) RunTownLogic();
+    if (!humanMayor && CurrentSession().m_role == 0)
+        RunTownLogic();
 }

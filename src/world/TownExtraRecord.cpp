@@ -17,9 +17,11 @@ void CTownExtraRecord::Init(uint16_t maximumRate, uint8_t town, uint8_t type) {
 }
 
 void CTownExtraRecord::DailyUpdate() {
-    if (m_town >= kTownCount) return;
+    if (m_town >= kTownCount)
+        return;
     int good = GetWorkforceOutputGood(m_type);
-    if (good < 0) return;
+    if (good < 0)
+        return;
 
     // League-wide need of the good today: the businesses' inputs and the citizens' demand.
     int64_t demand = 0;
@@ -50,7 +52,8 @@ void CTownExtraRecord::DailyUpdate() {
         rate = m_currentRate;
     } else {
         rate = target;
-        if (m_currentRate > 6) m_currentRate = static_cast<uint16_t>(m_currentRate - 2);
+        if (m_currentRate > 6)
+            m_currentRate = static_cast<uint16_t>(m_currentRate - 2);
     }
 
     m_amount = static_cast<uint32_t>((demand * rate) >> 10);
@@ -66,8 +69,10 @@ using fields::Wire;
 void WriteOldRate(const X& x, ByteWriter& out, uint32_t) { out.I32(x.m_maximumRate); }
 void ReadOldRate(X& x, ByteReader& in, uint32_t) {
     int32_t rate = in.I32();
-    if (rate < 0) rate = 0;
-    if (rate > X::kMaxRate) rate = X::kMaxRate;
+    if (rate < 0)
+        rate = 0;
+    if (rate > X::kMaxRate)
+        rate = X::kMaxRate;
     x.m_maximumRate = x.m_currentRate = static_cast<uint16_t>(rate);
 }
 uint32_t OldRateSize(const X*, uint32_t) { return 4; }
@@ -86,14 +91,15 @@ constexpr fields::Field<X> kLayout[] = {
     Member<&X::m_amount>(Wire::U32).Until(kSaveVersionExtraRates),
     Member<&X::m_value>(Wire::U16BE).Since(kSaveVersionExtraRates).Default(0),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CTownExtraRecord> CTownExtraRecord::SaveLayout() { return kLayout; }
 
 void CTownExtraRecord::Save(ByteWriter& w) const { fields::Write(SaveLayout(), *this, w, kSaveVersion); }
 
 bool CTownExtraRecord::Load(ByteReader& r, uint32_t version) {
-    if (!r.Need(GetLoadSize(version))) return false;
+    if (!r.Need(GetLoadSize(version)))
+        return false;
     fields::Read(SaveLayout(), *this, r, version);
     return r.Ok();
 }

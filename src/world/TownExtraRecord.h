@@ -32,7 +32,7 @@ public:
     uint32_t m_amount = 0;       // delivered today
     uint16_t m_maximumRate = 0;  // at most 1024
     uint16_t m_currentRate = 0;
-    uint8_t m_type = 0;          // workforce type
+    uint8_t m_type = 0;  // workforce type
     uint8_t m_town = 0;
-    uint16_t m_value = 0;        // kept and saved, read by nothing
+    uint16_t m_value = 0;  // kept and saved, read by nothing
 };

@@ -12,14 +12,17 @@ constexpr int32_t kWeaponsPerUnit = 50;
 constexpr int32_t kCitizensPerUnit = 20;
 constexpr int32_t kUnitsPerKind = 10;  // shifted left by the wall stage
 constexpr uint8_t kStageOwnerSecond = 254;
-} // namespace
+}  // namespace
 
 void CTown::HireGuardUnit(int kind) {
-    if (kind < 0 || kind >= kGuardKinds) return;
-    if (m_guardStanding[kind] + m_guardRecruited[kind] >= (kUnitsPerKind << GetWallStage())) return;
+    if (kind < 0 || kind >= kGuardKinds)
+        return;
+    if (m_guardStanding[kind] + m_guardRecruited[kind] >= (kUnitsPerKind << GetWallStage()))
+        return;
     int32_t& beggars = m_citizens[CITIZENS_BEGGARS];
     int32_t& weapons = m_goods.m_stock[GOOD_SWORD + kind];
-    if (beggars < kCitizensPerUnit || weapons < kWeaponsPerUnit || m_guardRecruited[kind] == 0xFF) return;
+    if (beggars < kCitizensPerUnit || weapons < kWeaponsPerUnit || m_guardRecruited[kind] == 0xFF)
+        return;
     weapons -= kWeaponsPerUnit;
     CBusiness& guard = m_businesses[WF_SOLDIERS];
     guard.m_workers = static_cast<uint16_t>(std::min(guard.m_workers + kSoldiersPerUnit, 0xFFFF));
@@ -29,9 +32,11 @@ void CTown::HireGuardUnit(int kind) {
 }
 
 void CTown::DismissGuardUnit(int kind) {
-    if (kind < 0 || kind >= kGuardKinds) return;
+    if (kind < 0 || kind >= kGuardKinds)
+        return;
     CBusiness& guard = m_businesses[WF_SOLDIERS];
-    if (guard.m_workers <= 4) return;
+    if (guard.m_workers <= 4)
+        return;
     if (m_guardRecruited[kind] > 0)
         --m_guardRecruited[kind];
     else if (m_guardStanding[kind] > 0)
@@ -54,12 +59,16 @@ void CTown::DismissGuardUnit(int kind) {
 int CTown::GetWallStage() const {
     const uint16_t capacity = GetLotCapacity();
     if (m_pendingWallList < capacity) {
-        if (m_lots[m_pendingWallList].owner >= kStageOwnerSecond) return 0;
+        if (m_lots[m_pendingWallList].owner >= kStageOwnerSecond)
+            return 0;
         for (uint16_t index : LotChain(*this, m_wallList))
-            if (m_lots[index].owner == kStageOwnerSecond) return 1;
+            if (m_lots[index].owner == kStageOwnerSecond)
+                return 1;
         return 0;
     }
-    if (!m_lotMap.HasEntryPoint(2)) return 2;
-    if (!m_lotMap.HasEntryPoint(1)) return 1;
+    if (!m_lotMap.HasEntryPoint(2))
+        return 2;
+    if (!m_lotMap.HasEntryPoint(1))
+        return 1;
     return 0;
 }

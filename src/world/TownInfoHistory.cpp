@@ -7,7 +7,8 @@
 void CTownInfoHistory::InitRing() {
     for (int t = 0; t < kTownCount; ++t) {
         uint32_t word = g_Towns[t].m_stateFlags | (31u << 18);
-        for (uint32_t& slot : m_ring[t]) slot = word;
+        for (uint32_t& slot : m_ring[t])
+            slot = word;
     }
 }
 
@@ -33,21 +34,25 @@ void ReadRows(H& h, ByteReader& in, uint32_t) {
     h.m_rows.clear();
     const uint32_t count = in.U32();
     // Every row takes at least its marker byte.
-    if (!in.NeedRecords(count, 1)) return;
+    if (!in.NeedRecords(count, 1))
+        return;
     h.m_rows.resize(count);
     for (auto& row : h.m_rows) {
         if (in.U8() != 0) {
             row = std::make_unique<H::Row>();
             in.Bytes(row->data(), row->size());
         }
-        if (in.Failed()) return;
+        if (in.Failed())
+            return;
     }
 }
 uint32_t RowsSize(const H* h, uint32_t) {
-    if (!h) return 4;
+    if (!h)
+        return 4;
     uint32_t size = 4 + static_cast<uint32_t>(h->m_rows.size());
     for (const auto& row : h->m_rows)
-        if (row) size += kTownCount;
+        if (row)
+            size += kTownCount;
     return size;
 }
 constexpr fields::Hooks<H> kRows = {&WriteRows, &ReadRows, &RowsSize};
@@ -56,7 +61,7 @@ constexpr fields::Field<H> kLayout[] = {
     fields::Member<&H::m_ring>(fields::Wire::U32),
     fields::Custom(kRows),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CTownInfoHistory> CTownInfoHistory::SaveLayout() { return kLayout; }
 

@@ -7,8 +7,10 @@ void CTownLotMap::Clear() {
     m_cells.clear();
     m_cells.shrink_to_fit();
     m_rows = m_columns = 0;
-    for (TownPoint& p : m_entryPoints) p = TownPoint{};
-    for (TownPoint& p : m_points) p = TownPoint{};
+    for (TownPoint& p : m_entryPoints)
+        p = TownPoint{};
+    for (TownPoint& p : m_points)
+        p = TownPoint{};
     m_changed = 1;
 }
 
@@ -30,7 +32,8 @@ void ReadCells(M& m, ByteReader& in, uint32_t) {
         return;
     }
     const uint64_t count = static_cast<uint64_t>(m.m_rows) * static_cast<uint64_t>(m.m_columns);
-    if (!in.NeedRecords(count, 1)) return;
+    if (!in.NeedRecords(count, 1))
+        return;
     m.m_cells.resize(count);
     in.Bytes(m.m_cells.data(), m.m_cells.size());
 }
@@ -63,7 +66,7 @@ constexpr fields::Field<M> kLayout[] = {
     fields::Custom(kCells),
     fields::Fixup<M>(&RenumberOldCells).Until(kSaveVersionAveragePrices),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<TownPoint> TownPoint::SaveLayout() { return kPointLayout; }
 fields::Layout<CTownLotMap> CTownLotMap::SaveLayout() { return kLayout; }
@@ -75,7 +78,8 @@ bool CTownLotMap::Load(ByteReader& r, int32_t version) {
     const uint32_t v = version < 0 ? static_cast<uint32_t>(INT32_MAX) : static_cast<uint32_t>(version);
     CTownLotMap loaded;
     fields::Read(SaveLayout(), loaded, r, v);
-    if (r.Failed()) return false;
+    if (r.Failed())
+        return false;
     loaded.m_changed = 1;
     *this = std::move(loaded);
     return true;
@@ -84,8 +88,10 @@ bool CTownLotMap::Load(ByteReader& r, int32_t version) {
 void CTownLotMap::CountStreetCells(uint16_t& total, uint16_t& paved) const {
     uint32_t all = 0, done = 0;
     for (uint8_t c : m_cells) {
-        if (c >= 128 && c <= 131) ++all;
-        if (c == 128 || c == 129) ++done;
+        if (c >= 128 && c <= 131)
+            ++all;
+        if (c == 128 || c == 129)
+            ++done;
     }
     total = static_cast<uint16_t>(all);
     paved = static_cast<uint16_t>(done);

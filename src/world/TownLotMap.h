@@ -44,7 +44,9 @@ public:
     bool HasEntryPoint(int i) const {
         return i >= 0 && i < 4 && !(m_entryPoints[i].row == 255 && m_entryPoints[i].column == 255);
     }
-    bool InGrid(int row, int column) const { return row >= 0 && column >= 0 && row < m_rows && column < m_columns; }
+    bool InGrid(int row, int column) const {
+        return row >= 0 && column >= 0 && row < m_rows && column < m_columns;
+    }
     uint8_t& Cell(int row, int column) { return m_cells[static_cast<size_t>(row) * m_columns + column]; }
 
     bool operator==(const CTownLotMap&) const = default;

@@ -13,23 +13,25 @@ constexpr int kLastGateType = 38;
 constexpr int kWellType = 31;
 
 // Cells of town 13 on which old saves could hold a well; such a well moves to (44, 91).
-constexpr uint8_t kTown13WellCells[24][2] = {
-    {42, 89}, {43, 90}, {43, 91}, {44, 92}, {44, 93}, {45, 94}, {42, 90}, {42, 91},
-    {43, 92}, {43, 93}, {44, 94}, {44, 95}, {41, 91}, {42, 92}, {42, 93}, {43, 94},
-    {43, 95}, {44, 96}, {41, 92}, {41, 93}, {42, 94}, {42, 95}, {43, 96}, {43, 97}};
+constexpr uint8_t kTown13WellCells[24][2] = {{42, 89}, {43, 90}, {43, 91}, {44, 92}, {44, 93}, {45, 94},
+                                             {42, 90}, {42, 91}, {43, 92}, {43, 93}, {44, 94}, {44, 95},
+                                             {41, 91}, {42, 92}, {42, 93}, {43, 94}, {43, 95}, {44, 96},
+                                             {41, 92}, {41, 93}, {42, 94}, {42, 95}, {43, 96}, {43, 97}};
 
-} // namespace
+}  // namespace
 
 void CTown::ClearLots() {
     m_lots.clear();
     m_lots.shrink_to_fit();
     m_lotFreeHead = 0;
     m_productionList = m_publicList = m_fireList = m_wallList = kNoLot;
-    for (uint16_t& s : m_constructionSlots) s = kNoLot;
+    for (uint16_t& s : m_constructionSlots)
+        s = kNoLot;
     m_firstKontor = kNone16;
     m_pendingWallList = kNoLot;
     m_houseBalance = 0;
-    for (uint16_t& o : m_townOccupants) o = 0;
+    for (uint16_t& o : m_townOccupants)
+        o = 0;
     m_towers = 0;
     m_spareCounter = 0;
     m_hospitals = 0;
@@ -51,9 +53,9 @@ using fields::Member;
 using fields::Wire;
 
 constexpr fields::Field<TownLot> kLotLayout[] = {
-    Member<&TownLot::row>(Wire::U8),   Member<&TownLot::column>(Wire::U8),
-    Member<&TownLot::owner>(Wire::U8), Member<&TownLot::type>(Wire::U8),
-    Member<&TownLot::next>(Wire::U16), Member<&TownLot::remaining>(Wire::U8),
+    Member<&TownLot::row>(Wire::U8),         Member<&TownLot::column>(Wire::U8),
+    Member<&TownLot::owner>(Wire::U8),       Member<&TownLot::type>(Wire::U8),
+    Member<&TownLot::next>(Wire::U16),       Member<&TownLot::remaining>(Wire::U8),
     Member<&TownLot::orientation>(Wire::U8),
 };
 constexpr uint32_t kLotSize = 8;
@@ -63,16 +65,19 @@ void WriteLotCount(const CTown& t, ByteWriter& out, uint32_t) { out.U16(t.GetLot
 void ReadLotCount(CTown& t, ByteReader& in, uint32_t) {
     const uint16_t capacity = in.U16();
     t.m_lots.clear();
-    if (in.NeedRecords(capacity, kLotSize)) t.m_lots.assign(capacity, TownLot{});
+    if (in.NeedRecords(capacity, kLotSize))
+        t.m_lots.assign(capacity, TownLot{});
 }
 uint32_t LotCountSize(const CTown*, uint32_t) { return 2; }
 constexpr fields::Hooks<CTown> kLotCount = {&WriteLotCount, &ReadLotCount, &LotCountSize};
 
 void WriteLots(const CTown& t, ByteWriter& out, uint32_t v) {
-    for (const TownLot& lot : t.m_lots) fields::Write(TownLot::SaveLayout(), lot, out, v);
+    for (const TownLot& lot : t.m_lots)
+        fields::Write(TownLot::SaveLayout(), lot, out, v);
 }
 void ReadLots(CTown& t, ByteReader& in, uint32_t v) {
-    for (TownLot& lot : t.m_lots) fields::Read(TownLot::SaveLayout(), lot, in, v);
+    for (TownLot& lot : t.m_lots)
+        fields::Read(TownLot::SaveLayout(), lot, in, v);
 }
 uint32_t LotsSize(const CTown* t, uint32_t) {
     return t ? kLotSize * static_cast<uint32_t>(t->m_lots.size()) : 0;
@@ -86,7 +91,8 @@ void WriteLotMap(const CTown& t, ByteWriter& out, uint32_t v) {
     fields::Write(CTownLotMap::SaveLayout(), t.m_lotMap, out, v);
 }
 void ReadLotMap(CTown& t, ByteReader& in, uint32_t v) {
-    if (!t.m_lotMap.Load(in, static_cast<int32_t>(v))) in.Fail();
+    if (!t.m_lotMap.Load(in, static_cast<int32_t>(v)))
+        in.Fail();
 }
 uint32_t LotMapSize(const CTown* t, uint32_t v) {
     return fields::SizeOf(CTownLotMap::SaveLayout(), v, t ? &t->m_lotMap : nullptr);
@@ -96,13 +102,15 @@ void ClearLotMap(CTown& t, uint32_t) { t.m_lotMap.Clear(); }
 
 // Free records carry no cell. The free list is walked at most once round the table.
 void FreeLotsHaveNoCell(CTown& t, uint32_t) {
-    for (uint16_t free : LotChain(t, t.m_lotFreeHead)) t.m_lots[free].row = t.m_lots[free].column = 255;
+    for (uint16_t free : LotChain(t, t.m_lotFreeHead))
+        t.m_lots[free].row = t.m_lots[free].column = 255;
 }
 
 // Building types of old numbering.
 void RenumberOldLotTypes(CTown& t, uint32_t v) {
     for (TownLot& lot : t.m_lots) {
-        if (lot.type == 255) continue;
+        if (lot.type == 255)
+            continue;
         if (v < kSaveVersionBusiness26 && lot.type >= 21 && lot.type <= 42)
             lot.type = static_cast<uint8_t>(lot.type - 4);
         if (lot.type >= 21 && lot.type <= 32)
@@ -114,10 +122,12 @@ void RenumberOldLotTypes(CTown& t, uint32_t v) {
 
 // Town 13: a well standing where the map has no room for one moves to its proper cell.
 void MoveTown13Well(CTown& t, uint32_t) {
-    if (t.m_index != 13) return;
+    if (t.m_index != 13)
+        return;
     bool moved = false;
     for (TownLot& lot : t.m_lots) {
-        if (lot.type != kWellType) continue;
+        if (lot.type != kWellType)
+            continue;
         for (const auto& cell : kTown13WellCells) {
             if (lot.row == cell[0] && lot.column == cell[1]) {
                 lot.row = 44;
@@ -129,7 +139,8 @@ void MoveTown13Well(CTown& t, uint32_t) {
     }
     if (moved) {
         for (const auto& cell : kTown13WellCells)
-            if (t.m_lotMap.InGrid(cell[0], cell[1])) t.m_lotMap.Cell(cell[0], cell[1]) = 139;
+            if (t.m_lotMap.InGrid(cell[0], cell[1]))
+                t.m_lotMap.Cell(cell[0], cell[1]) = 139;
     }
 }
 
@@ -174,7 +185,7 @@ constexpr fields::Field<CTown> kLotsLayout[] = {
     fields::Fixup<CTown>(&MoveTown13Well),
     fields::Fixup<CTown>(&OpenOldGateSites).Until(kSaveVersionGateSites),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CTown> CTown::LotsLayout() { return kLotsLayout; }
 fields::Layout<TownLot> TownLot::SaveLayout() { return kLotLayout; }

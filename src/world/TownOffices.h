@@ -9,14 +9,14 @@
 #include "world/World.h"
 #include "world/WorldChains.h"
 
-template <class F>
-void ForEachTownKontor(const CTown& town, F&& f) {
-    for (uint16_t index : TownKontors(town)) f(*g_World.GetKontor(index), index);
+template <class F> void ForEachTownKontor(const CTown& town, F&& f) {
+    for (uint16_t index : TownKontors(town))
+        f(*g_World.GetKontor(index), index);
 }
 
-template <class F>
-void ForEachKontorBusiness(const CKontor& kontor, F&& f) {
-    for (uint16_t index : KontorBusinesses(kontor)) f(*g_World.GetBusiness(index));
+template <class F> void ForEachKontorBusiness(const CKontor& kontor, F&& f) {
+    for (uint16_t index : KontorBusinesses(kontor))
+        f(*g_World.GetBusiness(index));
 }
 
 // The sum of the workers of every business of every office in the town.

@@ -15,24 +15,23 @@ namespace {
 uint32_t OldTownWord(int town) {
     switch (town) {
     case 3:
-    case 7:
-        return 614;
+    case 7: return 614;
     case 10:
     case 12:
     case 13:
-    case 19:
-        return 1024;
-    default:
-        return 0;
+    case 19: return 1024;
+    default: return 0;
     }
 }
 
 // True when every good's thresholds are positive and strictly increasing, as the prices need.
 bool ThresholdsUsable(const CTown& town) {
     for (int g = 0; g < kGoodsCount; ++g) {
-        if (town.T(g, 0) <= 0) return false;
+        if (town.T(g, 0) <= 0)
+            return false;
         for (int k = 1; k < 4; ++k)
-            if (town.T(g, k) <= town.T(g, k - 1)) return false;
+            if (town.T(g, k) <= town.T(g, k - 1))
+                return false;
     }
     return true;
 }
@@ -44,7 +43,8 @@ constexpr Field Pad(uint32_t n) { return fields::Pad<CTown>(n); }
 
 void TownWordByIndex(CTown& t, uint32_t) { t.m_townWord = OldTownWord(t.m_index); }
 void YesterdayAsToday(CTown& t, uint32_t) {
-    for (int c = 0; c < kCitizenClassCount; ++c) t.m_yesterdayCitizens[c] = t.m_citizens[c];
+    for (int c = 0; c < kCitizenClassCount; ++c)
+        t.m_yesterdayCitizens[c] = t.m_citizens[c];
 }
 void ResetTavern(CTown& t, uint32_t) { t.ResetTavern(); }
 // Old records kept the tavern's captain list head in the reserved word.
@@ -56,13 +56,15 @@ void CaptainListFromReservedWord(CTown& t, uint32_t) {
 // The town's businesses, each behind an 8-byte head in the oldest sections.
 void WriteBusinesses(const CTown& t, ByteWriter& out, uint32_t v) {
     for (const CBusiness& b : t.m_businesses) {
-        if (v < kSaveVersionNoRecordHeads) out.Zeros(8);
+        if (v < kSaveVersionNoRecordHeads)
+            out.Zeros(8);
         fields::Write(CBusiness::SaveLayout(), b, out, v);
     }
 }
 void ReadBusinesses(CTown& t, ByteReader& in, uint32_t v) {
     for (CBusiness& b : t.m_businesses) {
-        if (v < kSaveVersionNoRecordHeads) in.Skip(8);
+        if (v < kSaveVersionNoRecordHeads)
+            in.Skip(8);
         fields::Read(CBusiness::SaveLayout(), b, in, v);
     }
 }
@@ -83,7 +85,8 @@ void WriteExtraRecords(const CTown& t, ByteWriter& out, uint32_t v) {
     out.U16(0);
     uint16_t count = 0;
     for (const CTownExtraRecord& rec : t.m_extraRecords) {
-        if (v < kSaveVersionNoRecordHeads) out.Zeros(8);
+        if (v < kSaveVersionNoRecordHeads)
+            out.Zeros(8);
         fields::Write(CTownExtraRecord::SaveLayout(), rec, out, v);
         ++count;
     }
@@ -93,18 +96,22 @@ void WriteExtraRecords(const CTown& t, ByteWriter& out, uint32_t v) {
 void ReadExtraRecords(CTown& t, ByteReader& in, uint32_t v) {
     const uint16_t count = in.U16();
     t.m_extraRecords.clear();
-    if (!in.NeedRecords(count, ExtraRecordSize(v))) return;
+    if (!in.NeedRecords(count, ExtraRecordSize(v)))
+        return;
     for (uint16_t i = 0; i < count; ++i) {
-        if (v < kSaveVersionNoRecordHeads) in.Skip(8);
+        if (v < kSaveVersionNoRecordHeads)
+            in.Skip(8);
         CTownExtraRecord rec;
-        if (!rec.Load(in, v)) return;
+        if (!rec.Load(in, v))
+            return;
         t.m_extraRecords.push_front(rec);
     }
 }
 uint32_t ExtraRecordsSize(const CTown* t, uint32_t v) {
     uint32_t n = 0;
     if (t)
-        for (auto it = t->m_extraRecords.begin(); it != t->m_extraRecords.end(); ++it) ++n;
+        for (auto it = t->m_extraRecords.begin(); it != t->m_extraRecords.end(); ++it)
+            ++n;
     return 2 + n * ExtraRecordSize(v);
 }
 constexpr fields::Hooks<CTown> kExtraRecords = {&WriteExtraRecords, &ReadExtraRecords, &ExtraRecordsSize};
@@ -178,7 +185,7 @@ constexpr fields::Field<TownLoanOffer> kLoanOfferLayout[] = {
     Member<&TownLoanOffer::amount>(Wire::U16),
 };
 
-} // namespace
+}  // namespace
 
 fields::Layout<CTown> CTown::SaveLayout() { return kLayout; }
 fields::Layout<TownLoanOffer> TownLoanOffer::SaveLayout() { return kLoanOfferLayout; }
@@ -199,10 +206,13 @@ bool CTown::Load(ByteReader& r, uint32_t version) {
     // The thresholds follow from the record. A current record keeps the ones it was saved
     // with (the prices the game ran on) unless they are unusable; older records and bad
     // values are recomputed from the loaded state.
-    if (version < kSaveVersion || !ThresholdsUsable(*fresh)) fresh->ComputeStockThresholds();
+    if (version < kSaveVersion || !ThresholdsUsable(*fresh))
+        fresh->ComputeStockThresholds();
     // Run-time fields that the section does not hold stay as they were.
-    for (int i = 0; i < 4; ++i) fresh->m_kontorSites[i] = m_kontorSites[i];
-    for (int i = 0; i < 3; ++i) fresh->m_troubleTicks[i] = m_troubleTicks[i];
+    for (int i = 0; i < 4; ++i)
+        fresh->m_kontorSites[i] = m_kontorSites[i];
+    for (int i = 0; i < 3; ++i)
+        fresh->m_troubleTicks[i] = m_troubleTicks[i];
     *this = std::move(*fresh);
     return true;
 }

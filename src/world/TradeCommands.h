@@ -5,17 +5,17 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 
-CommandResult CmdSellFromShip(GameCommand& cmd);         // 1
-CommandResult CmdBuyIntoShip(GameCommand& cmd);          // 2
-CommandResult CmdShipKontorGoods(GameCommand& cmd);      // 8
-CommandResult CmdShipKontorWeapons(GameCommand& cmd);    // 9
-CommandResult CmdConvoyTrade(GameCommand& cmd);          // 26 sell, 27 buy
-CommandResult CmdConvoyKontorGoods(GameCommand& cmd);    // 28
-CommandResult CmdTavernBuyGoods(GameCommand& cmd);       // 66
-CommandResult CmdBuyWeaponsTavern(GameCommand& cmd);     // 69
-CommandResult CmdDeliverOrder(GameCommand& cmd);         // 70
-CommandResult CmdSellFromKontor(GameCommand& cmd);       // 75
-CommandResult CmdBuyIntoKontor(GameCommand& cmd);        // 76
-CommandResult CmdSetKontorAutotrade(GameCommand& cmd);   // 78
-CommandResult CmdKontorWeaponsTown(GameCommand& cmd);    // 79
-CommandResult CmdSmithWeaponTrade(GameCommand& cmd);     // 85
+CommandResult CmdSellFromShip(GameCommand& cmd);        // 1
+CommandResult CmdBuyIntoShip(GameCommand& cmd);         // 2
+CommandResult CmdShipKontorGoods(GameCommand& cmd);     // 8
+CommandResult CmdShipKontorWeapons(GameCommand& cmd);   // 9
+CommandResult CmdConvoyTrade(GameCommand& cmd);         // 26 sell, 27 buy
+CommandResult CmdConvoyKontorGoods(GameCommand& cmd);   // 28
+CommandResult CmdTavernBuyGoods(GameCommand& cmd);      // 66
+CommandResult CmdBuyWeaponsTavern(GameCommand& cmd);    // 69
+CommandResult CmdDeliverOrder(GameCommand& cmd);        // 70
+CommandResult CmdSellFromKontor(GameCommand& cmd);      // 75
+CommandResult CmdBuyIntoKontor(GameCommand& cmd);       // 76
+CommandResult CmdSetKontorAutotrade(GameCommand& cmd);  // 78
+CommandResult CmdKontorWeaponsTown(GameCommand& cmd);   // 79
+CommandResult CmdSmithWeaponTrade(GameCommand& cmd);    // 85

@@ -9,10 +9,10 @@
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Town.h"
 #include "world/Trader.h"
-#include "common/SimMath.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
 
@@ -43,23 +43,20 @@ inline int32_t FreeRoom(CShip& ship) { return std::max<int32_t>(0, ship.UpdateLo
 
 // Calls f(index, ship) for every ship of a list that starts at first and continues through
 // the ships' link field, in list order, while f returns true.
-template <typename F>
-void ForEachShipInList(uint16_t first, uint16_t CShip::*link, F&& f) {
+template <typename F> void ForEachShipInList(uint16_t first, uint16_t CShip::*link, F&& f) {
     for (uint16_t index : ShipChain(first, link))
         if (!f(index, g_Fleet.m_ships[index]))
             return;
 }
 
 // Every member of a convoy in member order.
-template <typename F>
-void ForEachMember(const CConvoy& convoy, F&& f) {
+template <typename F> void ForEachMember(const CConvoy& convoy, F&& f) {
     ForEachShipInList(convoy.m_firstMember, &CShip::m_nextInList, std::forward<F>(f));
 }
 
 // The same over a trader's ships (the owner list).
-template <typename F>
-void ForEachShipOf(const CTrader& trader, F&& f) {
+template <typename F> void ForEachShipOf(const CTrader& trader, F&& f) {
     ForEachShipInList(trader.m_firstShip, &CShip::m_nextOfOwner, std::forward<F>(f));
 }
 
-} // namespace trade
+}  // namespace trade

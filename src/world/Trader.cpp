@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/ByteIO.h"
-#include "common/SaveVersions.h"
 #include "common/GameTime.h"
+#include "common/SaveVersions.h"
 #include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "world/Kontor.h"
@@ -16,7 +16,7 @@
 
 namespace {
 constexpr uint8_t kFemaleNameBit = 0x80;
-} // namespace
+}  // namespace
 
 void TraderMoney::NoteAboveCap() { g_World.NoteMoneyAboveCap(); }
 
@@ -27,7 +27,7 @@ int64_t BoundedStep(int64_t v) {
     constexpr int64_t kSpan = int64_t{1} << 32;
     return std::clamp(v, -kSpan, kSpan);
 }
-} // namespace
+}  // namespace
 
 void CTrader::AddMoney(int64_t delta) { m_money = SimClamp32(m_money + BoundedStep(delta)); }
 
@@ -47,7 +47,8 @@ void CTrader::Spend(Account account, int64_t amount) {
 }
 
 void CTrader::CapMoney(int32_t cap) {
-    if (m_money > cap) m_money = cap;
+    if (m_money > cap)
+        m_money = cap;
 }
 
 CTrader::CTrader() {
@@ -74,8 +75,8 @@ void CTrader::ResetAccounts() {
 
 void CTrader::InitPersonalData(uint16_t dayOfYear, uint32_t age, bool exactAge, bool male) {
     const int32_t year = g_World.m_year;
-    const int32_t birthYear = exactAge ? year - static_cast<int32_t>(age)
-                                       : year - static_cast<int32_t>(age % 32) - 25;
+    const int32_t birthYear =
+        exactAge ? year - static_cast<int32_t>(age) : year - static_cast<int32_t>(age % 32) - 25;
     const uint32_t days = static_cast<uint32_t>(birthYear) * kDaysPerYear + dayOfYear % kDaysPerYear;
     m_birthTick = days << 8;
     m_birthTown = m_homeTown;
@@ -123,10 +124,12 @@ const char* CTrader::GetSpouseFirstName() {
 
 uint32_t CTrader::GetPresenceTownMask() const {
     uint32_t mask = 0;
-    if (m_homeTown < kTownCount) mask |= 1u << m_homeTown;
+    if (m_homeTown < kTownCount)
+        mask |= 1u << m_homeTown;
     for (uint16_t k : TraderKontors(*this)) {
         const CKontor* kontor = g_World.GetKontor(k);
-        if (kontor->m_town < kTownCount) mask |= 1u << kontor->m_town;
+        if (kontor->m_town < kTownCount)
+            mask |= 1u << kontor->m_town;
     }
     for (uint16_t s : TraderShips(*this)) {
         const CShip* ship = g_Fleet.GetShip(s);
@@ -137,12 +140,14 @@ uint32_t CTrader::GetPresenceTownMask() const {
 }
 
 bool CTrader::DiscoverPoint(int32_t x, int32_t y) {
-    if (m_guildMask != 0) g_GuildExploration.DiscoverNearest(x, y);
+    if (m_guildMask != 0)
+        g_GuildExploration.DiscoverNearest(x, y);
     return m_exploration.DiscoverNearest(x, y);
 }
 
 int32_t CTrader::IsElectionCandidate() {
-    if (!IsHuman()) m_candidate = 1;
+    if (!IsHuman())
+        m_candidate = 1;
     return m_candidate;
 }
 
@@ -274,7 +279,7 @@ constexpr Field kLayout[] = {
     Pad(8).Until(kSaveVersionTraderSpare),
     Pad(3).Until(kSaveVersionAccounts),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<CTrader> CTrader::SaveLayout() { return kLayout; }
 
@@ -282,10 +287,12 @@ void CTrader::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, o
 
 bool CTrader::Load(ByteReader& in, uint32_t v) {
     // The whole record must be there before anything is taken over.
-    if (!in.Need(SaveSizeForVersion(v))) return false;
+    if (!in.Need(SaveSizeForVersion(v)))
+        return false;
     CTrader loaded;
     fields::Read(SaveLayout(), loaded, in, v);
-    if (in.Failed()) return false;
+    if (in.Failed())
+        return false;
     *this = std::move(loaded);  // the old waypoint buffer goes with the old record
     // The texts follow the indexes as read; the sex bit is left to the name code.
     m_firstName = g_NameGenerator.GetFirstName(m_firstNameIndex);

@@ -24,7 +24,8 @@ public:
     TraderMoney& operator=(const TraderMoney&) = default;
     TraderMoney& operator=(int32_t value) {
         m_value = value;
-        if (value > kMaxMoney) NoteAboveCap();
+        if (value > kMaxMoney)
+            NoteAboveCap();
         return *this;
     }
     operator int32_t() const { return m_value; }
@@ -171,24 +172,24 @@ public:
 
     TraderMoney m_money;
     int32_t m_reserved = 0;
-    uint16_t m_flags = 0;               // 0 human; non-zero computer
+    uint16_t m_flags = 0;  // 0 human; non-zero computer
     uint16_t m_firstLetter = kNone16;
     uint16_t m_firstKontor = kNone16;
     uint16_t m_firstShip = kNone16;
     uint32_t m_birthTick = 0;
-    uint16_t m_experience = 0;          // 8.8
-    int16_t m_penalty = 0;              // 8.8
+    uint16_t m_experience = 0;  // 8.8
+    int16_t m_penalty = 0;      // 8.8
     uint8_t m_birthTown = 0;
     uint8_t m_homeTown = kNone8;
     uint8_t m_male = 0;
     uint8_t m_fightFame = 0;
-    uint8_t m_firstNameIndex = 0;       // bit 7 selects the female list
+    uint8_t m_firstNameIndex = 0;  // bit 7 selects the female list
     uint8_t m_familyNameIndex = 0;
     uint8_t m_loanBlock = 0;
     uint8_t m_dayCounter = 0;
     int8_t m_fightCount = 0;
     uint8_t m_byteAfterFightCount = 0;
-    int16_t m_reputation = 0;           // saved high byte first
+    int16_t m_reputation = 0;  // saved high byte first
     uint8_t m_byteAfterReputation = 0;
     uint8_t m_weeklyFlag = 0;
     uint8_t m_letterOptions = 63;
@@ -219,7 +220,7 @@ public:
     int32_t m_fleetCrew = 0;
     uint16_t m_usableShips = 0;
     uint16_t m_fleetCondition = 0;
-    int32_t m_shipCount = 0;            // rebuilt daily, not saved
+    int32_t m_shipCount = 0;  // rebuilt daily, not saved
     int32_t m_accounts[kAccountCount] = {};
     CExplorationMap m_exploration;
     int32_t m_fleetTarget = 0;
@@ -229,7 +230,6 @@ public:
     uint8_t m_caution = 0;
 
 private:
-
     // Standing changes of a human trader are scaled by the world's standing factor.
     float Factor() const;
     void AddFading(uint8_t town, float a, float b);

@@ -70,7 +70,7 @@ void PostSeizureLetter(uint16_t debtor, uint8_t town, int32_t seized, uint8_t so
 
 // The hot-seat game type of the game settings shows every player's events at this machine.
 bool IsHotSeatGame() { return CurrentSession().IsHotSeat(); }
-} // namespace
+}  // namespace
 
 // Every figure the pass rebuilds is recomputed from scratch, so a loaded game is consistent
 // after each trader's first pass. The order matters: the company value collects the loans, the
@@ -78,15 +78,18 @@ bool IsHotSeatGame() { return CurrentSession().IsHotSeat(); }
 void CTrader::DailyUpdate(uint16_t index) {
     const bool weekly = (g_World.GetTick() >> 8) % kDaysPerWeek == 0;
     ClearStandings();
-    if (weekly) SettleWeek(index);
+    if (weekly)
+        SettleWeek(index);
     RecountLoans(index);
     RecountFleet();
     AddHoldingsStanding(index);
     m_companyValue = AddWrapped(m_companyValue, m_money);
-    if (m_loanBlock != 0 && weekly) --m_loanBlock;
+    if (m_loanBlock != 0 && weekly)
+        --m_loanBlock;
     AddStandingBonuses();
     FadeStandings();
-    if (g_World.m_day == 1) MonthlyRankCheck(index);
+    if (g_World.m_day == 1)
+        MonthlyRankCheck(index);
     DriftPersonalValues();
 }
 
@@ -101,18 +104,22 @@ void CTrader::ClearStandings() {
 void CTrader::SettleWeek(uint16_t index) {
     const int32_t* acc = m_accounts;
     m_weeklyFlag = 0;
-    if ((m_experience >> 8) > 200) m_experience = static_cast<uint16_t>((200 << 8) | (m_experience & 0xFF));
-    AddMoney(static_cast<int64_t>(acc[ACC_RENT_WEEK]) - acc[ACC_OFFICE_WAGES_WEEK] - acc[ACC_SHIP_WAGES_WEEK] -
-             acc[ACC_OFFICE_TAX_WEEK] - acc[ACC_WAREHOUSE_RENT_WEEK]);
+    if ((m_experience >> 8) > 200)
+        m_experience = static_cast<uint16_t>((200 << 8) | (m_experience & 0xFF));
+    AddMoney(static_cast<int64_t>(acc[ACC_RENT_WEEK]) - acc[ACC_OFFICE_WAGES_WEEK] -
+             acc[ACC_SHIP_WAGES_WEEK] - acc[ACC_OFFICE_TAX_WEEK] - acc[ACC_WAREHOUSE_RENT_WEEK]);
     if (IsHuman()) {
         if (acc[ACC_SHIP_WAGES_WEEK] >= 1 || acc[ACC_OFFICE_WAGES_WEEK] >= 1)
-            PostBalanceLetter(index, kLetterWages, m_homeTown, acc[ACC_SHIP_WAGES_WEEK], acc[ACC_OFFICE_WAGES_WEEK]);
+            PostBalanceLetter(index, kLetterWages, m_homeTown, acc[ACC_SHIP_WAGES_WEEK],
+                              acc[ACC_OFFICE_WAGES_WEEK]);
         if (acc[ACC_RENT_WEEK] >= 1 || acc[ACC_WAREHOUSE_RENT_WEEK] >= 1)
-            PostBalanceLetter(index, kLetterRents, m_homeTown, acc[ACC_RENT_WEEK], acc[ACC_WAREHOUSE_RENT_WEEK]);
+            PostBalanceLetter(index, kLetterRents, m_homeTown, acc[ACC_RENT_WEEK],
+                              acc[ACC_WAREHOUSE_RENT_WEEK]);
         if (acc[ACC_OFFICE_TAX_WEEK] >= 1)
-            PostBalanceLetter(index, kLetterTaxBill, m_homeTown,
-                              AddWrapped(acc[ACC_OFFICE_TAX_WEEK], -static_cast<int64_t>(acc[ACC_HOUSE_TAX_WEEK])),
-                              acc[ACC_HOUSE_TAX_WEEK]);
+            PostBalanceLetter(
+                index, kLetterTaxBill, m_homeTown,
+                AddWrapped(acc[ACC_OFFICE_TAX_WEEK], -static_cast<int64_t>(acc[ACC_HOUSE_TAX_WEEK])),
+                acc[ACC_HOUSE_TAX_WEEK]);
     }
     for (Account week : {ACC_OFFICE_WAGES_WEEK, ACC_SHIP_WAGES_WEEK, ACC_RENT_WEEK, ACC_OFFICE_TAX_WEEK,
                          ACC_WAREHOUSE_RENT_WEEK, ACC_HOUSE_TAX_WEEK})
@@ -141,7 +148,8 @@ void CTrader::RecountFleet() {
     for (uint16_t s : TraderShips(*this)) {
         const CShip* ship = g_Fleet.GetShip(s);
         ++m_shipCount;
-        if (ship->m_state == kShipUnderConstruction || ship->m_state == kShipSunk) continue;
+        if (ship->m_state == kShipUnderConstruction || ship->m_state == kShipSunk)
+            continue;
         ++m_usableShips;
         m_fleetCapacity = AddWrapped(m_fleetCapacity, ship->m_capacity);
         m_fleetCrew = AddWrapped(m_fleetCrew, ship->m_crew);
@@ -149,8 +157,9 @@ void CTrader::RecountFleet() {
         maxHullSum += ship->m_maxHull;
         for (int g = kGoodsCount - 1; g >= 0; --g)
             if (ship->m_cargo[g] > 0)
-                m_companyValue = AddWrapped(
-                    m_companyValue, static_cast<int32_t>(static_cast<float>(ship->m_cargo[g]) * g_GoodBasePrice[g]));
+                m_companyValue =
+                    AddWrapped(m_companyValue, static_cast<int32_t>(static_cast<float>(ship->m_cargo[g]) *
+                                                                    g_GoodBasePrice[g]));
         m_companyValue = AddWrapped(m_companyValue, EstimateShipValue(m_homeTown, s));
         const int32_t wages = ship->GetWages();
         BookToAccount(ACC_SHIP_WAGES_WEEK, wages);
@@ -177,7 +186,8 @@ void CTrader::AddHoldingsStanding(uint16_t index) {
     for (uint16_t k : TraderKontors(*this)) {
         const CKontor& kontor = *g_World.GetKontor(k);
         m_companyValue = AddWrapped(m_companyValue, kontor.GetValue(m_homeTown));
-        if (kontor.m_town >= kTownCount) continue;
+        if (kontor.m_town >= kTownCount)
+            continue;
         const int t = kontor.m_town;
         const float rich = kontor.m_tenants[0];
         const float wealthy = kontor.m_tenants[1];
@@ -202,10 +212,12 @@ void CTrader::AddStandingBonuses() {
     float bonusA = 0.0f;
     if (m_spouseTown < kTownCount) {
         bonusA = static_cast<float>(m_spouseStandingA) * 0.5f;
-        if (IsHuman()) bonusA *= standingFactor;
+        if (IsHuman())
+            bonusA *= standingFactor;
         bonusB += static_cast<float>(m_spouseStandingB) * 0.5f;
     }
-    if (IsHuman()) bonusB *= standingFactor;
+    if (IsHuman())
+        bonusB *= standingFactor;
     for (int t = 0; t < kTownCount; ++t) {
         m_standingB[t] += bonusB;
         m_standingA[t] += bonusA;
@@ -227,12 +239,15 @@ void CTrader::FadeStandings() {
 // Slow drifts: the day counter, the penalty toward zero, the reputation one point toward
 // the target that the home-town rank and the penalty give.
 void CTrader::DriftPersonalValues() {
-    if (m_dayCounter < 20) ++m_dayCounter;
+    if (m_dayCounter < 20)
+        ++m_dayCounter;
     m_penalty = static_cast<int16_t>(m_penalty < 1 ? m_penalty + 12 : m_penalty - 12);
     int32_t target = m_homeTown < kTownCount ? m_socialRank[m_homeTown] : 0;
-    if (target >= 7) target = 2 * target - 6;
+    if (target >= 7)
+        target = 2 * target - 6;
     const int8_t penaltyPoints = static_cast<int8_t>(static_cast<uint16_t>(m_penalty) >> 8);
-    if (penaltyPoints > 0) target -= penaltyPoints;
+    if (penaltyPoints > 0)
+        target -= penaltyPoints;
     target = std::clamp(target * 20, -30000, 30000);
     m_reputation = static_cast<int16_t>(m_reputation > target ? m_reputation - 1 : m_reputation + 1);
 }
@@ -241,9 +256,11 @@ void CTrader::MonthlyRankCheck(uint16_t index) {
     const bool home = m_homeTown < kTownCount;
     const uint8_t oldRank = home ? m_socialRank[m_homeTown] : 0;
     UpdateSocialRanks(index);
-    if (!home || !IsHuman()) return;
+    if (!home || !IsHuman())
+        return;
     const uint8_t newRank = m_socialRank[m_homeTown];
-    if (newRank <= oldRank || newRank >= 6) return;
+    if (newRank <= oldRank || newRank >= 6)
+        return;
 
     CMessage letter;
     letter.m_kind = kLetterPromotion;
@@ -264,15 +281,19 @@ void CTrader::MonthlyRankCheck(uint16_t index) {
 
     // The office marker in the town view shows the new rank.
     ILightningView* view = Views().townView;
-    if (!view->Exists()) return;
+    if (!view->Exists())
+        return;
     const int shown = view->ShownTown();
-    if (shown < 0 || shown >= kTownCount) return;
+    if (shown < 0 || shown >= kTownCount)
+        return;
     const CKontor* kontor = g_World.FindKontor(index, static_cast<uint16_t>(shown), false);
-    if (!kontor) return;
+    if (!kontor)
+        return;
     const TownPoint site = g_Towns[shown].m_lotMap.m_points[1];
     const uint32_t key = newRank < 4 ? newRank : (newRank == 4 ? 3 : 4);
     view->PlaceTile(site.row, site.column, kOfficeTileCategory, key, static_cast<uint8_t>(index));
-    const int done = kontor->GetExtensionLevel() == 0 ? kOfficeBuildDays - kontor->m_buildDays : kOfficeBuildDays;
+    const int done =
+        kontor->GetExtensionLevel() == 0 ? kOfficeBuildDays - kontor->m_buildDays : kOfficeBuildDays;
     view->SetTileOverlay(site.row, site.column, done, kOfficeBuildDays, 0);
 }
 
@@ -293,7 +314,8 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
         seized = m_money;
         m_money = 0;
     }
-    if (town >= kTownCount) return;
+    if (town >= kTownCount)
+        return;
     CTown& place = g_Towns[town];
 
     // What was taken beyond the debt goes back to the trader.
@@ -317,7 +339,8 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
         bool taken = false;
         for (int g = kGoodsCount - 1; g >= 0 && amount >= 1; --g) {
             const int32_t stock = kontor->m_goods.m_stock[g];
-            if (stock <= 0) continue;
+            if (stock <= 0)
+                continue;
             const int32_t value = g_PriceTable.GetSaleRevenue(g, town, stock);
             amount -= value;
             seized += value;
@@ -333,15 +356,19 @@ void CTrader::SeizeGoodsForDebt(int32_t* outstanding, uint16_t debtor, uint8_t t
 
     // Last the cargo of one ship lying in the town; no single seizure reaches 65,000.
     for (uint16_t s : TraderShips(*this)) {
-        if (amount < 1) break;
+        if (amount < 1)
+            break;
         CShip* ship = g_Fleet.GetShip(s);
-        if (ship->m_currentTown != town || ship->m_state >= kShipStateInPortLimit) continue;
+        if (ship->m_currentTown != town || ship->m_state >= kShipStateInPortLimit)
+            continue;
         bool taken = false;
         for (int g = kGoodsCount - 1; g >= 0 && amount >= 1; --g) {
             const int32_t cargo = ship->m_cargo[g];
-            if (cargo <= 0) continue;
+            if (cargo <= 0)
+                continue;
             const int32_t value = g_PriceTable.GetSaleRevenue(g, town, cargo);
-            if (static_cast<int64_t>(seized) + value >= kShipSeizureLimit) continue;
+            if (static_cast<int64_t>(seized) + value >= kShipSeizureLimit)
+                continue;
             amount -= value;
             seized += value;
             place.m_goods.m_stock[g] += cargo;

@@ -18,7 +18,7 @@ CWorld g_World;
 namespace {
 constexpr uint16_t kMaxPoolSize = 0xFFFF;  // index 0xFFFF stays "none"
 constexpr uint16_t kOwnedCountCap = 22;
-} // namespace
+}  // namespace
 
 CWorld::CWorld() {
     std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute);
@@ -38,9 +38,12 @@ void CWorld::DrawFeastTown() {
 void CWorld::UpdateDate() {
     m_year = static_cast<uint16_t>(m_tick / kTicksPerYear);
     m_dayOfYear = static_cast<uint16_t>((m_tick / kTicksPerDay) % kDaysPerYear);
-    if (m_month > 11) m_month = 0;
-    while (m_dayOfYear >= kMonthStart[m_month + 1]) ++m_month;
-    while (m_dayOfYear < kMonthStart[m_month]) --m_month;
+    if (m_month > 11)
+        m_month = 0;
+    while (m_dayOfYear >= kMonthStart[m_month + 1])
+        ++m_month;
+    while (m_dayOfYear < kMonthStart[m_month])
+        --m_month;
     m_day = static_cast<uint8_t>(m_dayOfYear - kMonthStart[m_month] + 1);
 }
 
@@ -49,8 +52,10 @@ void CWorld::SetDate(uint16_t dayOfYear, uint16_t year) {
     m_month = 0;
     m_year = 0;
     m_dayOfYear = 0;
-    if (year > 2200) year = 2200;
-    if (dayOfYear >= kDaysPerYear) dayOfYear = static_cast<uint16_t>(dayOfYear % kDaysPerYear);
+    if (year > 2200)
+        year = 2200;
+    if (dayOfYear >= kDaysPerYear)
+        dayOfYear = static_cast<uint16_t>(dayOfYear % kDaysPerYear);
     m_tick = (static_cast<uint32_t>(year) * kDaysPerYear + dayOfYear) * kTicksPerDay;
     UpdateDate();
 }
@@ -70,7 +75,8 @@ void CWorld::Reset(uint32_t startTick) {
     UpdateDate();
     m_alderman = 255;
     m_aldermanTown = 0;
-    for (TownDeliveryOffer& offer : m_deliveryOffers) offer.Clear();
+    for (TownDeliveryOffer& offer : m_deliveryOffers)
+        offer.Clear();
     std::memset(m_shortageMasks, 0, sizeof m_shortageMasks);
     m_expeditionFeatDone = 0;
     m_moneyScale = 0;
@@ -84,11 +90,13 @@ bool CWorld::GrowTraders() {
     size_t capacity = m_traders.size();
     size_t wanted = capacity < 40 ? 45 : capacity + 5;
     wanted = std::min<size_t>(wanted, kMaxPoolSize);
-    if (wanted <= capacity) return false;
+    if (wanted <= capacity)
+        return false;
     try {
         // The records move over with everything they own.
         std::vector<CTrader> grown(wanted);
-        for (size_t i = 0; i < capacity; ++i) grown[i] = std::move(m_traders[i]);
+        for (size_t i = 0; i < capacity; ++i)
+            grown[i] = std::move(m_traders[i]);
         m_traders.swap(grown);
     } catch (const std::bad_alloc&) {
         return false;
@@ -97,8 +105,10 @@ bool CWorld::GrowTraders() {
 }
 
 uint16_t CWorld::AddTrader(uint8_t homeTown, uint16_t flags, uint8_t boldness, uint8_t caution) {
-    if (m_traderCount >= kMaxPoolSize - 1) return kNone16;
-    if (m_traderCount >= m_traders.size() && !GrowTraders()) return kNone16;
+    if (m_traderCount >= kMaxPoolSize - 1)
+        return kNone16;
+    if (m_traderCount >= m_traders.size() && !GrowTraders())
+        return kNone16;
     uint16_t index = m_traderCount++;
     CTrader& trader = m_traders[index];
     trader.m_homeTown = homeTown;
@@ -141,7 +151,8 @@ bool CWorld::GrowBusinessPool() {
     size_t size = m_businesses.size();
     size_t wanted = size < 20 ? 128 : size + 64;
     wanted = std::min<size_t>(wanted, kMaxPoolSize);
-    if (wanted <= size) return false;
+    if (wanted <= size)
+        return false;
     try {
         // New records start as all 0xFF bytes, linked in index order.
         CBusiness blank;
@@ -163,7 +174,8 @@ bool CWorld::GrowBusinessPool() {
 }
 
 uint16_t CWorld::AllocateBusiness() {
-    if (m_businessFreeHead >= m_businesses.size() && !GrowBusinessPool()) return kNone16;
+    if (m_businessFreeHead >= m_businesses.size() && !GrowBusinessPool())
+        return kNone16;
     uint16_t index = m_businessFreeHead;
     m_businessFreeHead = m_businesses[index].m_next;
     m_businesses[index].m_next = kNone16;
@@ -172,17 +184,20 @@ uint16_t CWorld::AllocateBusiness() {
 
 bool CWorld::IsBusinessFree(uint16_t index) const {
     for (uint16_t k : BusinessChain(m_businessFreeHead))
-        if (k == index) return true;
+        if (k == index)
+            return true;
     return false;
 }
 
 void CWorld::FreeBusiness(uint16_t index) {
-    if (index >= m_businesses.size() || IsBusinessFree(index)) return;
+    if (index >= m_businesses.size() || IsBusinessFree(index))
+        return;
     CBusiness& business = m_businesses[index];
     business.m_next = m_businessFreeHead;
     m_businessFreeHead = index;
     int32_t workers = business.m_workers;
-    if (workers <= 0 || business.m_town >= kTownCount) return;
+    if (workers <= 0 || business.m_town >= kTownCount)
+        return;
     // The workers' families leave the town: four citizens per worker, half of them from
     // the poor and the rest from the wealthy.
     CTown& town = g_Towns[business.m_town];
@@ -200,9 +215,7 @@ void CWorld::FreeBusiness(uint16_t index) {
 
 // --- trading offices ---------------------------------------------------------------------
 
-CKontor* CWorld::GetKontor(uint16_t index) {
-    return index < m_kontors.size() ? &m_kontors[index] : nullptr;
-}
+CKontor* CWorld::GetKontor(uint16_t index) { return index < m_kontors.size() ? &m_kontors[index] : nullptr; }
 
 uint16_t CWorld::GetKontorIndex(const CKontor* kontor) const {
     if (m_kontors.empty() || kontor < m_kontors.data() || kontor >= m_kontors.data() + m_kontors.size())
@@ -214,7 +227,8 @@ bool CWorld::GrowKontorPool() {
     size_t size = m_kontors.size();
     size_t wanted = size == 0 ? 64 : size + 32;
     wanted = std::min<size_t>(wanted, kMaxPoolSize);
-    if (wanted <= size) return false;
+    if (wanted <= size)
+        return false;
     try {
         m_kontors.resize(wanted);
     } catch (const std::bad_alloc&) {
@@ -227,13 +241,17 @@ bool CWorld::GrowKontorPool() {
 }
 
 CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
-    if (town >= kTownCount || trader >= m_traderCount) return nullptr;
+    if (town >= kTownCount || trader >= m_traderCount)
+        return nullptr;
     CTown& place = g_Towns[town];
     for (uint16_t k : KontorChain(place.m_firstKontor, &CKontor::m_nextInTown))
-        if (m_kontors[k].m_owner == trader) return &m_kontors[k];
-    if (!create) return nullptr;
+        if (m_kontors[k].m_owner == trader)
+            return &m_kontors[k];
+    if (!create)
+        return nullptr;
 
-    if (m_kontorFreeHead >= m_kontors.size() && !GrowKontorPool()) return nullptr;
+    if (m_kontorFreeHead >= m_kontors.size() && !GrowKontorPool())
+        return nullptr;
     uint16_t index = m_kontorFreeHead;
     CKontor& kontor = m_kontors[index];
     m_kontorFreeHead = kontor.m_nextOfOwner;
@@ -254,12 +272,14 @@ CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
     if (trader >= kTownCount) {
         uint16_t owned = 0;
         for ([[maybe_unused]] uint16_t k : KontorChain(owner.m_firstKontor, &CKontor::m_nextOfOwner)) {
-            if (owned == kOwnedCountCap) break;
+            if (owned == kOwnedCountCap)
+                break;
             ++owned;
         }
         uint16_t inTown = 0;
         ForEachTownKontor(place, [&inTown, this](CKontor&, uint16_t) {
-            if (inTown <= m_traderCount) ++inTown;
+            if (inTown <= m_traderCount)
+                ++inTown;
         });
         CMessage letter;
         letter.m_kind = kLetterOpening;
@@ -277,29 +297,35 @@ CKontor* CWorld::FindKontor(uint16_t trader, uint16_t town, bool create) {
 }
 
 void CWorld::RemoveKontor(uint16_t trader, uint16_t town) {
-    if (town >= kTownCount || trader >= m_traderCount) return;
+    if (town >= kTownCount || trader >= m_traderCount)
+        return;
     const uint32_t size = static_cast<uint32_t>(m_kontors.size());
     // Unlink from the town's list.
     uint16_t* link = FindChainLink(
-        g_Towns[town].m_firstKontor, size, [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextInTown; },
+        g_Towns[town].m_firstKontor, size,
+        [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextInTown; },
         [this, trader](uint16_t k) { return m_kontors[k].m_owner == trader; });
-    if (!link) return;
+    if (!link)
+        return;
     const uint16_t index = *link;
     CKontor& kontor = m_kontors[index];
     *link = kontor.m_nextInTown;
     kontor.m_town = kNone16;
     // Unlink from the owner's chain.
     link = FindChainLink(
-        m_traders[trader].m_firstKontor, size, [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextOfOwner; },
+        m_traders[trader].m_firstKontor, size,
+        [this](uint16_t k) -> uint16_t& { return m_kontors[k].m_nextOfOwner; },
         [index](uint16_t k) { return k == index; });
-    if (link) *link = kontor.m_nextOfOwner;
+    if (link)
+        *link = kontor.m_nextOfOwner;
     kontor.m_owner = kNone16;
     kontor.m_nextOfOwner = m_kontorFreeHead;
     m_kontorFreeHead = index;
     // Its businesses go back to the pool.
     const uint16_t first = kontor.m_firstBusiness;
     kontor.m_firstBusiness = kNone16;
-    for (uint16_t b : BusinessChain(first)) FreeBusiness(b);
+    for (uint16_t b : BusinessChain(first))
+        FreeBusiness(b);
 }
 
 std::vector<uint16_t> CWorld::ListRivalKontors(uint8_t town, uint16_t localPlayer) const {

@@ -10,8 +10,8 @@
 #include "common/FieldLayout.h"
 #include "common/Goods.h"
 #include "common/IndexChain.h"
-#include "common/SaveVersions.h"
 #include "common/Indexes.h"
+#include "common/SaveVersions.h"
 #include "world/Business.h"
 #include "world/ExpeditionDestination.h"
 #include "world/Kontor.h"
@@ -25,10 +25,10 @@ struct GameCommand;
 
 // A town's offer to deliver a good (12 bytes, also the save layout).
 struct TownDeliveryOffer {
-    uint8_t m_town = 255;   // 255 = slot empty
+    uint8_t m_town = 255;  // 255 = slot empty
     uint8_t m_good = 255;
     uint8_t m_flag = 0;
-    uint8_t m_amount = 0;   // whole loads or barrels, at most 250
+    uint8_t m_amount = 0;  // whole loads or barrels, at most 250
     uint32_t m_dueTick = 0;
     int32_t m_price = 0;
 
@@ -135,30 +135,30 @@ public:
     static fields::Layout<CWorld> SaveLayout();
 
     // --- the record ---
-    uint8_t m_day = 0;          // 1-based
-    uint8_t m_month = 0;        // 0 = January
+    uint8_t m_day = 0;    // 1-based
+    uint8_t m_month = 0;  // 0 = January
     uint16_t m_year = 0;
     uint16_t m_dayOfYear = 0;
     uint16_t m_traderCount = 0;
     float m_standingFactor = 0.0f;
     uint32_t m_startTick = 0;
     uint32_t m_tick = 0;
-    std::vector<CBusiness> m_businesses;   // the business pool (used and free)
-    std::vector<CKontor> m_kontors;        // the office pool (used and free)
-    std::vector<CTrader> m_traders;        // capacity entries, the first m_traderCount used
-    uint16_t m_businessFreeHead = 0;       // free list through the business's next word
-    uint16_t m_kontorFreeHead = 0;         // free list through the office's next-of-owner
+    std::vector<CBusiness> m_businesses;  // the business pool (used and free)
+    std::vector<CKontor> m_kontors;       // the office pool (used and free)
+    std::vector<CTrader> m_traders;       // capacity entries, the first m_traderCount used
+    uint16_t m_businessFreeHead = 0;      // free list through the business's next word
+    uint16_t m_kontorFreeHead = 0;        // free list through the office's next-of-owner
     uint8_t m_feastTown = 0;
     uint32_t m_feastDueTick = 0;
     uint8_t m_expeditionFeatDone = 0;
-    uint8_t m_moneyScale = 0;              // 0..4
+    uint8_t m_moneyScale = 0;  // 0..4
     uint8_t m_optionByte3 = 0;
     uint8_t m_optionByte4 = 1;
-    uint8_t m_alderman = 255;              // trader index, or 252..255 a built-in candidate
+    uint8_t m_alderman = 255;  // trader index, or 252..255 a built-in candidate
     uint8_t m_aldermanTown = 0;
     TownDeliveryOffer m_deliveryOffers[kDeliveryOfferCount];
     uint8_t m_shortageMasks[kTownCount] = {};
-    std::vector<CPlayerOffer> m_offers;    // the offer chain, head first
+    std::vector<CPlayerOffer> m_offers;  // the offer chain, head first
     CTownInfoHistory m_townInfo;
     CExpeditionDestination m_destinations[kDestinationCount];
 

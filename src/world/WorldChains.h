@@ -18,13 +18,9 @@ inline auto TownKontors(const CTown& town) {
 inline auto TraderKontors(const CTrader& trader) {
     return g_World.KontorChain(trader.m_firstKontor, &CKontor::m_nextOfOwner);
 }
-inline auto KontorBusinesses(const CKontor& kontor) {
-    return g_World.BusinessChain(kontor.m_firstBusiness);
-}
+inline auto KontorBusinesses(const CKontor& kontor) { return g_World.BusinessChain(kontor.m_firstBusiness); }
 
-inline auto ShipChain(uint16_t first, uint16_t CShip::*link) {
-    return g_Fleet.ShipChain(first, link);
-}
+inline auto ShipChain(uint16_t first, uint16_t CShip::*link) { return g_Fleet.ShipChain(first, link); }
 inline auto TraderShips(const CTrader& trader) {
     return ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner);
 }

@@ -6,7 +6,8 @@ void SplitDate(uint32_t tick, uint8_t& day, uint8_t& month, uint16_t& year) {
     int32_t y = days / 365;
     int32_t d = days - 365 * y;
     int m = 1;
-    while (m < 12 && kMonthStart[m] <= d) ++m;
+    while (m < 12 && kMonthStart[m] <= d)
+        ++m;
     day = static_cast<uint8_t>(d - kMonthStart[m - 1] + 1);
     month = static_cast<uint8_t>(m);
     year = static_cast<uint16_t>(y);

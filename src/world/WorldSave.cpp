@@ -13,13 +13,13 @@ using Field = fields::Field<CWorld>;
 using Offer = TownDeliveryOffer;
 
 constexpr fields::Field<Offer> kOfferLayout[] = {
-    Member<&Offer::m_town>(Wire::U8),    Member<&Offer::m_good>(Wire::U8),
-    Member<&Offer::m_flag>(Wire::U8),    Member<&Offer::m_amount>(Wire::U8),
+    Member<&Offer::m_town>(Wire::U8),     Member<&Offer::m_good>(Wire::U8),
+    Member<&Offer::m_flag>(Wire::U8),     Member<&Offer::m_amount>(Wire::U8),
     Member<&Offer::m_dueTick>(Wire::U32), Member<&Offer::m_price>(Wire::I32),
 };
 constexpr fields::Field<Offer> kOldOfferLayout[] = {
-    Member<&Offer::m_town>(Wire::U8),  Member<&Offer::m_good>(Wire::U8),
-    Member<&Offer::m_price>(Wire::I8), Member<&Offer::m_amount>(Wire::U8),
+    Member<&Offer::m_town>(Wire::U8),     Member<&Offer::m_good>(Wire::U8),
+    Member<&Offer::m_price>(Wire::I8),    Member<&Offer::m_amount>(Wire::U8),
     Member<&Offer::m_dueTick>(Wire::U32),
 };
 
@@ -48,17 +48,20 @@ uint32_t PoolSizesSize(const CWorld*, uint32_t) { return 4; }
 constexpr fields::Hooks<CWorld> kPoolSizes = {&WritePoolSizes, &ReadPoolSizes, &PoolSizesSize};
 
 void CheckMonth(CWorld& w, ByteReader& in, uint32_t) {
-    if (w.m_month > 11) in.Fail();
+    if (w.m_month > 11)
+        in.Fail();
 }
 void NoBytes(const CWorld&, ByteWriter&, uint32_t) {}
 uint32_t NoSize(const CWorld*, uint32_t) { return 0; }
 constexpr fields::Hooks<CWorld> kMonthCheck = {&NoBytes, &CheckMonth, &NoSize};
 
 void WriteBusinesses(const CWorld& w, ByteWriter& out, uint32_t v) {
-    for (const CBusiness& b : w.m_businesses) fields::Write(CBusiness::PoolLayout(v), b, out, v);
+    for (const CBusiness& b : w.m_businesses)
+        fields::Write(CBusiness::PoolLayout(v), b, out, v);
 }
 void ReadBusinesses(CWorld& w, ByteReader& in, uint32_t v) {
-    for (CBusiness& b : w.m_businesses) fields::Read(CBusiness::PoolLayout(v), b, in, v);
+    for (CBusiness& b : w.m_businesses)
+        fields::Read(CBusiness::PoolLayout(v), b, in, v);
 }
 uint32_t BusinessesSize(const CWorld* w, uint32_t v) {
     return w ? static_cast<uint32_t>(w->m_businesses.size()) * BusinessRecordSize(v) : 0;
@@ -66,16 +69,19 @@ uint32_t BusinessesSize(const CWorld* w, uint32_t v) {
 constexpr fields::Hooks<CWorld> kBusinesses = {&WriteBusinesses, &ReadBusinesses, &BusinessesSize};
 
 void WriteKontors(const CWorld& w, ByteWriter& out, uint32_t v) {
-    for (const CKontor& k : w.m_kontors) fields::Write(CKontor::SaveLayout(), k, out, v);
+    for (const CKontor& k : w.m_kontors)
+        fields::Write(CKontor::SaveLayout(), k, out, v);
 }
 void ReadKontors(CWorld& w, ByteReader& in, uint32_t v) {
     for (CKontor& k : w.m_kontors)
-        if (!k.Load(in, v)) return;
+        if (!k.Load(in, v))
+            return;
 }
 uint32_t KontorsSize(const CWorld* w, uint32_t v) {
     uint32_t size = 0;
     if (w)
-        for (const CKontor& k : w->m_kontors) size += fields::SizeOf(CKontor::SaveLayout(), v, &k);
+        for (const CKontor& k : w->m_kontors)
+            size += fields::SizeOf(CKontor::SaveLayout(), v, &k);
     return size;
 }
 constexpr fields::Hooks<CWorld> kKontors = {&WriteKontors, &ReadKontors, &KontorsSize};
@@ -86,10 +92,12 @@ void WriteTraders(const CWorld& w, ByteWriter& out, uint32_t v) {
         fields::Write(CTrader::SaveLayout(), w.m_traders[i], out, v);
 }
 void ReadTraders(CWorld& w, ByteReader& in, uint32_t v) {
-    if (!in.NeedRecords(w.m_traderCount, CTrader::SaveSizeForVersion(v))) return;
+    if (!in.NeedRecords(w.m_traderCount, CTrader::SaveSizeForVersion(v)))
+        return;
     w.m_traders = std::vector<CTrader>(w.m_traderCount);
     for (CTrader& t : w.m_traders)
-        if (!t.Load(in, v)) return;
+        if (!t.Load(in, v))
+            return;
 }
 uint32_t TradersSize(const CWorld* w, uint32_t v) {
     return w ? w->m_traderCount * CTrader::SaveSizeForVersion(v) : 0;
@@ -111,17 +119,20 @@ void InitMissingDestinations(CWorld& w, uint32_t v) {
 // The offer chain: a flag for a first node, then nodes that each say whether another follows.
 void WriteOffers(const CWorld& w, ByteWriter& out, uint32_t) {
     out.U8(w.m_offers.empty() ? 0 : 1);
-    for (size_t i = 0; i < w.m_offers.size(); ++i) w.m_offers[i].Save(out, i + 1 < w.m_offers.size());
+    for (size_t i = 0; i < w.m_offers.size(); ++i)
+        w.m_offers[i].Save(out, i + 1 < w.m_offers.size());
 }
 void ReadOffers(CWorld& w, ByteReader& in, uint32_t) {
     w.m_offers.clear();
-    if (in.U8() == 0) return;
+    if (in.U8() == 0)
+        return;
     // Every node takes 19 bytes at least, so a short section ends the chain.
     bool more = true;
     while (more && in.Ok()) {
         CPlayerOffer offer;
         more = offer.Load(in);
-        if (in.Ok()) w.m_offers.push_back(offer);
+        if (in.Ok())
+            w.m_offers.push_back(offer);
     }
 }
 uint32_t OffersSize(const CWorld* w, uint32_t) {
@@ -190,7 +201,7 @@ constexpr Field kLayout[] = {
         .Until(kSaveVersionExploration)
         .Named(kSectionShort),
 };
-} // namespace
+}  // namespace
 
 fields::Layout<TownDeliveryOffer> TownDeliveryOffer::SaveLayout() { return kOfferLayout; }
 fields::Layout<TownDeliveryOffer> TownDeliveryOffer::OldSaveLayout() { return kOldOfferLayout; }
@@ -200,22 +211,26 @@ uint32_t CWorld::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kSave
 
 void CWorld::Save(ByteWriter& out) {
     // Every record on the office free list is written as free.
-    for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner)) m_kontors[k].m_owner = kNone16;
+    for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner))
+        m_kontors[k].m_owner = kNone16;
     fields::Write(SaveLayout(), *this, out, kSaveVersion);
 }
 
 bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
-    if (version > kSaveVersion) version = kSaveVersion;
+    if (version > kSaveVersion)
+        version = kSaveVersion;
     std::string message;
     CWorld loaded{NoDraw{}};
     const char* failedAt = nullptr;
     fields::Read(SaveLayout(), loaded, in, version, &failedAt);
     bool ok = in.Ok();
-    if (!ok) message = failedAt ? failedAt : kFixedPartShort;
+    if (!ok)
+        message = failedAt ? failedAt : kFixedPartShort;
     ok = ok && loaded.CheckLoaded(message);
     if (!ok) {
         in.Fail();
-        if (error) *error = "world section: " + message;
+        if (error)
+            *error = "world section: " + message;
         return false;
     }
     // The feast schedule is not part of the section: it stays as it was.
@@ -263,7 +278,8 @@ bool CWorld::CheckLoaded(std::string& error) const {
         kontorSeen[k] = 1;
     }
     for (const CKontor& kontor : m_kontors) {
-        if (kontor.IsFree()) continue;
+        if (kontor.IsFree())
+            continue;
         if (kontor.m_owner >= m_traderCount || kontor.m_town >= kTownCount) {
             error = "an office names no trader or no town";
             return false;

@@ -17,13 +17,14 @@
 
 namespace {
 constexpr int kExpeditionFeatFilm = 7;
-} // namespace
+}  // namespace
 
 void CWorld::DailyKontorPass(bool weekly) {
     for (int t = 0; t < kTownCount; ++t)
         ForEachTownKontor(g_Towns[t], [weekly](CKontor& kontor, uint16_t) {
             kontor.ChargeDailyCosts();
-            if (weekly) kontor.ShiftWeeklyStatistics();
+            if (weekly)
+                kontor.ShiftWeeklyStatistics();
         });
 }
 
@@ -31,7 +32,8 @@ void CWorld::DailyKontorPass(bool weekly) {
 void CWorld::Tick(uint32_t target, uint32_t guard) {
     ViewTable& views = Views();
     while (m_tick < target) {
-        if (guard != 0 && CurrentSession().m_speedMode != guard) return;
+        if (guard != 0 && CurrentSession().m_speedMode != guard)
+            return;
         ++m_tick;
         uint32_t slot = m_tick % kTicksPerDay;
         if (slot == 0) {
@@ -40,7 +42,8 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
             g_StatHistory.DailySample();
             m_townInfo.DailyUpdate(m_tick);
         }
-        if (slot < m_traderCount) m_traders[slot].DailyUpdate(static_cast<uint16_t>(slot));
+        if (slot < m_traderCount)
+            m_traders[slot].DailyUpdate(static_cast<uint16_t>(slot));
         if (slot % 8 == 7) {
             uint32_t s = slot / 8;
             if (s < static_cast<uint32_t>(kTownCount))
@@ -61,13 +64,16 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
 // Money changes only through assignment and the trader's money operations, and those note a
 // value above the cap, so the traders are walked only after such a note.
 void CWorld::CapTradersMoney() {
-    if (!m_moneyAboveCap) return;
+    if (!m_moneyAboveCap)
+        return;
     m_moneyAboveCap = false;
-    for (uint16_t i = 0; i < m_traderCount; ++i) m_traders[i].CapMoney(kMaxMoney);
+    for (uint16_t i = 0; i < m_traderCount; ++i)
+        m_traders[i].CapMoney(kMaxMoney);
 }
 
 bool CWorld::ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command) {
-    if (m_tick <= m_feastDueTick) return false;
+    if (m_tick <= m_feastDueTick)
+        return false;
     uint8_t town = m_feastTown < kTownCount ? m_feastTown : 0;
     uint8_t host = static_cast<uint8_t>(localPlayer);
     uint32_t due = 0;
@@ -79,7 +85,8 @@ bool CWorld::ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command) {
     int n = list[0];
     bool anyComputer = false;
     for (int i = 0; i < n; ++i)
-        if (!m_traders[list[1 + i]].IsHuman()) anyComputer = true;
+        if (!m_traders[list[1 + i]].IsHuman())
+            anyComputer = true;
     // A host that is no trader counts as human: a computer giver must be found.
     uint16_t giver = host;
     while (giver >= m_traderCount || m_traders[giver].IsHuman()) {
@@ -99,7 +106,8 @@ bool CWorld::ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command) {
 }
 
 bool CWorld::PostExpeditionFeat(uint8_t trader, const char* firstText, const char* secondText) {
-    if (m_expeditionFeatDone) return false;
+    if (m_expeditionFeatDone)
+        return false;
     bool valid = trader < m_traderCount;
     if (valid) {
         Views().videoParchment->Open();

@@ -53,7 +53,7 @@ protected:
     fs::path dir;
     std::string file;
 };
-} // namespace
+}  // namespace
 
 TEST_F(IniCacheTest, SectionsAndKeysIgnoreCaseAndBlanks) {
     EXPECT_EQ(Get("screen0", "SIZE"), "800 600");

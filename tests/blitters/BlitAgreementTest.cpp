@@ -56,7 +56,9 @@ std::map<std::string, Draw> AllDrawings() {
         d["enlarged mode " + std::to_string(mode)] = [blit](Scene& s, uint32_t c) { blit(s, c, 47, 15, 1); };
         d["reduced mode " + std::to_string(mode)] = [blit](Scene& s, uint32_t c) { blit(s, c, 19, 7, 1); };
         if (mode == 0 || mode == 8 || mode == 9 || mode == 10)
-            d["filtered mode " + std::to_string(mode)] = [blit](Scene& s, uint32_t c) { blit(s, c, 50, 16, 2); };
+            d["filtered mode " + std::to_string(mode)] = [blit](Scene& s, uint32_t c) {
+                blit(s, c, 50, 16, 2);
+            };
     }
     d["alpha map"] = [](Scene& s, uint32_t c) {
         BlitParams p = MakeBlit(s.dst, s.src8, 2, 1, 5, 3, 39, 12, 39, 12);
@@ -121,7 +123,8 @@ TEST_F(BlitAgreement, AcceleratedVersionsGiveTheSamePixels) {
             const auto mmx = RunOn(Bank::MMX, draw, colour, 11);
             EXPECT_EQ(mmx, RunOn(Bank::SSE, draw, colour, 11)) << name << " colour " << Hex(colour);
             if (CpuHasAvx2()) {
-                EXPECT_EQ(mmx, RunOn(Bank::AVX2, draw, colour, 11)) << name << " colour " << Hex(colour) << " (AVX2)";
+                EXPECT_EQ(mmx, RunOn(Bank::AVX2, draw, colour, 11))
+                    << name << " colour " << Hex(colour) << " (AVX2)";
             }
         }
     }
@@ -130,14 +133,15 @@ TEST_F(BlitAgreement, AcceleratedVersionsGiveTheSamePixels) {
 // Copies, keyed copies, palette copies, solid and alpha fills, and lines other than multiply
 // have one arithmetic for all versions.
 TEST_F(BlitAgreement, PlainAndAcceleratedAgreeWhereTheirArithmeticIsOne) {
-    const char* same[] = {"plain mode 0",     "plain mode 1",     "plain mode 11",    "plain mode 12",
-                          "plain mode 20",    "plain mode 21",    "enlarged mode 0",  "enlarged mode 1",
-                          "enlarged mode 11", "enlarged mode 12", "reduced mode 20",  "fill blend 0",
+    const char* same[] = {"plain mode 0",     "plain mode 1",     "plain mode 11",   "plain mode 12",
+                          "plain mode 20",    "plain mode 21",    "enlarged mode 0", "enlarged mode 1",
+                          "enlarged mode 11", "enlarged mode 12", "reduced mode 20", "fill blend 0",
                           "lines blend 0",    "lines blend 3"};
     const auto drawings = AllDrawings();
     for (const char* name : same)
         for (uint32_t colour : kColours)
-            EXPECT_EQ(RunOn(Bank::Plain, drawings.at(name), colour, 5), RunOn(Bank::SSE, drawings.at(name), colour, 5))
+            EXPECT_EQ(RunOn(Bank::Plain, drawings.at(name), colour, 5),
+                      RunOn(Bank::SSE, drawings.at(name), colour, 5))
                 << name << " colour " << Hex(colour);
 }
 
@@ -182,9 +186,10 @@ TEST_F(BlitAgreement, AcceleratedArithmeticOnEveryChannelValue) {
             BlitPlainRect(p, mode);
             for (int y = 0; y < 13; ++y)
                 for (int x = 0; x < 45; ++x)
-                    ASSERT_EQ(Hex(s.dst.Get(x, y)), Hex(AccelReference(mode, s.src32.Get(x, y), before.Get(x, y), colour)))
+                    ASSERT_EQ(Hex(s.dst.Get(x, y)),
+                              Hex(AccelReference(mode, s.src32.Get(x, y), before.Get(x, y), colour)))
                         << "mode " << mode << " colour " << Hex(colour) << " at " << x << "," << y;
         }
 }
 
-} // namespace
+}  // namespace

@@ -77,7 +77,8 @@ TEST_F(BlitClip, EqualSizeBlitsWriteExactlyTheVisiblePart) {
                 else
                     p.clipLeft = c.cl, p.clipTop = c.ct, p.clipRight = c.cr, p.clipBottom = c.cb;
                 BlitPlainRect(p, palette ? 11 : 0);
-                const std::string where = std::string(BankName(bank)) + (palette ? " 8-bit: " : " 32-bit: ") + c.what;
+                const std::string where =
+                    std::string(BankName(bank)) + (palette ? " 8-bit: " : " 32-bit: ") + c.what;
                 ASSERT_TRUE(dst.GuardsIntact()) << where;
                 for (int32_t y = 0; y < dst.height; ++y)
                     for (int32_t x = 0; x < dst.width; ++x) {
@@ -97,7 +98,8 @@ TEST_F(BlitClip, ClippedStretchKeepsTheSamplePositions) {
     struct Stretch {
         int32_t sx, sy, sw, sh, dw, dh;
     };
-    const Stretch stretches[] = {{0, 0, 5, 4, 13, 9}, {1, 1, 3, 3, 11, 7}, {0, 0, 5, 4, 3, 2}, {2, 0, 3, 4, 7, 10}};
+    const Stretch stretches[] = {
+        {0, 0, 5, 4, 13, 9}, {1, 1, 3, 3, 11, 7}, {0, 0, 5, 4, 3, 2}, {2, 0, 3, 4, 7, 10}};
     const int32_t windows[][4] = {{3, 2, 20, 20}, {0, 0, 4, 3}, {5, 4, 9, 6}, {1, 1, 2, 2}};
     for (Bank bank : {Bank::Plain, Bank::SSE}) {
         UseBank(bank);
@@ -115,8 +117,8 @@ TEST_F(BlitClip, ClippedStretchKeepsTheSamplePositions) {
                     for (int32_t x = 0; x < 16; ++x) {
                         const bool in = x >= w[0] && x < w[2] && y >= w[1] && y < w[3];
                         ASSERT_EQ(Hex(cut.Get(x, y)), Hex(in ? whole.Get(x, y) : kUntouched))
-                            << BankName(bank) << " stretch " << s.sw << "x" << s.sh << "->" << s.dw << "x" << s.dh
-                            << " window " << w[0] << "," << w[1] << " at " << x << "," << y;
+                            << BankName(bank) << " stretch " << s.sw << "x" << s.sh << "->" << s.dw << "x"
+                            << s.dh << " window " << w[0] << "," << w[1] << " at " << x << "," << y;
                     }
             }
         }
@@ -134,7 +136,11 @@ TEST_F(BlitClip, StretchedSourcePartlyOutsideTheRenderSource) {
     };
     // 2 -> 4: samples at 0.25, 0.75, 1.25, 1.75 source columns from sx.
     const Case cases[] = {
-        {"starting one column left of the source", -1, 2, 4, {kUntouched, kUntouched, Code(0, 0), Code(0, 0)}},
+        {"starting one column left of the source",
+         -1,
+         2,
+         4,
+         {kUntouched, kUntouched, Code(0, 0), Code(0, 0)}},
         {"ending one column right of the source", 7, 2, 4, {Code(7, 0), Code(7, 0), kUntouched, kUntouched}},
         {"reduced, half outside on the left", -4, 8, 4, {kUntouched, kUntouched, Code(1, 0), Code(3, 0)}},
     };
@@ -155,9 +161,11 @@ TEST_F(BlitClip, StretchedSourcePartlyOutsideTheRenderSource) {
                 for (int x = 0; x < 4; ++x) {
                     uint32_t got = dst.Get(x, 0);
                     if (filtered && c.expected[x] != kUntouched)
-                        EXPECT_NE(got, kUntouched) << BankName(bank) << " filtered " << c.what << " pixel " << x;
+                        EXPECT_NE(got, kUntouched)
+                            << BankName(bank) << " filtered " << c.what << " pixel " << x;
                     else
-                        EXPECT_EQ(Hex(got), Hex(c.expected[x])) << BankName(bank) << " " << c.what << " pixel " << x;
+                        EXPECT_EQ(Hex(got), Hex(c.expected[x]))
+                            << BankName(bank) << " " << c.what << " pixel " << x;
                 }
             }
         }
@@ -183,18 +191,18 @@ TEST_F(BlitClip, MissingPicturesOrZeroSizesDrawNothing) {
     Picture dst(4, 4);
     dst.Fill(kUntouched);
     BlitParams p = MakeBlit(dst, src, 0, 0, 0, 0, 4, 4, 0, 4);
-    BlitStretchRect(p, 0); // zero destination width
+    BlitStretchRect(p, 0);  // zero destination width
     p = MakeBlit(dst, src, 0, 0, 0, 0, 0, 4, 4, 4);
-    BlitStretchRect(p, 0); // zero source width
+    BlitStretchRect(p, 0);  // zero source width
     p = MakeBlit(dst, src, 0, 0, 0, 0, 4, 4, 4, 4);
     p.srcPixels = nullptr;
     BlitPlainRect(p, 0);
     p = MakeBlit(dst, src, 0, 0, 0, 0, 4, 4, 4, 4);
-    p.dstSurfaceWidth = 0; // a destination without size takes nothing
+    p.dstSurfaceWidth = 0;  // a destination without size takes nothing
     BlitPlainRect(p, 0);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             ASSERT_EQ(dst.Get(x, y), kUntouched);
 }
 
-} // namespace
+}  // namespace

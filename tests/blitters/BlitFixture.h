@@ -29,7 +29,7 @@ inline bool UseBank(Bank b) {
     uint32_t word = 0;
     bool avx2 = false;
     switch (b) {
-    case Bank::Plain: word = kBlitCpuFXSR | kBlitCpuSSE; break; // NoMMX: SSE alone selects nothing
+    case Bank::Plain: word = kBlitCpuFXSR | kBlitCpuSSE; break;  // NoMMX: SSE alone selects nothing
     case Bank::MMX: word = kBlitCpuMMX | kBlitCpuFXSR; break;
     case Bank::SSE: word = kBlitCpuMMX | kBlitCpuFXSR | kBlitCpuSSE; break;
     case Bank::AVX2:
@@ -57,7 +57,7 @@ struct Picture {
     int32_t bpp = 4;
     uint32_t pitch = 0;
     std::vector<uint8_t> bytes;
-    std::vector<uint32_t> palette; // 8-bit pictures
+    std::vector<uint32_t> palette;  // 8-bit pictures
 
     Picture() = default;
     Picture(int32_t w, int32_t h, int32_t bytesPerPixel = 4, uint32_t extraPitch = 0)
@@ -76,7 +76,9 @@ struct Picture {
         std::memcpy(&v, Pixels() + size_t(y) * pitch + 4 * size_t(x), 4);
         return v;
     }
-    void Set(int32_t x, int32_t y, uint32_t v) { std::memcpy(Pixels() + size_t(y) * pitch + 4 * size_t(x), &v, 4); }
+    void Set(int32_t x, int32_t y, uint32_t v) {
+        std::memcpy(Pixels() + size_t(y) * pitch + 4 * size_t(x), &v, 4);
+    }
     uint8_t Index(int32_t x, int32_t y) const { return Pixels()[size_t(y) * pitch + size_t(x)]; }
     void SetIndex(int32_t x, int32_t y, uint8_t v) { Pixels()[size_t(y) * pitch + size_t(x)] = v; }
     void Fill(uint32_t v) {

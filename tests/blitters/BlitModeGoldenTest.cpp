@@ -13,12 +13,12 @@ struct ModeCase {
     const char* what;
 };
 
-constexpr uint32_t S = 0xB4C86432; // A 180, R 200, G 100, B 50
-constexpr uint32_t D = 0x401E96FA; // A 64, R 30, G 150, B 250
-constexpr uint32_t T = 0x80FF8040; // tinted, translucent
+constexpr uint32_t S = 0xB4C86432;  // A 180, R 200, G 100, B 50
+constexpr uint32_t D = 0x401E96FA;  // A 64, R 30, G 150, B 250
+constexpr uint32_t T = 0x80FF8040;  // tinted, translucent
 constexpr uint32_t W = 0xFFFFFFFF;
-constexpr uint32_t TW = 0x80FFFFFF; // translucent white
-constexpr uint32_t OT = 0xFF408020; // opaque tint
+constexpr uint32_t TW = 0x80FFFFFF;  // translucent white
+constexpr uint32_t OT = 0xFF408020;  // opaque tint
 constexpr uint32_t KEY = 0x00123456;
 
 const ModeCase kModeCases[] = {
@@ -96,7 +96,8 @@ TEST_F(BlitModeGolden, EqualSizeBlitsGiveTheGoldenPixels) {
                 BlitPlainRect(p, mode);
                 // The double multiplies from a palette copy the palette entry.
                 uint32_t expected = mode >= kBlitPaletteDoubleMultiplyTint ? mc.s : Expected(mc, bank);
-                ExpectAll(dst, expected, std::string(BankName(bank)) + " mode " + std::to_string(mode) + ": " + mc.what);
+                ExpectAll(dst, expected,
+                          std::string(BankName(bank)) + " mode " + std::to_string(mode) + ": " + mc.what);
             }
         }
     }
@@ -117,7 +118,9 @@ TEST_F(BlitModeGolden, StretchedBlitsUseTheSameArithmetic) {
                 p.colorKey = KEY;
                 BlitStretchRect(p, mode);
                 uint32_t expected = mode >= kBlitPaletteDoubleMultiplyTint ? mc.s : Expected(mc, bank);
-                ExpectAll(dst, expected, std::string(BankName(bank)) + " stretch mode " + std::to_string(mode) + ": " + mc.what);
+                ExpectAll(dst, expected,
+                          std::string(BankName(bank)) + " stretch mode " + std::to_string(mode) + ": " +
+                              mc.what);
             }
         }
     }
@@ -135,7 +138,7 @@ TEST_F(BlitModeGolden, KeyedBlitSkipsExactlyTheKeyPixels) {
         Picture dst(6, 1);
         dst.Fill(0x11111111);
         BlitParams p = MakeBlit(dst, src, 0, 0, 0, 0, 6, 1, 6, 1);
-        p.colorKey = 0xAB123456; // only the 24 colour bits count
+        p.colorKey = 0xAB123456;  // only the 24 colour bits count
         BlitPlainRect(p, kBlitKeyed);
         const uint32_t expected[6] = {0x11111111, 0xFF123456, 0x00123457, 0x80123456, 0x11111111, 0xFFFFFFFF};
         for (int x = 0; x < 6; ++x)
@@ -152,7 +155,7 @@ struct AlphaMapCase {
 };
 
 const AlphaMapCase kAlphaMapCases[] = {
-    {0xFFC86432, 0, D, W, 0x401E96FA, 0x401E96FA}, // m = 0 leaves d
+    {0xFFC86432, 0, D, W, 0x401E96FA, 0x401E96FA},  // m = 0 leaves d
     // R: (200 * 200 >> 8) + (55 * 30 >> 8) = 156 + 6; accelerated uses the palette entry with
     // alpha 200, scaled by c: s' = (200, 199, 99, 49), blended by 200.
     {0xFFC86432, 200, D, W, 0xFFA26E5C, 0xA8A16E5D},
@@ -192,7 +195,7 @@ TEST_F(BlitModeGolden, AlphaMapFollowsTheSourcePosition) {
     src.palette[1] = 0xFF0000FF;
     src.FillIndex(1);
     Picture map(4, 4, 1);
-    map.SetIndex(2, 3, 255); // only one map byte lets the source through
+    map.SetIndex(2, 3, 255);  // only one map byte lets the source through
     Picture dst(4, 4);
     dst.Fill(0xFF000000);
     BlitParams p = MakeBlit(dst, src, 1, 1, 0, 0, 3, 3, 3, 3);
@@ -203,4 +206,4 @@ TEST_F(BlitModeGolden, AlphaMapFollowsTheSourcePosition) {
             EXPECT_EQ(Hex(dst.Get(x, y)), Hex(x == 1 && y == 2 ? 0xFF0000FE : 0xFF000000)) << x << "," << y;
 }
 
-} // namespace
+}  // namespace

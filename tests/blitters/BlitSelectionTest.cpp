@@ -54,7 +54,7 @@ TEST(SelectFillKind, KindFromBlendModeAndColour) {
     EXPECT_EQ(SelectFillKind(0, 0xFF102030), kFillSolid);
     EXPECT_EQ(SelectFillKind(1, 0xFF102030), kFillSolid);
     EXPECT_EQ(SelectFillKind(1, 0xFE102030), kFillAlpha);
-    EXPECT_EQ(SelectFillKind(9, 0x00102030), kFillAlpha); // unknown blends: opaque or alpha form
+    EXPECT_EQ(SelectFillKind(9, 0x00102030), kFillAlpha);  // unknown blends: opaque or alpha form
 }
 
 class BankChoice : public BlitterTest {};
@@ -71,12 +71,13 @@ TEST_F(BankChoice, FeatureWordPicksTheVersions) {
     uint32_t mmx = kBlitCpuMMX;
     InitBlitterBanks(mmx, false);
     const BlitVersion plainWithMMX[kBlitModeCount] = {
-        kBlitMMX, kBlitPlain, kBlitMMX, kBlitMMX, kBlitMMX, kBlitMMX, kBlitMMX, kBlitMMX,
-        kBlitMMX, kBlitMMX,   kBlitMMX, kBlitPlain, kBlitPlain, kBlitMMX, kBlitMMX, kBlitMMX,
-        kBlitMMX, kBlitMMX,   kBlitMMX, kBlitMMX, kBlitPlain, kBlitPlain};
+        kBlitMMX, kBlitPlain, kBlitMMX, kBlitMMX,   kBlitMMX,   kBlitMMX,  kBlitMMX, kBlitMMX,
+        kBlitMMX, kBlitMMX,   kBlitMMX, kBlitPlain, kBlitPlain, kBlitMMX,  kBlitMMX, kBlitMMX,
+        kBlitMMX, kBlitMMX,   kBlitMMX, kBlitMMX,   kBlitPlain, kBlitPlain};
     for (int m = 0; m < kBlitModeCount; ++m) {
         EXPECT_EQ(GetPlainBlitVersion(m), plainWithMMX[m]) << "plain mode " << m;
-        EXPECT_EQ(GetStretchBlitVersion(m), m == 0 || m == 1 || m == 11 || m == 12 || m >= 20 ? kBlitPlain : kBlitMMX)
+        EXPECT_EQ(GetStretchBlitVersion(m),
+                  m == 0 || m == 1 || m == 11 || m == 12 || m >= 20 ? kBlitPlain : kBlitMMX)
             << "stretch mode " << m;
     }
     EXPECT_EQ(GetAlphaMapBlitVersion(), kBlitMMX);
@@ -91,18 +92,18 @@ TEST_F(BankChoice, FeatureWordPicksTheVersions) {
     InitBlitterBanks(sse, false);
     EXPECT_EQ(sse, kBlitCpuMMX | kBlitCpuFXSR | kBlitCpuSSE);
     const BlitVersion plainWithSSE[kBlitModeCount] = {
-        kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE,   kBlitSSE,
-        kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitMMX,   kBlitMMX,
+        kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE,   kBlitSSE,  kBlitSSE, kBlitSSE,
+        kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE,   kBlitSSE,  kBlitMMX, kBlitMMX,
         kBlitSSE, kBlitSSE, kBlitSSE, kBlitSSE, kBlitPlain, kBlitPlain};
     for (int m = 0; m < kBlitModeCount; ++m) {
         EXPECT_EQ(GetPlainBlitVersion(m), plainWithSSE[m]) << "plain mode " << m;
         EXPECT_EQ(GetStretchBlitVersion(m), kBlitSSE) << "stretch mode " << m;
     }
-    EXPECT_EQ(GetAlphaMapBlitVersion(), kBlitMMX); // keeps the MMX version
+    EXPECT_EQ(GetAlphaMapBlitVersion(), kBlitMMX);  // keeps the MMX version
     EXPECT_EQ(GetFilteredBlitVersion(8), kBlitSSE);
-    EXPECT_EQ(GetFilteredBlitVersion(3), kBlitPlain); // only 0, 8, 9, 10 are filtered
+    EXPECT_EQ(GetFilteredBlitVersion(3), kBlitPlain);  // only 0, 8, 9, 10 are filtered
     EXPECT_EQ(GetRectFillVersion(kFillSolid), kBlitSSE);
-    EXPECT_EQ(GetLineVersion(kFillMultiply), kBlitMMX); // lines have no SSE versions
+    EXPECT_EQ(GetLineVersion(kFillMultiply), kBlitMMX);  // lines have no SSE versions
 }
 
 // SSE is kept only together with FXSR; without MMX (gl.cfg NoMMX) every bank runs plain,
@@ -149,10 +150,10 @@ TEST_F(BankChoice, BlitterForTheSizes) {
     // filtering mixes a quarter of column 1 into it.
     EXPECT_EQ(Hex(run(0, false, 4, 1)), Hex(0xFF000000));
     EXPECT_EQ(Hex(run(0, true, 4, 1)), Hex(0xFF3F3F3F));
-    EXPECT_EQ(Hex(run(1, true, 4, 1)), Hex(0xFF000000)); // keyed blits are never filtered
-    EXPECT_EQ(Hex(run(0, true, 4, 1, 2)), Hex(0xFF000000)); // reduced vertically: nearest
-    EXPECT_EQ(Hex(run(22, false, 2, 1)), Hex(0x12345678));  // no such mode: nothing drawn
-    EXPECT_EQ(Hex(run(0, true, 2, 1)), Hex(0xFF000000));    // equal size: plain blit
+    EXPECT_EQ(Hex(run(1, true, 4, 1)), Hex(0xFF000000));     // keyed blits are never filtered
+    EXPECT_EQ(Hex(run(0, true, 4, 1, 2)), Hex(0xFF000000));  // reduced vertically: nearest
+    EXPECT_EQ(Hex(run(22, false, 2, 1)), Hex(0x12345678));   // no such mode: nothing drawn
+    EXPECT_EQ(Hex(run(0, true, 2, 1)), Hex(0xFF000000));     // equal size: plain blit
 }
 
-} // namespace
+}  // namespace

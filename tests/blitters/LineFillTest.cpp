@@ -80,7 +80,8 @@ TEST_F(Lines, WalkedPixels) {
         UseBank(bank);
         for (const Case& c : cases) {
             Picture dummy(1, 1);
-            EXPECT_EQ(DrawOn(8, 8, MakeLine(dummy, c.x1, c.y1, c.x2, c.y2)), c.pixels) << BankName(bank) << " " << c.what;
+            EXPECT_EQ(DrawOn(8, 8, MakeLine(dummy, c.x1, c.y1, c.x2, c.y2)), c.pixels)
+                << BankName(bank) << " " << c.what;
         }
     }
 }
@@ -98,7 +99,8 @@ TEST_F(Lines, EndPointOrderDoesNotMatter) {
 // Clipped lines draw exactly the pixels of the unclipped walk that lie in the window: the
 // accumulator is carried over the skipped pixels at both ends and across either axis.
 TEST_F(Lines, ClippedLineIsTheWalkInsideTheWindow) {
-    const int32_t windows[][4] = {{4, 3, 13, 11}, {0, 5, 20, 6}, {7, 0, 8, 20}, {2, 2, 18, 16}, {9, 9, 11, 12}};
+    const int32_t windows[][4] = {
+        {4, 3, 13, 11}, {0, 5, 20, 6}, {7, 0, 8, 20}, {2, 2, 18, 16}, {9, 9, 11, 12}};
     WordSequence seq(42);
     Picture dummy(1, 1);
     for (Bank bank : {Bank::Plain, Bank::MMX}) {
@@ -134,8 +136,8 @@ TEST_F(Lines, LinesOutsideOrBesideTheWindowDrawNothing) {
     UseBank(Bank::Plain);
     Picture dummy(1, 1);
     const int32_t window[4] = {2, 2, 6, 6};
-    EXPECT_TRUE(DrawOn(8, 8, MakeLine(dummy, 0, 3, 3, 0), window).empty()); // beside the corner
-    EXPECT_TRUE(DrawOn(8, 8, MakeLine(dummy, 0, 0, 7, 1), window).empty()); // above
+    EXPECT_TRUE(DrawOn(8, 8, MakeLine(dummy, 0, 3, 3, 0), window).empty());  // beside the corner
+    EXPECT_TRUE(DrawOn(8, 8, MakeLine(dummy, 0, 0, 7, 1), window).empty());  // above
     EXPECT_TRUE(DrawOn(8, 8, MakeLine(dummy, 6, 0, 6, 7), window).empty());  // right of it
     // With the clip switch off the picture's own edges still cut the line.
     EXPECT_EQ(DrawOn(4, 4, MakeLine(dummy, -3, 1, 6, 1)), (PixelSet{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
@@ -216,9 +218,10 @@ TEST_F(Fills, PixelOperations) {
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 39; ++x) {
                     const bool in = x >= 1 && x < 38 && y >= 1 && y < 3;
-                    EXPECT_EQ(Hex(dst.Get(x, y)), Hex(in ? (IsAccelerated(bank) ? ic.fillAccel : ic.fillPlain) : ic.d))
-                        << BankName(bank) << " blend " << int(ic.blend) << " colour " << Hex(ic.c) << " at " << x << ","
-                        << y;
+                    EXPECT_EQ(Hex(dst.Get(x, y)),
+                              Hex(in ? (IsAccelerated(bank) ? ic.fillAccel : ic.fillPlain) : ic.d))
+                        << BankName(bank) << " blend " << int(ic.blend) << " colour " << Hex(ic.c) << " at "
+                        << x << "," << y;
                 }
         }
     }
@@ -268,10 +271,11 @@ TEST_F(Fills, ClippedToWindowAndPicture) {
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 8; ++x) {
                     const bool in = x >= c.el && x < c.er && y >= c.et && y < c.eb;
-                    EXPECT_EQ(dst.Get(x, y), in ? kInk : kBack) << BankName(bank) << " " << c.what << " " << x << "," << y;
+                    EXPECT_EQ(dst.Get(x, y), in ? kInk : kBack)
+                        << BankName(bank) << " " << c.what << " " << x << "," << y;
                 }
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,12 +16,12 @@ TEST_F(StretchSampling, NearestSourceColumns) {
         std::vector<int32_t> columns;
     };
     const Case cases[] = {
-        {2, 4, {0, 0, 1, 1}},              // start 0.25, step 0.5
-        {4, 2, {1, 3}},                    // start 1.0, step 2.0
-        {3, 7, {0, 0, 1, 1, 1, 2, 2}},     // step 28086
+        {2, 4, {0, 0, 1, 1}},           // start 0.25, step 0.5
+        {4, 2, {1, 3}},                 // start 1.0, step 2.0
+        {3, 7, {0, 0, 1, 1, 1, 2, 2}},  // step 28086
         {1, 3, {0, 0, 0}},
-        {5, 3, {0, 2, 4}},                 // step 109226, start 54613
-        {6, 6, {0, 1, 2, 3, 4, 5}},        // the stretching bank at equal size walks 1:1
+        {5, 3, {0, 2, 4}},           // step 109226, start 54613
+        {6, 6, {0, 1, 2, 3, 4, 5}},  // the stretching bank at equal size walks 1:1
     };
     for (Bank bank : {Bank::Plain, Bank::MMX, Bank::SSE}) {
         UseBank(bank);
@@ -52,8 +52,8 @@ TEST_F(StretchSampling, NearestSourceRowsFromAnOffset) {
     for (int32_t y = 0; y < 6; ++y)
         src.Set(0, y, 0xFF000000u + uint32_t(y));
     Picture dst(1, 8);
-    BlitStretchRect(MakeBlit(dst, src, 0, 2, 0, 0, 1, 3, 1, 8), 0); // rows 2..4 onto 8 rows
-    const uint32_t rows[8] = {2, 2, 2, 3, 3, 4, 4, 4};                 // step 24576, start 12288
+    BlitStretchRect(MakeBlit(dst, src, 0, 2, 0, 0, 1, 3, 1, 8), 0);  // rows 2..4 onto 8 rows
+    const uint32_t rows[8] = {2, 2, 2, 3, 3, 4, 4, 4};               // step 24576, start 12288
     for (int32_t y = 0; y < 8; ++y)
         EXPECT_EQ(dst.Get(0, y), 0xFF000000u + rows[y]) << y;
 }
@@ -112,8 +112,10 @@ TEST_F(FilteredSampling, QuarterPositionsAndEdgeClamp) {
 // (11366 + (-7373 * 16383 >> 15)) >> 6 = 119.
 TEST_F(FilteredSampling, PlainAndAcceleratedLowBits) {
     const Picture src = Source2x2(0xD7D7D7D7, 0x4A4A4A4A, 0x1C1C1C1C, 0x10101010);
-    const uint32_t plainRows[2][6] = {{0x9E, 0x78, 0x51, 0x3E, 0x3E, 0x3E}, {0x5C, 0x47, 0x31, 0x27, 0x27, 0x27}};
-    const uint32_t accelRows[2][6] = {{0x9E, 0x77, 0x51, 0x3E, 0x3E, 0x3E}, {0x5C, 0x46, 0x31, 0x27, 0x27, 0x27}};
+    const uint32_t plainRows[2][6] = {{0x9E, 0x78, 0x51, 0x3E, 0x3E, 0x3E},
+                                      {0x5C, 0x47, 0x31, 0x27, 0x27, 0x27}};
+    const uint32_t accelRows[2][6] = {{0x9E, 0x77, 0x51, 0x3E, 0x3E, 0x3E},
+                                      {0x5C, 0x46, 0x31, 0x27, 0x27, 0x27}};
     const uint32_t lowerRows[6] = {0x1A, 0x16, 0x12, 0x10, 0x10, 0x10};
     for (Bank bank : AllBanks()) {
         if (!UseBank(bank))
@@ -136,7 +138,9 @@ TEST_F(FilteredSampling, MultiplyModesAfterFiltering) {
         int mode;
         uint32_t plain, accel;
     };
-    const Case cases[] = {{0, 0xB4C86432, 0xB4C86432}, {8, 0xFF173A30, 0x2D173A30}, {9, 0xFF2E7460, 0x5A2E7561},
+    const Case cases[] = {{0, 0xB4C86432, 0xB4C86432},
+                          {8, 0xFF173A30, 0x2D173A30},
+                          {9, 0xFF2E7460, 0x5A2E7561},
                           {10, 0xFF2E7460, 0x5A2E7561}};
     for (Bank bank : AllBanks()) {
         if (!UseBank(bank))
@@ -166,7 +170,7 @@ TEST_F(FilteredSampling, ClippedFilterKeepsThePositions) {
     for (Bank bank : {Bank::Plain, Bank::SSE}) {
         UseBank(bank);
         Picture whole(12, 12);
-        BlitFilteredRect(MakeBlit(whole, src, 0, 0, 0, 0, 3, 3, 12, 12), 0); // step 16384: even
+        BlitFilteredRect(MakeBlit(whole, src, 0, 0, 0, 0, 3, 3, 12, 12), 0);  // step 16384: even
         Picture cut(12, 12);
         cut.Fill(0x5A5A5A5A);
         BlitParams p = MakeBlit(cut, src, 0, 0, 0, 0, 3, 3, 12, 12);
@@ -181,4 +185,4 @@ TEST_F(FilteredSampling, ClippedFilterKeepsThePositions) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,10 +2,10 @@
 // pixels out; and the start-up choice of blitter versions.
 #include "BlitFixture.h"
 
+#include "pixmoor/Library.h"
 #include "pixmoor/device2d/clip/Clipping.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/Library.h"
 #include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/texture/MemoryTextureDraw.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
@@ -111,7 +111,7 @@ TEST_F(TextureDraw, ResultsWithoutSourceOrVisibleArea) {
     CBlankTexture eight;
     eight.Create(4, 4, TEXF_PALETTIZED);
     EXPECT_EQ(eight.DrawBitmapRect(0, 0, 0, 0, 2, 2, 2, 2), 0) << "8-bit destination";
-    CMemoryTexture empty; // no pixels: its lock fails
+    CMemoryTexture empty;  // no pixels: its lock fails
     CurrentDrawState().renderSource = &empty;
     EXPECT_EQ(dst->DrawBitmapRect(0, 0, 0, 0, 2, 2, 2, 2), 0) << "source lock fails";
 }
@@ -168,7 +168,7 @@ TEST_F(TextureDraw, FilteringFlagFiltersEnlargements) {
 
 TEST_F(TextureDraw, AlphaMapBlit) {
     CBlankTexture src, map;
-    src.Create(2, 1, TEXF_PALETTIZED); // grey ramp palette: index k is 0xFF000000 + k * 0x010101
+    src.Create(2, 1, TEXF_PALETTIZED);  // grey ramp palette: index k is 0xFF000000 + k * 0x010101
     map.Create(2, 1, TEXF_PALETTIZED);
     TextureLockRecord rs{}, rm{};
     ASSERT_NE(src.Lock(&rs, LOCK_WRITE), 0);
@@ -183,8 +183,8 @@ TEST_F(TextureDraw, AlphaMapBlit) {
     UseBank(Bank::Plain);
     auto dst = Filled(2, 1, 0xFF000000);
     dst->DrawBitmapRectAlphaMap(reinterpret_cast<intptr_t>(&map), 0, 0, 0, 0, 2, 1, 2, 1);
-    EXPECT_EQ(Hex(At(dst.get(), 0, 0)), Hex(0xFFC7C7C7)); // 255 * 200 >> 8 = 199
-    EXPECT_EQ(Hex(At(dst.get(), 1, 0)), Hex(0xFF000000)); // map byte 0 keeps d
+    EXPECT_EQ(Hex(At(dst.get(), 0, 0)), Hex(0xFFC7C7C7));  // 255 * 200 >> 8 = 199
+    EXPECT_EQ(Hex(At(dst.get(), 1, 0)), Hex(0xFF000000));  // map byte 0 keeps d
 
     // A map of another size draws nothing.
     CBlankTexture wide;
@@ -208,7 +208,7 @@ TEST_F(TextureDraw, CopyFromRenderSourceConvertsAndClips) {
 
     auto dst = Filled(4, 3, 0);
     EXPECT_EQ(dst->CopyFromRenderSource(1, 0, 0, 1, 2, 2, 0), 0);
-    EXPECT_EQ(Hex(At(dst.get(), 0, 1)), Hex(0xFF0B0B0B)); // the palette entry of index 11
+    EXPECT_EQ(Hex(At(dst.get(), 0, 1)), Hex(0xFF0B0B0B));  // the palette entry of index 11
     EXPECT_EQ(Hex(At(dst.get(), 1, 2)), Hex(0xFF161616));
     EXPECT_EQ(At(dst.get(), 2, 1), 0u);
     EXPECT_EQ(At(dst.get(), 0, 0), 0u);
@@ -241,7 +241,7 @@ TEST_F(TextureDraw, CopyAllDrawsUntintedAndRestoresTheColour) {
 TEST_F(TextureDraw, LinesRoundTheirEndsAndFollowTheClip) {
     auto dst = Filled(6, 6, 0);
     CurrentDrawState().constantColor = 0xFFFFFFFF;
-    dst->DrawLine(0.4f, 1.6f, 4.5f, 1.5f); // (0, 2) - (4, 2): halves go to the even neighbour
+    dst->DrawLine(0.4f, 1.6f, 4.5f, 1.5f);  // (0, 2) - (4, 2): halves go to the even neighbour
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(At(dst.get(), x, 2), x <= 4 ? 0xFFFFFFFFu : 0u) << x;
 
@@ -260,8 +260,8 @@ TEST_F(TextureDraw, FillsUseTheBlendModeAndClearIgnoresIt) {
     dod_Set2dClippingMode(CLIP_RECT);
     dod_SetClipRect_4i(0, 0, 2, 4);
     dst->FillSolidRect(0, 0, 4, 1);
-    EXPECT_EQ(Hex(At(dst.get(), 1, 0)), Hex(0x201D4B3E)); // accelerated multiply of all channels
-    EXPECT_EQ(Hex(At(dst.get(), 2, 0)), Hex(0x401E96FA)); // outside the clip rectangle
+    EXPECT_EQ(Hex(At(dst.get(), 1, 0)), Hex(0x201D4B3E));  // accelerated multiply of all channels
+    EXPECT_EQ(Hex(At(dst.get(), 2, 0)), Hex(0x401E96FA));  // outside the clip rectangle
 
     dst->Clear(1, 0xFF112233, 1.0f);
     for (int y = 0; y < 4; ++y)
@@ -270,7 +270,7 @@ TEST_F(TextureDraw, FillsUseTheBlendModeAndClearIgnoresIt) {
     EXPECT_EQ(CurrentDrawState().blendMode, 2);
     EXPECT_EQ(dod_Get2dClippingMode(), CLIP_RECT);
     EXPECT_EQ(CurrentDrawState().constantColor, 0x80FF8040u);
-    dst->Clear(0, 0xFF000000, 1.0f); // without flag 0x1 nothing is filled
+    dst->Clear(0, 0xFF000000, 1.0f);  // without flag 0x1 nothing is filled
     EXPECT_EQ(At(dst.get(), 0, 0), 0xFF112233u);
 }
 
@@ -291,7 +291,7 @@ TEST_F(TextureDraw, StartUpChoosesTheBanksFromTheFeatureWord) {
     EXPECT_EQ(GetPlainBlitVersion(2), kBlitSSE);
     EXPECT_EQ(GetPlainBlitVersion(14), kBlitMMX);
 
-    g_CpuFeatures = kCpuMMX | kCpuSSE; // SSE without FXSR is dropped
+    g_CpuFeatures = kCpuMMX | kCpuSSE;  // SSE without FXSR is dropped
     InitBlitters();
     EXPECT_EQ(g_CpuFeatures, kCpuMMX);
     EXPECT_EQ(GetPlainBlitVersion(2), kBlitMMX);
@@ -308,4 +308,4 @@ TEST_F(TextureDraw, StartUpChoosesTheBanksFromTheFeatureWord) {
     g_CpuFeatures = saved;
 }
 
-} // namespace
+}  // namespace

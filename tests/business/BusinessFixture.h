@@ -44,7 +44,8 @@ protected:
     // Thresholds of every good at 10000 x (1, 2, 3, 4).
     static void SetThresholds(CTown& town, int32_t unit = 10000) {
         for (int g = 0; g < kGoodsCount; ++g)
-            for (int k = 0; k < 4; ++k) town.m_thresholds[g][k] = (k + 1) * unit;
+            for (int k = 0; k < 4; ++k)
+                town.m_thresholds[g][k] = (k + 1) * unit;
     }
 
     static void SetCitizens(CTown& town, int32_t rich, int32_t wealthy, int32_t poor, int32_t beggars) {
@@ -57,6 +58,7 @@ protected:
 
     // Human (0) or computer (1) traders 0..n-1.
     static void AddTraders(int n, uint16_t flags) {
-        for (int i = 0; i < n; ++i) g_World.AddTrader(static_cast<uint8_t>(i % kTownCount), flags, 0, 0);
+        for (int i = 0; i < n; ++i)
+            g_World.AddTrader(static_cast<uint8_t>(i % kTownCount), flags, 0, 0);
     }
 };

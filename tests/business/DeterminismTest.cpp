@@ -9,10 +9,10 @@
 
 #include "common/ByteIO.h"
 #include "common/GameTime.h"
-#include "kvdriver/DemoRun.h"
-#include "kvdriver/DemoWorld.h"
 #include "common/Random.h"
 #include "fleet/Fleet.h"
+#include "kvdriver/DemoRun.h"
+#include "kvdriver/DemoWorld.h"
 #include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/Town.h"
@@ -78,14 +78,17 @@ TEST(Determinism, DigestCoversEverySection) {
     };
     const uint16_t business = g_World.GetKontor(0)->m_firstBusiness;
     ASSERT_LT(business, g_World.GetBusinessPoolSize());
-    changes("office business", [&](int d) { g_World.GetBusiness(business)->m_workers += static_cast<uint16_t>(d); });
+    changes("office business",
+            [&](int d) { g_World.GetBusiness(business)->m_workers += static_cast<uint16_t>(d); });
     changes("trader", [&](int d) { g_World.GetTrader(g_World.GetTraderCount() - 1)->m_accounts[21] += d; });
     changes("world clock", [&](int d) { g_World.m_tick += static_cast<uint32_t>(d); });
     changes("first town", [&](int d) { g_Towns[0].m_goods.m_stock[GOOD_GRAIN] += d; });
-    changes("town business", [&](int d) { g_Towns[19].m_businesses[20].m_favouredCapacity += static_cast<uint16_t>(d); });
+    changes("town business",
+            [&](int d) { g_Towns[19].m_businesses[20].m_favouredCapacity += static_cast<uint16_t>(d); });
     changes("goods under way", [&](int d) { g_GoodsEnRoute[19][23] += d; });
     changes("ship cargo", [&](int d) { g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] += 200 * d; });
-    changes("random generator", [&](int d) { g_SimRandom.Seed(g_SimRandom.State() + static_cast<uint32_t>(d)); });
+    changes("random generator",
+            [&](int d) { g_SimRandom.Seed(g_SimRandom.State() + static_cast<uint32_t>(d)); });
 }
 
 // A world saved and loaded again goes on exactly as the original would.
@@ -102,17 +105,21 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
     ByteReader in(saved);
     std::string error;
     ASSERT_TRUE(g_World.Load(in, CWorld::kSaveVersion, &error)) << error;
-    for (CTown& town : g_Towns) ASSERT_TRUE(town.Load(in, CWorld::kSaveVersion));
+    for (CTown& town : g_Towns)
+        ASSERT_TRUE(town.Load(in, CWorld::kSaveVersion));
     for (auto& town : g_GoodsEnRoute)
-        for (int32_t& amount : town) amount = in.I32();
+        for (int32_t& amount : town)
+            amount = in.I32();
     ASSERT_TRUE(in.Ok());
     EXPECT_EQ(in.Pos(), saved.size());
     // Loading links each extra record at the head of its town's list, so the lists come back
     // reversed; turned round here, everything else must come back byte for byte.
-    for (CTown& town : g_Towns) town.m_extraRecords.reverse();
+    for (CTown& town : g_Towns)
+        town.m_extraRecords.reverse();
     const std::vector<uint8_t> again = SaveWorldState();
     ASSERT_EQ(again.size(), saved.size());
-    for (size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(again[i], saved[i]) << "byte " << i;
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(again[i], saved[i]) << "byte " << i;
 
     g_World.Tick(tick + 10 * kTicksPerDay, 0);
     EXPECT_EQ(ComputeWorldDigest(), original);

@@ -91,7 +91,8 @@ TEST_F(OfficeBusiness, StaffedBusinessWithoutOutputIsIdle) {
 TEST_F(OfficeBusiness, OfficeSmithyMakesSwordsAndBooksItsTownsPending) {
     Town().m_businesses[WF_SMITHY].m_next = 1024;
     CBusiness& b = Add(WF_SMITHY, 2, 5);  // capacity 30
-    for (int g : {GOOD_TIMBER, GOOD_LEATHER, GOOD_HEMP, GOOD_IRON_GOODS}) office->m_goods.m_stock[g] = 1000;
+    for (int g : {GOOD_TIMBER, GOOD_LEATHER, GOOD_HEMP, GOOD_IRON_GOODS})
+        office->m_goods.m_stock[g] = 1000;
     b.ProduceForKontor(*office, IdleMask());
     EXPECT_EQ(office->m_goods.m_stock[GOOD_SWORD], 10);
     EXPECT_EQ(Town().m_pendingProduction[GOOD_SWORD], 32 * 30 * 1024 >> 14);
@@ -142,7 +143,7 @@ TEST_F(OfficeBusiness, BuildingWindowFigures) {
     EXPECT_EQ(info.consumedGoods[0], GOOD_WOOL);
     EXPECT_EQ(info.consumedGoods[1], 0xFF);
     EXPECT_EQ(info.consumedAmounts[0], 585u * 7 * 10 / 2000);  // tenths of a load a week
-    EXPECT_EQ(info.shortage[0], 1);  // 415 wool left for a day that needs 585
+    EXPECT_EQ(info.shortage[0], 1);                            // 415 wool left for a day that needs 585
     EXPECT_EQ(info.weeklyCost, 44 * 30 * 7 / 3 + 2 * 40 * 7);
 
     // Without any wool at all the rate reads 0; a lower level shows in percent.

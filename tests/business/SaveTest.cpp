@@ -40,8 +40,9 @@ TEST(BusinessSave, TwentyBytesInFieldOrder) {
     ByteWriter w(bytes);
     Sample().Save(w);
     const uint8_t level[4] = {0x00, 0x00, 0x40, 0x3F};  // 0.75f
-    const std::vector<uint8_t> expected = {0x04, 0x03, 0x02, 0x01, 0x06, 0x05, 9,    17,       0x0B, 0x0A,
-                                           0x0D, 0x0C, 0x0F, 0x0E, 0x11, 0x10, level[0], level[1], level[2], level[3]};
+    const std::vector<uint8_t> expected = {0x04, 0x03, 0x02,     0x01,     0x06,     0x05,    9,
+                                           17,   0x0B, 0x0A,     0x0D,     0x0C,     0x0F,    0x0E,
+                                           0x11, 0x10, level[0], level[1], level[2], level[3]};
     EXPECT_EQ(bytes, expected);
     ASSERT_EQ(bytes.size(), CBusiness::kSaveSize);
 
@@ -65,7 +66,8 @@ TEST(BusinessSave, OldestRecordForms) {
         w.U8(2);
         w.U16(0xFFFF);
         w.U16(30);
-        for (size_t i = 0; i < spare; ++i) w.U8(0xAA);
+        for (size_t i = 0; i < spare; ++i)
+            w.U8(0xAA);
         w.F32(0.5f);
         ASSERT_EQ(bytes.size(), 24u + spare);
 
@@ -119,7 +121,8 @@ TEST(BusinessSave, TownResetKeepsOnlyTypeAndTown) {
 // free list, and the untouched pool records all come back.
 TEST(BusinessSave, PoolComesBackWithChainsAndFreeList) {
     g_World.Reset(0);
-    for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
+    for (int t = 0; t < kTownCount; ++t)
+        g_Towns[t].Reset(static_cast<uint8_t>(t));
     g_World.AddTrader(4, 1, 0, 0);
     CKontor* office = g_World.FindKontor(0, 4, true);
     ASSERT_NE(office, nullptr);
@@ -146,7 +149,8 @@ TEST(BusinessSave, PoolComesBackWithChainsAndFreeList) {
     std::string error;
     ASSERT_TRUE(g_World.Load(r, CWorld::kSaveVersion, &error)) << error;
     ASSERT_EQ(g_World.m_businesses.size(), pool.size());
-    for (size_t i = 0; i < pool.size(); ++i) EXPECT_TRUE(Same(g_World.m_businesses[i], pool[i])) << i;
+    for (size_t i = 0; i < pool.size(); ++i)
+        EXPECT_TRUE(Same(g_World.m_businesses[i], pool[i])) << i;
     EXPECT_EQ(g_World.m_businessFreeHead, freeHead);
     EXPECT_EQ(g_World.m_businessFreeHead, gone);
     EXPECT_EQ(g_World.GetKontor(0)->m_firstBusiness, a);
@@ -154,7 +158,8 @@ TEST(BusinessSave, PoolComesBackWithChainsAndFreeList) {
     EXPECT_EQ(g_World.GetBusiness(b)->m_productivity, 768u * 115 / 100);
 
     g_World.Reset(0);
-    for (int t = 0; t < kTownCount; ++t) g_Towns[t].Reset(static_cast<uint8_t>(t));
+    for (int t = 0; t < kTownCount; ++t)
+        g_Towns[t].Reset(static_cast<uint8_t>(t));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ protected:
     static int32_t Requested(int16_t key) {
         int32_t sum = 0;
         for (int i = 0; i < g_LabourRequests.Size(); ++i)
-            if (g_LabourRequests[i].key == key) sum += g_LabourRequests[i].count;
+            if (g_LabourRequests[i].key == key)
+                sum += g_LabourRequests[i].count;
         return sum;
     }
 };
@@ -197,14 +198,16 @@ protected:
     void SetUp() override {
         TownDay::SetUp();
         CTown& town = Town();
-        for (int k = 0; k < 4; ++k) town.m_thresholds[GOOD_SWORD + k][2] = 1000;
-        town.m_goods.m_stock[GOOD_SWORD] = 500;     // 512 of 1024
-        town.m_goods.m_stock[GOOD_BOW] = 300;       // 307
-        town.m_goods.m_stock[GOOD_CROSSBOW] = 0;    // 0
+        for (int k = 0; k < 4; ++k)
+            town.m_thresholds[GOOD_SWORD + k][2] = 1000;
+        town.m_goods.m_stock[GOOD_SWORD] = 500;   // 512 of 1024
+        town.m_goods.m_stock[GOOD_BOW] = 300;     // 307
+        town.m_goods.m_stock[GOOD_CROSSBOW] = 0;  // 0
         town.m_goods.m_stock[GOOD_CARBINE] = 0;
         town.m_goods.m_stock[GOOD_IRON_ORE] = 1;
         // 20 x 128 / ((3 x 3 + 10) mod 6 + 1000 / 512 + 5) = 365.
-        for (uint16_t& w : town.m_goods.m_shipWeapons) w = 20;
+        for (uint16_t& w : town.m_goods.m_shipWeapons)
+            w = 20;
     }
 };
 
@@ -229,7 +232,8 @@ TEST_F(Smithy, MoreShipyardWorkOpensMoreWeapons) {
 
 TEST_F(Smithy, NoSwordsWithoutIronOre) {
     CTown& town = Town();
-    for (uint16_t& w : town.m_goods.m_shipWeapons) w = 100;
+    for (uint16_t& w : town.m_goods.m_shipWeapons)
+        w = 100;
     town.m_goods.m_stock[GOOD_BOW] = 900;
     EXPECT_EQ(town.m_businesses[WF_SMITHY].ChooseSmithyProduct(), GOOD_SWORD);
     town.m_goods.m_stock[GOOD_IRON_ORE] = 0;
@@ -241,7 +245,8 @@ TEST_F(Smithy, NoSwordsWithoutIronOre) {
 // The town's smithy makes what it chose and keeps 5 workers.
 TEST_F(Smithy, TownSmithyMakesItsChoice) {
     CTown& town = Town();
-    for (int g : {GOOD_TIMBER, GOOD_LEATHER, GOOD_IRON_GOODS, GOOD_HEMP}) town.m_goods.m_stock[g] = 1000;
+    for (int g : {GOOD_TIMBER, GOOD_LEATHER, GOOD_IRON_GOODS, GOOD_HEMP})
+        town.m_goods.m_stock[g] = 1000;
     CBusiness& b = Business(WF_SMITHY, 8);
     b.ProduceDaily(town.m_goods);
     // 40 x 8 x 1024 >> 14 = 20 bows.
@@ -257,7 +262,8 @@ protected:
     void SetUp() override {
         TownDay::SetUp();
         CTown& town = Town();
-        for (int k = 0; k < 4; ++k) town.m_goods.m_stock[GOOD_SWORD + k] = 1000;
+        for (int k = 0; k < 4; ++k)
+            town.m_goods.m_stock[GOOD_SWORD + k] = 1000;
         town.m_guardStanding[0] = town.m_guardStanding[1] = 1;
         Business(WF_SOLDIERS, 10, 666);
     }
@@ -270,7 +276,8 @@ TEST_F(Guard, BesiegedTownRaisesOneUnitOfEachKind) {
     town.m_goods.m_stock[GOOD_BEER] = 1000;
     Soldiers().ProduceDaily(town.m_goods);
     EXPECT_EQ(town.m_goods.m_stock[GOOD_BEER], 1000);  // and drinks nothing
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(town.m_guardRecruited[k], 1) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(town.m_guardRecruited[k], 1) << k;
     EXPECT_EQ(Soldiers().m_workers, 30);
     EXPECT_EQ(town.m_goods.m_stock[GOOD_SWORD], 950);
     EXPECT_EQ(town.m_citizens[CITIZENS_BEGGARS], 200 - 80);
@@ -301,7 +308,8 @@ TEST_F(Guard, RecruitsJoinTheStandingGuardWeekly) {
     Soldiers().m_workers = 20;
     g_World.SetDate(kDayOfYear + 6, kYear);  // a seventh day
     town.m_stateFlags |= TSF_SIEGE;          // keep step 4 from choosing
-    for (int k = 0; k < 4; ++k) town.m_goods.m_stock[GOOD_SWORD + k] = 0;
+    for (int k = 0; k < 4; ++k)
+        town.m_goods.m_stock[GOOD_SWORD + k] = 0;
     Soldiers().ManageTownGuard();
     EXPECT_EQ(town.m_guardRecruited[2], 1);
     EXPECT_EQ(town.m_guardStanding[2], 1);
@@ -325,7 +333,8 @@ TEST_F(Guard, HumanMayorPaysOnTheFirstOfTheMonth) {
     Soldiers().ManageTownGuard();
     EXPECT_EQ(mayor.m_money, money - (1000 + 800 + 1400));
     EXPECT_EQ(mayor.m_accounts[CTrader::ACC_OTHER_EXPENSES], 3200);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(town.m_guardRecruited[k], k == 3 ? 1 : 0) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(town.m_guardRecruited[k], k == 3 ? 1 : 0) << k;
 }
 
 TEST_F(Guard, RecruitingNeedsBeggarsWeaponsAndRoom) {

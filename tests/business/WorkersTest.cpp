@@ -137,10 +137,11 @@ TEST_P(WorkerDemand, FollowsTheOutputStock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, WorkerDemand,
-                         ::testing::Values(DemandCase{4001, 20, 1}, DemandCase{4000, 20, 21}, DemandCase{3001, 20, 21},
-                                           DemandCase{3000, 20, 22}, DemandCase{2001, 20, 22},
-                                           DemandCase{2000, 20, 24}, DemandCase{1001, 20, 24},
-                                           DemandCase{1000, 20, 28}, DemandCase{0, 20, 28},
+                         ::testing::Values(DemandCase{4001, 20, 1}, DemandCase{4000, 20, 21},
+                                           DemandCase{3001, 20, 21}, DemandCase{3000, 20, 22},
+                                           DemandCase{2001, 20, 22}, DemandCase{2000, 20, 24},
+                                           DemandCase{1001, 20, 24}, DemandCase{1000, 20, 28},
+                                           DemandCase{0, 20, 28},
                                            DemandCase{0, 85, 90},  // the brewers' town cap
                                            DemandCase{99999, 85, 1}));
 
@@ -150,9 +151,9 @@ TEST_F(BusinessTest, HiringTakesBeggarsThenOtherBusinessesReserve) {
     CTown& town = Town();
     SetCitizens(town, 10, 10, 100, 10);
     town.m_satisfaction[CITIZENS_POOR] = 1;
-    town.m_businesses[WF_SOLDIERS].m_favouredCapacity = 9;    // type 0 is not asked
+    town.m_businesses[WF_SOLDIERS].m_favouredCapacity = 9;  // type 0 is not asked
     town.m_businesses[WF_SHIPYARD_WORKERS].m_favouredCapacity = 1;
-    town.m_businesses[WF_BREWERS].m_favouredCapacity = 7;    // its own reserve is not taken
+    town.m_businesses[WF_BREWERS].m_favouredCapacity = 7;  // its own reserve is not taken
     town.m_businesses[WF_WORKSHOP].m_favouredCapacity = 5;
     CBusiness& b = town.m_businesses[WF_BREWERS];
     b.m_workers = 3;
@@ -206,7 +207,8 @@ TEST_F(BusinessTest, ReserveLeavesBitByBit) {
     EXPECT_EQ(Town().m_citizens[CITIZENS_BEGGARS], 4);
 
     // The next days nobody leaves until the fraction is whole again.
-    for (int day = 0; day < 5; ++day) b.ReleaseTownWorkers(0);
+    for (int day = 0; day < 5; ++day)
+        b.ReleaseTownWorkers(0);
     EXPECT_EQ(b.m_favouredCapacity, 9);
     EXPECT_EQ(Town().m_citizens[CITIZENS_BEGGARS], 4);
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/ByteIO.h"
+#include "common/CommandTypes.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/CommandTable.h"
-#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "session/WorldDigest.h"
@@ -28,14 +28,13 @@ using enum CTrader::Account;
 
 class CommandTest : public ::testing::Test {
 public:
-    static constexpr uint8_t kTown = 3;      // the market
+    static constexpr uint8_t kTown = 3;  // the market
     static constexpr uint8_t kOtherTown = 4;
     static constexpr uint8_t kPlayer = 20;
     static constexpr uint8_t kRival = 21;
     static constexpr int32_t kT0 = 10000, kT1 = 20000, kT2 = 40000, kT3 = 80000;
 
 protected:
-
     void SetUp() override {
         ResetViews();
         ResetSimulation();
@@ -68,7 +67,8 @@ protected:
     static int32_t& Stock(uint8_t town, int good) { return g_Towns[town].m_goods.m_stock[good]; }
 
     // A crayer of the owner lying in port in the town, linked into the owner's ship list.
-    static uint16_t AddShip(uint8_t owner, uint8_t town, int32_t capacity = 60000, uint8_t cls = SHIP_CRAYER) {
+    static uint16_t AddShip(uint8_t owner, uint8_t town, int32_t capacity = 60000,
+                            uint8_t cls = SHIP_CRAYER) {
         const uint16_t index = g_Fleet.TakeShipEntry();
         CShip& ship = Ship(index);
         ship.Init(g_World.GetTick());
@@ -109,12 +109,16 @@ protected:
         return index;
     }
 
-    static CKontor& AddKontor(uint8_t trader, uint8_t town) { return *g_World.FindKontor(trader, town, true); }
+    static CKontor& AddKontor(uint8_t trader, uint8_t town) {
+        return *g_World.FindKontor(trader, town, true);
+    }
 
     static void Run(GameCommand cmd) { ExecuteCommand(cmd); }
 
     // A command's four words from the halves and bytes the handlers read.
-    static uint32_t Halves(uint16_t lo, uint16_t hi) { return static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16); }
+    static uint32_t Halves(uint16_t lo, uint16_t hi) {
+        return static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16);
+    }
     static uint32_t Bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
         return static_cast<uint32_t>(b0) | (b1 << 8) | (b2 << 16) | (static_cast<uint32_t>(b3) << 24);
     }

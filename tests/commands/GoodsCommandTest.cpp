@@ -26,7 +26,8 @@ TEST_F(CommandTest, ShipAndOfficeExchangeGoodsAtTheirAveragePrices) {
     office.m_averagePrice[GOOD_IRON_ORE] = 0.5f;
 
     // Office to ship: cut to the free room, in whole loads; the sign of the amount is ignored.
-    Run(GameCommand(CMD_SHIP_KONTOR_GOODS, static_cast<uint32_t>(-12000), Halves(ship, GOOD_IRON_ORE), Halves(kPlayer, 1)));
+    Run(GameCommand(CMD_SHIP_KONTOR_GOODS, static_cast<uint32_t>(-12000), Halves(ship, GOOD_IRON_ORE),
+                    Halves(kPlayer, 1)));
     EXPECT_EQ(Ship(ship).m_cargo[GOOD_IRON_ORE], 8000);
     EXPECT_EQ(office.m_goods.m_stock[GOOD_IRON_ORE], 1000);
     EXPECT_FLOAT_EQ(Ship(ship).m_avgPrice[GOOD_IRON_ORE], 0.5f);
@@ -67,7 +68,7 @@ TEST_F(CommandTest, ConvoyAndOfficeShareOutGoodsByFreeRoom) {
 TEST_F(CommandTest, ShipWeaponsMoveBetweenSlotsAndTheOffice) {
     const uint16_t ship = AddShip(kPlayer, kTown, 40000, SHIP_COG);
     Ship(ship).m_level = 1;
-    Ship(ship).InitWeaponSlots();   // groups 1..3 take heavy pairs: slots 4..15
+    Ship(ship).InitWeaponSlots();  // groups 1..3 take heavy pairs: slots 4..15
     CKontor& office = AddKontor(kPlayer, kTown);
     office.m_goods.m_shipWeapons[3] = 5;  // large ballistae
     office.m_goods.m_shipWeapons[5] = 4;  // canons
@@ -209,7 +210,8 @@ TEST_F(CommandTest, SurplusGoodsFromTheTavernGoIntoShipsOrTheOffice) {
     // Into the office: the whole order; the town's stock never goes below zero.
     CKontor& office = AddKontor(kPlayer, kTown);
     Stock(kTown, GOOD_MEAT) = 3000;
-    Run(GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, 0xFFFF), Bytes(kOtherTown, kPlayer, GOOD_MEAT, kTown)));
+    Run(GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, 0xFFFF),
+                    Bytes(kOtherTown, kPlayer, GOOD_MEAT, kTown)));
     EXPECT_EQ(office.m_goods.m_stock[GOOD_MEAT], 4000);
     EXPECT_EQ(Stock(kTown, GOOD_MEAT), 0);
     EXPECT_EQ(Trader(kOtherTown).m_money, merchant + 1000);
@@ -227,9 +229,9 @@ TEST_F(CommandTest, DeliveryTakesWholeUnitsFromShipsThenTheOffice) {
     order->m_type = EREIGNIS_LIEFERUNG;
     order->SetU8(8, kTown);
     order->SetU8(9, GOOD_BEER);
-    order->SetU16(16, 6);     // open units
+    order->SetU16(16, 6);  // open units
     order->SetU16(18, 6);
-    order->SetU16(20, 50);    // reward per barrel
+    order->SetU16(20, 50);  // reward per barrel
     order->SetU8(22, kPlayer);
     const uint16_t index = g_EventQueue.IndexOf(order);
     g_Towns[kTown].m_tavern.deliveryOrders[1] = index;
@@ -331,4 +333,4 @@ TEST_F(CommandTest, SmithSellsFinishedPiecesOrMakesThemFromMaterial) {
     EXPECT_EQ(Trader(kPlayer).m_accounts[ACC_OTHER_INCOME], 400);
 }
 
-} // namespace
+}  // namespace

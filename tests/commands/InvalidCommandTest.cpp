@@ -115,15 +115,20 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
 
         // 1 sell from ship.
         {"sell: ship none", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, none), inTown)},
-        {"sell: town 20", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, ship), Halves(kPlayer, 20))},
+        {"sell: town 20",
+         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, ship), Halves(kPlayer, 20))},
         {"sell: good 24", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(24, ship), inTown)},
         {"sell: amount 0", GameCommand(CMD_SELL_FROM_SHIP, 0, Halves(GOOD_WINE, ship), inTown)},
         {"sell: negative amount", GameCommand(CMD_SELL_FROM_SHIP, negative, Halves(GOOD_WINE, ship), inTown)},
-        {"sell: ship in another town", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, away), inTown)},
-        {"sell: ship at sea", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, atSea), Halves(kPlayer, 255))},
+        {"sell: ship in another town",
+         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, away), inTown)},
+        {"sell: ship at sea",
+         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, atSea), Halves(kPlayer, 255))},
         {"sell: pirate ship", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, pirate), inTown)},
-        {"sell: free ship entry", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, freeEntry), inTown)},
-        {"sell: nothing of the good aboard", GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_FISH, ship), inTown)},
+        {"sell: free ship entry",
+         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, freeEntry), inTown)},
+        {"sell: nothing of the good aboard",
+         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_FISH, ship), inTown)},
 
         // 2 buy into ship.
         {"buy: ship none", GameCommand(CMD_BUY_INTO_SHIP, 2000, Halves(GOOD_WINE, none), inTown)},
@@ -135,11 +140,16 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
         {"buy: town has none", GameCommand(CMD_BUY_INTO_SHIP, 2000, Halves(GOOD_FISH, ship), inTown)},
 
         // 8 goods between ship and office.
-        {"ship-office: good 24", GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(ship, 24), Halves(kPlayer, 1))},
-        {"ship-office: ship none", GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(none, GOOD_WINE), Halves(kPlayer, 1))},
-        {"ship-office: ship not in port", GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(leaving, GOOD_WINE), Halves(kPlayer, 0))},
-        {"ship-office: no office there", GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(away, GOOD_WINE), Halves(kPlayer, 0))},
-        {"ship-office: free ship entry", GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(freeEntry, GOOD_WINE), Halves(kPlayer, 0))},
+        {"ship-office: good 24",
+         GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(ship, 24), Halves(kPlayer, 1))},
+        {"ship-office: ship none",
+         GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(none, GOOD_WINE), Halves(kPlayer, 1))},
+        {"ship-office: ship not in port",
+         GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(leaving, GOOD_WINE), Halves(kPlayer, 0))},
+        {"ship-office: no office there",
+         GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(away, GOOD_WINE), Halves(kPlayer, 0))},
+        {"ship-office: free ship entry",
+         GameCommand(CMD_SHIP_KONTOR_GOODS, 2000, Halves(freeEntry, GOOD_WINE), Halves(kPlayer, 0))},
 
         // 9 ship weapons between ship and office.
         {"weapons: kind 6", GameCommand(CMD_SHIP_KONTOR_WEAPONS, 6, kTown, ship, 1)},
@@ -148,7 +158,8 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
         {"weapons: ship beyond the pool", GameCommand(CMD_SHIP_KONTOR_WEAPONS, 0, kTown, 0x10000 + ship, 1)},
         {"weapons: ship not in that town", GameCommand(CMD_SHIP_KONTOR_WEAPONS, 0, kOtherTown, ship, 1)},
         {"weapons: ship state above 1", GameCommand(CMD_SHIP_KONTOR_WEAPONS, 0, kTown, leaving, 1)},
-        {"weapons: escorted convoy's leader", GameCommand(CMD_SHIP_KONTOR_WEAPONS, 2, kTown | 0x80000000u, leader, 1)},
+        {"weapons: escorted convoy's leader",
+         GameCommand(CMD_SHIP_KONTOR_WEAPONS, 2, kTown | 0x80000000u, leader, 1)},
 
         // 13 and 18 swords of the crew.
         {"arm: ship none", GameCommand(CMD_ARM_CREW, none, 1, 0)},
@@ -161,34 +172,55 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
 
         // 26, 27 convoy trade.
         {"convoy sell: convoy none", GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, none), inTown)},
-        {"convoy sell: free convoy", GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, freeConvoy), inTown)},
-        {"convoy sell: owner 255", GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, farConvoy), Halves(255, kOtherTown))},
-        {"convoy sell: not the convoy's town", GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, farConvoy), inTown)},
+        {"convoy sell: free convoy",
+         GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, freeConvoy), inTown)},
+        {"convoy sell: owner 255",
+         GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, farConvoy), Halves(255, kOtherTown))},
+        {"convoy sell: not the convoy's town",
+         GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, farConvoy), inTown)},
         {"convoy buy: good 24", GameCommand(CMD_CONVOY_BUY, 2000, Halves(24, escorted), inTown)},
-        {"convoy buy: negative amount", GameCommand(CMD_CONVOY_BUY, negative, Halves(GOOD_WINE, escorted), inTown)},
+        {"convoy buy: negative amount",
+         GameCommand(CMD_CONVOY_BUY, negative, Halves(GOOD_WINE, escorted), inTown)},
 
         // 28 goods between convoy and office.
-        {"convoy-office: convoy none", GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(none, GOOD_WINE), Halves(kPlayer, 1))},
-        {"convoy-office: good 24", GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(escorted, 24), Halves(kPlayer, 1))},
-        {"convoy-office: no office there", GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(farConvoy, GOOD_WINE), Halves(kPlayer, 0))},
+        {"convoy-office: convoy none",
+         GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(none, GOOD_WINE), Halves(kPlayer, 1))},
+        {"convoy-office: good 24",
+         GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(escorted, 24), Halves(kPlayer, 1))},
+        {"convoy-office: no office there",
+         GameCommand(CMD_CONVOY_KONTOR_GOODS, 2000, Halves(farConvoy, GOOD_WINE), Halves(kPlayer, 0))},
 
         // 66 tavern goods.
-        {"tavern goods: buyer 255", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, ship), Bytes(kTown, 255, GOOD_WINE, kTown))},
-        {"tavern goods: town 20", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, ship), Bytes(kTown, kPlayer, GOOD_WINE, 20))},
-        {"tavern goods: no units", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(0, ship), Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
-        {"tavern goods: negative price", GameCommand(CMD_TAVERN_BUY_GOODS, 0, negative, Halves(2, ship), Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
-        {"tavern goods: free ship entry", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, freeEntry), Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
-        {"tavern goods: ship elsewhere", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, away), Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
-        {"tavern goods: no office", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, none), Bytes(kTown, kPlayer, GOOD_WINE, kOtherTown))},
+        {"tavern goods: buyer 255",
+         GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, ship), Bytes(kTown, 255, GOOD_WINE, kTown))},
+        {"tavern goods: town 20",
+         GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, ship), Bytes(kTown, kPlayer, GOOD_WINE, 20))},
+        {"tavern goods: no units", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(0, ship),
+                                               Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
+        {"tavern goods: negative price", GameCommand(CMD_TAVERN_BUY_GOODS, 0, negative, Halves(2, ship),
+                                                     Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
+        {"tavern goods: free ship entry", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, freeEntry),
+                                                      Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
+        {"tavern goods: ship elsewhere", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, away),
+                                                     Bytes(kTown, kPlayer, GOOD_WINE, kTown))},
+        {"tavern goods: no office", GameCommand(CMD_TAVERN_BUY_GOODS, 0, 1000, Halves(2, none),
+                                                Bytes(kTown, kPlayer, GOOD_WINE, kOtherTown))},
 
         // 69 tavern weapons.
-        {"tavern weapons: count 0", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 0, Bytes(kTown, kPlayer, 0, 1), ship)},
-        {"tavern weapons: town 20", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(20, kPlayer, 0, 1), ship)},
-        {"tavern weapons: trader 255", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, 255, 0, 1), ship)},
-        {"tavern weapons: kind 4", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, kPlayer, 4, 1), ship)},
-        {"tavern weapons: negative price", GameCommand(CMD_BUY_WEAPONS_TAVERN, negative, 2, Bytes(kTown, kPlayer, 0, 0), ship)},
-        {"tavern weapons: another's ship", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, kPlayer, 0, 1), rivalShip)},
-        {"tavern weapons: no office", GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kOtherTown, kPlayer, 0, 1), none)},
+        {"tavern weapons: count 0",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 0, Bytes(kTown, kPlayer, 0, 1), ship)},
+        {"tavern weapons: town 20",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(20, kPlayer, 0, 1), ship)},
+        {"tavern weapons: trader 255",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, 255, 0, 1), ship)},
+        {"tavern weapons: kind 4",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, kPlayer, 4, 1), ship)},
+        {"tavern weapons: negative price",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, negative, 2, Bytes(kTown, kPlayer, 0, 0), ship)},
+        {"tavern weapons: another's ship",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kTown, kPlayer, 0, 1), rivalShip)},
+        {"tavern weapons: no office",
+         GameCommand(CMD_BUY_WEAPONS_TAVERN, 100, 2, Bytes(kOtherTown, kPlayer, 0, 1), none)},
 
         // 70 delivery orders.
         {"deliver: record beyond the queue", GameCommand(CMD_DELIVER_ORDER, kPlayer, 0, 4096, 5)},
@@ -200,26 +232,36 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
         // 75, 76 office at the market.
         {"office sells: good 24", GameCommand(CMD_SELL_FROM_KONTOR, 2000, Halves(24, kPlayer), inTown)},
         {"office sells: amount 0", GameCommand(CMD_SELL_FROM_KONTOR, 0, Halves(GOOD_WINE, kPlayer), inTown)},
-        {"office sells: negative amount", GameCommand(CMD_SELL_FROM_KONTOR, negative, Halves(GOOD_WINE, kPlayer), inTown)},
-        {"office sells: no office", GameCommand(CMD_SELL_FROM_KONTOR, 2000, Halves(GOOD_WINE, kRival), inTown)},
-        {"office sells: town 20", GameCommand(CMD_SELL_FROM_KONTOR, 2000, Halves(GOOD_WINE, kPlayer), Halves(0, 20))},
+        {"office sells: negative amount",
+         GameCommand(CMD_SELL_FROM_KONTOR, negative, Halves(GOOD_WINE, kPlayer), inTown)},
+        {"office sells: no office",
+         GameCommand(CMD_SELL_FROM_KONTOR, 2000, Halves(GOOD_WINE, kRival), inTown)},
+        {"office sells: town 20",
+         GameCommand(CMD_SELL_FROM_KONTOR, 2000, Halves(GOOD_WINE, kPlayer), Halves(0, 20))},
         {"office buys: trader none", GameCommand(CMD_BUY_INTO_KONTOR, 2000, Halves(GOOD_WINE, none), inTown)},
         {"office buys: good 24", GameCommand(CMD_BUY_INTO_KONTOR, 2000, Halves(24, kPlayer), inTown)},
-        {"office buys: negative amount", GameCommand(CMD_BUY_INTO_KONTOR, negative, Halves(GOOD_WINE, kPlayer), inTown)},
+        {"office buys: negative amount",
+         GameCommand(CMD_BUY_INTO_KONTOR, negative, Halves(GOOD_WINE, kPlayer), inTown)},
 
         // 78 automatic trade settings.
         {"autotrade: office none", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 2000, 5, none, GOOD_WINE)},
-        {"autotrade: free office record", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 2000, 5, g_World.GetKontorPoolSize() - 1u, GOOD_WINE)},
+        {"autotrade: free office record",
+         GameCommand(CMD_SET_KONTOR_AUTOTRADE, 2000, 5, g_World.GetKontorPoolSize() - 1u, GOOD_WINE)},
         {"autotrade: good 24", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 2000, 5, kontorIndex, 24)},
-        {"autotrade: negative keep amount", GameCommand(CMD_SET_KONTOR_AUTOTRADE, negative, 5, kontorIndex, GOOD_WINE)},
+        {"autotrade: negative keep amount",
+         GameCommand(CMD_SET_KONTOR_AUTOTRADE, negative, 5, kontorIndex, GOOD_WINE)},
 
         // 79 ship weapons between office and town.
         {"office weapons: kind 6", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, inTown, Halves(6, 1), 1)},
-        {"office weapons: trader none", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, Halves(none, kTown), kindsAndCount, 1)},
-        {"office weapons: town 20", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, Halves(kPlayer, 20), kindsAndCount, 1)},
+        {"office weapons: trader none",
+         GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, Halves(none, kTown), kindsAndCount, 1)},
+        {"office weapons: town 20",
+         GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, Halves(kPlayer, 20), kindsAndCount, 1)},
         {"office weapons: count 0", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, inTown, Halves(0, 0), 0)},
-        {"office weapons: negative price", GameCommand(CMD_KONTOR_WEAPONS_TOWN, negative, inTown, kindsAndCount, 1)},
-        {"office weapons: more than the town has", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, inTown, Halves(0, 11), 1)},
+        {"office weapons: negative price",
+         GameCommand(CMD_KONTOR_WEAPONS_TOWN, negative, inTown, kindsAndCount, 1)},
+        {"office weapons: more than the town has",
+         GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, inTown, Halves(0, 11), 1)},
 
         // 85 the weapon smith.
         {"smith: kind 6", GameCommand(CMD_SMITH_WEAPON_TRADE, kPlayer, 6, 100, kTown)},
@@ -265,4 +307,4 @@ TEST_F(InvalidCommandTest, DigestSeesEachKindOfRecord) {
     EXPECT_TRUE(changed()) << "event";
 }
 
-} // namespace
+}  // namespace

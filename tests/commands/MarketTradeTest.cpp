@@ -47,8 +47,10 @@ TEST_F(CommandTest, CommandsOfOneFrameRunInPostingOrder) {
     Stock(kTown, GOOD_WINE) = 30000;
 
     // The purchase sees the stock the sale left behind.
-    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, ship), Halves(0, kTown))));
-    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_BUY_INTO_SHIP, 4000, Halves(GOOD_WINE, ship), Halves(0, kTown))));
+    ASSERT_TRUE(g_GameSession.PostCommand(
+        GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, ship), Halves(0, kTown))));
+    ASSERT_TRUE(g_GameSession.PostCommand(
+        GameCommand(CMD_BUY_INTO_SHIP, 4000, Halves(GOOD_WINE, ship), Halves(0, kTown))));
     EXPECT_EQ(g_GameSession.RunCommands(), 2u);
     EXPECT_EQ(Stock(kTown, GOOD_WINE), 28000);
     EXPECT_EQ(Ship(ship).m_cargo[GOOD_WINE], 4000);
@@ -68,27 +70,39 @@ struct MarketCase {
     int32_t capacity;
     int32_t money;
     int32_t amount;
-    int32_t moved;       // units that change hands
-    int32_t handValue;   // the price worked out by hand, or kNoHandValue
+    int32_t moved;      // units that change hands
+    int32_t handValue;  // the price worked out by hand, or kNoHandValue
 };
 // Shown by the test runner instead of the case's bytes.
 inline void PrintTo(const MarketCase& c, std::ostream* os) { *os << c.name; }
 
 const MarketCase kMarketCases[] = {
-    {"BulkBuyCutToWholeLoadsOfFreeRoom", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 50000, 0, 4500, kRich, 5000, 4000, kNoHandValue},
-    {"BuyBeyondTheStockTakesWholeLoadsOfIt", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 4500, 0, 60000, kRich, 10000, 4000, kNoHandValue},
-    {"StockBelowOneLoadSellsNothing", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 1999, 0, 60000, kRich, 2000, 0, kNoHandValue},
-    {"MoneyForOneLoadBuysOneLoad", CMD_BUY_INTO_SHIP, GOOD_FISH, 100000, 0, 60000, kJustEnough, 10000, 2000, kNoHandValue},
+    {"BulkBuyCutToWholeLoadsOfFreeRoom", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 50000, 0, 4500, kRich, 5000, 4000,
+     kNoHandValue},
+    {"BuyBeyondTheStockTakesWholeLoadsOfIt", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 4500, 0, 60000, kRich, 10000,
+     4000, kNoHandValue},
+    {"StockBelowOneLoadSellsNothing", CMD_BUY_INTO_SHIP, GOOD_GRAIN, 1999, 0, 60000, kRich, 2000, 0,
+     kNoHandValue},
+    {"MoneyForOneLoadBuysOneLoad", CMD_BUY_INTO_SHIP, GOOD_FISH, 100000, 0, 60000, kJustEnough, 10000, 2000,
+     kNoHandValue},
     {"NoMoneyBuysNothing", CMD_BUY_INTO_SHIP, GOOD_FISH, 30000, 0, 60000, 0, 2000, 0, kNoHandValue},
-    {"BuyFromJustAboveT0CrossesIntoBandZero", CMD_BUY_INTO_SHIP, GOOD_FISH, CommandTest::kT0 + 1000, 0, 60000, kRich, 2000, 2000, kNoHandValue},
+    {"BuyFromJustAboveT0CrossesIntoBandZero", CMD_BUY_INTO_SHIP, GOOD_FISH, CommandTest::kT0 + 1000, 0, 60000,
+     kRich, 2000, 2000, kNoHandValue},
     {"BuyAboveT3IsFlatAtSixTenths", CMD_BUY_INTO_SHIP, GOOD_WINE, 100000, 0, 60000, kRich, 4000, 4000, 2640},
-    {"BarrelBuyOfAPartBarrelTakesWholeBarrels", CMD_BUY_INTO_SHIP, GOOD_WINE, 10000, 0, 60000, kRich, 250, 200, kNoHandValue},
-    {"SaleAtT3PaysHalfTheBasePrice", CMD_SELL_FROM_SHIP, GOOD_WINE, CommandTest::kT3, 4000, 60000, kRich, 2000, 2000, 1100},
-    {"SaleOfMoreThanTheCargoSellsTheCargo", CMD_SELL_FROM_SHIP, GOOD_WINE, 30000, 2000, 60000, kRich, 6000, 2000, kNoHandValue},
-    {"SaleAcrossT0SumsBothBands", CMD_SELL_FROM_SHIP, GOOD_WINE, CommandTest::kT0 - 100, 2000, 60000, kRich, 200, 200, 308},
-    {"SaleIntoAnEmptyMarketStartsAtF0", CMD_SELL_FROM_SHIP, GOOD_WINE, 0, 2000, 60000, kRich, 2000, 2000, 4268},
-    {"SaleIntoANegativeStockPaysOnlyAboveZero", CMD_SELL_FROM_SHIP, GOOD_WINE, -1000, 2000, 60000, kRich, 2000, 2000, 2167},
-    {"SaleOfAPartBarrelSellsNothing", CMD_SELL_FROM_SHIP, GOOD_WINE, 30000, 400, 60000, kRich, 150, 0, kNoHandValue},
+    {"BarrelBuyOfAPartBarrelTakesWholeBarrels", CMD_BUY_INTO_SHIP, GOOD_WINE, 10000, 0, 60000, kRich, 250,
+     200, kNoHandValue},
+    {"SaleAtT3PaysHalfTheBasePrice", CMD_SELL_FROM_SHIP, GOOD_WINE, CommandTest::kT3, 4000, 60000, kRich,
+     2000, 2000, 1100},
+    {"SaleOfMoreThanTheCargoSellsTheCargo", CMD_SELL_FROM_SHIP, GOOD_WINE, 30000, 2000, 60000, kRich, 6000,
+     2000, kNoHandValue},
+    {"SaleAcrossT0SumsBothBands", CMD_SELL_FROM_SHIP, GOOD_WINE, CommandTest::kT0 - 100, 2000, 60000, kRich,
+     200, 200, 308},
+    {"SaleIntoAnEmptyMarketStartsAtF0", CMD_SELL_FROM_SHIP, GOOD_WINE, 0, 2000, 60000, kRich, 2000, 2000,
+     4268},
+    {"SaleIntoANegativeStockPaysOnlyAboveZero", CMD_SELL_FROM_SHIP, GOOD_WINE, -1000, 2000, 60000, kRich,
+     2000, 2000, 2167},
+    {"SaleOfAPartBarrelSellsNothing", CMD_SELL_FROM_SHIP, GOOD_WINE, 30000, 400, 60000, kRich, 150, 0,
+     kNoHandValue},
 };
 
 class MarketTableTest : public CommandTest, public ::testing::WithParamInterface<MarketCase> {};
@@ -118,13 +132,16 @@ TEST_P(MarketTableTest, StockCargoAndMoneyMoveTogether) {
     EXPECT_EQ(Trader(kPlayer).m_money, money + paid);
     EXPECT_EQ(Trader(kPlayer).m_accounts[buying ? ACC_PURCHASES : ACC_SALES], c.moved ? price : 0);
     if (buying && c.moved > 0) {
-        EXPECT_FLOAT_EQ(Ship(ship).m_avgPrice[c.good], static_cast<float>(price) / static_cast<float>(c.moved));
+        EXPECT_FLOAT_EQ(Ship(ship).m_avgPrice[c.good],
+                        static_cast<float>(price) / static_cast<float>(c.moved));
         EXPECT_LE(Ship(ship).m_cargoLoad, c.capacity);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundTheThresholds, MarketTableTest, ::testing::ValuesIn(kMarketCases),
-                         [](const ::testing::TestParamInfo<MarketCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<MarketCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST_F(CommandTest, OfficeSellsAndBuysAtTheMarket) {
     CKontor& office = AddKontor(kPlayer, kTown);
@@ -193,4 +210,4 @@ TEST_F(CommandTest, ConvoyPurchaseStopsAfterTheMemberWhereTheMoneyRanOut) {
     EXPECT_FLOAT_EQ(Ship(b).m_avgPrice[GOOD_HEMP], static_cast<float>(second) / 2000.0f);
 }
 
-} // namespace
+}  // namespace

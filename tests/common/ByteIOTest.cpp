@@ -48,7 +48,8 @@ TEST(Common, GameCommandTextAndGoods) {
     EXPECT_EQ(c.p1, 0xFFFFFFFFu);
 
     int barrels = 0;
-    for (int g = 0; g < kGoodsCount; ++g) barrels += g_GoodIsBarrel[g];
+    for (int g = 0; g < kGoodsCount; ++g)
+        barrels += g_GoodIsBarrel[g];
     EXPECT_EQ(barrels, 16);
     EXPECT_EQ(GoodUnitSize(GOOD_GRAIN), 2000);
     EXPECT_EQ(GoodUnitSize(GOOD_SWORD), 200);

@@ -9,8 +9,8 @@
 namespace {
 struct Sample {
     uint8_t kind = 0;
-    int32_t small = 0;      // one signed byte on the wire
-    int16_t reputation = 0; // high byte first
+    int32_t small = 0;       // one signed byte on the wire
+    int16_t reputation = 0;  // high byte first
     uint16_t words[4] = {};
     float ratio = 0.0f;
     uint8_t flag = 0;
@@ -42,7 +42,7 @@ std::vector<uint8_t> Bytes(const Sample& s, uint32_t v) {
     fields::Write<Sample>(kLayout, s, w, v);
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(FieldLayout, WritesTheWireTypesAndSizesByVersion) {
     Sample s;
@@ -54,8 +54,8 @@ TEST(FieldLayout, WritesTheWireTypesAndSizesByVersion) {
     s.ratio = 1.5f;
     s.flag = 1;
     s.late = 0xA0B0C0D0u;
-    const std::vector<uint8_t> want = {1,    0xFD, 0x01, 0x02, 0xEE, 0xEE, 0x22, 0x11, 0x44, 0x33, 0x00,
-                                       0x00, 0xC0, 0x3F, 0x01, 0xD0, 0xC0, 0xB0, 0xA0};
+    const std::vector<uint8_t> want = {1,    0xFD, 0x01, 0x02, 0xEE, 0xEE, 0x22, 0x11, 0x44, 0x33,
+                                       0x00, 0x00, 0xC0, 0x3F, 0x01, 0xD0, 0xC0, 0xB0, 0xA0};
     EXPECT_EQ(Bytes(s, 5), want);
     EXPECT_EQ(fields::SizeOf<Sample>(kLayout, 5, &s), want.size());
     EXPECT_EQ(fields::SizeOf<Sample>(kLayout, 4, &s), want.size() - 4);

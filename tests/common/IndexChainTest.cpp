@@ -13,7 +13,7 @@ constexpr uint16_t kEnd = 0xFFFF;
 
 struct ChainCase {
     const char* name;
-    std::vector<uint16_t> next; // the pool's link fields
+    std::vector<uint16_t> next;  // the pool's link fields
     uint16_t first;
     std::vector<uint16_t> visited;
     bool ends;
@@ -80,4 +80,4 @@ TEST(IndexChainWalk, FindChainLinkUnlinksTheFirstMatch) {
     EXPECT_EQ(FindChainLink(head, 4, linkOf, [](uint16_t k) { return k == 3; }), nullptr);
 }
 
-} // namespace
+}  // namespace

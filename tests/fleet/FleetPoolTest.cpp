@@ -23,7 +23,8 @@ protected:
     }
     std::vector<uint16_t> ChainFrom(uint16_t head) {
         std::vector<uint16_t> order;
-        for (uint16_t i = head; i < g_Fleet.GetShipCapacity() && order.size() < 100; i = g_Fleet.m_ships[i].m_seaNext)
+        for (uint16_t i = head; i < g_Fleet.GetShipCapacity() && order.size() < 100;
+             i = g_Fleet.m_ships[i].m_seaNext)
             order.push_back(i);
         return order;
     }
@@ -43,7 +44,8 @@ TEST_F(FleetPoolTest, The65thShipGrowsThePoolAndKeepsEarlierEntries) {
         EXPECT_EQ(g_Fleet.m_ships[i].m_capacity, 1000 + i);
     // The free list runs 65, 66, ..., 127 and ends at the capacity.
     uint16_t expected = 65;
-    for (uint16_t i = g_Fleet.m_shipFreeHead; i < g_Fleet.GetShipCapacity(); i = g_Fleet.m_ships[i].m_nextInList)
+    for (uint16_t i = g_Fleet.m_shipFreeHead; i < g_Fleet.GetShipCapacity();
+         i = g_Fleet.m_ships[i].m_nextInList)
         EXPECT_EQ(i, expected++);
     EXPECT_EQ(expected, 128);
     // Fresh entries are free with no convoy, owner link, route or name.
@@ -147,7 +149,8 @@ TEST(EventQueueTest, RecordsOfOneTickRunInSchedulingOrderAndSurviveGrowth) {
     uint32_t lastPayloadAt500 = 0;
     bool first500 = true;
     int seen = 0;
-    for (uint16_t i = g_EventQueue.m_head; i < g_EventQueue.GetCapacity(); i = g_EventQueue.m_records[i].m_next) {
+    for (uint16_t i = g_EventQueue.m_head; i < g_EventQueue.GetCapacity();
+         i = g_EventQueue.m_records[i].m_next) {
         const EventRecord& r = g_EventQueue.m_records[i];
         EXPECT_GE(r.m_due, lastDue);
         lastDue = r.m_due;
@@ -185,4 +188,4 @@ TEST(EventQueueTest, ADamagedDueListKeepsItsHead) {
     g_EventQueue.Clear();
 }
 
-} // namespace
+}  // namespace

@@ -17,9 +17,9 @@ CShip MakeShip(uint8_t cls, uint8_t level, int32_t capacity) {
 
 TEST(ShipCargoTest, LoadCutsCargoToWholeUnits) {
     CShip ship = MakeShip(SHIP_CRAYER, 0, 60000);
-    ship.m_cargo[GOOD_GRAIN] = 2150;   // a load good
-    ship.m_cargo[GOOD_BEER] = 250;     // a barrel good
-    ship.m_cargo[GOOD_SWORD] = 15;     // one and a half swords
+    ship.m_cargo[GOOD_GRAIN] = 2150;  // a load good
+    ship.m_cargo[GOOD_BEER] = 250;    // a barrel good
+    ship.m_cargo[GOOD_SWORD] = 15;    // one and a half swords
     ship.m_avgPrice[GOOD_BEER] = 0.5f;
     const int32_t free = ship.UpdateLoad();
     EXPECT_EQ(ship.m_cargo[GOOD_GRAIN], 2000);
@@ -32,12 +32,12 @@ TEST(ShipCargoTest, LoadCutsCargoToWholeUnits) {
 
 TEST(ShipCargoTest, FreeCapacityCountsCrewWeaponsAndPassengers) {
     CShip ship = MakeShip(SHIP_SNAIKKA, 1, 30000);
-    ship.m_crew = 12;                  // two above the normal crew of 10
+    ship.m_crew = 12;  // two above the normal crew of 10
     ship.m_armedCrew = 5;
     ship.m_passengerLoads = 1;
-    ship.m_weaponSlots[0] = 2;         // large catapult with its marked second half
+    ship.m_weaponSlots[0] = 2;  // large catapult with its marked second half
     ship.m_weaponSlots[1] = kSlotHeavySecondHalf;
-    ship.m_weaponSlots[2] = 5;         // canon
+    ship.m_weaponSlots[2] = 5;  // canon
     const int32_t free = ship.UpdateLoad();
     EXPECT_EQ(ship.m_extraWeight, 2 * 400 + 2000 + 1000 + 50);
     EXPECT_EQ(ship.m_weaponStrength, 22 + 18);
@@ -68,8 +68,8 @@ TEST(ShipCargoTest, AddCargoAveragesThePrice) {
 
     int32_t prices[kGoodsCount];
     ship.GetCargoPrices(prices);
-    EXPECT_EQ(prices[GOOD_WINE], 330);   // 1.65 x 200
-    EXPECT_EQ(prices[GOOD_FISH], 600);   // 0.3 x 2000
+    EXPECT_EQ(prices[GOOD_WINE], 330);  // 1.65 x 200
+    EXPECT_EQ(prices[GOOD_FISH], 600);  // 0.3 x 2000
 }
 
 TEST(ShipCargoTest, CrewLimitsAndWages) {
@@ -98,10 +98,10 @@ TEST(ShipCargoTest, WeaponSlotLayoutByClassAndLevel) {
     // A heavy weapon in the first slot of a heavy pair marks the second, which weighs nothing;
     // a light group keeps light weapons only.
     CShip cog = MakeShip(SHIP_COG, 2, 100000);
-    cog.m_weaponSlots[0] = 3;   // heavy in a light group: removed
-    cog.m_weaponSlots[2] = 1;   // light in a light group: kept
-    cog.m_weaponSlots[4] = 4;   // heavy in a heavy group
-    cog.m_weaponSlots[7] = 0;   // light in the second half of a heavy pair: kept
+    cog.m_weaponSlots[0] = 3;  // heavy in a light group: removed
+    cog.m_weaponSlots[2] = 1;  // light in a light group: kept
+    cog.m_weaponSlots[4] = 4;  // heavy in a heavy group
+    cog.m_weaponSlots[7] = 0;  // light in the second half of a heavy pair: kept
     cog.InitWeaponSlots();
     EXPECT_EQ(cog.m_weaponSlots[0], kSlotEmpty);
     EXPECT_EQ(cog.m_weaponSlots[1], kSlotNone);
@@ -128,4 +128,4 @@ TEST(ShipCargoTest, PassengerLoadsNeedRoom) {
     EXPECT_EQ(ship.m_cargoLoad, 2000);
 }
 
-} // namespace
+}  // namespace

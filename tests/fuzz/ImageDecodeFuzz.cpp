@@ -9,7 +9,8 @@
 #include "platform/ImageCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     static const char* const kNames[] = {"f.bmp", "f.tga", "f.jpg", "f.rgb"};
     const char* name = kNames[data[0] % 4];
     const uint8_t* file = data + 1;

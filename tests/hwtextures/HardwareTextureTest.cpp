@@ -1,8 +1,8 @@
 #include "HwTextureTestSupport.h"
 
+#include "pixmoor/device2d/core/ResourceSource.h"
 #include "pixmoor/device2d/texture/MipMaps.h"
 #include "pixmoor/device2d/texture/NullTexture.h"
-#include "pixmoor/device2d/core/ResourceSource.h"
 #include "pixmoor/device2d/texture/TextureIds.h"
 
 #include <filesystem>
@@ -34,8 +34,8 @@ TEST_F(HwTextureTest, IdTableFillsFreesAndReusesEverySlot) {
 
     dod_FreeTexture(made[5]);
     EXPECT_EQ(dod_GetTexture(5), nullptr) << "freeing a texture empties its slot";
-    dod_FreeHardwareTexture(5);       // nothing there any more
-    dod_FreeHardwareTexture(99999);   // outside the table
+    dod_FreeHardwareTexture(5);      // nothing there any more
+    dod_FreeHardwareTexture(99999);  // outside the table
 
     EXPECT_EQ(dod_FreeAllTextures(), 1);
     EXPECT_EQ(CountUsedTextureIds(), 0);
@@ -129,7 +129,8 @@ TEST_F(HwTextureTest, NullTextureCannotBeLockedAndKeepsTheBlendMode) {
     g_VideoTextureList.BindTexture3D(Hw(dod_CreateTexture(2, 2, 0x3000000, 1)));
     g_VideoTextureList.BindTexture3D(nullptr);
     EXPECT_EQ(g_TextureCache.m_Current3DTexture, null);
-    EXPECT_EQ(g_VideoTextureList.GetSelectedBlendMode(), 3u) << "binding the null texture selects its blend mode";
+    EXPECT_EQ(g_VideoTextureList.GetSelectedBlendMode(), 3u)
+        << "binding the null texture selects its blend mode";
     EXPECT_EQ(g_VideoTextureList.Count(), 1) << "the null texture never enters the video list";
     // Freeing the null texture through the exports does nothing.
     dod_FreeTexture(null);
@@ -274,4 +275,4 @@ TEST_F(VideoBudgetTest, ResidentTexturesKeepTheirPixelsUnderTheCacheBudget) {
     dod_UnlockTexture(Handle(b));
 }
 
-} // namespace
+}  // namespace

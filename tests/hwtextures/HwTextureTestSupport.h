@@ -8,8 +8,8 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
-#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
+#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
@@ -39,6 +39,7 @@ protected:
         return fixtures::MakeBmpTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32);
     }
     static std::vector<uint8_t> Tga(int w, int h, uint32_t argb) {
-        return fixtures::MakeTgaTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32, false, false);
+        return fixtures::MakeTgaTruecolour({w, h, std::vector<uint32_t>(size_t(w) * h, argb)}, 32, false,
+                                           false);
     }
 };

@@ -17,11 +17,13 @@ inline std::vector<uint8_t> BuildTexturePack(uint32_t version, const std::vector
                                              int64_t countOverride = -1) {
     std::vector<uint8_t> bytes;
     ByteWriter w(bytes);
-    const uint32_t count = countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(entries.size());
+    const uint32_t count =
+        countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(entries.size());
     w.U32((version << 24) | (count & 0xFFFFFF));
     for (const auto& e : entries) {
         w.U32(e.imageType);
-        w.U32(e.lengthOverride >= 0 ? static_cast<uint32_t>(e.lengthOverride) : static_cast<uint32_t>(e.data.size()));
+        w.U32(e.lengthOverride >= 0 ? static_cast<uint32_t>(e.lengthOverride)
+                                    : static_cast<uint32_t>(e.data.size()));
         w.U32(e.flags);
         w.U32(0xDEADBEEF);  // reserved, never read
         w.I32(e.id);

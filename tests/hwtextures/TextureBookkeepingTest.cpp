@@ -2,8 +2,8 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/MessageTable.h"
-#include "pixmoor/device2d/texture/MipMaps.h"
 #include "pixmoor/device2d/core/StateQuery.h"
+#include "pixmoor/device2d/texture/MipMaps.h"
 #include "pixmoor/device2d/texture/TextureIds.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +51,13 @@ TEST(MipMaps, CountFollowsFlagAndMaximum) {
         uint32_t w, h, flags;
         uint8_t max, count;
     } cases[] = {
-        {256, 64, 0x8, 255, 9}, {256, 64, 0x8, 4, 4}, {256, 64, 0, 255, 1}, {64, 256, 0x8, 255, 9},
-        {300, 2, 0x8, 255, 9},  {1, 1, 0x8, 255, 1},  {0, 0, 0x8, 255, 1}, {256, 64, 0x8, 0, 1},
-        {65535, 3, 0x8, 255, 16},
+        {256, 64, 0x8, 255, 9}, {256, 64, 0x8, 4, 4},  {256, 64, 0, 255, 1},
+        {64, 256, 0x8, 255, 9}, {300, 2, 0x8, 255, 9}, {1, 1, 0x8, 255, 1},
+        {0, 0, 0x8, 255, 1},    {256, 64, 0x8, 0, 1},  {65535, 3, 0x8, 255, 16},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ComputeMipCount(c.w, c.h, c.flags, c.max), c.count) << c.w << "x" << c.h << " max " << int(c.max);
+        EXPECT_EQ(ComputeMipCount(c.w, c.h, c.flags, c.max), c.count)
+            << c.w << "x" << c.h << " max " << int(c.max);
 }
 
 TEST(MipMaps, ChainSizeStopsWhereTheSmallerSideReachesOne) {
@@ -146,4 +147,4 @@ TEST_F(StateQueryTest, UnknownSizesAndNullFillNothing) {
     EXPECT_STREQ(state.adapterText, "Panel - vesa");
 }
 
-} // namespace
+}  // namespace

@@ -266,4 +266,4 @@ TEST_F(HwTextureTest, UnknownPointersAreLeftAlone) {
     EXPECT_EQ(g_GlobalTextureList.GetCount(), count - 1);
 }
 
-} // namespace
+}  // namespace

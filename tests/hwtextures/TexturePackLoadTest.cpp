@@ -51,14 +51,16 @@ TEST_F(TexturePackLoadTest, LoadsEveryEntryIntoItsIdSlot) {
 }
 
 TEST_F(TexturePackLoadTest, LaterVersionsTakeTheFlagsAsTheyAre) {
-    WriteFile("v1.tex", BuildTexturePack(1, {{2, 0, 3, Tga(2, 2, 0xFF000000)}, {0, 0x10, 4, Bmp(2, 2, 0xFF000000)}}));
+    WriteFile("v1.tex",
+              BuildTexturePack(1, {{2, 0, 3, Tga(2, 2, 0xFF000000)}, {0, 0x10, 4, Bmp(2, 2, 0xFF000000)}}));
     EXPECT_EQ(dod_LoadTextureImage("v1.tex"), 2);
     EXPECT_EQ(dod_GetTexture(3)->m_Flags, 0x3u | 0x1000000u);
     EXPECT_EQ(dod_GetTexture(4)->m_Flags, 0x10u);
 }
 
 TEST_F(TexturePackLoadTest, LoadingAgainReplacesTheTexturesAndKeepsTheIds) {
-    WriteFile("pack.tex", BuildTexturePack(1, {{0, 0, 20, Bmp(2, 2, 0xFF0000FF)}, {0, 0, 21, Bmp(2, 2, 0xFF00FF00)}}));
+    WriteFile("pack.tex",
+              BuildTexturePack(1, {{0, 0, 20, Bmp(2, 2, 0xFF0000FF)}, {0, 0, 21, Bmp(2, 2, 0xFF00FF00)}}));
     ASSERT_EQ(dod_LoadTextureImage("pack.tex"), 2);
     CMemoryTexture* first20 = dod_GetTexture(20);
     const int textures = g_GlobalTextureList.GetCount();
@@ -149,4 +151,4 @@ TEST_F(TexturePackLoadTest, AnUnreadablePictureOnlySkipsItsEntry) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-} // namespace
+}  // namespace

@@ -28,13 +28,11 @@ TEST(TexturePackReader, FlagsByVersionAndImageType) {
     struct Case {
         uint32_t version, type, packFlags, textureFlags;
     } cases[] = {
-        {0, 0, 0x102, 0x7},      // colour key plus alpha
-        {0, 0, 0x100, 0x3},
-        {0, 3, 0xF8, 0x788},     // mipmaps and the four carried bits
-        {0, 2, 0, 0x3},          // Targa always blends its alpha
-        {0, 4, 0x2, 0x7},
-        {1, 2, 0, 0x3},
-        {1, 0, 0x102, 0x102},    // later versions store texture flags as they are
+        {0, 0, 0x102, 0x7},                             // colour key plus alpha
+        {0, 0, 0x100, 0x3},       {0, 3, 0xF8, 0x788},  // mipmaps and the four carried bits
+        {0, 2, 0, 0x3},                                 // Targa always blends its alpha
+        {0, 4, 0x2, 0x7},         {1, 2, 0, 0x3},
+        {1, 0, 0x102, 0x102},  // later versions store texture flags as they are
         {2, 4, 0x10000, 0x10003},
     };
     for (const auto& c : cases) {
@@ -78,12 +76,15 @@ TEST(TexturePackReader, DamagedPacksStopAtTheDamage) {
         {"count beyond the entries", BuildTexturePack(1, {good}, 2), TexturePackError::EntryCutOff, 1, -1, 1},
         {"huge count", BuildTexturePack(0, {good}, 0xFFFFFF), TexturePackError::EntryCutOff, 1, -1, 1},
         {"entry header cut off", cutHeader, TexturePackError::EntryCutOff, 1, -1, 1},
-        {"data one byte too long", BuildTexturePack(1, {good, longData}), TexturePackError::DataOutsideFile, 1, 9, 1},
-        {"length wraps the offset", BuildTexturePack(1, {hugeData, good}), TexturePackError::DataOutsideFile, 0, 12, 0},
+        {"data one byte too long", BuildTexturePack(1, {good, longData}), TexturePackError::DataOutsideFile,
+         1, 9, 1},
+        {"length wraps the offset", BuildTexturePack(1, {hugeData, good}), TexturePackError::DataOutsideFile,
+         0, 12, 0},
     };
     for (const auto& c : cases) {
         TexturePackIndex index;
-        EXPECT_FALSE(ReadTexturePackIndex(c.pack.data(), static_cast<uint32_t>(c.pack.size()), &index)) << c.what;
+        EXPECT_FALSE(ReadTexturePackIndex(c.pack.data(), static_cast<uint32_t>(c.pack.size()), &index))
+            << c.what;
         EXPECT_EQ(index.error, c.error) << c.what;
         EXPECT_EQ(index.damagedEntry, c.damagedEntry) << c.what;
         EXPECT_EQ(index.damagedEntryId, c.damagedId) << c.what;
@@ -103,4 +104,4 @@ TEST(TexturePackReader, EmptyPackAndTrailingBytes) {
     EXPECT_EQ(index.entries.size(), 1u);
 }
 
-} // namespace
+}  // namespace

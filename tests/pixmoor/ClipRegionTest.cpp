@@ -65,12 +65,17 @@ TEST(ClipRegion, CoverageMatchesAddAndSubtractTables) {
         {"add covering several", {{true, {2, 2, 4, 4}}, {true, {8, 1, 9, 9}}, {true, {0, 0, 30, 30}}}},
         {"hole", {{true, {0, 0, 30, 30}}, {false, {10, 10, 20, 20}}}},
         {"hole refilled", {{true, {0, 0, 30, 30}}, {false, {10, 10, 20, 20}}, {true, {10, 10, 20, 20}}}},
-        {"subtract across edges", {{true, {0, 0, 20, 20}}, {false, {-5, 5, 25, 8}}, {false, {15, -2, 30, 40}}}},
-        {"subtract everything", {{true, {0, 0, 20, 20}}, {true, {30, 30, 40, 40}}, {false, {-4, -4, 72, 72}}}},
+        {"subtract across edges",
+         {{true, {0, 0, 20, 20}}, {false, {-5, 5, 25, 8}}, {false, {15, -2, 30, 40}}}},
+        {"subtract everything",
+         {{true, {0, 0, 20, 20}}, {true, {30, 30, 40, 40}}, {false, {-4, -4, 72, 72}}}},
         {"empty rects change nothing", {{true, {0, 0, 10, 10}}, {true, {5, 5, 5, 9}}, {false, {3, 8, 9, 8}}}},
         {"intersect as subtract of the outside",
-         {{true, {0, 0, 40, 40}}, {false, {-4, -4, 10, 72}}, {false, {30, -4, 72, 72}},
-          {false, {-4, -4, 72, 5}}, {false, {-4, 25, 72, 72}}}},
+         {{true, {0, 0, 40, 40}},
+          {false, {-4, -4, 10, 72}},
+          {false, {30, -4, 72, 72}},
+          {false, {-4, -4, 72, 5}},
+          {false, {-4, 25, 72, 72}}}},
         {"checkerboard", {}},
     };
     for (const Case& c : cases) {
@@ -262,4 +267,4 @@ TEST(ClipRegion, DefaultClipperHoldsNothing) {
     EXPECT_TRUE(clipper.GetRects().empty());
 }
 
-} // namespace
+}  // namespace

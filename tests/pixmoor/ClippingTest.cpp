@@ -168,7 +168,8 @@ TEST_F(ClippingTest, DrawingIteratesTheClipRects) {
     dod_AddClipRect_4i(60, 60, 80, 80);
     dod_Set2dClippingMode(2);
     auto passes = DrawPasses(&dest);
-    std::sort(passes.begin(), passes.end(), [](const DodRect& a, const DodRect& b) { return a.left < b.left; });
+    std::sort(passes.begin(), passes.end(),
+              [](const DodRect& a, const DodRect& b) { return a.left < b.left; });
     EXPECT_EQ(passes, (std::vector<DodRect>{{0, 0, 20, 20}, {60, 60, 80, 80}}));
     const DodRect small{0, 0, 5, 5};
     EXPECT_EQ(DrawPasses(&small), (std::vector<DodRect>{{0, 0, 20, 20}}));
@@ -177,7 +178,8 @@ TEST_F(ClippingTest, DrawingIteratesTheClipRects) {
     // Mode 3 cuts every clipper rectangle to the clip rectangle; one outside it is empty.
     dod_Set2dClippingMode(3);
     passes = DrawPasses(nullptr);
-    std::sort(passes.begin(), passes.end(), [](const DodRect& a, const DodRect& b) { return a.left < b.left; });
+    std::sort(passes.begin(), passes.end(),
+              [](const DodRect& a, const DodRect& b) { return a.left < b.left; });
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[0], (DodRect{10, 10, 20, 20}));
     EXPECT_TRUE(RectIsEmpty(passes[1]));
@@ -219,16 +221,15 @@ TEST_F(ClippingTest, LinesAreClippedToTheCurrentClip) {
         float ex0, ey0, ex1, ey1;
     };
     const Case cases[] = {
-        {2, 2, 8, 8, true, 2, 2, 8, 8},
-        {8, 8, 2, 2, true, 2, 2, 8, 8},           // ordered so that x0 < x1
-        {-10, 5, 20, 5, true, 0, 5, 10, 5},       // horizontal, cut at both ends
-        {5, -5, 5, 15, true, 5, 0, 5, 10},        // vertical, cut to the y range
-        {5, 15, 5, -5, true, 5, 10, 5, 0},        // vertical keeps its direction
-        {12, -5, 12, 15, false, 0, 0, 0, 0},      // vertical outside the x range
-        {-5, -5, 15, 15, true, 0, 0, 10, 10},     // diagonal through corners
-        {-5, 20, 20, 20, false, 0, 0, 0, 0},      // below
-        {0, 20, 20, 0, true, 10, 10, 10, 10},     // touches only the corner (10,10)
-        {-20, 0, -1, 10, false, 0, 0, 0, 0},      // left of the range
+        {2, 2, 8, 8, true, 2, 2, 8, 8},       {8, 8, 2, 2, true, 2, 2, 8, 8},  // ordered so that x0 < x1
+        {-10, 5, 20, 5, true, 0, 5, 10, 5},                                    // horizontal, cut at both ends
+        {5, -5, 5, 15, true, 5, 0, 5, 10},                                     // vertical, cut to the y range
+        {5, 15, 5, -5, true, 5, 10, 5, 0},                                     // vertical keeps its direction
+        {12, -5, 12, 15, false, 0, 0, 0, 0},                                   // vertical outside the x range
+        {-5, -5, 15, 15, true, 0, 0, 10, 10},                                  // diagonal through corners
+        {-5, 20, 20, 20, false, 0, 0, 0, 0},                                   // below
+        {0, 20, 20, 0, true, 10, 10, 10, 10},  // touches only the corner (10,10)
+        {-20, 0, -1, 10, false, 0, 0, 0, 0},   // left of the range
     };
     for (const Case& k : cases) {
         float x0 = k.x0, y0 = k.y0, x1 = k.x1, y1 = k.y1;
@@ -246,4 +247,4 @@ TEST_F(ClippingTest, LinesAreClippedToTheCurrentClip) {
     EXPECT_FALSE(ClipLineToCurrentClip(a, b, c, d));
 }
 
-} // namespace
+}  // namespace

@@ -82,4 +82,4 @@ TEST(DodBinding, AMissingExportIsReportedAndLeftUnbound) {
     dlclose(other);
 }
 
-} // namespace
+}  // namespace

@@ -148,10 +148,10 @@ TEST_F(GlConfigTest, MalformedAssignmentsAreIgnored) {
     };
     const Case cases[] = {
         {"WaitVBL = TRUE", 1, 0},
-        {"WaitVBL TRUE", 0, 0},              // no "=": the key is ignored
+        {"WaitVBL TRUE", 0, 0},                // no "=": the key is ignored
         {"WaitVBL = yes NoMMX = TRUE", 0, 1},  // bad bool: ignored, reading goes on
-        {"WaitVBL NoMMX = TRUE", 0, 1},      // the token after a key without "=" is a key again
-        {"WaitVBL =", 0, 0},                 // end of block without a value
+        {"WaitVBL NoMMX = TRUE", 0, 1},        // the token after a key without "=" is a key again
+        {"WaitVBL =", 0, 0},                   // end of block without a value
         {"Unknown = 5 NoMMX = TRUE", 0, 1},
     };
     for (const Case& c : cases) {
@@ -228,8 +228,12 @@ TEST_F(GlConfigTest, TexelCenterAndCompressedFormat) {
         float texel;
     };
     const Case cases[] = {
-        {"TexelCenter = 1", 0.25f}, {"TexelCenter = 0", 0.5f},   {"TexelCenter = 4", 0.5f},
-        {"TexelCenter = 7", 0.0f},  {"TexelCenter = -1", 0.0f}, {"TexelCenter = TRUE", 0.25f},
+        {"TexelCenter = 1", 0.25f},
+        {"TexelCenter = 0", 0.5f},
+        {"TexelCenter = 4", 0.5f},
+        {"TexelCenter = 7", 0.0f},
+        {"TexelCenter = -1", 0.0f},
+        {"TexelCenter = TRUE", 0.25f},
         {"TexelCenter = 1 TexelCenter = abc", 0.0f},
     };
     for (const Case& c : cases) {
@@ -250,7 +254,8 @@ TEST_F(GlConfigTest, OverlongTokensAreCutWithoutSpillingIntoKeys) {
     // and an overlong number.
     const std::string huge(20000, 'A');
     const std::string keyPrefixed = "NoMMX" + std::string(kGlTokenBuffer, 'x');
-    Parse(Block(huge + " " + keyPrefixed + " = TRUE ScreenWidth = " + std::string(6000, '9') + " WaitVBL = TRUE"));
+    Parse(Block(huge + " " + keyPrefixed + " = TRUE ScreenWidth = " + std::string(6000, '9') +
+                " WaitVBL = TRUE"));
     EXPECT_EQ(g_GlSettings.NoMMX, 0);
     EXPECT_EQ(g_GlSettings.ScreenWidth, 0);
     EXPECT_EQ(g_GlSettings.WaitVBL, 1);
@@ -269,4 +274,4 @@ TEST_F(GlConfigTest, MissingFileKeepsEveryDefault) {
     ExpectOthersDefault(nullptr);
 }
 
-} // namespace
+}  // namespace

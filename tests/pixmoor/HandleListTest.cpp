@@ -1,5 +1,5 @@
-#include "pixmoor/device2d/core/FixedMemBlockManager.h"
 #include "pixmoor/device2d/core/HandleList.h"
+#include "pixmoor/device2d/core/FixedMemBlockManager.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
 #include "platform/Dialog.h"
 
@@ -201,4 +201,4 @@ TEST(HandleRegistry, ReportersShowTheirTextsAndCutLongDescriptions) {
     EXPECT_EQ(boxes[5].text, "CMemoryTexture::Unlock\n\nReferenzing uncached texture\n\n");
 }
 
-} // namespace
+}  // namespace

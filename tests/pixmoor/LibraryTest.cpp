@@ -1,10 +1,10 @@
 #include "TempFolder.h"
 
-#include "pixmoor/device2d/core/Adapters.h"
+#include "pixmoor/Library.h"
 #include "pixmoor/device2d/clip/Clipping.h"
+#include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/Library.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/scene3d/SceneFrame.h"
@@ -22,15 +22,15 @@
 namespace {
 
 const std::vector<std::string> kStartupSteps = {
-    "ResetSceneBuffers",     "CreateDefaultClipper",  "BuildReciprocalTable",  "InitTextureManager",
-    "LoadGlConfig",          "AllocSortTable",        "ReadCpuFeatures",       "InitCpuFeatures",
-    "InitBlitters",          "SetupPlainBlitters",    "SetupStretchBlitters",  "SetupFilteredBlitters",
-    "SetupSpareBlitters",    "SetupRectFillers",      "SetupTransformPipeline", "SetupClipPipeline",
-    "SetupRasterPipeline",   "ResetPipelineState",    "CreateMemoryWatchDialog", "EnumerateAdapters",
+    "ResetSceneBuffers",   "CreateDefaultClipper", "BuildReciprocalTable",    "InitTextureManager",
+    "LoadGlConfig",        "AllocSortTable",       "ReadCpuFeatures",         "InitCpuFeatures",
+    "InitBlitters",        "SetupPlainBlitters",   "SetupStretchBlitters",    "SetupFilteredBlitters",
+    "SetupSpareBlitters",  "SetupRectFillers",     "SetupTransformPipeline",  "SetupClipPipeline",
+    "SetupRasterPipeline", "ResetPipelineState",   "CreateMemoryWatchDialog", "EnumerateAdapters",
 };
 const std::vector<std::string> kShutdownSteps = {
-    "DestroyActiveScreen", "ReleaseAllTextures", "FreeAdapterList", "DestroyMemoryWatchDialog",
-    "FreeSceneBuffers",    "DeleteDefaultClipper",
+    "DestroyActiveScreen",      "ReleaseAllTextures", "FreeAdapterList",
+    "DestroyMemoryWatchDialog", "FreeSceneBuffers",   "DeleteDefaultClipper",
 };
 
 class LibraryTest : public ::testing::Test {
@@ -100,8 +100,8 @@ TEST_F(LibraryTest, HeadlessAdapterHasTheSixModes) {
     struct Mode {
         uint32_t w, h, bpp;
     };
-    const Mode expected[] = {{800, 600, 16},  {1024, 768, 16}, {1280, 1024, 16},
-                             {800, 600, 32},  {1024, 768, 32}, {1280, 1024, 32}};
+    const Mode expected[] = {{800, 600, 16}, {1024, 768, 16}, {1280, 1024, 16},
+                             {800, 600, 32}, {1024, 768, 32}, {1280, 1024, 32}};
     for (int i = 0; i < 6; ++i) {
         const DisplayModeEntry& e = adapters[0].modes[i];
         EXPECT_EQ(e.width, expected[i].w);
@@ -128,7 +128,8 @@ TEST_F(LibraryTest, SmallSystemExports) {
 }
 
 TEST_F(LibraryTest, StartUpReadsGlCfgOfTheWorkingFolder) {
-    m_folder.Write("gl.cfg", "BEGIN D3D\nNoMMX = TRUE\nCompressedTextureFormat = DXT3\nShowMemWatch = TRUE\nEND\n");
+    m_folder.Write("gl.cfg",
+                   "BEGIN D3D\nNoMMX = TRUE\nCompressedTextureFormat = DXT3\nShowMemWatch = TRUE\nEND\n");
     ASSERT_EQ(dod_InitHardware(), 1);
     EXPECT_EQ(g_GlSettings.NoMMX, 1);
     EXPECT_EQ(g_CpuFeatures & kCpuMMX, 0u);
@@ -215,8 +216,8 @@ TEST(AdapterRecords, ModesAreGroupedWithTheirRefreshRates) {
     a.description = "Card";
     a.driver = "drv";
     a.isDefault = true;
-    a.modes = {{640, 480, 8, 60},   {640, 480, 16, 60}, {640, 480, 16, 75}, {800, 600, 32, 60},
-               {640, 480, 32, 60}};
+    a.modes = {
+        {640, 480, 8, 60}, {640, 480, 16, 60}, {640, 480, 16, 75}, {800, 600, 32, 60}, {640, 480, 32, 60}};
     for (uint32_t hz = 50; hz < 70; ++hz)  // twenty rates on one mode
         a.modes.push_back({1024, 768, 16, hz});
     kvplat::DisplayAdapterInfo broken;
@@ -300,4 +301,4 @@ TEST_F(DisplayDeviceTest, DriverSettingOverridesTheCallersString) {
     EXPECT_STREQ(g_AdapterString, "Other card - other");
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
+#include "pixmoor/device2d/core/MessageBox.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
-#include "pixmoor/device2d/core/MessageBox.h"
 #include "pixmoor/device2d/core/MessageTable.h"
 #include "platform/Dialog.h"
 
@@ -127,4 +127,4 @@ TEST(MemoryWatch, WindowOnADisplayShowsTheCounters) {
     EXPECT_EQ(CMemoryWatchDialog::GetVideoMemory().current, 1234);
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,9 @@ struct Standing : ::testing::Test {
         g_ActiveScreen = P(screen);
         g_ActiveRenderSurface = P(renderSurface);
     }
-    void TearDown() override { g_NullTexture = g_OffscreenBuffer = g_ActiveScreen = g_ActiveRenderSurface = nullptr; }
+    void TearDown() override {
+        g_NullTexture = g_OffscreenBuffer = g_ActiveScreen = g_ActiveRenderSurface = nullptr;
+    }
 };
 
 TEST_F(Standing, RenderHandlesResolveAndEncode) {
@@ -25,8 +27,9 @@ TEST_F(Standing, RenderHandlesResolveAndEncode) {
         CMemoryTexture* surface;
     };
     const Case cases[] = {
-        {0, P(nullTexture)},  {-1, P(offscreen)},         {-4, P(offscreen)},
-        {-2, P(screen)},      {-3, P(renderSurface)},     {-5, P(nullTexture)},
+        {0, P(nullTexture)},    {-1, P(offscreen)},
+        {-4, P(offscreen)},     {-2, P(screen)},
+        {-3, P(renderSurface)}, {-5, P(nullTexture)},
         {-100, P(nullTexture)}, {reinterpret_cast<intptr_t>(&texture), P(texture)},
     };
     for (const Case& c : cases)
@@ -66,4 +69,4 @@ TEST(RenderStateBlock, SaveAndRestoreTheLibraryState) {
     CurrentDrawState().blendMode = 0;
 }
 
-} // namespace
+}  // namespace

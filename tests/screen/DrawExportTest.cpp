@@ -25,13 +25,15 @@ protected:
     static std::vector<uint32_t> Pixels(const CMemoryTexture* t) {
         std::vector<uint32_t> all;
         for (int32_t y = 0; y < t->m_Height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch);
             all.insert(all.end(), row, row + t->m_Width);
         }
         return all;
     }
     static uint32_t At(const CMemoryTexture* t, int32_t x, int32_t y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch)[x];
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) +
+                                                 y * t->m_Pitch)[x];
     }
     CMemoryTexture* Target() {
         CMemoryTexture* t = dod_CreateMemoryTexture(32, 32, 0);
@@ -113,4 +115,4 @@ TEST_F(DrawExportTest, TheNullTextureAsDestinationChangesNothing) {
     EXPECT_EQ(Pixels(m_source).size(), 256u);
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ protected:
         for (size_t g = 0; g < glyphs.size(); ++g)
             for (int32_t y = 0; y < kRows; ++y)
                 for (int32_t x = 0; x < kCell; ++x) {
-                    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rec.pixels) + y * rec.pitch);
+                    auto* row =
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rec.pixels) + y * rec.pitch);
                     row[int32_t(g) * kCell + x] = glyphs[g](x, y) ? 0xFFFFFFFFu : 0u;
                 }
         dod_UnlockTexture(reinterpret_cast<intptr_t>(t));
@@ -54,11 +55,11 @@ protected:
     // Glyphs of the proportional test font, in the order of kProportionalChars.
     static std::vector<GlyphShape> ProportionalGlyphs() {
         return {
-            [](int32_t x, int32_t) { return x <= 4; },               // 'A': columns 0..4
-            [](int32_t x, int32_t) { return x == 1 || x == 2; },     // 'B': columns 1..2
-            [](int32_t, int32_t) { return false; },                  // ' ': empty
-            [](int32_t x, int32_t y) { return x == 0 && y >= 4; },   // '.': column 0 only
-            [](int32_t x, int32_t) { return x == 3; },               // 'I': column 3
+            [](int32_t x, int32_t) { return x <= 4; },              // 'A': columns 0..4
+            [](int32_t x, int32_t) { return x == 1 || x == 2; },    // 'B': columns 1..2
+            [](int32_t, int32_t) { return false; },                 // ' ': empty
+            [](int32_t x, int32_t y) { return x == 0 && y >= 4; },  // '.': column 0 only
+            [](int32_t x, int32_t) { return x == 3; },              // 'I': column 3
         };
     }
     static constexpr const char* kProportionalChars = "AB .I";
@@ -88,7 +89,8 @@ protected:
         return canvas;
     }
     static bool Lit(const CMemoryTexture* t, int32_t x, int32_t y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + y * t->m_Pitch);
         return (row[x] & 0xFF) >= 0xF0;  // white glyph pixels, blended at (almost) full alpha
     }
     // The columns of row 2 that text lit, from the first to the last.
@@ -380,4 +382,4 @@ TEST_F(FontTest, DamagedFontFilesAreRefused) {
     }
 }
 
-} // namespace
+}  // namespace

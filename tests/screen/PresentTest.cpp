@@ -23,8 +23,8 @@ TEST_F(ScreenTest, APresentedFrameShowsTheOffscreenPicture) {
         int32_t x, y;
         uint32_t colour;
     };
-    const Probe probes[] = {{0, 0, 0xFF102030},   {9, 20, 0xFF102030},  {10, 20, 0xFFFF8000},
-                            {39, 59, 0xFFFF8000}, {40, 59, 0xFF102030}, {39, 60, 0xFF102030},
+    const Probe probes[] = {{0, 0, 0xFF102030},    {9, 20, 0xFF102030},  {10, 20, 0xFFFF8000},
+                            {39, 59, 0xFFFF8000},  {40, 59, 0xFF102030}, {39, 60, 0xFF102030},
                             {319, 239, 0xFF102030}};
     for (const Probe& p : probes)
         EXPECT_EQ(f.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -259,4 +259,4 @@ TEST_F(ScreenTest, ScreenDrawingKeepsToItsAreaAndTakesANaNLineEndAsZero) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,9 +8,9 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/screen/RenderSurface.h"
+#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "platform/Dialog.h"
 #include "platform/DisplaySurface.h"
 #include "platform/DisplayWindow.h"
@@ -98,7 +98,8 @@ protected:
 
     static uint32_t OffscreenPixel(int32_t x, int32_t y) {
         const CMemoryTexture* t = g_OffscreenBuffer;
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) + size_t(y) * t->m_Pitch)[x];
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(t->m_Pixels) +
+                                                 size_t(y) * t->m_Pitch)[x];
     }
 
     // A pixel of the back buffer as 0xAARRGGBB (16-bit pixels widened).
@@ -111,7 +112,8 @@ protected:
             uint16_t s;
             std::memcpy(&s, p + size_t(x) * 2, 2);
             const uint32_t r = (s >> 11) & 31, g = (s >> 5) & 63, b = s & 31;
-            v = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+            v = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+                ((b << 3) | (b >> 2));
         } else {
             std::memcpy(&v, p + size_t(x) * 4, 4);
         }

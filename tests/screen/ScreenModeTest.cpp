@@ -25,9 +25,9 @@ TEST_F(ScreenTest, EveryListedModeOpensWindowedAndFullScreen) {
         uint32_t width, height, bits;
         int32_t fullScreen;
     };
-    const Case cases[] = {{800, 600, 16, 0},  {1024, 768, 16, 0},  {1280, 1024, 16, 0}, {800, 600, 32, 0},
-                          {1024, 768, 32, 0}, {1280, 1024, 32, 0}, {800, 600, 16, 1},  {1024, 768, 16, 1},
-                          {1280, 1024, 16, 1}, {800, 600, 32, 1}, {1024, 768, 32, 1}, {1280, 1024, 32, 1}};
+    const Case cases[] = {{800, 600, 16, 0},   {1024, 768, 16, 0},  {1280, 1024, 16, 0}, {800, 600, 32, 0},
+                          {1024, 768, 32, 0},  {1280, 1024, 32, 0}, {800, 600, 16, 1},   {1024, 768, 16, 1},
+                          {1280, 1024, 16, 1}, {800, 600, 32, 1},   {1024, 768, 32, 1},  {1280, 1024, 32, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits) +
                      (c.fullScreen ? " full screen" : " windowed"));
@@ -35,7 +35,8 @@ TEST_F(ScreenTest, EveryListedModeOpensWindowedAndFullScreen) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(ActiveScreen(), screen);
         // A 16-bit mode keeps a 565 back buffer; a 32-bit one a 32-bit back buffer.
-        EXPECT_EQ(screen->m_RenderSurface->m_PixelFormat, c.bits == 16 ? kvplat::kPixFmtRGB565 : kvplat::kPixFmtARGB32);
+        EXPECT_EQ(screen->m_RenderSurface->m_PixelFormat,
+                  c.bits == 16 ? kvplat::kPixFmtRGB565 : kvplat::kPixFmtARGB32);
         // The offscreen buffer and the viewport take the mode's size in full screen and the
         // client size in a window.
         const int32_t w = c.fullScreen ? int32_t(c.width) : 400, h = c.fullScreen ? int32_t(c.height) : 300;
@@ -121,7 +122,8 @@ TEST_F(ScreenTest, SwitchingToTheSameModeKeepsTheBackBuffer) {
     EXPECT_EQ(dod_SwitchScreenMode(&same), 1);
     EXPECT_EQ(g_SurfaceSet.renderTarget, backBuffer) << "no surface was rebuilt";
     EXPECT_EQ(BackBufferPixel(105, 105), 0xFFFF0000u);
-    EXPECT_EQ(OffscreenPixel(105, 105), 0xFFFF0000u) << "the offscreen buffer keeps its picture at the same size";
+    EXPECT_EQ(OffscreenPixel(105, 105), 0xFFFF0000u)
+        << "the offscreen buffer keeps its picture at the same size";
     EXPECT_EQ(ActiveScreen(), screen);
 }
 
@@ -268,7 +270,8 @@ TEST_F(ScreenTest, TheWindowProcedureFollowsTheScreen) {
     CVideoPrimarySurface* screen = Keep(dod_InitScreen(window, 0, nullptr, &mode));
     ASSERT_NE(screen, nullptr);
     // The registered AutoPlay message is answered by the screen.
-    EXPECT_EQ(kvplat::SendWindowMessage(window, kvplat::RegisterWindowMessage("QueryCancelAutoPlay"), 0, 0), 1);
+    EXPECT_EQ(kvplat::SendWindowMessage(window, kvplat::RegisterWindowMessage("QueryCancelAutoPlay"), 0, 0),
+              1);
     EXPECT_EQ(calls, 0);
     // A windowed screen follows a new client size and passes the message on.
     kvplat::SetClientSize(window, 500, 400);
@@ -286,7 +289,8 @@ TEST_F(ScreenTest, FullScreenSwallowsMovesAndRestoresAfterReactivation) {
     ASSERT_NE(screen, nullptr);
     kvplat::DisplaySettings desktop;
     kvplat::GetDesktopSettings(&desktop);
-    EXPECT_EQ(kvplat::GetCurrentDisplaySettings(), (kvplat::DisplaySettings{800, 600, 32, desktop.refreshRate}))
+    EXPECT_EQ(kvplat::GetCurrentDisplaySettings(),
+              (kvplat::DisplaySettings{800, 600, 32, desktop.refreshRate}))
         << "the listed entry of the mode was applied";
 
     EXPECT_EQ(kvplat::SendWindowMessage(m_window, kvplat::WM_SIZE, 0, (100 << 16) | 100), 0);
@@ -345,4 +349,4 @@ TEST_F(ScreenTest, DisplayPixelFormatsAreClassified) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -125,4 +125,4 @@ TEST_F(ScreenTest, FailedScreenshotsAreReported) {
     EXPECT_TRUE(std::filesystem::exists("yyy.bmp"));
 }
 
-} // namespace
+}  // namespace

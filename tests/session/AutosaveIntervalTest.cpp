@@ -35,7 +35,7 @@ protected:
     fs::path oldCwd;
     fs::path dir;
 };
-} // namespace
+}  // namespace
 
 TEST_F(AutosaveIntervalTest, MinutesAreClampedAndReadAsUnsigned) {
     struct Case {
@@ -43,9 +43,9 @@ TEST_F(AutosaveIntervalTest, MinutesAreClampedAndReadAsUnsigned) {
         uint32_t minutes;
     };
     const Case cases[] = {
-        {"30", 30}, {"2", 2}, {"1", 2}, {"0", 2}, {"10080", 10080}, {"10081", 10080},
-        {"-5", 10080},  // a negative count is a huge unsigned one
-        {"0x10", 16}, {"abc", 15}, {"", 15},
+        {"30", 30},       {"2", 2},         {"1", 2},      {"0", 2},
+        {"10080", 10080}, {"10081", 10080}, {"-5", 10080},  // a negative count is a huge unsigned one
+        {"0x10", 16},     {"abc", 15},      {"", 15},
     };
     for (const Case& c : cases) {
         WriteFile("autosave.ini", std::string("[TIME_BETWEEN_SAVES]\r\nminutes = ") + c.value + "\r\n");

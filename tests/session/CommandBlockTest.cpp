@@ -19,7 +19,7 @@ struct AllocBudget {
     explicit AllocBudget(int budget) { CommandQueueAlloc::s_budget = budget; }
     ~AllocBudget() { CommandQueueAlloc::s_budget = -1; }
 };
-} // namespace
+}  // namespace
 
 TEST(CommandBlock, ConstructedAndResetBlocksAreEmpty) {
     CCommandBlock b;
@@ -81,8 +81,8 @@ TEST(CommandBlock, TakeFromMovesIntoFreeSlotsAndCompactsTheSource) {
         uint32_t moved;
         bool srcLeft;
     };
-    for (Case c : {Case{0, 52, 52, false}, Case{40, 52, 12, true}, Case{52, 5, 0, true}, Case{52, 0, 0, false},
-                   Case{10, 20, 20, false}}) {
+    for (Case c : {Case{0, 52, 52, false}, Case{40, 52, 12, true}, Case{52, 5, 0, true},
+                   Case{52, 0, 0, false}, Case{10, 20, 20, false}}) {
         CCommandPacket dst;
         CCommandPacket src;
         Fill(dst, c.dst, 1000);
@@ -138,11 +138,11 @@ TEST(CommandPacket, WireImageCarriesTheUsedSlotsOnly) {
     p.WriteTo(w);
     ASSERT_EQ(bytes.size(), 16u + 3 * 20);
     EXPECT_EQ(p.WireSize(), bytes.size());
-    EXPECT_EQ(bytes[8], 0x04);   // sequence, little-endian
-    EXPECT_EQ(bytes[12], 3);     // destination slot
-    EXPECT_EQ(bytes[14], 3);     // count
-    EXPECT_EQ(bytes[16], 5);     // first command's type
-    EXPECT_EQ(bytes[20], 10);    // and its p1
+    EXPECT_EQ(bytes[8], 0x04);  // sequence, little-endian
+    EXPECT_EQ(bytes[12], 3);    // destination slot
+    EXPECT_EQ(bytes[14], 3);    // count
+    EXPECT_EQ(bytes[16], 5);    // first command's type
+    EXPECT_EQ(bytes[20], 10);   // and its p1
 
     CCommandPacket back;
     ASSERT_TRUE(back.ReadFrom(bytes.data(), bytes.size()));

@@ -61,7 +61,7 @@ protected:
     uint32_t nextWrite = 0;
     uint32_t nextRead = 0;
 };
-} // namespace
+}  // namespace
 
 TEST_F(RingTest, InitBuildsTheBaseRing) {
     EXPECT_EQ(ring.Capacity(), 8u);

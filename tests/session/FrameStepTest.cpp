@@ -63,13 +63,12 @@ TEST_F(SessionTest, StepTurnsElapsedTimeIntoTicksUpToTheCap) {
         uint32_t keptRemainder;
     };
     const Case cases[] = {
-        {kSpeedNormal, 300, 2, 50},    // 125 ms per tick
-        {kSpeedNormal, 5000, 8, 0},    // capped at 8
-        {kSpeedNormal, 1030, 8, 30},   // remainder kept even when capped
-        {kSpeedFast, 1010, 40, 10},    // 25 ms per tick
-        {kSpeedFast, 100000, 256, 0},  // capped at 256
-        {kSpeedSlow, 3374, 0, 3374},
-        {kSpeedSlow, 10000, 1, 3250},  // one tick per 3375 ms at most
+        {kSpeedNormal, 300, 2, 50},                                  // 125 ms per tick
+        {kSpeedNormal, 5000, 8, 0},                                  // capped at 8
+        {kSpeedNormal, 1030, 8, 30},                                 // remainder kept even when capped
+        {kSpeedFast, 1010, 40, 10},                                  // 25 ms per tick
+        {kSpeedFast, 100000, 256, 0},                                // capped at 256
+        {kSpeedSlow, 3374, 0, 3374},  {kSpeedSlow, 10000, 1, 3250},  // one tick per 3375 ms at most
     };
     for (const Case& c : cases) {
         SetUp();
@@ -142,7 +141,8 @@ TEST_F(SessionTest, SpeedChangeRestartsTheMeasurementOfTime) {
     session->m_running = 1;
     session->m_lastStepTime = 0;  // long ago
     uint32_t tick = g_World.GetTick();
-    ASSERT_TRUE(session->PostCommand(GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF)));
+    ASSERT_TRUE(
+        session->PostCommand(GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF)));
     session->m_stepPending = 1;  // a step is in flight while the change arrives
     Frame(0);
     EXPECT_EQ(session->m_speedMode, kSpeedFast);
@@ -165,11 +165,8 @@ TEST_F(SessionTest, OnlyTheHostOrALocalGameStepsTime) {
         bool steps;
     };
     const Case cases[] = {
-        {0, kSessionSinglePlayer, true},
-        {0, kSessionNetwork, true},  // LAN host
-        {1, kSessionNetwork, false},
-        {7, kSessionNetwork, false},
-        {-1, kSessionNetwork, false},
+        {0, kSessionSinglePlayer, true}, {0, kSessionNetwork, true},  // LAN host
+        {1, kSessionNetwork, false},     {7, kSessionNetwork, false}, {-1, kSessionNetwork, false},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -108,7 +108,8 @@ TEST_F(SessionTest, ChunkAcknowledgementOnlyOnTheHostForAValidSlot) {
         session->m_role = c.role;
         Execute(GameCommand(CMD_STATE_CHUNK_ACK, c.slot));
         for (uint32_t s = 0; s < kMaxPeers; ++s)
-            EXPECT_EQ(session->m_peers[s].chunkCredits, c.credited && s == c.slot ? 4u : 0u) << c.role << "/" << c.slot;
+            EXPECT_EQ(session->m_peers[s].chunkCredits, c.credited && s == c.slot ? 4u : 0u)
+                << c.role << "/" << c.slot;
         TearDown();
     }
 }
@@ -141,7 +142,7 @@ namespace {
 GameCommand Report(uint32_t round, uint32_t a, uint32_t b = 2, uint32_t c = 3) {
     return GameCommand(CMD_SYNC_CHECK, a, (0x1234u << 16) | round, b, c);
 }
-} // namespace
+}  // namespace
 
 TEST_F(SessionTest, SyncCheckReportsADivergenceOncePerRound) {
     Execute(Report(1, 10));  // first report of a new round sets the digest

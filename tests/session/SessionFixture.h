@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/Views.h"
 #include "session/CommandTable.h"
-#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/World.h"

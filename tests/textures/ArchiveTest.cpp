@@ -32,18 +32,20 @@ std::string ReadAll(ArcFile* f) {
 size_t EndRecord(const std::vector<uint8_t>& zip) { return zip.size() - 22; }
 uint32_t GetU32(const std::vector<uint8_t>& z, size_t at) { return ByteReader(z.data() + at, 4).U32(); }
 void PutU32(std::vector<uint8_t>& z, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) z[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        z[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void PutU16(std::vector<uint8_t>& z, size_t at, uint16_t v) {
     z[at] = static_cast<uint8_t>(v);
     z[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-} // namespace
+}  // namespace
 
 class ArchiveTest : public TempGameFolder {
 protected:
     void TearDown() override {
-        if (m_container) ArcReleaseContainer(m_container);
+        if (m_container)
+            ArcReleaseContainer(m_container);
         TempGameFolder::TearDown();
     }
     // Writes kvarch<n>.cpr files and mounts them the way the game does: appending 0, 1, 2 ...
@@ -56,7 +58,8 @@ protected:
         char name[64];
         for (int i = 0;; ++i) {
             std::snprintf(name, sizeof name, "kvarch%d_eng_demo.cpr", i);
-            if (!ArcAppendArchive(m_container, name)) break;
+            if (!ArcAppendArchive(m_container, name))
+                break;
         }
         EXPECT_EQ(ArcArchiveCount(m_container), static_cast<int>(archives.size()));
         return m_container;
@@ -65,10 +68,10 @@ protected:
 };
 
 TEST_F(ArchiveTest, LookupIgnoresCaseAndSeparators) {
-    ArcContainer* c = Mount({MakeZip({{"Scripts/Fonts.INI", Bytes("[Font0]")},
-                                      {"Textures/Sub/Pic.bmp", Bytes("BMdata")}},
-                                     true)});
-    const char* names[] = {"scripts\\fonts.ini", ".\\SCRIPTS/Fonts.ini", "./scripts//FONTS.ini", "Scripts/Fonts.INI"};
+    ArcContainer* c = Mount({MakeZip(
+        {{"Scripts/Fonts.INI", Bytes("[Font0]")}, {"Textures/Sub/Pic.bmp", Bytes("BMdata")}}, true)});
+    const char* names[] = {"scripts\\fonts.ini", ".\\SCRIPTS/Fonts.ini", "./scripts//FONTS.ini",
+                           "Scripts/Fonts.INI"};
     for (const char* n : names) {
         ArcFile* f = ArcCreateFile(c, n);
         ASSERT_NE(f, nullptr) << n;
@@ -85,8 +88,8 @@ TEST_F(ArchiveTest, LookupIgnoresCaseAndSeparators) {
 }
 
 TEST_F(ArchiveTest, EarlierArchiveWinsAndLaterArchivesAddFiles) {
-    ArcContainer* c = Mount({MakeZip({{"a.txt", Bytes("first")}}), MakeZip({{"A.TXT", Bytes("second")},
-                                                                           {"b.txt", Bytes("only later")}})});
+    ArcContainer* c = Mount({MakeZip({{"a.txt", Bytes("first")}}),
+                             MakeZip({{"A.TXT", Bytes("second")}, {"b.txt", Bytes("only later")}})});
     ArcFile* a = ArcCreateFile(c, "a.txt");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(ReadAll(a), "first");
@@ -127,9 +130,8 @@ TEST_F(ArchiveTest, WithoutContainerNamesAreFilesOfTheGameFolder) {
 
 TEST_F(ArchiveTest, MemoryImagesFromArchiveAndDisk) {
     WriteText("Names/Men.txt", "Hinrik\nGert\n");
-    ArcContainer* c = Mount({MakeZip({{"scripts/Expeditionen.dat", {1, 0, 2, 0, 3, 0, 4, 0}},
-                                      {"empty.bin", {}}},
-                                     true)});
+    ArcContainer* c =
+        Mount({MakeZip({{"scripts/Expeditionen.dat", {1, 0, 2, 0, 3, 0, 4, 0}}, {"empty.bin", {}}}, true)});
     const uint8_t* base = nullptr;
     uint32_t len = 0;
     ArcMemImage* img = ArcCreateMemMapped(c, "SCRIPTS\\expeditionen.DAT", &base, &len);
@@ -159,10 +161,12 @@ TEST_F(ArchiveTest, MemoryImagesFromArchiveAndDisk) {
 
 TEST_F(ArchiveTest, SequentialReadsAndSeeks) {
     std::vector<uint8_t> data(3000);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
     for (bool deflate : {false, true}) {
         SCOPED_TRACE(deflate ? "deflated" : "stored");
-        if (m_container) ArcReleaseContainer(m_container);
+        if (m_container)
+            ArcReleaseContainer(m_container);
         m_container = nullptr;
         ArcContainer* c = Mount({MakeZip({{"fonts/big.fnt", data}}, deflate)});
         ArcFile* f = CprOpenFile("Fonts\\Big.fnt", c);
@@ -193,7 +197,8 @@ TEST_F(ArchiveTest, NameWalkListsEveryFileOnce) {
     std::vector<std::string> names;
     ArcNameWalk* walk = ArcGetFirstFileStart(c);
     ASSERT_NE(walk, nullptr);
-    for (const char* n = ArcGetNextFileName(walk); *n; n = ArcGetNextFileName(walk)) names.push_back(n);
+    for (const char* n = ArcGetNextFileName(walk); *n; n = ArcGetNextFileName(walk))
+        names.push_back(n);
     EXPECT_STREQ(ArcGetNextFileName(walk), "") << "stays at the end";
     ArcGetFileNameEnd(walk);
     EXPECT_EQ(names, (std::vector<std::string>{"c.tga", "Scripts/A.ini", "scripts/b.ini"}));
@@ -259,8 +264,10 @@ TEST_F(ArchiveTest, TruncatedOrLyingArchivesAreRefused) {
         fn(z);
         return z;
     };
-    cases.push_back({"directory offset past the end", patched([&](auto& z) { PutU32(z, end + 16, cdOffset + 1000); })});
-    cases.push_back({"directory larger than the file", patched([&](auto& z) { PutU32(z, end + 12, 100000); })});
+    cases.push_back(
+        {"directory offset past the end", patched([&](auto& z) { PutU32(z, end + 16, cdOffset + 1000); })});
+    cases.push_back(
+        {"directory larger than the file", patched([&](auto& z) { PutU32(z, end + 12, 100000); })});
     cases.push_back({"more entries than records", patched([&](auto& z) {
                          PutU16(z, end + 8, 9);
                          PutU16(z, end + 10, 9);
@@ -281,7 +288,8 @@ TEST_F(ArchiveTest, TruncatedOrLyingArchivesAreRefused) {
                          PutU16(z, cdOffset + 10, 8);
                          PutU32(z, cdOffset + 24, 0x7FFFFFFF);
                      })});
-    cases.push_back({"name runs past the directory", patched([&](auto& z) { PutU16(z, cdOffset + 28, 0xFFF0); })});
+    cases.push_back(
+        {"name runs past the directory", patched([&](auto& z) { PutU16(z, cdOffset + 28, 0xFFF0); })});
 
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
@@ -333,5 +341,6 @@ TEST_F(ArchiveTest, PackingToolOutputMounts) {
     // Packing the same folder again gives the same bytes.
     ASSERT_EQ(std::system((std::string(KV_CPRPACK) + " data again.cpr > /dev/null").c_str()), 0);
     std::ifstream a("kvarch0_eng_demo.cpr", std::ios::binary), b("again.cpr", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(std::istreambuf_iterator<char>(b), {}));
 }

@@ -59,7 +59,8 @@ inline std::vector<uint8_t> MakeBmpTruecolour(const Picture& p, int bits) {
             w.U8(uint8_t(c));
             w.U8(uint8_t(c >> 8));
             w.U8(uint8_t(c >> 16));
-            if (bpp == 4) w.U8(uint8_t(c >> 24));
+            if (bpp == 4)
+                w.U8(uint8_t(c >> 24));
         }
         w.Zeros(rowBytes - p.width * bpp);
     }
@@ -138,8 +139,8 @@ inline std::vector<uint8_t> MakeBmpRle8(int width, int height, const std::vector
     return out;
 }
 
-inline void TgaHeader(ByteWriter& w, uint8_t type, bool mapped, uint16_t mapFirst, uint16_t mapLength, uint8_t mapBits,
-                      int width, int height, uint8_t bits, uint8_t descriptor) {
+inline void TgaHeader(ByteWriter& w, uint8_t type, bool mapped, uint16_t mapFirst, uint16_t mapLength,
+                      uint8_t mapBits, int width, int height, uint8_t bits, uint8_t descriptor) {
     w.U8(0);
     w.U8(mapped ? 1 : 0);
     w.U8(type);
@@ -156,15 +157,16 @@ inline void TgaHeader(ByteWriter& w, uint8_t type, bool mapped, uint16_t mapFirs
 
 inline void TgaPixel(ByteWriter& w, uint32_t c, int bits) {
     if (bits == 16) {
-        uint16_t v = static_cast<uint16_t>(((c >> 31) << 15) | (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) |
-                                           ((c >> 3) & 31));
+        uint16_t v = static_cast<uint16_t>(((c >> 31) << 15) | (((c >> 19) & 31) << 10) |
+                                           (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
         w.U16(v);
         return;
     }
     w.U8(uint8_t(c));
     w.U8(uint8_t(c >> 8));
     w.U8(uint8_t(c >> 16));
-    if (bits == 32) w.U8(uint8_t(c >> 24));
+    if (bits == 32)
+        w.U8(uint8_t(c >> 24));
 }
 
 // Truecolour targa, plain or run-length coded (every pixel its own raw packet, except equal
@@ -173,19 +175,24 @@ inline std::vector<uint8_t> MakeTgaTruecolour(const Picture& p, int bits, bool t
     std::vector<uint8_t> out;
     ByteWriter w(out);
     TgaHeader(w, rle ? 10 : 2, false, 0, 0, 0, p.width, p.height, static_cast<uint8_t>(bits),
-              static_cast<uint8_t>((topDown ? 0x20 : 0) | (bits == 32 ? 8 : bits == 16 ? 1 : 0)));
+              static_cast<uint8_t>((topDown ? 0x20 : 0) | (bits == 32   ? 8
+                                                           : bits == 16 ? 1
+                                                                        : 0)));
     std::vector<uint32_t> order;
     for (int r = 0; r < p.height; ++r) {
         const int y = topDown ? r : p.height - 1 - r;
-        for (int x = 0; x < p.width; ++x) order.push_back(p.argb[y * p.width + x]);
+        for (int x = 0; x < p.width; ++x)
+            order.push_back(p.argb[y * p.width + x]);
     }
     if (!rle) {
-        for (uint32_t c : order) TgaPixel(w, c, bits);
+        for (uint32_t c : order)
+            TgaPixel(w, c, bits);
         return out;
     }
     for (size_t i = 0; i < order.size();) {
         size_t run = 1;
-        while (i + run < order.size() && order[i + run] == order[i] && run < 128) ++run;
+        while (i + run < order.size() && order[i + run] == order[i] && run < 128)
+            ++run;
         if (run > 1) {
             w.U8(static_cast<uint8_t>(0x80 | (run - 1)));
             TgaPixel(w, order[i], bits);
@@ -202,15 +209,19 @@ inline std::vector<uint8_t> MakeTgaTruecolour(const Picture& p, int bits, bool t
 inline std::vector<uint8_t> MakeTgaMapped(const Paletted& p, uint16_t mapFirst, bool rle) {
     std::vector<uint8_t> out;
     ByteWriter w(out);
-    TgaHeader(w, rle ? 9 : 1, true, mapFirst, static_cast<uint16_t>(p.palette.size()), 24, p.width, p.height, 8, 0x20);
-    for (uint32_t c : p.palette) TgaPixel(w, c, 24);
+    TgaHeader(w, rle ? 9 : 1, true, mapFirst, static_cast<uint16_t>(p.palette.size()), 24, p.width, p.height,
+              8, 0x20);
+    for (uint32_t c : p.palette)
+        TgaPixel(w, c, 24);
     if (!rle) {
-        for (uint8_t i : p.indices) w.U8(static_cast<uint8_t>(i + mapFirst));
+        for (uint8_t i : p.indices)
+            w.U8(static_cast<uint8_t>(i + mapFirst));
         return out;
     }
     // One raw packet with every index.
     w.U8(static_cast<uint8_t>(p.indices.size() - 1));
-    for (uint8_t i : p.indices) w.U8(static_cast<uint8_t>(i + mapFirst));
+    for (uint8_t i : p.indices)
+        w.U8(static_cast<uint8_t>(i + mapFirst));
     return out;
 }
 
@@ -218,7 +229,8 @@ inline std::vector<uint8_t> MakeTgaMapped(const Paletted& p, uint16_t mapFirst, 
 // one literal run per row.
 inline std::vector<uint8_t> MakeSgi(const Picture& p, int channels, bool rle, bool wide = false) {
     auto channel = [&](uint32_t c, int ch) -> uint8_t {
-        if (channels <= 2) return ch == 0 ? uint8_t(c >> 16) : uint8_t(c >> 24);  // grey = red
+        if (channels <= 2)
+            return ch == 0 ? uint8_t(c >> 16) : uint8_t(c >> 24);  // grey = red
         static const int shifts[4] = {16, 8, 0, 24};
         return uint8_t(c >> shifts[ch]);
     };
@@ -247,7 +259,8 @@ inline std::vector<uint8_t> MakeSgi(const Picture& p, int channels, bool rle, bo
     if (!rle) {
         for (int ch = 0; ch < channels; ++ch)
             for (int y = p.height - 1; y >= 0; --y)
-                for (int x = 0; x < p.width; ++x) value(w, channel(p.argb[y * p.width + x], ch));
+                for (int x = 0; x < p.width; ++x)
+                    value(w, channel(p.argb[y * p.width + x], ch));
         return out;
     }
     const size_t rows = size_t(p.height) * channels;
@@ -264,7 +277,8 @@ inline std::vector<uint8_t> MakeSgi(const Picture& p, int channels, bool rle, bo
                     w.U8(static_cast<uint8_t>(v));
             };
             ctl(static_cast<uint16_t>(0x80 | p.width));
-            for (int x = 0; x < p.width; ++x) value(w, channel(p.argb[y * p.width + x], ch));
+            for (int x = 0; x < p.width; ++x)
+                value(w, channel(p.argb[y * p.width + x], ch));
             ctl(0);
             starts.push_back(static_cast<uint32_t>(start));
             lengths.push_back(static_cast<uint32_t>(out.size() - start));
@@ -279,4 +293,4 @@ inline std::vector<uint8_t> MakeSgi(const Picture& p, int channels, bool rle, bo
     return out;
 }
 
-} // namespace fixtures
+}  // namespace fixtures

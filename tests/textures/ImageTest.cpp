@@ -40,33 +40,40 @@ Decoded Decode(const std::string& name, const std::vector<uint8_t>& bytes) {
                     d.indices.push_back(p[0]);
                     d.argb.push_back(img.src.palette[p[0]]);
                 } else {
-                    d.argb.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+                    d.argb.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                     uint32_t(p[3]) << 24);
                 }
             }
         }
-        if (img.src.palette) d.palette.assign(img.src.palette, img.src.palette + 256);
+        if (img.src.palette)
+            d.palette.assign(img.src.palette, img.src.palette + 256);
     }
     VexFree(&img);
     return d;
 }
 
 std::vector<uint32_t> Opaque(std::vector<uint32_t> v) {
-    for (uint32_t& c : v) c |= 0xFF000000u;
+    for (uint32_t& c : v)
+        c |= 0xFF000000u;
     return v;
 }
 
 std::vector<uint32_t> Expand(const Paletted& p) {
     std::vector<uint32_t> out;
-    for (uint8_t i : p.indices) out.push_back(p.palette[i]);
+    for (uint8_t i : p.indices)
+        out.push_back(p.palette[i]);
     return out;
 }
 
 // Colours of 16-bit files keep their top five bits, filled up by repetition.
 uint32_t To555(uint32_t c) {
-    auto f = [](uint32_t v) { v >>= 3; return (v << 3) | (v >> 2); };
+    auto f = [](uint32_t v) {
+        v >>= 3;
+        return (v << 3) | (v >> 2);
+    };
     return (c & 0xFF000000u) | f((c >> 16) & 255) << 16 | f((c >> 8) & 255) << 8 | f(c & 255);
 }
-} // namespace
+}  // namespace
 
 struct TruecolourCase {
     const char* what;
@@ -78,11 +85,14 @@ struct TruecolourCase {
 TEST(ImageDecode, TruecolourFilesGiveTheirPixels) {
     const Picture pic = SmallPicture();
     Picture grey = pic;
-    for (uint32_t& c : grey.argb) c = (c & 0xFF000000u) | ((c >> 16) & 255) * 0x010101u;
+    for (uint32_t& c : grey.argb)
+        c = (c & 0xFF000000u) | ((c >> 16) & 255) * 0x010101u;
     std::vector<uint32_t> as555;
-    for (uint32_t c : pic.argb) as555.push_back(To555(c));
+    for (uint32_t c : pic.argb)
+        as555.push_back(To555(c));
     std::vector<uint32_t> as555Alpha = as555;
-    for (uint32_t& c : as555Alpha) c = (c & 0x00FFFFFF) | ((c >> 31) ? 0xFF000000u : 0u);
+    for (uint32_t& c : as555Alpha)
+        c = (c & 0x00FFFFFF) | ((c >> 31) ? 0xFF000000u : 0u);
 
     std::vector<TruecolourCase> cases = {
         {"bmp 24", "a.bmp", MakeBmpTruecolour(pic, 24), Opaque(pic.argb)},
@@ -109,7 +119,8 @@ TEST(ImageDecode, TruecolourFilesGiveTheirPixels) {
         EXPECT_EQ(d.argb, tc.expect);
         // Measuring gives the same size and format without pixels.
         VexGfxDef m;
-        ASSERT_TRUE(VexGetFileFormatFromMem(&m, tc.name, tc.bytes.data(), static_cast<uint32_t>(tc.bytes.size())));
+        ASSERT_TRUE(
+            VexGetFileFormatFromMem(&m, tc.name, tc.bytes.data(), static_cast<uint32_t>(tc.bytes.size())));
         EXPECT_EQ(m.pixels, nullptr);
         EXPECT_EQ(m.width, 3);
         EXPECT_EQ(m.height, 2);
@@ -127,7 +138,8 @@ struct PalettedCase {
 TEST(ImageDecode, PalettisedFilesKeepIndicesAndPalette) {
     const Paletted p = SmallPaletted();
     Paletted two = p;  // 1-bit pictures use indices 0 and 1 only
-    for (uint8_t& i : two.indices) i &= 1;
+    for (uint8_t& i : two.indices)
+        i &= 1;
     two.palette.resize(2);
     // RLE8 of the same picture: bottom row "3 2 1", top row "0 1 2", as one run and literals.
     const std::vector<uint8_t> runs = {0, 3, 3, 2, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 1};
@@ -147,13 +159,16 @@ TEST(ImageDecode, PalettisedFilesKeepIndicesAndPalette) {
         EXPECT_EQ(d.desc.bytesPerPixel, 1);
         EXPECT_EQ(d.desc.pitch, 4) << "rows rounded up to 4 bytes";
         std::vector<uint8_t> expect;
-        for (uint8_t i : p.indices) expect.push_back(static_cast<uint8_t>(i + tc.indexOffset));
+        for (uint8_t i : p.indices)
+            expect.push_back(static_cast<uint8_t>(i + tc.indexOffset));
         EXPECT_EQ(d.indices, expect);
         ASSERT_EQ(d.palette.size(), 256u);
-        for (size_t i = 0; i < p.palette.size(); ++i) EXPECT_EQ(d.palette[i + tc.indexOffset], p.palette[i]);
+        for (size_t i = 0; i < p.palette.size(); ++i)
+            EXPECT_EQ(d.palette[i + tc.indexOffset], p.palette[i]);
         EXPECT_EQ(d.palette[200], 0xFF000000u) << "unused entries are opaque black";
         VexGfxDef m;
-        ASSERT_TRUE(VexGetFileFormatFromMem(&m, tc.name, tc.bytes.data(), static_cast<uint32_t>(tc.bytes.size())));
+        ASSERT_TRUE(
+            VexGetFileFormatFromMem(&m, tc.name, tc.bytes.data(), static_cast<uint32_t>(tc.bytes.size())));
         EXPECT_EQ(m.pixelFormat, kPixFmtPal8);
         EXPECT_EQ(m.pitch, 4);
     }
@@ -167,11 +182,13 @@ TEST(ImageDecode, JpegOfTheLayersOwnWriter) {
     // Two flat 8 x 8 blocks survive JPEG coding within a few steps.
     std::vector<uint32_t> px(16 * 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) px[y * 16 + x] = x < 8 ? 0xFFC03020u : 0xFF2060E0u;
+        for (int x = 0; x < 16; ++x)
+            px[y * 16 + x] = x < 8 ? 0xFFC03020u : 0xFF2060E0u;
     VexImage img;
     VexInit(&img);
     img.src = {px.data(), nullptr, 16, 8, 4, kPixFmtARGB32, 64};
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kv_jpeg_" + std::to_string(::getpid()) + ".jpg");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kv_jpeg_" + std::to_string(::getpid()) + ".jpg");
     ASSERT_TRUE(VexSaveBitmap(&img, 200, path.c_str())) << VexGetLastError();
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -183,7 +200,8 @@ TEST(ImageDecode, JpegOfTheLayersOwnWriter) {
     for (int i : {0, 3 * 16 + 4, 7 * 16 + 7, 8, 4 * 16 + 12, 7 * 16 + 15}) {
         const uint32_t want = px[i], got = d.argb[i];
         EXPECT_EQ(got >> 24, 255u);
-        for (int s : {0, 8, 16}) EXPECT_NEAR(int((got >> s) & 255), int((want >> s) & 255), 6) << i;
+        for (int s : {0, 8, 16})
+            EXPECT_NEAR(int((got >> s) & 255), int((want >> s) & 255), 6) << i;
     }
     // Every cut-short copy is refused.
     for (size_t n = 0; n < bytes.size(); ++n) {
@@ -199,12 +217,18 @@ TEST(ImageDecode, EveryTruncationIsRefused) {
     const Paletted p = SmallPaletted();
     const std::vector<uint8_t> runs = {0, 3, 3, 2, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 1};
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {"a.bmp", MakeBmpTruecolour(pic, 24)},        {"a.bmp", MakeBmpTruecolour(pic, 32)},
-        {"a.bmp", MakeBmpPaletted(p, 8)},             {"a.bmp", MakeBmpPaletted(p, 4)},
-        {"a.bmp", MakeBmpRle8(3, 2, p.palette, runs)}, {"a.tga", MakeTgaTruecolour(pic, 24, false, false)},
-        {"a.tga", MakeTgaTruecolour(pic, 32, true, true)}, {"a.tga", MakeTgaMapped(p, 0, false)},
-        {"a.tga", MakeTgaMapped(p, 3, true)},         {"a.rgb", MakeSgi(pic, 3, false)},
-        {"a.rgb", MakeSgi(pic, 4, true)},             {"a.rgb", MakeSgi(pic, 2, true, true)},
+        {"a.bmp", MakeBmpTruecolour(pic, 24)},
+        {"a.bmp", MakeBmpTruecolour(pic, 32)},
+        {"a.bmp", MakeBmpPaletted(p, 8)},
+        {"a.bmp", MakeBmpPaletted(p, 4)},
+        {"a.bmp", MakeBmpRle8(3, 2, p.palette, runs)},
+        {"a.tga", MakeTgaTruecolour(pic, 24, false, false)},
+        {"a.tga", MakeTgaTruecolour(pic, 32, true, true)},
+        {"a.tga", MakeTgaMapped(p, 0, false)},
+        {"a.tga", MakeTgaMapped(p, 3, true)},
+        {"a.rgb", MakeSgi(pic, 3, false)},
+        {"a.rgb", MakeSgi(pic, 4, true)},
+        {"a.rgb", MakeSgi(pic, 2, true, true)},
     };
     for (const auto& [name, bytes] : files) {
         ASSERT_TRUE(Decode(name, bytes).ok) << name << ": " << VexGetLastError();
@@ -223,14 +247,16 @@ struct LyingCase {
 };
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
 }
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(v >> 8);
 }
 void Put32BE(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (24 - 8 * i));
 }
 
 // Headers whose fields do not match the bytes that follow are refused before any pixel is
@@ -265,7 +291,8 @@ TEST(ImageDecode, LyingHeadersAreRefused) {
         {"tga unknown type", "a.tga", edit(tga, [](auto& b) { b[2] = 32; })},
         {"tga zero height", "a.tga", edit(tga, [](auto& b) { Put16(b, 14, 0); })},
         {"sgi row outside the file", "a.rgb", edit(sgi, [](auto& b) { Put32BE(b, 512, 0x00FFFFFF); })},
-        {"sgi row longer than the file", "a.rgb", edit(sgi, [](auto& b) { Put32BE(b, 512 + 6 * 4, 0x7FFFFFFF); })},
+        {"sgi row longer than the file", "a.rgb",
+         edit(sgi, [](auto& b) { Put32BE(b, 512 + 6 * 4, 0x7FFFFFFF); })},
         {"sgi row with too many values", "a.rgb", edit(sgi, [](auto& b) { b[512 + 48] = 0x80 | 5; })},
         {"sgi taller than its table", "a.rgb", edit(sgi, [](auto& b) { b[9] = 200; })},
         {"sgi five channels", "a.rgb", edit(sgi, [](auto& b) { b[11] = 5; })},
@@ -300,8 +327,9 @@ TEST(ImageConvert, EveryFormatRoundTripsThroughArgb) {
         bool alpha;
         int bits;  // colour bits kept per channel (8 for exact formats)
     };
-    const Fmt formats[] = {{kPixFmtABGR32, 4, true, 8},  {kPixFmtARGB32, 4, true, 8},   {kPixFmtBGR24, 3, false, 8},
-                           {kPixFmtRGB24, 3, false, 8},  {kPixFmtRGB565, 2, false, 5},  {kPixFmtXRGB1555, 2, false, 5},
+    const Fmt formats[] = {{kPixFmtABGR32, 4, true, 8},   {kPixFmtARGB32, 4, true, 8},
+                           {kPixFmtBGR24, 3, false, 8},   {kPixFmtRGB24, 3, false, 8},
+                           {kPixFmtRGB565, 2, false, 5},  {kPixFmtXRGB1555, 2, false, 5},
                            {kPixFmtARGB4444, 2, true, 4}, {kPixFmtARGB1555, 2, true, 5}};
     for (const Fmt& f : formats) {
         SCOPED_TRACE(f.code);
@@ -309,7 +337,13 @@ TEST(ImageConvert, EveryFormatRoundTripsThroughArgb) {
         std::vector<uint32_t> back(colours.size());
         VexImage a;
         VexInit(&a);
-        a.src = {const_cast<uint32_t*>(colours.data()), nullptr, int32_t(colours.size()), 1, 4, kPixFmtARGB32, int32_t(colours.size() * 4)};
+        a.src = {const_cast<uint32_t*>(colours.data()),
+                 nullptr,
+                 int32_t(colours.size()),
+                 1,
+                 4,
+                 kPixFmtARGB32,
+                 int32_t(colours.size() * 4)};
         a.dst = {mid.data(), nullptr, int32_t(colours.size()), 1, f.bpp, f.code, int32_t(mid.size())};
         ASSERT_TRUE(VexConvertRaw(&a)) << VexGetLastError();
         VexImage b;
@@ -321,7 +355,8 @@ TEST(ImageConvert, EveryFormatRoundTripsThroughArgb) {
         for (size_t i = 0; i < colours.size(); ++i) {
             const uint32_t want = colours[i], got = back[i];
             const int tolerance = (1 << (8 - f.bits)) - 1;
-            for (int s : {0, 8, 16}) EXPECT_NEAR(int((got >> s) & 255), int((want >> s) & 255), tolerance) << i;
+            for (int s : {0, 8, 16})
+                EXPECT_NEAR(int((got >> s) & 255), int((want >> s) & 255), tolerance) << i;
             if (!f.alpha) {
                 EXPECT_EQ(got >> 24, 255u) << i;
             }
@@ -361,7 +396,8 @@ TEST(ImageConvert, PalettesExpandAndCopy) {
     std::vector<uint32_t> pal2(256, 0);
     img.dst = {idx2.data(), pal2.data(), 3, 2, 1, kPixFmtPal8, 4};
     ASSERT_TRUE(VexConvertRaw(&img));
-    EXPECT_EQ(std::vector<uint8_t>(idx2.begin(), idx2.begin() + 3), std::vector<uint8_t>(idx.begin(), idx.begin() + 3));
+    EXPECT_EQ(std::vector<uint8_t>(idx2.begin(), idx2.begin() + 3),
+              std::vector<uint8_t>(idx.begin(), idx.begin() + 3));
     EXPECT_EQ(idx2[3], 0xEE) << "padding of the row is left alone";
     EXPECT_EQ(pal2, palette);
 
@@ -392,7 +428,7 @@ TEST_F(ImageSave, SavedFilesDecodeToTheSamePixels) {
         const char* name;
         bool keepsAlpha;
     };
-    const Case cases[] = {{1, "a.bmp", false}, {2, "b.bmp", true}, {3, "c.tga", false},
+    const Case cases[] = {{1, "a.bmp", false}, {2, "b.bmp", true},  {3, "c.tga", false},
                           {4, "d.tga", true},  {5, "e.tga", false}, {6, "f.tga", true}};
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.code);

@@ -22,11 +22,14 @@ TEST_F(TextureTest, CreateMakesBlankStaticPictures) {
     EXPECT_EQ(t.m_BytesPerPixel, 1);
     EXPECT_EQ(t.m_PixelFormat, kvplat::kPixFmtPal8);
     EXPECT_EQ(t.m_Pitch, 8u) << "a width of 5 gives pitch 8";
-    EXPECT_EQ(t.m_Flags, TEXF_PALETTIZED | TEXF_TRANSPARENCY | TEXF_STATIC | 0x1000000u) << "static, blend mode 1";
+    EXPECT_EQ(t.m_Flags, TEXF_PALETTIZED | TEXF_TRANSPARENCY | TEXF_STATIC | 0x1000000u)
+        << "static, blend mode 1";
     EXPECT_EQ(reinterpret_cast<uintptr_t>(t.m_Pixels) % 32, 0u);
     ASSERT_NE(t.m_Palette, nullptr);
-    for (uint32_t k : {0u, 1u, 128u, 255u}) EXPECT_EQ(t.m_Palette->entries[k], 0xFF000000u + k * 0x010101u);
-    for (size_t i = 0; i < t.PixelBytes(); ++i) ASSERT_EQ(static_cast<uint8_t*>(t.m_Pixels)[i], 0);
+    for (uint32_t k : {0u, 1u, 128u, 255u})
+        EXPECT_EQ(t.m_Palette->entries[k], 0xFF000000u + k * 0x010101u);
+    for (size_t i = 0; i < t.PixelBytes(); ++i)
+        ASSERT_EQ(static_cast<uint8_t*>(t.m_Pixels)[i], 0);
     EXPECT_EQ(g_TextureCache.GetSystemMemory(), sysBefore + 24);
     EXPECT_EQ(g_TextureCache.GetCacheMemory(), cacheBefore) << "static pixels are not cached";
 
@@ -58,7 +61,8 @@ TEST_F(TextureTest, ColourKeyOfA32BitImage) {
     // Without the key the file's alpha stays.
     CMemoryTexture* plain = Load("key.tga", TEXF_DECODE_NOW | TEXF_ALPHA);
     ASSERT_NE(plain, nullptr);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Pixel(plain, i % 3, i / 3), pic.argb[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Pixel(plain, i % 3, i / 3), pic.argb[i]) << i;
     delete plain;
     // A texture keeping its own key ignores the global one.
     CMemoryTexture* own = Load("key.tga", TEXF_DECODE_NOW | TEXF_COLORKEY | TEXF_KEEP_COLORKEY);
@@ -173,7 +177,8 @@ TEST_F(TextureTest, UnlockMessagesChangeNothing) {
     EXPECT_EQ(t.m_LockState, state);
     std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("CMemoryTexture::Unlock\n\nLockCount is ZERO\n\nResourceName (N/A) HANDLE ", 0), 0u)
+    EXPECT_EQ(boxes[0].rfind("CMemoryTexture::Unlock\n\nLockCount is ZERO\n\nResourceName (N/A) HANDLE ", 0),
+              0u)
         << boxes[0];
     EXPECT_NE(boxes[0].find("\nImageOffset 0\nWidth 2 Height 2"), std::string::npos);
 
@@ -248,7 +253,8 @@ TEST_F(TextureTest, MeasuredImageIsDecodedAtItsFirstLock) {
     EXPECT_STREQ(t->GetResourceName(), "tex\\m.RGB");
     TextureLockRecord rec{};
     ASSERT_EQ(t->Lock(&rec, LOCK_READ), 1);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Pixel(t, i % 3, i / 3), pic.argb[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Pixel(t, i % 3, i / 3), pic.argb[i]) << i;
     t->Unlock();
     EXPECT_FALSE(t->IsStatic()) << "a read lock keeps it reloadable";
 
@@ -307,7 +313,8 @@ TEST_F(TextureTest, CacheBudgetDiscardsOlderReloadableTextures) {
     ASSERT_EQ(reloadable->Lock(nullptr, LOCK_READ), 1);
     EXPECT_EQ(Pixel(reloadable, 0, 0), 0xFF102030u);
     reloadable->Unlock();
-    for (CMemoryTexture* t : {reloadable, locked, frozen, touched}) delete t;
+    for (CMemoryTexture* t : {reloadable, locked, frozen, touched})
+        delete t;
 }
 
 TEST_F(TextureTest, TexturesRegisterAndCountTheirMemory) {

@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "ImageFixtures.h"
-#include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/core/SharedPalette.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "platform/Image.h"
 
 namespace {
 std::vector<uint32_t> Ramp(uint32_t base) {
     std::vector<uint32_t> p(256);
-    for (uint32_t i = 0; i < 256; ++i) p[i] = 0xFF000000u | (base + i);
+    for (uint32_t i = 0; i < 256; ++i)
+        p[i] = 0xFF000000u | (base + i);
     return p;
 }
 
@@ -27,7 +28,7 @@ CMemoryTexture* PalettedTexture(uint32_t flags) {
     EXPECT_EQ(t->SetImageStatic(&img, flags), 1);
     return t;
 }
-} // namespace
+}  // namespace
 
 TEST(SharedPalettes, EqualEntriesShareOneRecord) {
     CPaletteList list;

@@ -16,10 +16,12 @@ protected:
     void SetUp() override {
         TempGameFolder::SetUp();
         m_data.resize(2000);
-        for (size_t i = 0; i < m_data.size(); ++i) m_data[i] = static_cast<uint8_t>(i * 13 + 1);
+        for (size_t i = 0; i < m_data.size(); ++i)
+            m_data[i] = static_cast<uint8_t>(i * 13 + 1);
     }
     void TearDown() override {
-        if (m_container) ArcReleaseContainer(m_container);
+        if (m_container)
+            ArcReleaseContainer(m_container);
         TempGameFolder::TearDown();
     }
     void* Mount(const std::vector<CprInput>& inputs) {
@@ -53,7 +55,8 @@ TEST_F(ResourceTest, StreamReadsDiskWithoutContainerAndOnlyTheArchiveWithOne) {
     EXPECT_EQ(packed.Read(buf2, sizeof buf2), 12u);
     EXPECT_STREQ(buf2, "archive font");
     packed.Close();
-    EXPECT_EQ(packed.Open("fonts/onlydisk.fnt", CResourceStream::modeRead), 0) << "the disk is never consulted";
+    EXPECT_EQ(packed.Open("fonts/onlydisk.fnt", CResourceStream::modeRead), 0)
+        << "the disk is never consulted";
 }
 
 TEST_F(ResourceTest, StreamPositionFollowsSeeksAndReads) {
@@ -164,7 +167,8 @@ TEST_F(ResourceTest, SliceReadsItsPartOfTheParent) {
     EXPECT_EQ(parent->Release(), 1);
     const uint8_t* r = slice->LockRange(0, 50);
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(r[i], m_data[500 + i]) << i;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(r[i], m_data[500 + i]) << i;
     EXPECT_EQ(slice->GetLockCount(), 1);
     slice->UnlockRange(r);
     EXPECT_EQ(slice->LockRange(0, 101), nullptr) << "not past the slice's own length";

@@ -8,8 +8,8 @@
 
 #include "ImageFixtures.h"
 #include "TextureTestSupport.h"
-#include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/Library.h"
+#include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/SharedPalette.h"
 #include "platform/Archive.h"
 
@@ -23,13 +23,15 @@ protected:
         WriteFile("data/Textures/Ship.TGA", MakeTgaTruecolour(pic, 32, false, true));
         WriteFile("data/Textures/Flag.bmp", MakeBmpPaletted(SmallPaletted(), 8));
         WriteFile("data/Iso/sea.rgb", MakeSgi(pic, 3, true));
-        ASSERT_EQ(std::system((std::string(KV_CPRPACK) + " data kvarch0_eng_demo.cpr > /dev/null").c_str()), 0);
+        ASSERT_EQ(std::system((std::string(KV_CPRPACK) + " data kvarch0_eng_demo.cpr > /dev/null").c_str()),
+                  0);
         // Mounted as the game does: numbered archives until one is missing.
         m_container = kvplat::ArcCreateContainerEx("dod2d", 0);
         char name[64];
         for (int i = 0;; ++i) {
             std::snprintf(name, sizeof name, "kvarch%d_eng_demo.cpr", i);
-            if (!kvplat::ArcAppendArchive(m_container, name)) break;
+            if (!kvplat::ArcAppendArchive(m_container, name))
+                break;
         }
         ASSERT_EQ(kvplat::ArcArchiveCount(m_container), 1);
         m_previous = dod_SetArchive(m_container);
@@ -53,7 +55,8 @@ TEST_F(TextureArchiveTest, TextureLoadsByNameFromPackedArchive) {
     EXPECT_EQ(ship->GetHeight(), 2);
     TextureLockRecord rec{};
     ASSERT_EQ(ship->Lock(&rec, LOCK_READ), 1);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Pixel(ship, i % 3, i / 3), pic.argb[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Pixel(ship, i % 3, i / 3), pic.argb[i]) << i;
     ship->Unlock();
     delete ship;
 

@@ -51,7 +51,8 @@ protected:
         CitizensTest::SetUp();
         SetCitizens(*town, 1000, 2000, 6900, 100);
         town->m_productionInside = 0;
-        for (int g = 0; g < kGoodsCount; ++g) town->m_goods.m_stock[g] = 100000;
+        for (int g = 0; g < kGoodsCount; ++g)
+            town->m_goods.m_stock[g] = 100000;
     }
     int PoorTarget() {
         town->UpdateSatisfaction();
@@ -72,7 +73,8 @@ struct StockCase {
 };
 
 TEST_F(SatisfactionTest, GoodsCountByTheirStockAgainstT0) {
-    const StockCase cases[] = {{0, -8}, {5000, -4}, {9999, 0}, {10000, 0}, {15000, 4}, {19999, 7}, {20000, 8}, {900000, 8}};
+    const StockCase cases[] = {{0, -8},    {5000, -4}, {9999, 0},  {10000, 0},
+                               {15000, 4}, {19999, 7}, {20000, 8}, {900000, 8}};
     town->m_demandToday[GOOD_GRAIN] = 1;
     for (const StockCase& c : cases) {
         town->m_goods.m_stock[GOOD_GRAIN] = c.stock;
@@ -98,20 +100,45 @@ TEST_F(SatisfactionTest, TownSituationBonus) {
         {"blockade bit 9", [](CTown& t) { t.m_stateFlags |= TSF_BLOCKADE_1; }, -6},
         {"blockade bit 10", [](CTown& t) { t.m_stateFlags |= TSF_BLOCKADE_2; }, -4},
         {"famine", [](CTown& t) { t.m_stateFlags |= TSF_FAMINE; }, -10},
-        {"wells", [](CTown& t) { t.m_wells = 5; }, 1},                  // 6 x 2000 / 10000
-        {"hospitals", [](CTown& t) { t.m_hospitals = 3; }, 4},          // 6, capped
-        {"streets", [](CTown& t) { t.m_streetCells = 20; t.m_pavedStreetCells = 10; }, 2},
+        {"wells", [](CTown& t) { t.m_wells = 5; }, 1},          // 6 x 2000 / 10000
+        {"hospitals", [](CTown& t) { t.m_hospitals = 3; }, 4},  // 6, capped
+        {"streets",
+         [](CTown& t) {
+             t.m_streetCells = 20;
+             t.m_pavedStreetCells = 10;
+         },
+         2},
         {"feast last week", [](CTown& t) { t.m_feastWord = g_World.GetTick() - kTicksPerWeek; }, 3},
         {"feast today", [](CTown& t) { t.m_feastWord = g_World.GetTick(); }, 4},
         {"feast a month ago", [](CTown& t) { t.m_feastWord = g_World.GetTick() - 4 * kTicksPerWeek; }, 0},
-        {"swords", [](CTown& t) { t.m_guardStanding[0] = 3; }, 0},      // 6000 / 10000
+        {"swords", [](CTown& t) { t.m_guardStanding[0] = 3; }, 0},  // 6000 / 10000
         {"many swords", [](CTown& t) { t.m_guardStanding[0] = 30; }, 4},
-        {"a quarter inside", [](CTown& t) { t.m_productionInside = 1; t.m_productionTotal = 4; }, 2},
-        {"all inside", [](CTown& t) { t.m_productionInside = 4; t.m_productionTotal = 4; }, 4},
+        {"a quarter inside",
+         [](CTown& t) {
+             t.m_productionInside = 1;
+             t.m_productionTotal = 4;
+         },
+         2},
+        {"all inside",
+         [](CTown& t) {
+             t.m_productionInside = 4;
+             t.m_productionTotal = 4;
+         },
+         4},
         {"towers", [](CTown& t) { t.m_towers = 7; }, 2},
         {"many towers", [](CTown& t) { t.m_towers = 12; }, 4},
-        {"wall guards", [](CTown& t) { t.m_guardStanding[1] = 1; t.m_wallSize = 25; }, 2},
-        {"many wall guards", [](CTown& t) { t.m_guardStanding[3] = 2; t.m_wallSize = 25; }, 4},
+        {"wall guards",
+         [](CTown& t) {
+             t.m_guardStanding[1] = 1;
+             t.m_wallSize = 25;
+         },
+         2},
+        {"many wall guards",
+         [](CTown& t) {
+             t.m_guardStanding[3] = 2;
+             t.m_wallSize = 25;
+         },
+         4},
         {"church fund", [](CTown& t) { t.m_church.m_fund = 4000; }, 2},
         {"church fund uncapped", [](CTown& t) { t.m_church.m_fund = 20000; }, 5},
     };
@@ -143,7 +170,8 @@ TEST_F(SatisfactionTest, MovesTowardTwiceTheTargetWithinItsBounds) {
     // A content empty town climbs toward twice its target (56 at level 0, 82 at level 3), but
     // never past 80.
     SetCitizens(*town, 0, 0, 0, 0);
-    const Step steps[] = {{0, 10, 13}, {1, 10, 12}, {2, 10, 11}, {3, 10, 11}, {3, 79, 80}, {3, 80, 80}, {0, 80, 79}};
+    const Step steps[] = {{0, 10, 13}, {1, 10, 12}, {2, 10, 11}, {3, 10, 11},
+                          {3, 79, 80}, {3, 80, 80}, {0, 80, 79}};
     for (const Step& s : steps) {
         CTown::SetCitizenNeedsLevel(static_cast<uint8_t>(s.level));
         town->m_satisfaction[CITIZENS_WEALTHY] = s.before;
@@ -178,11 +206,13 @@ TEST_P(HireTest, AssignWorkers) {
     const HireCase& c = GetParam();
     SetCitizens(*town, 10, 10, c.poor, c.beggars);
     town->m_housing[CITIZENS_POOR] = c.poorHousing;
-    for (const auto& [key, count] : c.requests) g_LabourRequests.Push(key, count);
+    for (const auto& [key, count] : c.requests)
+        g_LabourRequests.Push(key, count);
     town->AssignWorkers();
     EXPECT_EQ(town->m_citizens[CITIZENS_BEGGARS], c.beggarsAfter);
     EXPECT_EQ(town->m_citizens[CITIZENS_POOR], c.poorAfter);
-    for (const auto& [type, workers] : c.workers) EXPECT_EQ(town->m_businesses[type].m_workers, workers) << type;
+    for (const auto& [type, workers] : c.workers)
+        EXPECT_EQ(town->m_businesses[type].m_workers, workers) << type;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,15 +227,23 @@ INSTANTIATE_TEST_SUITE_P(
         HireCase{"SharedByRatio", 41, 0, 1000, {{3, 12}, {4, 12}, {5, 6}}, 1, 40, {{3, 4}, {4, 4}, {5, 2}}},
         // An office business outside the pool and a key above 20 are passed over.
         // n = 2, ratio 4 / 2 = 2; the two skipped entries keep their count in the running sum.
-        HireCase{"InvalidKeysSkipped", 9, 0, 1000, {{3, 2}, {25, 1}, {static_cast<int16_t>(~999), 1}}, 1, 8, {{3, 2}}}),
+        HireCase{"InvalidKeysSkipped",
+                 9,
+                 0,
+                 1000,
+                 {{3, 2}, {25, 1}, {static_cast<int16_t>(~999), 1}},
+                 1,
+                 8,
+                 {{3, 2}}}),
     [](const ::testing::TestParamInfo<HireCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CitizensTest, LabourRequestList) {
     EXPECT_EQ(g_LabourRequests.Push(3, 20), 1);
-    EXPECT_EQ(g_LabourRequests[0].count, 12);  // stored as 12
+    EXPECT_EQ(g_LabourRequests[0].count, 12);   // stored as 12
     EXPECT_EQ(g_LabourRequests.Push(3, 0), 1);  // nothing added
     EXPECT_EQ(g_LabourRequests.Push(3, -2), 1);
-    for (int i = 1; i < 63; ++i) g_LabourRequests.Push(4, 1);
+    for (int i = 1; i < 63; ++i)
+        g_LabourRequests.Push(4, 1);
     EXPECT_EQ(g_LabourRequests.Size(), 63);
     EXPECT_EQ(g_LabourRequests.Push(5, 1), 63);  // dropped when full
     EXPECT_EQ(g_LabourRequests.GetTotal(), 12 + 62);
@@ -382,18 +420,20 @@ TEST_P(ImmigrationTest, BeggarsMoveTowardTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Citizens, ImmigrationTest,
-    ::testing::Values(
-        ImmigrationCase{"Grow", 100, 50, 0, 120, 0},                       // (100 + 4) / 5 = 20
-        ImmigrationCase{"GrowUpToTarget", 170, 50, 0, 174, 0},
-        ImmigrationCase{"PlagueStopsGrowth", 100, 50, TSF_PLAGUE, 100, TSF_PLAGUE},
-        ImmigrationCase{"ShrinkToTarget", 180, 50, 0, 174, 0},             // (100 + 9) / 10 = 10
-        ImmigrationCase{"Shrink", 300, 50, 0, 290, 0},
-        ImmigrationCase{"PlagueStillShrinks", 300, 50, TSF_PLAGUE, 290, TSF_PLAGUE},
-        ImmigrationCase{"NoAttraction", 100, 0, 0, 90, 0},                 // target 8
-        // Fed: + 20, then + 20 / 6 + 174 / 2; the flag is used up.
-        ImmigrationCase{"PoorFed", 100, 50, TSF_POOR_FED, 210, 0},
-        ImmigrationCase{"PoorFedDuringPlague", 100, 50, TSF_POOR_FED | TSF_PLAGUE, 100, TSF_POOR_FED | TSF_PLAGUE}),
-    [](const ::testing::TestParamInfo<ImmigrationCase>& testInfo) { return std::string(testInfo.param.name); });
+    ::testing::Values(ImmigrationCase{"Grow", 100, 50, 0, 120, 0},  // (100 + 4) / 5 = 20
+                      ImmigrationCase{"GrowUpToTarget", 170, 50, 0, 174, 0},
+                      ImmigrationCase{"PlagueStopsGrowth", 100, 50, TSF_PLAGUE, 100, TSF_PLAGUE},
+                      ImmigrationCase{"ShrinkToTarget", 180, 50, 0, 174, 0},  // (100 + 9) / 10 = 10
+                      ImmigrationCase{"Shrink", 300, 50, 0, 290, 0},
+                      ImmigrationCase{"PlagueStillShrinks", 300, 50, TSF_PLAGUE, 290, TSF_PLAGUE},
+                      ImmigrationCase{"NoAttraction", 100, 0, 0, 90, 0},  // target 8
+                      // Fed: + 20, then + 20 / 6 + 174 / 2; the flag is used up.
+                      ImmigrationCase{"PoorFed", 100, 50, TSF_POOR_FED, 210, 0},
+                      ImmigrationCase{"PoorFedDuringPlague", 100, 50, TSF_POOR_FED | TSF_PLAGUE, 100,
+                                      TSF_POOR_FED | TSF_PLAGUE}),
+    [](const ::testing::TestParamInfo<ImmigrationCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST_F(CitizensTest, FeedingBonusIsGrantedOnce) {
     SetCitizens(*town, 1000, 2000, 6900, 100);

@@ -18,7 +18,8 @@ protected:
         SetFloorThresholds(*town);
     }
     void FillStocks(int32_t amount) {
-        for (int g = 0; g < kGoodsCount; ++g) town->m_goods.m_stock[g] = amount;
+        for (int g = 0; g < kGoodsCount; ++g)
+            town->m_goods.m_stock[g] = amount;
     }
     CTown* town = nullptr;
 };
@@ -27,32 +28,36 @@ protected:
 // whole units per good, the classes rounded down one by one.
 TEST_F(ConsumptionTest, EachClassTakesItsRates) {
     FillStocks(100000);
-    for (int g = 0; g < kGoodsCount; ++g) town->m_consumptionBalance[g] = 100000;
+    for (int g = 0; g < kGoodsCount; ++g)
+        town->m_consumptionBalance[g] = 100000;
     SetCitizens(*town, 10, 20, 60, 8);
     town->ConsumeGoodsDaily();
 
     // poor + wealthy + rich, worked out per class from the rate table.
-    const int32_t expected[kGoodsCount] = {
-        90 + 24 + 9,  // grain
-        6 + 17 + 11,  // meat
-        60 + 16 + 4,  // fish
-        39 + 26 + 6,  // beer
-        0,            // salt: 60, 20 and 10 hundredths
-        3 + 5 + 5,    // honey
-        0,            // spices
-        0 + 7 + 15,   // wine
-        9 + 7 + 5,    // cloth
-        0 + 6 + 6,    // skins
-        6 + 7 + 5,    // train oil
-        24 + 16 + 8,  // timber
-        15 + 15 + 10, // iron goods
-        3 + 7 + 4,    // leather
-        12 + 8 + 1,   // wool
-        0, 0,         // pitch, iron ore
-        1 + 0 + 0,    // hemp
-        7 + 3 + 3,    // pottery
-        0,            // tiles
-        0, 0, 0, 0};  // weapons
+    const int32_t expected[kGoodsCount] = {90 + 24 + 9,   // grain
+                                           6 + 17 + 11,   // meat
+                                           60 + 16 + 4,   // fish
+                                           39 + 26 + 6,   // beer
+                                           0,             // salt: 60, 20 and 10 hundredths
+                                           3 + 5 + 5,     // honey
+                                           0,             // spices
+                                           0 + 7 + 15,    // wine
+                                           9 + 7 + 5,     // cloth
+                                           0 + 6 + 6,     // skins
+                                           6 + 7 + 5,     // train oil
+                                           24 + 16 + 8,   // timber
+                                           15 + 15 + 10,  // iron goods
+                                           3 + 7 + 4,     // leather
+                                           12 + 8 + 1,    // wool
+                                           0,
+                                           0,          // pitch, iron ore
+                                           1 + 0 + 0,  // hemp
+                                           7 + 3 + 3,  // pottery
+                                           0,          // tiles
+                                           0,
+                                           0,
+                                           0,
+                                           0};  // weapons
     for (int g = 0; g < kGoodsCount; ++g) {
         SCOPED_TRACE(g_GoodNames[g]);
         EXPECT_EQ(town->m_demandToday[g], expected[g]);
@@ -85,7 +90,7 @@ TEST_F(ConsumptionTest, WinterRaisesTimberAndSkinsByAFifth) {
 struct SubstitutionCase {
     const char* name;
     int32_t wealthy, poor;
-    int good;          // the good that is short
+    int good;  // the good that is short
     int32_t shortStock;
     int watched[3];
     int32_t demand[3];  // expected demand of the watched goods
@@ -117,14 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         // fish short 100: meat 1100 + 10000, grain 15000 + 30000.
         SubstitutionCase{"NoFish", 0, 100, GOOD_FISH, 0, {GOOD_FISH, GOOD_MEAT, GOOD_GRAIN}, {100, 111, 450}},
         // grain below the need: meat and fish x 13/10 (1430 and 13000 hundredths).
-        SubstitutionCase{"LittleGrain", 0, 100, GOOD_GRAIN, 100, {GOOD_GRAIN, GOOD_MEAT, GOOD_FISH}, {150, 14, 130}},
+        SubstitutionCase{
+            "LittleGrain", 0, 100, GOOD_GRAIN, 100, {GOOD_GRAIN, GOOD_MEAT, GOOD_FISH}, {150, 14, 130}},
         // beer below the need: wine x 13/10 (4940 hundredths).
-        SubstitutionCase{"LittleBeer", 100, 0, GOOD_BEER, 10, {GOOD_BEER, GOOD_WINE, GOOD_GRAIN}, {130, 49, 120}},
+        SubstitutionCase{
+            "LittleBeer", 100, 0, GOOD_BEER, 10, {GOOD_BEER, GOOD_WINE, GOOD_GRAIN}, {130, 49, 120}},
         // wine short 38: beer 13000 + 3800.
         SubstitutionCase{"NoWine", 100, 0, GOOD_WINE, 0, {GOOD_WINE, GOOD_BEER, GOOD_GRAIN}, {38, 168, 120}},
         // skins below the need: cloth and leather x 13/10 (4550 hundredths each).
-        SubstitutionCase{"NoSkins", 100, 0, GOOD_SKINS, 0, {GOOD_SKINS, GOOD_CLOTH, GOOD_LEATHER}, {30, 45, 45}}),
-    [](const ::testing::TestParamInfo<SubstitutionCase>& testInfo) { return std::string(testInfo.param.name); });
+        SubstitutionCase{
+            "NoSkins", 100, 0, GOOD_SKINS, 0, {GOOD_SKINS, GOOD_CLOTH, GOOD_LEATHER}, {30, 45, 45}}),
+    [](const ::testing::TestParamInfo<SubstitutionCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST_F(ConsumptionTest, StockPaysWhatItHoldsAndDemandCountsAll) {
     FillStocks(100000);
@@ -162,7 +172,8 @@ protected:
 
     void SetUp() override {
         ConsumptionTest::SetUp();
-        for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        for (int t = 0; t < kTownCount; ++t)
+            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
         player = g_World.AddTrader(town->m_index, 0, 0, 0);
         g_GameSession.m_currentPlayer = player;
         Views().videoParchment = &films;
@@ -177,7 +188,8 @@ protected:
 TEST_F(FamineTest, CounterRisesByThreeAndTheFamineIsAnnouncedOnce) {
     // No grain; meat below its T1 and fish below its T0: 3 a day.
     SetCitizens(*town, 0, 0, 0, 0);
-    for (int day = 1; day <= 26; ++day) town->ConsumeGoodsDaily();
+    for (int day = 1; day <= 26; ++day)
+        town->ConsumeGoodsDaily();
     EXPECT_EQ(town->m_famineCounter, 78);
     EXPECT_EQ(town->m_stateFlags & TSF_FAMINE, 0u);
     EXPECT_EQ(films.famineFilms, 0);
@@ -188,7 +200,8 @@ TEST_F(FamineTest, CounterRisesByThreeAndTheFamineIsAnnouncedOnce) {
     EXPECT_EQ(films.famineFilms, 1);
     EXPECT_EQ(films.lastTown, town->m_index);
 
-    for (int day = 0; day < 5; ++day) town->ConsumeGoodsDaily();
+    for (int day = 0; day < 5; ++day)
+        town->ConsumeGoodsDaily();
     EXPECT_EQ(town->m_famineCounter, 80);
     EXPECT_EQ(films.famineFilms, 1);
 }
@@ -197,7 +210,8 @@ TEST_F(FamineTest, CounterRisesByOneWhenMeatAndFishLast) {
     SetCitizens(*town, 0, 0, 0, 0);
     town->m_goods.m_stock[GOOD_MEAT] = 20000;  // T1
     town->m_goods.m_stock[GOOD_FISH] = 10000;  // T0
-    for (int day = 0; day < 5; ++day) town->ConsumeGoodsDaily();
+    for (int day = 0; day < 5; ++day)
+        town->ConsumeGoodsDaily();
     EXPECT_EQ(town->m_famineCounter, 5);
 }
 
@@ -239,19 +253,19 @@ TEST_P(DecayTest, SurplusAboveT1Decays) {
 // d = (used + demand) x 16 x (stock - T1) / 10 / T3.
 INSTANTIATE_TEST_SUITE_P(
     Consumption, DecayTest,
-    ::testing::Values(
-        DecayCase{100000, 20000, 40000, 0, 1000, 0, 100000 - 3200},
-        DecayCase{100000, 20000, 40000, 500, 500, 0, 100000 - 3200},   // inputs count like demand
-        DecayCase{30000, 20000, 40000, 0, 1000, 0, 30000 - 400},
-        DecayCase{100000, 20000, 40000, 0, 100000, 0, 20000},          // d above the stock: held at T1
-        DecayCase{100000, 20000, 40000, 0, 30000, 0, 20000},           // d = 96000 would pass T1
-        DecayCase{20001, 20000, 40000, 0, 1, 0, 20001},                // d rounds to 0
-        DecayCase{20000, 20000, 40000, 0, 1000, 0, 20000},             // at T1: nothing
-        DecayCase{15000, 20000, 40000, 0, 1000, 0, 15000},             // below T1: nothing
-        DecayCase{100000, 20000, 40000, 0, 1000, 5, 100000},           // produced today: nothing
-        DecayCase{100000, 20000, 40000, 0, 0, 0, 100000},              // nobody wants it
-        // 64-bit intermediate: 1e6 x 16 x 1999e6 / 10 / 2e6 = 1599200000.
-        DecayCase{2000000000, 1000000, 2000000, 0, 1000000, 0, 400800000}));
+    ::testing::Values(DecayCase{100000, 20000, 40000, 0, 1000, 0, 100000 - 3200},
+                      DecayCase{100000, 20000, 40000, 500, 500, 0,
+                                100000 - 3200},  // inputs count like demand
+                      DecayCase{30000, 20000, 40000, 0, 1000, 0, 30000 - 400},
+                      DecayCase{100000, 20000, 40000, 0, 100000, 0, 20000},  // d above the stock: held at T1
+                      DecayCase{100000, 20000, 40000, 0, 30000, 0, 20000},   // d = 96000 would pass T1
+                      DecayCase{20001, 20000, 40000, 0, 1, 0, 20001},        // d rounds to 0
+                      DecayCase{20000, 20000, 40000, 0, 1000, 0, 20000},     // at T1: nothing
+                      DecayCase{15000, 20000, 40000, 0, 1000, 0, 15000},     // below T1: nothing
+                      DecayCase{100000, 20000, 40000, 0, 1000, 5, 100000},   // produced today: nothing
+                      DecayCase{100000, 20000, 40000, 0, 0, 0, 100000},      // nobody wants it
+                      // 64-bit intermediate: 1e6 x 16 x 1999e6 / 10 / 2e6 = 1599200000.
+                      DecayCase{2000000000, 1000000, 2000000, 0, 1000000, 0, 400800000}));
 
 TEST_F(ConsumptionTest, DecayLeavesWeaponsAlone) {
     town->m_goods.m_stock[GOOD_SWORD] = 100000;
@@ -305,7 +319,8 @@ TEST(GoodTotals, SumTownsOfficesAndBuildingsUnderConstruction) {
     b.m_constructionSlots[0] = 0;
     b.m_constructionSlots[1] = 1;
 
-    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int t = 0; t < kTownCount; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
     CKontor* kontor = g_World.FindKontor(g_World.AddTrader(1, 1, 0, 0), 1, true);
     ASSERT_NE(kontor, nullptr);
     kontor->m_goods.m_producedToday[GOOD_GRAIN] = 7;

@@ -24,7 +24,8 @@ protected:
         town->m_housing[CITIZENS_RICH] = 20;
         town->m_housing[CITIZENS_WEALTHY] = 40;
         town->m_housing[CITIZENS_POOR] = 100;
-        for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c) town->m_satisfaction[c] = 10;
+        for (int c = CITIZENS_RICH; c <= CITIZENS_POOR; ++c)
+            town->m_satisfaction[c] = 10;
         SetFloorThresholds(*town);
         const std::pair<int, int32_t> stocks[] = {{GOOD_GRAIN, 10000}, {GOOD_MEAT, 5000}, {GOOD_FISH, 5000},
                                                   {GOOD_BEER, 5000},   {GOOD_WINE, 2000}, {GOOD_SKINS, 1000},
@@ -98,7 +99,8 @@ TEST_F(FixtureTown, ThreeDaysByHand) {
                                         {GOOD_IRON_GOODS, 2287, 4861, 5861, 7148},
                                         {GOOD_SWORD, 14, 50, 60, 74}};
         for (const auto& e : expected)
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(town->T(e[0], k), e[k + 1]) << g_GoodNames[e[0]] << " T" << k;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(town->T(e[0], k), e[k + 1]) << g_GoodNames[e[0]] << " T" << k;
 
         // Wool is the most missed of the empty goods (weights 2 + 6 + 4).
         EXPECT_EQ(town->m_stateFlags, TSF_OUT_OF_STOCK | (static_cast<uint32_t>(GOOD_WOOL) << 18));
@@ -151,13 +153,15 @@ TEST(TownDaily, SiegeStopsImmigrationDecayAndSupplies) {
         SetCitizens(town, 1000, 2000, 6900, 100);
         town.m_housing[CITIZENS_POOR] = 6900;
         town.m_satisfaction[CITIZENS_BEGGARS] = 50;  // target 174 beggars
-        for (int g = 0; g < kTradeGoodsCount; ++g) town.m_goods.m_stock[g] = 500000;
+        for (int g = 0; g < kTradeGoodsCount; ++g)
+            town.m_goods.m_stock[g] = 500000;
         town.m_goods.m_stock[GOOD_SALT] = 0;  // the salt supply runs at its full rate
         SetFloorThresholds(town);
         CTownExtraRecord salt;
         salt.Init(1024, 7, 12);
         town.m_extraRecords.push_front(salt);
-        if (siege) town.m_stateFlags |= TSF_SIEGE;
+        if (siege)
+            town.m_stateFlags |= TSF_SIEGE;
         town.DailyUpdate(100);
 
         EXPECT_GT(town.m_demandToday[GOOD_GRAIN], 0);
@@ -179,15 +183,19 @@ TEST(TownDaily, SiegeStopsImmigrationDecayAndSupplies) {
 // The town's office list turns by one every day: A, B, C becomes C, A, B.
 TEST(TownDaily, OfficesTakeTurnsAtBeingServedFirst) {
     ResetWorld(100);
-    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int t = 0; t < kTownCount; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
     std::vector<uint16_t> owners;
-    for (int i = 0; i < 3; ++i) owners.push_back(g_World.AddTrader(5, 1, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        owners.push_back(g_World.AddTrader(5, 1, 0, 0));
     // Each new office goes to the head of the list: founding C, B, A in turn lists A, B, C.
-    for (int i = 2; i >= 0; --i) ASSERT_NE(g_World.FindKontor(owners[i], 5, true), nullptr);
+    for (int i = 2; i >= 0; --i)
+        ASSERT_NE(g_World.FindKontor(owners[i], 5, true), nullptr);
 
     auto order = [] {
         std::vector<uint16_t> list;
-        for (uint16_t k = g_Towns[5].m_firstKontor; k != kNone16 && list.size() < 10; k = g_World.GetKontor(k)->m_nextInTown)
+        for (uint16_t k = g_Towns[5].m_firstKontor; k != kNone16 && list.size() < 10;
+             k = g_World.GetKontor(k)->m_nextInTown)
             list.push_back(g_World.GetKontor(k)->m_owner);
         return list;
     };
@@ -199,7 +207,8 @@ TEST(TownDaily, OfficesTakeTurnsAtBeingServedFirst) {
 
     // A single office stays where it is.
     ResetWorld(100);
-    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int t = 0; t < kTownCount; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
     const uint16_t alone = g_World.AddTrader(5, 1, 0, 0);
     g_World.FindKontor(alone, 5, true);
     const uint16_t head = g_Towns[5].m_firstKontor;
@@ -211,7 +220,8 @@ TEST(TownDaily, OfficesTakeTurnsAtBeingServedFirst) {
 // Office workers count against the poor's floor and can be released when citizens leave.
 TEST(TownDaily, OfficeBusinessesGiveWorkersLast) {
     ResetWorld(100);
-    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int t = 0; t < kTownCount; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
     const uint16_t owner = g_World.AddTrader(3, 1, 0, 0);
     CKontor* kontor = g_World.FindKontor(owner, 3, true);
     ASSERT_NE(kontor, nullptr);

@@ -20,7 +20,8 @@ std::vector<uint8_t> SaveTown(const CTown& town) {
     return bytes;
 }
 
-CTownExtraRecord ExtraRecord(uint32_t amount, uint16_t maxRate, uint16_t rate, uint8_t type, uint8_t town, uint16_t value) {
+CTownExtraRecord ExtraRecord(uint32_t amount, uint16_t maxRate, uint16_t rate, uint8_t type, uint8_t town,
+                             uint16_t value) {
     CTownExtraRecord rec;
     rec.m_amount = amount;
     rec.m_maximumRate = maxRate;
@@ -38,7 +39,8 @@ void FillTown(CTown& town) {
         town.m_goods.m_stock[g] = 1000 * g + 7;
         town.m_goods.m_usedToday[g] = g;
         town.m_goods.m_producedToday[g] = 2 * g;
-        for (int d = 0; d < 8; ++d) town.m_goods.m_history[g][d] = static_cast<uint16_t>(g * 8 + d);
+        for (int d = 0; d < 8; ++d)
+            town.m_goods.m_history[g][d] = static_cast<uint16_t>(g * 8 + d);
         town.m_demandToday[g] = 3 * g;
         town.m_tradeBalance[g] = -g;
         town.m_consumptionBalance[g] = 500 + g;
@@ -110,7 +112,8 @@ void FillTown(CTown& town) {
         town.m_businesses[t].m_favouredCapacity = static_cast<uint16_t>(t);
         town.m_businesses[t].m_level = 0.25f * t;
     }
-    for (int d = 0; d < 8; ++d) town.m_immigrationRing[d] = static_cast<uint16_t>(d * 1000);
+    for (int d = 0; d < 8; ++d)
+        town.m_immigrationRing[d] = static_cast<uint16_t>(d * 1000);
     town.m_harbourGuardPay = 350;
     town.m_harbourGuardShip = 42;
     town.m_shipCounter = 61;
@@ -176,7 +179,8 @@ TEST_F(TownSaveTest, ExtraRecordsAreTwelveBytesAndComeBackReversed) {
     ByteReader r(image);
     ASSERT_TRUE(town.Load(r, kVersion));
     std::vector<uint8_t> types;
-    for (const CTownExtraRecord& rec : town.m_extraRecords) types.push_back(rec.m_type);
+    for (const CTownExtraRecord& rec : town.m_extraRecords)
+        types.push_back(rec.m_type);
     EXPECT_EQ(types, (std::vector<uint8_t>{3, 12}));
     EXPECT_EQ(town.m_extraRecords.front(), ExtraRecord(5, 150, 140, 3, 8, 0x0102));
 }
@@ -250,14 +254,18 @@ TEST_F(TownSaveTest, UnusableThresholdsAreRecomputed) {
     CTown& saved = g_Towns[8];
     const size_t t0Grain = 688 + 20 + 56 + 5 * 96;
     std::vector<uint8_t> bad = image;
-    for (int i = 0; i < 4; ++i) bad[t0Grain + i] = 0;
+    for (int i = 0; i < 4; ++i)
+        bad[t0Grain + i] = 0;
     CTown& town = g_Towns[8];
     int32_t expected[4];
-    for (int k = 0; k < 4; ++k) expected[k] = saved.T(GOOD_GRAIN, k);
+    for (int k = 0; k < 4; ++k)
+        expected[k] = saved.T(GOOD_GRAIN, k);
     ByteReader r(bad);
     ASSERT_TRUE(town.Load(r, kVersion));
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(town.T(GOOD_GRAIN, k), expected[k]);
-    for (int g = 0; g < kGoodsCount; ++g) EXPECT_GT(town.T(g, 0), 0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(town.T(GOOD_GRAIN, k), expected[k]);
+    for (int g = 0; g < kGoodsCount; ++g)
+        EXPECT_GT(town.T(g, 0), 0);
 }
 
 // --- older layouts ---
@@ -284,88 +292,118 @@ std::vector<uint8_t> OldImage(uint32_t v, const OldTown& o) {
     w.U8(0);
     w.U16(40);
     w.U32(0);
-    if (v >= 74) w.U32(0);
+    if (v >= 74)
+        w.U32(0);
     w.U32(0);
     w.I32(o.poor);
     w.I32(0);
     w.I32(0);
     w.I32(o.poor);
     w.I32(0);
-    if (v >= 47) w.Zeros(16);
+    if (v >= 47)
+        w.Zeros(16);
     w.Zeros(24);
-    if (v >= 52 && v <= 54) w.Zeros(12);
+    if (v >= 52 && v <= 54)
+        w.Zeros(12);
     w.Zeros(5 * 96 + 384);
-    if (v >= 17) w.Zeros(24);
+    if (v >= 17)
+        w.Zeros(24);
     // Tavern.
     if (v >= 11) {
-        if (v <= 61) w.Zeros(16);
+        if (v <= 61)
+            w.Zeros(16);
         w.Zeros(8);
         if (v < 34) {
-            if (v >= 13) w.Zeros(4);
-            if (v >= 17) w.Zeros(4);
+            if (v >= 13)
+                w.Zeros(4);
+            if (v >= 17)
+                w.Zeros(4);
         } else {
             w.Zeros(12);
         }
     }
     // Lots: no records, an empty map.
     w.Zeros(8);
-    if (v >= 54) w.U16(0xFFFF);
+    if (v >= 54)
+        w.U16(0xFFFF);
     w.U16(0xFFFF);
     w.U16(0xFFFF);
     w.Zeros(4);
-    if (v >= 42) w.Zeros(4);
-    if (v >= 53) w.Zeros(8);
-    if (v >= 44) w.Zeros(4);
-    if (v >= 1) w.Zeros(6);
-    if (v >= 10) w.Zeros(v >= 12 && v <= 48 ? 20 : 16);
+    if (v >= 42)
+        w.Zeros(4);
+    if (v >= 53)
+        w.Zeros(8);
+    if (v >= 44)
+        w.Zeros(4);
+    if (v >= 1)
+        w.Zeros(6);
+    if (v >= 10)
+        w.Zeros(v >= 12 && v <= 48 ? 20 : 16);
     w.Zeros(12);
     if (v >= 2) {
         w.Zeros(8);
-        if (v >= 15) w.Zeros(8);
-        if (v >= 15 && v <= 40) w.Zeros(4);
+        if (v >= 15)
+            w.Zeros(8);
+        if (v >= 15 && v <= 40)
+            w.Zeros(4);
         w.Zeros(8);
-        if (v >= 19) w.Zeros(4);
-        if (v >= 48) w.Zeros(4);
+        if (v >= 19)
+            w.Zeros(4);
+        if (v >= 48)
+            w.Zeros(4);
     }
     // Shipyard.
     w.Zeros(v >= 9 ? 26 : 24);
     // Council.
     if (v >= 56) {
         w.Zeros(12);
-        if (v >= 61) w.Zeros(4);
-        if (v >= 62) w.Zeros(4);
-        if (v > 62) w.Zeros(8);
+        if (v >= 61)
+            w.Zeros(4);
+        if (v >= 62)
+            w.Zeros(4);
+        if (v > 62)
+            w.Zeros(8);
         w.U8(255);
-        if (v >= 57) w.Zeros(3);
+        if (v >= 57)
+            w.Zeros(3);
     }
     // Businesses.
     for (int t = 0; t < kWorkforceTypeCount; ++t) {
-        if (v < 6) w.Zeros(8);
+        if (v < 6)
+            w.Zeros(8);
         w.U32(o.businessProductivity);
         w.U16(0);
         w.U8(static_cast<uint8_t>(t));
         w.U8(0);
         w.U16(0);
         w.U16(0);
-        if (v >= 77) w.Zeros(4);
+        if (v >= 77)
+            w.Zeros(4);
         w.F32(0.0f);
     }
-    if (v < 49) w.Zeros(96);
+    if (v < 49)
+        w.Zeros(96);
     w.Zeros(16);
-    if (v < 57) w.Zeros(4);
-    if (v >= 62) w.I32(0);
+    if (v < 57)
+        w.Zeros(4);
+    if (v >= 62)
+        w.I32(0);
     w.U16(0xFFFF);
     w.U16(0);
     w.Zeros(v >= 65 ? 8 : 16);
     w.U16(o.reservedWord);
     w.U16(0xFFFF);
-    if (v >= 7) w.U32(0);
-    if (v >= 29 && v < 45) w.Zeros(4);
-    if (v >= 45) w.Zeros(36);
+    if (v >= 7)
+        w.U32(0);
+    if (v >= 29 && v < 45)
+        w.Zeros(4);
+    if (v >= 45)
+        w.Zeros(36);
     // Extra records.
     w.U16(o.withExtraRecord ? 1 : 0);
     if (o.withExtraRecord) {
-        if (v < 6) w.Zeros(8);
+        if (v < 6)
+            w.Zeros(8);
         if (v >= 69) {
             w.U32(77);
             w.U16BE(static_cast<uint16_t>(o.extraRecordRate));
@@ -381,7 +419,8 @@ std::vector<uint8_t> OldImage(uint32_t v, const OldTown& o) {
             w.U32(77);  // amount
         }
     }
-    if (v >= 30 && v <= 83) w.Zeros(52);
+    if (v >= 30 && v <= 83)
+        w.Zeros(52);
     return bytes;
 }
 
@@ -411,8 +450,8 @@ TEST(TownOldVersions, EveryLayoutIsReadToItsEnd) {
 }
 
 TEST(TownOldVersions, Version73TakesTheTownWordFromTheTable) {
-    const std::pair<int, uint32_t> words[] = {{0, 0}, {3, 614}, {7, 614}, {8, 0}, {10, 1024},
-                                              {12, 1024}, {13, 1024}, {19, 1024}};
+    const std::pair<int, uint32_t> words[] = {{0, 0},     {3, 614},   {7, 614},   {8, 0},
+                                              {10, 1024}, {12, 1024}, {13, 1024}, {19, 1024}};
     for (const auto& [index, word] : words) {
         ResetWorld(100);
         const std::vector<uint8_t> bytes = OldImage(73, OldTown{});

@@ -41,12 +41,13 @@ TEST_F(ThresholdTest, EmptyTownGetsTheFloors) {
     ExpectThresholds(GOOD_PITCH, 1800, 3600, 4600, 5400);
     ExpectThresholds(GOOD_TILES, 80000, 160000, 170000, 240000);
     // Weapons of a town without people: a = 10, w = 0.
-    for (int g = GOOD_SWORD; g <= GOOD_CARBINE; ++g) ExpectThresholds(g, 10, 50, 60, 70);
+    for (int g = GOOD_SWORD; g <= GOOD_CARBINE; ++g)
+        ExpectThresholds(g, 10, 50, 60, 70);
 }
 
 struct ThresholdCase {
     const char* name;
-    int month;          // 0-based
+    int month;  // 0-based
     uint32_t flags;
     int good;
     int32_t demand, used, pending, produced;
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // October wine: 2121 + 636; T0 and T2, T3 at their floors.
         ThresholdCase{"WineOctober", 9, 0, GOOD_WINE, 100, 0, 0, 0, 0, {1000, 2757, 3000, 4000}},
         // Siege: 14 days for grain, 28 extra twice: 14 x 1501, 70 x 1501.
-        ThresholdCase{"GrainSiege", 3, TSF_SIEGE, GOOD_GRAIN, 1500, 0, 0, 0, 0, {21014, 105070, 115070, 126084}},
+        ThresholdCase{
+            "GrainSiege", 3, TSF_SIEGE, GOOD_GRAIN, 1500, 0, 0, 0, 0, {21014, 105070, 115070, 126084}},
         // Ice is a crisis too: tiles' store doubles.
         ThresholdCase{"TilesIce", 3, TSF_ICE, GOOD_TILES, 0, 0, 0, 0, 0, {160000, 320000, 330000, 480000}},
         // Plague: fish 14 days (mask 0x7F), wine 7 (not in the mask).
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         ThresholdCase{"PitchProduced", 3, 0, GOOD_PITCH, 0, 0, 0, 10, 0, {1800, 3600, 4600, 9000}},
         ThresholdCase{"TilesProduced", 3, 0, GOOD_TILES, 0, 0, 0, 10, 0, {80000, 160000, 170000, 400000}},
         // Tiles without good brickworks: T2 at most 2 x T1, then T3 = 3 x T1.
-        ThresholdCase{"TilesPendingCut", 3, 0, GOOD_TILES, 0, 0, 100000, 0, 0, {80000, 160000, 320000, 480000}},
+        ThresholdCase{
+            "TilesPendingCut", 3, 0, GOOD_TILES, 0, 0, 100000, 0, 0, {80000, 160000, 320000, 480000}},
         // Cloth: 7 x 201 + 300, 21 x 201 + 600, T2 lifted, T3 = 1407 + 4221 + 1200.
         ThresholdCase{"Cloth", 3, 0, GOOD_CLOTH, 200, 0, 0, 0, 0, {1707, 4821, 5821, 6828}}),
     [](const ::testing::TestParamInfo<ThresholdCase>& testInfo) { return std::string(testInfo.param.name); });
@@ -118,8 +121,8 @@ TEST_F(ThresholdTest, GoodBrickworksKeepTheirPendingTiles) {
 // Whatever the inputs, every good ends with positive, strictly increasing thresholds.
 TEST_F(ThresholdTest, AlwaysPositiveAndIncreasing) {
     CRandom rng(12345);
-    const uint32_t flagChoices[] = {0, TSF_SIEGE, TSF_ICE, TSF_PIRATES, TSF_FIRE, TSF_FAMINE, TSF_PLAGUE,
-                                    TSF_BLOCKADE_1, TSF_SIEGE | TSF_FIRE};
+    const uint32_t flagChoices[] = {0,          TSF_SIEGE,  TSF_ICE,        TSF_PIRATES,         TSF_FIRE,
+                                    TSF_FAMINE, TSF_PLAGUE, TSF_BLOCKADE_1, TSF_SIEGE | TSF_FIRE};
     for (int round = 0; round < 300; ++round) {
         g_World.SetDate(static_cast<uint16_t>(rng.Below(365)), 1300);
         town->m_stateFlags = flagChoices[rng.Below(9)];
@@ -134,7 +137,8 @@ TEST_F(ThresholdTest, AlwaysPositiveAndIncreasing) {
         town->ComputeStockThresholds();
         for (int g = 0; g < kGoodsCount; ++g) {
             ASSERT_GT(town->T(g, 0), 0) << "good " << g << " round " << round;
-            for (int k = 1; k < 4; ++k) ASSERT_GT(town->T(g, k), town->T(g, k - 1)) << "good " << g << " round " << round;
+            for (int k = 1; k < 4; ++k)
+                ASSERT_GT(town->T(g, k), town->T(g, k - 1)) << "good " << g << " round " << round;
         }
     }
 }
@@ -146,7 +150,8 @@ protected:
     void SetUp() override {
         ThresholdTest::SetUp();
         SetFloorThresholds(*town);
-        for (int g = 0; g < kTradeGoodsCount; ++g) town->m_goods.m_stock[g] = 50000;
+        for (int g = 0; g < kTradeGoodsCount; ++g)
+            town->m_goods.m_stock[g] = 50000;
     }
 };
 
@@ -161,7 +166,8 @@ inline void PrintTo(const OutOfStockCase& c, std::ostream* os) { *os << c.name; 
 class OutOfStockTest : public MissingGoodTest, public ::testing::WithParamInterface<OutOfStockCase> {};
 
 TEST_P(OutOfStockTest, Found) {
-    for (const auto& [good, stock] : GetParam().stocks) town->m_goods.m_stock[good] = stock;
+    for (const auto& [good, stock] : GetParam().stocks)
+        town->m_goods.m_stock[good] = stock;
     EXPECT_EQ(town->FindOutOfStockGood(), GetParam().expected);
 }
 
@@ -181,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfStockCase{"FirstOnTies", {{GOOD_FISH, 1500}, {GOOD_MEAT, 1500}}, 0x20000u | (1u << 18)},
         // Pitch weighs nothing: -1, still below a low meat stock.
         OutOfStockCase{"Pitch", {{GOOD_MEAT, 1500}, {GOOD_PITCH, 0}}, 0x20000u | (15u << 18)}),
-    [](const ::testing::TestParamInfo<OutOfStockCase>& testInfo) { return std::string(testInfo.param.name); });
+    [](const ::testing::TestParamInfo<OutOfStockCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST_F(MissingGoodTest, ScarcestGoodIsOneTheTownProduces) {
     EXPECT_EQ(town->FindScarcestGood(), 49u);  // nothing produced here

@@ -23,7 +23,8 @@ inline void ResetWorld(uint16_t dayOfYear, uint16_t year = 1300) {
 inline void SetFloorThresholds(CTown& town) {
     for (int g = 0; g < kGoodsCount; ++g) {
         const int32_t e = g_GoodIsBarrel[g] ? 1000 : 10000;
-        for (int k = 0; k < 4; ++k) town.m_thresholds[g][k] = (k + 1) * e;
+        for (int k = 0; k < 4; ++k)
+            town.m_thresholds[g][k] = (k + 1) * e;
     }
 }
 

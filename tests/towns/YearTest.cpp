@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "TownTestUtil.h"
-#include "kvdriver/DemoWorld.h"
 #include "common/GameTime.h"
+#include "kvdriver/DemoWorld.h"
 
 using namespace towntest;
 
@@ -27,7 +27,8 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
     int64_t startGrain[2] = {};  // towns without and with grain growers
     for (int t = 0; t < kTownCount; ++t) {
         startPopulation[t] = yesterdayPopulation[t] = g_Towns[t].m_population;
-        for (int g = 0; g < kGoodsCount; ++g) yesterdayStock[t][g] = g_Towns[t].m_goods.m_stock[g];
+        for (int g = 0; g < kGoodsCount; ++g)
+            yesterdayStock[t][g] = g_Towns[t].m_goods.m_stock[g];
         growsGrain[t] = g_Towns[t].m_businesses[WF_GRAIN_GROWERS].m_workers > 0;
         startGrain[growsGrain[t]] += g_Towns[t].m_goods.m_stock[GOOD_GRAIN];
     }
@@ -49,16 +50,19 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
             int32_t supplied[kGoodsCount] = {};
             for (const CTownExtraRecord& rec : town.m_extraRecords) {
                 const int good = GetWorkforceOutputGood(rec.m_type);
-                if (good >= 0) supplied[good] += static_cast<int32_t>(rec.m_amount);
+                if (good >= 0)
+                    supplied[good] += static_cast<int32_t>(rec.m_amount);
             }
             const uint32_t slot = TickToDay(g_World.GetTick() - 1) % CGoodsStore::kHistoryDays;
             for (int g = 0; g < kGoodsCount; ++g) {
                 const int32_t s = town.m_goods.m_stock[g];
-                const int32_t made = std::max<int32_t>(town.m_goods.m_producedToday[g], town.m_goods.m_history[g][slot]);
+                const int32_t made =
+                    std::max<int32_t>(town.m_goods.m_producedToday[g], town.m_goods.m_history[g][slot]);
                 ASSERT_GE(s, 0) << g_GoodNames[g];
                 ASSERT_LE(s, yesterdayStock[t][g] + supplied[g] + made) << g_GoodNames[g];
                 if (g < kTradeGoodsCount) {
-                    ASSERT_LE(town.m_goods.m_history[g][slot], town.m_goods.m_producedToday[g]) << g_GoodNames[g];
+                    ASSERT_LE(town.m_goods.m_history[g][slot], town.m_goods.m_producedToday[g])
+                        << g_GoodNames[g];
                 }
                 yesterdayStock[t][g] = s;
             }
@@ -71,8 +75,10 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
             ASSERT_GE(c[CITIZENS_BEGGARS], 0);
             ASSERT_EQ(town.m_population, c[0] + c[1] + c[2] + c[3]);
             const int32_t growth = town.m_population - yesterdayPopulation[t];
-            ASSERT_LE(growth, static_cast<int32_t>(std::sqrt(static_cast<double>(yesterdayPopulation[t]))) / 5 + 5);
-            if (c[CITIZENS_RICH] != town.m_yesterdayCitizens[CITIZENS_RICH]) ++changedClasses;
+            ASSERT_LE(growth,
+                      static_cast<int32_t>(std::sqrt(static_cast<double>(yesterdayPopulation[t]))) / 5 + 5);
+            if (c[CITIZENS_RICH] != town.m_yesterdayCitizens[CITIZENS_RICH])
+                ++changedClasses;
             yesterdayPopulation[t] = town.m_population;
 
             for (int k = 0; k < 3; ++k) {
@@ -82,7 +88,8 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
             ASSERT_LE(town.m_famineCounter, 80);
             for (int g = 0; g < kGoodsCount; ++g) {
                 ASSERT_GT(town.T(g, 0), 0);
-                for (int k = 1; k < 4; ++k) ASSERT_GT(town.T(g, k), town.T(g, k - 1));
+                for (int k = 1; k < 4; ++k)
+                    ASSERT_GT(town.T(g, k), town.T(g, k - 1));
             }
             famine[growsGrain[t]] |= (town.m_stateFlags & TSF_FAMINE) != 0;
             winter |= (town.m_stateFlags & TSF_WINTER) != 0;

@@ -17,7 +17,7 @@ void SetDay(uint32_t day) {
     g_World.m_tick = day * kTicksPerDay;
     g_World.UpdateDate();
 }
-} // namespace
+}  // namespace
 
 class BookkeepingTest : public TraderTest {};
 
@@ -52,8 +52,9 @@ TEST_F(BookkeepingTest, WeekOfOfficeFiguresIsSettledOnTheSeventhDay) {
     // The first day of the week settles what that day brought already.
     RunTo(kSettlementDay, kPlayer);
     EXPECT_EQ(p.m_money, start + net);
-    for (int a : {CTrader::ACC_OFFICE_WAGES_WEEK, CTrader::ACC_RENT_WEEK, CTrader::ACC_SHIP_WAGES_WEEK,
-                  CTrader::ACC_OFFICE_TAX_WEEK, CTrader::ACC_WAREHOUSE_RENT_WEEK, CTrader::ACC_HOUSE_TAX_WEEK})
+    for (int a :
+         {CTrader::ACC_OFFICE_WAGES_WEEK, CTrader::ACC_RENT_WEEK, CTrader::ACC_SHIP_WAGES_WEEK,
+          CTrader::ACC_OFFICE_TAX_WEEK, CTrader::ACC_WAREHOUSE_RENT_WEEK, CTrader::ACC_HOUSE_TAX_WEEK})
         EXPECT_EQ(p.m_accounts[a], 0) << "account " << a;
 
     // Six more days: the week sums grow, the money waits.
@@ -151,8 +152,8 @@ TEST_F(BookkeepingTest, FleetFiguresAndConditionWithLargeHulls) {
     b.m_crew = 10;
     b.m_maxHull = 2000000;
     b.m_hull = 2000000;
-    AddShip(kPlayer, 0, 12).m_capacity = 999;   // under construction
-    AddShip(kPlayer, 0, 15).m_maxHull = 5000;   // sunk
+    AddShip(kPlayer, 0, 12).m_capacity = 999;  // under construction
+    AddShip(kPlayer, 0, 15).m_maxHull = 5000;  // sunk
     CTrader& p = Trader(kPlayer);
     SetDay(1);
     p.DailyUpdate(kPlayer);
@@ -245,7 +246,8 @@ TEST_F(BookkeepingTest, PenaltyAndDayCounterDrift) {
         int16_t before;
         int16_t after;
     };
-    for (Case c : {Case{0, 12}, Case{12, 0}, Case{1, -11}, Case{-100, -88}, Case{100, 88}, Case{-32768, -32756}}) {
+    for (Case c :
+         {Case{0, 12}, Case{12, 0}, Case{1, -11}, Case{-100, -88}, Case{100, 88}, Case{-32768, -32756}}) {
         TraderTest::Clear();
         AddTraders();
         CTrader& p = Trader(kPlayer);
@@ -270,11 +272,11 @@ TEST_F(BookkeepingTest, ReputationMovesTowardTheRankTarget) {
         int16_t after;
     };
     const Case cases[] = {
-        {0, 0, 0, 1},        // equal to the target: rises
-        {0, 0, 1, 0},        // above: falls
-        {3, 0, 59, 60},      // target 60
+        {0, 0, 0, 1},    // equal to the target: rises
+        {0, 0, 1, 0},    // above: falls
+        {3, 0, 59, 60},  // target 60
         {3, 0, 60, 61},
-        {7, 0, 159, 160},    // target (2 x 7 - 6) x 20 = 160
+        {7, 0, 159, 160},  // target (2 x 7 - 6) x 20 = 160
         {7, 0, 161, 160},
         {2, 0x030C, 19, 18},  // penalty 0x0300 after the drift: target (2 - 3) x 20 = -20
         {2, 0x030C, -21, -20},

@@ -40,7 +40,8 @@ TEST_F(KontorTest, AdministratorWageAndWeeklyShift) {
     k.m_administrator = 3;  // not a captain record: nothing
     k.UpdateAdministratorWage();
 
-    for (int s = 0; s < CKontor::kStatisticCount; ++s) k.m_weeklyStats[s][0] = 10 + s;
+    for (int s = 0; s < CKontor::kStatisticCount; ++s)
+        k.m_weeklyStats[s][0] = 10 + s;
     k.m_goods.m_status = 0x00050001;
     k.ShiftWeeklyStatistics();
     for (int s = 0; s < CKontor::kStatisticCount; ++s) {
@@ -113,7 +114,8 @@ TEST_F(KontorTest, FoundingCountdownAndExtensionCompletion) {
     k.m_owner = kPlayer;
     k.m_town = kTown;
     EXPECT_EQ(k.m_buildDays, 40);
-    for (int day = 0; day < 39; ++day) k.DailyUpdate(0);
+    for (int day = 0; day < 39; ++day)
+        k.DailyUpdate(0);
     EXPECT_EQ(k.m_buildDays, 1);
     ASSERT_EQ(view.overlays.size(), 39u);
     EXPECT_EQ(view.overlays[0].c, 1);
@@ -361,14 +363,14 @@ TEST_F(KontorTest, BuildingAnExtension) {
     CKontor& k = Office(kPlayer, kTown);
     CTrader& p = Trader(kPlayer);
     CTown& town = g_Towns[kTown];
-    town.m_goods.m_stock[GOOD_TIMBER] = 100000;    // 50 loads
+    town.m_goods.m_stock[GOOD_TIMBER] = 100000;     // 50 loads
     town.m_goods.m_stock[GOOD_IRON_GOODS] = 10000;  // 50 barrels
     k.m_goods.m_stock[GOOD_TILES] = 16000 + 500;    // 8 loads and a part
     CShip& idle = AddShip(kPlayer, kTown);
-    idle.m_cargo[GOOD_TILES] = 4000;  // 2 loads (ships hold whole units only)
-    idle.m_cargo[GOOD_TIMBER] = 2000;       // 1 load
+    idle.m_cargo[GOOD_TILES] = 4000;   // 2 loads (ships hold whole units only)
+    idle.m_cargo[GOOD_TIMBER] = 2000;  // 1 load
     CShip& busy = AddShip(kPlayer, kTown);
-    busy.m_flags = 1;                        // on a route: not counted
+    busy.m_flags = 1;  // on a route: not counted
     busy.m_cargo[GOOD_TILES] = 50000;
 
     KontorExtensionCosts costs;
@@ -400,7 +402,8 @@ TEST_F(KontorTest, BuildingAnExtension) {
 
     // The level being built cannot be asked for again.
     EXPECT_FALSE(k.BuildExtension(1));
-    for (int d = 0; d < 42; ++d) k.DailyUpdate(0);
+    for (int d = 0; d < 42; ++d)
+        k.DailyUpdate(0);
     EXPECT_EQ(k.m_extensionLevel, 1);
 
     // Missing material: refused, nothing taken.
@@ -527,7 +530,8 @@ TEST_F(KontorTest, RecountBuildings) {
     EXPECT_EQ(k.m_housingCapacity[0], 80);
     EXPECT_EQ(k.m_housingCapacity[1], 140);
     EXPECT_EQ(k.m_housingCapacity[2], 280);
-    for (uint16_t i = 4; i < 7; ++i) EXPECT_EQ(town.m_lots[i].owner, kPlayer);
+    for (uint16_t i = 4; i < 7; ++i)
+        EXPECT_EQ(town.m_lots[i].owner, kPlayer);
 
     // Chain: the new brewers' business at the head, then the kept sawmill business.
     ASSERT_LT(k.m_firstBusiness, g_World.GetBusinessPoolSize());
@@ -554,13 +558,16 @@ TEST_F(KontorTest, StaffingUnderSiege) {
     AddLot(town, k.m_firstProductionLot, 13, 0, 0, 0);  // coal miners
     k.RecountBuildings();
     town.m_stateFlags = 0x10;
-    for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize(); b = g_World.GetBusiness(b)->m_next)
-        if (g_World.GetBusiness(b)->m_type == 13) g_World.GetBusiness(b)->m_workers = 17;
+    for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize();
+         b = g_World.GetBusiness(b)->m_next)
+        if (g_World.GetBusiness(b)->m_type == 13)
+            g_World.GetBusiness(b)->m_workers = 17;
     // Outside the wall the coal miners are not favoured under siege: all but one of their
     // workers are let go before the count is taken.
     EXPECT_EQ(k.StaffBusinesses(), 1);
     EXPECT_EQ(k.m_productionBuildings, 4);
-    for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize(); b = g_World.GetBusiness(b)->m_next) {
+    for (uint16_t b = k.m_firstBusiness; b < g_World.GetBusinessPoolSize();
+         b = g_World.GetBusiness(b)->m_next) {
         const CBusiness& business = *g_World.GetBusiness(b);
         if (business.m_type == 10) {
             EXPECT_EQ(business.m_totalCapacity, 90);

@@ -47,18 +47,10 @@ TEST_P(MoneyTest, OperationsHoldAtTheBounds) {
     p.m_money = c.money;
     p.m_accounts[CTrader::ACC_OTHER_EXPENSES] = c.account;
     switch (c.op) {
-    case Op::Add:
-        p.AddMoney(c.amount);
-        break;
-    case Op::Earn:
-        p.Earn(CTrader::ACC_OTHER_EXPENSES, c.amount);
-        break;
-    case Op::Spend:
-        p.Spend(CTrader::ACC_OTHER_EXPENSES, c.amount);
-        break;
-    case Op::Book:
-        p.BookToAccount(CTrader::ACC_OTHER_EXPENSES, c.amount);
-        break;
+    case Op::Add: p.AddMoney(c.amount); break;
+    case Op::Earn: p.Earn(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
+    case Op::Spend: p.Spend(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
+    case Op::Book: p.BookToAccount(CTrader::ACC_OTHER_EXPENSES, c.amount); break;
     }
     EXPECT_EQ(static_cast<int32_t>(p.m_money), c.wantMoney);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_OTHER_EXPENSES], c.wantAccount);
@@ -81,7 +73,7 @@ TEST_F(MoneyPathTest, WeeklySettlementOfADebtorHoldsAtTheBottom) {
     CTrader& p = Trader(kPlayer);
     p.m_money = INT_MIN + 100;
     p.m_accounts[CTrader::ACC_OFFICE_WAGES_WEEK] = 1000;
-    g_World.m_tick = 0; // day 0 settles
+    g_World.m_tick = 0;  // day 0 settles
     g_World.UpdateDate();
     p.DailyUpdate(kPlayer);
     EXPECT_EQ(static_cast<int32_t>(p.m_money), INT_MIN);
@@ -106,7 +98,7 @@ TEST_F(MoneyPathTest, DailyOfficeTaxHoldsAccountsAtTheTop) {
 // before, even when the tick that follows runs no step at all; debts stay.
 TEST_F(MoneyPathTest, TheTickCapsMoneyRaisedAboveTheCap) {
     AddTraders();
-    g_World.Tick(g_World.GetTick() + 1, 0); // a tick with nothing above the cap
+    g_World.Tick(g_World.GetTick() + 1, 0);  // a tick with nothing above the cap
     Trader(kPlayer).m_money = kMaxMoney - 10;
     Trader(kPlayer).Earn(CTrader::ACC_SALES, 100);
     Trader(kComputer).AddMoney(-2000000000);
@@ -121,4 +113,4 @@ TEST_F(MoneyPathTest, TheTickCapsMoneyRaisedAboveTheCap) {
     EXPECT_EQ(static_cast<int32_t>(Trader(kPlayer).m_money), kMaxMoney - 30);
 }
 
-} // namespace
+}  // namespace

@@ -2,20 +2,20 @@
 // trips byte for byte, short input refused without a change, older versions).
 #include <vector>
 
+#include "TraderFixture.h"
 #include "common/ByteIO.h"
 #include "common/Random.h"
-#include "TraderFixture.h"
 
 namespace {
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
     CRandom random(seed);
     std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random.Next());
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(random.Next());
     return bytes;
 }
 
-template <class Record>
-std::vector<uint8_t> SaveOf(const Record& record) {
+template <class Record> std::vector<uint8_t> SaveOf(const Record& record) {
     std::vector<uint8_t> bytes;
     ByteWriter w(bytes);
     record.Save(w);
@@ -23,7 +23,7 @@ std::vector<uint8_t> SaveOf(const Record& record) {
 }
 
 constexpr size_t kWeeklyFlagAt = 37;  // read as 0 or 1
-} // namespace
+}  // namespace
 
 class RecordSaveTest : public TraderTest {};
 
@@ -119,16 +119,25 @@ TEST_F(RecordSaveTest, OlderKontorVersions) {
     // tenants), two bytes after the first house lot.
     std::vector<uint8_t> bytes;
     ByteWriter w(bytes);
-    w.U16(7);                            // owner
-    CGoodsStore().Save(w);               // 688 bytes in version 60
-    w.U32(1234);                         // founding tick
-    w.U16(1); w.U16(2); w.U16(3); w.U16(4); w.U16(5);  // next, town, next in town, business, buildings
-    w.U16(6); w.U16(0xEEEE);             // houses, skipped
-    w.U16(8);                            // first production lot
-    w.U16(10); w.U16(20); w.U16(30);     // tenants
-    w.U16(9); w.U16(0xEEEE);             // first house lot, skipped
-    w.U16(0x11);                         // flags
-    w.U8(2); w.U8(5);                    // extension level, build days
+    w.U16(7);               // owner
+    CGoodsStore().Save(w);  // 688 bytes in version 60
+    w.U32(1234);            // founding tick
+    w.U16(1);
+    w.U16(2);
+    w.U16(3);
+    w.U16(4);
+    w.U16(5);  // next, town, next in town, business, buildings
+    w.U16(6);
+    w.U16(0xEEEE);  // houses, skipped
+    w.U16(8);       // first production lot
+    w.U16(10);
+    w.U16(20);
+    w.U16(30);  // tenants
+    w.U16(9);
+    w.U16(0xEEEE);  // first house lot, skipped
+    w.U16(0x11);    // flags
+    w.U8(2);
+    w.U8(5);  // extension level, build days
     w.U16(0xFFFF);
     w.Zeros(96 * 3 + 44);
     ASSERT_EQ(bytes.size(), CKontor::UsedSaveSizeForVersion(60));

@@ -27,15 +27,15 @@ TEST_F(StandingTest, RankStepsAtTheirThresholds) {
     };
     const Case cases[] = {
         {0, 5.0f, 2.01f, false, 100001, 1},
-        {0, 5.0f, 2.0f, false, 100001, 0},     // B must exceed 2
+        {0, 5.0f, 2.0f, false, 100001, 0},  // B must exceed 2
         {0, 4.99f, 3.0f, false, 100001, 0},
-        {0, 5.0f, 3.0f, false, 100000, 0},     // the value must exceed 100,000
-        {0, 99.0f, 99.0f, true, 9999999, 1},   // one step a month at most
+        {0, 5.0f, 3.0f, false, 100000, 0},    // the value must exceed 100,000
+        {0, 99.0f, 99.0f, true, 9999999, 1},  // one step a month at most
         {1, 5.0f, 7.0f, false, 200001, 2},
         {1, 5.0f, 6.99f, false, 200001, 1},
         {1, 5.0f, 7.0f, false, 200000, 1},
         {2, 5.0f, 10.0f, true, 300001, 3},
-        {2, 5.0f, 10.0f, false, 300001, 2},    // guild membership needed from here on
+        {2, 5.0f, 10.0f, false, 300001, 2},  // guild membership needed from here on
         {2, 4.99f, 10.0f, true, 300001, 2},
         {3, 10.0f, 15.0f, true, 500001, 4},
         {3, 10.0f, 14.99f, true, 500001, 3},
@@ -48,7 +48,7 @@ TEST_F(StandingTest, RankStepsAtTheirThresholds) {
         {6, 99.0f, 99.0f, false, 9999999, 2},  // else 2
         {7, 0.0f, 0.0f, true, 0, 5},
         {7, 0.0f, 0.0f, false, 0, 2},
-        {3, 0.0f, 0.0f, false, 0, 3},          // ranks never fall otherwise
+        {3, 0.0f, 0.0f, false, 0, 3},  // ranks never fall otherwise
     };
     const uint8_t t = 5;
     for (const Case& c : cases) {
@@ -73,7 +73,8 @@ TEST_F(StandingTest, MayorAndAldermanRanks) {
 
     g_World.m_alderman = kPlayer;
     p.UpdateSocialRanks(kPlayer);
-    for (uint8_t r : p.m_socialRank) EXPECT_EQ(r, 7);
+    for (uint8_t r : p.m_socialRank)
+        EXPECT_EQ(r, 7);
 
     // Out of both offices: back to 5 as a guild member of the town, else 2.
     g_World.m_alderman = 255;
@@ -94,11 +95,11 @@ TEST_F(StandingTest, RankLevelFromExperienceValueAndFame) {
         uint8_t expected;
     };
     const Case cases[] = {
-        {9, 39999, 0, 0},   {9, 40000, 0, 1},   {19, 0, 0, 1},   {20, 0, 0, 2},     {29, 0, 0, 2},
-        {30, 0, 0, 3},      {50, 0, 0, 4},      {100, 0, 0, 5},  {150, 0, 0, 6},    {199, 0, 0, 6},
-        {200, 0, 0, 7},     {0, 8000000, 0, 7}, {0, 0, 4, 0},    {0, 0, 5, 8},      {0, 0, 10, 9},
-        {0, 0, 20, 10},     {0, 0, 35, 11},     {0, 0, 65, 12},  {0, 0, 90, 13},    {0, 0, 120, 14},
-        {60, 0, 36, 4},     // 36 / 120 = 0.3 = 60 / 200: not more, the trading ladder
+        {9, 39999, 0, 0}, {9, 40000, 0, 1},   {19, 0, 0, 1},  {20, 0, 0, 2},  {29, 0, 0, 2},
+        {30, 0, 0, 3},    {50, 0, 0, 4},      {100, 0, 0, 5}, {150, 0, 0, 6}, {199, 0, 0, 6},
+        {200, 0, 0, 7},   {0, 8000000, 0, 7}, {0, 0, 4, 0},   {0, 0, 5, 8},   {0, 0, 10, 9},
+        {0, 0, 20, 10},   {0, 0, 35, 11},     {0, 0, 65, 12}, {0, 0, 90, 13}, {0, 0, 120, 14},
+        {60, 0, 36, 4},  // 36 / 120 = 0.3 = 60 / 200: not more, the trading ladder
         {60, 0, 37, 11},
     };
     for (const Case& c : cases) {
@@ -112,19 +113,20 @@ TEST_F(StandingTest, RankLevelFromExperienceValueAndFame) {
 }
 
 TEST_F(StandingTest, TitlesAreTheSystemsTexts) {
-    const char* male[] = {"shopkeeper", "trader", "merchant", "travelling merchant",
+    const char* male[] = {"shopkeeper", "trader",   "merchant",   "travelling merchant",
                           "Councillor", "Korvalen", "Lord Mayor", "Fleet Master"};
-    const char* female[] = {"shopkeeper", "trader", "merchant", "travelling merchant",
+    const char* female[] = {"shopkeeper", "trader",   "merchant",      "travelling merchant",
                             "Councillor", "Korvalen", "Lord Mayoress", "Fleet Mistress"};
     for (uint8_t r = 0; r < 8; ++r) {
         EXPECT_STREQ(CTrader::GetSocialRankTitle(r, true), male[r]);
         EXPECT_STREQ(CTrader::GetSocialRankTitle(r, false), female[r]);
     }
     EXPECT_EQ(CTrader::GetSocialRankTitle(8, true), nullptr);
-    const char* levels[] = {"inexperienced", "well-mannered", "competent", "experienced", "successful",
-                            "clever", "sophisticated", "unbelievable", "impetuous", "brave",
-                            "daring", "courageous", "aggressive", "ruthless", "dangerous"};
-    for (uint8_t l = 0; l < 15; ++l) EXPECT_STREQ(CTrader::GetRankLevelText(l), levels[l]);
+    const char* levels[] = {"inexperienced", "well-mannered", "competent",    "experienced", "successful",
+                            "clever",        "sophisticated", "unbelievable", "impetuous",   "brave",
+                            "daring",        "courageous",    "aggressive",   "ruthless",    "dangerous"};
+    for (uint8_t l = 0; l < 15; ++l)
+        EXPECT_STREQ(CTrader::GetRankLevelText(l), levels[l]);
     EXPECT_EQ(CTrader::GetRankLevelText(15), nullptr);
 }
 
@@ -138,9 +140,11 @@ TEST_F(StandingTest, Readers) {
     }
 
     // Mean standing: the whole part of sum x 0.05, or 1 below a sum of 20.
-    for (float& a : p.m_standingA) a = 0.95f;
+    for (float& a : p.m_standingA)
+        a = 0.95f;
     EXPECT_EQ(p.GetMeanStandingA(), 1);
-    for (float& a : p.m_standingA) a = 3.0f;
+    for (float& a : p.m_standingA)
+        a = 3.0f;
     EXPECT_EQ(p.GetMeanStandingA(), 3);
     EXPECT_EQ(p.GetMeanStandingB(), 1);
 
@@ -195,7 +199,7 @@ TEST_F(StandingTest, SaleMultipliers) {
         {kComputer, 1.2f, 0, GOOD_FISH, 1.0f},        // computer: none
         {kComputer, 1.0f, 0x1000, GOOD_GRAIN, 2.0f},  // famine doubles grain
         {kComputer, 1.0f, 0x1000, GOOD_FISH, 1.0f},
-        {kComputer, 1.0f, 0x0008, GOOD_FISH, 1.5f},   // plague, siege, blockade, pirates, fire
+        {kComputer, 1.0f, 0x0008, GOOD_FISH, 1.5f},  // plague, siege, blockade, pirates, fire
         {kComputer, 1.0f, 0x8000, GOOD_FISH, 1.5f},
         {kComputer, 1.0f, 0x1010, GOOD_GRAIN, 3.0f},
     };
@@ -206,8 +210,8 @@ TEST_F(StandingTest, SaleMultipliers) {
         g_Towns[3].m_stateFlags = c.flags;
         g_Towns[3].m_goods.m_stock[c.good] = 0;
         t.BookSale(3, c.good, 0, 2000, false);
-        const uint8_t w = c.good == GOOD_GRAIN ? 3 : 4;  // wealthy weight
-        const uint8_t pw = c.good == GOOD_GRAIN ? 4 : 3; // poor weight
+        const uint8_t w = c.good == GOOD_GRAIN ? 3 : 4;   // wealthy weight
+        const uint8_t pw = c.good == GOOD_GRAIN ? 4 : 3;  // poor weight
         const float base = (300.0f * pw + 200.0f * w) * (2000.0f / 20000.0f / 600.0f);
         EXPECT_NEAR(t.m_standingPartsA[3][1], base * c.multiplier, 1e-5)
             << "flags " << c.flags << " good " << int(c.good);

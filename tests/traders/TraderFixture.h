@@ -36,7 +36,8 @@ protected:
 
     // Town merchants 0..19, then the player (home town 0) and a computer trader (home town 1).
     static void AddTraders() {
-        for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        for (int t = 0; t < kTownCount; ++t)
+            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
         g_World.AddTrader(0, 0, 0, 0);
         g_World.AddTrader(1, 1, 0, 0);
     }
@@ -49,7 +50,8 @@ protected:
         CTown& town = g_Towns[t];
         for (int g = 0; g < kGoodsCount; ++g) {
             const int32_t e = g_GoodIsBarrel[g] ? 1000 : 10000;
-            for (int k = 0; k < 4; ++k) town.m_thresholds[g][k] = (k + 1) * e;
+            for (int k = 0; k < 4; ++k)
+                town.m_thresholds[g][k] = (k + 1) * e;
         }
         town.m_citizens[CITIZENS_RICH] = rich;
         town.m_citizens[CITIZENS_WEALTHY] = wealthy;

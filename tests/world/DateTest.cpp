@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "WorldFixture.h"
 #include "common/GameTime.h"
 #include "world/WorldDate.h"
-#include "WorldFixture.h"
 
 namespace {
 struct SplitCase {
     uint32_t tick;
     int day, month, year;
 };
-} // namespace
+}  // namespace
 
 TEST(SplitDate, BoundariesOfMonthsAndYears) {
     const SplitCase cases[] = {
         {0, 1, 1, 0},
         {255, 1, 1, 0},
-        {30 * 256 + 255, 31, 1, 0},                    // last tick of January
-        {31 * 256, 1, 2, 0},                           // 1 February
-        {58 * 256, 28, 2, 0},                          // no leap years
+        {30 * 256 + 255, 31, 1, 0},  // last tick of January
+        {31 * 256, 1, 2, 0},         // 1 February
+        {58 * 256, 28, 2, 0},        // no leap years
         {59 * 256, 1, 3, 0},
         {334 * 256, 1, 12, 0},
-        {kTicksPerYear - 1, 31, 12, 0},                // last tick of year 0
+        {kTicksPerYear - 1, 31, 12, 0},  // last tick of year 0
         {kTicksPerYear, 1, 1, 1},
         {1402 * kTicksPerYear + 63 * 256 + 17, 5, 3, 1402},
     };

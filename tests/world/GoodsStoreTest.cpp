@@ -14,12 +14,14 @@ CGoodsStore Filled() {
         s.m_stock[g] = 1000 * g - 7;
         s.m_usedToday[g] = g;
         s.m_producedToday[g] = 2 * g;
-        for (int d = 0; d < CGoodsStore::kHistoryDays; ++d) s.m_history[g][d] = static_cast<uint16_t>(g * 8 + d);
+        for (int d = 0; d < CGoodsStore::kHistoryDays; ++d)
+            s.m_history[g][d] = static_cast<uint16_t>(g * 8 + d);
     }
-    for (int i = 0; i < CGoodsStore::kShipWeaponKinds; ++i) s.m_shipWeapons[i] = static_cast<uint16_t>(i + 1);
+    for (int i = 0; i < CGoodsStore::kShipWeaponKinds; ++i)
+        s.m_shipWeapons[i] = static_cast<uint16_t>(i + 1);
     return s;
 }
-} // namespace
+}  // namespace
 
 TEST(GoodsStore, CurrentBlockRoundTripsIn688Bytes) {
     CGoodsStore a = Filled();
@@ -27,7 +29,7 @@ TEST(GoodsStore, CurrentBlockRoundTripsIn688Bytes) {
     ByteWriter w(bytes);
     a.Save(w);
     ASSERT_EQ(bytes.size(), 688u);
-    EXPECT_EQ(bytes[0], 0x01);  // status word first
+    EXPECT_EQ(bytes[0], 0x01);                                  // status word first
     EXPECT_EQ(bytes[4 + 4], static_cast<uint8_t>(993 & 0xFF));  // stock of good 1 at offset 8
     ByteReader r(bytes);
     CGoodsStore b;
@@ -48,19 +50,25 @@ TEST(GoodsStore, VersionGates) {
         bool status, ring;
     };
     const Case cases[] = {{20, 300, false, false}, {21, 684, false, true}, {22, 684, false, true},
-                          {23, 684, false, true}, {24, 688, true, true}, {86, 688, true, true}};
+                          {23, 684, false, true},  {24, 688, true, true},  {86, 688, true, true}};
     for (const Case& c : cases) {
         CGoodsStore source = Filled();
         std::vector<uint8_t> bytes;
         ByteWriter w(bytes);
-        if (c.status) w.U32(0xABCD0001u);
-        for (int32_t v : source.m_stock) w.I32(v);
-        for (int32_t v : source.m_usedToday) w.I32(v);
-        for (int32_t v : source.m_producedToday) w.I32(v);
-        for (uint16_t v : source.m_shipWeapons) w.U16(v);
+        if (c.status)
+            w.U32(0xABCD0001u);
+        for (int32_t v : source.m_stock)
+            w.I32(v);
+        for (int32_t v : source.m_usedToday)
+            w.I32(v);
+        for (int32_t v : source.m_producedToday)
+            w.I32(v);
+        for (uint16_t v : source.m_shipWeapons)
+            w.U16(v);
         if (c.ring)
             for (const auto& ring : source.m_history)
-                for (uint16_t v : ring) w.U16(v);
+                for (uint16_t v : ring)
+                    w.U16(v);
         ASSERT_EQ(bytes.size(), c.size);
         EXPECT_EQ(CGoodsStore::SizeForVersion(c.version), c.size);
         bytes.push_back(0x5A);  // the next section's first byte stays unread

@@ -1,8 +1,8 @@
 #include <vector>
 
+#include "WorldFixture.h"
 #include "common/GameCommand.h"
 #include "common/Random.h"
-#include "WorldFixture.h"
 
 using PoolTest = WorldTest;
 
@@ -26,7 +26,8 @@ TEST_F(PoolTest, NewTraderSetUp) {
 TEST_F(PoolTest, TraderArrayGrowsTo45ThenByFive) {
     static const char kFamily[] = "Family";
     static const char kFirst[] = "First";
-    for (int i = 0; i < 45; ++i) ASSERT_EQ(g_World.AddTrader(0, 1, 0, 0), i);
+    for (int i = 0; i < 45; ++i)
+        ASSERT_EQ(g_World.AddTrader(0, 1, 0, 0), i);
     EXPECT_EQ(g_World.GetTraderCapacity(), 45);
     CTrader* early = g_World.GetTrader(3);
     early->m_familyName = kFamily;
@@ -48,7 +49,8 @@ TEST_F(PoolTest, TraderArrayGrowsTo45ThenByFive) {
     EXPECT_EQ(moved->m_waypoints.get(), waypoints);  // moved, not copied or freed
     EXPECT_EQ(moved->m_waypoints[0], 99);
 
-    for (int i = 46; i < 50; ++i) g_World.AddTrader(0, 1, 0, 0);
+    for (int i = 46; i < 50; ++i)
+        g_World.AddTrader(0, 1, 0, 0);
     EXPECT_EQ(g_World.GetTraderCapacity(), 50);
     g_World.AddTrader(0, 1, 0, 0);
     EXPECT_EQ(g_World.GetTraderCapacity(), 55);
@@ -128,7 +130,9 @@ TEST_F(PoolTest, FoundingTellsTheChartAndTheShownTown) {
     struct View : ILightningView {
         bool Exists() const override { return true; }
         int ShownTown() const override { return 4; }
-        void PlaceKontorBuilding(uint16_t trader, int town) override { placed.push_back(trader * 100 + town); }
+        void PlaceKontorBuilding(uint16_t trader, int town) override {
+            placed.push_back(trader * 100 + town);
+        }
         std::vector<int> placed;
     } view;
     Views().navMap = &chart;
@@ -148,7 +152,8 @@ TEST_F(PoolTest, BusinessPoolGrowsTo128ThenBy64) {
     EXPECT_EQ(g_World.GetBusiness(first)->m_next, kNone16);
     EXPECT_EQ(g_World.GetBusiness(1)->m_type, 0xFF);  // new records start as 0xFF bytes
     EXPECT_EQ(g_World.GetBusiness(1)->m_productivity, 0xFFFFFFFFu);
-    for (int i = 1; i < 128; ++i) ASSERT_EQ(g_World.AllocateBusiness(), i);
+    for (int i = 1; i < 128; ++i)
+        ASSERT_EQ(g_World.AllocateBusiness(), i);
     EXPECT_EQ(g_World.AllocateBusiness(), 128);
     EXPECT_EQ(g_World.GetBusinessPoolSize(), 192);
 }
@@ -159,7 +164,7 @@ struct LeaveCase {
     uint16_t workers;
     int32_t poorAfter, wealthyAfter;
 };
-} // namespace
+}  // namespace
 
 // Freeing a staffed business sends four citizens per worker out of town: half from the
 // poor, the rest (and what the poor lack) from the wealthy.
@@ -292,7 +297,7 @@ TEST_F(PoolTest, LetterSettingsReset) {
 // The feast of a computer trader: only once the feast town is due, and only by a computer
 // trader holding an office there.
 TEST_F(PoolTest, ComputerFeastIsPostedForADueTown) {
-    AddTraders(2);                                   // 20 and 21 are human
+    AddTraders(2);                                        // 20 and 21 are human
     uint16_t competitor = g_World.AddTrader(3, 1, 0, 0);  // 22 is a computer trader
     g_World.FindKontor(competitor, 6, true);
     g_World.FindKontor(21, 6, true);

@@ -29,7 +29,7 @@ struct TradeCase {
 };
 
 class PriceTest : public WorldTest {};
-} // namespace
+}  // namespace
 
 TEST_F(PriceTest, SaleRevenueAcrossEveryThreshold) {
     const TradeCase cases[] = {
@@ -76,7 +76,8 @@ TEST_F(PriceTest, PurchaseCostAcrossEveryThreshold) {
     for (const TradeCase& c : cases)
         EXPECT_EQ(g_PriceTable.PurchaseCost(kSword, Sword(c.stock), c.quantity), c.expected) << c.what;
     // Buying 500 units more than the stock adds exactly 500 x 4.0 x base.
-    EXPECT_EQ(g_PriceTable.PurchaseCost(kSword, Sword(301), 801) - g_PriceTable.PurchaseCost(kSword, Sword(301), 301),
+    EXPECT_EQ(g_PriceTable.PurchaseCost(kSword, Sword(301), 801) -
+                  g_PriceTable.PurchaseCost(kSword, Sword(301), 301),
               500 * 4 * 10);
     // The surcharge good costs 15 % more: 1688.75 x 1.15 = 1942.06.
     EXPECT_EQ(g_PriceTable.PurchaseCost(kSword, Sword(1050, true), 110), 1942);
@@ -87,12 +88,12 @@ struct UnitCase {
     int32_t stock;
     float sale, purchase;
 };
-} // namespace
+}  // namespace
 
 TEST_F(PriceTest, UnitPriceAtAndBetweenThresholds) {
     const UnitCase cases[] = {
-        {0, 20.0f, 40.0f},    {500, 17.0f, 27.5f},  {1000, 14.0f, 15.0f}, {1500, 12.0f, 12.5f},
-        {2000, 10.0f, 10.0f}, {3000, 8.5f, 9.0f},   {4000, 7.0f, 8.0f},   {6000, 6.0f, 7.0f},
+        {0, 20.0f, 40.0f},    {500, 17.0f, 27.5f}, {1000, 14.0f, 15.0f}, {1500, 12.0f, 12.5f},
+        {2000, 10.0f, 10.0f}, {3000, 8.5f, 9.0f},  {4000, 7.0f, 8.0f},   {6000, 6.0f, 7.0f},
         {8000, 5.0f, 6.0f},   {9000, 5.0f, 6.0f},
     };
     for (const UnitCase& c : cases) {
@@ -105,7 +106,8 @@ TEST_F(PriceTest, UnitPriceAtAndBetweenThresholds) {
 TEST_F(PriceTest, UnitPriceAtZeroStockAndT0WithTheHighestSaleFactor) {
     g_PriceTable.SetSaleFactor(0);
     CTown& town = g_Towns[3];
-    for (int k = 0; k < 4; ++k) town.m_thresholds[kSword][k] = Sword(0).t[k];
+    for (int k = 0; k < 4; ++k)
+        town.m_thresholds[kSword][k] = Sword(0).t[k];
     town.m_goods.m_stock[kSword] = -40;
     EXPECT_EQ(g_PriceTable.GetUnitPrice(3, kSword, false), 2.2f * 10.0f);
     EXPECT_EQ(town.m_goods.m_stock[kSword], 0);  // a negative stock is set to 0
@@ -126,13 +128,15 @@ TEST_F(PriceTest, MultiUnitTradesAddUp) {
     for (int32_t start : {0, 700, 1900, 3500, 7900}) {
         int32_t whole = g_PriceTable.SaleRevenue(kSword, Sword(start), 1000);
         int32_t parts = 0;
-        for (int i = 0; i < 5; ++i) parts += g_PriceTable.SaleRevenue(kSword, Sword(start + 200 * i), 200);
+        for (int i = 0; i < 5; ++i)
+            parts += g_PriceTable.SaleRevenue(kSword, Sword(start + 200 * i), 200);
         EXPECT_NEAR(whole, parts, 5) << "sale from " << start;
 
         int32_t stock = start + 1000;
         int32_t cost = g_PriceTable.PurchaseCost(kSword, Sword(stock), 1000);
         int32_t bought = 0;
-        for (int i = 0; i < 5; ++i) bought += g_PriceTable.PurchaseCost(kSword, Sword(stock - 200 * i), 200);
+        for (int i = 0; i < 5; ++i)
+            bought += g_PriceTable.PurchaseCost(kSword, Sword(stock - 200 * i), 200);
         EXPECT_NEAR(cost, bought, 5) << "purchase down to " << start;
         // Buying back what was just sold costs more than it paid.
         EXPECT_GT(cost, whole);
@@ -168,13 +172,15 @@ TEST_F(PriceTest, TownPricesReadTheTownRecord) {
     CTown& town = g_Towns[5];
     // A load good below one load is not for sale, whatever the quantity.
     town.m_goods.m_stock[GOOD_GRAIN] = 1999;
-    for (int k = 0; k < 4; ++k) town.m_thresholds[GOOD_GRAIN][k] = 10000 * (k + 1);
+    for (int k = 0; k < 4; ++k)
+        town.m_thresholds[GOOD_GRAIN][k] = 10000 * (k + 1);
     EXPECT_EQ(g_PriceTable.GetPurchaseCost(GOOD_GRAIN, 5, 1), 0);
     EXPECT_EQ(g_PriceTable.GetPurchaseCost(GOOD_GRAIN, 5, 1999), 0);
     town.m_goods.m_stock[GOOD_GRAIN] = 2000;
     EXPECT_GT(g_PriceTable.GetPurchaseCost(GOOD_GRAIN, 5, 1000), 0);
 
-    for (int k = 0; k < 4; ++k) town.m_thresholds[kSword][k] = Sword(0).t[k];
+    for (int k = 0; k < 4; ++k)
+        town.m_thresholds[kSword][k] = Sword(0).t[k];
     town.m_goods.m_stock[kSword] = 1050;
     EXPECT_EQ(g_PriceTable.GetPurchaseCost(kSword, 5, 110), 1688);
     town.m_council.m_surchargeGood = kSword;
@@ -187,7 +193,8 @@ TEST_F(PriceTest, TownPricesReadTheTownRecord) {
 
 TEST_F(PriceTest, FitPurchaseToBudget) {
     CTown& town = g_Towns[2];
-    for (int k = 0; k < 4; ++k) town.m_thresholds[kSword][k] = Sword(0).t[k];
+    for (int k = 0; k < 4; ++k)
+        town.m_thresholds[kSword][k] = Sword(0).t[k];
     town.m_goods.m_stock[kSword] = 9000;  // 0.6 x 10 per unit down to 8000
 
     int32_t cost = 6000, amount = 1000;

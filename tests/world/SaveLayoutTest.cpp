@@ -20,10 +20,8 @@
 #include "world/World.h"
 
 namespace {
-template <class T> std::unique_ptr<T> Fresh() {
-    return std::make_unique<T>();
-}
-} // namespace
+template <class T> std::unique_ptr<T> Fresh() { return std::make_unique<T>(); }
+}  // namespace
 
 TEST(SaveLayout, Business) {
     layoutcheck::CheckLayout<CBusiness>(CBusiness::SaveLayout(), Fresh<CBusiness>);
@@ -85,16 +83,14 @@ TEST(SaveLayout, Trader) {
 }
 
 namespace {
-template <auto M, class T> bool Holds(const fields::Field<T>& f) {
-    return f.at == &fields::detail::At<M>;
-}
+template <auto M, class T> bool Holds(const fields::Field<T>& f) { return f.at == &fields::detail::At<M>; }
 
 std::unique_ptr<CTown> FreshTown() {
     auto t = std::make_unique<CTown>();
     t->Reset(3);
     return t;
 }
-} // namespace
+}  // namespace
 
 TEST(SaveLayout, TownBlocks) {
     layoutcheck::CheckLayout<TownTavern>(TownTavern::SaveLayout(), Fresh<TownTavern>,

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "common/GameTime.h"
 #include "WorldFixture.h"
+#include "common/GameTime.h"
 
 namespace {
 // Records the per-tick machines in the order the tick calls them.
@@ -28,7 +28,7 @@ protected:
         g_log.clear();
     }
 };
-} // namespace
+}  // namespace
 
 TEST_F(TickTest, PerTickMachinesRunInTheirFixedOrder) {
     LogHarbour harbour;
@@ -42,7 +42,8 @@ TEST_F(TickTest, PerTickMachinesRunInTheirFixedOrder) {
     for (int tick = 0; tick < 2; ++tick) {
         EXPECT_EQ(g_log[tick * 22 + 0], "harbour");
         EXPECT_EQ(g_log[tick * 22 + 1], "battles");
-        for (int t = 0; t < kTownCount; ++t) EXPECT_EQ(g_log[tick * 22 + 2 + t], "siege" + std::to_string(t));
+        for (int t = 0; t < kTownCount; ++t)
+            EXPECT_EQ(g_log[tick * 22 + 2 + t], "siege" + std::to_string(t));
     }
     EXPECT_EQ(g_World.GetTick(), 2u);
 }
@@ -79,7 +80,8 @@ TEST_F(TickTest, SpeedModeChangeEndsTheCallBetweenTicks) {
     class SwitchOnTick : public IHarbourTrafficView {
     public:
         void Tick() override {
-            if (++calls == 5) g_GameSession.m_speedMode = 2;
+            if (++calls == 5)
+                g_GameSession.m_speedMode = 2;
         }
         int calls = 0;
     } switcher;
@@ -99,7 +101,9 @@ TEST_F(TickTest, NewDayWorkRunsAtSlotZero) {
 
 TEST_F(TickTest, ClearTraderFlagBitsTouchesEveryTrader) {
     AddTraders(3);
-    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) g_World.GetTrader(i)->m_flags = 0x8001;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        g_World.GetTrader(i)->m_flags = 0x8001;
     g_World.ClearTraderFlagBits(0x8000);
-    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) EXPECT_EQ(g_World.GetTrader(i)->m_flags, 0x0001);
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        EXPECT_EQ(g_World.GetTrader(i)->m_flags, 0x0001);
 }

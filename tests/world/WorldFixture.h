@@ -24,7 +24,9 @@ protected:
 
     // Town merchants 0..19 (computer traders) and then `players` human traders.
     static void AddTraders(int players) {
-        for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
-        for (int p = 0; p < players; ++p) g_World.AddTrader(static_cast<uint8_t>(p % kTownCount), 0, 0, 0);
+        for (int t = 0; t < kTownCount; ++t)
+            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        for (int p = 0; p < players; ++p)
+            g_World.AddTrader(static_cast<uint8_t>(p % kTownCount), 0, 0, 0);
     }
 };

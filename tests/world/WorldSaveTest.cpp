@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteIO.h"
 #include "WorldFixture.h"
+#include "common/ByteIO.h"
 
 namespace {
 std::vector<uint8_t> SaveWorld() {
@@ -44,7 +44,8 @@ protected:
         g_World.GetTrader(20)->m_reputation = -2;
         g_World.GetTrader(21)->m_standingA[5] = 12.5f;
         g_World.GetTrader(22)->m_exploration.m_bits[11] = 0x80000001u;
-        for (uint16_t town = 0; town < 5; ++town) g_World.FindKontor(20, town, true);
+        for (uint16_t town = 0; town < 5; ++town)
+            g_World.FindKontor(20, town, true);
         CKontor* k = g_World.FindKontor(21, 2, true);
         k->m_goods.m_stock[GOOD_WINE] = 4000;
         k->m_tradePrice[3] = -17;
@@ -76,7 +77,7 @@ protected:
         g_World.m_offers.push_back(offer);
     }
 };
-} // namespace
+}  // namespace
 
 TEST_F(WorldSaveTest, RoundTripGivesTheSameBytes) {
     BuildWorld();
@@ -128,7 +129,8 @@ TEST_F(WorldSaveTest, TruncatedSectionsLeaveTheWorldUntouched) {
     g_World.FindKontor(20, 0, true);
     std::vector<uint8_t> before = SaveWorld();
     std::vector<size_t> cuts = {0, 3, 4, 100, 141, 142, 143, full.size() - 1};
-    for (size_t cut = 150; cut < full.size(); cut += 211) cuts.push_back(cut);
+    for (size_t cut = 150; cut < full.size(); cut += 211)
+        cuts.push_back(cut);
     for (size_t cut : cuts) {
         ByteReader r(full.data(), cut);
         std::string error;
@@ -165,8 +167,7 @@ TEST_F(WorldSaveTest, InconsistentSectionsAreRejected) {
          }},
         {"office in use on the free list",
          [](std::vector<uint8_t>& b, size_t) { PutU16(b, kKontorFreeHeadAt, 0); }},
-        {"office owned by no trader",
-         [](std::vector<uint8_t>& b, size_t at) { PutU16(b, at, 200); }},
+        {"office owned by no trader", [](std::vector<uint8_t>& b, size_t at) { PutU16(b, at, 200); }},
         {"office in no town",
          [](std::vector<uint8_t>& b, size_t at) { PutU16(b, at + 2 + 688 + 4 + 2, 20); }},
         {"business of an office on the free list",

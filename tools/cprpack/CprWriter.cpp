@@ -12,7 +12,8 @@ constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01
 // Raw deflate of the whole buffer; false when zlib fails.
 bool Deflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     z_stream zs{};
-    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
     out.resize(deflateBound(&zs, static_cast<uLong>(in.size())));
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(in.size());
@@ -31,7 +32,7 @@ struct Written {
     uint32_t size;
     uint32_t offset;
 };
-} // namespace
+}  // namespace
 
 bool CprCanDeflate() { return true; }
 
@@ -54,7 +55,8 @@ bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std
             return false;
         }
         const uint32_t size = static_cast<uint32_t>(in.data.size());
-        Written e{0, kvplat::Crc32(in.data.data(), in.data.size()), size, size, static_cast<uint32_t>(w.Pos())};
+        Written e{0, kvplat::Crc32(in.data.data(), in.data.size()), size, size,
+                  static_cast<uint32_t>(w.Pos())};
         std::vector<uint8_t> packed;
         if (allowDeflate && !in.data.empty() && Deflate(in.data, packed) && packed.size() < in.data.size()) {
             e.method = 8;

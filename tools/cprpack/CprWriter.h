@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CprInput {
-    std::string name;           // '/' separated, relative
+    std::string name;  // '/' separated, relative
     std::vector<uint8_t> data;
 };
 

@@ -24,11 +24,12 @@ int Usage() {
 
 bool ReadWhole(const fs::path& p, std::vector<uint8_t>& out) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bool store = false;
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
         else
             args.push_back(a);
     }
-    if (args.size() != 2) return Usage();
+    if (args.size() != 2)
+        return Usage();
     const fs::path folder = args[0];
     const fs::path target = args[1];
     std::error_code ec;
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
 
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->is_regular_file(ec))
+            files.push_back(it->path());
     if (ec) {
         std::fprintf(stderr, "cprpack: cannot list %s: %s\n", folder.string().c_str(), ec.message().c_str());
         return 1;
@@ -67,14 +70,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Never pack the archive into itself when it is written inside the folder.
-        if (fs::equivalent(p, target, ec)) continue;
+        if (fs::equivalent(p, target, ec))
+            continue;
         if (!ReadWhole(p, in.data)) {
             std::fprintf(stderr, "cprpack: cannot read %s\n", p.string().c_str());
             return 1;
         }
         inputs.push_back(std::move(in));
     }
-    std::sort(inputs.begin(), inputs.end(), [](const CprInput& a, const CprInput& b) { return a.name < b.name; });
+    std::sort(inputs.begin(), inputs.end(),
+              [](const CprInput& a, const CprInput& b) { return a.name < b.name; });
 
     std::vector<uint8_t> archive;
     std::string error;
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cprpack: cannot write %s\n", target.string().c_str());
         return 1;
     }
-    std::printf("cprpack: %zu files, %zu bytes -> %s\n", inputs.size(), archive.size(), target.string().c_str());
+    std::printf("cprpack: %zu files, %zu bytes -> %s\n", inputs.size(), archive.size(),
+                target.string().c_str());
     return 0;
 }

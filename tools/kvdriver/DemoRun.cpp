@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameTime.h"
-#include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "world/World.h"
 
@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kFrameMs = 20;
 // Give up when the world stops moving (nothing would ever happen again).
 constexpr uint32_t kMaxIdleFrames = 10000;
-} // namespace
+}  // namespace
 
 bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
     // A fresh session each run, so a second run starts from the same state as the first.
@@ -51,7 +51,8 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
         }
         while (TickToDay(tick) > day) {
             ++day;
-            if (onDay) onDay(day - firstDay, commandsToday);
+            if (onDay)
+                onDay(day - firstDay, commandsToday);
             commandsToday = 0;
         }
     }

@@ -19,8 +19,8 @@ struct ExtraSupply {
     uint8_t town, type;
     uint16_t rate;
 };
-constexpr ExtraSupply kSupplies[] = {{0, 12, 300}, {3, 12, 150}, {7, 12, 250}, {7, 15, 100},
-                                     {14, 15, 400}, {8, 3, 50},  {13, 3, 50},  {12, 3, 50}};
+constexpr ExtraSupply kSupplies[] = {{0, 12, 300},  {3, 12, 150}, {7, 12, 250}, {7, 15, 100},
+                                     {14, 15, 400}, {8, 3, 50},   {13, 3, 50},  {12, 3, 50}};
 
 // How well each town makes each type (rows: workforce types; columns: towns 0..19):
 // 0 not at all, 1 poorly, 2..4 at the type's own productivity, 5..7 at full productivity.
@@ -31,12 +31,12 @@ constexpr const char* kProductionCodes[kWorkforceTypeCount] = {
     "06060060000000600060", "00000003630003336007", "00600603000300373303", "00000000000000006000",
     "00730600303000607000", "60300036033303300700", "30003600360037000000", "65666656660060767560",
     "37360763000000333733"};
-constexpr uint16_t kTypeProductivity[kWorkforceTypeCount] = {666, 666, 819, 683, 768, 1024, 1024,
-                                                             768, 683, 683, 768, 1024, 819, 683,
-                                                             683, 1024, 768, 683, 683, 683, 683};
-constexpr float kTypeMultiplier[kWorkforceTypeCount] = {1.0f, 1.0f, 1.0f,  1.5f, 0.85f, 1.0f, 1.5f,
-                                                        0.85f, 1.0f, 1.2f, 1.0f, 1.0f, 0.85f, 1.1f,
-                                                        1.0f, 1.1f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f};
+constexpr uint16_t kTypeProductivity[kWorkforceTypeCount] = {666, 666,  819, 683, 768,  1024, 1024,
+                                                             768, 683,  683, 768, 1024, 819,  683,
+                                                             683, 1024, 768, 683, 683,  683,  683};
+constexpr float kTypeMultiplier[kWorkforceTypeCount] = {1.0f,  1.0f, 1.0f, 1.5f, 0.85f, 1.0f,  1.5f,
+                                                        0.85f, 1.0f, 1.2f, 1.0f, 1.0f,  0.85f, 1.1f,
+                                                        1.0f,  1.1f, 0.9f, 1.0f, 1.0f,  1.0f,  1.0f};
 // A town can run a trade whose productivity word is above this.
 constexpr uint16_t kProducingWord = 400;
 
@@ -57,13 +57,15 @@ uint16_t ProductivityWord(int town, int type) {
 // Workers of a trade: fixed for seed 0, drawn from the seed otherwise; none where the town
 // cannot run it.
 int WorkersOf(int town, int type, CRandom* rng) {
-    if (type == WF_SOLDIERS) return 10;  // a sword and a bow unit
-    if (type == WF_SHIPYARD_WORKERS) return 5;
-    if (ProductivityWord(town, type) <= kProducingWord) return 0;
+    if (type == WF_SOLDIERS)
+        return 10;  // a sword and a bow unit
+    if (type == WF_SHIPYARD_WORKERS)
+        return 5;
+    if (ProductivityWord(town, type) <= kProducingWord)
+        return 0;
     const int k = rng ? rng->Below(11) : (town * 13 + type * 7) % 11;
     return 4 + k * 4;
 }
-
 
 // A finished production building of the owner at the end of the town's lot table, put at the
 // head of the office's production list.
@@ -84,34 +86,40 @@ constexpr int kCompetitors = 3;
 constexpr int kOfficesEach = 4;
 constexpr int kTypesPerOffice = 2;
 // Goods the offices keep for their businesses; everything else they sell to the town daily.
-constexpr int kKeptGoods[] = {GOOD_GRAIN, GOOD_SALT, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_LEATHER,
-                              GOOD_WOOL, GOOD_IRON_ORE, GOOD_HEMP};
+constexpr int kKeptGoods[] = {GOOD_GRAIN,   GOOD_SALT, GOOD_TIMBER,   GOOD_IRON_GOODS,
+                              GOOD_LEATHER, GOOD_WOOL, GOOD_IRON_ORE, GOOD_HEMP};
 constexpr int32_t kKeepAmount = 6000;
 
 // The towns' own merchants (computer traders 0..19), then competitors with offices.
 void AddTradersAndOffices(CRandom* rng) {
-    for (int t = 0; t < kTownCount; ++t) g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    for (int t = 0; t < kTownCount; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
     for (int c = 0; c < kCompetitors; ++c) {
         const int home = rng ? rng->Below(kTownCount) : 4 + 5 * c;
         const uint16_t trader = g_World.AddTrader(static_cast<uint8_t>(home), 1, 0, 0);
-        if (trader == kNone16) return;
+        if (trader == kNone16)
+            return;
         for (int k = 0; k < kOfficesEach; ++k) {
             const int t = (home + (rng ? 1 + rng->Below(kTownCount - 1) : 3 * k + c)) % kTownCount;
             CTown& town = g_Towns[t];
             CKontor* office = g_World.FindKontor(trader, static_cast<uint16_t>(t), true);
-            if (!office || office->m_firstProductionLot != kNone16) continue;
+            if (!office || office->m_firstProductionLot != kNone16)
+                continue;
             office->m_buildDays = 0;
             office->m_flags = CKontor::KF_STOCK_BALANCING;
-            for (int g : kKeptGoods) office->m_keepAmount[g] = kKeepAmount;
+            for (int g : kKeptGoods)
+                office->m_keepAmount[g] = kKeepAmount;
 
             // Trades the town can run, from a starting type on.
             int placed = 0;
             const int first = rng ? rng->Below(kWorkforceTypeCount) : (t * 7 + c) % kWorkforceTypeCount;
             for (int i = 0; i < kWorkforceTypeCount && placed < kTypesPerOffice; ++i) {
                 const int type = (first + i) % kWorkforceTypeCount;
-                if (type < WF_SKIN_HUNTERS || ProductivityWord(t, type) <= kProducingWord) continue;
+                if (type < WF_SKIN_HUNTERS || ProductivityWord(t, type) <= kProducingWord)
+                    continue;
                 const int buildings = rng ? 1 + rng->Below(3) : 1 + (t + type) % 3;
-                for (int b = 0; b < buildings; ++b) AddProductionLot(town, *office, static_cast<uint8_t>(type));
+                for (int b = 0; b < buildings; ++b)
+                    AddProductionLot(town, *office, static_cast<uint8_t>(type));
                 ++placed;
             }
             office->RecountBuildings();
@@ -136,7 +144,8 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         town.m_stateFlags = kInitialFlags[t];
         town.m_upkeepRate = 40;
         town.m_townWord = (t == 8) ? 720 : (t == 12 || t == 13 || t == 19) ? 1024 : 0;
-        for (int16_t& s : town.m_satisfaction) s = 50;
+        for (int16_t& s : town.m_satisfaction)
+            s = 50;
 
         // Four citizens per worker, split 1 : 3 : 6, with a beggar per 17.
         int32_t workers = 0;
@@ -161,10 +170,12 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         town.m_housing[CITIZENS_RICH] = static_cast<uint16_t>(town.m_citizens[CITIZENS_RICH] * 5 / 4);
         town.m_housing[CITIZENS_WEALTHY] = static_cast<uint16_t>(town.m_citizens[CITIZENS_WEALTHY] * 5 / 4);
         town.m_housing[CITIZENS_POOR] = static_cast<uint16_t>(town.m_citizens[CITIZENS_POOR] * 2);
-        for (int c = 0; c < kCitizenClassCount; ++c) town.m_yesterdayCitizens[c] = town.m_citizens[c];
+        for (int c = 0; c < kCitizenClassCount; ++c)
+            town.m_yesterdayCitizens[c] = town.m_citizens[c];
 
         // One day's consumption sets the thresholds; every stock starts at its T1.
-        for (int g = 0; g < kGoodsCount; ++g) town.m_goods.m_stock[g] = 1000000;
+        for (int g = 0; g < kGoodsCount; ++g)
+            town.m_goods.m_stock[g] = 1000000;
         town.ConsumeGoodsDaily();
         town.ComputeStockThresholds();
         for (int g = 0; g < kGoodsCount; ++g) {
@@ -181,5 +192,6 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         rec.Init(s.rate, s.town, s.type);
         g_Towns[s.town].m_extraRecords.push_front(rec);
     }
-    if (withOffices) AddTradersAndOffices(draw);
+    if (withOffices)
+        AddTradersAndOffices(draw);
 }

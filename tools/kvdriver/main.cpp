@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DemoRun.h"
+#include "DemoWorld.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
-#include "DemoRun.h"
-#include "DemoWorld.h"
 
 #include <string>
 
@@ -53,14 +53,15 @@ std::string TownSummary() {
     int64_t population = 0, units = 0;
     for (int t = 0; t < kTownCount; ++t) {
         population += g_Towns[t].m_population;
-        for (int g = 0; g < kGoodsCount; ++g) units += g_Towns[t].m_goods.m_stock[g] / GoodUnitSize(g);
+        for (int g = 0; g < kGoodsCount; ++g)
+            units += g_Towns[t].m_goods.m_stock[g] / GoodUnitSize(g);
     }
     char line[96];
     std::snprintf(line, sizeof line, "population %lld  stock %lld", static_cast<long long>(population),
                   static_cast<long long>(units));
     return line;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     uint32_t days = 365;
@@ -77,15 +78,18 @@ int main(int argc, char** argv) {
                     kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(), commands,
                     TownSummary().c_str());
     });
-    if (!ran) return 1;
+    if (!ran)
+        return 1;
 
     // Every trader's money, social rank at home and number of trading offices.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
         const CTrader& trader = *g_World.GetTrader(i);
         uint32_t offices = 0;
-        for ([[maybe_unused]] uint16_t k : TraderKontors(trader)) ++offices;
+        for ([[maybe_unused]] uint16_t k : TraderKontors(trader))
+            ++offices;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money), rank, offices);
+        std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money),
+                    rank, offices);
     }
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);

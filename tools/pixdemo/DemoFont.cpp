@@ -53,7 +53,7 @@ constexpr Glyph kGlyphs[] = {
     {':', {0, 0x0C, 0x0C, 0, 0x0C, 0x0C, 0}},
 };
 
-} // namespace
+}  // namespace
 
 std::string DemoFontCharacters() {
     std::string chars;

@@ -43,7 +43,8 @@ template <class Paint> bool Paint32(const DodBinding& p, Texture t, Paint&& pain
     if (!p.dod_LockTexture(Handle(t), &rec, 2))
         return false;
     for (int32_t y = 0; y < rec.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rec.pixels) + size_t(y) * size_t(rec.pitch));
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rec.pixels) + size_t(y) * size_t(rec.pitch));
         for (int32_t x = 0; x < rec.width; ++x)
             row[x] = paint(x, y);
     }
@@ -54,7 +55,7 @@ template <class Paint> bool Paint32(const DodBinding& p, Texture t, Paint&& pain
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     // A window on the display when there is one; otherwise everything stays in memory.
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     TextureLockRecord rec{};
     if (p.dod_LockTexture(Handle(glyphs), &rec, 2)) {
         for (int32_t y = 0; y < rec.height; ++y)
-            std::memset(static_cast<uint8_t*>(rec.pixels) + size_t(y) * size_t(rec.pitch), 0, size_t(rec.width) * 4);
+            std::memset(static_cast<uint8_t*>(rec.pixels) + size_t(y) * size_t(rec.pitch), 0,
+                        size_t(rec.width) * 4);
         DrawDemoGlyphs(static_cast<uint32_t*>(rec.pixels), rec.pitch / 4);
         p.dod_UnlockTexture(Handle(glyphs));
     }

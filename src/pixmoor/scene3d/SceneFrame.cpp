@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace {
 uint32_t g_sceneBufferHeads[8];
 uint32_t g_reciprocals[kReciprocalCount];
@@ -19,7 +18,7 @@ void* g_activeWorld = nullptr;
 void SetupTransformPipeline() { LogStartupStep("SetupTransformPipeline"); }
 void SetupClipPipeline() { LogStartupStep("SetupClipPipeline"); }
 void SetupRasterPipeline() { LogStartupStep("SetupRasterPipeline"); }
-} // namespace
+}  // namespace
 
 void ResetSceneBuffers() {
     std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);

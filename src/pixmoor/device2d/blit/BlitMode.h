@@ -4,17 +4,17 @@
 // palette mode at kBlitPaletteBase + mode that reads an 8-bit source through its palette.
 
 enum BlitMode : int {
-    kBlitCopy = 0,               // s
-    kBlitKeyed = 1,              // s, except the colour key with alpha 0, which leaves d
-    kBlitTintBlend = 2,          // s tinted by c over d, by c's alpha times s's
-    kBlitTint = 3,               // s tinted by c
-    kBlitAlphaBlend = 4,         // s over d, by c's alpha times s's
-    kBlitAddTint = 5,            // d + s tinted by c
-    kBlitAdd = 6,                // d + s
-    kBlitMultiplyTint = 7,       // d * s tinted by c
-    kBlitMultiply = 8,           // d * s
-    kBlitDoubleMultiplyTint = 9, // 2 * d * s; the tint is not applied
-    kBlitDoubleMultiply = 10,    // 2 * d * s
+    kBlitCopy = 0,                // s
+    kBlitKeyed = 1,               // s, except the colour key with alpha 0, which leaves d
+    kBlitTintBlend = 2,           // s tinted by c over d, by c's alpha times s's
+    kBlitTint = 3,                // s tinted by c
+    kBlitAlphaBlend = 4,          // s over d, by c's alpha times s's
+    kBlitAddTint = 5,             // d + s tinted by c
+    kBlitAdd = 6,                 // d + s
+    kBlitMultiplyTint = 7,        // d * s tinted by c
+    kBlitMultiply = 8,            // d * s
+    kBlitDoubleMultiplyTint = 9,  // 2 * d * s; the tint is not applied
+    kBlitDoubleMultiply = 10,     // 2 * d * s
 
     kBlitPaletteBase = 11,
     kBlitPaletteCopy = kBlitPaletteBase + kBlitCopy,
@@ -34,9 +34,5 @@ enum BlitMode : int {
 constexpr int kBlitModeCount = kBlitPaletteDoubleMultiply + 1;
 
 // The palette mode of a 32-bit source's mode.
-constexpr BlitMode PaletteBlitMode(BlitMode mode) {
-    return BlitMode(kBlitPaletteBase + mode);
-}
-constexpr bool IsPaletteBlitMode(int mode) {
-    return mode >= kBlitPaletteBase;
-}
+constexpr BlitMode PaletteBlitMode(BlitMode mode) { return BlitMode(kBlitPaletteBase + mode); }
+constexpr bool IsPaletteBlitMode(int mode) { return mode >= kBlitPaletteBase; }

@@ -10,14 +10,14 @@
 
 // One bitmap blit: plain (equal sizes), stretched, filtered, or through an alpha map.
 struct BlitParams {
-    uint32_t colorKey = 0;                   // the source's colour key; only its 24 colour bits count
-    const uint8_t* alphaMapPixels = nullptr; // 8-bit alpha map laid out like the source (alpha-map blit)
-    const uint8_t* srcPixels = nullptr;      // render source pixel (0, 0)
-    uint8_t* dstPixels = nullptr;            // destination pixel (0, 0)
-    uint32_t srcPitch = 0;                   // bytes per row
+    uint32_t colorKey = 0;                    // the source's colour key; only its 24 colour bits count
+    const uint8_t* alphaMapPixels = nullptr;  // 8-bit alpha map laid out like the source (alpha-map blit)
+    const uint8_t* srcPixels = nullptr;       // render source pixel (0, 0)
+    uint8_t* dstPixels = nullptr;             // destination pixel (0, 0)
+    uint32_t srcPitch = 0;                    // bytes per row
     uint32_t dstPitch = 0;
-    const uint32_t* srcPalette = nullptr;    // 256 entries for an 8-bit source, else null
-    int32_t clipWidth = 0;                   // the clip window; right and bottom exclusive
+    const uint32_t* srcPalette = nullptr;  // 256 entries for an 8-bit source, else null
+    int32_t clipWidth = 0;                 // the clip window; right and bottom exclusive
     int32_t clipHeight = 0;
     int32_t clipLeft = 0;
     int32_t clipTop = 0;
@@ -31,11 +31,11 @@ struct BlitParams {
     int32_t srcHeight = 0;
     int32_t dstWidth = 0;
     int32_t dstHeight = 0;
-    uint32_t constantColor = 0xFFFFFFFFu;    // bytes used as blue, green, red and alpha factors
-    uint8_t clipSwitch = 0;                  // non-zero: clip against the clip window
-    uint8_t blendMode = 0;                   // top byte of the source's flags
-    int32_t srcRight = -1;                   // render source width - 1
-    int32_t srcBottom = -1;                  // render source height - 1
+    uint32_t constantColor = 0xFFFFFFFFu;  // bytes used as blue, green, red and alpha factors
+    uint8_t clipSwitch = 0;                // non-zero: clip against the clip window
+    uint8_t blendMode = 0;                 // top byte of the source's flags
+    int32_t srcRight = -1;                 // render source width - 1
+    int32_t srcBottom = -1;                // render source height - 1
     // Size of the destination picture. Nothing is ever written outside it, and nothing is
     // read outside the render source (0..srcRight, 0..srcBottom), whatever the rectangles say.
     int32_t dstSurfaceWidth = 0;
@@ -50,8 +50,8 @@ struct LineParams {
     int32_t y1 = 0;
     int32_t x2 = 0;
     int32_t y2 = 0;
-    int32_t clipLeft = 0;   // the clip window; right and bottom exclusive (the last column
-    int32_t clipTop = 0;    // drawn is clipRight - 1, the last row clipBottom - 1)
+    int32_t clipLeft = 0;  // the clip window; right and bottom exclusive (the last column
+    int32_t clipTop = 0;   // drawn is clipRight - 1, the last row clipBottom - 1)
     int32_t clipRight = 0;
     int32_t clipBottom = 0;
     uint32_t constantColor = 0xFFFFFFFFu;

@@ -8,28 +8,28 @@
 
 // A blit after clipping: every pixel named here is inside both pictures.
 struct BlitJob {
-    uint8_t* dst;            // first destination pixel written
+    uint8_t* dst;  // first destination pixel written
     uint32_t dstPitch;
-    const uint8_t* src;      // equal size: first source pixel read; stretching: source pixel (0, 0)
+    const uint8_t* src;  // equal size: first source pixel read; stretching: source pixel (0, 0)
     uint32_t srcPitch;
-    const uint8_t* map;      // alpha map at the first source pixel (alpha-map blit only)
-    const uint32_t* palette; // 8-bit source: its 256 entries
-    int32_t width;           // pixels per row written
-    int32_t height;          // rows written
-    uint32_t x;              // stretching: source position of the first pixel written
-    uint32_t y;              //   (16.16; filtered 17.15)
-    uint32_t xStep;          // source distance per destination pixel (same fixed point)
+    const uint8_t* map;       // alpha map at the first source pixel (alpha-map blit only)
+    const uint32_t* palette;  // 8-bit source: its 256 entries
+    int32_t width;            // pixels per row written
+    int32_t height;           // rows written
+    uint32_t x;               // stretching: source position of the first pixel written
+    uint32_t y;               //   (16.16; filtered 17.15)
+    uint32_t xStep;           // source distance per destination pixel (same fixed point)
     uint32_t yStep;
-    int32_t srcRight;        // last source column and row (filtered edge limits)
+    int32_t srcRight;  // last source column and row (filtered edge limits)
     int32_t srcBottom;
-    uint32_t key;            // the colour key as a pixel: its 24 colour bits with alpha 0
-    uint32_t color;          // constant colour
+    uint32_t key;    // the colour key as a pixel: its 24 colour bits with alpha 0
+    uint32_t color;  // constant colour
 };
 using BlitKernel = void (*)(const BlitJob&);
 
 // A filled rectangle after clipping.
 struct FillJob {
-    uint8_t* dst; // first pixel
+    uint8_t* dst;  // first pixel
     uint32_t pitch;
     int32_t width;
     int32_t height;
@@ -41,10 +41,10 @@ using FillKernel = void (*)(const FillJob&);
 // step whenever the 32-bit accumulator carries.
 struct LineWalk {
     uint8_t* first;
-    intptr_t majorStep; // bytes
-    intptr_t minorStep; // bytes
-    uint64_t acc;       // fraction accumulator at the first pixel (below 2^32)
-    uint64_t step;      // accumulator increment per pixel (up to 2^32)
+    intptr_t majorStep;  // bytes
+    intptr_t minorStep;  // bytes
+    uint64_t acc;        // fraction accumulator at the first pixel (below 2^32)
+    uint64_t step;       // accumulator increment per pixel (up to 2^32)
     int64_t count;
     uint32_t color;
 };
@@ -69,7 +69,7 @@ template <class F> inline uint32_t ColourChannels(F f) {
 // Plain versions (BlittersPlain.cpp, BlittersFiltered.cpp, LineFill.cpp).
 BlitKernel PlainBlitKernel(BlitMode mode);
 BlitKernel PlainStretchKernel(BlitMode mode);
-BlitKernel PlainFilteredKernel(BlitMode mode); // modes 0, 8, 9, 10; null otherwise
+BlitKernel PlainFilteredKernel(BlitMode mode);  // modes 0, 8, 9, 10; null otherwise
 BlitKernel PlainAlphaMapKernel();
 FillKernel PlainFillKernel(BlitFillKind kind);
 LineKernel PlainLineKernel(BlitFillKind kind);

@@ -1,8 +1,8 @@
 #include "pixmoor/device2d/blit/BlitterSetup.h"
 
 #include "pixmoor/device2d/blit/Blitters.h"
-#include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/device2d/core/CpuFeatures.h"
+#include "pixmoor/device2d/core/StartupLog.h"
 
 // Each set-up points its bank at the versions the CPU feature word allows.
 void SetupPlainBlitters() {

@@ -35,7 +35,7 @@ struct VCopy {
     __m128i operator()(__m128i s, __m128i) const { return s; }
 };
 
-struct VKey { // modes 1, 12
+struct VKey {  // modes 1, 12
     static constexpr bool kReadsDest = true;
     __m128i key;
     VKey(uint32_t k, uint32_t) : key(_mm_set1_epi32(int(k))) {}
@@ -58,7 +58,7 @@ struct VBlend {
     }
 };
 
-struct VAddTint { // modes 5, 16: alpha added like the colours
+struct VAddTint {  // modes 5, 16: alpha added like the colours
     static constexpr bool kReadsDest = true;
     __m128i c16;
     VAddTint(uint32_t, uint32_t c) : c16(Color16(c)) {}
@@ -68,13 +68,13 @@ struct VAddTint { // modes 5, 16: alpha added like the colours
     }
 };
 
-struct VAdd { // modes 6, 17
+struct VAdd {  // modes 6, 17
     static constexpr bool kReadsDest = true;
     VAdd(uint32_t, uint32_t) {}
     __m128i operator()(__m128i s, __m128i d) const { return _mm_adds_epu8(d, s); }
 };
 
-struct VMulTint { // modes 7, 18: alpha multiplied like the colours
+struct VMulTint {  // modes 7, 18: alpha multiplied like the colours
     static constexpr bool kReadsDest = true;
     __m128i c16;
     VMulTint(uint32_t, uint32_t c) : c16(Color16(c)) {}
@@ -83,7 +83,7 @@ struct VMulTint { // modes 7, 18: alpha multiplied like the colours
     }
 };
 
-struct VMul { // modes 8, 19
+struct VMul {  // modes 8, 19
     static constexpr bool kReadsDest = true;
     VMul(uint32_t, uint32_t) {}
     __m128i operator()(__m128i s, __m128i d) const {
@@ -92,11 +92,9 @@ struct VMul { // modes 8, 19
 };
 
 // s * d >> 7 saturated at 255 on all four channels.
-inline __m128i DoubleMul16(__m128i s16, __m128i d16) {
-    return _mm_srli_epi16(_mm_mullo_epi16(s16, d16), 7);
-}
+inline __m128i DoubleMul16(__m128i s16, __m128i d16) { return _mm_srli_epi16(_mm_mullo_epi16(s16, d16), 7); }
 
-struct VDoubleMul { // modes 9, 10
+struct VDoubleMul {  // modes 9, 10
     static constexpr bool kReadsDest = true;
     VDoubleMul(uint32_t, uint32_t) {}
     __m128i operator()(__m128i s, __m128i d) const {
@@ -109,4 +107,4 @@ inline void Store1(uint8_t* p, __m128i v) { StorePixel(p, uint32_t(_mm_cvtsi128_
 inline __m128i Load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-} // namespace blitvec
+}  // namespace blitvec

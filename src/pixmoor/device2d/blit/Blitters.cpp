@@ -51,7 +51,7 @@ struct Banks {
     BlitVersion filteredVersion[kBlitModeCount];
     FillKernel fill[4];
     BlitVersion fillVersion[4];
-    uint32_t features; // the word lines choose by
+    uint32_t features;  // the word lines choose by
     bool avx2;
 };
 
@@ -80,7 +80,7 @@ Banks& TheBanks() {
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && (a < 0)); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-struct Box { // half-open
+struct Box {  // half-open
     int64_t left, top, right, bottom;
     bool Empty() const { return left >= right || top >= bottom; }
     void Cut(int64_t l, int64_t t, int64_t r, int64_t b) {
@@ -206,7 +206,7 @@ bool SetupStretch(const BlitParams& p, BlitJob& j) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- start-up ----
 
@@ -296,7 +296,7 @@ BlitMode SelectBlitMode(uint32_t flags, uint32_t c, bool paletteSource) {
         else
             mode = plainWhite ? kBlitCopy : kBlitTint;
         break;
-    default: mode = kBlitCopy; break; // no blending, "psx" and unknown blends copy
+    default: mode = kBlitCopy; break;  // no blending, "psx" and unknown blends copy
     }
     return paletteSource ? PaletteBlitMode(mode) : mode;
 }
@@ -409,7 +409,7 @@ void MajorRange(int64_t start, int dir, int64_t a, int64_t b, int64_t& lo, int64
     }
 }
 
-} // namespace
+}  // namespace
 
 // The line is walked from its left end along its major axis, one pixel per step, both end
 // points included; only the pixels of that walk that lie in the window are drawn (the walk
@@ -481,7 +481,9 @@ void DrawLineInClip(const LineParams& p) {
 
 // ---- reports ----
 
-BlitVersion GetPlainBlitVersion(int mode) { return ValidMode(mode) ? TheBanks().plainVersion[mode] : kBlitPlain; }
+BlitVersion GetPlainBlitVersion(int mode) {
+    return ValidMode(mode) ? TheBanks().plainVersion[mode] : kBlitPlain;
+}
 BlitVersion GetStretchBlitVersion(int mode) {
     return ValidMode(mode) ? TheBanks().stretchVersion[mode] : kBlitPlain;
 }

@@ -24,10 +24,10 @@ enum BlitVersion : uint8_t {
 
 // Kinds of rectangle fill and line pixel operation.
 enum BlitFillKind : uint8_t {
-    kFillSolid = 0,    // opaque constant colour
-    kFillMultiply = 1, // blend 2
-    kFillAdd = 2,      // blend 3
-    kFillAlpha = 3,    // translucent constant colour
+    kFillSolid = 0,     // opaque constant colour
+    kFillMultiply = 1,  // blend 2
+    kFillAdd = 2,       // blend 3
+    kFillAlpha = 3,     // translucent constant colour
 };
 
 // Start-up: drops the SSE bit of the word unless FXSR is also set, then sets up the plain,

@@ -25,9 +25,7 @@ template <bool Palette> inline __m128i Gather1(const BlitJob& j, const uint8_t* 
         return Load1(row + 4 * size_t(x));
 }
 
-template <class Op, bool Palette> struct Accel1to1 {
-    static void Run(const BlitJob& j);
-};
+template <class Op, bool Palette> struct Accel1to1 { static void Run(const BlitJob& j); };
 
 template <class Op, bool Palette> void Accel1to1<Op, Palette>::Run(const BlitJob& j) {
     const Op op(j.key, j.color);
@@ -54,9 +52,7 @@ template <bool Palette> inline uint32_t Sample(const BlitJob& j, const uint8_t* 
         return LoadPixel(row + 4 * size_t(x >> 16));
 }
 
-template <class Op, bool Palette> struct AccelStretch {
-    static void Run(const BlitJob& j);
-};
+template <class Op, bool Palette> struct AccelStretch { static void Run(const BlitJob& j); };
 
 template <class Op, bool Palette> void AccelStretch<Op, Palette>::Run(const BlitJob& j) {
     const Op op(j.key, j.color);
@@ -158,8 +154,9 @@ void AccelAlphaMap(const BlitJob& j) {
     for (int32_t r = 0; r < j.height; ++r, srow += j.srcPitch, mrow += j.srcPitch, drow += j.dstPitch) {
         int32_t x = 0;
         for (; x + 4 <= j.width; x += 4) {
-            __m128i s = _mm_setr_epi32(int(MapSource(j, srow, mrow, x)), int(MapSource(j, srow, mrow, x + 1)),
-                                       int(MapSource(j, srow, mrow, x + 2)), int(MapSource(j, srow, mrow, x + 3)));
+            __m128i s =
+                _mm_setr_epi32(int(MapSource(j, srow, mrow, x)), int(MapSource(j, srow, mrow, x + 1)),
+                               int(MapSource(j, srow, mrow, x + 2)), int(MapSource(j, srow, mrow, x + 3)));
             uint8_t* d = drow + 4 * size_t(x);
             Store4(d, op(s, Load4(d)));
         }
@@ -198,7 +195,7 @@ template <template <class, bool> class Walk> BlitKernel AccelKernelOf(BlitMode m
     }
 }
 
-} // namespace
+}  // namespace
 
 BlitKernel AccelBlitKernel(BlitMode mode, BlitVersion version, bool avx2) {
     if (mode == kBlitCopy)

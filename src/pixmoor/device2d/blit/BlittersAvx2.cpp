@@ -105,7 +105,7 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
     }
 }
 
-} // namespace
+}  // namespace
 
 #pragma GCC pop_options
 

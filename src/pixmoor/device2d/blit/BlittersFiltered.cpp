@@ -19,7 +19,8 @@ enum FilterMode { kFilterCopy, kFilterMultiply, kFilterDoubleMultiply };
 inline uint32_t FilterPlain(uint32_t a, uint32_t b, uint32_t c, uint32_t e, int32_t fx, int32_t fy) {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) {
-        int32_t ak = int32_t(Ch(a, k)), bk = int32_t(Ch(b, k)), ck = int32_t(Ch(c, k)), ek = int32_t(Ch(e, k));
+        int32_t ak = int32_t(Ch(a, k)), bk = int32_t(Ch(b, k)), ck = int32_t(Ch(c, k)),
+                ek = int32_t(Ch(e, k));
         int32_t left = (ak * 256 + (((bk - ak) * fy) >> 7)) & 0xFFFF;
         int32_t right = (ck * 256 + (((ek - ck) * fy) >> 7)) & 0xFFFF;
         int32_t r = (left + int32_t((int64_t(right - left) * fx) >> 15)) >> 8;
@@ -84,7 +85,7 @@ template <FilterMode M> void FilteredAccel(const BlitJob& j) {
         const __m128i fy = _mm_set1_epi16(int16_t(y & 0x7FFF));
         uint32_t x = j.x;
         int32_t lastI = -1;
-        __m128i lr = _mm_setzero_si128(); // left column in lanes 0-3, right column in lanes 4-7 (x64)
+        __m128i lr = _mm_setzero_si128();  // left column in lanes 0-3, right column in lanes 4-7 (x64)
         __m128i diff = _mm_setzero_si128();
         for (int32_t c = 0; c < j.width; ++c, x += j.xStep) {
             const int32_t i = int32_t(x >> 15);
@@ -92,8 +93,10 @@ template <FilterMode M> void FilteredAccel(const BlitJob& j) {
                 // The two columns' samples are worked out once while the column stays.
                 lastI = i;
                 const int32_t i2 = NextColumn(j, i);
-                __m128i top = _mm_setr_epi32(int(LoadPixel(r0 + 4 * size_t(i))), int(LoadPixel(r0 + 4 * size_t(i2))), 0, 0);
-                __m128i bot = _mm_setr_epi32(int(LoadPixel(r1 + 4 * size_t(i))), int(LoadPixel(r1 + 4 * size_t(i2))), 0, 0);
+                __m128i top = _mm_setr_epi32(int(LoadPixel(r0 + 4 * size_t(i))),
+                                             int(LoadPixel(r0 + 4 * size_t(i2))), 0, 0);
+                __m128i bot = _mm_setr_epi32(int(LoadPixel(r1 + 4 * size_t(i))),
+                                             int(LoadPixel(r1 + 4 * size_t(i2))), 0, 0);
                 __m128i t = _mm_slli_epi16(Lo16(top), 6);
                 __m128i b = _mm_slli_epi16(Lo16(bot), 6);
                 lr = _mm_add_epi16(t, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, t), 1), fy));
@@ -115,7 +118,7 @@ template <FilterMode M> void FilteredAccel(const BlitJob& j) {
     }
 }
 
-} // namespace
+}  // namespace
 
 BlitKernel PlainFilteredKernel(BlitMode mode) {
     switch (mode) {

@@ -19,7 +19,7 @@ struct OpKey {
     uint32_t operator()(uint32_t s, uint32_t d) const { return s == key ? d : s; }
 };
 
-struct OpTintBlend { // mode 2
+struct OpTintBlend {  // mode 2
     uint32_t c;
     explicit OpTintBlend(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
@@ -29,7 +29,7 @@ struct OpTintBlend { // mode 2
     }
 };
 
-struct OpTint { // mode 3
+struct OpTint {  // mode 3
     uint32_t c;
     explicit OpTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t) const {
@@ -37,7 +37,7 @@ struct OpTint { // mode 3
     }
 };
 
-struct OpAlphaBlend { // mode 4
+struct OpAlphaBlend {  // mode 4
     uint32_t cA;
     explicit OpAlphaBlend(const BlitJob& j) : cA(Ch(j.color, 3)) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
@@ -46,7 +46,7 @@ struct OpAlphaBlend { // mode 4
     }
 };
 
-struct OpAddTint { // mode 5
+struct OpAddTint {  // mode 5
     uint32_t c;
     explicit OpAddTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
@@ -54,14 +54,14 @@ struct OpAddTint { // mode 5
     }
 };
 
-struct OpAdd { // mode 6
+struct OpAdd {  // mode 6
     explicit OpAdd(const BlitJob&) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return ColourChannels([&](int i) { return std::min(255u, Ch(d, i) + Ch(s, i)); });
     }
 };
 
-struct OpMulTint { // mode 7
+struct OpMulTint {  // mode 7
     uint32_t c;
     explicit OpMulTint(const BlitJob& j) : c(j.color) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
@@ -69,14 +69,14 @@ struct OpMulTint { // mode 7
     }
 };
 
-struct OpMul { // mode 8
+struct OpMul {  // mode 8
     explicit OpMul(const BlitJob&) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return ColourChannels([&](int i) { return MulHi(Ch(s, i), Ch(d, i)); });
     }
 };
 
-struct OpDoubleMul { // modes 9 and 10
+struct OpDoubleMul {  // modes 9 and 10
     explicit OpDoubleMul(const BlitJob&) {}
     uint32_t operator()(uint32_t s, uint32_t d) const {
         return ColourChannels([&](int i) { return std::min(255u, 2 * MulHi(Ch(s, i), Ch(d, i))); });
@@ -90,9 +90,7 @@ template <bool Palette> inline uint32_t Fetch(const BlitJob& j, const uint8_t* r
         return LoadPixel(row + 4 * size_t(x));
 }
 
-template <class Op, bool Palette> struct Blit1to1 {
-    static void Run(const BlitJob& j);
-};
+template <class Op, bool Palette> struct Blit1to1 { static void Run(const BlitJob& j); };
 
 template <class Op, bool Palette> void Blit1to1<Op, Palette>::Run(const BlitJob& j) {
     Op op(j);
@@ -106,9 +104,7 @@ template <class Op, bool Palette> void Blit1to1<Op, Palette>::Run(const BlitJob&
     }
 }
 
-template <class Op, bool Palette> struct BlitStretch {
-    static void Run(const BlitJob& j);
-};
+template <class Op, bool Palette> struct BlitStretch { static void Run(const BlitJob& j); };
 
 template <class Op, bool Palette> void BlitStretch<Op, Palette>::Run(const BlitJob& j) {
     Op op(j);
@@ -170,18 +166,20 @@ void BlitAlphaMap(const BlitJob& j) {
             uint32_t p = j.palette[srow[x]];
             uint32_t out;
             if (c == 0xFFFFFFFFu) {
-                out = ColourChannels([&](int i) { return (MulHi(m, Ch(p, i)) + MulHi(255 - m, Ch(d, i))) & 0xFFu; });
+                out = ColourChannels(
+                    [&](int i) { return (MulHi(m, Ch(p, i)) + MulHi(255 - m, Ch(d, i))) & 0xFFu; });
             } else {
                 uint32_t a = MulHi(Ch(c, 3), m);
-                out = ColourChannels(
-                    [&](int i) { return (MulHi(MulHi(a, Ch(p, i)), Ch(c, i)) + MulHi(255 - a, Ch(d, i))) & 0xFFu; });
+                out = ColourChannels([&](int i) {
+                    return (MulHi(MulHi(a, Ch(p, i)), Ch(c, i)) + MulHi(255 - a, Ch(d, i))) & 0xFFu;
+                });
             }
             StorePixel(dp, out);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 BlitKernel PlainBlitKernel(BlitMode mode) { return KernelOf<Blit1to1>(mode); }
 BlitKernel PlainStretchKernel(BlitMode mode) { return KernelOf<BlitStretch>(mode); }

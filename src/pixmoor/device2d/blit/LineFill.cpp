@@ -18,7 +18,7 @@ struct PSolid {
     uint32_t operator()(uint32_t) const { return c; }
 };
 
-struct PMultiply { // colour channels d * c >> 8, alpha 255
+struct PMultiply {  // colour channels d * c >> 8, alpha 255
     uint32_t c;
     explicit PMultiply(uint32_t col) : c(col) {}
     uint32_t operator()(uint32_t d) const {
@@ -26,7 +26,7 @@ struct PMultiply { // colour channels d * c >> 8, alpha 255
     }
 };
 
-struct PAddWeighted { // fills: colour channels min(255, d + (cA * c >> 8)), alpha 255
+struct PAddWeighted {  // fills: colour channels min(255, d + (cA * c >> 8)), alpha 255
     uint32_t t;
     explicit PAddWeighted(uint32_t col) {
         uint32_t cA = Ch(col, 3);
@@ -37,7 +37,7 @@ struct PAddWeighted { // fills: colour channels min(255, d + (cA * c >> 8)), alp
     }
 };
 
-struct PAdd { // lines: colour channels min(255, d + c), alpha 255
+struct PAdd {  // lines: colour channels min(255, d + c), alpha 255
     uint32_t c;
     explicit PAdd(uint32_t col) : c(col) {}
     uint32_t operator()(uint32_t d) const {
@@ -45,11 +45,12 @@ struct PAdd { // lines: colour channels min(255, d + c), alpha 255
     }
 };
 
-struct PAlpha { // colour channels (cA * c >> 8) + ((255 - cA) * d >> 8), alpha 255
+struct PAlpha {  // colour channels (cA * c >> 8) + ((255 - cA) * d >> 8), alpha 255
     uint32_t c, cA;
     explicit PAlpha(uint32_t col) : c(col), cA(Ch(col, 3)) {}
     uint32_t operator()(uint32_t d) const {
-        return ColourChannels([&](int i) { return (MulHi(cA, Ch(c, i)) + MulHi(255 - cA, Ch(d, i))) & 0xFFu; });
+        return ColourChannels(
+            [&](int i) { return (MulHi(cA, Ch(c, i)) + MulHi(255 - cA, Ch(d, i))) & 0xFFu; });
     }
 };
 
@@ -61,20 +62,20 @@ struct VSolid {
     __m128i operator()(__m128i) const { return c; }
 };
 
-struct VMultiplyAll { // all four channels d * c >> 8
+struct VMultiplyAll {  // all four channels d * c >> 8
     __m128i c16;
     explicit VMultiplyAll(uint32_t col) : c16(Color16(col)) {}
     __m128i operator()(__m128i d) const { return Pack(Mul8(Lo16(d), c16), Mul8(Hi16(d), c16)); }
 };
 
-struct VAddColour { // colour channels min(255, d + c), alpha 255
+struct VAddColour {  // colour channels min(255, d + c), alpha 255
     __m128i c, alpha;
     explicit VAddColour(uint32_t col)
         : c(_mm_set1_epi32(int(col & 0x00FFFFFFu))), alpha(_mm_set1_epi32(int(0xFF000000u))) {}
     __m128i operator()(__m128i d) const { return _mm_or_si128(_mm_adds_epu8(d, c), alpha); }
 };
 
-struct VAlpha { // as PAlpha
+struct VAlpha {  // as PAlpha
     __m128i t16, inv, alpha;
     explicit VAlpha(uint32_t col) : alpha(_mm_set1_epi32(int(0xFF000000u))) {
         const int16_t cA = int16_t(col >> 24);
@@ -156,7 +157,7 @@ template <class Op> void LineAccel(const LineWalk& w) {
     WalkLine(w, [&](uint8_t* p) { Store1(p, op(Load1(p))); });
 }
 
-} // namespace
+}  // namespace
 
 FillKernel PlainFillKernel(BlitFillKind kind) {
     switch (kind) {
@@ -190,7 +191,7 @@ LineKernel PlainLineKernel(BlitFillKind kind) {
 
 LineKernel AccelLineKernel(BlitFillKind kind) {
     switch (kind) {
-    case kFillSolid: return nullptr; // the store of an opaque colour has no accelerated form
+    case kFillSolid: return nullptr;  // the store of an opaque colour has no accelerated form
     case kFillMultiply: return LineAccel<VMultiplyAll>;
     case kFillAdd: return LineAccel<VAddColour>;
     case kFillAlpha: return LineAccel<VAlpha>;

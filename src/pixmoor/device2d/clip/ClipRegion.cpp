@@ -36,7 +36,7 @@ int CountList(const ClipNode* first) {
         ++n;
     return n;
 }
-} // namespace
+}  // namespace
 
 CClipRegion::CClipRegion() {
     if (!NodePool().IsSetUp())
@@ -501,7 +501,8 @@ bool CClipRegion::Intersects(const DodRect& rect) {
 
 std::vector<DodRect> CClipRegion::GetRects() const {
     std::vector<DodRect> out;
-    ForEachRectNode<const ClipNode>(m_Root.firstChild, [&out](const ClipNode* node) { out.push_back(node->rect); });
+    ForEachRectNode<const ClipNode>(m_Root.firstChild,
+                                    [&out](const ClipNode* node) { out.push_back(node->rect); });
     return out;
 }
 

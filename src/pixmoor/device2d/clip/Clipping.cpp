@@ -9,7 +9,7 @@
 namespace {
 // The clip state of the drawing state.
 ClipState& Clip() { return CurrentDrawState().clip; }
-} // namespace
+}  // namespace
 
 void CreateDefaultClipper() {
     DeleteDefaultClipper();
@@ -59,7 +59,7 @@ bool StartClipperIteration(const DodRect* rect) {
 }
 
 bool UsesClipper() { return Clip().mode == CLIP_CLIPPER || Clip().mode == CLIP_CLIPPER_AND_RECT; }
-} // namespace
+}  // namespace
 
 bool BeginClipRects(const DodRect* rect) {
     if (Clip().textBatch) {
@@ -76,18 +76,15 @@ bool BeginClipRects(const DodRect* rect) {
         return false;
     }
     switch (Clip().mode) {
-    case CLIP_NONE:
-        return true;
+    case CLIP_NONE: return true;
     case CLIP_RECT:
         if (rect && !RectsOverlap(*rect, Clip().clipRect))
             return false;
         Clip().currentClip = Clip().clipRect;
         return true;
     case CLIP_CLIPPER:
-    case CLIP_CLIPPER_AND_RECT:
-        return StartClipperIteration(rect);
-    default:
-        return false;
+    case CLIP_CLIPPER_AND_RECT: return StartClipperIteration(rect);
+    default: return false;
     }
 }
 
@@ -96,12 +93,8 @@ bool NextClipRect() { return UsesClipper() && TakeNext(); }
 bool BeginTextClip(const DodRect* rect) {
     bool ok = false;
     switch (Clip().mode) {
-    case CLIP_NONE:
-        ok = true;
-        break;
-    case CLIP_RECT:
-        ok = !rect || RectsOverlap(*rect, Clip().clipRect);
-        break;
+    case CLIP_NONE: ok = true; break;
+    case CLIP_RECT: ok = !rect || RectsOverlap(*rect, Clip().clipRect); break;
     case CLIP_CLIPPER:
     case CLIP_CLIPPER_AND_RECT:
         if (CClipRegion* clipper = Clip().activeClipper) {
@@ -110,8 +103,7 @@ bool BeginTextClip(const DodRect* rect) {
                 clipper->SetFilter(rect);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (ok)
         Clip().textBatch = 1;
@@ -218,15 +210,11 @@ DOD_API int32_t dod_Get2dClippingMode() { return Clip().mode; }
 DOD_API int32_t dod_IsRectInClippingRegion_4i(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     const DodRect r{left, top, right, bottom};
     switch (Clip().mode) {
-    case CLIP_NONE:
-        return 1;
-    case CLIP_RECT:
-        return RectsOverlap(r, Clip().clipRect) ? 1 : 0;
+    case CLIP_NONE: return 1;
+    case CLIP_RECT: return RectsOverlap(r, Clip().clipRect) ? 1 : 0;
     case CLIP_CLIPPER:
-    case CLIP_CLIPPER_AND_RECT:
-        return Clip().activeClipper && Clip().activeClipper->Intersects(r) ? 1 : 0;
-    default:
-        return 0;
+    case CLIP_CLIPPER_AND_RECT: return Clip().activeClipper && Clip().activeClipper->Intersects(r) ? 1 : 0;
+    default: return 0;
     }
 }
 

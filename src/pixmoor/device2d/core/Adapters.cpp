@@ -73,7 +73,7 @@ void FormatAdapterText(char* out, size_t size, const kvplat::DisplayAdapterInfo&
     std::memset(out, 0, size);
     std::snprintf(out, size, "%s - %s", a.description.c_str(), a.driver.c_str());
 }
-} // namespace
+}  // namespace
 
 uint32_t BuildAdapterRecords(const std::vector<kvplat::DisplayAdapterInfo>& adapters, AdapterRecord** out) {
     *out = nullptr;

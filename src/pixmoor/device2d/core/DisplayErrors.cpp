@@ -26,7 +26,7 @@ constexpr ResultText kResults[] = {
     {kvplat::DISP_NOTLOCKED, "DDERR_NOTLOCKED The surface was not locked."},
     {kvplat::DISP_NOTIMPL, "DDERR_UNSUPPORTED The display does not do this."},
 };
-} // namespace
+}  // namespace
 
 int32_t LookupDirectDrawError(int32_t result) {
     for (size_t i = 0; i < sizeof kResults / sizeof kResults[0]; ++i)

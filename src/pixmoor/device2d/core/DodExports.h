@@ -108,11 +108,12 @@ DOD_API void dod_CheckWindowSize();
 DOD_API void dod_Wait();
 
 // ---- 2D drawing ----
-DOD_API int32_t dod_DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height);
+DOD_API int32_t dod_DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                   int32_t height);
 DOD_API int32_t dod_StretchBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sourceWidth,
                                       int32_t sourceHeight, int32_t destWidth, int32_t destHeight);
-DOD_API int32_t dod_DrawBitmapRectWithAlphaMask(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                                                int32_t width, int32_t height);
+DOD_API int32_t dod_DrawBitmapRectWithAlphaMask(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
+                                                int32_t dy, int32_t width, int32_t height);
 DOD_API int32_t dod_Blt(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height,
                         uint32_t blitFlags);
 DOD_API int32_t dod_Blt_RC(uint32_t blitFlags);
@@ -122,13 +123,14 @@ DOD_API void dod_FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t heig
 DOD_API void dod_DrawShadedRect();
 
 // ---- fonts and text ----
-DOD_API CGameFont* dod_MemoryFont_CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
-                                              int32_t cellHeight, int32_t advance);
+DOD_API CGameFont* dod_MemoryFont_CreateFixed(const char* characters, CMemoryTexture* texture,
+                                              int32_t cellWidth, int32_t cellHeight, int32_t advance);
 DOD_API CGameFont* dod_MemoryFont_CreateProportional(const char* characters, CMemoryTexture* texture,
-                                                     int32_t cellWidth, int32_t cellHeight, int32_t extraSpacing,
-                                                     int32_t spaceWidth);
-DOD_API CGameFont* dod_MemoryFont_CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
-                                                int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth);
+                                                     int32_t cellWidth, int32_t cellHeight,
+                                                     int32_t extraSpacing, int32_t spaceWidth);
+DOD_API CGameFont* dod_MemoryFont_CreateKerning(const char* characters, CMemoryTexture* texture,
+                                                int32_t cellWidth, int32_t cellHeight, int32_t extraSpacing,
+                                                int32_t spaceWidth);
 DOD_API CGameFont* dod_CreateFont(const char* fileName, CMemoryTexture* texture);
 DOD_API void dod_FreeFont(CGameFont* font);
 DOD_API CGameFont* dod_SetFont(CGameFont* font);
@@ -144,111 +146,111 @@ DOD_API void dod_SetHardwareTextScale(float scaleX, float scaleY);
 DOD_API void dod_DrawHardwareText(int32_t x, int32_t y, const char* text);
 
 // Names of all exports, in one fixed order (the order missing names are reported in).
-#define DOD_EXPORT_LIST(X)                                                                                  \
-    X(dod_InitHardware)                                                                                     \
-    X(dod_InitHardware_vid)                                                                                 \
-    X(dod_ShotDown)                                                                                         \
-    X(dod_CleanUp)                                                                                          \
-    X(dod_SetArchive)                                                                                       \
-    X(dod_GetDllInfo)                                                                                       \
-    X(dod_GetAdapterInfos)                                                                                  \
-    X(dod_MessageBox)                                                                                       \
-    X(dod_EnableMessageBoxes)                                                                               \
-    X(dod_GetState)                                                                                         \
-    X(dod_SetClipRect_r)                                                                                    \
-    X(dod_SetClipRect_4i)                                                                                   \
-    X(dod_SetClipRect)                                                                                      \
-    X(dod_GetClipRect_r)                                                                                    \
-    X(dod_GetClipRect_4i)                                                                                   \
-    X(dod_Set2dClippingMode)                                                                                \
-    X(dod_Get2dClippingMode)                                                                                \
-    X(dod_IsRectInClippingRegion_r)                                                                         \
-    X(dod_IsRectInClippingRegion)                                                                           \
-    X(dod_IsRectInClippingRegion_4i)                                                                        \
-    X(dod_CreateClipper)                                                                                    \
-    X(dod_GetRectClipper)                                                                                   \
-    X(dod_FreeClipper)                                                                                      \
-    X(dod_FreeRectClipper)                                                                                  \
-    X(dod_SetActiveClipper)                                                                                 \
-    X(dod_AddClipRect_r)                                                                                    \
-    X(dod_AddClipRect_4i)                                                                                   \
-    X(dod_SubClipRect_r)                                                                                    \
-    X(dod_SubClipRect_4i)                                                                                   \
-    X(dod_ResetClipper)                                                                                     \
-    X(dod_CopyClipper)                                                                                      \
-    X(dod_GetActiveClipperInfo)                                                                             \
-    X(dod_SetRenderSource)                                                                                  \
-    X(dod_SetRenderDest)                                                                                    \
-    X(dod_GetRenderSource)                                                                                  \
-    X(dod_GetRenderDest)                                                                                    \
-    X(dod_CreateTextureStart)                                                                               \
-    X(dod_CreateTextureFinish)                                                                              \
-    X(dod_GetTexture)                                                                                       \
-    X(dod_SetMaxMipMapCount)                                                                                \
-    X(dod_SetTextureDetail)                                                                                 \
-    X(dod_GetTextureInfo)                                                                                   \
-    X(dod_LoadTextureImage)                                                                                 \
-    X(dod_FreeTextureImage)                                                                                 \
-    X(dod_LoadTextureFromMem)                                                                               \
-    X(dod_LoadTexture)                                                                                      \
-    X(dod_ReLoadTexture)                                                                                    \
-    X(dod_SetColorKey)                                                                                      \
-    X(dod_GetColorKey)                                                                                      \
-    X(dod_LoadMemoryTexture)                                                                                \
-    X(dod_ReLoadMemoryTexture)                                                                              \
-    X(dod_FreeHardwareTexture)                                                                              \
-    X(dod_FreeMemoryTexture)                                                                                \
-    X(dod_FreeTexture)                                                                                      \
-    X(dod_FreeAllTextures)                                                                                  \
-    X(dod_CreateHardwareTexture)                                                                            \
-    X(dod_CreateMemoryTexture)                                                                              \
-    X(dod_CreateTexture)                                                                                    \
-    X(dod_ReportUnfreedTextures)                                                                            \
-    X(dod_PrefetchTexture)                                                                                  \
-    X(dod_ChangeTextureFlags)                                                                               \
-    X(dod_ChangePalette)                                                                                    \
-    X(dod_LockTexture)                                                                                      \
-    X(dod_UnlockTexture)                                                                                    \
-    X(dod_SaveTexture)                                                                                  \
-    X(dod_SetConstantColor)                                                                             \
-    X(dod_GetConstantColor)                                                                             \
-    X(dod_SetBlendMode)                                                                                 \
-    X(dod_InitScreen)                                                                                   \
-    X(dod_SwitchScreenMode)                                                                             \
-    X(dod_SwitchActiveScreen)                                                                           \
-    X(dod_DestroyActiveScreen)                                                                          \
-    X(dod_OffscreenToFront)                                                                             \
-    X(dod_OffscreenToFront_RC)                                                                          \
-    X(dod_SwapBuffer)                                                                                   \
-    X(dod_Flip)                                                                                         \
-    X(dod_GetCursorData)                                                                                \
-    X(dod_GrabScreen)                                                                                   \
-    X(dod_CheckWindowSize)                                                                              \
-    X(dod_Wait)                                                                                         \
-    X(dod_DrawBitmapRect)                                                                               \
-    X(dod_StretchBitmapRect)                                                                            \
-    X(dod_DrawBitmapRectWithAlphaMask)                                                                  \
-    X(dod_Blt)                                                                                          \
-    X(dod_Blt_RC)                                                                                       \
-    X(dod_DrawBackdrop)                                                                                 \
-    X(dod_DrawLine)                                                                                     \
-    X(dod_FillSolidRect)                                                                                \
-    X(dod_DrawShadedRect)                                                                               \
-    X(dod_MemoryFont_CreateFixed)                                                                       \
-    X(dod_MemoryFont_CreateProportional)                                                                \
-    X(dod_MemoryFont_CreateKerning)                                                                     \
-    X(dod_CreateFont)                                                                                   \
-    X(dod_FreeFont)                                                                                     \
-    X(dod_SetFont)                                                                                      \
-    X(dod_SetTextMode)                                                                                  \
-    X(dod_StrLen)                                                                                       \
-    X(dod_DrawText)                                                                                     \
-    X(dod_DrawText_Rect)                                                                                \
-    X(dod_SaveFntDat)                                                                                   \
-    X(dod_GetFontInf)                                                                                   \
-    X(dod_GetCharInfo)                                                                                  \
-    X(dod_SetCharInfo)                                                                                  \
-    X(dod_SetHardwareTextScale)                                                                         \
+#define DOD_EXPORT_LIST(X)                                                                                   \
+    X(dod_InitHardware)                                                                                      \
+    X(dod_InitHardware_vid)                                                                                  \
+    X(dod_ShotDown)                                                                                          \
+    X(dod_CleanUp)                                                                                           \
+    X(dod_SetArchive)                                                                                        \
+    X(dod_GetDllInfo)                                                                                        \
+    X(dod_GetAdapterInfos)                                                                                   \
+    X(dod_MessageBox)                                                                                        \
+    X(dod_EnableMessageBoxes)                                                                                \
+    X(dod_GetState)                                                                                          \
+    X(dod_SetClipRect_r)                                                                                     \
+    X(dod_SetClipRect_4i)                                                                                    \
+    X(dod_SetClipRect)                                                                                       \
+    X(dod_GetClipRect_r)                                                                                     \
+    X(dod_GetClipRect_4i)                                                                                    \
+    X(dod_Set2dClippingMode)                                                                                 \
+    X(dod_Get2dClippingMode)                                                                                 \
+    X(dod_IsRectInClippingRegion_r)                                                                          \
+    X(dod_IsRectInClippingRegion)                                                                            \
+    X(dod_IsRectInClippingRegion_4i)                                                                         \
+    X(dod_CreateClipper)                                                                                     \
+    X(dod_GetRectClipper)                                                                                    \
+    X(dod_FreeClipper)                                                                                       \
+    X(dod_FreeRectClipper)                                                                                   \
+    X(dod_SetActiveClipper)                                                                                  \
+    X(dod_AddClipRect_r)                                                                                     \
+    X(dod_AddClipRect_4i)                                                                                    \
+    X(dod_SubClipRect_r)                                                                                     \
+    X(dod_SubClipRect_4i)                                                                                    \
+    X(dod_ResetClipper)                                                                                      \
+    X(dod_CopyClipper)                                                                                       \
+    X(dod_GetActiveClipperInfo)                                                                              \
+    X(dod_SetRenderSource)                                                                                   \
+    X(dod_SetRenderDest)                                                                                     \
+    X(dod_GetRenderSource)                                                                                   \
+    X(dod_GetRenderDest)                                                                                     \
+    X(dod_CreateTextureStart)                                                                                \
+    X(dod_CreateTextureFinish)                                                                               \
+    X(dod_GetTexture)                                                                                        \
+    X(dod_SetMaxMipMapCount)                                                                                 \
+    X(dod_SetTextureDetail)                                                                                  \
+    X(dod_GetTextureInfo)                                                                                    \
+    X(dod_LoadTextureImage)                                                                                  \
+    X(dod_FreeTextureImage)                                                                                  \
+    X(dod_LoadTextureFromMem)                                                                                \
+    X(dod_LoadTexture)                                                                                       \
+    X(dod_ReLoadTexture)                                                                                     \
+    X(dod_SetColorKey)                                                                                       \
+    X(dod_GetColorKey)                                                                                       \
+    X(dod_LoadMemoryTexture)                                                                                 \
+    X(dod_ReLoadMemoryTexture)                                                                               \
+    X(dod_FreeHardwareTexture)                                                                               \
+    X(dod_FreeMemoryTexture)                                                                                 \
+    X(dod_FreeTexture)                                                                                       \
+    X(dod_FreeAllTextures)                                                                                   \
+    X(dod_CreateHardwareTexture)                                                                             \
+    X(dod_CreateMemoryTexture)                                                                               \
+    X(dod_CreateTexture)                                                                                     \
+    X(dod_ReportUnfreedTextures)                                                                             \
+    X(dod_PrefetchTexture)                                                                                   \
+    X(dod_ChangeTextureFlags)                                                                                \
+    X(dod_ChangePalette)                                                                                     \
+    X(dod_LockTexture)                                                                                       \
+    X(dod_UnlockTexture)                                                                                     \
+    X(dod_SaveTexture)                                                                                       \
+    X(dod_SetConstantColor)                                                                                  \
+    X(dod_GetConstantColor)                                                                                  \
+    X(dod_SetBlendMode)                                                                                      \
+    X(dod_InitScreen)                                                                                        \
+    X(dod_SwitchScreenMode)                                                                                  \
+    X(dod_SwitchActiveScreen)                                                                                \
+    X(dod_DestroyActiveScreen)                                                                               \
+    X(dod_OffscreenToFront)                                                                                  \
+    X(dod_OffscreenToFront_RC)                                                                               \
+    X(dod_SwapBuffer)                                                                                        \
+    X(dod_Flip)                                                                                              \
+    X(dod_GetCursorData)                                                                                     \
+    X(dod_GrabScreen)                                                                                        \
+    X(dod_CheckWindowSize)                                                                                   \
+    X(dod_Wait)                                                                                              \
+    X(dod_DrawBitmapRect)                                                                                    \
+    X(dod_StretchBitmapRect)                                                                                 \
+    X(dod_DrawBitmapRectWithAlphaMask)                                                                       \
+    X(dod_Blt)                                                                                               \
+    X(dod_Blt_RC)                                                                                            \
+    X(dod_DrawBackdrop)                                                                                      \
+    X(dod_DrawLine)                                                                                          \
+    X(dod_FillSolidRect)                                                                                     \
+    X(dod_DrawShadedRect)                                                                                    \
+    X(dod_MemoryFont_CreateFixed)                                                                            \
+    X(dod_MemoryFont_CreateProportional)                                                                     \
+    X(dod_MemoryFont_CreateKerning)                                                                          \
+    X(dod_CreateFont)                                                                                        \
+    X(dod_FreeFont)                                                                                          \
+    X(dod_SetFont)                                                                                           \
+    X(dod_SetTextMode)                                                                                       \
+    X(dod_StrLen)                                                                                            \
+    X(dod_DrawText)                                                                                          \
+    X(dod_DrawText_Rect)                                                                                     \
+    X(dod_SaveFntDat)                                                                                        \
+    X(dod_GetFontInf)                                                                                        \
+    X(dod_GetCharInfo)                                                                                       \
+    X(dod_SetCharInfo)                                                                                       \
+    X(dod_SetHardwareTextScale)                                                                              \
     X(dod_DrawHardwareText)
 
 extern const char* const g_DodExportNames[];

@@ -17,8 +17,8 @@ struct DodRect {
 struct DisplayModeEntry {
     uint32_t width;
     uint32_t height;
-    uint32_t bitsPerPixel;     // always more than 8
-    uint32_t* refreshRates;    // refreshRateCount rates in Hz
+    uint32_t bitsPerPixel;   // always more than 8
+    uint32_t* refreshRates;  // refreshRateCount rates in Hz
     uint8_t refreshRateCount;
 };
 

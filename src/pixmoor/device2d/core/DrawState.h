@@ -23,18 +23,18 @@ enum ClipMode : int32_t {
 struct ClipState {
     int32_t mode = CLIP_NONE;
     DodRect clipRect{};
-    CClipRegion* activeClipper = nullptr;      // the default clipper when none is set
-    CDefaultClipper* defaultClipper = nullptr; // made at start-up
-    DodRect currentClip{};                     // the rectangle the next blit is clipped to
-    const ClipNode* cursor = nullptr;          // iteration over the active clipper
-    uint8_t textBatch = 0;                     // set while one text string is drawn
-    uint8_t blitterClip = 0;                   // the blitters' clip switch: mode != 0
+    CClipRegion* activeClipper = nullptr;       // the default clipper when none is set
+    CDefaultClipper* defaultClipper = nullptr;  // made at start-up
+    DodRect currentClip{};                      // the rectangle the next blit is clipped to
+    const ClipNode* cursor = nullptr;           // iteration over the active clipper
+    uint8_t textBatch = 0;                      // set while one text string is drawn
+    uint8_t blitterClip = 0;                    // the blitters' clip switch: mode != 0
 };
 
 struct DrawState {
-    CMemoryTexture* renderSource = nullptr; // the null texture when none is chosen
+    CMemoryTexture* renderSource = nullptr;  // the null texture when none is chosen
     CMemoryTexture* renderDest = nullptr;
-    uint32_t constantColor = 0xFFFFFFFFu; // bytes used as blue, green, red and alpha factors
+    uint32_t constantColor = 0xFFFFFFFFu;  // bytes used as blue, green, red and alpha factors
     uint8_t blendMode = 0;
     ClipState clip;
 };

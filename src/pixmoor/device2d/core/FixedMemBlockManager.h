@@ -38,13 +38,13 @@ private:
     // Each block starts with the link to the next block.
     static constexpr int kBlockLinkSize = static_cast<int>(sizeof(void*));
 
-    int m_Stride = 0;       // header + item, rounded up to pointer alignment
-    int m_HandedOut = 0;    // items taken from fresh block space
+    int m_Stride = 0;     // header + item, rounded up to pointer alignment
+    int m_HandedOut = 0;  // items taken from fresh block space
     int m_FreeCount = 0;
     uint8_t* m_FirstBlock = nullptr;
     uint8_t* m_CurrentBlock = nullptr;
-    int m_Offset = 0;       // next fresh item in the current block
-    int m_BlockSize = 0;    // link + items per block x stride
+    int m_Offset = 0;     // next fresh item in the current block
+    int m_BlockSize = 0;  // link + items per block x stride
     ItemHeader* m_FreeHead = nullptr;
     ItemHeader* m_FreeTail = nullptr;
 };

@@ -203,9 +203,7 @@ BlockEnd ParseConfigBlock(TokenReader& in) {
             if (in.Next(value) && value.size() >= 4)
                 g_GlSettings.CompressedTextureFormat = MakeFourCC(value[0], value[1], value[2], value[3]);
             break;
-        case KeyType::Text:
-            StoreDriver(in.RestOfLine(kGlDriverMax));
-            break;
+        case KeyType::Text: StoreDriver(in.RestOfLine(kGlDriverMax)); break;
         case KeyType::TexelCenter:
             if (in.Next(value)) {
                 int32_t n = 0;
@@ -219,7 +217,7 @@ BlockEnd ParseConfigBlock(TokenReader& in) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void ParseGlConfigText(std::string_view text) {
     TokenReader in(text);

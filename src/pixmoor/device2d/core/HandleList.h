@@ -83,8 +83,8 @@ private:
     // Removes the node's value (as Remove does); the value, 0 for no node.
     uintptr_t RemoveValueOf(const HandleNode* node);
 
-    HandleNode m_Head;   // m_Head.next is the first node
-    HandleNode m_Tail;   // m_Tail.prev is the last node
+    HandleNode m_Head;  // m_Head.next is the first node
+    HandleNode m_Tail;  // m_Tail.prev is the last node
     CFixedMemBlockManager m_Alloc;
 };
 

@@ -43,7 +43,7 @@ void ReportTexture(int messageIndex, const char* textureDescription) {
     std::snprintf(description, sizeof description, "%s", textureDescription ? textureDescription : "");
     ShowLibraryMessage(messageIndex, description);
 }
-} // namespace
+}  // namespace
 
 void ReportLockUncached(const char* textureDescription) { ReportTexture(22, textureDescription); }
 void ReportUnlockUncached(const char* textureDescription) { ReportTexture(21, textureDescription); }

@@ -23,7 +23,7 @@ void SetCounter(MemoryCounter& counter, int64_t bytes) {
 // The window's size and place: 298 x 89 dialog units at the top-left corner.
 constexpr int kWindowWidth = 447;
 constexpr int kWindowHeight = 134;
-} // namespace
+}  // namespace
 
 CMemoryWatchDialog::~CMemoryWatchDialog() { kvplat::DestroyTextWindow(m_Window); }
 

@@ -42,7 +42,7 @@ const char* const kMessages[kMessageCount] = {
     "kein 3D beschleunigen kann.\nBitte schalten Sie Ihre Farbtiefe auf 16Bit herunter\n",
     "Es kann kein 3D-Modus initialisiert werden.\nBitte starten Sie ohne 3D-Beschleunigung",
 };
-} // namespace
+}  // namespace
 
 const char* GetMessageText(int index) {
     if (index < 0)

@@ -15,8 +15,8 @@ struct RenderState {
     float pivot[3] = {0, 0, 0};
     float translation[3] = {0, 0, 0};
     float lightMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    int32_t scaling = 0;      // 2D scale state: on/off
-    int32_t scaleX = 0x10000; // 16.16 factors from logical to surface pixels
+    int32_t scaling = 0;       // 2D scale state: on/off
+    int32_t scaleX = 0x10000;  // 16.16 factors from logical to surface pixels
     int32_t scaleY = 0x10000;
 };
 struct RenderStateBlock {

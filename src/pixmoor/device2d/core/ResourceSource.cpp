@@ -8,18 +8,19 @@ void* g_ArchiveContainer = nullptr;
 
 namespace {
 kvplat::ArcContainer* AsContainer(void* c) { return static_cast<kvplat::ArcContainer*>(c); }
-} // namespace
+}  // namespace
 
 int32_t CResourceSource::Release() {
     const int32_t count = --m_RefCount;
-    if (count <= 0) delete this;
+    if (count <= 0)
+        delete this;
     return count;
 }
 
 // ---- CMappedResource ----
 
-CMappedResource::CMappedResource(const char* name, void* container, kvplat::ArcMemImage* image, const uint8_t* base,
-                                 uint32_t length)
+CMappedResource::CMappedResource(const char* name, void* container, kvplat::ArcMemImage* image,
+                                 const uint8_t* base, uint32_t length)
     : CResourceSource(name ? name : "", base, length), m_Container(container), m_Image(image) {}
 
 CMappedResource::~CMappedResource() { kvplat::ArcReleaseMemMapped(AsContainer(m_Container), m_Image); }
@@ -28,7 +29,8 @@ CMappedResource::~CMappedResource() { kvplat::ArcReleaseMemMapped(AsContainer(m_
 // container so that reopening its file never meets a released one.
 
 const uint8_t* CMappedResource::LockRange(uint32_t from, uint32_t to) {
-    if (from > to || to > m_Length) return nullptr;
+    if (from > to || to > m_Length)
+        return nullptr;
     ++m_RefCount;
     ++m_LockCount;
     return m_Base + from;
@@ -43,8 +45,7 @@ void CMappedResource::UnlockRange(const uint8_t*) {
 
 CArchiveResource::CArchiveResource(void* container, kvplat::ArcFile* file)
     : CResourceSource(kvplat::ArcFileName(file, 0), nullptr, kvplat::ArcFileLength(file)),
-      m_Container(container),
-      m_File(file) {
+      m_Container(container), m_File(file) {
     kvplat::ArcHoldContainer(AsContainer(m_Container));
 }
 
@@ -54,7 +55,8 @@ CArchiveResource::~CArchiveResource() {
 }
 
 const uint8_t* CArchiveResource::LockRange(uint32_t from, uint32_t to) {
-    if (from > to || to > m_Length) return nullptr;
+    if (from > to || to > m_Length)
+        return nullptr;
     ++m_RefCount;
     if (!m_File) {
         m_File = kvplat::ArcCreateFile(AsContainer(m_Container), m_Name.c_str());
@@ -112,7 +114,8 @@ const char* CResourceSlice::GetName() const {
 }
 
 const uint8_t* CResourceSlice::LockRange(uint32_t from, uint32_t to) {
-    if (from > to || to > m_Length) return nullptr;
+    if (from > to || to > m_Length)
+        return nullptr;
     ++m_LockCount;
     ++m_RefCount;
     const uint8_t* range = m_Parent->LockRange(from + m_Offset, to + m_Offset);
@@ -135,23 +138,29 @@ CResourceSource* OpenMappedResource(const char* name, void* container) {
     const uint8_t* base = nullptr;
     uint32_t length = 0;
     kvplat::ArcMemImage* image = kvplat::ArcCreateMemMapped(AsContainer(container), name, &base, &length);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return new CMappedResource(name, container, image, base, length);
 }
 
 CResourceSource* OpenArchiveResource(const char* name, void* container) {
-    if (!container) return nullptr;
+    if (!container)
+        return nullptr;
     kvplat::ArcFile* file = kvplat::ArcCreateFile(AsContainer(container), name);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     return new CArchiveResource(container, file);
 }
 
 CResourceSource* OpenResourceSource(const char* name, void* container) {
-    if (CResourceSource* mapped = OpenMappedResource(name, container)) return mapped;
+    if (CResourceSource* mapped = OpenMappedResource(name, container))
+        return mapped;
     return OpenArchiveResource(name, container);
 }
 
-CResourceSource* CreateResourceSlice(const char* name, uint32_t offset, uint32_t length, CResourceSource* parent) {
-    if (!parent || offset > parent->GetLength() || length > parent->GetLength() - offset) return nullptr;
+CResourceSource* CreateResourceSlice(const char* name, uint32_t offset, uint32_t length,
+                                     CResourceSource* parent) {
+    if (!parent || offset > parent->GetLength() || length > parent->GetLength() - offset)
+        return nullptr;
     return new CResourceSlice(name, offset, length, parent);
 }

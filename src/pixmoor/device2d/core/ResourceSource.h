@@ -15,7 +15,7 @@ extern void* g_ArchiveContainer;
 namespace kvplat {
 struct ArcFile;
 struct ArcMemImage;
-}
+}  // namespace kvplat
 
 class CResourceSource {
 public:
@@ -108,4 +108,5 @@ CResourceSource* OpenMappedResource(const char* name, void* container);
 CResourceSource* OpenArchiveResource(const char* name, void* container);
 // A slice of the parent (the parent gains a reference); null when the range does not lie
 // inside the parent.
-CResourceSource* CreateResourceSlice(const char* name, uint32_t offset, uint32_t length, CResourceSource* parent);
+CResourceSource* CreateResourceSlice(const char* name, uint32_t offset, uint32_t length,
+                                     CResourceSource* parent);

@@ -6,12 +6,14 @@
 CPaletteList g_PaletteList;
 
 CPaletteList::~CPaletteList() {
-    for (SharedPalette* p : m_Palettes) delete p;
+    for (SharedPalette* p : m_Palettes)
+        delete p;
     m_Palettes.clear();
 }
 
 SharedPalette* CPaletteList::AddPalette(const uint32_t* entries) {
-    if (!entries) return nullptr;
+    if (!entries)
+        return nullptr;
     for (SharedPalette* p : m_Palettes) {
         if (std::memcmp(p->entries, entries, sizeof p->entries) == 0) {
             ++p->refCount;
@@ -28,8 +30,10 @@ SharedPalette* CPaletteList::AddPalette(const uint32_t* entries) {
 
 void CPaletteList::ReleasePalette(SharedPalette* palette) {
     auto it = std::find(m_Palettes.begin(), m_Palettes.end(), palette);
-    if (it == m_Palettes.end()) return;
-    if (--palette->refCount > 0) return;
+    if (it == m_Palettes.end())
+        return;
+    if (--palette->refCount > 0)
+        return;
     m_Palettes.erase(it);
     delete palette;
 }

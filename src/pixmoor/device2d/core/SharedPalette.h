@@ -6,8 +6,8 @@
 #include <list>
 
 struct SharedPalette {
-    uint32_t entries[256];          // 0xAARRGGBB; alpha 0 marks a colour-keyed entry
-    void* directDrawPalette;        // always null: no device palette is ever made
+    uint32_t entries[256];    // 0xAARRGGBB; alpha 0 marks a colour-keyed entry
+    void* directDrawPalette;  // always null: no device palette is ever made
     uint32_t refCount;
 };
 

@@ -5,7 +5,7 @@ std::vector<std::string>& Log() {
     static std::vector<std::string> log;
     return log;
 }
-} // namespace
+}  // namespace
 
 void ClearStartupLog() { Log().clear(); }
 void LogStartupStep(const char* step) { Log().emplace_back(step); }

@@ -34,7 +34,7 @@ void FillMedium(DodStateMedium* state) {
     state->adapterText = g_AdapterString;
     state->fullscreenRedraw = static_cast<uint32_t>(g_GlSettings.FullscreenRedraw);
 }
-} // namespace
+}  // namespace
 
 void SetActiveScreenModeQuery(ActiveScreenModeQuery query) { g_screenModeQuery = query; }
 
@@ -42,12 +42,8 @@ DOD_API void dod_GetState(void* record) {
     if (!record)
         return;
     switch (*static_cast<const uint32_t*>(record)) {
-    case kStateRecordSmall:
-        FillCommon(static_cast<DodStateSmall*>(record));
-        break;
-    case kStateRecordMedium:
-        FillMedium(static_cast<DodStateMedium*>(record));
-        break;
+    case kStateRecordSmall: FillCommon(static_cast<DodStateSmall*>(record)); break;
+    case kStateRecordMedium: FillMedium(static_cast<DodStateMedium*>(record)); break;
     case kStateRecordLarge: {
         auto* state = static_cast<DodStateLarge*>(record);
         FillMedium(&state->medium);
@@ -58,7 +54,6 @@ DOD_API void dod_GetState(void* record) {
         state->forceSquareTextures = static_cast<uint32_t>(g_GlSettings.ForceSquareTextures);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

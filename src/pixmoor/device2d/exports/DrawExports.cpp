@@ -2,11 +2,11 @@
 // render destination, whose class decides what happens (software blits into textures and
 // the offscreen buffer, display copies into the screen and the render surface, nothing in
 // the null texture).
-#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/core/DrawHooks.h"
 
 namespace {
 // The render destination; the null texture when none is chosen (null only outside a
@@ -14,9 +14,10 @@ namespace {
 CMemoryTexture* Destination() {
     return CurrentDrawState().renderDest ? CurrentDrawState().renderDest : GetNullTexture();
 }
-} // namespace
+}  // namespace
 
-DOD_API int32_t dod_DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height) {
+DOD_API int32_t dod_DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                   int32_t height) {
     CMemoryTexture* dest = Destination();
     return dest ? dest->DrawBitmapRect(sx, sy, dx, dy, width, height, width, height) : 0;
 }
@@ -27,8 +28,8 @@ DOD_API int32_t dod_StretchBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_
     return dest ? dest->DrawBitmapRect(sx, sy, dx, dy, sourceWidth, sourceHeight, destWidth, destHeight) : 0;
 }
 
-DOD_API int32_t dod_DrawBitmapRectWithAlphaMask(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                                                int32_t width, int32_t height) {
+DOD_API int32_t dod_DrawBitmapRectWithAlphaMask(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
+                                                int32_t dy, int32_t width, int32_t height) {
     if (CMemoryTexture* dest = Destination())
         dest->DrawBitmapRectAlphaMap(alphaMap, sx, sy, dx, dy, width, height, width, height);
     return 1;

@@ -1,8 +1,8 @@
 // The render-state exports that 2D drawing shares with the 3D side: the constant colour
 // that tints blits, lines, fills and text, and the blend mode of lines and fills.
 #include "pixmoor/device2d/core/DodExports.h"
-#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/DrawState.h"
 
 DOD_API uint32_t dod_SetConstantColor(uint32_t color) {
     const uint32_t previous = CurrentDrawState().constantColor;

@@ -2,15 +2,15 @@
 // offscreen buffer to the render surface on the back buffer, the render surface to the
 // visible screen) and screenshots.
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/device2d/screen/RenderSurface.h"
-#include "pixmoor/device2d/texture/StandingObjects.h"
+#include "pixmoor/device2d/core/RenderState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
-#include "pixmoor/device2d/texture/TextureCache.h"
+#include "pixmoor/device2d/screen/RenderSurface.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
-#include "pixmoor/device2d/core/DrawHooks.h"
-#include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/texture/StandingObjects.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
 #include "platform/DiskPath.h"
 
 #include <cstdio>
@@ -39,8 +39,8 @@ void PresentScreen(uint32_t presentFlags) {
     if (!renderSurface)
         return;
     const intptr_t source = dod_SetRenderSource(-3);
-    screen->CopyFromRenderSource(0, 0, 0, 0, renderSurface->m_Viewport.Width(), renderSurface->m_Viewport.Height(),
-                                 presentFlags);
+    screen->CopyFromRenderSource(0, 0, 0, 0, renderSurface->m_Viewport.Width(),
+                                 renderSurface->m_Viewport.Height(), presentFlags);
     dod_SetRenderSource(source);
 }
 
@@ -66,7 +66,7 @@ const char* ScreenshotExtension(int32_t format) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 void DestroyActiveScreen() {
     LogStartupStep("DestroyActiveScreen");
@@ -197,8 +197,9 @@ DOD_API int32_t dod_GetCursorData(int32_t* cursor) {
 DOD_API int32_t dod_GrabScreen(int32_t format, const char* fileName) {
     FlushPrimitiveBatch();
     char name[1024];
-    const int length = fileName ? std::snprintf(name, sizeof name, "%s", fileName)
-                                : std::snprintf(name, sizeof name, "grabs/Grab_%.4d", int(g_screenshotCounter++));
+    const int length = fileName
+                           ? std::snprintf(name, sizeof name, "%s", fileName)
+                           : std::snprintf(name, sizeof name, "grabs/Grab_%.4d", int(g_screenshotCounter++));
     const char* extension = ScreenshotExtension(format);
     // A name that does not fit with its extension is refused rather than cut.
     if (length < 0 || size_t(length) + std::strlen(extension) >= sizeof name)

@@ -4,10 +4,10 @@
 #include "pixmoor/device2d/clip/ClipRegion.h"
 #include "pixmoor/device2d/clip/Clipping.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/text/GameFont.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/exports/TextureManager.h"
 
 #include <algorithm>
 
@@ -47,9 +47,7 @@ void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect&
     DodRect clip;
     switch (savedMode) {
     case CLIP_RECT:
-    case CLIP_CLIPPER_AND_RECT:
-        clip = IntersectRects(savedClip, rect);
-        break;
+    case CLIP_CLIPPER_AND_RECT: clip = IntersectRects(savedClip, rect); break;
     case CLIP_CLIPPER:
         mode = CLIP_CLIPPER_AND_RECT;
         clip = rect;
@@ -83,25 +81,27 @@ void DrawTextClipped(const CGameFont& font, int32_t x, int32_t y, const DodRect&
         dod_Set2dClippingMode(savedMode);
 }
 
-} // namespace
+}  // namespace
 
-DOD_API CGameFont* dod_MemoryFont_CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
-                                              int32_t cellHeight, int32_t advance) {
+DOD_API CGameFont* dod_MemoryFont_CreateFixed(const char* characters, CMemoryTexture* texture,
+                                              int32_t cellWidth, int32_t cellHeight, int32_t advance) {
     CMemoryTexture* checked = CheckedTexture(texture);
-    return MakeFont([&](CGameFont& f) { return f.CreateFixed(characters, checked, cellWidth, cellHeight, advance); });
+    return MakeFont(
+        [&](CGameFont& f) { return f.CreateFixed(characters, checked, cellWidth, cellHeight, advance); });
 }
 
 DOD_API CGameFont* dod_MemoryFont_CreateProportional(const char* characters, CMemoryTexture* texture,
-                                                     int32_t cellWidth, int32_t cellHeight, int32_t extraSpacing,
-                                                     int32_t spaceWidth) {
+                                                     int32_t cellWidth, int32_t cellHeight,
+                                                     int32_t extraSpacing, int32_t spaceWidth) {
     CMemoryTexture* checked = CheckedTexture(texture);
     return MakeFont([&](CGameFont& f) {
         return f.CreateProportional(characters, checked, cellWidth, cellHeight, extraSpacing, spaceWidth);
     });
 }
 
-DOD_API CGameFont* dod_MemoryFont_CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
-                                                int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth) {
+DOD_API CGameFont* dod_MemoryFont_CreateKerning(const char* characters, CMemoryTexture* texture,
+                                                int32_t cellWidth, int32_t cellHeight, int32_t extraSpacing,
+                                                int32_t spaceWidth) {
     CMemoryTexture* checked = CheckedTexture(texture);
     return MakeFont([&](CGameFont& f) {
         return f.CreateKerning(characters, checked, cellWidth, cellHeight, extraSpacing, spaceWidth);

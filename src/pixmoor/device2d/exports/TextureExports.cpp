@@ -1,15 +1,15 @@
 // Texture exports that choose, query and change textures: render source and destination,
 // lock and unlock, flags, palettes, colour keys, residency and the id lookup.
-#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/TextureIds.h"
-#include "pixmoor/device2d/exports/TextureManager.h"
-#include "pixmoor/device2d/core/DrawHooks.h"
 
 CMemoryTexture* ResolveTextureHandle(intptr_t handle) {
     if (handle > 0 && !IsTextureHandle(reinterpret_cast<const void*>(handle)))

@@ -5,16 +5,16 @@
 // is checked whole (ids, image types, every entry inside the file) before anything in it is
 // loaded or freed, so a damaged pack changes nothing.
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
-#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/core/MessageBox.h"
 #include "pixmoor/device2d/core/ResourceSource.h"
+#include "pixmoor/device2d/exports/TextureManager.h"
+#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/TextureIds.h"
-#include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/TexturePack.h"
-#include "pixmoor/device2d/core/DrawHooks.h"
 
 #include <cstdio>
 #include <vector>
@@ -112,7 +112,7 @@ CResourceSource* OpenTexturePack(const char* packName, TexturePackIndex* index, 
     return pack;
 }
 
-} // namespace
+}  // namespace
 
 void DestroyTexture(CMemoryTexture* texture) {
     FlushPrimitiveBatch();

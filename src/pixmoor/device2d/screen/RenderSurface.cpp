@@ -2,13 +2,13 @@
 
 #include "pixmoor/device2d/clip/Clipping.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
-#include "pixmoor/device2d/core/DrawHooks.h"
-#include "pixmoor/device2d/core/RenderState.h"
 
 #include <algorithm>
 
@@ -25,21 +25,24 @@ void SubmitQuad(const QuadVertex* corners) {
 }
 
 // One quad from its corner positions and texture coordinates.
-void MakeQuad(QuadVertex* q, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float z) {
+void MakeQuad(QuadVertex* q, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              float z) {
     q[0] = {x0, y0, z, u0, v0};
     q[1] = {x1, y0, z, u1, v0};
     q[2] = {x1, y1, z, u1, v1};
     q[3] = {x0, y1, z, u0, v1};
 }
 
-} // namespace
+}  // namespace
 
 CVideoOffscreenTexture::~CVideoOffscreenTexture() {
     m_Pixels = nullptr;
     m_Pitch = 0;
 }
 
-int32_t CVideoOffscreenTexture::SaveImage(int32_t format, const char* fileName) { return SaveToDisk(format, fileName); }
+int32_t CVideoOffscreenTexture::SaveImage(int32_t format, const char* fileName) {
+    return SaveToDisk(format, fileName);
+}
 
 void CVideoOffscreenTexture::SetAlphaTestType(int32_t type) {
     if (type != m_LastAlphaTest)
@@ -66,10 +69,13 @@ int32_t CVideoOffscreenTexture::MakeCurrent() {
         g_RenderState.fog = 0;
         dod_SetActiveClipper(nullptr);
         const RenderState defaults;
-        std::copy(std::begin(defaults.objectMatrix), std::end(defaults.objectMatrix), g_RenderState.objectMatrix);
+        std::copy(std::begin(defaults.objectMatrix), std::end(defaults.objectMatrix),
+                  g_RenderState.objectMatrix);
         std::copy(std::begin(defaults.pivot), std::end(defaults.pivot), g_RenderState.pivot);
-        std::copy(std::begin(defaults.translation), std::end(defaults.translation), g_RenderState.translation);
-        std::copy(std::begin(defaults.lightMatrix), std::end(defaults.lightMatrix), g_RenderState.lightMatrix);
+        std::copy(std::begin(defaults.translation), std::end(defaults.translation),
+                  g_RenderState.translation);
+        std::copy(std::begin(defaults.lightMatrix), std::end(defaults.lightMatrix),
+                  g_RenderState.lightMatrix);
         m_FirstUse = 0;
     }
     return 1;
@@ -150,8 +156,8 @@ int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t d
     return 1;
 }
 
-void CVideoOffscreenTexture::DrawBitmapRectAlphaMap(intptr_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                    int32_t, int32_t) {}
+void CVideoOffscreenTexture::DrawBitmapRectAlphaMap(intptr_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                    int32_t, int32_t, int32_t) {}
 
 void CVideoOffscreenTexture::DrawLine(float x1, float y1, float x2, float y2) {
     const DodRect area{int32_t(std::min(x1, x2)), int32_t(std::min(y1, y2)), int32_t(std::max(x1, x2)) + 1,
@@ -164,7 +170,8 @@ void CVideoOffscreenTexture::DrawLine(float x1, float y1, float x2, float y2) {
         if (CurrentDrawState().clip.mode != CLIP_NONE && !ClipLineToCurrentClip(ax, ay, bx, by))
             continue;
         // A line piece is a quad of no width.
-        const QuadVertex piece[4] = {{ax, ay, z, 0, 0}, {bx, by, z, 0, 0}, {bx, by, z, 0, 0}, {ax, ay, z, 0, 0}};
+        const QuadVertex piece[4] = {
+            {ax, ay, z, 0, 0}, {bx, by, z, 0, 0}, {bx, by, z, 0, 0}, {ax, ay, z, 0, 0}};
         BindTextureHook(-1);
         SubmitClippedQuadHook(piece);
     } while (NextClipRect());

@@ -5,8 +5,8 @@
 // screenshots. Its 2D drawing slots turn calls into quads, lines and clears for the draw
 // hooks of the primitive pipeline, which draw nothing without a 3D device; callers draw
 // into the offscreen buffer instead.
-#include "pixmoor/device2d/screen/VideoSurface.h"
 #include "pixmoor/device2d/screen/RenderViewport.h"
+#include "pixmoor/device2d/screen/VideoSurface.h"
 
 class CVideoPrimarySurface;
 
@@ -25,8 +25,9 @@ public:
     int32_t DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh, int32_t dw,
                            int32_t dh) override;
     // Nothing: this surface is not drawn on in software.
-    void DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
-                                int32_t height, int32_t clipWidth, int32_t clipHeight) override;
+    void DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                int32_t width, int32_t height, int32_t clipWidth,
+                                int32_t clipHeight) override;
     void CopyAllFromRenderSource(int32_t) override {}
     void DrawLineInClip(int32_t, int32_t, int32_t, int32_t) override {}
     void FillRectInClip(int32_t, int32_t, int32_t, int32_t) override {}

@@ -1,17 +1,17 @@
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 
-#include "pixmoor/device2d/core/DrawState.h"
-#include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/clip/ClipRegion.h"
+#include "pixmoor/device2d/core/Adapters.h"
 #include "pixmoor/device2d/core/DisplayErrors.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/HandleList.h"
 #include "pixmoor/device2d/core/MessageBox.h"
+#include "pixmoor/device2d/core/StateQuery.h"
 #include "pixmoor/device2d/screen/RenderSurface.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
-#include "pixmoor/device2d/core/StateQuery.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
 #include "platform/Dialog.h"
@@ -73,8 +73,7 @@ intptr_t ScreenHook(kvplat::DisplayWindow* window, uint32_t message, uintptr_t w
         case kvplat::WM_MOVE:
         case kvplat::WM_SIZE:
         case kvplat::WM_WINDOWPOSCHANGING:
-        case kvplat::WM_WINDOWPOSCHANGED:
-            return 0;
+        case kvplat::WM_WINDOWPOSCHANGED: return 0;
         case kvplat::WM_SYSCOMMAND: {
             const uintptr_t command = wParam & 0xFFF0;
             if (command == kvplat::SC_SIZE || command == kvplat::SC_MOVE || command == kvplat::SC_MAXIMIZE ||
@@ -82,8 +81,7 @@ intptr_t ScreenHook(kvplat::DisplayWindow* window, uint32_t message, uintptr_t w
                 return 0;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } else if (message == kvplat::WM_SIZE && screen == ActiveScreen()) {
         screen->SetSize(int32_t(uint32_t(lParam) & 0xFFFF), int32_t((uint32_t(lParam) >> 16) & 0xFFFF));
@@ -119,13 +117,15 @@ void ApplyDesktopSettings(const ScreenModeKey& mode) {
     if (mode.fullScreen) {
         kvplat::DisplaySettings entry;
         for (uint32_t i = 0; kvplat::EnumDisplaySettingsAt(i, &entry); ++i) {
-            if (entry.width != mode.width || entry.height != mode.height || entry.bitsPerPixel != mode.bitsPerPixel)
+            if (entry.width != mode.width || entry.height != mode.height ||
+                entry.bitsPerPixel != mode.bitsPerPixel)
                 continue;
             if (!(entry == g_Display.lastApplied) && kvplat::ChangeDisplaySettings(entry))
                 g_Display.lastApplied = entry;
             return;
         }
-    } else if (!(g_Display.desktop == g_Display.lastApplied) && kvplat::ChangeDisplaySettings(g_Display.desktop)) {
+    } else if (!(g_Display.desktop == g_Display.lastApplied) &&
+               kvplat::ChangeDisplaySettings(g_Display.desktop)) {
         g_Display.lastApplied = g_Display.desktop;
     }
 }
@@ -137,7 +137,7 @@ void CreateBackBuffer(int32_t width, int32_t height, uint32_t bitsPerPixel) {
     kvplat::DisplaySurface* back = nullptr;
     int32_t result = kvplat::CreateOffscreenSurface(width, height, bitsPerPixel, &back);  // video memory
     if (result != kvplat::DISP_OK)
-        result = kvplat::CreateOffscreenSurface(width, height, bitsPerPixel, &back);      // system memory
+        result = kvplat::CreateOffscreenSurface(width, height, bitsPerPixel, &back);  // system memory
     if (result != kvplat::DISP_OK) {
         FormatDirectDrawError(result, "lpDD2->CreateSurface( &ddsd, &lpDDSBack, NULL );");
         g_SurfaceSet.lockSurface = g_SurfaceSet.primary;
@@ -202,7 +202,7 @@ bool CreateWindowedSurfaces(kvplat::DisplayWindow* window, uint32_t bits) {
 
 kvplat::DisplayRect ToDisplayRect(const DodRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-} // namespace
+}  // namespace
 
 // ---- library-wide ----
 
@@ -483,8 +483,8 @@ int CVideoPrimarySurface::ShowMessageBox(const char* text, const char* caption, 
     return result;
 }
 
-int32_t CVideoPrimarySurface::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
-                                                   int32_t height, uint32_t blitFlags) {
+int32_t CVideoPrimarySurface::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                                   int32_t width, int32_t height, uint32_t blitFlags) {
     RestoreIfNeeded();
     const int32_t result = CVideoSurface::CopyFromRenderSource(sx, sy, dx, dy, width, height, blitFlags);
     kvplat::PresentSurface(m_Surface);
@@ -518,8 +518,8 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
             uint8_t* const first = static_cast<uint8_t*>(d.pixels) + size_t(area.top) * size_t(d.pitch) +
                                    size_t(area.left) * size_t(bytes);
             const kvplat::VexGfxDef screenArea{first, nullptr, w, h, bytes, kvplat::kPixFmtRGB565, d.pitch};
-            const kvplat::VexGfxDef scratchArea{m_DrawScratch.data(), nullptr, w, h, 4, kvplat::kPixFmtARGB32,
-                                                w * 4};
+            const kvplat::VexGfxDef scratchArea{m_DrawScratch.data(),  nullptr, w, h, 4,
+                                                kvplat::kPixFmtARGB32, w * 4};
             kvplat::VexImage image;
             kvplat::VexInit(&image);
             image.src = screenArea;
@@ -538,10 +538,11 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
     kvplat::PresentSurface(m_Surface);
 }
 
-void CVideoPrimarySurface::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                                                  int32_t width, int32_t height, int32_t clipWidth,
-                                                  int32_t clipHeight) {
-    const DodRect area{dx, dy, int32_t(std::min<int64_t>(INT32_MAX, int64_t(dx) + std::max(width, clipWidth))),
+void CVideoPrimarySurface::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx,
+                                                  int32_t dy, int32_t width, int32_t height,
+                                                  int32_t clipWidth, int32_t clipHeight) {
+    const DodRect area{dx, dy,
+                       int32_t(std::min<int64_t>(INT32_MAX, int64_t(dx) + std::max(width, clipWidth))),
                        int32_t(std::min<int64_t>(INT32_MAX, int64_t(dy) + std::max(height, clipHeight)))};
     DrawOnScreen(area, [&](const SurfaceView& screen) {
         DrawBitmapRectAlphaMapOn(screen, alphaMap, sx, sy, dx, dy, width, height, clipWidth, clipHeight);

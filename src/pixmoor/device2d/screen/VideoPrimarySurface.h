@@ -7,8 +7,8 @@
 // The surface set is one for the library, shared by all screens; the screen that switched
 // last built it. It stays when a screen is destroyed and goes with the last screen.
 #include "pixmoor/device2d/core/DodTypes.h"
-#include "pixmoor/device2d/screen/VideoSurface.h"
 #include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/screen/VideoSurface.h"
 #include "platform/DisplaySurface.h"
 
 #include <cstdint>
@@ -61,13 +61,14 @@ public:
     void PrepareImage() override {}
     void Prefetch() override {}
     // Lost surfaces are restored first; what was copied is shown at once.
-    int32_t CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                 uint32_t blitFlags) override;
+    int32_t CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                 int32_t height, uint32_t blitFlags) override;
     int32_t CopyClipFromRenderSource(uint32_t blitFlags) override;
     // Drawn in software straight into the visible surface (a 16-bit one through a 32-bit
     // copy of the area), clipped like any texture, and shown at once.
-    void DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
-                                int32_t height, int32_t clipWidth, int32_t clipHeight) override;
+    void DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+                                int32_t width, int32_t height, int32_t clipWidth,
+                                int32_t clipHeight) override;
     void CopyAllFromRenderSource(int32_t unused) override;
     void DrawLine(float x1, float y1, float x2, float y2) override;
     void FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -77,8 +78,10 @@ public:
     // -1 for a windowed screen (the caller copies instead), else 0.
     virtual int32_t Flip(uint32_t presentFlags);
     // Stores the mode; switches at once when this screen is active. 1.
-    virtual int32_t SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, int32_t fullScreen);
-    virtual int32_t GetDisplayMode(uint32_t* width, uint32_t* height, uint32_t* bitsPerPixel, int32_t* fullScreen);
+    virtual int32_t SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel,
+                                   int32_t fullScreen);
+    virtual int32_t GetDisplayMode(uint32_t* width, uint32_t* height, uint32_t* bitsPerPixel,
+                                   int32_t* fullScreen);
     // Makes the screen active and builds its display state; 1 on success.
     virtual int32_t SwitchScreenMode();
     virtual void Deactivate();

@@ -2,9 +2,9 @@
 
 #include "pixmoor/device2d/clip/Clipping.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/device2d/texture/TextureCache.h"
-#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/screen/VideoPrimarySurface.h"
+#include "pixmoor/device2d/texture/TextureCache.h"
 #include "platform/Time.h"
 
 #include <algorithm>
@@ -44,8 +44,7 @@ int32_t ClassifyPixelFormat(const kvplat::SurfaceDesc& d, uint8_t* bytesPerPixel
         else if (alpha && d.alphaMask == 0x8000u && d.greenMask == 0x03E0u)
             code = kvplat::kPixFmtARGB1555;
         break;
-    default:
-        break;
+    default: break;
     }
     if (bytesPerPixel)
         *bytesPerPixel = code ? bytes : 0;
@@ -96,8 +95,10 @@ CopyRect ScaledClipperRect() {
 }
 
 int32_t Blt(CVideoSurface* dst, CVideoSurface* src, const CopyRect& r) {
-    const kvplat::DisplayRect d{int32_t(r.dx), int32_t(r.dy), int32_t(r.dx + r.width), int32_t(r.dy + r.height)};
-    const kvplat::DisplayRect s{int32_t(r.sx), int32_t(r.sy), int32_t(r.sx + r.width), int32_t(r.sy + r.height)};
+    const kvplat::DisplayRect d{int32_t(r.dx), int32_t(r.dy), int32_t(r.dx + r.width),
+                                int32_t(r.dy + r.height)};
+    const kvplat::DisplayRect s{int32_t(r.sx), int32_t(r.sy), int32_t(r.sx + r.width),
+                                int32_t(r.sy + r.height)};
     return kvplat::BltSurface(dst->m_Surface, d, src->m_Surface, s);
 }
 
@@ -122,8 +123,8 @@ struct MemoryCopy {
         dest = dst;
         destDesc = image.src;
         // An 8-bit source brings its palette (the lock's private copy).
-        sourceDesc = kvplat::VexGfxDef{rec.pixels, rec.palette, rec.width, rec.height, src->m_BytesPerPixel,
-                                       src->m_PixelFormat, rec.pitch};
+        sourceDesc = kvplat::VexGfxDef{rec.pixels,           rec.palette,        rec.width, rec.height,
+                                       src->m_BytesPerPixel, src->m_PixelFormat, rec.pitch};
         return true;
     }
 
@@ -132,8 +133,10 @@ struct MemoryCopy {
             return;
         image.src = sourceDesc;
         image.dst = destDesc;
-        image.src.pixels = static_cast<uint8_t*>(sourceDesc.pixels) + r.sy * sourceDesc.pitch + r.sx * sourceDesc.bytesPerPixel;
-        image.dst.pixels = static_cast<uint8_t*>(destDesc.pixels) + r.dy * destDesc.pitch + r.dx * destDesc.bytesPerPixel;
+        image.src.pixels = static_cast<uint8_t*>(sourceDesc.pixels) + r.sy * sourceDesc.pitch +
+                           r.sx * sourceDesc.bytesPerPixel;
+        image.dst.pixels =
+            static_cast<uint8_t*>(destDesc.pixels) + r.dy * destDesc.pitch + r.dx * destDesc.bytesPerPixel;
         image.src.width = image.dst.width = int32_t(r.width);
         image.src.height = image.dst.height = int32_t(r.height);
         kvplat::VexConvertRaw(&image);
@@ -148,7 +151,7 @@ struct MemoryCopy {
     }
 };
 
-} // namespace
+}  // namespace
 
 CVideoSurface::~CVideoSurface() {
     // The pixel pointer of a locked surface is the display's, not a block of ours.
@@ -174,8 +177,8 @@ int32_t CVideoSurface::LockImage(kvplat::VexImage* image) {
     m_Pixels = d.pixels;
     m_Pitch = uint32_t(d.pitch);
     if (image) {
-        image->src = kvplat::VexGfxDef{m_Pixels, nullptr, m_Width, m_Height, m_BytesPerPixel, m_PixelFormat,
-                                       int32_t(m_Pitch)};
+        image->src = kvplat::VexGfxDef{m_Pixels,        nullptr,       m_Width,         m_Height,
+                                       m_BytesPerPixel, m_PixelFormat, int32_t(m_Pitch)};
     }
     return 1;
 }

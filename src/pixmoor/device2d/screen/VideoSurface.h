@@ -34,8 +34,8 @@ public:
     // From the render source: a display surface by a display blit, a memory texture through
     // pixel conversion. 0 done, -2 refused (a scroll within one surface with
     // "NoHardwareScroll"), -3 nothing copied.
-    int32_t CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width, int32_t height,
-                                 uint32_t blitFlags) override;
+    int32_t CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t width,
+                                 int32_t height, uint32_t blitFlags) override;
     // The same for every rectangle of the active clipper at equal positions; 0.
     int32_t CopyClipFromRenderSource(uint32_t blitFlags) override;
     // The pixel fields belong to the display surface: they are only forgotten.

@@ -3,10 +3,10 @@
 // "BATS" the widths (N bytes), "BATK" the pair advances of a kerning font (N x N bytes),
 // "POTS" the end. The tables need the info record first, since their size comes from it.
 #include "common/ByteIO.h"
-#include "pixmoor/device2d/text/GameFont.h"
 #include "pixmoor/device2d/core/ResourceSource.h"
-#include "pixmoor/device2d/texture/MemoryTexture.h"
 #include "pixmoor/device2d/core/ResourceStream.h"
+#include "pixmoor/device2d/text/GameFont.h"
+#include "pixmoor/device2d/texture/MemoryTexture.h"
 
 #include <cstring>
 
@@ -28,7 +28,7 @@ constexpr uint32_t kTagWidths = Tag("BATS");
 constexpr uint32_t kTagKerning = Tag("BATK");
 constexpr uint32_t kTagEnd = Tag("POTS");
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> CGameFont::BuildFntDat() const {
     std::vector<uint8_t> bytes;

@@ -17,7 +17,7 @@ const uint8_t* PixelAt(const TextureLockRecord& rec, int32_t x, int32_t y) {
     return static_cast<const uint8_t*>(rec.pixels) + size_t(y) * size_t(rec.pitch) + size_t(x) * 4;
 }
 
-} // namespace
+}  // namespace
 
 bool IsLiveFont(const CGameFont* font) { return font && g_GlobalFontList.Contains(font); }
 
@@ -139,8 +139,8 @@ bool CGameFont::MeasureGlyphs(bool kerning) {
     return true;
 }
 
-bool CGameFont::CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
-                            int32_t advance) {
+bool CGameFont::CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                            int32_t cellHeight, int32_t advance) {
     if (cellWidth <= 0 || cellHeight <= 0 || !SetTexture(texture))
         return false;
     m_CellWidth = uint32_t(cellWidth);
@@ -150,8 +150,8 @@ bool CGameFont::CreateFixed(const char* characters, CMemoryTexture* texture, int
     return MapCharacters(characters) && MeasureGlyphs(false);
 }
 
-bool CGameFont::CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
-                               int32_t extraSpacing, int32_t spaceWidth, bool kerning) {
+bool CGameFont::CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                               int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth, bool kerning) {
     if (cellWidth <= 0 || cellHeight <= 0 || !SetTexture(texture))
         return false;
     m_CellWidth = uint32_t(cellWidth);
@@ -167,8 +167,8 @@ bool CGameFont::CreateProportional(const char* characters, CMemoryTexture* textu
     return CreateMeasured(characters, texture, cellWidth, cellHeight, extraSpacing, spaceWidth, false);
 }
 
-bool CGameFont::CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
-                              int32_t extraSpacing, int32_t spaceWidth) {
+bool CGameFont::CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                              int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth) {
     return CreateMeasured(characters, texture, cellWidth, cellHeight, extraSpacing, spaceWidth, true);
 }
 

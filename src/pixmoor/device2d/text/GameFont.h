@@ -43,8 +43,8 @@ public:
     // proportional or kerning font on a texture that is not 32-bit.
     bool CreateFixed(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
                      int32_t advance);
-    bool CreateProportional(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
-                            int32_t extraSpacing, int32_t spaceWidth);
+    bool CreateProportional(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                            int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth);
     bool CreateKerning(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
                        int32_t extraSpacing, int32_t spaceWidth);
     // Reads a font data file for the texture (through the library's archive when one is
@@ -88,8 +88,8 @@ private:
     bool MapCharacters(const char* characters);
     bool MeasureGlyphs(bool kerning);
     // A proportional (kerning false) or kerning font.
-    bool CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth, int32_t cellHeight,
-                        int32_t extraSpacing, int32_t spaceWidth, bool kerning);
+    bool CreateMeasured(const char* characters, CMemoryTexture* texture, int32_t cellWidth,
+                        int32_t cellHeight, int32_t extraSpacing, int32_t spaceWidth, bool kerning);
     // Where the pair advance of two glyphs stands in m_Widths.
     size_t PairIndex(int32_t first, int32_t second) const {
         return size_t(m_GlyphCount) + size_t(first) * size_t(m_GlyphCount) + size_t(second);

@@ -37,7 +37,7 @@ int64_t CHardwareTextureBase::GetMipChainSize() const {
 namespace {
 // The id a texture keeps: numbers outside the table are kept as none.
 int16_t KeptId(int32_t id) { return static_cast<int16_t>(IsValidTextureId(id) ? id : -1); }
-} // namespace
+}  // namespace
 
 CHardwareTexture::CHardwareTexture() {
     m_Kind = TEXKIND_HARDWARE;

@@ -13,14 +13,16 @@ uint32_t g_GlobalColorKey = 0;
 
 void* AllocPixelBlock(size_t bytes) {
     void* raw = std::malloc(bytes + 64);
-    if (!raw) return nullptr;
+    if (!raw)
+        return nullptr;
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + 32 + 31) & ~uintptr_t(31);
     reinterpret_cast<void**>(aligned)[-1] = raw;
     return reinterpret_cast<void*>(aligned);
 }
 
 void FreePixelBlock(void* block) {
-    if (block) std::free(static_cast<void**>(block)[-1]);
+    if (block)
+        std::free(static_cast<void**>(block)[-1]);
 }
 
 CMemoryTexture::CMemoryTexture() {
@@ -39,20 +41,24 @@ CMemoryTexture::~CMemoryTexture() {
 bool CMemoryTexture::AllocPixels(size_t bytes) {
     FreePixels();
     m_Pixels = AllocPixelBlock(bytes);
-    if (!m_Pixels) return false;
+    if (!m_Pixels)
+        return false;
     if (m_Kind < TEXKIND_OFFSCREEN) {
         g_TextureCache.AddSystemMemory(int64_t(bytes));
         m_CountedInCache = !IsStatic();
-        if (m_CountedInCache) g_TextureCache.AddCacheMemory(int64_t(bytes));
+        if (m_CountedInCache)
+            g_TextureCache.AddCacheMemory(int64_t(bytes));
     }
     return true;
 }
 
 void CMemoryTexture::FreePixels() {
-    if (!m_Pixels) return;
+    if (!m_Pixels)
+        return;
     if (m_Kind < TEXKIND_OFFSCREEN) {
         g_TextureCache.AddSystemMemory(-int64_t(PixelBytes()));
-        if (m_CountedInCache) g_TextureCache.AddCacheMemory(-int64_t(PixelBytes()));
+        if (m_CountedInCache)
+            g_TextureCache.AddCacheMemory(-int64_t(PixelBytes()));
     }
     m_CountedInCache = false;
     FreePixelBlock(m_Pixels);
@@ -61,13 +67,15 @@ void CMemoryTexture::FreePixels() {
 
 void CMemoryTexture::MarkStatic() {
     m_Flags |= TEXF_STATIC;
-    if (m_CountedInCache) g_TextureCache.AddCacheMemory(-int64_t(PixelBytes()));
+    if (m_CountedInCache)
+        g_TextureCache.AddCacheMemory(-int64_t(PixelBytes()));
     m_CountedInCache = false;
     DropStream();
 }
 
 void CMemoryTexture::DropStream() {
-    if (m_Stream) m_Stream->Release();
+    if (m_Stream)
+        m_Stream->Release();
     m_Stream = nullptr;
 }
 
@@ -77,9 +85,11 @@ void CMemoryTexture::DropPaletteCopy() {
 }
 
 void CMemoryTexture::KeyPalette(uint32_t* entries) const {
-    if ((m_Flags & TEXF_COLORKEY) != TEXF_COLORKEY) return;
+    if ((m_Flags & TEXF_COLORKEY) != TEXF_COLORKEY)
+        return;
     for (int i = 0; i < 256; ++i)
-        if ((entries[i] & 0xFFFFFF) == m_ColorKey) entries[i] &= 0xFFFFFF;
+        if ((entries[i] & 0xFFFFFF) == m_ColorKey)
+            entries[i] &= 0xFFFFFF;
 }
 
 void CMemoryTexture::TakePalette(const uint32_t* entries) {
@@ -90,7 +100,8 @@ void CMemoryTexture::TakePalette(const uint32_t* entries) {
 }
 
 void CMemoryTexture::KeyPixels() {
-    if (!m_Pixels || m_BytesPerPixel != 4 || (m_Flags & TEXF_COLORKEY) != TEXF_COLORKEY) return;
+    if (!m_Pixels || m_BytesPerPixel != 4 || (m_Flags & TEXF_COLORKEY) != TEXF_COLORKEY)
+        return;
     for (uint32_t y = 0; y < m_Height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_Pixels) + size_t(y) * m_Pitch);
         for (uint32_t x = 0; x < m_Width; ++x) {
@@ -121,14 +132,16 @@ void CMemoryTexture::DescribeImage(kvplat::VexGfxDef& def) const {
 }
 
 uint32_t CMemoryTexture::WithDefaultBlendMode(uint32_t flags) {
-    if (flags < (1u << TEXF_BLEND_SHIFT) && (flags & TEXF_TRANSPARENCY)) flags |= 1u << TEXF_BLEND_SHIFT;
+    if (flags < (1u << TEXF_BLEND_SHIFT) && (flags & TEXF_TRANSPARENCY))
+        flags |= 1u << TEXF_BLEND_SHIFT;
     return flags;
 }
 
 // ---- locking ----
 
 void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
-    if (!record) return;
+    if (!record)
+        return;
     if (m_Palette && !m_PaletteCopy) {
         m_PaletteCopy = new uint32_t[256];
         std::memcpy(m_PaletteCopy, m_Palette->entries, sizeof m_Palette->entries);
@@ -143,10 +156,12 @@ void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
 int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
     if (m_LockCount > 0) {
         // Pixels written through a nested lock can no more be reloaded than through the first.
-        if ((mode & LOCK_WRITE) && !IsStatic()) MarkStatic();
+        if ((mode & LOCK_WRITE) && !IsStatic())
+            MarkStatic();
         return AddLock(record, mode);
     }
-    if (!m_Width || !m_Height || !m_BytesPerPixel) return 0;
+    if (!m_Width || !m_Height || !m_BytesPerPixel)
+        return 0;
     const uint8_t before = m_LockState;
     m_LockState |= uint8_t(mode & LOCK_READWRITE);
     g_TextureCache.TouchTexture(this);
@@ -154,8 +169,10 @@ int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
         m_LockState = before & LOCKSTATE_NEEDS_PREPARE;
         return 0;
     }
-    if (m_LockState & LOCKSTATE_NEEDS_PREPARE) PrepareImage();
-    if (m_LockState & LOCK_WRITE) MarkStatic();
+    if (m_LockState & LOCKSTATE_NEEDS_PREPARE)
+        PrepareImage();
+    if (m_LockState & LOCK_WRITE)
+        MarkStatic();
     FillLockRecord(record);
     m_LockCount = 1;
     return 1;
@@ -171,7 +188,8 @@ int32_t CMemoryTexture::AddLock(TextureLockRecord* record, int32_t mode) {
     m_LockState |= uint8_t(mode & LOCK_READWRITE);
     ++m_LockCount;
     FillLockRecord(record);
-    if (!m_Pixels) ReportWithInfo(ReportLockUncached);
+    if (!m_Pixels)
+        ReportWithInfo(ReportLockUncached);
     return 1;
 }
 
@@ -189,20 +207,24 @@ bool CMemoryTexture::CheckUnlock() {
 }
 
 void CMemoryTexture::Unlock() {
-    if (!CheckUnlock()) return;
+    if (!CheckUnlock())
+        return;
     if (--m_LockCount == 0) {
-        if (m_LockState & LOCK_WRITE) PrepareImage();
+        if (m_LockState & LOCK_WRITE)
+            PrepareImage();
         m_LockState &= LOCKSTATE_NEEDS_PREPARE;
     }
 }
 
 int32_t CMemoryTexture::LockImage(kvplat::VexImage* image) {
-    if (!Lock(nullptr, LOCK_READWRITE)) return 0;
+    if (!Lock(nullptr, LOCK_READWRITE))
+        return 0;
     if (!m_Pixels) {
         Unlock();
         return 0;
     }
-    if (image) DescribeImage(image->src);
+    if (image)
+        DescribeImage(image->src);
     return 1;
 }
 
@@ -211,7 +233,8 @@ void CMemoryTexture::UnlockImage() { Unlock(); }
 void CMemoryTexture::Prefetch() {}
 
 int32_t CMemoryTexture::DiscardImage() {
-    if (m_LockCount > 0 || IsStatic() || m_LoadState == LOADSTATE_MEMORY || !m_Pixels) return 0;
+    if (m_LockCount > 0 || IsStatic() || m_LoadState == LOADSTATE_MEMORY || !m_Pixels)
+        return 0;
     // Only pixels that go lose their pending preparation; kept ones still need it.
     m_LockState &= uint8_t(~LOCKSTATE_NEEDS_PREPARE);
     FreePixels();
@@ -225,15 +248,18 @@ int32_t CMemoryTexture::Create(int32_t width, int32_t height, uint32_t flags) {
     m_Palette = nullptr;
     DropPaletteCopy();
     FreePixels();
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return 0;
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+        return 0;
 
     flags = WithDefaultBlendMode(flags | TEXF_STATIC);
     m_Flags = flags;
     SetLayout(width, height, (flags & TEXF_PALETTIZED) != 0);
     uint32_t ramp[256];
     if (flags & TEXF_PALETTIZED)
-        for (uint32_t k = 0; k < 256; ++k) ramp[k] = 0xFF000000u + k * 0x010101u;
-    if (!AllocPixels(PixelBytes())) return 0;
+        for (uint32_t k = 0; k < 256; ++k)
+            ramp[k] = 0xFF000000u + k * 0x010101u;
+    if (!AllocPixels(PixelBytes()))
+        return 0;
     std::memset(m_Pixels, 0, PixelBytes());
     m_ColorKey = g_GlobalColorKey;
     if (flags & TEXF_PALETTIZED) {
@@ -256,7 +282,8 @@ int32_t CMemoryTexture::GetHeight() { return m_Height; }
 
 int32_t CMemoryTexture::SetPalette(const uint32_t* entries) {
     EnsureLoaded();
-    if (!m_Palette || !entries) return 0;
+    if (!m_Palette || !entries)
+        return 0;
     // The key is applied to a copy: the caller's table stays as it was.
     uint32_t keyed[256];
     std::memcpy(keyed, entries, sizeof keyed);
@@ -284,9 +311,11 @@ void CMemoryTexture::FreeImage() {
 }
 
 void CMemoryTexture::GetResourceInfo(char* buffer, size_t size) const {
-    if (!buffer || !size) return;
-    std::snprintf(buffer, size, "ResourceName %s HANDLE %.8llx\nImageOffset %d\nWidth %d Height %d", GetResourceName(),
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)), 0, int(m_Width), int(m_Height));
+    if (!buffer || !size)
+        return;
+    std::snprintf(buffer, size, "ResourceName %s HANDLE %.8llx\nImageOffset %d\nWidth %d Height %d",
+                  GetResourceName(), static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)), 0,
+                  int(m_Width), int(m_Height));
 }
 
 const char* CMemoryTexture::GetResourceName() const { return m_Stream ? m_Stream->GetName() : "(N/A)"; }
@@ -299,18 +328,23 @@ void CMemoryTexture::SetMipCount(int32_t count) {
 // ---- the offscreen buffer ----
 
 int32_t COffscreenBuffer::Lock(TextureLockRecord* record, int32_t mode) {
-    if (m_LockCount == 0 && (!m_Width || !m_Height || !m_BytesPerPixel || !m_Pixels)) return 0;
+    if (m_LockCount == 0 && (!m_Width || !m_Height || !m_BytesPerPixel || !m_Pixels))
+        return 0;
     return AddLock(record, mode);
 }
 
 void COffscreenBuffer::Unlock() {
-    if (!CheckUnlock()) return;
+    if (!CheckUnlock())
+        return;
     --m_LockCount;
 }
 
 int32_t COffscreenBuffer::Create(int32_t width, int32_t height, uint32_t flags) {
-    if (width < 32) width = 32;
-    if (height < 32) height = 32;
-    if (m_Pixels && width == m_Width && height == m_Height) return 1;
+    if (width < 32)
+        width = 32;
+    if (height < 32)
+        height = 32;
+    if (m_Pixels && width == m_Width && height == m_Height)
+        return 1;
     return CMemoryTexture::Create(width, height, flags);
 }

@@ -15,9 +15,9 @@ struct SharedPalette;
 
 // Texture flags.
 enum : uint32_t {
-    TEXF_TRANSPARENCY = 0x1,     // base bit; alone: opaque, source alpha ignored
-    TEXF_ALPHA = 0x3,            // alpha channel blended
-    TEXF_COLORKEY = 0x7,         // key colour transparent (also sets TEXF_ALPHAMASK)
+    TEXF_TRANSPARENCY = 0x1,  // base bit; alone: opaque, source alpha ignored
+    TEXF_ALPHA = 0x3,         // alpha channel blended
+    TEXF_COLORKEY = 0x7,      // key colour transparent (also sets TEXF_ALPHAMASK)
     TEXF_MIPMAPS = 0x8,
     TEXF_FILTER = 0x10,
     TEXF_PALETTIZED = 0x20,
@@ -26,8 +26,8 @@ enum : uint32_t {
     TEXF_DECODE_NOW = 0x10000,
     TEXF_KEEP_COLORKEY = 0x20000,
     TEXF_UNPLACEABLE = 0x100000,
-    TEXF_BLEND_SHIFT = 24,       // blend mode in the top byte: 1 normal .. 5 double multiply
-    TEXF_CHANGEABLE = 0x7018197, // the bits ChangeFlags may change
+    TEXF_BLEND_SHIFT = 24,        // blend mode in the top byte: 1 normal .. 5 double multiply
+    TEXF_CHANGEABLE = 0x7018197,  // the bits ChangeFlags may change
 };
 
 // Kinds; only kinds below 3 count in the memory counters.

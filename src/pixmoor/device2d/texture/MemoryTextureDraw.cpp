@@ -38,7 +38,9 @@ bool ClipForView(const SurfaceView& v, DodRect& r) {
     return !RectIsEmpty(r);
 }
 
-bool IsPalettized(const CMemoryTexture& t) { return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1; }
+bool IsPalettized(const CMemoryTexture& t) {
+    return (t.m_Flags & TEXF_PALETTIZED) != 0 || t.m_BytesPerPixel == 1;
+}
 
 // The destination half of a blit, line or fill record: the view's pixels and size.
 template <class Params> void DescribeDestination(const SurfaceView& v, Params& p) {
@@ -132,11 +134,16 @@ int32_t RoundCoordinate(float v) {
     return ClampToInt(int64_t(std::nearbyint(std::clamp(v, -2.0e9f, 2.0e9f))));
 }
 
-} // namespace
+}  // namespace
 
 SurfaceView ViewOfTexture(const CMemoryTexture& t) {
-    return SurfaceView{static_cast<uint8_t*>(t.m_Pixels), t.m_Pitch, t.m_Width, t.m_Height, t.m_BytesPerPixel,
-                       t.m_PixelFormat, IsPalettized(t)};
+    return SurfaceView{static_cast<uint8_t*>(t.m_Pixels),
+                       t.m_Pitch,
+                       t.m_Width,
+                       t.m_Height,
+                       t.m_BytesPerPixel,
+                       t.m_PixelFormat,
+                       IsPalettized(t)};
 }
 
 // ---- blits ----
@@ -218,7 +225,8 @@ int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32
 }
 
 void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                                            int32_t width, int32_t height, int32_t clipWidth, int32_t clipHeight) {
+                                            int32_t width, int32_t height, int32_t clipWidth,
+                                            int32_t clipHeight) {
     DrawBitmapRectAlphaMapOn(ViewOfTexture(*this), alphaMap, sx, sy, dx, dy, width, height, clipWidth,
                              clipHeight);
 }
@@ -227,7 +235,8 @@ void CMemoryTexture::CopyAllFromRenderSource(int32_t) { CopyAllFromRenderSourceO
 
 // ---- copies with conversion ----
 
-bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight) {
+bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
+                  int32_t destHeight) {
     if (r.dx < 0) {
         r.sx -= r.dx;
         r.width += r.dx;
@@ -267,12 +276,15 @@ int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx,
         return 0;
     }
     CopyRect r{sx, sy, dx, dy, width, height};
-    if (ClipCopyRect(r, image.src.width, image.src.height, m_Width, m_Height) && m_Pixels && image.src.pixels) {
-        image.src.pixels = static_cast<uint8_t*>(image.src.pixels) + r.sy * image.src.pitch + r.sx * image.src.bytesPerPixel;
+    if (ClipCopyRect(r, image.src.width, image.src.height, m_Width, m_Height) && m_Pixels &&
+        image.src.pixels) {
+        image.src.pixels =
+            static_cast<uint8_t*>(image.src.pixels) + r.sy * image.src.pitch + r.sx * image.src.bytesPerPixel;
         image.src.width = int32_t(r.width);
         image.src.height = int32_t(r.height);
-        image.dst.pixels = static_cast<uint8_t*>(m_Pixels) + size_t(r.dy) * m_Pitch + size_t(r.dx) * m_BytesPerPixel;
-        image.dst.palette = nullptr; // an 8-bit destination keeps its own (shared) palette
+        image.dst.pixels =
+            static_cast<uint8_t*>(m_Pixels) + size_t(r.dy) * m_Pitch + size_t(r.dx) * m_BytesPerPixel;
+        image.dst.palette = nullptr;  // an 8-bit destination keeps its own (shared) palette
         image.dst.width = int32_t(r.width);
         image.dst.height = int32_t(r.height);
         image.dst.bytesPerPixel = m_BytesPerPixel;

@@ -45,4 +45,5 @@ struct CopyRect {
 };
 // Cuts a copy to both pictures: negative positions on either side move the other side and
 // shorten the copy, the far edges are cut to each picture's size. False when nothing is left.
-bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight);
+bool ClipCopyRect(CopyRect& r, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
+                  int32_t destHeight);

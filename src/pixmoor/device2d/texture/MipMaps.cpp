@@ -8,7 +8,7 @@
 namespace {
 // Times a side halves down to 1, plus one; 0 for a zero side.
 uint32_t LevelsOf(uint32_t side) { return uint32_t(std::bit_width(side)); }
-} // namespace
+}  // namespace
 
 uint8_t ComputeMipCount(uint32_t width, uint32_t height, uint32_t flags, uint8_t maxMipCount) {
     uint32_t count = 1;

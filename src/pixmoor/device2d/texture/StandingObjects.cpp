@@ -13,15 +13,9 @@ CMemoryTexture* ResolveSurfaceHandle(intptr_t handle) {
     CMemoryTexture* surface = nullptr;
     switch (handle) {
     case -1:
-    case -4:
-        surface = g_OffscreenBuffer;
-        break;
-    case -2:
-        surface = GetActiveScreen();
-        break;
-    case -3:
-        surface = GetRenderSurface();
-        break;
+    case -4: surface = g_OffscreenBuffer; break;
+    case -2: surface = GetActiveScreen(); break;
+    case -3: surface = GetRenderSurface(); break;
     default:
         if (handle > 0)
             surface = reinterpret_cast<CMemoryTexture*>(handle);

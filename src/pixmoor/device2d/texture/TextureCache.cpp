@@ -12,11 +12,14 @@ CTextureCache::CTextureCache() {
     m_Tail.prev = &m_Head;
 }
 
-bool CTextureCache::IsLinked(const CMemoryTexture* texture) const { return texture && texture->m_CacheLink.next; }
+bool CTextureCache::IsLinked(const CMemoryTexture* texture) const {
+    return texture && texture->m_CacheLink.next;
+}
 
 void CTextureCache::Unlink(CMemoryTexture* texture) {
     TextureCacheLink& link = texture->m_CacheLink;
-    if (!link.next) return;
+    if (!link.next)
+        return;
     link.prev->next = link.next;
     link.next->prev = link.prev;
     link.next = link.prev = nullptr;
@@ -34,14 +37,16 @@ void CTextureCache::LinkBack(CMemoryTexture* texture) {
 }
 
 int32_t CTextureCache::AddTexture(CMemoryTexture* texture) {
-    if (!texture) return 0;
+    if (!texture)
+        return 0;
     Unlink(texture);
     LinkBack(texture);
     return 1;
 }
 
 void CTextureCache::RemoveTexture(CMemoryTexture* texture) {
-    if (!IsLinked(texture)) return;
+    if (!IsLinked(texture))
+        return;
     Unlink(texture);
     texture->DiscardImage();
 }
@@ -60,26 +65,32 @@ void CTextureCache::TouchTexture(CMemoryTexture* texture) {
 }
 
 void CTextureCache::Forget(CMemoryTexture* texture) {
-    if (!texture || texture == GetNullTexture()) return;
+    if (!texture || texture == GetNullTexture())
+        return;
     RemoveTexture(texture);
     CMemoryTexture* null = GetNullTexture();
-    if (m_Current3DTexture == texture) m_Current3DTexture = null;
+    if (m_Current3DTexture == texture)
+        m_Current3DTexture = null;
     DrawState& state = CurrentDrawState();
-    if (state.renderSource == texture) state.renderSource = null;
-    if (state.renderDest == texture) state.renderDest = null;
+    if (state.renderSource == texture)
+        state.renderSource = null;
+    if (state.renderDest == texture)
+        state.renderDest = null;
 }
 
 CMemoryTexture* CTextureCache::Front() const { return m_Count ? m_Head.next->owner : nullptr; }
 CMemoryTexture* CTextureCache::Back() const { return m_Count ? m_Tail.prev->owner : nullptr; }
 
 void CTextureCache::AddSystemMemory(int64_t delta) {
-    if (!delta) return;
+    if (!delta)
+        return;
     m_SystemMemory += delta;
     CMemoryWatchDialog::SetSystemMemory(m_SystemMemory);
 }
 
 void CTextureCache::AddCacheMemory(int64_t delta) {
-    if (!delta) return;
+    if (!delta)
+        return;
     m_CacheMemory += delta;
     CMemoryWatchDialog::SetCacheMemory(m_CacheMemory);
 }

@@ -11,7 +11,7 @@ constexpr PackImageType kImageTypes[kTexturePackImageTypes] = {
     {".bmp", false}, {".bmp", false}, {".tga", true}, {".jpg", false}, {".rgb", true},
 };
 constexpr uint32_t kAlphaFlags = 0x3;
-} // namespace
+}  // namespace
 
 const char* TexturePackExtension(uint32_t imageType) {
     return imageType < kTexturePackImageTypes ? kImageTypes[imageType].extension : nullptr;

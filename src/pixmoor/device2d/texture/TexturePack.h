@@ -29,7 +29,7 @@ uint32_t TranslateVersion0PackFlags(uint32_t packFlags);
 
 struct TexturePackEntry {
     uint32_t imageType = 0;
-    uint32_t dataOffset = 0;    // where the image file's bytes start in the pack
+    uint32_t dataOffset = 0;  // where the image file's bytes start in the pack
     uint32_t dataLength = 0;
     uint32_t textureFlags = 0;  // translated for version 0, alpha added for Targa and SGI
     int32_t textureId = -1;
@@ -37,18 +37,18 @@ struct TexturePackEntry {
 
 enum class TexturePackError {
     None,
-    NoHeader,          // shorter than the 4-byte header
-    EntryCutOff,       // an entry's 20-byte header reaches past the end
-    DataOutsideFile,   // an entry's data reaches past the end
+    NoHeader,         // shorter than the 4-byte header
+    EntryCutOff,      // an entry's 20-byte header reaches past the end
+    DataOutsideFile,  // an entry's data reaches past the end
 };
 
 struct TexturePackIndex {
     uint32_t version = 0;
-    uint32_t entryCount = 0;                  // as the header says
-    std::vector<TexturePackEntry> entries;    // the entries read, up to a damaged one
+    uint32_t entryCount = 0;                // as the header says
+    std::vector<TexturePackEntry> entries;  // the entries read, up to a damaged one
     TexturePackError error = TexturePackError::None;
-    uint32_t damagedEntry = 0;                // index of the entry the error was found at
-    int32_t damagedEntryId = -1;              // its texture id when its header was readable
+    uint32_t damagedEntry = 0;    // index of the entry the error was found at
+    int32_t damagedEntryId = -1;  // its texture id when its header was readable
 };
 
 // Walks the pack; true when every entry lies inside it. On a damaged pack the entries before

@@ -2,8 +2,8 @@
 
 #include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/core/MemoryWatch.h"
+#include "pixmoor/device2d/texture/HardwareTexture.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 
@@ -100,7 +100,9 @@ void CVideoTextureList::AddVideoMemory(int64_t delta) {
     CMemoryWatchDialog::SetVideoMemory(m_VideoMemory);
 }
 
-void CVideoTextureList::Select(CHardwareTextureBase* texture) { m_SelectedBlendMode = texture->GetBlendMode(); }
+void CVideoTextureList::Select(CHardwareTextureBase* texture) {
+    m_SelectedBlendMode = texture->GetBlendMode();
+}
 
 void CVideoTextureList::BindTexture3D(CMemoryTexture* texture) {
     CMemoryTexture* nullTexture = GetNullTexture();

@@ -31,10 +31,10 @@ private:
     CVideoTextureEntry* m_Next = nullptr;
     CVideoTextureEntry* m_Prev = nullptr;
     CVideoTextureList* m_Owner;
-    uint8_t m_Busy = 0;                   // set while attaching
+    uint8_t m_Busy = 0;  // set while attaching
     CHardwareTextureBase* m_Texture = nullptr;
-    bool m_Locked = false;                // the read lock was granted (an undecodable picture gets none)
-    int64_t m_ChainSize = 0;              // what was added to the video counter
+    bool m_Locked = false;    // the read lock was granted (an undecodable picture gets none)
+    int64_t m_ChainSize = 0;  // what was added to the video counter
 };
 
 class CVideoTextureList {
