@@ -70,8 +70,13 @@ bool EncodeCanvas(const Canvas8& canvas, int formatCode, std::vector<uint8_t>& o
     kvplat::VexImage image;
     kvplat::VexInit(&image);
     std::array<uint32_t, 256> palette = canvas.Palette();
-    image.src = {const_cast<uint8_t*>(canvas.Pixels().data()), palette.data(), canvas.Width(), canvas.Height(), 1,
-                 kvplat::kPixFmtPal8, canvas.Width()};
+    image.src = {const_cast<uint8_t*>(canvas.Pixels().data()),
+                 palette.data(),
+                 canvas.Width(),
+                 canvas.Height(),
+                 1,
+                 kvplat::kPixFmtPal8,
+                 canvas.Width()};
     const bool ok = kvplat::VexSaveBitmapToMemory(&image, formatCode, out);
     if (!ok)
         error = kvplat::VexGetLastError();
@@ -81,8 +86,13 @@ bool EncodeCanvas(const Canvas8& canvas, int formatCode, std::vector<uint8_t>& o
 bool EncodeCanvas(const Canvas32& canvas, int formatCode, std::vector<uint8_t>& out, std::string& error) {
     kvplat::VexImage image;
     kvplat::VexInit(&image);
-    image.src = {const_cast<uint32_t*>(canvas.Pixels().data()), nullptr, canvas.Width(), canvas.Height(), 4,
-                 kvplat::kPixFmtARGB32, canvas.Width() * 4};
+    image.src = {const_cast<uint32_t*>(canvas.Pixels().data()),
+                 nullptr,
+                 canvas.Width(),
+                 canvas.Height(),
+                 4,
+                 kvplat::kPixFmtARGB32,
+                 canvas.Width() * 4};
     const bool ok = kvplat::VexSaveBitmapToMemory(&image, formatCode, out);
     if (!ok)
         error = kvplat::VexGetLastError();
@@ -209,14 +219,14 @@ template <typename C> void Bevel(C& c, Rect r, int width, typename C::Pixel ligh
     }
 }
 
-#define KV_CANVAS_PRIMITIVES(C)                                                                      \
-    template void FillRect<C>(C&, Rect, C::Pixel);                                                   \
-    template void OutlineRect<C>(C&, Rect, C::Pixel);                                                \
-    template void DrawLine<C>(C&, Point, Point, C::Pixel);                                           \
-    template void FillPolygon<C>(C&, const std::vector<Point>&, C::Pixel);                           \
-    template void OutlinePolygon<C>(C&, const std::vector<Point>&, C::Pixel);                        \
-    template void FillCircle<C>(C&, Point, int, C::Pixel);                                           \
-    template void OutlineCircle<C>(C&, Point, int, C::Pixel);                                        \
+#define KV_CANVAS_PRIMITIVES(C)                                                                              \
+    template void FillRect<C>(C&, Rect, C::Pixel);                                                           \
+    template void OutlineRect<C>(C&, Rect, C::Pixel);                                                        \
+    template void DrawLine<C>(C&, Point, Point, C::Pixel);                                                   \
+    template void FillPolygon<C>(C&, const std::vector<Point>&, C::Pixel);                                   \
+    template void OutlinePolygon<C>(C&, const std::vector<Point>&, C::Pixel);                                \
+    template void FillCircle<C>(C&, Point, int, C::Pixel);                                                   \
+    template void OutlineCircle<C>(C&, Point, int, C::Pixel);                                                \
     template void Bevel<C>(C&, Rect, int, C::Pixel, C::Pixel);
 KV_CANVAS_PRIMITIVES(Canvas8)
 KV_CANVAS_PRIMITIVES(Canvas32)
@@ -266,8 +276,8 @@ void Outline(Canvas32& c, uint32_t color) {
         for (int x = 0; x < c.Width(); ++x) {
             if ((before.Get(x, y) >> 24) != 0)
                 continue;
-            if ((before.Get(x - 1, y) >> 24) || (before.Get(x + 1, y) >> 24) || (before.Get(x, y - 1) >> 24) ||
-                (before.Get(x, y + 1) >> 24))
+            if ((before.Get(x - 1, y) >> 24) || (before.Get(x + 1, y) >> 24) ||
+                (before.Get(x, y - 1) >> 24) || (before.Get(x, y + 1) >> 24))
                 c.Plot(x, y, color);
         }
 }

@@ -70,7 +70,8 @@ std::vector<std::string> PreviousFiles(const fs::path& outDir) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string sha, size, name;
-        if (fields >> sha >> size && std::getline(fields >> std::ws, name) && name.find(':') == std::string::npos)
+        if (fields >> sha >> size && std::getline(fields >> std::ws, name) &&
+            name.find(':') == std::string::npos)
             names.push_back(name);
     }
     return names;
@@ -95,7 +96,7 @@ bool OutputSet::Add(const std::string& name, std::vector<uint8_t> data, std::str
     const std::string folded = Fold(name);
     auto [it, added] = m_folded.emplace(folded, name);
     if (!added) {
-        why = "output '" + name + "' clashes with '" + it->second + "' (names ignore case and separator)";
+        why = "outputs '" + it->second + "' and '" + name + "' differ only in letter case or separator";
         return false;
     }
     m_files.emplace(name, std::move(data));

@@ -81,7 +81,8 @@ bool LoadTextureTable(BuildContext& ctx, SourceError& error) {
             line.pop_back();
         const size_t hash = line.find('#');
         std::istringstream fields(line.substr(0, hash));
-        std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields),
+                                   std::istream_iterator<std::string>()};
         if (f.empty())
             continue;
         if (f.size() != 6)
@@ -104,7 +105,8 @@ bool LoadTextureTable(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, lineNo, "unknown recipe '" + t.recipe + "'");
         if (auto [it, added] = idLines.emplace(t.id, lineNo); !added)
             return error.Set(shown, lineNo,
-                             "texture id " + f[0] + " given twice (first at line " + std::to_string(it->second) + ")");
+                             "texture id " + f[0] + " given twice (first at line " +
+                                 std::to_string(it->second) + ")");
         if (auto [it, added] = ctx.textures.emplace(t.name, t); !added)
             return error.Set(shown, lineNo,
                              "texture name " + t.name + " given twice (first at line " +
@@ -113,7 +115,8 @@ bool LoadTextureTable(BuildContext& ctx, SourceError& error) {
     return true;
 }
 
-bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png, std::string& why) {
+bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png,
+                 std::string& why) {
     Picture picture;
     if (!DrawRecipe(tex, picture, why))
         return false;
@@ -130,8 +133,10 @@ bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vecto
         return (why = "file '" + tex.file + "' is neither .tga nor .bmp", false);
     }
     if (picture.c8)
-        return EncodeCanvas(*picture.c8, code, file, why) && EncodeCanvas(*picture.c8, kvplat::kVexSavePng, png, why);
-    return EncodeCanvas(*picture.c32, code, file, why) && EncodeCanvas(*picture.c32, kvplat::kVexSavePng, png, why);
+        return EncodeCanvas(*picture.c8, code, file, why) &&
+               EncodeCanvas(*picture.c8, kvplat::kVexSavePng, png, why);
+    return EncodeCanvas(*picture.c32, code, file, why) &&
+           EncodeCanvas(*picture.c32, kvplat::kVexSavePng, png, why);
 }
 
 bool StageArt(BuildContext& ctx, SourceError& error) {
@@ -161,7 +166,8 @@ bool StageArt(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, tex->line, ini.Error());
     }
     std::string why;
-    if (!ctx.outputs.Add("scripts/tex_gen.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
+    if (!ctx.outputs.Add("scripts/tex_gen.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),
+                         why))
         return error.Set(shown, 0, why);
     return true;
 }

@@ -17,6 +17,7 @@ bool StageScripts(BuildContext& ctx, SourceError& error);
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
 // Draws one texture and encodes it by its file's extension; the review picture as PNG.
-bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png, std::string& why);
+bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png,
+                 std::string& why);
 // The recipes' names, sorted.
 std::vector<std::string> RecipeNames();

@@ -22,7 +22,8 @@ std::string Trim(const std::string& s) {
 std::string Flag(bool on) { return on ? "true" : "false"; }
 
 std::string Quad(const Rect& r) {
-    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h);
+    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
+           std::to_string(r.h);
 }
 }  // namespace
 
@@ -72,15 +73,18 @@ bool IsImageFileName(const std::string& name) {
 }
 
 bool EmitTex(IniWriter& ini, const TexSection& tex) {
-    bool ok = ini.Section("TEX" + std::to_string(tex.id)) && ini.Key("TextureFile", tex.file) &&
-              ini.Key("UseAlpha", Flag(tex.useAlpha)) && ini.Key("UseColorKey", Flag(tex.useColorKey)) &&
-              (!tex.useColorKey || ini.Key("ColorKey", "0x" + [&] {
-                   char buf[16];
-                   std::snprintf(buf, sizeof buf, "%06X", tex.colorKey);
-                   return std::string(buf);
-               }())) &&
-              ini.Key("UseFiltering", Flag(tex.filtering)) && ini.Key("BlendMode", tex.blendMode) &&
-              ini.Key("Count", std::to_string(tex.rects.size()));
+    bool ok =
+        ini.Section("TEX" + std::to_string(tex.id)) && ini.Key("TextureFile", tex.file) &&
+        ini.Key("UseAlpha", Flag(tex.useAlpha)) && ini.Key("UseColorKey", Flag(tex.useColorKey)) &&
+        (!tex.useColorKey || ini.Key(
+                                 "ColorKey", "0x" +
+                                                 [&] {
+                                                     char buf[16];
+                                                     std::snprintf(buf, sizeof buf, "%06X", tex.colorKey);
+                                                     return std::string(buf);
+                                                 }())) &&
+        ini.Key("UseFiltering", Flag(tex.filtering)) && ini.Key("BlendMode", tex.blendMode) &&
+        ini.Key("Count", std::to_string(tex.rects.size()));
     for (size_t i = 0; ok && i < tex.rects.size(); ++i)
         ok = ini.Key("OffsetNSize" + std::to_string(i), Quad(tex.rects[i]));
     return ok;
@@ -97,7 +101,8 @@ bool EmitTexList(IniWriter& ini, int listId, const std::vector<int>& ids) {
 bool EmitTexCol(IniWriter& ini, const TexColSection& col) {
     if (col.masks.empty())
         return ini.Fail("TEXCOL" + std::to_string(col.index) + " has no sets");
-    if (!ini.Section("TEXCOL" + std::to_string(col.index)) || !ini.Key("Count", std::to_string(col.masks.size())) ||
+    if (!ini.Section("TEXCOL" + std::to_string(col.index)) ||
+        !ini.Key("Count", std::to_string(col.masks.size())) ||
         !ini.Key("UseAlpha", col.useAlpha ? "1" : "0") || !ini.Key("UseColorKey", "0") ||
         !ini.Key("UseFiltering", col.filtering ? "1" : "0"))
         return false;
@@ -127,14 +132,16 @@ bool EmitTimer(IniWriter& ini, const TimerSection& timer) {
 bool EmitAnim(IniWriter& ini, const AnimSection& anim) {
     if (anim.timerFile.empty() || anim.sets.empty())
         return ini.Fail("ANIM" + std::to_string(anim.index) + " needs frame sets and a named timer file");
-    bool ok = ini.Section("ANIM" + std::to_string(anim.index)) && ini.Key("Count", std::to_string(anim.sets.size()));
+    bool ok = ini.Section("ANIM" + std::to_string(anim.index)) &&
+              ini.Key("Count", std::to_string(anim.sets.size()));
     for (size_t s = 0; ok && s < anim.sets.size(); ++s) {
         std::string parts;
         for (const AnimPart& p : anim.sets[s]) {
             if (!parts.empty())
                 parts += ", ";
-            parts += std::to_string(p.texId) + " " + std::to_string(p.rect) + " " + std::to_string(p.x) + " " +
-                     std::to_string(p.y) + " 0 " + std::to_string(p.w) + " " + std::to_string(p.h) + " 0";
+            parts += std::to_string(p.texId) + " " + std::to_string(p.rect) + " " + std::to_string(p.x) +
+                     " " + std::to_string(p.y) + " 0 " + std::to_string(p.w) + " " + std::to_string(p.h) +
+                     " 0";
         }
         ok = ini.Key("FrameCount" + std::to_string(s), std::to_string(anim.sets[s].size())) &&
              ini.Key("Frame" + std::to_string(s), parts);
@@ -146,7 +153,8 @@ bool EmitAnim(IniWriter& ini, const AnimSection& anim) {
 
 bool EmitMotion(IniWriter& ini, const MotionSection& motion) {
     if (motion.timerFile.empty() || motion.wayPoints.empty())
-        return ini.Fail("MOTION2D" + std::to_string(motion.index) + " needs way points and a named timer file");
+        return ini.Fail("MOTION2D" + std::to_string(motion.index) +
+                        " needs way points and a named timer file");
     std::string points;
     for (const auto& p : motion.wayPoints)
         points += (points.empty() ? "" : " ") + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
@@ -211,7 +219,8 @@ bool ExpandIniTemplate(const std::string& fileName, const std::string& text, con
                 return error.Set(fileName, lineNo, "key outside a section");
             const std::string key = Lower(Trim(t.substr(0, eq)));
             if (key.empty() || !keys.insert(key).second)
-                return error.Set(fileName, lineNo, "key '" + Trim(t.substr(0, eq)) + "' given twice in its section");
+                return error.Set(fileName, lineNo,
+                                 "key '" + Trim(t.substr(0, eq)) + "' given twice in its section");
         }
         if (filled.size() > kIniMaxLine)
             return error.Set(fileName, lineNo, "line longer than 1023 bytes");

@@ -85,7 +85,9 @@ void ContactSheet(const TextureEntry& tex, Picture& out) {
     {
         const Rect r = cell(7);
         OutlinePolygon(c,
-                       {{r.x + 2, r.y + r.h / 2}, {r.x + r.w / 2, r.y + 2}, {r.x + r.w - 3, r.y + r.h / 2},
+                       {{r.x + 2, r.y + r.h / 2},
+                        {r.x + r.w / 2, r.y + 2},
+                        {r.x + r.w - 3, r.y + r.h / 2},
                         {r.x + r.w / 2, r.y + r.h - 3}},
                        kInk);
         OutlineRect(c, {r.x + r.w / 4, r.y + r.h / 4, r.w / 2, r.h / 2}, kBrick);
