@@ -66,7 +66,8 @@ TEST_F(DataArchiveTest, StoredAndDeflatedEntriesReadBack) {
     fs::current_path(m_dir);
     const std::string text = std::string(3000, 'a') + "end";
     for (bool deflate : {false, true}) {
-        const std::vector<uint8_t> zip = ZipOfTexts({{"Scripts/Screen.ini", text}, {"one.txt", "1"}}, deflate);
+        const std::vector<uint8_t> zip =
+            ZipOfTexts({{"Scripts/Screen.ini", text}, {"one.txt", "1"}}, deflate);
         ASSERT_FALSE(zip.empty());
         EXPECT_EQ(zip.size() < text.size(), deflate);
         std::ofstream("kvarch0_eng_demo.cpr", std::ios::binary)
@@ -113,8 +114,8 @@ TEST(CprNames, UnsafeNamesAreRefusedByTheWriterAndThePacker) {
     const fs::path dir = fs::temp_directory_path() / ("kv_cprnames_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     ASSERT_TRUE(WriteTextFiles(dir / "in", {{"Read.me", "1"}, {"read.ME", "2"}}));
-    const std::string cmd =
-        std::string(KV_CPRPACK) + " " + (dir / "in").string() + " " + (dir / "x.cpr").string() + " 2>/dev/null";
+    const std::string cmd = std::string(KV_CPRPACK) + " " + (dir / "in").string() + " " +
+                            (dir / "x.cpr").string() + " 2>/dev/null";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     EXPECT_FALSE(fs::exists(dir / "x.cpr"));
     fs::remove_all(dir);

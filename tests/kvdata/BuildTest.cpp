@@ -41,7 +41,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
         archived += inArchive != packed.end();
     }
-    EXPECT_EQ(archived, 3u);  // the kit's pictures
+    EXPECT_EQ(archived, 3u);                     // the kit's pictures
     EXPECT_EQ(packed.size(), loose.size() + 1);  // and the archive itself
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
@@ -56,7 +56,9 @@ TEST_F(DataBuildTest, RebuildKeepsUnchangedFilesThePlayersFilesAndDropsWhatIsNoL
     fs::last_write_time(out / "gl.cfg", old);
     fs::last_write_time(out / kArchiveGraphics, old);
     // The player's files: settings, a save, a screenshot, and a save the data also ships.
-    ASSERT_TRUE(WriteTextFiles(out, {{"KV.CFG", "player"}, {"save/Ein", "game"}, {"grabs/shot1.bmp", "x"},
+    ASSERT_TRUE(WriteTextFiles(out, {{"KV.CFG", "player"},
+                                     {"save/Ein", "game"},
+                                     {"grabs/shot1.bmp", "x"},
                                      {"save/.keep", "the player's now"}}));
     const fs::path data = CopyOfData(KV_DATA_DIR);
     ASSERT_TRUE(WriteTextFiles(data / "game", {{"KV.CFG", "shipped default"}}));
@@ -87,13 +89,18 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         {"art/textures.txt", "9000 kit/a art/a.tga no-such 8x8 1\n", "textures.txt:1: unknown recipe"},
         {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8 1\n9000 kit/b art/b.tga kit-button 8x8 1\n",
          "textures.txt:2: texture id 9000 given twice (first at line 1)"},
-        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8 1\n9001 kit/b ART\\A.tga kit-button 8x8 1\n",
+        {"art/textures.txt",
+         "9000 kit/a art/a.tga kit-button 8x8 1\n9001 kit/b ART\\A.tga kit-button 8x8 1\n",
          "differ only in letter case or separator"},
-        {"art/textures.txt", "9000 kit/a ../a.tga kit-button 8x8 1\n", "textures.txt:1: entry name with '..'"},
-        {"art/textures.txt", "9000 kit/a /tmp/a.tga kit-button 8x8 1\n", "textures.txt:1: absolute entry name"},
+        {"art/textures.txt", "9000 kit/a ../a.tga kit-button 8x8 1\n",
+         "textures.txt:1: entry name with '..'"},
+        {"art/textures.txt", "9000 kit/a /tmp/a.tga kit-button 8x8 1\n",
+         "textures.txt:1: absolute entry name"},
         {"art/textures.txt", "9000 kit/a art/a.png kit-button 8x8 1\n", "neither .tga nor .bmp"},
-        {"scripts/kit.ini.in", "[A]\nX = ${tex:kit/missing}\n", "kit.ini.in:2: placeholder '${tex:kit/missing}'"},
-        {"scripts/kit.ini.in", "[A]\nX = ${colour:kit/a}\n", "kit.ini.in:2: placeholder '${colour:kit/a}': unknown"},
+        {"scripts/kit.ini.in", "[A]\nX = ${tex:kit/missing}\n",
+         "kit.ini.in:2: placeholder '${tex:kit/missing}'"},
+        {"scripts/kit.ini.in", "[A]\nX = ${colour:kit/a}\n",
+         "kit.ini.in:2: placeholder '${colour:kit/a}': unknown"},
         {"scripts/kit.ini.in", "[A]\nX = ${tex:kit/a\n", "kit.ini.in:2: placeholder without '}'"},
         {"scripts/kit.ini.in", "[A]\nX = 1\nx = 2\n", "kit.ini.in:3: key 'x' given twice"},
         {"scripts/kit.ini.in", "[A]\njust words\n", "kit.ini.in:2: malformed line"},
@@ -121,5 +128,6 @@ TEST_F(DataBuildTest, ToolExitsNonZeroOnABadSource) {
     ASSERT_TRUE(WriteTextFiles(data, {{"scripts/kit.ini.in", "[A]\nX = ${tex:nothing}\n"}}));
     const std::string cmd = std::string(KV_KVDATA) + " check --data " + data.string() + " 2>/dev/null";
     EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(std::system((std::string(KV_KVDATA) + " check --data " + KV_DATA_DIR + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system((std::string(KV_KVDATA) + " check --data " + KV_DATA_DIR + " >/dev/null").c_str()),
+              0);
 }

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 using namespace kvplat;
 
 namespace {
-std::string Sha(const std::string& s) { return Sha256Hex(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+std::string Sha(const std::string& s) {
+    return Sha256Hex(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 bool Decode(const char* name, const std::vector<uint8_t>& bytes, DecodedImage& out) {
     std::string error;
@@ -30,7 +32,8 @@ TEST(Sha256, KnownDigests) {
     // 56 bytes: the length needs a second padding block.
     EXPECT_EQ(Sha("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(Sha(std::string(1000, 'a')), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+    EXPECT_EQ(Sha(std::string(1000, 'a')),
+              "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
 }
 
 TEST(KitImages, RoundTripThroughTheImageLayer) {
