@@ -106,6 +106,14 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         {"scripts/kit.ini.in", "[A]\njust words\n", "kit.ini.in:2: malformed line"},
         {"scripts/kit.ini.in", "X = 1\n", "kit.ini.in:1: key outside a section"},
         {"scripts/kit.ini.in", "[A]\nX = ${rect:kit/a/1}\n", "has no frame 1"},
+        {"scripts/kit.ini.in", "[ANIM3]\nCount = 1\nTimerIDs = 0\n[B]\n",
+         "kit.ini.in:1: [anim3] must name its timer"},
+        {"scripts/kit.ini.in", "[TEXCOL1]\nCount = 2\nFileMask0 = ./art/a*.tga\n",
+         "kit.ini.in:1: [texcol1] FileMask1 must name image files"},
+        {"scripts/kit.ini.in", "[TEXCOL1]\nCount = 1\nFileMask0 = ./scripts/default.ini\n",
+         "FileMask0 must name"},
+        {"scripts/kit.ini.in", "[TEXLIST2]\nCount = 1\nFiles = ./scripts/other.ini\nIDs = 1\n",
+         "[texlist2] Files must be ./scripts/tex_gen.ini"},
         {"scripts/kit.ini.in", "[A]\nX = " + std::string(1100, 'v') + "\n", "longer than 1023"},
     };
     const fs::path out = m_dir / "game";

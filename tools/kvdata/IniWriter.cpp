@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::string Lower(std::string s) {
@@ -165,10 +166,48 @@ bool EmitMotion(IniWriter& ini, const MotionSection& motion) {
            ini.Key("AutoStart", motion.autoStart ? "1" : "0") && ini.Key("Loop", motion.loop ? "1" : "0");
 }
 
+namespace {
+bool HasPrefixNumber(const std::string& lowerSection, const char* prefix) {
+    const std::string p = prefix;
+    return lowerSection.size() > p.size() && lowerSection.compare(0, p.size(), p) == 0 &&
+           lowerSection.find_first_not_of("0123456789", p.size()) == std::string::npos;
+}
+
+// The sections whose reader defaults would name a file that is no file: an animation names its
+// timer, a collection gives every mask and each matches pictures, a texture list names the one
+// file of TEX sections.
+bool CheckSection(const std::string& fileName, const std::string& section, int line,
+                  const std::map<std::string, std::string>& keys, SourceError& error) {
+    const auto has = [&](const char* k) { return keys.count(k) != 0; };
+    if (HasPrefixNumber(section, "anim")) {
+        if (!has("timercount") || !has("timers") || !has("timerids"))
+            return error.Set(fileName, line,
+                             "[" + section + "] must name its timer (TimerCount, Timers, TimerIDs)");
+    } else if (HasPrefixNumber(section, "texcol")) {
+        const auto count = keys.find("count");
+        const int n = count == keys.end() ? 0 : std::atoi(count->second.c_str());
+        for (int i = 0; i < n; ++i) {
+            const auto mask = keys.find("filemask" + std::to_string(i));
+            if (mask == keys.end() || !IsImageFileName(mask->second))
+                return error.Set(fileName, line,
+                                 "[" + section + "] FileMask" + std::to_string(i) + " must name image files");
+        }
+    } else if (HasPrefixNumber(section, "texlist")) {
+        const auto files = keys.find("files");
+        if (files == keys.end() || files->second != kTexGenIni)
+            return error.Set(fileName, line, "[" + section + "] Files must be " + kTexGenIni);
+    }
+    return true;
+}
+}  // namespace
+
 bool ExpandIniTemplate(const std::string& fileName, const std::string& text, const PlaceholderFn& fill,
                        std::string& out, SourceError& error) {
     out.clear();
-    std::set<std::string> sections, keys;
+    std::set<std::string> sections;
+    std::map<std::string, std::string> keys;  // of the current section, lower-case, with values
+    std::string section;
+    int sectionLine = 0;
     bool inSection = false;
     int lineNo = 0;
     size_t pos = 0;
@@ -207,9 +246,13 @@ bool ExpandIniTemplate(const std::string& fileName, const std::string& text, con
         } else if (t[0] == '[') {
             if (t.back() != ']' || t.size() < 3)
                 return error.Set(fileName, lineNo, "malformed section header");
-            if (!sections.insert(Lower(Trim(t.substr(1, t.size() - 2)))).second)
+            if (inSection && !CheckSection(fileName, section, sectionLine, keys, error))
+                return false;
+            section = Lower(Trim(t.substr(1, t.size() - 2)));
+            if (!sections.insert(section).second)
                 return error.Set(fileName, lineNo, "section " + t + " given twice");
             keys.clear();
+            sectionLine = lineNo;
             inSection = true;
         } else {
             const size_t eq = t.find('=');
@@ -218,7 +261,7 @@ bool ExpandIniTemplate(const std::string& fileName, const std::string& text, con
             if (!inSection)
                 return error.Set(fileName, lineNo, "key outside a section");
             const std::string key = Lower(Trim(t.substr(0, eq)));
-            if (key.empty() || !keys.insert(key).second)
+            if (key.empty() || !keys.emplace(key, Trim(t.substr(eq + 1))).second)
                 return error.Set(fileName, lineNo,
                                  "key '" + Trim(t.substr(0, eq)) + "' given twice in its section");
         }
@@ -227,5 +270,5 @@ bool ExpandIniTemplate(const std::string& fileName, const std::string& text, con
         out += filled;
         out += "\r\n";
     }
-    return true;
+    return !inSection || CheckSection(fileName, section, sectionLine, keys, error);
 }
