@@ -170,12 +170,16 @@ template <typename C> void FillPolygon(C& c, const std::vector<Point>& points, t
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            // Pixels whose centre x + 0.5 lies in [left, right).
-            for (int x = 0; x < c.Width(); ++x) {
-                const int64_t centre = int64_t(x) * 1024 + 512;
-                if (centre >= crossings[i] && centre < crossings[i + 1])
-                    c.Plot(x, y, color);
-            }
+            // Pixels whose centre x * 1024 + 512 lies in [left, right): the first x is
+            // ceil((left - 512) / 1024), the last one before ceil((right - 512) / 1024).
+            const auto firstAtOrAfter = [](int64_t at) {
+                const int64_t v = at - 512;
+                return v >= 0 ? (v + 1023) / 1024 : -((-v) / 1024);
+            };
+            const int64_t from = std::max<int64_t>(firstAtOrAfter(crossings[i]), 0);
+            const int64_t to = std::min<int64_t>(firstAtOrAfter(crossings[i + 1]), c.Width());
+            for (int64_t x = from; x < to; ++x)
+                c.Plot(static_cast<int>(x), y, color);
         }
     }
 }
