@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -167,4 +169,12 @@ bool BuildCprArchive(const std::vector<CprInput>& unsortedInputs, bool allowDefl
     w.U32(static_cast<uint32_t>(cdStart));
     w.U16(0);
     return true;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }

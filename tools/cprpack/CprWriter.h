@@ -3,6 +3,7 @@
 // smaller when deflating is allowed), with a fixed time stamp so that the same files always give
 // the same archive.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,6 @@ bool CheckCprNames(const std::vector<CprInput>& inputs, std::string& error);
 
 // Whether this build can deflate (zlib present).
 bool CprCanDeflate();
+
+// A whole file's bytes; false when it cannot be read.
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& out);

@@ -6,44 +6,10 @@
 #include "common/Random.h"
 #include "platform/Image.h"
 
-Canvas8::Canvas8(int width, int height, uint8_t fill)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_pixels(size_t(m_width) * size_t(m_height), fill) {
-    m_palette.fill(0xFF000000);
-}
-
-uint8_t Canvas8::Get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return 0;
-    return m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
-}
-
-void Canvas8::Plot(int x, int y, uint8_t index) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return;
-    m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = index;
-}
-
-Canvas32::Canvas32(int width, int height, uint32_t fill)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_pixels(size_t(m_width) * size_t(m_height), fill) {}
-
-uint32_t Canvas32::Get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return 0;
-    return m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
-}
-
-void Canvas32::Plot(int x, int y, uint32_t argb) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-        return;
-    m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = argb;
-}
-
 void Canvas32::Blend(int x, int y, uint32_t argb) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+    if (!Inside(x, y))
         return;
-    uint32_t& d = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
+    uint32_t& d = m_pixels[Index(x, y)];
     const uint32_t sa = argb >> 24, da = d >> 24;
     // Result alpha and colour of "source over destination", in 0..255 steps.
     const uint32_t outA = sa + da * (255 - sa) / 255;

@@ -19,44 +19,50 @@ struct Rect {
     int h = 0;
 };
 
-class Canvas8 {
+// Pixels of one type, top row first; reads outside give 0, writes outside are dropped.
+template <typename T> class CanvasOf {
 public:
-    using Pixel = uint8_t;
-    Canvas8(int width, int height, uint8_t fill = 0);
+    using Pixel = T;
+    CanvasOf(int width, int height, T fill)
+        : m_width(width > 0 ? width : 0), m_height(height > 0 ? height : 0),
+          m_pixels(size_t(m_width) * size_t(m_height), fill) {}
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // Reads outside the canvas give 0; writes outside it are dropped.
-    uint8_t Get(int x, int y) const;
-    void Plot(int x, int y, uint8_t index);
-    std::array<uint32_t, 256>& Palette() { return m_palette; }
-    const std::array<uint32_t, 256>& Palette() const { return m_palette; }
-    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+    T Get(int x, int y) const { return Inside(x, y) ? m_pixels[Index(x, y)] : T(0); }
+    void Plot(int x, int y, T value) {
+        if (Inside(x, y))
+            m_pixels[Index(x, y)] = value;
+    }
+    const std::vector<T>& Pixels() const { return m_pixels; }
 
-private:
+protected:
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+    size_t Index(int x, int y) const { return size_t(y) * size_t(m_width) + size_t(x); }
+
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_pixels;
+    std::vector<T> m_pixels;
+};
+
+class Canvas8 : public CanvasOf<uint8_t> {
+public:
+    Canvas8(int width, int height, uint8_t fill = 0) : CanvasOf(width, height, fill) {
+        m_palette.fill(0xFF000000);
+    }
+    std::array<uint32_t, 256>& Palette() { return m_palette; }
+    const std::array<uint32_t, 256>& Palette() const { return m_palette; }
+
+private:
     std::array<uint32_t, 256> m_palette{};
 };
 
-class Canvas32 {
+class Canvas32 : public CanvasOf<uint32_t> {
 public:
-    using Pixel = uint32_t;
-    Canvas32(int width, int height, uint32_t fill = 0);
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    uint32_t Get(int x, int y) const;
-    void Plot(int x, int y, uint32_t argb);
+    Canvas32(int width, int height, uint32_t fill = 0) : CanvasOf(width, height, fill) {}
     // Draws the colour over the pixel by its alpha ("over" compositing, integer maths).
     void Blend(int x, int y, uint32_t argb);
-    const std::vector<uint32_t>& Pixels() const { return m_pixels; }
     // Copies another canvas in at (x, y), clipped.
     void Paste(const Canvas32& from, int x, int y);
-
-private:
-    int m_width;
-    int m_height;
-    std::vector<uint32_t> m_pixels;
 };
 
 // Encoding through the platform's image layer (formats of VexSaveBitmap); false with the

@@ -25,14 +25,6 @@ std::string Fold(const std::string& name) {
     return f;
 }
 
-bool ReadWhole(const fs::path& p, std::vector<uint8_t>& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool WriteWhole(const fs::path& p, const std::vector<uint8_t>& data) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -190,7 +182,7 @@ bool CommitBuild(const fs::path& outDir, const LaidOut& laid, std::string& error
         const bool exists = fs::exists(target, ec);
         if (exists && IsPlayerOwned(name))
             continue;
-        if (exists && ReadWhole(target, old) && old == *data)
+        if (exists && ReadFileBytes(target, old) && old == *data)
             continue;
         changed.push_back(name);
     }
