@@ -187,7 +187,14 @@ bool CommitBuild(const fs::path& outDir, const LaidOut& laid, std::string& error
         changed.push_back(name);
     }
 
-    const fs::path staging = outDir.parent_path() / ("." + outDir.filename().string() + ".staging");
+    // Beside the game folder, on the same file system (a trailing '/' names the same folder).
+    fs::path folder = fs::absolute(outDir).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    std::string stagingName = ".";
+    stagingName += folder.filename().string();
+    stagingName += ".staging";
+    const fs::path staging = folder.parent_path() / stagingName;
     fs::remove_all(staging, ec);
     for (const std::string& name : changed) {
         const fs::path p = staging / name;

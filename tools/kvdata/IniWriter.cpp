@@ -20,6 +20,17 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// Numbers separated by single blanks.
+std::string Join(const std::vector<int>& values) {
+    std::string out;
+    for (int v : values) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
 std::string Flag(bool on) { return on ? "true" : "false"; }
 
 std::string Quad(const Rect& r) {
@@ -92,9 +103,7 @@ bool EmitTex(IniWriter& ini, const TexSection& tex) {
 }
 
 bool EmitTexList(IniWriter& ini, int listId, const std::vector<int>& ids) {
-    std::string list;
-    for (int id : ids)
-        list += (list.empty() ? "" : " ") + std::to_string(id);
+    const std::string list = Join(ids);
     return ini.Section("TEXLIST" + std::to_string(listId)) && ini.Key("Count", std::to_string(ids.size())) &&
            ini.Key("Files", kTexGenIni) && ini.Key("IDs", list);
 }
@@ -121,9 +130,7 @@ bool EmitTexCol(IniWriter& ini, const TexColSection& col) {
 }
 
 bool EmitTimer(IniWriter& ini, const TimerSection& timer) {
-    std::string times;
-    for (int t : timer.timesMs)
-        times += (times.empty() ? "" : " ") + std::to_string(t);
+    const std::string times = Join(timer.timesMs);
     if (timer.timesMs.empty())
         return ini.Fail("TIMER" + std::to_string(timer.index) + " has no time points");
     return ini.Section("TIMER" + std::to_string(timer.index)) &&
@@ -156,10 +163,10 @@ bool EmitMotion(IniWriter& ini, const MotionSection& motion) {
     if (motion.timerFile.empty() || motion.wayPoints.empty())
         return ini.Fail("MOTION2D" + std::to_string(motion.index) +
                         " needs way points and a named timer file");
-    std::string points;
+    std::vector<int> coords;
     for (const auto& p : motion.wayPoints)
-        points += (points.empty() ? "" : " ") + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
-                  std::to_string(p[2]);
+        coords.insert(coords.end(), p.begin(), p.end());
+    const std::string points = Join(coords);
     return ini.Section("MOTION2D" + std::to_string(motion.index)) &&
            ini.Key("Count", std::to_string(motion.wayPoints.size())) && ini.Key("WayPoints", points) &&
            ini.Key("Timer", std::to_string(motion.timerId)) && ini.Key("TimerFile", motion.timerFile) &&

@@ -16,6 +16,13 @@ struct SourceError {
     std::string Text() const {
         if (file.empty())
             return what;
-        return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
+        std::string text = file;
+        if (line > 0) {
+            text += ':';
+            text += std::to_string(line);
+        }
+        text += ": ";
+        text += what;
+        return text;
     }
 };
