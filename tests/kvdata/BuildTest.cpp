@@ -73,6 +73,10 @@ TEST_F(DataBuildTest, RebuildKeepsUnchangedFilesThePlayersFilesAndDropsWhatIsNoL
     EXPECT_FALSE(fs::exists(out / kArchiveGraphics));
     EXPECT_TRUE(fs::exists(out / "art/kit/contact.tga"));
     EXPECT_FALSE(fs::exists(m_dir / ".game.staging"));
+    // Named with a trailing separator, the folder is the same and nothing is left inside it.
+    const auto loose = Snapshot(out);
+    ASSERT_EQ(Build(data, out.string() + "/", DataLayout::Loose), "");
+    EXPECT_EQ(Snapshot(out), loose);
 }
 
 TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFolderAsItWas) {
