@@ -9,10 +9,10 @@ using fields::Member;
 using fields::Wire;
 
 constexpr fields::Field<C> kLayout[] = {
-    Member<&C::m_link>(Wire::U16),       Member<&C::m_firstName>(Wire::U8),
-    Member<&C::m_familyName>(Wire::U8),  Member<&C::m_birthTick>(Wire::U32),
-    Member<&C::m_wage>(Wire::I32),       Member<&C::m_tavern>(Wire::U8),
-    Member<&C::m_skills>(Wire::U8),      Member<&C::m_word>(Wire::U16),
+    Member<&C::m_link>(Wire::U16),         Member<&C::m_firstName>(Wire::U8),
+    Member<&C::m_familyName>(Wire::U8),    Member<&C::m_birthTick>(Wire::U32),
+    Member<&C::m_wage>(Wire::I32),         Member<&C::m_tavern>(Wire::U8),
+    Member<&C::m_skills>(Wire::U8),        Member<&C::m_word>(Wire::U16),
     Member<&C::m_flag>(Wire::U8).AsBool(), Member<&C::m_reservedFor>(Wire::U8),
 };
 }  // namespace

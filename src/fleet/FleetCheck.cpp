@@ -84,7 +84,8 @@ private:
     }
 
     bool ConvoyList(uint16_t head, const char* name, bool freeList = false) {
-        const auto chain = IndexChain(head, m_convoys, [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; });
+        const auto chain =
+            IndexChain(head, m_convoys, [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; });
         if (!chain.Ends())
             return Fail(std::string(name) + " runs in a circle");
         for (uint16_t c : chain) {
