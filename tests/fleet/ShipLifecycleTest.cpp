@@ -103,8 +103,11 @@ TEST_F(SmallFleet, NewCaptainsServeNowhereAndCarryNoFiller) {
 
 // Every link of the fleet, to see that a second removal changes nothing.
 std::vector<uint16_t> AllLinks() {
-    std::vector<uint16_t> links = {g_Fleet.m_shipFreeHead, g_Fleet.m_portListHead, g_Fleet.m_seaListHead,
-                                   g_Fleet.m_captainFreeHead, g_World.GetTrader(0)->m_firstShip,
+    std::vector<uint16_t> links = {g_Fleet.m_shipFreeHead,
+                                   g_Fleet.m_portListHead,
+                                   g_Fleet.m_seaListHead,
+                                   g_Fleet.m_captainFreeHead,
+                                   g_World.GetTrader(0)->m_firstShip,
                                    g_Fleet.m_convoys[0].m_firstMember};
     for (const CShip& s : g_Fleet.m_ships)
         links.insert(links.end(), {s.m_nextInList, s.m_nextOfOwner, s.m_seaPrev, s.m_seaNext, s.m_state});
@@ -122,8 +125,10 @@ TEST_F(SmallFleet, RemovingAShipFromEachPlaceAndTwice) {
     const Place places[] = {
         {"port list", [this] { return m_port[0]; }, [] { return g_Fleet.m_portListHead; }},
         {"sea list", [this] { return m_sea[1]; }, [] { return g_Fleet.m_seaListHead; }},
-        {"construction list", [this] { return m_built; }, [] { return g_Towns[2].m_shipyard.constructionList; }},
-        {"convoy members", [this] { return m_members[0]; }, [] { return g_Fleet.m_convoys[0].m_firstMember; }},
+        {"construction list", [this] { return m_built; },
+         [] { return g_Towns[2].m_shipyard.constructionList; }},
+        {"convoy members", [this] { return m_members[0]; },
+         [] { return g_Fleet.m_convoys[0].m_firstMember; }},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
@@ -176,8 +181,8 @@ TEST_F(SmallFleet, ListCheckReportsEachDamage) {
     const Damage damages[] = {
         {"cycle", [](const auto& port, const auto&) { g_Fleet.m_ships[port[0]].m_nextInList = port[1]; },
          "circle"},
-        {"two lists",
-         [](const auto& port, const auto&) { g_Towns[9].m_shipyard.repairList = port[0]; }, "another list"},
+        {"two lists", [](const auto& port, const auto&) { g_Towns[9].m_shipyard.repairList = port[0]; },
+         "another list"},
         {"live ship freed", [](const auto& port, const auto&) { g_Fleet.m_shipFreeHead = port[1]; },
          "free list"},
         {"x order", [](const auto&, const auto& sea) { g_Fleet.m_ships[sea[0]].m_x = 900 << 16; }, "x order"},
