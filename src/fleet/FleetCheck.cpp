@@ -16,7 +16,7 @@ class ListCheck {
 public:
     explicit ListCheck(std::string* error)
         : m_error(error), m_ships(g_Fleet.GetShipCapacity()), m_convoys(g_Fleet.GetConvoyCapacity()),
-          m_shipList(m_ships, kNoList), m_shipOwner(m_ships, kNoList), m_convoyList(m_convoys, 0) {}
+          m_shipList(m_ships, 0), m_shipOwner(m_ships, kNoList), m_convoyList(m_convoys, 0) {}
 
     bool Run() {
         CFleet& f = g_Fleet;
@@ -69,32 +69,29 @@ private:
     }
 
     bool ShipList(uint16_t head, const char* name, bool freeList = false) {
-        const auto chain = g_Fleet.ShipChain(head, &CShip::m_nextInList);
-        if (!chain.Ends())
-            return Fail(std::string(name) + " runs in a circle");
-        for (uint16_t s : chain) {
-            if (m_shipList[s] != kNoList)
-                return Fail(std::string("a ship lies in ") + name + " and in another list");
-            m_shipList[s] = 1;
-            if (g_Fleet.m_ships[s].IsLive() == freeList)
-                return Fail(freeList ? "a live ship lies in the ship free list"
-                                     : std::string("a free ship lies in ") + name);
-        }
-        return true;
+        return OneList(g_Fleet.ShipChain(head, &CShip::m_nextInList), m_shipList, "ship", name, freeList,
+                       [](uint16_t i) { return g_Fleet.m_ships[i].IsLive(); });
     }
 
     bool ConvoyList(uint16_t head, const char* name, bool freeList = false) {
-        const auto chain =
-            IndexChain(head, m_convoys, [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; });
+        return OneList(IndexChain(head, m_convoys, [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; }),
+                       m_convoyList, "convoy", name, freeList,
+                       [](uint16_t i) { return g_Fleet.m_convoys[i].IsLive(); });
+    }
+
+    // A list ends, holds no entry of another list, and holds only free entries when it is a
+    // free list and only live ones otherwise.
+    template <class Chain, class IsLive>
+    bool OneList(const Chain& chain, std::vector<uint8_t>& marks, const char* what, const char* name,
+                 bool freeList, IsLive isLive) {
         if (!chain.Ends())
             return Fail(std::string(name) + " runs in a circle");
-        for (uint16_t c : chain) {
-            if (m_convoyList[c])
-                return Fail(std::string("a convoy lies in ") + name + " and in another list");
-            m_convoyList[c] = 1;
-            if (g_Fleet.m_convoys[c].IsLive() == freeList)
-                return Fail(freeList ? "a live convoy lies in the convoy free list"
-                                     : std::string("a free convoy lies in ") + name);
+        for (uint16_t i : chain) {
+            if (marks[i])
+                return Fail(std::string("a ") + what + " lies in " + name + " and in another list");
+            marks[i] = 1;
+            if (isLive(i) == freeList)
+                return Fail(std::string(freeList ? "a live " : "a free ") + what + " lies in " + name);
         }
         return true;
     }
@@ -163,7 +160,7 @@ private:
     std::string* m_error;
     uint16_t m_ships;
     uint16_t m_convoys;
-    std::vector<uint16_t> m_shipList;
+    std::vector<uint8_t> m_shipList;
     std::vector<uint16_t> m_shipOwner;
     std::vector<uint8_t> m_convoyList;
 };

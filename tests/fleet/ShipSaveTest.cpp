@@ -265,8 +265,8 @@ TEST(CaptainSave, TwentyBytesFieldByFieldAndTheFlagAsZeroOrOne) {
     std::vector<uint8_t> bytes;
     ByteWriter w(bytes);
     captain.Save(w);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x02, 0x01, 3, 4, 0x08, 0x07, 0x06, 0x05, 0xFE, 0xFF, 0xFF, 0xFF, 40,
-                                           100, 200, 250, 0x10, 0x09, 1, 21}));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x02, 0x01, 3,  4,   0x08, 0x07, 0x06, 0x05, 0xFE, 0xFF,
+                                           0xFF, 0xFF, 40, 100, 200,  250,  0x10, 0x09, 1,    21}));
     EXPECT_EQ(captain.GetSaveSize(), bytes.size());
 
     bytes[18] = 7;
