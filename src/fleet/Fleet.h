@@ -84,8 +84,8 @@ public:
     // Takes the ship out of every list it is in and frees its entry, captain and route.
     // Nothing happens for an index outside the pool; a ship already free is not freed again.
     void RemoveShip(uint16_t ship);
-    // A new captain entry serving nowhere yet (link none); kind 0 comes from a tavern's
-    // own list and is not offered there. None at the pool's cap.
+    // A new captain entry serving nowhere yet (link none); a captain of kind 0 gets no tavern
+    // byte, so no tavern offers him. None at the pool's cap.
     uint16_t CreateCaptain(int kind);
 
     // Puts a ship entry back (state 255, owned route freed).
