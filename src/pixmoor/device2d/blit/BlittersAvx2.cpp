@@ -105,9 +105,70 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
     }
 }
 
+// n 32-bit pixels, 32 bytes per step; the last step may overlap the one before.
+inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
+    const size_t bytes = 4 * size_t(n);
+    if (bytes < 32) {
+        if (bytes >= 16) {
+            blitvec::Store4(d, blitvec::Load4(s));
+            blitvec::Store4(d + bytes - 16, blitvec::Load4(s + bytes - 16));
+        } else {
+            for (size_t k = 0; k < bytes; k += 4)
+                StorePixel(d + k, LoadPixel(s + k));
+        }
+        return;
+    }
+    size_t k = 0;
+    for (; k + 32 <= bytes; k += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)));
+    if (k < bytes)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32)));
+}
+
+void KeyedRuns(const BlitJob& j) {
+    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+        CopySpan(j.dst + size_t(r) * j.dstPitch + 4 * size_t(x),
+                 j.src + size_t(r) * j.srcPitch + 4 * size_t(x), n);
+    });
+}
+
+// The blends of 32-bit sources on the spans: eight pixels per step, then four, then one.
+void BlendRuns(const BlitJob& j) {
+    const YBlend op8(j.key, j.color);
+    const blitvec::VBlend op4(j.key, j.color);
+    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+        uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
+        const uint8_t* s = j.src + size_t(r) * j.srcPitch + 4 * size_t(x);
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * size_t(i)));
+            __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * size_t(i));
+            _mm256_storeu_si256(dp, op8(sv, _mm256_loadu_si256(dp)));
+        }
+        for (; i + 4 <= n; i += 4)
+            blitvec::Store4(d + 4 * size_t(i),
+                            op4(blitvec::Load4(s + 4 * size_t(i)), blitvec::Load4(d + 4 * size_t(i))));
+        for (; i < n; ++i)
+            blitvec::Store1(d + 4 * size_t(i),
+                            op4(blitvec::Load1(s + 4 * size_t(i)), blitvec::Load1(d + 4 * size_t(i))));
+    });
+}
+
 }  // namespace
 
 #pragma GCC pop_options
+
+BlitKernel Avx2RunsKernel(BlitMode mode) {
+    switch (mode) {
+    case kBlitKeyed: return KeyedRuns;
+    case kBlitTintBlend:
+    case kBlitTint:
+    case kBlitAlphaBlend: return BlendRuns;
+    default: return nullptr;
+    }
+}
 
 BlitKernel Avx2BlitKernel(BlitMode mode) {
     using namespace blitvec;
