@@ -26,7 +26,8 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
 
 void KeyedRuns(const BlitJob& j) {
     ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
-        CopySpan(j.dst + size_t(r) * j.dstPitch + 4 * size_t(x), j.src + size_t(r) * j.srcPitch + 4 * size_t(x), n);
+        CopySpan(j.dst + size_t(r) * j.dstPitch + 4 * size_t(x),
+                 j.src + size_t(r) * j.srcPitch + 4 * size_t(x), n);
     });
 }
 

@@ -47,7 +47,8 @@ bool BuildKeyRunList(KeyRunList& out, const uint8_t* pixels, const uint32_t* pal
             out.spans.push_back(KeySpan{uint16_t(start), uint16_t(length)});
         };
         if (palette) {
-            RowSpans(width, [&](int32_t x) { return keyEntry[row[x]]; }, add);
+            RowSpans(
+                width, [&](int32_t x) { return keyEntry[row[x]]; }, add);
         } else {
             RowSpans(
                 width,

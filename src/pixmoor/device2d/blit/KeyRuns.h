@@ -22,7 +22,9 @@ struct KeyRunList {
     std::vector<uint32_t> rowFirst;  // height + 1 entries: row r's spans are [rowFirst[r], rowFirst[r + 1])
     std::vector<KeySpan> spans;
 
-    size_t Bytes() const { return rowFirst.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(KeySpan); }
+    size_t Bytes() const {
+        return rowFirst.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(KeySpan);
+    }
     bool Matches(const uint8_t* px, const uint32_t* pal, uint32_t pitchBytes, int32_t w, int32_t h,
                  uint32_t keyPixel) const {
         return px == pixels && pal == palette && pitchBytes == pitch && w == width && h == height &&

@@ -338,8 +338,9 @@ void CMemoryTexture::SetMipCount(int32_t count) {
 namespace {
 
 // All textures' key spans together stay below this; a texture's own below a quarter of its
-// pixel bytes (past that the spans are too short to gain anything).
+// pixel bytes and a little more (past that the spans are too short to gain anything).
 constexpr int64_t kKeyRunBudget = 8 << 20;
+constexpr int64_t kKeyRunAllowance = 64;
 
 }  // namespace
 
@@ -367,7 +368,8 @@ const KeyRunList* CMemoryTexture::KeyRunsForDraw(const TextureLockRecord& rec) {
         return m_KeyRunsRefused ? nullptr : m_KeyRuns.get();
     DropKeyRuns();
     const int64_t room = kKeyRunBudget - g_TextureCache.GetKeyRunMemory();
-    const size_t bound = size_t(std::max<int64_t>(0, std::min<int64_t>(room, int64_t(PixelBytes() / 4))));
+    const size_t bound =
+        size_t(std::max<int64_t>(0, std::min<int64_t>(room, int64_t(PixelBytes() / 4) + kKeyRunAllowance)));
     auto list = std::make_unique<KeyRunList>();
     if (!BuildKeyRunList(*list, pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, bound)) {
         // An empty list that remembers the picture it was refused for.
