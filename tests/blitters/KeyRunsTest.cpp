@@ -11,9 +11,9 @@ namespace {
 
 constexpr uint32_t kKey = 0x00ABCDEF;
 // The modes that draw from spans, and one that never does.
-constexpr int kRunModes[] = {kBlitKeyed,        kBlitTintBlend,        kBlitTint,        kBlitAlphaBlend,
-                             kBlitPaletteKeyed, kBlitPaletteTintBlend, kBlitPaletteTint, kBlitPaletteAlphaBlend,
-                             kBlitAdd};
+constexpr int kRunModes[] = {kBlitKeyed,       kBlitTintBlend,         kBlitTint,
+                             kBlitAlphaBlend,  kBlitPaletteKeyed,      kBlitPaletteTintBlend,
+                             kBlitPaletteTint, kBlitPaletteAlphaBlend, kBlitAdd};
 
 // A source of key runs and opaque runs of 1 to 9 pixels, with rows that are all key or
 // have no key, and pixels that are nearly the key (key colour at full alpha, another
@@ -23,7 +23,10 @@ Picture KeyedSource(int w, int h, bool eight, uint32_t seed) {
     Picture p(w, h, eight ? 1 : 4, (seed % 3) * 4);
     if (eight)
         for (int i = 0; i < 256; ++i)
-            p.palette[size_t(i)] = i % 7 == 0 ? kKey : i == 1 ? (kKey | 0xFF000000u) : i == 2 ? 0x00102030u : seq.Next();
+            p.palette[size_t(i)] = i % 7 == 0 ? kKey
+                                   : i == 1   ? (kKey | 0xFF000000u)
+                                   : i == 2   ? 0x00102030u
+                                              : seq.Next();
     for (int y = 0; y < h; ++y) {
         const bool allKey = y % 6 == 4, noKey = y % 6 == 1;
         bool key = (seq.Next() & 1) != 0;
@@ -38,7 +41,11 @@ Picture KeyedSource(int w, int h, bool eight, uint32_t seed) {
             if (eight)
                 p.SetIndex(x, y, isKey ? uint8_t(7 * (r % 36)) : uint8_t(r % 7 == 0 ? 1 + r % 6 : r));
             else
-                p.Set(x, y, isKey ? kKey : (r % 11 == 0 ? (kKey | 0xFF000000u) : r % 13 == 0 ? 0x00102030u : r));
+                p.Set(x, y,
+                      isKey ? kKey
+                            : (r % 11 == 0   ? (kKey | 0xFF000000u)
+                               : r % 13 == 0 ? 0x00102030u
+                                             : r));
         }
     }
     return p;
@@ -120,16 +127,16 @@ TEST_F(KeyRuns, SpansListTheNonKeyPixelsOfEachRow) {
 TEST_F(KeyRuns, SameAsPerPixelKernelsOnChosenPlacements) {
     // Source 37 x 9 into 61 x 19.
     const Placement table[] = {
-        {0, 0, 3, 2, 37, 9, false, 0, 0, 0, 0},      // whole source
-        {0, 0, -5, 4, 37, 9, false, 0, 0, 0, 0},     // cut by the picture's left edge
-        {4, 1, 30, 7, 20, 7, false, 0, 0, 0, 0},     // part of the source
-        {0, 0, 3, 2, 37, 9, true, 7, 3, 29, 8},      // clip window cuts spans on both sides
-        {0, 0, 10, -3, 37, 9, false, 0, 0, 0, 0},    // top rows above the picture
-        {0, 0, 10, 14, 37, 9, false, 0, 0, 0, 0},    // bottom rows below it
-        {0, 0, 40, 5, 37, 9, false, 0, 0, 0, 0},     // cut by the right edge
-        {2, 0, 0, 0, 37, 9, true, 10, 0, 11, 19},    // one column visible
-        {-3, -2, 5, 5, 37, 9, false, 0, 0, 0, 0},    // source rectangle starting outside it
-        {0, 0, 3, 2, 37, 9, true, 50, 15, 40, 10},   // empty clip window
+        {0, 0, 3, 2, 37, 9, false, 0, 0, 0, 0},     // whole source
+        {0, 0, -5, 4, 37, 9, false, 0, 0, 0, 0},    // cut by the picture's left edge
+        {4, 1, 30, 7, 20, 7, false, 0, 0, 0, 0},    // part of the source
+        {0, 0, 3, 2, 37, 9, true, 7, 3, 29, 8},     // clip window cuts spans on both sides
+        {0, 0, 10, -3, 37, 9, false, 0, 0, 0, 0},   // top rows above the picture
+        {0, 0, 10, 14, 37, 9, false, 0, 0, 0, 0},   // bottom rows below it
+        {0, 0, 40, 5, 37, 9, false, 0, 0, 0, 0},    // cut by the right edge
+        {2, 0, 0, 0, 37, 9, true, 10, 0, 11, 19},   // one column visible
+        {-3, -2, 5, 5, 37, 9, false, 0, 0, 0, 0},   // source rectangle starting outside it
+        {0, 0, 3, 2, 37, 9, true, 50, 15, 40, 10},  // empty clip window
     };
     for (Bank bank : AllBanks()) {
         if (!UseBank(bank))
@@ -154,8 +161,17 @@ TEST_F(KeyRuns, SameAsPerPixelKernelsOnRandomBlits) {
         const int mode = kRunModes[seq.Next() % std::size(kRunModes)];
         const int w = pick(1, 80), h = pick(1, 12);
         const Picture src = KeyedSource(w, h, mode >= kBlitPaletteBase, seq.Next());
-        Placement at{pick(-4, w), pick(-2, h), pick(-40, 60), pick(-8, 20), pick(1, w + 4), pick(1, h + 2),
-                     seq.Next() % 2 == 0, 0, 0, 0, 0};
+        Placement at{pick(-4, w),
+                     pick(-2, h),
+                     pick(-40, 60),
+                     pick(-8, 20),
+                     pick(1, w + 4),
+                     pick(1, h + 2),
+                     seq.Next() % 2 == 0,
+                     0,
+                     0,
+                     0,
+                     0};
         at.l = pick(-5, 50);
         at.t = pick(-3, 15);
         at.r = at.l + pick(0, 40);

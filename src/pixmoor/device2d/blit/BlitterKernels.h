@@ -76,12 +76,20 @@ template <class F> inline uint32_t ColourChannels(F f) {
 template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
     const KeyRunList& list = *j.runs;
     const KeySpan* spans = list.spans.data();
-    const int32_t left = j.runX, right = j.runX + j.width;
-    for (int32_t r = 0; r < j.height; ++r) {
-        const size_t y = size_t(j.runY + r);
-        const KeySpan* s = spans + list.rowFirst[y];
-        const KeySpan* end = spans + list.rowFirst[y + 1];
-        for (; s != end; ++s) {
+    const uint32_t* rowFirst = list.rowFirst.data() + j.runY;
+    const int32_t left = j.runX, right = j.runX + j.width, height = j.height;
+    if (left == 0 && right == list.width) {
+        // Whole rows: every span as it is.
+        for (int32_t r = 0; r < height; ++r) {
+            const KeySpan* end = spans + rowFirst[r + 1];
+            for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s)
+                span(r, int32_t(s->start), int32_t(s->length));
+        }
+        return;
+    }
+    for (int32_t r = 0; r < height; ++r) {
+        const KeySpan* end = spans + rowFirst[r + 1];
+        for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s) {
             int32_t a = s->start, b = a + s->length;
             if (b <= left)
                 continue;

@@ -105,32 +105,60 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
     }
 }
 
-// n 32-bit pixels, 32 bytes per step; the last step may overlap the one before.
+inline __m256i LoadY(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void StoreY(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// n 32-bit pixels as blocks from both ends that may overlap in the middle: spans up to 64
+// pixels take one of a few fixed sequences and no loop.
 inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
     const size_t bytes = 4 * size_t(n);
-    if (bytes < 32) {
+    if (bytes <= 32) {
         if (bytes >= 16) {
-            blitvec::Store4(d, blitvec::Load4(s));
-            blitvec::Store4(d + bytes - 16, blitvec::Load4(s + bytes - 16));
+            const __m128i a = blitvec::Load4(s), b = blitvec::Load4(s + bytes - 16);
+            blitvec::Store4(d, a);
+            blitvec::Store4(d + bytes - 16, b);
         } else {
             for (size_t k = 0; k < bytes; k += 4)
                 StorePixel(d + k, LoadPixel(s + k));
         }
         return;
     }
-    size_t k = 0;
-    for (; k + 32 <= bytes; k += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k)));
-    if (k < bytes)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32)));
+    if (bytes <= 64) {
+        const __m256i a = LoadY(s), b = LoadY(s + bytes - 32);
+        StoreY(d, a);
+        StoreY(d + bytes - 32, b);
+        return;
+    }
+    if (bytes <= 128) {
+        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + bytes - 64), e = LoadY(s + bytes - 32);
+        StoreY(d, a);
+        StoreY(d + 32, b);
+        StoreY(d + bytes - 64, c);
+        StoreY(d + bytes - 32, e);
+        return;
+    }
+    const __m256i t0 = LoadY(s + bytes - 128), t1 = LoadY(s + bytes - 96), t2 = LoadY(s + bytes - 64),
+                  t3 = LoadY(s + bytes - 32);
+    for (size_t k = 0; k < bytes - 128; k += 128) {
+        const __m256i a = LoadY(s + k), b = LoadY(s + k + 32), c = LoadY(s + k + 64), e = LoadY(s + k + 96);
+        StoreY(d + k, a);
+        StoreY(d + k + 32, b);
+        StoreY(d + k + 64, c);
+        StoreY(d + k + 96, e);
+    }
+    StoreY(d + bytes - 128, t0);
+    StoreY(d + bytes - 96, t1);
+    StoreY(d + bytes - 64, t2);
+    StoreY(d + bytes - 32, t3);
 }
 
 void KeyedRuns(const BlitJob& j) {
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
-        CopySpan(j.dst + size_t(r) * j.dstPitch + 4 * size_t(x),
-                 j.src + size_t(r) * j.srcPitch + 4 * size_t(x), n);
+    // Locals, so the stores (which may alias anything) do not make the job be read again.
+    uint8_t* const dst = j.dst;
+    const uint8_t* const src = j.src;
+    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
+    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
     });
 }
 

@@ -25,9 +25,12 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
 }
 
 void KeyedRuns(const BlitJob& j) {
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
-        CopySpan(j.dst + size_t(r) * j.dstPitch + 4 * size_t(x),
-                 j.src + size_t(r) * j.srcPitch + 4 * size_t(x), n);
+    // Locals, so the stores (which may alias anything) do not make the job be read again.
+    uint8_t* const dst = j.dst;
+    const uint8_t* const src = j.src;
+    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
+    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
     });
 }
 
