@@ -59,7 +59,8 @@ Sprite MakeSprite(Rng& rng, bool soft) {
     for (int y = 0; y < s.h; ++y) {
         const double f = 0.3 + 0.5 * std::sin(3.14159265 * (y + 0.5) / s.h);
         const int half = int(f * s.w / 2), mid = s.w / 2;
-        const int l = std::max(0, mid - half + rng.Range(-2, 2)), r = std::min(s.w, mid + half + rng.Range(-2, 2));
+        const int l = std::max(0, mid - half + rng.Range(-2, 2)),
+                  r = std::min(s.w, mid + half + rng.Range(-2, 2));
         const bool gap = y > s.h / 3 && y < 2 * s.h / 3;
         for (int x = l; x < r; ++x) {
             if (gap && std::abs(x - mid) < s.w / 20)
@@ -73,8 +74,8 @@ Sprite MakeSprite(Rng& rng, bool soft) {
             ++s.covered[size_t(y)];
         }
     }
-    BuildKeyRunList(s.runs, reinterpret_cast<const uint8_t*>(s.px.data()), nullptr, uint32_t(s.w) * 4, s.w, s.h,
-                    kKey, size_t(1) << 20);
+    BuildKeyRunList(s.runs, reinterpret_cast<const uint8_t*>(s.px.data()), nullptr, uint32_t(s.w) * 4, s.w,
+                    s.h, kKey, size_t(1) << 20);
     return s;
 }
 
@@ -114,8 +115,8 @@ struct Scene {
     // colour key for keyed sprites), keyed without blending, and RLE-accelerated.
     static void MakeSdlSurfaces(Sprite& s, Layer l) {
         for (int k = 0; k < 3; ++k) {
-            SDL_Surface* surface =
-                SDL_CreateRGBSurfaceWithFormatFrom(s.px.data(), s.w, s.h, 32, s.w * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(s.px.data(), s.w, s.h, 32, s.w * 4,
+                                                                      SDL_PIXELFORMAT_ARGB8888);
             const bool keyed = l != kBlendedLayer;
             if (keyed)
                 SDL_SetColorKey(surface, SDL_TRUE, kKey);
@@ -148,7 +149,9 @@ void DrawOurs(Layer which, bool spans) {
     for (int l = 0; l < 3; ++l) {
         if (!LayerIn(which, l))
             continue;
-        const int mode = l == kKeyedLayer ? kBlitKeyed : l == kBlendedLayer ? kBlitAlphaBlend : kBlitTintBlend;
+        const int mode = l == kKeyedLayer     ? kBlitKeyed
+                         : l == kBlendedLayer ? kBlitAlphaBlend
+                                              : kBlitTintBlend;
         for (const Sprite& s : sc.layer[l]) {
             BlitParams p;
             p.srcPixels = reinterpret_cast<const uint8_t*>(s.px.data());
@@ -213,8 +216,8 @@ void Floor(benchmark::State& state, Layer which) {
                     continue;
                 for (int r = std::max(0, -s.y); r < s.h && s.y + r < kH; ++r) {
                     const int n = std::min(s.covered[size_t(r)], x1 - x0);
-                    std::memcpy(sc.frame + size_t(s.y + r) * kW + x0, s.px.data() + size_t(r) * s.w + (x0 - s.x),
-                                4 * size_t(n));
+                    std::memcpy(sc.frame + size_t(s.y + r) * kW + x0,
+                                s.px.data() + size_t(r) * s.w + (x0 - s.x), 4 * size_t(n));
                 }
             }
         }
@@ -228,9 +231,11 @@ void Register() {
     for (int li = 0; li < 4; ++li) {
         const Layer l = Layer(li);
         for (int b = 0; b < 3; ++b)
-            benchmark::RegisterBenchmark(Name(l, kOurNames[b]).c_str(), Ours, l, OurBank(b))->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name(l, kOurNames[b]).c_str(), Ours, l, OurBank(b))
+                ->Unit(benchmark::kMillisecond);
         for (int k = 0; k < 3; ++k)
-            benchmark::RegisterBenchmark(Name(l, kSdlNames[k]).c_str(), Sdl, l, k)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name(l, kSdlNames[k]).c_str(), Sdl, l, k)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name(l, "memcpy").c_str(), Floor, l)->Unit(benchmark::kMillisecond);
     }
 }
@@ -262,7 +267,8 @@ int main(int argc, char** argv) {
     };
     std::printf("\n1024x768 frame: %d keyed, %d soft-alpha, %d tinted keyed sprites (64x32..128x96); "
                 "ms per frame%s\n",
-                kKeyedCount, kBlendedCount, kTintedCount, BlittersUseAvx2() ? " (256-bit where available)" : "");
+                kKeyedCount, kBlendedCount, kTintedCount,
+                BlittersUseAvx2() ? " (256-bit where available)" : "");
     std::printf("%-8s %8s %8s %8s %8s %8s %8s %8s %9s %9s\n", "layer", "ours", "plain", "nospans", "SDLdef",
                 "SDLkey", "SDLrle", "memcpy", "ours/rle", "ours/mem");
     for (int li = 0; li < 4; ++li) {

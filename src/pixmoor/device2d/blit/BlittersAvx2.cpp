@@ -109,7 +109,8 @@ inline __m256i LoadY(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_c
 inline void StoreY(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // n 32-bit pixels as blocks from both ends that may overlap in the middle: spans up to 64
-// pixels take one of a few fixed sequences and no loop.
+// pixels take one of a few fixed sequences and no loop. All loads of a group come before
+// its stores.
 inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
     const size_t bytes = 4 * size_t(n);
     if (bytes <= 32) {
@@ -139,6 +140,18 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
     }
     const __m256i t0 = LoadY(s + bytes - 128), t1 = LoadY(s + bytes - 96), t2 = LoadY(s + bytes - 64),
                   t3 = LoadY(s + bytes - 32);
+    if (bytes <= 256) {
+        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + 64), e = LoadY(s + 96);
+        StoreY(d, a);
+        StoreY(d + 32, b);
+        StoreY(d + 64, c);
+        StoreY(d + 96, e);
+        StoreY(d + bytes - 128, t0);
+        StoreY(d + bytes - 96, t1);
+        StoreY(d + bytes - 64, t2);
+        StoreY(d + bytes - 32, t3);
+        return;
+    }
     for (size_t k = 0; k < bytes - 128; k += 128) {
         const __m256i a = LoadY(s + k), b = LoadY(s + k + 32), c = LoadY(s + k + 64), e = LoadY(s + k + 96);
         StoreY(d + k, a);
