@@ -15,10 +15,13 @@ INavMapView g_noNavMap;
 IHarbourTrafficView g_noHarbourTraffic;
 NoTownSieges g_noTownSieges;
 IVideoParchmentView g_noVideoParchment;
+ISideMenuShipView g_noShipSideMenu;
+IShipListView g_noShipList;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles, &g_noNetworkSetup,   &g_noTownView,   &g_noGameScreen,
-                     &g_noNavMap,     &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment};
+    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,   &g_noGameScreen,
+                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment,
+                     &g_noShipSideMenu, &g_noShipList};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

@@ -104,6 +104,20 @@ public:
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
 };
 
+// The ship side menu: a ship it may show has gone (state 20: removed).
+class ISideMenuShipView {
+public:
+    virtual ~ISideMenuShipView() = default;
+    virtual void OnShipRemoved(uint16_t /*ship*/, uint16_t /*state*/) {}
+};
+
+// The list of the local player's ships: a ship changed its state (20: removed).
+class IShipListView {
+public:
+    virtual ~IShipListView() = default;
+    virtual void OnShipStateChanged(uint16_t /*ship*/, uint16_t /*state*/) {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -113,6 +127,8 @@ struct ViewTable {
     IHarbourTrafficView* harbourTraffic;
     ITownSiegesView* townSieges;
     IVideoParchmentView* videoParchment;
+    ISideMenuShipView* shipSideMenu;
+    IShipListView* shipList;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -31,6 +31,8 @@ constexpr uint16_t kConvoyStateNew = 0xFFFF;
 
 struct CConvoy {
     bool IsLive() const { return m_state != kConvoyStateFree && m_state != kConvoyStateNew; }
+    // Recomputes the class mask, capacity, speed and leader from the members.
+    void UpdateFromMembers() {}
 
     uint8_t m_owner = kNone8;            // 255 pirate
     uint8_t m_classMask = 0;             // OR of the members' class bytes

@@ -13,6 +13,15 @@
 #include "fleet/PirateBand.h"
 #include "fleet/Ship.h"
 
+// What CFleet::CreateShip makes.
+enum NewShipKind {
+    NEW_SHIP_UNDER_CONSTRUCTION,  // appended to the town's construction list
+    NEW_SHIP_IN_PORT,             // head of the port list
+    NEW_SHIP_LAID_UP,             // a town's own ship, head of the port list
+    NEW_SHIP_PIRATE,
+    NEW_SHIP_WEATHER,  // the ship entry of a weather area
+};
+
 class CFleet {
 public:
     static constexpr int kWeatherSlotCount = 16;
@@ -66,6 +75,19 @@ public:
     uint16_t TakeShipEntry();
     uint16_t TakeConvoyEntry();
     uint16_t TakeCaptainEntry();
+    // --- ships and captains coming and going ---
+    // A new ship entry: Init, then by kind (NewShipKind) its state, list and ticks, placed in
+    // the town with the town as final destination; for a weather object the town is the
+    // weather slot. Returns the entry (valid until the pool next grows) and its index, or
+    // null and none at the pool's cap or for a town or kind out of range, changing nothing.
+    CShip* CreateShip(uint16_t& index, uint8_t town, int kind);
+    // Takes the ship out of every list it is in and frees its entry, captain and route.
+    // Nothing happens for an index outside the pool; a ship already free is not freed again.
+    void RemoveShip(uint16_t ship);
+    // A new captain entry serving nowhere yet (link none); a captain of kind 0 gets no tavern
+    // byte, so no tavern offers him. None at the pool's cap.
+    uint16_t CreateCaptain(int kind);
+
     // Puts a ship entry back (state 255, owned route freed).
     void ReleaseShipEntry(uint16_t index);
     // Nothing more happens when the entry is already free; the caller's index becomes none.
@@ -101,6 +123,9 @@ public:
 
 private:
     void FreeShipRoutes();
+    bool IsShipFree(uint16_t index) const;
+    // Unlinks the ship from the chain at head through the link field; false when not found.
+    bool UnlinkShip(uint16_t& head, uint16_t CShip::*link, uint16_t ship);
     bool IsConvoyFree(uint16_t index) const;
     bool IsCaptainFree(uint16_t index) const;
     int32_t ShipX(uint16_t ship) const { return m_ships[ship].m_x >> 16; }

@@ -3,10 +3,13 @@
 // its average prices, the derived load figures, the weapon slots and the name. A plain record:
 // the pool copies entries when it grows and refers to them by 16-bit index only.
 #include <cstdint>
+#include <string>
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
 
+class ByteReader;
+class ByteWriter;
 struct RoutePointList;
 
 // Change flags the model sets for the user interface (cleared after a redraw).
@@ -55,6 +58,12 @@ extern const int32_t g_CrewPerLevelByClass[4];
 constexpr uint16_t kShipStateFree = 255;
 constexpr uint16_t kFirstFreeShipState = 20;
 constexpr uint16_t kShipStateInPortLimit = 10;  // states below this lie in a town
+// States a new ship starts in.
+constexpr uint16_t kShipStateInPort = 0;
+constexpr uint16_t kShipStateLaidUp = 10;
+constexpr uint16_t kShipStateUnderConstruction = 12;
+constexpr uint16_t kShipStatePirate = 16;
+constexpr uint16_t kShipStateWeather = 19;
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;  // per sailor above the normal crew
 
@@ -72,6 +81,24 @@ public:
     void Init(uint32_t now);
     // Deletes the route if the ship owns it and leaves the ship without one.
     void DropRoute();
+    // Drops the route and clears the route index and the route marker.
+    void FreeRoute();
+    // A new ship lying in the town: its harbour point, no route, no crew or captain, now as
+    // its arrival tick. A town of 20 or more keeps the position.
+    void PlaceInTown(uint8_t town, uint32_t now);
+
+    // --- the saved record ---
+    // 4 bytes for a free entry; else the state, the head and the 282-byte body.
+    uint32_t GetSaveSize();
+    // 84, or 86 + 4 per point when the route's points are stored. A ship without a route
+    // loses its route-owned byte here.
+    uint32_t GetHeadSaveSize();
+    void Save(ByteWriter& out) const;
+    void SaveHead(ByteWriter& out) const;
+    // Reads a record of the fleet section's format. A record that is cut short or holds a
+    // value later code would misuse is refused: the ship stays as it was, error names the
+    // fault and the reader is marked failed.
+    bool Load(ByteReader& in, uint32_t format, std::string* error = nullptr);
 
     bool IsLive() const { return m_state < kFirstFreeShipState; }
     int Class() const { return m_class & 3; }

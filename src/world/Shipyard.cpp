@@ -1,6 +1,10 @@
-// The shipyard block of the town record: its save layout.
+// The shipyard block of the town record: its save layout, and the figures of a new ship.
+#include <algorithm>
+
 #include "common/ByteIO.h"
+#include "common/Goods.h"
 #include "common/SaveVersions.h"
+#include "fleet/Fleet.h"
 #include "world/Town.h"
 
 namespace {
@@ -21,3 +25,23 @@ constexpr fields::Field<Sy> kLayout[] = {
 }  // namespace
 
 fields::Layout<TownShipyard> TownShipyard::SaveLayout() { return kLayout; }
+
+namespace {
+// Capacity in loads by class and quality level 0..2, and the class's cap.
+constexpr int32_t kNewShipLoads[4][3] = {{15, 19, 23}, {28, 31, 34}, {45, 48, 52}, {55, 59, 65}};
+constexpr int32_t kNewShipLoadCap[4] = {25, 35, 55, 70};
+constexpr int32_t kHullPerLoad = 2800;
+}  // namespace
+
+void CTown::SetNewShipSpecs(uint16_t ship, int shipClass) const {
+    CShip* s = g_Fleet.GetShip(ship);
+    if (!s || shipClass < 0 || shipClass > 3)
+        return;
+    const int level = std::clamp<int>(m_shipyard.qualityLevels[shipClass], 0, 2);
+    const int32_t loads = std::min(kNewShipLoads[shipClass][level] + m_shipyard.capacityBonus[shipClass],
+                                   kNewShipLoadCap[shipClass]);
+    s->m_class = static_cast<uint8_t>(shipClass);
+    s->m_level = 0;
+    s->m_capacity = loads * kUnitsPerLoad;
+    s->m_maxHull = loads * kHullPerLoad;
+}

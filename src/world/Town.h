@@ -187,6 +187,9 @@ public:
     void TakeHandWeapons(int kind, int32_t& amount);
     void ResetCouncil();
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
+    // A ship made outside an order gets this shipyard's class figures: class, level 0, and
+    // capacity and maximum hull from the class's quality level and capacity bonus.
+    void SetNewShipSpecs(uint16_t ship, int shipClass) const;
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.

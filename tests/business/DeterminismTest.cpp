@@ -11,6 +11,7 @@
 #include "common/GameTime.h"
 #include "common/Random.h"
 #include "fleet/Fleet.h"
+#include "fleet/FleetFormats.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
 #include "session/SimulationState.h"
@@ -91,11 +92,34 @@ TEST(Determinism, DigestCoversEverySection) {
             [&](int d) { g_SimRandom.Seed(g_SimRandom.State() + static_cast<uint32_t>(d)); });
 }
 
+// The traders' ships, record by record in pool order, until the fleet has a section of its own.
+std::vector<uint8_t> SaveShips() {
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    w.U16(g_Fleet.GetShipCapacity());
+    for (const CShip& ship : g_Fleet.m_ships)
+        ship.Save(w);
+    return out;
+}
+
+void LoadShips(const std::vector<uint8_t>& saved) {
+    ByteReader in(saved);
+    const uint16_t capacity = in.U16();
+    g_Fleet.Clear(0, 0);
+    while (g_Fleet.GetShipCapacity() < capacity)
+        ASSERT_NE(g_Fleet.TakeShipEntry(), kNone16);
+    std::string error;
+    for (CShip& ship : g_Fleet.m_ships)
+        ASSERT_TRUE(ship.Load(in, kFleetFormat, &error)) << error;
+    EXPECT_EQ(in.Pos(), saved.size());
+}
+
 // A world saved and loaded again goes on exactly as the original would.
 TEST(Determinism, SavedWorldGoesOnAlike) {
     SetUpDemoWorld(9, 1300);
     ASSERT_TRUE(RunDemoDays(20));
     const std::vector<uint8_t> saved = SaveWorldState();
+    const std::vector<uint8_t> ships = SaveShips();
     const uint32_t tick = g_World.GetTick();
 
     g_World.Tick(tick + 10 * kTicksPerDay, 0);
@@ -112,6 +136,7 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
             amount = in.I32();
     ASSERT_TRUE(in.Ok());
     EXPECT_EQ(in.Pos(), saved.size());
+    LoadShips(ships);
     // Loading links each extra record at the head of its town's list, so the lists come back
     // reversed; turned round here, everything else must come back byte for byte.
     for (CTown& town : g_Towns)

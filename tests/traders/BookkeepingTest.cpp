@@ -162,7 +162,9 @@ TEST_F(BookkeepingTest, FleetFiguresAndConditionWithLargeHulls) {
     EXPECT_EQ(p.m_fleetCapacity, 500000);
     EXPECT_EQ(p.m_fleetCrew, 30);
     EXPECT_EQ(p.m_fleetCondition, 750);
-    EXPECT_EQ(p.m_companyValue, p.m_money + static_cast<int32_t>(1000.0f * g_GoodBasePrice[GOOD_WINE]));
+    // Two snaikkas count, one at half its hull (10439 / 2) and one whole.
+    EXPECT_EQ(p.m_companyValue,
+              p.m_money + static_cast<int32_t>(1000.0f * g_GoodBasePrice[GOOD_WINE]) + 5219 + 10439);
     // Fleet bonus 5 (capacity / 100,000), value bonus 5: B everywhere 10, A 0.
     EXPECT_FLOAT_EQ(p.m_standingB[7], 10.0f);
     EXPECT_FLOAT_EQ(p.m_standingA[7], 0.0f);

@@ -1,13 +1,17 @@
 #include "DemoWorld.h"
 
+#include <vector>
+
 #include "common/Goods.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "fleet/Fleet.h"
 #include "session/SimulationState.h"
 #include "world/Business.h"
 #include "world/Kontor.h"
 #include "world/Town.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 
@@ -127,6 +131,39 @@ void AddTradersAndOffices(CRandom* rng) {
     }
 }
 
+constexpr int kMostShipsEach = 3;
+
+// Every trader gets one to three ships lying in its towns (the home town, then the towns of its
+// offices), armed for their class and manned with the class's normal crew.
+void AddShips(CRandom* rng) {
+    for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t) {
+        const CTrader& owner = *g_World.GetTrader(t);
+        std::vector<uint8_t> towns = {owner.m_homeTown};
+        for (uint16_t k : TraderKontors(owner))
+            towns.push_back(static_cast<uint8_t>(g_World.GetKontor(k)->m_town));
+        const int count = 1 + (rng ? rng->Below(kMostShipsEach) : t % kMostShipsEach);
+        for (int n = 0; n < count; ++n) {
+            const uint8_t town = towns[n % towns.size()];
+            if (town >= kTownCount)
+                continue;
+            uint16_t index = kNone16;
+            if (!g_Fleet.CreateShip(index, town, NEW_SHIP_IN_PORT))
+                return;
+            g_Towns[town].SetNewShipSpecs(index, (t + n) % 4);
+            CShip& ship = g_Fleet.m_ships[index];
+            ship.InitWeaponSlots();
+            ship.m_crew = static_cast<uint16_t>(g_NormalCrewByClass[ship.Class()]);
+            ship.m_hull = ship.m_maxHull;
+            ship.m_owner = static_cast<uint8_t>(t);
+            ship.m_homeTown = owner.m_homeTown;
+            CTrader& trader = *g_World.GetTrader(t);
+            ship.m_nextOfOwner = trader.m_firstShip;
+            trader.m_firstShip = index;
+            ship.UpdateLoad();
+        }
+    }
+}
+
 }  // namespace
 
 void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
@@ -194,4 +231,5 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     }
     if (withOffices)
         AddTradersAndOffices(draw);
+    AddShips(draw);
 }

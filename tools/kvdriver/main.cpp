@@ -81,15 +81,18 @@ int main(int argc, char** argv) {
     if (!ran)
         return 1;
 
-    // Every trader's money, social rank at home and number of trading offices.
+    // Every trader's money, social rank at home, number of trading offices and of ships.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
         const CTrader& trader = *g_World.GetTrader(i);
         uint32_t offices = 0;
         for ([[maybe_unused]] uint16_t k : TraderKontors(trader))
             ++offices;
+        uint32_t ships = 0;
+        for ([[maybe_unused]] uint16_t s : TraderShips(trader))
+            ++ships;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u\n", i, static_cast<int32_t>(trader.m_money),
-                    rank, offices);
+        std::printf("trader %u  money %d  rank %u  offices %u  ships %u\n", i,
+                    static_cast<int32_t>(trader.m_money), rank, offices, ships);
     }
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
