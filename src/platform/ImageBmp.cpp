@@ -59,6 +59,8 @@ bool SetChannel(uint32_t mask, uint16_t bitsPerPixel, Channel& c) {
 // A channel value widened to 8 bits by repeating its bits (5 bits 11111 give 255).
 uint32_t ChannelValue(uint32_t pixel, const Channel& c) {
     const uint32_t v = (pixel & c.mask) >> c.shift;
+    if (c.bits == 0)
+        return 0;  // no mask: the channel is absent
     if (c.bits >= 8)
         return (v >> (c.bits - 8)) & 255;
     uint32_t r = 0;

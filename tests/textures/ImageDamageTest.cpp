@@ -76,7 +76,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 // Bitmap with a 40-, 52- or 56-byte header, bit fields and 16- or 32-bit pixels given as
 // stored values, bottom row first.
 std::vector<uint8_t> MakeBmpBitfields(uint32_t headerSize, int width, int height, int bits,
-                                      const std::vector<uint32_t>& masks, const std::vector<uint32_t>& stored) {
+                                      const std::vector<uint32_t>& masks,
+                                      const std::vector<uint32_t>& stored) {
     const uint32_t rowBytes = uint32_t(((width * bits + 31) / 32) * 4);
     const uint32_t masksAfter = headerSize == 40 ? 12 : 0;
     const uint32_t pixelOffset = 14 + headerSize + masksAfter;
@@ -132,8 +133,11 @@ TEST(ImageDamage, JpegSamplingsGiveTheirColours) {
         bool progressive, grey;
     };
     const std::vector<Case> cases = {
-        {"4:4:4", 1, 1, false, false}, {"4:2:2", 2, 1, false, false},     {"4:2:0", 2, 2, false, false},
-        {"grey", 1, 1, false, true},   {"4:2:2 progressive", 2, 1, true, false},
+        {"4:4:4", 1, 1, false, false},
+        {"4:2:2", 2, 1, false, false},
+        {"4:2:0", 2, 2, false, false},
+        {"grey", 1, 1, false, true},
+        {"4:2:2 progressive", 2, 1, true, false},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
@@ -148,9 +152,9 @@ TEST(ImageDamage, JpegSamplingsGiveTheirColours) {
                 for (int x : {0, 1, width - 2, width - 1}) {
                     uint32_t want = px[size_t(y) * size_t(width) + size_t(x)];
                     if (tc.grey) {
-                        const uint32_t g = uint32_t(
-                            (299 * ((want >> 16) & 255) + 587 * ((want >> 8) & 255) + 114 * (want & 255) + 500) /
-                            1000);
+                        const uint32_t g = uint32_t((299 * ((want >> 16) & 255) + 587 * ((want >> 8) & 255) +
+                                                     114 * (want & 255) + 500) /
+                                                    1000);
                         want = 0xFF000000u | g * 0x010101u;
                     }
                     ExpectNear(r.argb[size_t(y) * size_t(width) + size_t(x)], want, 6,
@@ -248,15 +252,36 @@ TEST(ImageDamage, BitmapsOfCommonToolsAreRead) {
         std::vector<uint32_t> expect;  // top row first
     };
     const std::vector<FieldCase> cases = {
-        {"565 after a 40-byte header", 40, 16, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0, 0x001F, 0xFFFF},
+        {"565 after a 40-byte header",
+         40,
+         16,
+         {0xF800, 0x07E0, 0x001F},
+         {0xF800, 0x07E0, 0x001F, 0xFFFF},
          {0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}},
-        {"565 in a 52-byte header", 52, 16, {0xF800, 0x07E0, 0x001F}, {0x8410, 0, 0x07E0, 0xF81F},
+        {"565 in a 52-byte header",
+         52,
+         16,
+         {0xF800, 0x07E0, 0x001F},
+         {0x8410, 0, 0x07E0, 0xF81F},
          {0xFF00FF00, 0xFFFF00FF, 0xFF848284, 0xFF000000}},
-        {"RGBA bytes in a 56-byte header", 56, 32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        {"RGBA bytes in a 56-byte header",
+         56,
+         32,
+         {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
          {0x80302010, 0x00000000, 0xFF0000FF, 0x40FFFFFF},
          {0xFFFF0000, 0x40FFFFFF, 0x80102030, 0x00000000}},
-        {"4444 with alpha in a 56-byte header", 56, 16, {0x0F00, 0x00F0, 0x000F, 0xF000},
-         {0xF00F, 0x8F00, 0x0000, 0xFFFF}, {0x00000000, 0xFFFFFFFF, 0xFF0000FF, 0x88FF0000}},
+        {"4444 with alpha in a 56-byte header",
+         56,
+         16,
+         {0x0F00, 0x00F0, 0x000F, 0xF000},
+         {0xF00F, 0x8F00, 0x0000, 0xFFFF},
+         {0x00000000, 0xFFFFFFFF, 0xFF0000FF, 0x88FF0000}},
+        {"no red mask",
+         52,
+         16,
+         {0, 0x07E0, 0x001F},
+         {0xF800, 0x07E0, 0x001F, 0xFFFF},
+         {0xFF0000FF, 0xFF00FFFF, 0xFF000000, 0xFF00FF00}},
     };
     for (const FieldCase& tc : cases) {
         SCOPED_TRACE(tc.what);
@@ -287,7 +312,8 @@ TEST(ImageDamage, DamagedBitmapsAreRefusedWhenMeasured) {
         {"RLE8 move past the picture", MakeBmpRle8(3, 2, palette, {0, 2, 9, 0, 0, 1}), "move"},
         {"RLE4 run past the padded width", AsRle4(MakeBmpRle8(5, 1, palette, {9, 0x11, 0, 1})),
          "leaves the picture"},
-        {"RLE4 on 8-bit pixels", [&] {
+        {"RLE4 on 8-bit pixels",
+         [&] {
              std::vector<uint8_t> b = MakeBmpRle8(3, 2, palette, {3, 1, 0, 1});
              Put32(b, 30, 2);
              return b;
@@ -295,7 +321,8 @@ TEST(ImageDamage, DamagedBitmapsAreRefusedWhenMeasured) {
          "compression"},
         {"mask of two blocks", MakeBmpBitfields(56, 2, 2, 16, {0xF00F, 0x00F0, 0x0F00}, stored), "mask"},
         {"mask past 16 bits", MakeBmpBitfields(52, 2, 2, 16, {0x1F0000, 0x07E0, 0x001F}, stored), "mask"},
-        {"bit fields on 24 bits", [&] {
+        {"bit fields on 24 bits",
+         [&] {
              std::vector<uint8_t> b = MakeBmpBitfields(56, 2, 2, 16, {0xF800, 0x07E0, 0x001F}, stored);
              b[28] = 24;
              return b;

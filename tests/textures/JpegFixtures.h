@@ -13,8 +13,9 @@ namespace fixtures {
 
 // Encodes 0xAARRGGBB pixels (top row first) at quality 100 with the chroma sampled every
 // `chromaH` columns and `chromaV` rows (1, 1 is 4:4:4; 2, 1 is 4:2:2; 2, 2 is 4:2:0).
-inline std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint32_t>& argb, int chromaH = 1,
-                                     int chromaV = 1, bool progressive = false, bool grey = false) {
+inline std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint32_t>& argb,
+                                     int chromaH = 1, int chromaV = 1, bool progressive = false,
+                                     bool grey = false) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
