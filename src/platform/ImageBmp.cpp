@@ -2,6 +2,8 @@
 // into 8-bit indices and their palette; truecolour pictures (16, 24, 32 bits, with the default
 // layouts or bit-field masks) into 32-bit pixels. Measuring checks everything decoding relies
 // on, RLE data included, so a picture that measures as fine always decodes.
+#include <bit>
+
 #include "common/ByteIO.h"
 #include "platform/ImageCodec.h"
 
@@ -51,8 +53,7 @@ bool SetChannel(uint32_t mask, uint16_t bitsPerPixel, Channel& c) {
     const uint32_t run = mask >> c.shift;
     if ((run & (run + 1)) != 0)
         return false;  // not one block of bits
-    while ((run >> c.bits) != 0 && c.bits < 32)
-        ++c.bits;
+    c.bits = static_cast<unsigned>(std::popcount(run));
     return true;
 }
 
