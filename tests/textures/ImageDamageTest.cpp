@@ -2,6 +2,7 @@
 // refused with a message, and measuring agrees with decoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,15 +52,6 @@ Result Read(const char* name, const std::vector<uint8_t>& bytes) {
     }
     VexFree(&img);
     return r;
-}
-
-// 16 x 8: the left half one colour, the right half another.
-std::vector<uint32_t> TwoHalves(int width, int height, uint32_t left, uint32_t right) {
-    std::vector<uint32_t> px(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            px[size_t(y) * size_t(width) + size_t(x)] = x < width / 2 ? left : right;
-    return px;
 }
 
 void ExpectNear(uint32_t got, uint32_t want, int tolerance, const std::string& where) {
@@ -122,10 +114,49 @@ std::vector<uint8_t> AsRle4(std::vector<uint8_t> b) {
     Put32(b, 30, 2);
     return b;
 }
+
+// One colour in the last chroma column pair (the one that ends the row), another before it.
+std::vector<uint32_t> LastPairApart(int width, int height, uint32_t body, uint32_t edge) {
+    std::vector<uint32_t> px(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            px[size_t(y) * size_t(width) + size_t(x)] = x >= (width - 1) / 2 * 2 ? edge : body;
+    return px;
+}
+
+struct Ycc {
+    double y, cb, cr;
+};
+Ycc ToYcc(uint32_t c) {
+    const double r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    return {0.299 * r + 0.587 * g + 0.114 * b, -0.168736 * r - 0.331264 * g + 0.5 * b + 128,
+            0.5 * r - 0.418688 * g - 0.081312 * b + 128};
+}
+
+// The colour a row of flat column pairs decodes to at column x: luma as coded; chroma, when
+// halved across, spread back by the usual triangle filter (3/4 of the column's own pair,
+// 1/4 of the neighbouring pair on its side, the row's ends kept).
+uint32_t ExpectedColour(const std::vector<uint32_t>& row, int width, int x, int chromaH, bool grey) {
+    const Ycc own = ToYcc(row[size_t(x)]);
+    double cb = own.cb, cr = own.cr;
+    if (chromaH == 2) {
+        const int pairs = (width + 1) / 2, i = x / 2;
+        const int j = std::clamp(x % 2 ? i + 1 : i - 1, 0, pairs - 1);
+        const Ycc n = ToYcc(row[size_t(std::min(2 * j, width - 1))]);
+        cb = (3 * own.cb + n.cb) / 4;
+        cr = (3 * own.cr + n.cr) / 4;
+    }
+    if (grey)
+        cb = cr = 128;
+    auto clamp = [](double v) { return uint32_t(std::clamp(v + 0.5, 0.0, 255.0)); };
+    return 0xFF000000u | clamp(own.y + 1.402 * (cr - 128)) << 16 |
+           clamp(own.y - 0.344136 * (cb - 128) - 0.714136 * (cr - 128)) << 8 |
+           clamp(own.y + 1.772 * (cb - 128));
+}
 }  // namespace
 
 // The decoder gives the colours of each sampling, the right edge of 4:2:2 pictures included,
-// for baseline and progressive files.
+// for baseline and progressive files of even and odd widths.
 TEST(ImageDamage, JpegSamplingsGiveTheirColours) {
     struct Case {
         const char* what;
@@ -141,26 +172,19 @@ TEST(ImageDamage, JpegSamplingsGiveTheirColours) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
-        for (int width : {16, 15}) {
-            const std::vector<uint32_t> px = TwoHalves(width, 8, 0xFF2040C0u, 0xFFE0C010u);
+        for (int width : {16, 15, 9}) {
+            const std::vector<uint32_t> px = LastPairApart(width, 8, 0xFF2040C0u, 0xFFE0C010u);
             Result r = Read("p.jpg", MakeJpeg(width, 8, px, tc.chromaH, tc.chromaV, tc.progressive, tc.grey));
             ASSERT_TRUE(r.measured);
             ASSERT_TRUE(r.decoded) << r.error;
             ASSERT_EQ(r.desc.width, width);
             ASSERT_EQ(r.desc.height, 8);
             for (int y = 0; y < 8; ++y)
-                for (int x : {0, 1, width - 2, width - 1}) {
-                    uint32_t want = px[size_t(y) * size_t(width) + size_t(x)];
-                    if (tc.grey) {
-                        const uint32_t g = uint32_t((299 * ((want >> 16) & 255) + 587 * ((want >> 8) & 255) +
-                                                     114 * (want & 255) + 500) /
-                                                    1000);
-                        want = 0xFF000000u | g * 0x010101u;
-                    }
-                    ExpectNear(r.argb[size_t(y) * size_t(width) + size_t(x)], want, 6,
+                for (int x = 0; x < width; ++x)
+                    ExpectNear(r.argb[size_t(y) * size_t(width) + size_t(x)],
+                               ExpectedColour(px, width, x, tc.chromaH, tc.grey), 6,
                                "w " + std::to_string(width) + " x " + std::to_string(x) + " y " +
                                    std::to_string(y));
-                }
         }
     }
 }
@@ -174,7 +198,7 @@ struct DamagedJpeg {
 // Files whose tables, scans or sizes are inconsistent are refused, by measuring where the
 // structure shows it and always by decoding, with a message naming the fault.
 TEST(ImageDamage, InconsistentJpegsAreRefused) {
-    const std::vector<uint32_t> px = TwoHalves(16, 8, 0xFF2040C0u, 0xFFE0C010u);
+    const std::vector<uint32_t> px = LastPairApart(16, 8, 0xFF2040C0u, 0xFFE0C010u);
     const std::vector<uint8_t> good = MakeJpeg(16, 8, px, 2, 1);
     const size_t sof = FindMarker(good, 0xC0), sos = FindMarker(good, 0xDA);
     ASSERT_NE(sof, 0u);
