@@ -26,18 +26,10 @@ int64_t CArchiveFile::Seek(int32_t offset, int origin) {
         return 0;
     int64_t target = 0;
     switch (origin) {
-    case 0:
-        target = offset;
-        break;
-    case 1:
-        target = kvplat::ArcGetPos(m_handle) + offset;
-        break;
-    case 2:
-        target = static_cast<int64_t>(kvplat::ArcFileLength(m_handle)) - offset;
-        break;
-    default:
-        target = 0;
-        break;
+    case 0: target = offset; break;
+    case 1: target = kvplat::ArcGetPos(m_handle) + offset; break;
+    case 2: target = static_cast<int64_t>(kvplat::ArcFileLength(m_handle)) - offset; break;
+    default: target = 0; break;
     }
     // A target before the start or beyond 32 bits cannot be a position of the file.
     if (target < 0 || target > 0xFFFFFFFFll)
@@ -45,6 +37,4 @@ int64_t CArchiveFile::Seek(int32_t offset, int origin) {
     return kvplat::ArcSeek(m_handle, static_cast<uint32_t>(target));
 }
 
-uint32_t CArchiveFile::GetLength() {
-    return m_handle ? kvplat::ArcFileLength(m_handle) : 0;
-}
+uint32_t CArchiveFile::GetLength() { return m_handle ? kvplat::ArcFileLength(m_handle) : 0; }

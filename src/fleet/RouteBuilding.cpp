@@ -7,7 +7,7 @@
 #include "common/MessageSink.h"
 #include "fleet/SeaRouter.h"
 
-const RoutePoint g_DetourCompass[8] = {{0, -40}, {26, -26}, {40, 0}, {26, 26},
+const RoutePoint g_DetourCompass[8] = {{0, -40}, {26, -26}, {40, 0},  {26, 26},
                                        {0, 40},  {-26, 26}, {-40, 0}, {-26, -26}};
 
 namespace {
@@ -218,8 +218,9 @@ uint8_t CSeaRouter::InsertDetour(RoutePointList*& route, RoutePoint o, RoutePoin
                 ds = d;
             }
         }
-        const bool swap = (nearest > second && second != 0 && nearest != 7) || (second == 6 && nearest == 7) ||
-                          (second == 7 && nearest == 0) || (second == 0 && nearest == 1);
+        const bool swap = (nearest > second && second != 0 && nearest != 7) ||
+                          (second == 6 && nearest == 7) || (second == 7 && nearest == 0) ||
+                          (second == 0 && nearest == 1);
         return swap ? std::pair<int, int>{second, nearest} : std::pair<int, int>{nearest, second};
     };
     auto [s1, s2] = pairNear(s);
@@ -240,11 +241,14 @@ uint8_t CSeaRouter::InsertDetour(RoutePointList*& route, RoutePoint o, RoutePoin
         for (int k = s1; k >= t1; --k)
             ccw.push_back(compass(k));
         auto open = [&](const std::vector<RoutePoint>& arc) {
-            return std::all_of(arc.begin(), arc.end(), [&](RoutePoint p) { return IsWater(p.x - 68, p.y - 68); });
+            return std::all_of(arc.begin(), arc.end(),
+                               [&](RoutePoint p) { return IsWater(p.x - 68, p.y - 68); });
         };
         const std::vector<RoutePoint>& firstArc = cw.size() <= ccw.size() ? cw : ccw;
         const std::vector<RoutePoint>& otherArc = cw.size() <= ccw.size() ? ccw : cw;
-        const std::vector<RoutePoint>* chosen = open(firstArc) ? &firstArc : open(otherArc) ? &otherArc : nullptr;
+        const std::vector<RoutePoint>* chosen = open(firstArc)   ? &firstArc
+                                                : open(otherArc) ? &otherArc
+                                                                 : nullptr;
         if (chosen) {
             out.insert(out.end(), chosen->begin(), chosen->end());
             out.insert(out.end(), old.begin() + i, old.end());

@@ -81,7 +81,8 @@ bool ComputeNavMatrix(NavDataSet& set, std::string* error) {
     for (size_t i = 0; i < n * n; ++i) {
         if (dist[i] == none) {
             if (error)
-                *error = "nav point " + std::to_string(i / n) + " cannot reach nav point " + std::to_string(i % n);
+                *error =
+                    "nav point " + std::to_string(i / n) + " cannot reach nav point " + std::to_string(i % n);
             set.matrix.clear();
             return false;
         }
@@ -100,8 +101,14 @@ bool ComputeFixedRoutes(NavDataSet& set, std::string* error) {
             const TownChartPoint& f = g_TownChartPoints[from];
             const TownChartPoint& t = g_TownChartPoints[to];
             const RoutePoint a{f.harbourX, f.harbourY}, b{t.harbourX, t.harbourY};
-            bool fixed = false;
-            RoutePointList* route = router.BuildFreePointRoute(a, b, fixed);
+            // A harbour off the grid finds no water to start from: the straight line.
+            auto onGrid = [&](RoutePoint p) {
+                const NavCell c = CSeaRouter::MapToCell(p.x, p.y);
+                return c.x >= 0 && c.y >= 0 && c.x < set.width && c.y < set.height;
+            };
+            bool fixed = true;
+            RoutePointList* route =
+                onGrid(a) && onGrid(b) ? router.BuildFreePointRoute(a, b, fixed) : nullptr;
             auto& out = set.fixedRoutes[static_cast<size_t>(from * kTownCount + to)];
             if (fixed) {
                 out = a == b ? std::vector<RoutePoint>{a} : std::vector<RoutePoint>{a, b};
@@ -155,7 +162,8 @@ bool WriteNavData(const NavDataSet& set, const std::string& folder, std::string*
     EncodeNavData(set, images);
     for (int f = 0; f < 4; ++f) {
         std::ofstream out(fs::path(folder) / kFileNames[f], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(images[f].data()), static_cast<std::streamsize>(images[f].size()));
+        out.write(reinterpret_cast<const char*>(images[f].data()),
+                  static_cast<std::streamsize>(images[f].size()));
         if (!out) {
             if (error)
                 *error = std::string("cannot write ") + kFileNames[f] + " in " + folder;

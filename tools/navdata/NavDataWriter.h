@@ -17,7 +17,7 @@ struct NavDataSet {
     uint16_t height = 0;
     std::vector<uint8_t> grid;  // row by row, 0 open water
     std::vector<NavCell> navPoints;
-    std::vector<NavMatrixEntry> matrix;            // n x n, filled by ComputeNavMatrix
+    std::vector<NavMatrixEntry> matrix;                // n x n, filled by ComputeNavMatrix
     std::vector<std::vector<RoutePoint>> fixedRoutes;  // 400, filled by ComputeFixedRoutes
 };
 
