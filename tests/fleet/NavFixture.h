@@ -61,5 +61,13 @@ protected:
     std::vector<std::string> m_messages;
 };
 
+// 100 x 60 cells, clear of every barrier; a land wall at column 50 (rows 0..54) leaves a
+// passage below it. Nav points on both sides and at both ends of the passage.
+inline NavDataSet WalledSea() {
+    NavDataSet set = MakeNavGrid(100, 60, {{50, 0, 50, 54}});
+    set.navPoints = {{20, 30}, {45, 57}, {55, 57}, {80, 30}};
+    return set;
+}
+
 // Map pixel of a cell's centre.
 inline RoutePoint Px(int32_t cx, int32_t cy) { return CSeaRouter::CellToMap({cx, cy}); }

@@ -12,14 +12,6 @@
 
 namespace {
 
-// 100 x 60 cells, clear of every barrier; a land wall at column 50 (rows 0..54) leaves a
-// passage below it. Nav points on both sides and at both ends of the passage.
-NavDataSet WalledSea() {
-    NavDataSet set = MakeNavGrid(100, 60, {{50, 0, 50, 54}});
-    set.navPoints = {{20, 30}, {45, 57}, {55, 57}, {80, 30}};
-    return set;
-}
-
 using SeaRouterTest = NavFolder;
 
 TEST_F(SeaRouterTest, AWrittenSetLoadsThroughTheArchive) {
@@ -60,8 +52,10 @@ TEST_F(SeaRouterTest, MalformedNavigationFilesAreRefused) {
     };
     const size_t n = good.navPoints.size();
     const Case cases[] = {
-        {"grid a byte short", 0, [](auto& b) { b.pop_back(); }, "navgrid.bin: the grid is not 100 x 60 bytes"},
-        {"grid a byte over", 0, [](auto& b) { b.push_back(0); }, "navgrid.bin: the grid is not 100 x 60 bytes"},
+        {"grid a byte short", 0, [](auto& b) { b.pop_back(); },
+         "navgrid.bin: the grid is not 100 x 60 bytes"},
+        {"grid a byte over", 0, [](auto& b) { b.push_back(0); },
+         "navgrid.bin: the grid is not 100 x 60 bytes"},
         {"grid without size", 0, [](auto& b) { b.resize(3); }, "navgrid.bin: the grid is not"},
         {"no nav points", 1, [&](auto& b) { put16(b, 0, 0); }, "navpoints.bin: nav point count"},
         {"nav points short", 1, [](auto& b) { b.pop_back(); }, "navpoints.bin: not 4 nav points"},
@@ -80,9 +74,11 @@ TEST_F(SeaRouterTest, MalformedNavigationFilesAreRefused) {
          "navtable.bin: the way from 0 to 3 does not arrive within 3 hops"},
         {"fixed route of no points", 3, [](auto& b) { std::memset(b.data(), 0, 4); },
          "fixedroutes.bin: route 0 has no points"},
-        {"fixed routes cut short", 3, [](auto& b) { b.resize(b.size() - 2); }, "fixedroutes.bin: route 399 is cut short"},
+        {"fixed routes cut short", 3, [](auto& b) { b.resize(b.size() - 2); },
+         "fixedroutes.bin: route 399 is cut short"},
         {"fixed routes missing", 3, [](auto& b) { b.resize(8); }, "fixedroutes.bin: route 1 is missing"},
-        {"bytes after the routes", 3, [](auto& b) { b.push_back(7); }, "fixedroutes.bin: 1 bytes after the last route"},
+        {"bytes after the routes", 3, [](auto& b) { b.push_back(7); },
+         "fixedroutes.bin: 1 bytes after the last route"},
         {"no key for the table", -1, nullptr, "no \"Navpointmatrix\" in [Navmap0]"},
         {"table file missing", 2, nullptr, "cannot read navdata/navtable.bin"},
     };
@@ -136,8 +132,9 @@ TEST(SeaRouterCells, MapToCellAndBackAtCellEdges) {
         NavCell cell;
     };
     // Truncation toward zero: everything from -1.5 to just under +0.5 cells is cell 0.
-    for (const Case& c : {Case{62, 62, {-1, -1}}, Case{63, 63, {0, 0}}, Case{68, 68, {0, 0}}, Case{69, 69, {0, 0}},
-                          Case{70, 70, {1, 1}}, Case{73, 73, {1, 1}}, Case{74, 74, {2, 2}}, Case{2399, 1799, {659, 491}}}) {
+    for (const Case& c :
+         {Case{62, 62, {-1, -1}}, Case{63, 63, {0, 0}}, Case{68, 68, {0, 0}}, Case{69, 69, {0, 0}},
+          Case{70, 70, {1, 1}}, Case{73, 73, {1, 1}}, Case{74, 74, {2, 2}}, Case{2399, 1799, {659, 491}}}) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         EXPECT_EQ(CSeaRouter::MapToCell(c.x, c.y), c.cell);
     }
@@ -159,7 +156,7 @@ TEST_F(SeaRouterTest, OpenWaterAndLineOfSightOnTheGrid) {
     EXPECT_FALSE(router.IsWater(-1, 0));  // rounds to cell 0, yet lies off the grid
     EXPECT_FALSE(router.IsWater(0, -1));
     EXPECT_FALSE(router.IsWater(50 * 3.5375, 10 * 3.5254));  // the wall
-    EXPECT_FALSE(router.IsWater(100 * 3.5375, 0));          // one column past the grid
+    EXPECT_FALSE(router.IsWater(100 * 3.5375, 0));           // one column past the grid
 
     struct Case {
         const char* name;
@@ -256,14 +253,12 @@ TEST(SeaRouterTowns, TownsAtPoints) {
         RoutePoint answer;
     };
     const Case cases[] = {
-        {{183, 1419}, 15, {183, 1419}},  // town 15's harbour lies on its box's right edge
-        {{183, 1418}, 20, {183, 1418}},  // the right edge itself belongs to no town
-        {{161, 1408}, 20, {161, 1408}},  // the left edge
-        {{162, 1408}, 15, {183, 1419}},  // just inside
+        {{183, 1419}, 15, {183, 1419}},    // town 15's harbour lies on its box's right edge
+        {{183, 1418}, 20, {183, 1418}},    // the right edge itself belongs to no town
+        {{161, 1408}, 20, {161, 1408}},    // the left edge
+        {{162, 1408}, 15, {183, 1419}},    // just inside
         {{1000, 1310}, 20, {1000, 1310}},  // the top edge of town 0
-        {{1000, 1311}, 0, {1010, 1313}},
-        {{1010, 1313}, 0, {1010, 1313}},
-        {{5, 5}, 20, {5, 5}},
+        {{1000, 1311}, 0, {1010, 1313}},  {{1010, 1313}, 0, {1010, 1313}}, {{5, 5}, 20, {5, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));
@@ -295,8 +290,9 @@ TEST(SeaRouterHitTest, ClicksOnADrawnRoute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CSeaRouter::IsPointOnRoute(route, 4, c.x, c.y, c.first, c.shipX, c.shipY, c.scrollX, c.scrollY),
-                  c.hit);
+        EXPECT_EQ(
+            CSeaRouter::IsPointOnRoute(route, 4, c.x, c.y, c.first, c.shipX, c.shipY, c.scrollX, c.scrollY),
+            c.hit);
     }
 }
 
