@@ -48,8 +48,8 @@ TEST_F(ArchiveFileTest, SeekOrigins) {
     };
     // Origin 2 counts back from the end; an unknown origin goes to the start; targets outside
     // the file leave the position where it was.
-    const Case cases[] = {{10, 0, 10}, {5, 1, 16}, {10, 2, 90}, {0, 2, 100}, {3, 7, 0},
-                          {-1, 0, -1}, {200, 1, -1}, {101, 2, -1}};
+    const Case cases[] = {{10, 0, 10}, {5, 1, 16},  {10, 2, 90},  {0, 2, 100},
+                          {3, 7, 0},   {-1, 0, -1}, {200, 1, -1}, {101, 2, -1}};
     int64_t at = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.origin));

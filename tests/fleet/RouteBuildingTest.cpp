@@ -144,8 +144,10 @@ TEST_F(RouteBuildingTest, WaypointChains) {
     const Case cases[] = {
         // The inner waypoint is replaced by its two cut points.
         {"every leg clear", {a, b, c}, {b}, 4},
-        {"a leg across the wall", {Px(10, 20), Px(90, 20), Px(90, 5)},
-         {Px(20, 30), Px(45, 57), Px(55, 57), Px(80, 30), Px(90, 20)}, 0},
+        {"a leg across the wall",
+         {Px(10, 20), Px(90, 20), Px(90, 5)},
+         {Px(20, 30), Px(45, 57), Px(55, 57), Px(80, 30), Px(90, 20)},
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -194,8 +196,10 @@ TEST(RouteCorners, CutsAndPlainCorners) {
         EXPECT_EQ(list.m_points, k.out);
     }
     // Any cut stays within 10 pixels of the corner and never includes it.
-    const RoutePoint corners[][3] = {{{0, 0}, {300, 40}, {310, 400}}, {{500, 500}, {200, 300}, {450, 100}},
-                                     {{10, 10}, {200, 12}, {15, 30}}, {{1000, 0}, {0, 0}, {0, 1000}}};
+    const RoutePoint corners[][3] = {{{0, 0}, {300, 40}, {310, 400}},
+                                     {{500, 500}, {200, 300}, {450, 100}},
+                                     {{10, 10}, {200, 12}, {15, 30}},
+                                     {{1000, 0}, {0, 0}, {0, 1000}}};
     for (const auto& k : corners) {
         RoutePointList list;
         AddRouteCornerPoints(k[0], k[1], k[2], list, false);
@@ -249,11 +253,19 @@ TEST_F(RouteBuildingTest, DetoursAroundAnObstacle) {
     std::vector<RoutePoint> nearEast = old;
     nearEast[3] = {290, 150};  // exit pair 1, 2: touches the entry pair
     const Case cases[] = {
-        {"open sea: the shorter clockwise arc", {}, old,
+        {"open sea: the shorter clockwise arc",
+         {},
+         old,
          {old[0], old[1], s, compass(1), compass(2), compass(3), compass(4), old[3], old[4]}},
-        {"land on the clockwise arc: the other way round", {onEast}, old,
-         {old[0], old[1], s, compass(0), compass(7), compass(6), compass(5), compass(4), compass(3), old[3], old[4]}},
-        {"an arc ending on land: no arc is open", {onSouth}, old, {old[0], old[1], s, old[2], old[3], old[4]}},
+        {"land on the clockwise arc: the other way round",
+         {onEast},
+         old,
+         {old[0], old[1], s, compass(0), compass(7), compass(6), compass(5), compass(4), compass(3), old[3],
+          old[4]}},
+        {"an arc ending on land: no arc is open",
+         {onSouth},
+         old,
+         {old[0], old[1], s, old[2], old[3], old[4]}},
         {"entry and exit pairs touch", {}, nearEast, {old[0], old[1], s, old[2], nearEast[3], old[4]}},
     };
     for (const Case& c : cases) {

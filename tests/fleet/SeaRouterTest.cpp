@@ -297,3 +297,29 @@ TEST(SeaRouterHitTest, ClicksOnADrawnRoute) {
 }
 
 }  // namespace
+
+namespace {
+// The driver's set: every harbour in open water and every fixed route running from its
+// harbour to the other's.
+TEST_F(SeaRouterTest, TheChartFixtureJoinsEveryPairOfTowns) {
+    std::string error;
+    ASSERT_TRUE(WriteChartFixture(m_folder.string(), &error)) << error;
+    g_IniCache.Clear();
+    CSeaRouter router;
+    const RouterLoadResult r = router.Load();
+    ASSERT_TRUE(r.ok) << r.reason;
+    for (int from = 0; from < kTownCount; ++from) {
+        const TownChartPoint& f = g_TownChartPoints[from];
+        EXPECT_TRUE(router.IsWater(f.harbourX - 68, f.harbourY - 68)) << "town " << from;
+        for (int to = 0; to < kTownCount; ++to) {
+            const TownChartPoint& t = g_TownChartPoints[to];
+            const RoutePointList& route = router.FixedRoute(from * kTownCount + to);
+            ASSERT_GE(route.Count(), 1);
+            EXPECT_EQ(route.m_points.front(), (RoutePoint{f.harbourX, f.harbourY}));
+            EXPECT_EQ(route.m_points.back(), (RoutePoint{t.harbourX, t.harbourY}));
+            // Between different towns the route has a way, not a lone point.
+            EXPECT_EQ(route.Count() == 1, from == to) << from << " to " << to;
+        }
+    }
+}
+}  // namespace
