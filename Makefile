@@ -21,13 +21,13 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# The simulation's tests and the file readers under the sanitizers (the CI's second job).
-ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_business test_fleet test_textures
+# The simulation's tests, the file readers and the data tool under the sanitizers (the CI's second job).
+ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_business test_fleet test_textures test_kvdata
 asan-sim: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target $(ASAN_TESTS)
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS) \
-	  -L '^(common|session|commands|world|towns|traders|business|fleet|textures)$$'
+	  -L '^(common|session|commands|world|towns|traders|business|fleet|textures|kvdata)$$'
 
 bench: deps
 	cmake --preset bench

@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,9 +217,10 @@ bool VexConvertRaw(VexImage* image) {
     return true;
 }
 
-bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
-    if (!image || !fileName || !*fileName)
-        return SetError("no image or file name");
+bool VexSaveBitmapToMemory(VexImage* image, int formatCode, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!image)
+        return SetError("no image record");
     const VexGfxDef& s = image->src;
     if (!CheckDesc(s, "source"))
         return false;
@@ -226,9 +228,15 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
         return SetError("8-bit source without a palette");
     if (s.width == 0 || s.height == 0)
         return SetError("empty picture");
+    if (formatCode == kVexSaveBmp8) {
+        if (s.pixelFormat != kPixFmtPal8)
+            return SetError("an 8-bit BMP needs an 8-bit source");
+        EncodeBmp8(s.width, s.height, static_cast<const uint8_t*>(s.pixels), s.pitch, s.palette, out);
+        return true;
+    }
 
     int components = 0;
-    enum { Bmp, Tga, TgaRle, Jpg } kind;
+    enum { Bmp, Tga, TgaRle, Jpg, Png } kind;
     int quality = 0;
     switch (formatCode) {
     case 1:
@@ -255,6 +263,10 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
         kind = TgaRle;
         components = 4;
         break;
+    case kVexSavePng:
+        kind = Png;
+        components = 4;
+        break;
     default:
         if (formatCode < 110 || formatCode > 200 || formatCode % 10 != 0)
             return SetError("unknown save format " + std::to_string(formatCode));
@@ -276,16 +288,31 @@ bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
     if (!VexConvertRaw(&conv))
         return false;
 
-    std::string path = fileName;
-    std::replace(path.begin(), path.end(), '\\', '/');
     bool ok = false;
     switch (kind) {
-    case Bmp: ok = StbWriteBmp(path, s.width, s.height, components, packed.data()); break;
-    case Tga: ok = StbWriteTga(path, s.width, s.height, components, packed.data(), false); break;
-    case TgaRle: ok = StbWriteTga(path, s.width, s.height, components, packed.data(), true); break;
-    case Jpg: ok = StbWriteJpg(path, s.width, s.height, packed.data(), quality); break;
+    case Bmp: ok = StbEncodeBmp(s.width, s.height, components, packed.data(), out); break;
+    case Tga: ok = StbEncodeTga(s.width, s.height, components, packed.data(), false, out); break;
+    case TgaRle: ok = StbEncodeTga(s.width, s.height, components, packed.data(), true, out); break;
+    case Jpg: ok = StbEncodeJpg(s.width, s.height, packed.data(), quality, out); break;
+    case Png: ok = StbEncodePng(s.width, s.height, components, packed.data(), out); break;
     }
-    return ok || SetError("cannot write " + path);
+    return ok || SetError("the encoder failed");
+}
+
+bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
+    if (!image || !fileName || !*fileName)
+        return SetError("no image or file name");
+    std::vector<uint8_t> bytes;
+    if (!VexSaveBitmapToMemory(image, formatCode, bytes))
+        return false;
+    std::string path = fileName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return SetError("cannot write " + path);
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return (wrote && closed) || SetError("cannot write " + path);
 }
 
 const char* VexGetLastError() { return g_lastError.c_str(); }

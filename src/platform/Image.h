@@ -7,6 +7,7 @@
 // palettised BMP and TGA files, 8-bit indices with a 256-entry palette; the record owns them
 // until VexFree. Failures return false; VexGetLastError tells why.
 #include <cstdint>
+#include <vector>
 
 namespace kvplat {
 
@@ -64,8 +65,13 @@ bool VexConvertMemFile(VexImage* image, const char* fileName, const void* bytes,
 bool VexConvertRaw(VexImage* image);
 // Writes the source description: codes 1 (24-bit) and 2 (32-bit) BMP; 3 and 4 TGA of 24 and
 // 32 bits, 5 and 6 the same run-length coded; 110 to 200 in steps of 10 JPEG of quality
-// code - 100. The name is used as given.
+// code - 100; and the data tools' own two: an 8-bit BMP with its palette (8-bit source only)
+// and a 32-bit PNG for review pictures. The name is used as given.
+constexpr int kVexSaveBmp8 = 20;
+constexpr int kVexSavePng = 21;
 bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName);
+// The same file's bytes, into memory.
+bool VexSaveBitmapToMemory(VexImage* image, int formatCode, std::vector<uint8_t>& out);
 
 const char* VexGetLastError();
 

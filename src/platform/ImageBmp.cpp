@@ -210,4 +210,42 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     return true;
 }
 
+void EncodeBmp8(int width, int height, const uint8_t* indices, int pitch, const uint32_t* palette,
+                std::vector<uint8_t>& out) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3) & ~3u;
+    const uint32_t pixelOffset = 14 + 40 + 256 * 4;
+    const uint32_t imageSize = rowBytes * static_cast<uint32_t>(height);
+    out.clear();
+    ByteWriter w(out);
+    w.U8('B');
+    w.U8('M');
+    w.U32(pixelOffset + imageSize);
+    w.U32(0);
+    w.U32(pixelOffset);
+    w.U32(40);
+    w.I32(width);
+    w.I32(height);  // bottom row first
+    w.U16(1);
+    w.U16(8);
+    w.U32(kRgb);
+    w.U32(imageSize);
+    w.U32(2835);  // 72 dpi
+    w.U32(2835);
+    w.U32(256);
+    w.U32(256);
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = palette[i];
+        w.U8(static_cast<uint8_t>(c));
+        w.U8(static_cast<uint8_t>(c >> 8));
+        w.U8(static_cast<uint8_t>(c >> 16));
+        w.U8(0);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = indices + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        w.Bytes(row, static_cast<size_t>(width));
+        for (uint32_t pad = static_cast<uint32_t>(width); pad < rowBytes; ++pad)
+            w.U8(0);
+    }
+}
+
 }  // namespace kvplat

@@ -51,10 +51,15 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string
 // The stb decoder for truecolour BMP and JPEG pictures whose structure was checked before.
 bool StbDecodeArgb(const uint8_t* data, size_t size, int32_t expectWidth, int32_t expectHeight,
                    std::vector<uint32_t>& argb, std::string& error);
-// The stb writers; data holds width * height pixels of `components` bytes (RGB or RGBA).
-bool StbWriteBmp(const std::string& path, int width, int height, int components, const void* data);
-bool StbWriteTga(const std::string& path, int width, int height, int components, const void* data, bool rle);
-bool StbWriteJpg(const std::string& path, int width, int height, const void* data, int quality);
+// The stb encoders; data holds width * height pixels of `components` bytes (RGB or RGBA).
+bool StbEncodeBmp(int width, int height, int components, const void* data, std::vector<uint8_t>& out);
+bool StbEncodeTga(int width, int height, int components, const void* data, bool rle,
+                  std::vector<uint8_t>& out);
+bool StbEncodeJpg(int width, int height, const void* data, int quality, std::vector<uint8_t>& out);
+bool StbEncodePng(int width, int height, int components, const void* data, std::vector<uint8_t>& out);
+// An uncompressed 8-bit BMP with its 256-entry palette (alpha dropped); rows of `pitch` bytes.
+void EncodeBmp8(int width, int height, const uint8_t* indices, int pitch, const uint32_t* palette,
+                std::vector<uint8_t>& out);
 
 // Checks a size against the limits above; fills error when it is out of range.
 bool CheckImageSize(int64_t width, int64_t height, std::string& error);

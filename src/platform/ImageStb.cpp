@@ -1,6 +1,7 @@
 // The stb decoder and writers, compiled here with internal linkage so that nothing else in
 // the program meets their symbols. Only the JPEG and BMP decoders are built in.
-#include <cstdio>
+#include <cstdint>
+#include <vector>
 
 #include "platform/ImageCodec.h"
 
@@ -34,25 +35,10 @@
 
 namespace kvplat {
 namespace {
-struct FileSink {
-    std::FILE* file = nullptr;
-    bool ok = true;
-};
-
-void WriteToFile(void* context, void* data, int size) {
-    auto* sink = static_cast<FileSink*>(context);
-    if (size > 0 && std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size))
-        sink->ok = false;
-}
-
-template <typename Fn> bool WriteWith(const std::string& path, Fn&& fn) {
-    FileSink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (!sink.file)
-        return false;
-    const bool wrote = fn(&sink) != 0;
-    const bool closed = std::fclose(sink.file) == 0;
-    return wrote && sink.ok && closed;
+void AppendTo(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    if (size > 0)
+        out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
 }
 }  // namespace
 
@@ -84,23 +70,27 @@ bool StbDecodeArgb(const uint8_t* data, size_t size, int32_t expectWidth, int32_
     return true;
 }
 
-bool StbWriteBmp(const std::string& path, int width, int height, int components, const void* data) {
-    return WriteWith(path, [&](FileSink* s) {
-        return stbi_write_bmp_to_func(WriteToFile, s, width, height, components, data);
-    });
+bool StbEncodeBmp(int width, int height, int components, const void* data, std::vector<uint8_t>& out) {
+    out.clear();
+    return stbi_write_bmp_to_func(AppendTo, &out, width, height, components, data) != 0;
 }
 
-bool StbWriteTga(const std::string& path, int width, int height, int components, const void* data, bool rle) {
-    return WriteWith(path, [&](FileSink* s) {
-        stbi_write_tga_with_rle = rle ? 1 : 0;
-        return stbi_write_tga_to_func(WriteToFile, s, width, height, components, data);
-    });
+bool StbEncodeTga(int width, int height, int components, const void* data, bool rle,
+                  std::vector<uint8_t>& out) {
+    out.clear();
+    // The writer's run-length switch is a global of the library: set for this call only.
+    stbi_write_tga_with_rle = rle ? 1 : 0;
+    return stbi_write_tga_to_func(AppendTo, &out, width, height, components, data) != 0;
 }
 
-bool StbWriteJpg(const std::string& path, int width, int height, const void* data, int quality) {
-    return WriteWith(path, [&](FileSink* s) {
-        return stbi_write_jpg_to_func(WriteToFile, s, width, height, 3, data, quality);
-    });
+bool StbEncodeJpg(int width, int height, const void* data, int quality, std::vector<uint8_t>& out) {
+    out.clear();
+    return stbi_write_jpg_to_func(AppendTo, &out, width, height, 3, data, quality) != 0;
+}
+
+bool StbEncodePng(int width, int height, int components, const void* data, std::vector<uint8_t>& out) {
+    out.clear();
+    return stbi_write_png_to_func(AppendTo, &out, width, height, components, data, width * components) != 0;
 }
 
 }  // namespace kvplat

@@ -11,6 +11,7 @@
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "pixmoor/scene3d/SceneFrame.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,13 @@ protected:
         t->Unlock();
         return t;
     }
+
+public:
+    template <class F> std::unique_ptr<CBlankTexture> MakeKeyed(int w, int h, F f) {
+        return Make32(w, h, kBlend1 | 0x7, f);
+    }
+
+protected:
     std::unique_ptr<CBlankTexture> Filled(int w, int h, uint32_t v) {
         return Make32(w, h, 0, [v](int, int) { return v; });
     }
@@ -306,6 +314,147 @@ TEST_F(TextureDraw, StartUpChoosesTheBanksFromTheFeatureWord) {
     EXPECT_EQ(GetRectFillVersion(kFillAlpha), kBlitPlain);
     ResetGlSettings();
     g_CpuFeatures = saved;
+}
+
+// ---- key spans of static keyed textures ----
+
+constexpr uint32_t kSpanKey = 0x123456;
+constexpr uint32_t kKeyed = kBlend1 | 0x7;
+
+// A static keyed 8 x 2 source: key pixels at x 0, 1 and 6, opaque code pixels elsewhere.
+std::unique_ptr<CBlankTexture> KeyedSprite(TextureDraw& f, uint32_t key = kSpanKey) {
+    g_GlobalColorKey = key;
+    auto t =
+        f.MakeKeyed(8, 2, [key](int x, int y) { return x < 2 || x == 6 ? 0xFF000000u | key : Code(x, y); });
+    g_GlobalColorKey = 0;
+    return t;
+}
+
+// The sprite drawn onto a fresh (zeroed) picture; its top row.
+std::vector<uint32_t> DrawnRow(CMemoryTexture* src) {
+    CBlankTexture dst;
+    dst.Create(8, 2, 0);
+    CurrentDrawState().renderSource = src;
+    dst.DrawBitmapRect(0, 0, 0, 0, 8, 2, 8, 2);
+    CurrentDrawState().renderSource = nullptr;
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 8; ++x) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<uint8_t*>(dst.m_Pixels) + 4 * size_t(x), 4);
+        row.push_back(v);
+    }
+    return row;
+}
+
+TEST_F(TextureDraw, KeyedSpritesKeepSpansUntilTheirPicturesChange) {
+    using Change = std::function<void(CBlankTexture&)>;
+    struct Case {
+        const char* what;
+        Change change;
+        int32_t x;          // a pixel the change makes visible or hides
+        uint32_t expected;  // what it draws as afterwards
+    };
+    const Case cases[] = {
+        {"written under a lock",
+         [](CBlankTexture& t) {
+             TextureLockRecord rec{};
+             ASSERT_EQ(t.Lock(&rec, LOCK_WRITE), 1);
+             Put(&t, 1, 0, 0xFFABCDEF);
+             t.Unlock();
+         },
+         1, 0xFFABCDEF},
+        {"written under a nested write lock",
+         [](CBlankTexture& t) {
+             TextureLockRecord rec{}, inner{};
+             ASSERT_EQ(t.Lock(&rec, LOCK_READ), 1);
+             ASSERT_EQ(t.Lock(&inner, LOCK_WRITE), 1);
+             Put(&t, 0, 0, 0xFF445566);
+             t.Unlock();
+             t.Unlock();
+         },
+         0, 0xFF445566},
+        {"another key", [](CBlankTexture& t) { t.m_ColorKey = 0x654321; }, 1,
+         kSpanKey},  // the old key pixels (alpha 0) are plain pixels now
+        {"reloaded with other pixels",
+         [](CBlankTexture& t) {
+             std::vector<uint32_t> px(16, 0xFF0A0B0C);
+             kvplat::VexImage img;
+             kvplat::VexInit(&img);
+             img.src = {px.data(), nullptr, 8, 2, 4, kvplat::kPixFmtARGB32, 32};
+             ASSERT_EQ(t.SetImageStatic(&img, kKeyed | TEXF_KEEP_COLORKEY), 1);
+         },
+         6, 0xFF0A0B0C},
+        {"drawn into",
+         [](CBlankTexture& t) {
+             CurrentDrawState().constantColor = 0xFF778899;
+             t.FillSolidRect(0, 0, 2, 1);
+             CurrentDrawState().constantColor = 0xFFFFFFFF;
+         },
+         0, 0xFF778899},
+    };
+    for (const Case& c : cases) {
+        auto sprite = KeyedSprite(*this);
+        const std::vector<uint32_t> before = DrawnRow(sprite.get());
+        ASSERT_GT(sprite->KeyRunBytes(), 0u) << c.what << ": the first draw keeps spans";
+        EXPECT_EQ(Hex(before[1]), Hex(0u)) << c.what;
+        EXPECT_EQ(Hex(before[2]), Hex(Code(2, 0))) << c.what;
+        c.change(*sprite);
+        const std::vector<uint32_t> after = DrawnRow(sprite.get());
+        EXPECT_EQ(Hex(after[size_t(c.x)]), Hex(c.expected)) << c.what;
+        // Drawn again with the same picture: still the new pixels.
+        EXPECT_EQ(DrawnRow(sprite.get()), after) << c.what;
+    }
+}
+
+TEST_F(TextureDraw, PaletteChangeRedrawsThroughTheNewKeyedEntries) {
+    g_GlobalColorKey = kSpanKey;
+    CBlankTexture t;
+    ASSERT_EQ(t.Create(8, 2, kKeyed | TEXF_PALETTIZED), 1);
+    g_GlobalColorKey = 0;
+    std::vector<uint32_t> pal(256, 0xFF202020u);
+    pal[3] = kSpanKey;
+    ASSERT_EQ(t.SetPalette(pal.data()), 1);
+    TextureLockRecord rec{};
+    ASSERT_EQ(t.Lock(&rec, LOCK_WRITE), 1);
+    for (int i = 0; i < 16; ++i)
+        static_cast<uint8_t*>(t.m_Pixels)[(i / 8) * t.m_Pitch + uint32_t(i % 8)] = i % 8 < 4 ? 3 : 5;
+    t.Unlock();
+    std::vector<uint32_t> row = DrawnRow(&t);
+    ASSERT_GT(t.KeyRunBytes(), 0u);
+    EXPECT_EQ(Hex(row[0]), Hex(0u));
+    EXPECT_EQ(Hex(row[4]), Hex(0xFF202020u));
+
+    // Entry 3 is no longer the key, entry 5 is.
+    pal[3] = 0xFF0000FFu;
+    pal[5] = kSpanKey;
+    ASSERT_EQ(t.SetPalette(pal.data()), 1);
+    row = DrawnRow(&t);
+    EXPECT_EQ(Hex(row[0]), Hex(0xFF0000FFu));
+    EXPECT_EQ(Hex(row[4]), Hex(0u));
+}
+
+TEST_F(TextureDraw, KeySpansAreCountedAndBounded) {
+    const int64_t system = g_TextureCache.GetSystemMemory(), spans = g_TextureCache.GetKeyRunMemory();
+    {
+        auto sprite = KeyedSprite(*this);
+        DrawnRow(sprite.get());
+        const int64_t bytes = int64_t(sprite->KeyRunBytes());
+        ASSERT_GT(bytes, 0);
+        EXPECT_EQ(g_TextureCache.GetKeyRunMemory(), spans + bytes);
+        EXPECT_EQ(g_TextureCache.GetSystemMemory(), system + int64_t(sprite->PixelBytes()) + bytes);
+
+        // Too many short runs: no spans kept, and the blit still keys.
+        g_GlobalColorKey = kSpanKey;
+        auto checker =
+            MakeKeyed(64, 4, [](int x, int y) { return (x + y) % 2 ? 0xFF000000u | kSpanKey : Code(x, y); });
+        g_GlobalColorKey = 0;
+        const std::vector<uint32_t> row = DrawnRow(checker.get());
+        EXPECT_EQ(checker->KeyRunBytes(), 0u);
+        EXPECT_EQ(Hex(row[0]), Hex(Code(0, 0)));
+        EXPECT_EQ(Hex(row[1]), Hex(0u));
+    }
+    EXPECT_EQ(g_TextureCache.GetKeyRunMemory(), spans);
+    EXPECT_EQ(g_TextureCache.GetSystemMemory(), system);
 }
 
 }  // namespace

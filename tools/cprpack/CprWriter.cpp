@@ -5,6 +5,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
 namespace {
 constexpr uint16_t kDosTime = 0;       // 00:00:00
 constexpr uint16_t kDosDate = 0x0021;  // 1980-01-01
@@ -36,16 +41,63 @@ struct Written {
 
 bool CprCanDeflate() { return true; }
 
-bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std::vector<uint8_t>& out,
-                     std::string& error) {
+bool CheckCprNames(const std::vector<CprInput>& inputs, std::string& error) {
+    // Each name under the reader's rule, with the first entry that gave it.
+    std::map<std::string, const std::string*> seen;
+    for (const CprInput& in : inputs) {
+        std::string folded = in.name;
+        for (char& c : folded) {
+            if (c == '\\')
+                c = '/';
+            else if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (folded.empty()) {
+            error = "empty entry name";
+            return false;
+        }
+        if (folded[0] == '/' || (folded.size() > 1 && folded[1] == ':')) {
+            error = "absolute entry name '" + in.name + "'";
+            return false;
+        }
+        for (size_t start = 0; start <= folded.size();) {
+            size_t end = folded.find('/', start);
+            if (end == std::string::npos)
+                end = folded.size();
+            if (folded.compare(start, end - start, "..") == 0) {
+                error = "entry name with '..': '" + in.name + "'";
+                return false;
+            }
+            start = end + 1;
+        }
+        auto [it, added] = seen.emplace(folded, &in.name);
+        if (!added) {
+            error = "entry names '" + *it->second + "' and '" + in.name +
+                    "' differ only in letter case or separator";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BuildCprArchive(const std::vector<CprInput>& unsortedInputs, bool allowDeflate,
+                     std::vector<uint8_t>& out, std::string& error) {
     out.clear();
-    if (inputs.size() >= 0xFFFF) {
+    if (!CheckCprNames(unsortedInputs, error))
+        return false;
+    std::vector<const CprInput*> order;
+    for (const CprInput& in : unsortedInputs)
+        order.push_back(&in);
+    std::sort(order.begin(), order.end(),
+              [](const CprInput* a, const CprInput* b) { return a->name < b->name; });
+    if (order.size() >= 0xFFFF) {
         error = "too many files for one archive";
         return false;
     }
     ByteWriter w(out);
     std::vector<Written> done;
-    for (const CprInput& in : inputs) {
+    for (const CprInput* entry : order) {
+        const CprInput& in = *entry;
         if (in.name.empty() || in.name.size() > 0xFFFF) {
             error = "bad entry name '" + in.name + "'";
             return false;
@@ -81,9 +133,9 @@ bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std
         done.push_back(e);
     }
     const size_t cdStart = w.Pos();
-    for (size_t i = 0; i < inputs.size(); ++i) {
+    for (size_t i = 0; i < order.size(); ++i) {
         const Written& e = done[i];
-        const std::string& name = inputs[i].name;
+        const std::string& name = order[i]->name;
         w.U32(0x02014b50);
         w.U16(20);  // made by: version 2.0
         w.U16(e.method == 8 ? 20 : 10);
@@ -111,10 +163,18 @@ bool BuildCprArchive(const std::vector<CprInput>& inputs, bool allowDeflate, std
     w.U32(0x06054b50);
     w.U16(0);
     w.U16(0);
-    w.U16(static_cast<uint16_t>(inputs.size()));
-    w.U16(static_cast<uint16_t>(inputs.size()));
+    w.U16(static_cast<uint16_t>(order.size()));
+    w.U16(static_cast<uint16_t>(order.size()));
     w.U32(static_cast<uint32_t>(cdSize));
     w.U32(static_cast<uint32_t>(cdStart));
     w.U16(0);
     return true;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }

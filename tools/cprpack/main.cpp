@@ -22,13 +22,6 @@ int Usage() {
     return 2;
 }
 
-bool ReadWhole(const fs::path& p, std::vector<uint8_t>& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +65,7 @@ int main(int argc, char** argv) {
         // Never pack the archive into itself when it is written inside the folder.
         if (fs::equivalent(p, target, ec))
             continue;
-        if (!ReadWhole(p, in.data)) {
+        if (!ReadFileBytes(p, in.data)) {
             std::fprintf(stderr, "cprpack: cannot read %s\n", p.string().c_str());
             return 1;
         }

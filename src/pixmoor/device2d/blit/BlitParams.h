@@ -8,6 +8,8 @@
 // colour, blend mode, clip state) is not guarded: only the main thread draws.
 #include <cstdint>
 
+struct KeyRunList;
+
 // One bitmap blit: plain (equal sizes), stretched, filtered, or through an alpha map.
 struct BlitParams {
     uint32_t colorKey = 0;                    // the source's colour key; only its 24 colour bits count
@@ -40,6 +42,9 @@ struct BlitParams {
     // read outside the render source (0..srcRight, 0..srcBottom), whatever the rectangles say.
     int32_t dstSurfaceWidth = 0;
     int32_t dstSurfaceHeight = 0;
+    // The render source's spans of non-key pixels, or null. Equal-size keyed blits draw
+    // from them when they were made from this very source and key.
+    const KeyRunList* keyRuns = nullptr;
 };
 
 // One line in the current clip rectangle.

@@ -2,6 +2,7 @@
 // Inside the blitters: what the banks' clip set-up hands to one pixel loop, and the loops
 // each version provides. Only the blitter sources include this.
 #include "pixmoor/device2d/blit/Blitters.h"
+#include "pixmoor/device2d/blit/KeyRuns.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,8 +23,11 @@ struct BlitJob {
     uint32_t yStep;
     int32_t srcRight;  // last source column and row (filtered edge limits)
     int32_t srcBottom;
-    uint32_t key;    // the colour key as a pixel: its 24 colour bits with alpha 0
-    uint32_t color;  // constant colour
+    uint32_t key;            // the colour key as a pixel: its 24 colour bits with alpha 0
+    uint32_t color;          // constant colour
+    const KeyRunList* runs;  // equal size: the source's spans of non-key pixels, or null
+    int32_t runX;            //   and the source column and row of the first pixel
+    int32_t runY;
 };
 using BlitKernel = void (*)(const BlitJob&);
 
@@ -66,6 +70,38 @@ template <class F> inline uint32_t ColourChannels(F f) {
     return 0xFF000000u | (f(2) << 16) | (f(1) << 8) | f(0);
 }
 
+// Calls span(row, column, count) for every piece of a non-key span inside the job, row and
+// column counted from the job's first pixel, in order. Always inlined, so the 256-bit
+// kernels inline their span operations too.
+template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
+    const KeyRunList& list = *j.runs;
+    const KeySpan* spans = list.spans.data();
+    const uint32_t* rowFirst = list.rowFirst.data() + j.runY;
+    const int32_t left = j.runX, right = j.runX + j.width, height = j.height;
+    if (left == 0 && right == list.width) {
+        // Whole rows: every span as it is.
+        for (int32_t r = 0; r < height; ++r) {
+            const KeySpan* end = spans + rowFirst[r + 1];
+            for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s)
+                span(r, int32_t(s->start), int32_t(s->length));
+        }
+        return;
+    }
+    for (int32_t r = 0; r < height; ++r) {
+        const KeySpan* end = spans + rowFirst[r + 1];
+        for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s) {
+            int32_t a = s->start, b = a + s->length;
+            if (b <= left)
+                continue;
+            if (a >= right)
+                break;
+            a = a < left ? left : a;
+            b = b > right ? right : b;
+            span(r, a - left, b - a);
+        }
+    }
+}
+
 // Plain versions (BlittersPlain.cpp, BlittersFiltered.cpp, LineFill.cpp).
 BlitKernel PlainBlitKernel(BlitMode mode);
 BlitKernel PlainStretchKernel(BlitMode mode);
@@ -86,3 +122,10 @@ LineKernel AccelLineKernel(BlitFillKind kind);
 // 256-bit forms of the SSE versions of equal-size 32-bit blits (BlittersAvx2.cpp); null
 // for modes without one. Only for processors with AVX2.
 BlitKernel Avx2BlitKernel(BlitMode mode);
+// Equal-size blits that draw from the source's key spans (BlittersRuns.cpp): the keyed modes
+// in both versions, and in the accelerated one also the blends (2 to 4 and their palette
+// forms), which leave the destination as it is under a key pixel's alpha 0. Null for the
+// other modes; the pixels are those of the mode's kernel.
+BlitKernel PlainRunsKernel(BlitMode mode);
+BlitKernel AccelRunsKernel(BlitMode mode, bool avx2);
+BlitKernel Avx2RunsKernel(BlitMode mode);

@@ -43,6 +43,7 @@ BlitVersion Choose(uint32_t features, bool hasMMX, bool hasSSE) {
 struct Banks {
     BlitKernel plain[kBlitModeCount];
     BlitVersion plainVersion[kBlitModeCount];
+    BlitKernel runs[kBlitModeCount];  // from the source's key spans; null where a mode has none
     BlitKernel alphaMap;
     BlitVersion alphaMapVersion;
     BlitKernel stretch[kBlitModeCount];
@@ -59,6 +60,7 @@ Banks MakePlainBanks() {
     Banks b{};
     for (int m = 0; m < kBlitModeCount; ++m) {
         b.plain[m] = PlainBlitKernel(BlitMode(m));
+        b.runs[m] = PlainRunsKernel(BlitMode(m));
         b.stretch[m] = PlainStretchKernel(BlitMode(m));
         b.filtered[m] = PlainFilteredKernel(BlitMode(m));
     }
@@ -146,6 +148,14 @@ bool SetupEqualSize(const BlitParams& p, bool palette, BlitJob& j) {
     j.map = p.alphaMapPixels ? p.alphaMapPixels + size_t(sy) * p.srcPitch + size_t(sx) : nullptr;
     j.width = int32_t(b.right - b.left);
     j.height = int32_t(b.bottom - b.top);
+    const KeyRunList* runs = p.keyRuns;
+    if (runs &&
+        runs->Matches(p.srcPixels, p.srcPalette, p.srcPitch, p.srcRight + 1, p.srcBottom + 1, j.key) &&
+        palette == (p.srcPalette != nullptr)) {
+        j.runs = runs;
+        j.runX = int32_t(sx);
+        j.runY = int32_t(sy);
+    }
     return true;
 }
 
@@ -222,6 +232,7 @@ void SetupPlainBlitBank(uint32_t features) {
         BlitVersion v = Choose(features, PlainHasMMX(m), PlainHasSSE(m));
         b.plainVersion[m] = v;
         b.plain[m] = v == kBlitPlain ? PlainBlitKernel(BlitMode(m)) : AccelBlitKernel(BlitMode(m), v, b.avx2);
+        b.runs[m] = v == kBlitPlain ? PlainRunsKernel(BlitMode(m)) : AccelRunsKernel(BlitMode(m), b.avx2);
     }
     b.alphaMapVersion = Choose(features, true, false);
     b.alphaMap = b.alphaMapVersion == kBlitPlain ? PlainAlphaMapKernel() : AccelAlphaMapKernel();
@@ -315,8 +326,13 @@ void BlitPlainRect(const BlitParams& p, int mode) {
     if (!ValidMode(mode))
         return;
     BlitJob j;
-    if (SetupEqualSize(p, IsPaletteBlitMode(mode), j))
-        TheBanks().plain[mode](j);
+    if (!SetupEqualSize(p, IsPaletteBlitMode(mode), j))
+        return;
+    const Banks& b = TheBanks();
+    if (j.runs && b.runs[mode])
+        b.runs[mode](j);
+    else
+        b.plain[mode](j);
 }
 
 void BlitStretchRect(const BlitParams& p, int mode) {

@@ -105,9 +105,111 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
     }
 }
 
+inline __m256i LoadY(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void StoreY(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// n 32-bit pixels as blocks from both ends that may overlap in the middle: spans up to 64
+// pixels take one of a few fixed sequences and no loop. All loads of a group come before
+// its stores.
+inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
+    const size_t bytes = 4 * size_t(n);
+    if (bytes <= 32) {
+        if (bytes >= 16) {
+            const __m128i a = blitvec::Load4(s), b = blitvec::Load4(s + bytes - 16);
+            blitvec::Store4(d, a);
+            blitvec::Store4(d + bytes - 16, b);
+        } else {
+            for (size_t k = 0; k < bytes; k += 4)
+                StorePixel(d + k, LoadPixel(s + k));
+        }
+        return;
+    }
+    if (bytes <= 64) {
+        const __m256i a = LoadY(s), b = LoadY(s + bytes - 32);
+        StoreY(d, a);
+        StoreY(d + bytes - 32, b);
+        return;
+    }
+    if (bytes <= 128) {
+        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + bytes - 64), e = LoadY(s + bytes - 32);
+        StoreY(d, a);
+        StoreY(d + 32, b);
+        StoreY(d + bytes - 64, c);
+        StoreY(d + bytes - 32, e);
+        return;
+    }
+    const __m256i t0 = LoadY(s + bytes - 128), t1 = LoadY(s + bytes - 96), t2 = LoadY(s + bytes - 64),
+                  t3 = LoadY(s + bytes - 32);
+    if (bytes <= 256) {
+        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + 64), e = LoadY(s + 96);
+        StoreY(d, a);
+        StoreY(d + 32, b);
+        StoreY(d + 64, c);
+        StoreY(d + 96, e);
+        StoreY(d + bytes - 128, t0);
+        StoreY(d + bytes - 96, t1);
+        StoreY(d + bytes - 64, t2);
+        StoreY(d + bytes - 32, t3);
+        return;
+    }
+    for (size_t k = 0; k < bytes - 128; k += 128) {
+        const __m256i a = LoadY(s + k), b = LoadY(s + k + 32), c = LoadY(s + k + 64), e = LoadY(s + k + 96);
+        StoreY(d + k, a);
+        StoreY(d + k + 32, b);
+        StoreY(d + k + 64, c);
+        StoreY(d + k + 96, e);
+    }
+    StoreY(d + bytes - 128, t0);
+    StoreY(d + bytes - 96, t1);
+    StoreY(d + bytes - 64, t2);
+    StoreY(d + bytes - 32, t3);
+}
+
+void KeyedRuns(const BlitJob& j) {
+    // Locals, so the stores (which may alias anything) do not make the job be read again.
+    uint8_t* const dst = j.dst;
+    const uint8_t* const src = j.src;
+    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
+    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
+    });
+}
+
+// The blends of 32-bit sources on the spans: eight pixels per step, then four, then one.
+void BlendRuns(const BlitJob& j) {
+    const YBlend op8(j.key, j.color);
+    const blitvec::VBlend op4(j.key, j.color);
+    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+        uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
+        const uint8_t* s = j.src + size_t(r) * j.srcPitch + 4 * size_t(x);
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * size_t(i)));
+            __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * size_t(i));
+            _mm256_storeu_si256(dp, op8(sv, _mm256_loadu_si256(dp)));
+        }
+        for (; i + 4 <= n; i += 4)
+            blitvec::Store4(d + 4 * size_t(i),
+                            op4(blitvec::Load4(s + 4 * size_t(i)), blitvec::Load4(d + 4 * size_t(i))));
+        for (; i < n; ++i)
+            blitvec::Store1(d + 4 * size_t(i),
+                            op4(blitvec::Load1(s + 4 * size_t(i)), blitvec::Load1(d + 4 * size_t(i))));
+    });
+}
+
 }  // namespace
 
 #pragma GCC pop_options
+
+BlitKernel Avx2RunsKernel(BlitMode mode) {
+    switch (mode) {
+    case kBlitKeyed: return KeyedRuns;
+    case kBlitTintBlend:
+    case kBlitTint:
+    case kBlitAlphaBlend: return BlendRuns;
+    default: return nullptr;
+    }
+}
 
 BlitKernel Avx2BlitKernel(BlitMode mode) {
     using namespace blitvec;

@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/texture/MemoryTexture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,7 @@ bool CMemoryTexture::AllocPixels(size_t bytes) {
 }
 
 void CMemoryTexture::FreePixels() {
+    DropKeyRuns();
     if (!m_Pixels)
         return;
     if (m_Kind < TEXKIND_OFFSCREEN) {
@@ -80,6 +82,7 @@ void CMemoryTexture::DropStream() {
 }
 
 void CMemoryTexture::DropPaletteCopy() {
+    DropKeyRuns();
     delete[] m_PaletteCopy;
     m_PaletteCopy = nullptr;
 }
@@ -154,6 +157,8 @@ void CMemoryTexture::FillLockRecord(TextureLockRecord* record) {
 }
 
 int32_t CMemoryTexture::Lock(TextureLockRecord* record, int32_t mode) {
+    if (mode & LOCK_WRITE)
+        DropKeyRuns();
     if (m_LockCount > 0) {
         // Pixels written through a nested lock can no more be reloaded than through the first.
         if ((mode & LOCK_WRITE) && !IsStatic())
@@ -271,6 +276,7 @@ int32_t CMemoryTexture::Create(int32_t width, int32_t height, uint32_t flags) {
 }
 
 void CMemoryTexture::PrepareImage() {
+    DropKeyRuns();
     KeyPixels();
     m_LockState &= uint8_t(~LOCKSTATE_NEEDS_PREPARE);
 }
@@ -299,6 +305,8 @@ void CMemoryTexture::SetBlendMode(uint32_t mode) {
 uint32_t CMemoryTexture::ChangeFlags(uint32_t flags) {
     const uint32_t old = m_Flags;
     m_Flags = (flags & TEXF_CHANGEABLE) | (old & ~uint32_t(TEXF_CHANGEABLE));
+    if (m_Flags != old)
+        DropKeyRuns();
     return old & TEXF_CHANGEABLE;
 }
 
@@ -323,6 +331,54 @@ const char* CMemoryTexture::GetResourceName() const { return m_Stream ? m_Stream
 void CMemoryTexture::SetMipCount(int32_t count) {
     m_MipCount = m_MaxMipCount = uint8_t(count & 0xFF);
     DiscardImage();
+}
+
+// ---- key spans ----
+
+namespace {
+
+// All textures' key spans together stay below this; a texture's own below a quarter of its
+// pixel bytes and a little more (past that the spans are too short to gain anything).
+constexpr int64_t kKeyRunBudget = 8 << 20;
+constexpr int64_t kKeyRunAllowance = 64;
+
+}  // namespace
+
+void CMemoryTexture::DropKeyRuns() {
+    m_KeyRunsRefused = false;
+    if (!m_KeyRuns)
+        return;
+    const int64_t bytes = int64_t(m_KeyRuns->Bytes());
+    m_KeyRuns.reset();
+    g_TextureCache.AddKeyRunMemory(-bytes);
+}
+
+const KeyRunList* CMemoryTexture::KeyRunsForDraw(const TextureLockRecord& rec) {
+    const bool paletted = (m_Flags & TEXF_PALETTIZED) != 0 || m_BytesPerPixel == 1;
+    const uint32_t* palette = paletted ? rec.palette : nullptr;
+    const auto* pixels = static_cast<const uint8_t*>(rec.pixels);
+    const uint32_t key = m_ColorKey & 0x00FFFFFFu;
+    if (m_Kind >= TEXKIND_OFFSCREEN || !IsStatic() || (m_Flags & TEXF_COLORKEY) != TEXF_COLORKEY || !pixels ||
+        pixels != m_Pixels || (paletted && !palette) ||
+        (m_LockState & (LOCK_WRITE | LOCKSTATE_NEEDS_PREPARE)) != 0) {
+        DropKeyRuns();
+        return nullptr;
+    }
+    if (m_KeyRuns && m_KeyRuns->Matches(pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key))
+        return m_KeyRunsRefused ? nullptr : m_KeyRuns.get();
+    DropKeyRuns();
+    const int64_t room = kKeyRunBudget - g_TextureCache.GetKeyRunMemory();
+    const size_t bound =
+        size_t(std::max<int64_t>(0, std::min<int64_t>(room, int64_t(PixelBytes() / 4) + kKeyRunAllowance)));
+    auto list = std::make_unique<KeyRunList>();
+    if (!BuildKeyRunList(*list, pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, bound)) {
+        // An empty list that remembers the picture it was refused for.
+        *list = KeyRunList{pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, {}, {}};
+        m_KeyRunsRefused = true;
+    }
+    m_KeyRuns = std::move(list);
+    g_TextureCache.AddKeyRunMemory(int64_t(m_KeyRuns->Bytes()));
+    return m_KeyRunsRefused ? nullptr : m_KeyRuns.get();
 }
 
 // ---- the offscreen buffer ----

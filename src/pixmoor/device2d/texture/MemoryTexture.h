@@ -5,7 +5,9 @@
 // rounded up to 4; pixel blocks are 32-byte aligned for the blitters' vector paths.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "pixmoor/device2d/blit/KeyRuns.h"
 #include "pixmoor/device2d/core/TextureRecords.h"
 #include "platform/Image.h"
 
@@ -117,6 +119,13 @@ public:
     void GetResourceInfo(char* buffer, size_t size) const;
     const char* GetResourceName() const;
     void SetMipCount(int32_t count);
+    // The spans of non-key pixels of a static colour-keyed picture, for keyed blits from the
+    // pixels and palette of a read lock's record: made on first use, dropped whenever the
+    // pixels, palette, key or format change. Null when the texture keeps none (not static,
+    // not keyed, written under a lock, or over the memory bound).
+    const KeyRunList* KeyRunsForDraw(const TextureLockRecord& record);
+    void DropKeyRuns();
+    size_t KeyRunBytes() const { return m_KeyRuns ? m_KeyRuns->Bytes() : 0; }
 
     virtual uint32_t GetBlendMode() const { return m_Flags >> TEXF_BLEND_SHIFT; }
     bool IsStatic() const { return (m_Flags & TEXF_STATIC) != 0; }
@@ -173,6 +182,8 @@ protected:
 
 private:
     bool m_CountedInCache = false;  // the pixel block is part of the cache counter
+    std::unique_ptr<KeyRunList> m_KeyRuns;
+    bool m_KeyRunsRefused = false;  // over the bound: not tried again until the pixels change
 };
 
 // Made by dod_CreateMemoryTexture: marked as made by the application.

@@ -51,7 +51,7 @@ template <class Params> void DescribeDestination(const SurfaceView& v, Params& p
 }
 
 // The source half from a locked render source.
-void DescribeSource(const CMemoryTexture& src, const TextureLockRecord& rec, BlitParams& p) {
+void DescribeSource(CMemoryTexture& src, const TextureLockRecord& rec, BlitParams& p) {
     p.blendMode = uint8_t(src.m_Flags >> TEXF_BLEND_SHIFT);
     p.colorKey = src.m_ColorKey;
     p.srcPixels = static_cast<const uint8_t*>(rec.pixels);
@@ -59,6 +59,17 @@ void DescribeSource(const CMemoryTexture& src, const TextureLockRecord& rec, Bli
     p.srcPalette = IsPalettized(src) ? rec.palette : nullptr;
     p.srcRight = rec.width - 1;
     p.srcBottom = rec.height - 1;
+}
+
+// The source's key spans, unless the blit writes into the source's own pixel block (the
+// spans would not follow the pixels it changes on the way).
+const KeyRunList* KeyRunsFor(CMemoryTexture& src, const TextureLockRecord& rec, const SurfaceView& dst) {
+    const auto* first = static_cast<const uint8_t*>(rec.pixels);
+    const uint8_t* end = first + size_t(rec.height) * size_t(rec.pitch);
+    const uint8_t* dstEnd = dst.pixels + size_t(dst.height) * dst.pitch;
+    if (dst.pixels < end && first < dstEnd)
+        return nullptr;
+    return src.KeyRunsForDraw(rec);
 }
 
 template <class Params> void TakeClipWindow(const SurfaceView& v, Params& p, const DodRect& clip) {
@@ -162,6 +173,7 @@ int32_t DrawBitmapRectOn(const SurfaceView& dst, int32_t sx, int32_t sy, int32_t
     BlitParams p;
     DescribeSource(*src, rec, p);
     DescribeDestination(dst, p);
+    p.keyRuns = KeyRunsFor(*src, rec, dst);
     do {
         DodRect clip;
         if (ClipForView(dst, clip))
@@ -221,7 +233,9 @@ void CopyAllFromRenderSourceOn(const SurfaceView& dst) {
 
 int32_t CMemoryTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t sw, int32_t sh,
                                        int32_t dw, int32_t dh) {
-    return DrawBitmapRectOn(ViewOfTexture(*this), sx, sy, dx, dy, sw, sh, dw, dh);
+    const int32_t result = DrawBitmapRectOn(ViewOfTexture(*this), sx, sy, dx, dy, sw, sh, dw, dh);
+    DropKeyRuns();
+    return result;
 }
 
 void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
@@ -229,9 +243,13 @@ void CMemoryTexture::DrawBitmapRectAlphaMap(intptr_t alphaMap, int32_t sx, int32
                                             int32_t clipHeight) {
     DrawBitmapRectAlphaMapOn(ViewOfTexture(*this), alphaMap, sx, sy, dx, dy, width, height, clipWidth,
                              clipHeight);
+    DropKeyRuns();
 }
 
-void CMemoryTexture::CopyAllFromRenderSource(int32_t) { CopyAllFromRenderSourceOn(ViewOfTexture(*this)); }
+void CMemoryTexture::CopyAllFromRenderSource(int32_t) {
+    CopyAllFromRenderSourceOn(ViewOfTexture(*this));
+    DropKeyRuns();
+}
 
 // ---- copies with conversion ----
 
@@ -294,6 +312,7 @@ int32_t CMemoryTexture::CopyFromRenderSource(int32_t sx, int32_t sy, int32_t dx,
     }
     src->UnlockImage();
     kvplat::VexFree(&image);
+    DropKeyRuns();
     return 0;
 }
 
@@ -328,10 +347,12 @@ void DrawLineOn(const SurfaceView& dst, float fx1, float fy1, float fx2, float f
 
 void CMemoryTexture::DrawLineInClip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     DrawLineInClipOn(ViewOfTexture(*this), x1, y1, x2, y2);
+    DropKeyRuns();
 }
 
 void CMemoryTexture::DrawLine(float x1, float y1, float x2, float y2) {
     DrawLineOn(ViewOfTexture(*this), x1, y1, x2, y2);
+    DropKeyRuns();
 }
 
 // ---- filled rectangles ----
@@ -351,10 +372,12 @@ void FillSolidRectOn(const SurfaceView& dst, int32_t x, int32_t y, int32_t width
 
 void CMemoryTexture::FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height) {
     FillRectInClipOn(ViewOfTexture(*this), x, y, width, height);
+    DropKeyRuns();
 }
 
 void CMemoryTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     FillSolidRectOn(ViewOfTexture(*this), x, y, width, height);
+    DropKeyRuns();
 }
 
 void CMemoryTexture::Clear(uint32_t flags, uint32_t color, float) {

@@ -88,6 +88,11 @@ void CTextureCache::AddSystemMemory(int64_t delta) {
     CMemoryWatchDialog::SetSystemMemory(m_SystemMemory);
 }
 
+void CTextureCache::AddKeyRunMemory(int64_t delta) {
+    m_KeyRunMemory += delta;
+    AddSystemMemory(delta);
+}
+
 void CTextureCache::AddCacheMemory(int64_t delta) {
     if (!delta)
         return;

@@ -37,6 +37,9 @@ public:
     int64_t GetCacheMemory() const { return m_CacheMemory; }
     void AddSystemMemory(int64_t delta);
     void AddCacheMemory(int64_t delta);
+    // Bytes of the keyed textures' span lists; they count in the system memory as well.
+    int64_t GetKeyRunMemory() const { return m_KeyRunMemory; }
+    void AddKeyRunMemory(int64_t delta);
 
     CMemoryTexture* m_Current3DTexture = nullptr;
 
@@ -49,6 +52,7 @@ private:
     int32_t m_Count = 0;
     int64_t m_SystemMemory = 0;
     int64_t m_CacheMemory = 0;
+    int64_t m_KeyRunMemory = 0;
 };
 
 extern CTextureCache g_TextureCache;

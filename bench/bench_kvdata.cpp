@@ -1,0 +1,73 @@
+// The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone, and
+// the pack step against its peer, zlib's compress of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include "DataBuild.h"
+
+namespace {
+BuildContext Staged(const std::vector<std::string>& only) {
+    BuildContext ctx;
+    ctx.dataDir = KV_DATA_DIR;
+    SourceError error;
+    if (!RunStages(ctx, only, error))
+        std::abort();
+    return ctx;
+}
+
+void BM_WholeBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        BuildContext ctx = Staged({});
+        LaidOut laid;
+        SourceError error;
+        benchmark::DoNotOptimize(LayOut(ctx.outputs, DataLayout::Packed, laid, error));
+    }
+}
+BENCHMARK(BM_WholeBuild)->Unit(benchmark::kMillisecond);
+
+void BM_Stage(benchmark::State& state) {
+    const std::string name = DataStages()[size_t(state.range(0))].name;
+    state.SetLabel(name);
+    for (auto _ : state) {
+        BuildContext ctx = Staged({name});
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+}
+BENCHMARK(BM_Stage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_Pack(benchmark::State& state) {
+    const BuildContext ctx = Staged({});
+    size_t bytes = 0;
+    for (const auto& [name, data] : ctx.outputs.Files())
+        bytes += data.size();
+    for (auto _ : state) {
+        LaidOut laid;
+        SourceError error;
+        benchmark::DoNotOptimize(LayOut(ctx.outputs, DataLayout::Packed, laid, error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
+
+// The peer: zlib's compress of every output at the writer's level, no archive around it.
+void BM_PackPeerZlibCompress(benchmark::State& state) {
+    const BuildContext ctx = Staged({});
+    size_t bytes = 0;
+    std::vector<Bytef> out;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& [name, data] : ctx.outputs.Files()) {
+            uLongf size = compressBound(uLong(data.size()));
+            out.resize(size);
+            compress2(out.data(), &size, data.data(), uLong(data.size()), 9);
+            bytes += data.size();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_PackPeerZlibCompress)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include "DataFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Manifest lines by name ("sha size").
+std::map<std::string, std::string> ManifestEntries(const std::string& manifest) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(manifest);
+    std::string sha, size, name;
+    while (in >> sha >> size >> name)
+        out[name] = sha + " " + size;
+    return out;
+}
+}  // namespace
+
+using DataBuildTest = DataFixture;
+
+TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
+    ASSERT_EQ(Build(KV_DATA_DIR, m_dir / "a"), "");
+    ASSERT_EQ(Build(KV_DATA_DIR, m_dir / "b"), "");
+    ASSERT_EQ(Build(KV_DATA_DIR, m_dir / "loose", DataLayout::Loose), "");
+    EXPECT_EQ(Snapshot(m_dir / "a"), Snapshot(m_dir / "b"));
+
+    const auto packed = ManifestEntries(ReadText(m_dir / "a" / kManifestName));
+    const auto loose = ManifestEntries(ReadText(m_dir / "loose" / kManifestName));
+    ASSERT_TRUE(packed.count(kArchiveGraphics));
+    EXPECT_FALSE(fs::exists(m_dir / "loose" / kArchiveGraphics));
+    // Every loose file is in the packed build, plain or as an archive entry, with the same bytes.
+    size_t archived = 0;
+    for (const auto& [name, entry] : loose) {
+        const auto plain = packed.find(name);
+        const auto inArchive = packed.find(std::string(kArchiveGraphics) + ":" + name);
+        ASSERT_TRUE(plain != packed.end() || inArchive != packed.end()) << name;
+        EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
+        archived += inArchive != packed.end();
+    }
+    EXPECT_EQ(archived, 3u);                     // the kit's pictures
+    EXPECT_EQ(packed.size(), loose.size() + 1);  // and the archive itself
+    // The layout INIs and settings stay plain files in the packed layout.
+    for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
+        EXPECT_TRUE(fs::is_regular_file(m_dir / "a" / plain)) << plain;
+}
+
+TEST_F(DataBuildTest, RebuildKeepsUnchangedFilesThePlayersFilesAndDropsWhatIsNoLongerMade) {
+    const fs::path out = m_dir / "game";
+    ASSERT_EQ(Build(KV_DATA_DIR, out), "");
+    // Unchanged outputs are not rewritten: their times stay.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(out / "gl.cfg", old);
+    fs::last_write_time(out / kArchiveGraphics, old);
+    // The player's files: settings, a save, a screenshot, and a save the data also ships.
+    ASSERT_TRUE(WriteTextFiles(out, {{"KV.CFG", "player"},
+                                     {"save/Ein", "game"},
+                                     {"grabs/shot1.bmp", "x"},
+                                     {"save/.keep", "the player's now"}}));
+    const fs::path data = CopyOfData(KV_DATA_DIR);
+    ASSERT_TRUE(WriteTextFiles(data / "game", {{"KV.CFG", "shipped default"}}));
+    ASSERT_EQ(Build(data, out, DataLayout::Loose), "");
+
+    EXPECT_EQ(fs::last_write_time(out / "gl.cfg"), old);
+    EXPECT_EQ(ReadText(out / "KV.CFG"), "player");
+    EXPECT_EQ(ReadText(out / "save/Ein"), "game");
+    EXPECT_EQ(ReadText(out / "save/.keep"), "the player's now");
+    EXPECT_TRUE(fs::exists(out / "grabs/shot1.bmp"));
+    // The loose build has no archive: the packed build's one is gone, its files are plain.
+    EXPECT_FALSE(fs::exists(out / kArchiveGraphics));
+    EXPECT_TRUE(fs::exists(out / "art/kit/contact.tga"));
+    EXPECT_FALSE(fs::exists(m_dir / ".game.staging"));
+    // Named with a trailing separator, the folder is the same and nothing is left inside it.
+    const auto loose = Snapshot(out);
+    ASSERT_EQ(Build(data, out.string() + "/", DataLayout::Loose), "");
+    EXPECT_EQ(Snapshot(out), loose);
+}
+
+TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFolderAsItWas) {
+    struct Case {
+        const char* file;  // below data/
+        std::string text;
+        const char* message;
+    };
+    const std::string table = "# id name file recipe size frames\n9000 kit/a art/a.tga kit-button 8x8 1\n";
+    const Case cases[] = {
+        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8\n", "textures.txt:1: malformed line"},
+        {"art/textures.txt", "9x00 kit/a art/a.tga kit-button 8x8 1\n", "textures.txt:1: texture id '9x00'"},
+        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8by8 1\n", "textures.txt:1: size '8by8'"},
+        {"art/textures.txt", "9000 kit/a art/a.tga no-such 8x8 1\n", "textures.txt:1: unknown recipe"},
+        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8 1\n9000 kit/b art/b.tga kit-button 8x8 1\n",
+         "textures.txt:2: texture id 9000 given twice (first at line 1)"},
+        {"art/textures.txt",
+         "9000 kit/a art/a.tga kit-button 8x8 1\n9001 kit/b ART\\A.tga kit-button 8x8 1\n",
+         "differ only in letter case or separator"},
+        {"art/textures.txt", "9000 kit/a ../a.tga kit-button 8x8 1\n",
+         "textures.txt:1: entry name with '..'"},
+        {"art/textures.txt", "9000 kit/a /tmp/a.tga kit-button 8x8 1\n",
+         "textures.txt:1: absolute entry name"},
+        {"art/textures.txt", "9000 kit/a art/a.png kit-button 8x8 1\n", "neither .tga nor .bmp"},
+        {"scripts/kit.ini.in", "[A]\nX = ${tex:kit/missing}\n",
+         "kit.ini.in:2: placeholder '${tex:kit/missing}'"},
+        {"scripts/kit.ini.in", "[A]\nX = ${colour:kit/a}\n",
+         "kit.ini.in:2: placeholder '${colour:kit/a}': unknown"},
+        {"scripts/kit.ini.in", "[A]\nX = ${tex:kit/a\n", "kit.ini.in:2: placeholder without '}'"},
+        {"scripts/kit.ini.in", "[A]\nX = 1\nx = 2\n", "kit.ini.in:3: key 'x' given twice"},
+        {"scripts/kit.ini.in", "[A]\njust words\n", "kit.ini.in:2: malformed line"},
+        {"scripts/kit.ini.in", "X = 1\n", "kit.ini.in:1: key outside a section"},
+        {"scripts/kit.ini.in", "[A]\nX = ${rect:kit/a/1}\n", "has no frame 1"},
+        {"scripts/kit.ini.in", "[ANIM3]\nCount = 1\nTimerIDs = 0\n[B]\n",
+         "kit.ini.in:1: [anim3] must name its timer"},
+        {"scripts/kit.ini.in", "[TEXCOL1]\nCount = 2\nFileMask0 = ./art/a*.tga\n",
+         "kit.ini.in:1: [texcol1] FileMask1 must name image files"},
+        {"scripts/kit.ini.in", "[TEXCOL1]\nCount = 1\nFileMask0 = ./scripts/default.ini\n",
+         "FileMask0 must name"},
+        {"scripts/kit.ini.in", "[TEXLIST2]\nCount = 1\nFiles = ./scripts/other.ini\nIDs = 1\n",
+         "[texlist2] Files must be ./scripts/tex_gen.ini"},
+        {"scripts/kit.ini.in", "[A]\nX = " + std::string(1100, 'v') + "\n", "longer than 1023"},
+    };
+    const fs::path out = m_dir / "game";
+    ASSERT_EQ(Build(KV_DATA_DIR, out), "");
+    const auto before = Snapshot(out);
+    for (const Case& c : cases) {
+        const fs::path data = m_dir / "bad";
+        fs::remove_all(data);
+        fs::copy(KV_DATA_DIR, data, fs::copy_options::recursive);
+        ASSERT_TRUE(WriteTextFiles(data, {{"art/textures.txt", table}, {"scripts/kit.ini.in", "[A]\n"}}));
+        ASSERT_TRUE(WriteTextFiles(data, {{c.file, c.text}}));
+        const std::string error = Build(data, out);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        EXPECT_EQ(Snapshot(out), before) << c.message;
+    }
+}
+
+TEST_F(DataBuildTest, ToolExitsNonZeroOnABadSource) {
+    const fs::path data = CopyOfData(KV_DATA_DIR);
+    ASSERT_TRUE(WriteTextFiles(data, {{"scripts/kit.ini.in", "[A]\nX = ${tex:nothing}\n"}}));
+    const std::string cmd = std::string(KV_KVDATA) + " check --data " + data.string() + " 2>/dev/null";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(std::system((std::string(KV_KVDATA) + " check --data " + KV_DATA_DIR + " >/dev/null").c_str()),
+              0);
+}

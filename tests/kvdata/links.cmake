@@ -1,0 +1,6 @@
+# The data tool's tests build through libkvdata (the fixture factory), read through the
+# platform's archive and image layers and the INI cache, and run the archive packer itself.
+target_link_libraries(${target} PRIVATE libkvdata)
+kv_path_definitions("${srcs}" KV_CPRPACK="$<TARGET_FILE:cprpack>" KV_KVDATA="$<TARGET_FILE:kvdata>" KV_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+  KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")
+add_dependencies(${target} cprpack kvdata)

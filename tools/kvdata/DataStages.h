@@ -1,0 +1,23 @@
+#pragma once
+// The stages of the data build (see DataStages() for their order).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DataBuild.h"
+
+// Copies data/game as it stands (settings files and the save folder).
+bool StageCopyGame(BuildContext& ctx, SourceError& error);
+// Reads data/art/textures.txt, draws every texture by its recipe and writes the TEX sections
+// into scripts/tex_gen.ini.
+bool StageArt(BuildContext& ctx, SourceError& error);
+// Expands the layout templates data/scripts/*.ini.in into scripts/*.ini.
+bool StageScripts(BuildContext& ctx, SourceError& error);
+
+// The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
+bool LoadTextureTable(BuildContext& ctx, SourceError& error);
+// Draws one texture and encodes it by its file's extension; the review picture as PNG.
+bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png,
+                 std::string& why);
+// The recipes' names, sorted.
+std::vector<std::string> RecipeNames();
