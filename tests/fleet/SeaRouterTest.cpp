@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "NavFixture.h"
 #include "common/ByteIO.h"
@@ -13,6 +14,19 @@
 namespace {
 
 using SeaRouterTest = NavFolder;
+
+struct SightCase {
+    const char* name;
+    NavCell p, q;
+    bool visible;
+};
+
+void ExpectSight(const CSeaRouter& router, std::initializer_list<SightCase> cases) {
+    for (const SightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(router.HasLineOfSight(c.p, c.q), c.visible);
+    }
+}
 
 TEST_F(SeaRouterTest, AWrittenSetLoadsThroughTheArchive) {
     CSeaRouter router;
@@ -158,25 +172,16 @@ TEST_F(SeaRouterTest, OpenWaterAndLineOfSightOnTheGrid) {
     EXPECT_FALSE(router.IsWater(50 * 3.5375, 10 * 3.5254));  // the wall
     EXPECT_FALSE(router.IsWater(100 * 3.5375, 0));           // one column past the grid
 
-    struct Case {
-        const char* name;
-        NavCell p, q;
-        bool visible;
-    };
-    const Case cases[] = {
-        {"a land cell to itself", {50, 10}, {50, 10}, true},
-        {"from a land cell Q", {40, 10}, {50, 10}, false},
-        {"to a land cell P (P is not tested)", {50, 10}, {40, 10}, true},
-        {"across the wall", {40, 10}, {60, 10}, false},
-        {"below the wall", {40, 57}, {60, 57}, true},
-        {"steep line", {20, 5}, {25, 58}, true},
-        {"off the grid", {-1, 5}, {10, 5}, true},  // Q on the grid, P never tested
-        {"from off the grid", {10, 5}, {-1, 5}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(router.HasLineOfSight(c.p, c.q), c.visible);
-    }
+    ExpectSight(router, {
+                            {"a land cell to itself", {50, 10}, {50, 10}, true},
+                            {"from a land cell Q", {40, 10}, {50, 10}, false},
+                            {"to a land cell P (P is not tested)", {50, 10}, {40, 10}, true},
+                            {"across the wall", {40, 10}, {60, 10}, false},
+                            {"below the wall", {40, 57}, {60, 57}, true},
+                            {"steep line", {20, 5}, {25, 58}, true},
+                            {"off the grid", {-1, 5}, {10, 5}, true},  // Q on the grid, P never tested
+                            {"from off the grid", {10, 5}, {-1, 5}, false},
+                        });
 }
 
 TEST_F(SeaRouterTest, BarriersBlockWhateverTheGridSays) {
@@ -184,27 +189,18 @@ TEST_F(SeaRouterTest, BarriersBlockWhateverTheGridSays) {
     NavDataSet open = MakeNavGrid(660, 492, {});
     open.navPoints = {{10, 10}};
     ASSERT_TRUE(WriteAndLoad(open, router).ok);
-    struct Case {
-        const char* name;
-        NavCell p, q;
-        bool visible;
-    };
-    const Case cases[] = {
-        {"across a vertical barrier", {320, 100}, {340, 100}, false},
-        {"touching its last row", {320, 259}, {340, 259}, false},
-        {"one row past its end", {320, 260}, {340, 260}, true},
-        {"ending on the barrier", {320, 100}, {330, 100}, false},
-        {"parallel on its line", {330, 10}, {330, 100}, true},
-        {"across a horizontal barrier", {500, 50}, {500, 80}, false},
-        {"touching its first column", {447, 50}, {447, 80}, false},
-        {"one column before it", {446, 50}, {446, 80}, true},
-        {"parallel on a horizontal line", {450, 65}, {590, 65}, true},
-        {"crossing beyond the chart's columns", {700, 100}, {600, 100}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(router.HasLineOfSight(c.p, c.q), c.visible);
-    }
+    ExpectSight(router, {
+                            {"across a vertical barrier", {320, 100}, {340, 100}, false},
+                            {"touching its last row", {320, 259}, {340, 259}, false},
+                            {"one row past its end", {320, 260}, {340, 260}, true},
+                            {"ending on the barrier", {320, 100}, {330, 100}, false},
+                            {"parallel on its line", {330, 10}, {330, 100}, true},
+                            {"across a horizontal barrier", {500, 50}, {500, 80}, false},
+                            {"touching its first column", {447, 50}, {447, 80}, false},
+                            {"one column before it", {446, 50}, {446, 80}, true},
+                            {"parallel on a horizontal line", {450, 65}, {590, 65}, true},
+                            {"across a barrier toward a cell off the grid", {700, 100}, {600, 100}, false},
+                        });
 }
 
 // Start cell (20, 30) sees nav points 0 and 1 on its side of a full wall; the end cell
