@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageDecoding.h"
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 #include "platform/Image.h"
@@ -17,40 +18,18 @@ using namespace kvplat;
 using namespace fixtures;
 
 namespace {
-struct Result {
+struct Result : Decoded {
     bool measured = false;
-    bool decoded = false;
     std::string error;
-    VexGfxDef desc;
-    std::vector<uint32_t> argb;     // 32-bit pictures, top row first
-    std::vector<uint8_t> indices;   // paletted pictures
-    std::vector<uint32_t> palette;  // paletted pictures
 };
 
+// Measures and decodes a file held in memory.
 Result Read(const char* name, const std::vector<uint8_t>& bytes) {
     Result r;
     VexGfxDef m;
     r.measured = VexGetFileFormatFromMem(&m, name, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    VexImage img;
-    VexInit(&img);
-    r.decoded = VexConvertMemFile(&img, name, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    r.error = r.decoded ? "" : VexGetLastError();
-    if (r.decoded) {
-        r.desc = img.src;
-        const auto* px = static_cast<const uint8_t*>(img.src.pixels);
-        for (int y = 0; y < img.src.height; ++y)
-            for (int x = 0; x < img.src.width; ++x) {
-                const uint8_t* p = px + y * img.src.pitch + x * img.src.bytesPerPixel;
-                if (img.src.pixelFormat == kPixFmtPal8)
-                    r.indices.push_back(p[0]);
-                else
-                    r.argb.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                     uint32_t(p[3]) << 24);
-            }
-        if (img.src.palette)
-            r.palette.assign(img.src.palette, img.src.palette + 256);
-    }
-    VexFree(&img);
+    static_cast<Decoded&>(r) = Decode(name, bytes);
+    r.error = r.ok ? "" : VexGetLastError();
     return r;
 }
 
@@ -176,7 +155,7 @@ TEST(ImageDamage, JpegSamplingsGiveTheirColours) {
             const std::vector<uint32_t> px = LastPairApart(width, 8, 0xFF2040C0u, 0xFFE0C010u);
             Result r = Read("p.jpg", MakeJpeg(width, 8, px, tc.chromaH, tc.chromaV, tc.progressive, tc.grey));
             ASSERT_TRUE(r.measured);
-            ASSERT_TRUE(r.decoded) << r.error;
+            ASSERT_TRUE(r.ok) << r.error;
             ASSERT_EQ(r.desc.width, width);
             ASSERT_EQ(r.desc.height, 8);
             for (int y = 0; y < 8; ++y)
@@ -238,12 +217,12 @@ TEST(ImageDamage, InconsistentJpegsAreRefused) {
     for (const DamagedJpeg& tc : cases) {
         SCOPED_TRACE(tc.what);
         Result r = Read("d.jpg", tc.bytes);
-        EXPECT_FALSE(r.decoded);
+        EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(tc.message), std::string::npos) << r.error;
     }
     // The same table, defined within the limit, still decodes.
-    EXPECT_TRUE(Read("d.jpg", good).decoded);
-    EXPECT_TRUE(Read("d.jpg", WithHuffmanTable(good, 12, 0x03)).decoded);
+    EXPECT_TRUE(Read("d.jpg", good).ok);
+    EXPECT_TRUE(Read("d.jpg", WithHuffmanTable(good, 12, 0x03)).ok);
 }
 
 // Bitmaps as common tools write them: RLE8 rows coded to their padded width, RLE4, and
@@ -255,7 +234,7 @@ TEST(ImageDamage, BitmapsOfCommonToolsAreRead) {
     const std::vector<uint8_t> rle8Padded = {4, 1, 0, 0, 0, 4, 2, 3, 4, 5, 0, 1};
     Result r = Read("p.bmp", MakeBmpRle8(3, 2, palette, rle8Padded));
     ASSERT_TRUE(r.measured);
-    ASSERT_TRUE(r.decoded) << r.error;
+    ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.indices, (std::vector<uint8_t>{2, 3, 4, 1, 1, 1}));
     EXPECT_EQ(r.palette[5], 0xFFDDEEFFu);
 
@@ -264,7 +243,7 @@ TEST(ImageDamage, BitmapsOfCommonToolsAreRead) {
     const std::vector<uint8_t> rle4 = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 3, 0x66, 0, 0, 0, 1};
     r = Read("p.bmp", AsRle4(MakeBmpRle8(5, 2, palette, rle4)));
     ASSERT_TRUE(r.measured);
-    ASSERT_TRUE(r.decoded) << r.error;
+    ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.indices, (std::vector<uint8_t>{3, 4, 5, 6, 6, 1, 2, 1, 2, 1}));
 
     struct FieldCase {
@@ -311,7 +290,7 @@ TEST(ImageDamage, BitmapsOfCommonToolsAreRead) {
         SCOPED_TRACE(tc.what);
         r = Read("t.bmp", MakeBmpBitfields(tc.headerSize, 2, 2, tc.bits, tc.masks, tc.stored));
         ASSERT_TRUE(r.measured);
-        ASSERT_TRUE(r.decoded) << r.error;
+        ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.desc.pixelFormat, kPixFmtARGB32);
         EXPECT_EQ(r.argb, tc.expect);
     }
@@ -357,7 +336,7 @@ TEST(ImageDamage, DamagedBitmapsAreRefusedWhenMeasured) {
         SCOPED_TRACE(tc.what);
         Result r = Read("d.bmp", tc.bytes);
         EXPECT_FALSE(r.measured);
-        EXPECT_FALSE(r.decoded);
+        EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(tc.message), std::string::npos) << r.error;
     }
 }
@@ -378,7 +357,7 @@ TEST(ImageDamage, RegressionCorpusReplays) {
         const bool measured =
             VexGetFileFormatFromMem(&m, name.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
         Result r = Read(name.c_str(), bytes);
-        if (r.decoded) {
+        if (r.ok) {
             EXPECT_TRUE(measured);
             EXPECT_EQ(m.width, r.desc.width);
             EXPECT_EQ(m.height, r.desc.height);
@@ -387,10 +366,10 @@ TEST(ImageDamage, RegressionCorpusReplays) {
             EXPECT_NE(r.error, "");
         }
         if (measured && entry.path().extension() == ".bmp") {
-            EXPECT_TRUE(r.decoded) << r.error;
+            EXPECT_TRUE(r.ok) << r.error;
         }
         if (name.rfind("ok-", 0) == 0) {
-            EXPECT_TRUE(r.decoded) << r.error;
+            EXPECT_TRUE(r.ok) << r.error;
         }
         ++files;
     }
