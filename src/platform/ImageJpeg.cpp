@@ -25,6 +25,10 @@ bool Fail(std::string& error, const char* why) {
     return false;
 }
 
+// More scans than any encoder writes (a progressive picture takes about ten) only make the
+// decoder pass over the whole picture again and again.
+constexpr int kMaxScans = 100;
+
 bool IsFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 struct FrameComponent {
@@ -143,7 +147,7 @@ bool WalkJpeg(const uint8_t* d, size_t size, ImageInfo& info, std::string& error
     size_t pos = 2;
     Frame frame;
     bool defined[2][4] = {};
-    bool scan = false;
+    int scans = 0;
     for (;;) {
         if (pos >= size || d[pos] != 0xFF)
             return Fail(error, "damaged marker structure");
@@ -180,7 +184,8 @@ bool WalkJpeg(const uint8_t* d, size_t size, ImageInfo& info, std::string& error
         uint64_t minBits = 0;
         if (!ReadScan(seg, len, frame, defined, minBits, error))
             return false;
-        scan = true;
+        if (++scans > kMaxScans)
+            return Fail(error, "too many scans");
         // Entropy-coded data up to the next marker that is neither stuffing nor a restart.
         const size_t start = pos;
         for (;;) {
@@ -194,7 +199,7 @@ bool WalkJpeg(const uint8_t* d, size_t size, ImageInfo& info, std::string& error
         if (uint64_t(pos - start) * 8 < minBits)
             return Fail(error, "picture data far too short for the size in the frame header");
     }
-    if (!frame.seen || !scan)
+    if (!frame.seen || scans == 0)
         return Fail(error, "no picture data");
     info.width = frame.width;
     info.height = frame.height;

@@ -200,6 +200,18 @@ TEST(ImageDamage, InconsistentJpegsAreRefused) {
     shortData.push_back(0xFF);
     shortData.push_back(0xD9);
 
+    // A progressive picture whose last scan repeats past any encoder's count.
+    std::vector<uint8_t> manyScans = MakeJpeg(16, 8, px, 2, 1, true);
+    {
+        size_t last = 0;
+        for (size_t i = 0; i + 1 < manyScans.size(); ++i)
+            if (manyScans[i] == 0xFF && manyScans[i + 1] == 0xDA)
+                last = i;
+        const std::vector<uint8_t> scan(manyScans.begin() + long(last), manyScans.end() - 2);
+        for (int i = 0; i < 100; ++i)
+            manyScans.insert(manyScans.end() - 2, scan.begin(), scan.end());
+    }
+
     const std::vector<DamagedJpeg> cases = {
         {"257 codes in one table", WithHuffmanTable(good, 257), "more than 256 codes"},
         {"300 codes in one table", WithHuffmanTable(good, 300, 0x11), "more than 256 codes"},
@@ -212,6 +224,7 @@ TEST(ImageDamage, InconsistentJpegsAreRefused) {
         {"coded data cut short", shortData, "JPEG:"},
         {"12-bit samples", edit([&](auto& b) { b[sof + 4] = 12; }), "8-bit"},
         {"arithmetic coding", edit([&](auto& b) { b[sof + 1] = 0xC9; }), "Huffman-coded"},
+        {"110 scans", manyScans, "too many scans"},
         {"four components", edit([&](auto& b) { b[sof + 9] = 4; }), "components"},
     };
     for (const DamagedJpeg& tc : cases) {
