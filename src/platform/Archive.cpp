@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +72,8 @@ struct ArcNameWalk {
 };
 
 namespace {
-std::mutex g_mutex;  // guards the container ids
+std::atomic<int> g_openFiles{0};  // file objects not yet released
+std::mutex g_mutex;               // guards the container ids
 uint32_t g_nextContainerId = 1;
 thread_local std::string g_lastError;
 
@@ -176,6 +178,7 @@ ArcFile* OpenDiskFile(const char* name) {
         return nullptr;
     }
     auto* file = new ArcFile;
+    ++g_openFiles;
     file->disk = f;
     file->name = path;
     file->length = static_cast<uint32_t>(size);
@@ -192,6 +195,7 @@ ArcFile* OpenPackedFile(ArcContainer* c, const char* name) {
     if (!UnpackEntry(it->second, data))
         return nullptr;
     auto* file = new ArcFile;
+    ++g_openFiles;
     file->owner = c;
     file->packed = std::move(data);
     file->name = it->second.storedName;
@@ -302,6 +306,8 @@ void ArcDropContainer(ArcContainer* c) {
         DropContainerRef(c);
 }
 
+int ArcOpenFileCount() { return g_openFiles.load(); }
+
 int ArcArchiveCount(const ArcContainer* c) { return c ? c->archives : 0; }
 
 ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {
@@ -317,6 +323,7 @@ void ArcReleaseFile(ArcFile* f) {
         std::fclose(f->disk);
     ArcContainer* owner = f->owner;
     delete f;
+    --g_openFiles;
     if (owner)
         DropContainerRef(owner);
 }

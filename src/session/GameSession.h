@@ -13,6 +13,7 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
+#include "fleet/SeaRouter.h"
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
 
@@ -159,7 +160,8 @@ private:
 extern CGameSession g_GameSession;
 
 // Calls into the fleet that the session makes (provided by the fleet code).
-// Creates the sea router when none exists and loads it unless it is loaded.
-void EnsureSeaRouter();
+// Loads the sea router unless it is loaded (the router itself lives as long as the program);
+// the load's result with its reason.
+RouterLoadResult EnsureSeaRouter();
 // CFleet::UpdateNearbyShips.
 void UpdateNearbyShips();
