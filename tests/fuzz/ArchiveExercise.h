@@ -16,7 +16,8 @@ inline void MountAndReadAll(const char* archivePath) {
     if (kvplat::ArcAppendArchive(c, archivePath)) {
         std::vector<uint8_t> buf;
         kvplat::ArcNameWalk* walk = kvplat::ArcGetFirstFileStart(c);
-        for (const char* name = kvplat::ArcGetNextFileName(walk); *name; name = kvplat::ArcGetNextFileName(walk)) {
+        for (const char* name = kvplat::ArcGetNextFileName(walk); *name;
+             name = kvplat::ArcGetNextFileName(walk)) {
             const uint8_t* base = nullptr;
             uint32_t length = 0;
             kvplat::ArcMemImage* img = kvplat::ArcCreateMemMapped(c, name, &base, &length);
@@ -34,7 +35,8 @@ inline void MountAndReadAll(const char* archivePath) {
                 (img && (len != length || !std::equal(base, base + len, buf.data()))))
                 __builtin_trap();
             kvplat::ArcReleaseMemMapped(c, img);
-            if (len > 0 && (kvplat::CprSeekFile(f, -1, 2) != len - 1 || kvplat::CprReadFromFile(f, buf.data(), 4) != 1))
+            if (len > 0 &&
+                (kvplat::CprSeekFile(f, -1, 2) != len - 1 || kvplat::CprReadFromFile(f, buf.data(), 4) != 1))
                 __builtin_trap();
             kvplat::CprCloseFile(f);
         }
