@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -42,7 +41,6 @@ struct ArcIndexEntry {
 };
 
 struct ArcContainer {
-    uint32_t id = 0;
     std::string name;
     int archives = 0;                            // archives appended so far
     std::map<std::string, ArcIndexEntry> index;  // by lower-case normalised name
@@ -73,8 +71,6 @@ struct ArcNameWalk {
 
 namespace {
 std::atomic<int> g_openFiles{0};  // file objects not yet released
-std::mutex g_mutex;               // guards the container ids
-uint32_t g_nextContainerId = 1;
 thread_local std::string g_lastError;
 
 bool SetError(const std::string& text) {
@@ -232,10 +228,6 @@ bool SetPos(ArcFile* f, uint64_t pos) {
 
 ArcContainer* ArcCreateContainerEx(const char* name, int) {
     auto* c = new ArcContainer;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        c->id = g_nextContainerId++;
-    }
     c->name = name ? name : "";
     return c;
 }
