@@ -53,7 +53,8 @@ RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownC
 
 int32_t PixelPart(int32_t fixed) { return fixed >> 16; }
 int32_t WithFraction(int32_t fixed, int32_t fraction) {
-    return static_cast<int32_t>((static_cast<uint32_t>(fixed) & 0xFFFF0000u) | static_cast<uint32_t>(fraction));
+    return static_cast<int32_t>((static_cast<uint32_t>(fixed) & 0xFFFF0000u) |
+                                static_cast<uint32_t>(fraction));
 }
 
 bool IsLocalPlayer(uint8_t owner) { return owner == CurrentSession().m_currentPlayer; }
@@ -105,7 +106,8 @@ void CShip::SetStep(uint32_t speed, int32_t targetX, int32_t targetY) {
     const int32_t dy = targetY - PixelPart(m_y);
     const double s = static_cast<double>(std::max<uint32_t>(speed, 1));
     const int64_t legs =
-        1 + static_cast<int64_t>(128.0 * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / s);
+        1 + static_cast<int64_t>(128.0 *
+                                 std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / s);
     auto step = [legs](int32_t d) -> int32_t {
         if (d == 0)
             return 0;
@@ -267,7 +269,8 @@ bool CShip::MoveStep(uint16_t ship) {
     m_changeFlags |= SHIP_CHANGED_TOWN;
     const CTrader* trader = m_owner < g_World.GetTraderCount() ? g_World.GetTrader(m_owner) : nullptr;
     if (trader && trader->IsHuman())
-        SessionEvents().InterruptForEvent(m_owner, 0, static_cast<uint32_t>(px), static_cast<uint32_t>(py), 8, ship);
+        SessionEvents().InterruptForEvent(m_owner, 0, static_cast<uint32_t>(px), static_cast<uint32_t>(py), 8,
+                                          ship);
     return true;
 }
 
@@ -388,11 +391,13 @@ void CShip::RestartCourse(uint16_t ship) {
 }
 
 bool CShip::IsSeaworthy() const {
-    const bool hullOk = m_captain >= g_Fleet.GetCaptainCapacity() || int64_t{m_maxHull} <= int64_t{m_hull} * 5;
+    const bool hullOk =
+        m_captain >= g_Fleet.GetCaptainCapacity() || int64_t{m_maxHull} <= int64_t{m_hull} * 5;
     const bool stateOk = m_state < 15 && m_state != 7 && m_state != 9 && m_state != 10 && m_state != 11 &&
                          m_state != kShipStateUnderConstruction;
-    return m_crew >= g_MinCrewByClass[Class()] && static_cast<int8_t>(static_cast<uint16_t>(m_readiness) >> 8) > 0 &&
-           m_cargoLoad <= m_capacity && hullOk && stateOk;
+    return m_crew >= g_MinCrewByClass[Class()] &&
+           static_cast<int8_t>(static_cast<uint16_t>(m_readiness) >> 8) > 0 && m_cargoLoad <= m_capacity &&
+           hullOk && stateOk;
 }
 
 bool CShip::CanLeadConvoy() const {
@@ -409,10 +414,11 @@ bool CShip::IsAloneAtSea() const {
         const CConvoy* convoy = g_Fleet.GetConvoy(m_convoy);
         const CShip* leader = convoy ? g_Fleet.GetShip(convoy->m_leader) : nullptr;
         alone = leader && leader->m_shipsInSight[0] == kNone16 && leader->m_shipsInSight[1] == kNone16 &&
-                convoy->m_owner == m_owner && convoy->m_state == kShipStateAtSea && (convoy->m_flags & 0x02) != 0;
+                convoy->m_owner == m_owner && convoy->m_state == kShipStateAtSea &&
+                (convoy->m_flags & 0x02) != 0;
     }
-    return alone && CSeaRouter::GetTownIndexAtPoint({static_cast<int16_t>(PixelPart(m_x)),
-                                                     static_cast<int16_t>(PixelPart(m_y))}) < 0;
+    return alone && CSeaRouter::GetTownIndexAtPoint(
+                        {static_cast<int16_t>(PixelPart(m_x)), static_cast<int16_t>(PixelPart(m_y))}) < 0;
 }
 
 void CFleet::PutShipToSea(uint16_t ship) {

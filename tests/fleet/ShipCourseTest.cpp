@@ -137,10 +137,10 @@ TEST(ShipStep, OwnPixelLegCountAndHeadings) {
         int heading;
     };
     const Case cases[] = {
-        {-10, 0, 1},   {0, -10, 5},   {10, 0, 9},    {0, 10, 13},                                   // axes
-        {-10, -10, 3}, {10, -10, 7},  {10, 10, 11},  {-10, 10, 15},                                 // diagonals
-        {100, 58, 10}, {100, 59, 11}, {100, 19, 9},  {100, 20, 10},                                 // a > b
-        {58, 100, 12}, {59, 100, 11}, {19, 100, 13}, {20, 100, 12},                                 // a <= b
+        {-10, 0, 1},    {0, -10, 5},    {10, 0, 9},    {0, 10, 13},    // axes
+        {-10, -10, 3},  {10, -10, 7},   {10, 10, 11},  {-10, 10, 15},  // diagonals
+        {100, 58, 10},  {100, 59, 11},  {100, 19, 9},  {100, 20, 10},  // a > b
+        {58, 100, 12},  {59, 100, 11},  {19, 100, 13}, {20, 100, 12},  // a <= b
         {-100, -58, 2}, {-100, -59, 3}, {100, -58, 8}, {-58, 100, 14}, {-100, 19, 1}, {-100, 20, 0},  // wrap
     };
     for (const Case& c : cases) {
@@ -168,9 +168,10 @@ TEST(ShipTravel, RouteTimeAndDays) {
         uint32_t days;
     };
     const Case cases[] = {
-        {SHIP_SNAIKKA, 4, 4, 1},  {SHIP_SNAIKKA, 0, 1, 2}, {SHIP_SNAIKKA, 0, 9, 6}, {SHIP_CRAYER, 0, 9, 6},
-        {SHIP_COG, 0, 9, 8},      {SHIP_HOLK, 0, 9, 7},    {SHIP_HOLK, 9, 16, 11},  {SHIP_SNAIKKA, 255, 3, 1},
-        {SHIP_SNAIKKA, 20, 3, 1}, {SHIP_SNAIKKA, 3, 20, 1},
+        {SHIP_SNAIKKA, 4, 4, 1},  {SHIP_SNAIKKA, 0, 1, 2},   {SHIP_SNAIKKA, 0, 9, 6},
+        {SHIP_CRAYER, 0, 9, 6},   {SHIP_COG, 0, 9, 8},       {SHIP_HOLK, 0, 9, 7},
+        {SHIP_HOLK, 9, 16, 11},   {SHIP_SNAIKKA, 255, 3, 1}, {SHIP_SNAIKKA, 20, 3, 1},
+        {SHIP_SNAIKKA, 3, 20, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.cls} << ": " << int{c.from} << " -> " << int{c.to});
@@ -188,8 +189,8 @@ TEST_F(ShipCourse, HullWearByOwner) {
         int32_t lost;
     };
     const Case cases[] = {
-        {5, 40, 1},  {5, 80, 1},  {5, 120, 1}, {5, 128 + 40, 1}, {5, 0, 0}, {5, 4, 0}, {5, 41, 0},
-        {25, 4, 1},  {25, 8, 1},  {25, 5, 0},  {255, 0, 1},      {255, 40, 1}, {255, 42, 0},
+        {5, 40, 1}, {5, 80, 1}, {5, 120, 1}, {5, 128 + 40, 1}, {5, 0, 0},    {5, 4, 0},    {5, 41, 0},
+        {25, 4, 1}, {25, 8, 1}, {25, 5, 0},  {255, 0, 1},      {255, 40, 1}, {255, 42, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "owner " << int{c.owner} << " tick " << c.tick);
@@ -381,6 +382,93 @@ TEST_F(ShipCourse, RouteRepairAfterLoad) {
     }
 }
 
+TEST_F(ShipCourse, CoursesCancellingSnappingAndSharing) {
+    // A course to a town, to a point, and to a destination of 20..254 (a free point too).
+    struct Case {
+        uint32_t destination;
+        uint8_t destByte;
+        RoutePoint end;
+    };
+    const Case cases[] = {
+        {4, 4, Harbour(4)}, {255, 255, {700, 600}}, {1000, 255, {700, 600}}, {30, 30, {700, 600}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        m_chart.invalidated.clear();
+        const uint16_t i = Sailing(0, {{1, 1}}, Fixed(500, 0x1234), Fixed(400, 0x4321));
+        CShip& s = g_Fleet.m_ships[i];
+        s.m_stepX = 77;
+        s.m_routeIndex = 3;
+        s.SetCourse(c.destination, 700, 600, i);
+        EXPECT_EQ(s.m_destTown, c.destByte);
+        EXPECT_EQ(s.m_x, Fixed(500, 0x7FFF));
+        EXPECT_EQ(s.m_stepX, 0);
+        EXPECT_EQ(s.m_routeIndex, 0u);
+        ASSERT_NE(s.m_route, nullptr);
+        EXPECT_EQ(s.m_route->m_points, (std::vector<RoutePoint>{{500, 400}, c.end}));
+        EXPECT_EQ(s.m_plannedArrival, static_cast<int32_t>(kNow + s.GetRouteTravelTime(s.m_route)));
+        EXPECT_EQ(m_chart.invalidated, std::vector<uint16_t>{i});
+    }
+
+    // Cancelling: no route, the ship stays where it is, destination its current town.
+    const uint16_t i = Sailing(1, {{1, 1}, {2, 2}}, Fixed(500, 0x1234), Fixed(400, 0x4321));
+    CShip& s = g_Fleet.m_ships[i];
+    s.m_currentTown = 7;
+    s.m_stepY = 5;
+    s.m_changeFlags = 0;
+    m_chart.invalidated.clear();
+    s.CancelVoyage(i);
+    EXPECT_EQ(s.m_route, nullptr);
+    EXPECT_EQ(s.m_x, Fixed(500));
+    EXPECT_EQ(s.m_y, Fixed(400));
+    EXPECT_EQ(s.m_stepY, 0);
+    EXPECT_EQ(s.m_destTown, 7);
+    EXPECT_EQ(s.m_changeFlags, 0xA8);
+    EXPECT_TRUE(m_chart.invalidated.empty());  // not the local player's ship
+
+    // Snapping: current town, else origin, else destination, else town 0.
+    struct Snap {
+        uint8_t current, origin, dest;
+        int town;
+    };
+    for (const Snap& c :
+         {Snap{3, 4, 5, 3}, Snap{255, 4, 5, 4}, Snap{255, 255, 5, 5}, Snap{255, 255, 255, 0}}) {
+        s.m_currentTown = c.current;
+        s.m_originTown = c.origin;
+        s.m_destTown = c.dest;
+        s.SnapToTown();
+        EXPECT_EQ(s.m_x, Fixed(Harbour(c.town).x));
+        EXPECT_EQ(s.m_y, Fixed(Harbour(c.town).y));
+    }
+
+    // Sharing a leader's route: an owned one is copied, a fixed one shared; a ship that has a
+    // route keeps it.
+    RoutePointList fixed{{{9, 9}, {8, 8}}};
+    const uint16_t leader = Sailing(0, {{5, 5}, {6, 6}}, Fixed(5), Fixed(5, 9));
+    CShip& l = g_Fleet.m_ships[leader];
+    l.m_stepX = 100;
+    l.m_routeIndex = 1;
+    CShip follower, sharer, busy;
+    follower.CopyRouteFrom(l);
+    EXPECT_NE(follower.m_route, l.m_route);
+    EXPECT_EQ(follower.m_routeOwned, 1);
+    EXPECT_EQ(follower.m_route->m_points, l.m_route->m_points);
+    EXPECT_EQ(follower.m_y, l.m_y);
+    EXPECT_EQ(follower.m_stepX, 100);
+    EXPECT_EQ(follower.m_routeIndex, 1u);
+    l.DropRoute();
+    l.m_route = &fixed;
+    sharer.CopyRouteFrom(l);
+    EXPECT_EQ(sharer.m_route, &fixed);
+    EXPECT_EQ(sharer.m_routeOwned, 0);
+    busy.m_route = &fixed;
+    busy.CopyRouteFrom(follower);
+    EXPECT_EQ(busy.m_route, &fixed);
+    EXPECT_EQ(busy.m_stepX, 0);
+    l.m_route = nullptr;
+    busy.m_route = nullptr;
+    follower.DropRoute();
+}
+
 TEST_F(ShipCourse, SeaworthinessLeadershipAndBeingAlone) {
     Build();
     uint16_t i = kNone16;
@@ -405,9 +493,11 @@ TEST_F(ShipCourse, SeaworthinessLeadershipAndBeingAlone) {
         {"ready", [](CShip&, uint16_t) {}, true},
         {"a sailor short", [](CShip& x, uint16_t) { x.m_crew = 9; }, false},
         {"readiness level 0", [](CShip& x, uint16_t) { x.m_readiness = 0x00FF; }, false},
-        {"readiness level -1", [](CShip& x, uint16_t) { x.m_readiness = static_cast<int16_t>(0xFF10); }, false},
+        {"readiness level -1", [](CShip& x, uint16_t) { x.m_readiness = static_cast<int16_t>(0xFF10); },
+         false},
         {"overloaded", [](CShip& x, uint16_t) { x.m_cargoLoad = 1001; }, false},
-        {"a captain and a fifth of the hull", [](CShip& x, uint16_t c) { x.m_captain = c, x.m_hull = 200; }, true},
+        {"a captain and a fifth of the hull", [](CShip& x, uint16_t c) { x.m_captain = c, x.m_hull = 200; },
+         true},
         {"a captain and less", [](CShip& x, uint16_t c) { x.m_captain = c, x.m_hull = 199; }, false},
         {"state 9", [](CShip& x, uint16_t) { x.m_state = 9; }, false},
         {"state 14", [](CShip& x, uint16_t) { x.m_state = 14; }, true},
@@ -504,7 +594,9 @@ TEST_F(ShipCourse, PuttingShipsToSea) {
         if (c.dest == 255)
             s.m_route = new RoutePointList{{Harbour(2), {500, 500}}}, s.m_routeOwned = 1;
         s.m_heading = 6;
+        m_chart.invalidated.clear();
         g_Fleet.PutShipToSea(index);
+        EXPECT_EQ(m_chart.invalidated, c.owner == 0 ? std::vector<uint16_t>{index} : std::vector<uint16_t>{});
         EXPECT_EQ(s.m_state, c.state);
         EXPECT_EQ(s.m_currentTown, kNone8);
         EXPECT_EQ(s.m_originTown, 2);
