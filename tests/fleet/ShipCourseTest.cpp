@@ -129,6 +129,9 @@ TEST(ShipStep, OwnPixelLegCountAndHeadings) {
     EXPECT_EQ(s.m_heading, 9);
     EXPECT_EQ((s.m_x + 81 * s.m_stepX) >> 16, 599);
     EXPECT_EQ((s.m_x + 82 * s.m_stepX) >> 16, 600);
+    // A speed of 0 counts as 1: 1 + 12800 legs.
+    s.SetStep(0, 600, 400);
+    EXPECT_EQ(s.m_stepX, (100 * 65536 + 0x8000) / 12801);
 
     // One leg (a huge speed): the steps are dx * 65536 + 0x8000 or - 0x7FFF, which puts the
     // ratios just either side of 38604 / 65536 and 12868 / 65536.
