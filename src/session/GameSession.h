@@ -106,6 +106,8 @@ public:
     void ClosePlayerSlot(uint32_t slot);
     void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY,
                            uint32_t noticeKind, uint32_t noticeRow) override;
+    uint32_t FreeCommandSlots() override;
+    void PostFromSimulation(const GameCommand& cmd) override;
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results
