@@ -8,6 +8,8 @@ if ! command -v clang++ > /dev/null; then
   exit 0
 fi
 seconds="${FUZZ_SECONDS:-30}"
+# Undefined behaviour stops a run like a crash.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-fuzz -j "${JOBS:-4}" --target fuzz_archive_mount fuzz_image_decode
 work="$(mktemp -d)"
@@ -26,4 +28,4 @@ run() {
   tail -n 12 "$work/$target.log"
 }
 run fuzz_archive_mount tests/fuzz/corpus/archive
-run fuzz_image_decode ""
+run fuzz_image_decode tests/fuzz/corpus/image

@@ -48,9 +48,6 @@ bool DecodeSgi(const uint8_t* data, size_t size, DecodedImage& out, std::string&
 bool MeasureJpeg(const uint8_t* data, size_t size, ImageInfo& info, std::string& error);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error);
 
-// The stb decoder for truecolour BMP and JPEG pictures whose structure was checked before.
-bool StbDecodeArgb(const uint8_t* data, size_t size, int32_t expectWidth, int32_t expectHeight,
-                   std::vector<uint32_t>& argb, std::string& error);
 // The stb encoders; data holds width * height pixels of `components` bytes (RGB or RGBA).
 bool StbEncodeBmp(int width, int height, int components, const void* data, std::vector<uint8_t>& out);
 bool StbEncodeTga(int width, int height, int components, const void* data, bool rle,

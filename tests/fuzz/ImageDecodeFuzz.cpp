@@ -1,6 +1,7 @@
 // libFuzzer target of the image decoders. The first byte picks the file type, the rest is the
-// file. Measuring and decoding must agree on size and kind, and a decoded picture must hold
-// exactly width x height pixels.
+// file. Measuring and decoding must agree on size and kind, a decoded picture must hold
+// exactly width x height pixels, and a bitmap that measures as fine must decode (a texture
+// measured for lazy loading is decoded only at its first lock).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool measuredOk = kvplat::VexGetFileFormatFromMem(&measured, name, file, fileSize);
     kvplat::VexImage img;
     kvplat::VexInit(&img);
-    if (kvplat::VexConvertMemFile(&img, name, file, fileSize)) {
+    const bool decodedOk = kvplat::VexConvertMemFile(&img, name, file, fileSize);
+    if (measuredOk && !decodedOk && data[0] % 4 == 0)
+        __builtin_trap();
+    if (decodedOk) {
         if (!measuredOk || measured.width != img.src.width || measured.height != img.src.height ||
             measured.pixelFormat != img.src.pixelFormat || measured.pitch != img.src.pitch)
             __builtin_trap();

@@ -5,3 +5,5 @@ target_link_libraries(${target} PRIVATE pixmoorobj kvcpr libkvdata)
 kv_path_definitions("${srcs}" KV_CPRPACK="$<TARGET_FILE:cprpack>" KV_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
   KV_ARCHIVE_CORPUS="${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/archive")
 add_dependencies(${target} cprpack)
+# The JPEG fixtures are written with libjpeg-turbo's encoder.
+target_link_libraries(${target} PRIVATE PkgConfig::JPEG)
