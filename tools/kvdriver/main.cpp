@@ -10,6 +10,7 @@
 
 #include "DemoRun.h"
 #include "DemoWorld.h"
+#include "DriverOptions.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Town.h"
@@ -19,33 +20,6 @@
 #include <string>
 
 namespace {
-bool ParseNumber(const char* text, unsigned long lo, unsigned long hi, uint32_t& out) {
-    char* end = nullptr;
-    unsigned long v = std::strtoul(text, &end, 10);
-    if (!end || *end || v < lo || v > hi)
-        return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year, uint32_t& seed) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 1, 100000, days))
-                return false;
-        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 0, 0xFFFFFFFFul, seed))
-                return false;
-        } else if (std::strcmp(argv[i], "--year") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 0, 2200, year))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Population and stock totals of the 20 towns (stock in whole loads or barrels).
@@ -64,13 +38,16 @@ std::string TownSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint32_t days = 365;
-    uint32_t year = 1300;
-    uint32_t seed = 1;
-    if (!ParseArgs(argc, argv, days, year, seed)) {
-        std::fprintf(stderr, "usage: kvdriver [--days N] [--year Y] [--seed S]\n");
+    DriverOptions opts;
+    std::string error;
+    if (!ParseDriverOptions(argc, argv, opts, error)) {
+        std::fprintf(stderr, "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S]\n",
+                     error.c_str());
         return 2;
     }
+    const uint32_t days = opts.days;
+    const uint32_t year = opts.year;
+    const uint32_t seed = opts.seed;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
     const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {
