@@ -40,8 +40,8 @@ TEST(DriverOptionsTest, NumbersAreCheckedAgainstTheirRange) {
         DriverOptions opts;
         std::string error;
         const bool ok = ParseDriverOptions(static_cast<int>(argv.size()), argv.data(), opts, error);
-        const std::string what = c.args.empty() ? "(none)" : std::string(c.args[0]) + " " +
-                                                               (c.args.size() > 1 ? c.args[1] : "");
+        const std::string what =
+            c.args.empty() ? "(none)" : std::string(c.args[0]) + " " + (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_EQ(ok, c.ok) << what;
         if (ok) {
             EXPECT_EQ(opts.days, c.days) << what;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ protected:
         k->m_averagePrice[9] = 0.25f;
         uint16_t b1 = g_World.AllocateBusiness();
         uint16_t b2 = g_World.AllocateBusiness();
+        // Businesses in use hold values in their bounds (a new pool record is all 0xFF).
+        for (uint16_t b : {b1, b2}) {
+            g_World.GetBusiness(b)->m_productivity = 1024;
+            g_World.GetBusiness(b)->m_workers = 12;
+            g_World.GetBusiness(b)->m_level = 0.5f;
+        }
         g_World.GetBusiness(b1)->m_type = 5;
         g_World.GetBusiness(b1)->m_town = 2;
         g_World.GetBusiness(b1)->m_next = b2;
@@ -192,6 +199,96 @@ TEST_F(WorldSaveTest, InconsistentSectionsAreRejected) {
     // The undamaged section still loads.
     ByteReader r(good);
     EXPECT_TRUE(g_World.Load(r, 86));
+}
+
+// Damage that the older checks let through: lists that lose records, a misplaced office
+// pool, values whose arithmetic would overflow. Each is refused with its reason and the
+// world stays as it was.
+TEST_F(WorldSaveTest, ListsAndValuesAreCheckedAgainstTheirRecords) {
+    BuildWorld();
+    const std::vector<uint8_t> good = SaveWorld();
+    // Where the records lie: offices after the business pool, then the traders.
+    const size_t firstOffice = kFirstBusinessAt + 20u * g_World.GetBusinessPoolSize();
+    std::vector<size_t> officeAt;
+    size_t at = firstOffice;
+    for (const CKontor& k : g_World.m_kontors) {
+        officeAt.push_back(at);
+        at += k.GetSaveSize();
+    }
+    const size_t firstTrader = at;
+    CTrader marked;
+    marked.m_firstKontor = 0xBEEF;
+    std::vector<uint8_t> traderBytes;
+    ByteWriter tw(traderBytes);
+    marked.Save(tw);
+    size_t firstKontorAt = 0;
+    while (!(traderBytes[firstKontorAt] == 0xEF && traderBytes[firstKontorAt + 1] == 0xBE))
+        ++firstKontorAt;
+    const uint16_t office20 = g_World.GetTrader(20)->m_firstKontor;
+    const uint16_t office21 = g_World.GetTrader(21)->m_firstKontor;
+    const uint16_t freeBusiness = g_World.m_businessFreeHead;
+    const size_t stockAt = officeAt[office21] + 2 + 4;  // owner, status word, then the stock
+    const size_t businessAt = kFirstBusinessAt + 20u * g_World.GetKontor(office21)->m_firstBusiness;
+
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+        const char* reason;
+    };
+    const Damage damages[] = {
+        {"office pool of 0", [](std::vector<uint8_t>& b) { PutU16(b, kKontorCountAt, 0); }, nullptr},
+        {"office free list skips the free office",
+         [](std::vector<uint8_t>& b) { PutU16(b, kKontorFreeHeadAt, kNone16); },
+         "the office free list skips a free office"},
+        {"business free list skips its first record",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, kBusinessFreeHeadAt, static_cast<uint16_t>(freeBusiness + 1));
+         },
+         "the business free list skips a free business"},
+        {"trader's first office belongs to another",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, firstTrader + 21 * CTrader::kSaveSize + firstKontorAt, office20);
+         },
+         "a trader's office chain is broken"},
+        {"trader's office chain ends inside nothing",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, firstTrader + 22 * CTrader::kSaveSize + firstKontorAt, 9000);
+         },
+         "a trader's office chain is broken"},
+        {"office stock of 2^31 - 1",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, stockAt, 0xFFFF);
+             PutU16(b, stockAt + 2, 0x7FFF);
+         },
+         "a stock out of range"},
+        {"business in use at level NaN",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, businessAt + 16, 0xFFFF);
+             PutU16(b, businessAt + 18, 0xFFFF);
+         },
+         "a business's level out of range"},
+        {"business in use with productivity 2^32 - 1",
+         [&](std::vector<uint8_t>& b) {
+             PutU16(b, businessAt, 0xFFFF);
+             PutU16(b, businessAt + 2, 0xFFFF);
+         },
+         "a business's productivity out of range"},
+    };
+    g_World.Reset(99);
+    AddTraders(2);
+    const std::vector<uint8_t> before = SaveWorld();
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bytes = good;
+        d.apply(bytes);
+        ByteReader r(bytes);
+        std::string error;
+        EXPECT_FALSE(g_World.Load(r, 86, &error)) << d.what;
+        if (d.reason)
+            EXPECT_EQ(error, std::string("world section: ") + d.reason) << d.what;
+        else
+            EXPECT_FALSE(error.empty()) << d.what;
+        ASSERT_EQ(SaveWorld(), before) << d.what;
+    }
 }
 
 TEST_F(WorldSaveTest, LoadKeepsTheFeastSchedule) {
