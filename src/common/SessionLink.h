@@ -5,6 +5,8 @@
 // record (no game, no player) and a no-op event sink stand in, so the world runs on its own.
 #include <cstdint>
 
+struct GameCommand;
+
 // Session flags.
 constexpr uint32_t kSessionSinglePlayer = 0x01;
 constexpr uint32_t kSessionHotSeat = 0x02;
@@ -35,6 +37,10 @@ public:
     // Tells a trader's player about an event (notice, speed, hot-seat turn).
     virtual void InterruptForEvent(uint32_t /*trader*/, uint32_t /*mode*/, uint32_t /*placeX*/,
                                    uint32_t /*placeY*/, uint32_t /*noticeKind*/, uint32_t /*noticeRow*/) {}
+    // Free slots of the outgoing command block (of 52); none without a session.
+    virtual uint32_t FreeCommandSlots() { return 0; }
+    // Posts a command the simulation decided on (computer ships); it runs through the queue.
+    virtual void PostFromSimulation(const GameCommand& /*cmd*/) {}
 };
 
 // The linked session's state, or the default record.

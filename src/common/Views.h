@@ -102,6 +102,8 @@ public:
     virtual void SetKontorMark(uint16_t /*trader*/, int /*town*/) {}
     // The ship pool grew to the given capacity.
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
+    // The route of one of the local player's ships changed.
+    virtual void InvalidateShipRoute(uint16_t /*ship*/) {}
 };
 
 // The ship side menu: a ship it may show has gone (state 20: removed).

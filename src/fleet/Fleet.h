@@ -94,6 +94,16 @@ public:
     void ReleaseConvoyEntry(uint16_t& index);
     void FreeCaptain(uint16_t& index);
 
+    // --- ships going to sea and leaving the lists ---
+    // The end of the harbour manoeuvre: the ship leaves its town and joins the sea chain.
+    void PutShipToSea(uint16_t ship);
+    void PutOnSeaList(uint16_t ship);
+    // Also clears the ship from the ships in sight of every ship of the sea list.
+    bool RemoveFromSeaList(uint16_t ship);
+    void RemoveFromPortList(uint16_t ship);
+    // After a redraw: every ship's and convoy's change flags are cleared.
+    void ClearChangeFlags();
+
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
     void UnlinkShipChain(uint16_t ship);

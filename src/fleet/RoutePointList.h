@@ -6,6 +6,7 @@
 struct RoutePoint {
     int16_t x = 0;
     int16_t y = 0;
+    bool operator==(const RoutePoint&) const = default;
 };
 
 struct RoutePointList {

@@ -54,6 +54,12 @@ inline bool IsLightWeapon(int kind) {
 extern const int32_t g_NormalCrewByClass[4];
 extern const int32_t g_CrewPerLevelByClass[4];
 
+// Speed factor and crew needed to sail, by class.
+extern const int32_t g_ShipClassSpeed[4];
+extern const int32_t g_MinCrewByClass[4];
+// Sailing distance between two towns for a snaikka, sixteenths of a day; row = from.
+extern const uint8_t g_TownTravelTable[kTownCount][kTownCount];
+
 // A ship entry is free at state 255; the save treats every state of 20 or more as free.
 constexpr uint16_t kShipStateFree = 255;
 constexpr uint16_t kFirstFreeShipState = 20;
@@ -64,6 +70,11 @@ constexpr uint16_t kShipStateLaidUp = 10;
 constexpr uint16_t kShipStateUnderConstruction = 12;
 constexpr uint16_t kShipStatePirate = 16;
 constexpr uint16_t kShipStateWeather = 19;
+constexpr uint16_t kShipStateAtSea = 13;
+constexpr uint16_t kShipStateAttackingTown = 18;
+// The chart's extent in map pixels; a sailing ship beyond it is put back on a course.
+constexpr int32_t kChartWidth = 2400;
+constexpr int32_t kChartHeight = 1800;
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;  // per sailor above the normal crew
 
@@ -81,7 +92,8 @@ public:
     void Init(uint32_t now);
     // Deletes the route if the ship owns it and leaves the ship without one.
     void DropRoute();
-    // Drops the route and clears the route index and the route marker.
+    // Drops the route and clears the route index and the route marker; the chart redraws the
+    // route of a local player's ship.
     void FreeRoute();
     // A new ship lying in the town: its harbour point, no route, no crew or captain, now as
     // its arrival tick. A town of 20 or more keeps the position.
@@ -106,6 +118,36 @@ public:
 
     // This entry's index in the fleet's ship pool.
     uint16_t GetIndex() const;
+
+    // --- course and movement (ship is this entry's pool index, for the chart) ---
+    // Destination 0..19 sails to that town's harbour point; any other value to the free point
+    // (x, y), the destination byte keeping the value (255 and above store 255).
+    void SetCourse(uint32_t destination, int32_t x, int32_t y, uint16_t ship);
+    // One tick at sea. False when the hull is gone or the ship has come to a town (arrival or
+    // the start of a town attack).
+    bool MoveStep(uint16_t ship);
+    // Step vector and heading for the leg from the current pixel to the target.
+    void SetStep(uint32_t speed, int32_t targetX, int32_t targetY);
+    // Sailing speed from the class, the load and the hull; never below 1.
+    uint32_t GetSpeed() const;
+    // Ticks to sail the route at the current speed; 0 without a route.
+    uint32_t GetRouteTravelTime(const RoutePointList* route) const;
+    // Days from the current town to the town, at least 1 (1 also at sea).
+    uint32_t GetTravelDays(uint8_t town) const;
+    // Leaves the current town: on its harbour point, with a route to the destination.
+    void PrepareDeparture();
+    void SnapToTown();
+    void CancelVoyage(uint16_t ship);
+    // Takes a convoy leader's position and route when this ship has none.
+    void CopyRouteFrom(const CShip& other);
+    // After a load: a route the ship no longer follows is built again from where it lies.
+    void RepairRouteAfterLoad(uint16_t ship);
+    // A new course from where the ship lies, to its destination town or to the route's last
+    // point; a ship off the chart is first put at (100, 100) in the sea chain.
+    void RestartCourse(uint16_t ship);
+    bool IsSeaworthy() const;
+    bool CanLeadConvoy() const;
+    bool IsAloneAtSea() const;
 
     // --- cargo, load, crew and weapons ---
     // Recomputes cargo value, load, extra weight and weapon strength; returns the free capacity.

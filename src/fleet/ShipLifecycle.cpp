@@ -1,6 +1,7 @@
 // Ships and captains coming into being and going: new ship entries by kind, the removal of a
 // ship from every list that may hold it, new captains, and a new ship's place in its town.
 #include "common/IndexChain.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/RoutePointList.h"
@@ -13,6 +14,8 @@ void CShip::FreeRoute() {
     DropRoute();
     m_routeIndex = 0;
     m_detourMark = 0;
+    if (m_owner == CurrentSession().m_currentPlayer)
+        Views().navMap->InvalidateShipRoute(GetIndex());
 }
 
 void CShip::PlaceInTown(uint8_t town, uint32_t now) {

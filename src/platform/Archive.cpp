@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -58,7 +59,8 @@ struct ArcNameWalk {
 };
 
 namespace {
-std::mutex g_mutex;  // guards PhysFS start-up and the container count
+std::atomic<int> g_openFiles{0};  // file objects not yet released
+std::mutex g_mutex;               // guards PhysFS start-up and the container count
 int g_liveContainers = 0;
 bool g_startedPhysFs = false;
 uint32_t g_nextContainerId = 1;
@@ -247,6 +249,7 @@ ArcFile* OpenDiskFile(const char* name) {
         return nullptr;
     }
     auto* file = new ArcFile;
+    ++g_openFiles;
     file->disk = f;
     file->name = path;
     file->length = static_cast<uint32_t>(size);
@@ -271,6 +274,7 @@ ArcFile* OpenPackedFile(ArcContainer* c, const char* name) {
         return nullptr;
     }
     auto* file = new ArcFile;
+    ++g_openFiles;
     file->owner = c;
     file->packed = pf;
     file->name = it->second.storedName;
@@ -408,6 +412,8 @@ void ArcDropContainer(ArcContainer* c) {
         DropContainerRef(c);
 }
 
+int ArcOpenFileCount() { return g_openFiles.load(); }
+
 int ArcArchiveCount(const ArcContainer* c) { return c ? static_cast<int>(c->mounts.size()) : 0; }
 
 ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {
@@ -425,6 +431,7 @@ void ArcReleaseFile(ArcFile* f) {
         std::fclose(f->disk);
     ArcContainer* owner = f->owner;
     delete f;
+    --g_openFiles;
     if (owner)
         DropContainerRef(owner);
 }

@@ -33,6 +33,8 @@ int ArcArchiveCount(const ArcContainer* container);
 // Files by name, read from their start.
 ArcFile* ArcCreateFile(ArcContainer* container, const char* name);
 void ArcReleaseFile(ArcFile* file);
+// Number of files opened and not yet released, over all containers and the game folder.
+int ArcOpenFileCount();
 uint32_t ArcRead(ArcFile* file, void* buffer, uint32_t count);
 // Sets the read position from the start; the new position, or -1 past the end (unchanged).
 int64_t ArcSeek(ArcFile* file, uint32_t position);

@@ -71,6 +71,13 @@ bool CGameSession::PostCommand(const GameCommand& cmd) {
     return queued;
 }
 
+uint32_t CGameSession::FreeCommandSlots() {
+    const uint32_t count = OutgoingHeadCount();
+    return count < kCommandBlockSlots ? kCommandBlockSlots - count : 0;
+}
+
+void CGameSession::PostFromSimulation(const GameCommand& cmd) { (void)PostCommand(cmd); }
+
 uint32_t CGameSession::OutgoingHeadCount() {
     if (!IsNetworked())
         return m_outgoing.m_count;

@@ -13,6 +13,7 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
+#include "fleet/SeaRouter.h"
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
 
@@ -105,6 +106,8 @@ public:
     void ClosePlayerSlot(uint32_t slot);
     void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY,
                            uint32_t noticeKind, uint32_t noticeRow) override;
+    uint32_t FreeCommandSlots() override;
+    void PostFromSimulation(const GameCommand& cmd) override;
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results
@@ -159,7 +162,8 @@ private:
 extern CGameSession g_GameSession;
 
 // Calls into the fleet that the session makes (provided by the fleet code).
-// Creates the sea router when none exists and loads it unless it is loaded.
-void EnsureSeaRouter();
+// Loads the sea router unless it is loaded (the router itself lives as long as the program);
+// the load's result with its reason.
+RouterLoadResult EnsureSeaRouter();
 // CFleet::UpdateNearbyShips.
 void UpdateNearbyShips();

@@ -2,6 +2,7 @@
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
+#include "common/MessageSink.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
@@ -25,7 +26,9 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
         if (traders != 0)
             break;
         m_running = 0;
-        EnsureSeaRouter();
+        // A game without navigation data still runs: ships then sail straight lines.
+        if (const RouterLoadResult loaded = EnsureSeaRouter(); !loaded.ok)
+            ReportMessage(loaded.reason);
         SetUpNewWorld(cmd);
         m_flags |= kSessionGameRunning;
         break;

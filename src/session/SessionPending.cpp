@@ -1,5 +1,6 @@
 // Session steps whose bodies come with the new-game, hot-seat, save and LAN code and
 // with the fleet's sea router. Until then they do nothing.
+#include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 
 void CGameSession::SetUpNewWorld(const GameCommand&) {}
@@ -30,7 +31,11 @@ void CGameSession::StopListening() {}
 
 void CGameSession::ClosePlayerSlot(uint32_t) {}
 
-void EnsureSeaRouter() {}
+RouterLoadResult EnsureSeaRouter() {
+    if (g_SeaRouter.IsLoaded())
+        return {true, ""};
+    return g_SeaRouter.Load();
+}
 
 void UpdateNearbyShips() {}
 

@@ -24,7 +24,8 @@ TEST(SaveSectionCorpusTest, EveryFileLoadsOrIsRefusedAsItsNameSays) {
     ASSERT_GE(files.size(), 4u);
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         const std::string name = file.filename().string();
         std::string error;
         const bool loaded = savefuzz::LoadAndRun(bytes.data(), bytes.size(), &error);

@@ -8,18 +8,61 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "2DLib/IniCache.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "NavDataWriter.h"
+#include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
+// The navigation set of the game folder when it has one; otherwise the chart fixture, written
+// into a temporary folder and loaded from there. False (reported) when no set loads.
+bool LoadNavigation() {
+    namespace fs = std::filesystem;
+    char probe[8] = {};
+    const bool own =
+        g_IniCache.Lookup("Navmap0", "Navigationsmatrix", probe, sizeof probe, "./scripts/scrollmaps.ini");
+    const fs::path gameFolder = fs::current_path();
+    fs::path fixtureFolder;
+    if (!own) {
+        fixtureFolder = fs::temp_directory_path() / ("kvdriver_nav_" + std::to_string(::getpid()));
+        std::string error;
+        if (!WriteChartFixture(fixtureFolder.string(), &error)) {
+            std::fprintf(stderr, "kvdriver: cannot write the navigation fixture: %s\n", error.c_str());
+            fs::remove_all(fixtureFolder);
+            return false;
+        }
+        // Names of the data files resolve in the current folder, and the INI file is read anew.
+        fs::current_path(fixtureFolder);
+        g_IniCache.Clear();
+    }
+    const RouterLoadResult loaded = g_SeaRouter.Load();
+    if (!own) {
+        fs::current_path(gameFolder);
+        g_IniCache.Clear();
+        std::error_code ec;
+        fs::remove_all(fixtureFolder, ec);
+    }
+    if (!loaded.ok) {
+        std::fprintf(stderr, "kvdriver: navigation data not loaded: %s\n", loaded.reason.c_str());
+        return false;
+    }
+    std::printf("navigation %s  nav points %d\n", own ? "of the game folder" : "fixture",
+                g_SeaRouter.NavPointCount());
+    return true;
+}
+
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Population and stock totals of the 20 towns (stock in whole loads or barrels).
@@ -48,6 +91,8 @@ int main(int argc, char** argv) {
     const uint32_t days = opts.days;
     const uint32_t year = opts.year;
     const uint32_t seed = opts.seed;
+    if (!LoadNavigation())
+        return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
     const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {

@@ -1,0 +1,73 @@
+#pragma once
+// A game folder of its own for the router's tests: navigation sets are written into it with
+// the tools' writer and read back through the router's real Load. Messages of the simulation
+// are collected instead of printed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "2DLib/IniCache.h"
+#include "NavDataWriter.h"
+#include "common/MessageSink.h"
+#include "fleet/SeaRouter.h"
+
+class NavFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("kv_nav_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        m_oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+        g_IniCache.Clear();
+        m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
+    }
+    void TearDown() override {
+        SetMessageReceiver(m_oldReceiver);
+        std::filesystem::current_path(m_oldCwd);
+        g_IniCache.Clear();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Writes the set (its table computed unless given) and loads it into the router.
+    RouterLoadResult WriteAndLoad(NavDataSet set, CSeaRouter& router) {
+        std::string error;
+        if (set.matrix.empty()) {
+            EXPECT_TRUE(ComputeNavMatrix(set, &error)) << error;
+        }
+        if (set.fixedRoutes.empty()) {
+            EXPECT_TRUE(ComputeFixedRoutes(set, &error)) << error;
+        }
+        EXPECT_TRUE(WriteNavData(set, m_folder.string(), &error)) << error;
+        g_IniCache.Clear();
+        return router.Load();
+    }
+
+    // Replaces one written file's bytes.
+    void Overwrite(const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_oldCwd;
+    MessageReceiver m_oldReceiver;
+    std::vector<std::string> m_messages;
+};
+
+// 100 x 60 cells, clear of every barrier; a land wall at column 50 (rows 0..54) leaves a
+// passage below it. Nav points on both sides and at both ends of the passage.
+inline NavDataSet WalledSea() {
+    NavDataSet set = MakeNavGrid(100, 60, {{50, 0, 50, 54}});
+    set.navPoints = {{20, 30}, {45, 57}, {55, 57}, {80, 30}};
+    return set;
+}
+
+// Map pixel of a cell's centre.
+inline RoutePoint Px(int32_t cx, int32_t cy) { return CSeaRouter::CellToMap({cx, cy}); }
