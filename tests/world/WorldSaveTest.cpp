@@ -1,4 +1,4 @@
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,9 +201,9 @@ TEST_F(WorldSaveTest, InconsistentSectionsAreRejected) {
     EXPECT_TRUE(g_World.Load(r, 86));
 }
 
-// Damage that the older checks let through: lists that lose records, a misplaced office
-// pool, values whose arithmetic would overflow. Each is refused with its reason and the
-// world stays as it was.
+// Damage that the older checks let through: lists that lose records (an office pool of 0
+// leaves the offices' businesses on no list), values whose arithmetic would overflow. Each
+// is refused with its reason and the world stays as it was.
 TEST_F(WorldSaveTest, ListsAndValuesAreCheckedAgainstTheirRecords) {
     BuildWorld();
     const std::vector<uint8_t> good = SaveWorld();
@@ -230,48 +230,30 @@ TEST_F(WorldSaveTest, ListsAndValuesAreCheckedAgainstTheirRecords) {
     const size_t stockAt = officeAt[office21] + 2 + 4;  // owner, status word, then the stock
     const size_t businessAt = kFirstBusinessAt + 20u * g_World.GetKontor(office21)->m_firstBusiness;
 
+    auto u16 = [](uint32_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    };
+    const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
+    const size_t trader21 = firstTrader + 21 * CTrader::kSaveSize + firstKontorAt;
     struct Damage {
         const char* what;
-        std::function<void(std::vector<uint8_t>&)> apply;
+        size_t at;
+        std::vector<uint8_t> bytes;
         const char* reason;
     };
     const Damage damages[] = {
-        {"office pool of 0", [](std::vector<uint8_t>& b) { PutU16(b, kKontorCountAt, 0); }, nullptr},
-        {"office free list skips the free office",
-         [](std::vector<uint8_t>& b) { PutU16(b, kKontorFreeHeadAt, kNone16); },
+        {"office pool of 0", kKontorCountAt, u16(0), "the business free list skips a free business"},
+        {"office free list skips the free office", kKontorFreeHeadAt, u16(kNone16),
          "the office free list skips a free office"},
-        {"business free list skips its first record",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, kBusinessFreeHeadAt, static_cast<uint16_t>(freeBusiness + 1));
-         },
+        {"business free list skips its first record", kBusinessFreeHeadAt, u16(freeBusiness + 1u),
          "the business free list skips a free business"},
-        {"trader's first office belongs to another",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, firstTrader + 21 * CTrader::kSaveSize + firstKontorAt, office20);
-         },
+        {"trader's first office belongs to another", trader21, u16(office20),
          "a trader's office chain is broken"},
-        {"trader's office chain ends inside nothing",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, firstTrader + 22 * CTrader::kSaveSize + firstKontorAt, 9000);
-         },
+        {"trader's office chain ends inside nothing", trader21 + CTrader::kSaveSize, u16(9000),
          "a trader's office chain is broken"},
-        {"office stock of 2^31 - 1",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, stockAt, 0xFFFF);
-             PutU16(b, stockAt + 2, 0x7FFF);
-         },
-         "a stock out of range"},
-        {"business in use at level NaN",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, businessAt + 16, 0xFFFF);
-             PutU16(b, businessAt + 18, 0xFFFF);
-         },
-         "a business's level out of range"},
-        {"business in use with productivity 2^32 - 1",
-         [&](std::vector<uint8_t>& b) {
-             PutU16(b, businessAt, 0xFFFF);
-             PutU16(b, businessAt + 2, 0xFFFF);
-         },
+        {"office stock of 2^31 - 1", stockAt, {0xFF, 0xFF, 0xFF, 0x7F}, "a stock out of range"},
+        {"business in use at level NaN", businessAt + 16, all, "a business's level out of range"},
+        {"business in use with productivity 2^32 - 1", businessAt, all,
          "a business's productivity out of range"},
     };
     g_World.Reset(99);
@@ -279,14 +261,11 @@ TEST_F(WorldSaveTest, ListsAndValuesAreCheckedAgainstTheirRecords) {
     const std::vector<uint8_t> before = SaveWorld();
     for (const Damage& d : damages) {
         std::vector<uint8_t> bytes = good;
-        d.apply(bytes);
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(d.at));
         ByteReader r(bytes);
         std::string error;
         EXPECT_FALSE(g_World.Load(r, 86, &error)) << d.what;
-        if (d.reason)
-            EXPECT_EQ(error, std::string("world section: ") + d.reason) << d.what;
-        else
-            EXPECT_FALSE(error.empty()) << d.what;
+        EXPECT_EQ(error, std::string("world section: ") + d.reason) << d.what;
         ASSERT_EQ(SaveWorld(), before) << d.what;
     }
 }
