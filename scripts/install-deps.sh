@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libphysfs-dev libstb-dev zlib1g-dev
+          libsdl2-dev libstb-dev zlib1g-dev
           clang-format python3)
 missing=()
 for p in "${PACKAGES[@]}"; do

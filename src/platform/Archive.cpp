@@ -1,9 +1,9 @@
 #include "platform/Archive.h"
 
 #include <fcntl.h>
-#include <physfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,27 +21,38 @@
 #include "platform/ZipDirectory.h"
 
 namespace kvplat {
+namespace {
+// One archive file, open for reads at any offset (pread does not move a shared position).
+struct SharedFd {
+    int fd = -1;
+    uint64_t size = 0;
+    ~SharedFd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+}  // namespace
 
-// One file of a container's index: where PhysFS finds it and what the directory says of it.
+// One file of a container's index: the archive that holds it and what its directory says.
 struct ArcIndexEntry {
-    std::string realPath;    // inside PhysFS' tree, below the archive's mount point
-    std::string storedName;  // as stored, relative to the archive
-    bool hasCrc = false;
-    uint32_t crc = 0;
+    std::shared_ptr<SharedFd> archive;
+    ZipEntry zip;
+    std::string storedName;  // normalised ('/' between parts), case as stored
 };
 
 struct ArcContainer {
-    uint32_t id = 0;
     std::string name;
-    std::vector<std::string> mounts;             // PhysFS names of the mounted archives, in order
+    int archives = 0;                            // archives appended so far
     std::map<std::string, ArcIndexEntry> index;  // by lower-case normalised name
     int refs = 1;                                // the owner plus every open file
     bool released = false;
 };
 
+// A packed file is unpacked and checked against its CRC when it is opened, so that no read
+// path ever hands out bytes of a damaged entry.
 struct ArcFile {
     ArcContainer* owner = nullptr;
-    PHYSFS_File* packed = nullptr;
+    std::unique_ptr<uint8_t[]> packed;  // length + 1 bytes, the last one zero
     std::FILE* disk = nullptr;
     std::string name;
     uint32_t length = 0;
@@ -60,10 +71,6 @@ struct ArcNameWalk {
 
 namespace {
 std::atomic<int> g_openFiles{0};  // file objects not yet released
-std::mutex g_mutex;               // guards PhysFS start-up and the container count
-int g_liveContainers = 0;
-bool g_startedPhysFs = false;
-uint32_t g_nextContainerId = 1;
 thread_local std::string g_lastError;
 
 bool SetError(const std::string& text) {
@@ -71,34 +78,20 @@ bool SetError(const std::string& text) {
     return false;
 }
 
-std::string PhysFsError() {
-    PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
-    const char* text = PHYSFS_getErrorByCode(code);
-    return text ? text : "unknown error";
+// Names inside archives and asked for: either separator, repeated separators and "." parts
+// ignored.
+std::string NormalName(const std::string& name) {
+    std::string s = name;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return NormalizeArchiveName(s);
 }
 
 std::string LowerKey(const char* name) {
-    std::string key = NormalizeArchiveName(name ? name : "");
+    std::string key = NormalName(name ? name : "");
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
-
-// --- reading an archive file for PhysFS: one descriptor shared by all copies, each with its
-// own position (pread does not move the descriptor's position) ---
-struct SharedFd {
-    int fd = -1;
-    uint64_t size = 0;
-    ~SharedFd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-struct FdIoState {
-    std::shared_ptr<SharedFd> file;
-    uint64_t pos = 0;
-};
 
 bool ReadFullyAt(int fd, uint64_t offset, void* buf, size_t n) {
     uint8_t* p = static_cast<uint8_t*>(buf);
@@ -115,113 +108,45 @@ bool ReadFullyAt(int fd, uint64_t offset, void* buf, size_t n) {
     return true;
 }
 
-PHYSFS_Io* MakeFdIo(std::shared_ptr<SharedFd> file, uint64_t pos);
-
-PHYSFS_sint64 FdIoRead(PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) {
-    auto* st = static_cast<FdIoState*>(io->opaque);
-    if (st->pos >= st->file->size)
-        return 0;
-    uint64_t n = std::min<uint64_t>(len, st->file->size - st->pos);
-    uint8_t* p = static_cast<uint8_t*>(buf);
-    uint64_t done = 0;
-    while (done < n) {
-        ssize_t got = ::pread(st->file->fd, p + done, static_cast<size_t>(n - done),
-                              static_cast<off_t>(st->pos + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return done ? static_cast<PHYSFS_sint64>(done) : -1;
-        if (got == 0)
-            break;
-        done += static_cast<uint64_t>(got);
+// Unpacks a whole entry into out (size + 1 bytes, the last one zero) and checks its CRC.
+bool UnpackEntry(const ArcIndexEntry& e, std::unique_ptr<uint8_t[]>& out) {
+    const ZipEntry& z = e.zip;
+    out.reset(new (std::nothrow) uint8_t[static_cast<size_t>(z.size) + 1]);
+    if (!out)
+        return SetError("out of memory for " + e.storedName);
+    out[z.size] = 0;
+    if (z.method == 0) {
+        if (z.size && !ReadFullyAt(e.archive->fd, z.dataOffset, out.get(), z.size))
+            return SetError("cannot read " + e.storedName);
+    } else {
+        std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[static_cast<size_t>(z.compressedSize) + 1]);
+        if (!in)
+            return SetError("out of memory for " + e.storedName);
+        if (z.compressedSize && !ReadFullyAt(e.archive->fd, z.dataOffset, in.get(), z.compressedSize))
+            return SetError("cannot read " + e.storedName);
+        z_stream zs{};
+        if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+            return SetError("cannot unpack " + e.storedName);
+        zs.next_in = in.get();
+        zs.avail_in = z.compressedSize;
+        zs.next_out = out.get();
+        zs.avail_out = z.size;
+        int rc = inflate(&zs, Z_FINISH);
+        // A stream that ends early, runs on or has bytes left over does not match its entry.
+        const bool whole = rc == Z_STREAM_END && zs.total_out == z.size && zs.avail_in == 0;
+        inflateEnd(&zs);
+        if (!whole)
+            return SetError("damaged file in the archive: " + e.storedName);
     }
-    st->pos += done;
-    return static_cast<PHYSFS_sint64>(done);
-}
-PHYSFS_sint64 FdIoWrite(PHYSFS_Io*, const void*, PHYSFS_uint64) { return -1; }
-int FdIoSeek(PHYSFS_Io* io, PHYSFS_uint64 offset) {
-    auto* st = static_cast<FdIoState*>(io->opaque);
-    if (offset > st->file->size)
-        return 0;
-    st->pos = offset;
-    return 1;
-}
-PHYSFS_sint64 FdIoTell(PHYSFS_Io* io) {
-    return static_cast<PHYSFS_sint64>(static_cast<FdIoState*>(io->opaque)->pos);
-}
-PHYSFS_sint64 FdIoLength(PHYSFS_Io* io) {
-    return static_cast<PHYSFS_sint64>(static_cast<FdIoState*>(io->opaque)->file->size);
-}
-PHYSFS_Io* FdIoDuplicate(PHYSFS_Io* io) {
-    auto* st = static_cast<FdIoState*>(io->opaque);
-    return MakeFdIo(st->file, st->pos);
-}
-int FdIoFlush(PHYSFS_Io*) { return 1; }
-void FdIoDestroy(PHYSFS_Io* io) {
-    delete static_cast<FdIoState*>(io->opaque);
-    delete io;
-}
-
-PHYSFS_Io* MakeFdIo(std::shared_ptr<SharedFd> file, uint64_t pos) {
-    auto* io = new PHYSFS_Io{};
-    io->version = 0;
-    io->opaque = new FdIoState{std::move(file), pos};
-    io->read = FdIoRead;
-    io->write = FdIoWrite;
-    io->seek = FdIoSeek;
-    io->tell = FdIoTell;
-    io->length = FdIoLength;
-    io->duplicate = FdIoDuplicate;
-    io->flush = FdIoFlush;
-    io->destroy = FdIoDestroy;
-    return io;
-}
-
-// --- index of a mounted archive ---
-struct WalkState {
-    std::vector<std::string> children;
-};
-
-PHYSFS_EnumerateCallbackResult CollectChild(void* data, const char*, const char* fname) {
-    static_cast<WalkState*>(data)->children.emplace_back(fname);
-    return PHYSFS_ENUM_OK;
-}
-
-bool CollectFiles(const std::string& dir, const std::string& rel, int depth,
-                  std::vector<std::pair<std::string, std::string>>& out) {
-    if (depth > 64)
-        return SetError("archive folders nest too deep");
-    WalkState st;
-    if (!PHYSFS_enumerate(dir.c_str(), CollectChild, &st))
-        return SetError(PhysFsError());
-    std::sort(st.children.begin(), st.children.end());
-    for (const std::string& child : st.children) {
-        std::string full = dir + "/" + child;
-        std::string childRel = rel.empty() ? child : rel + "/" + child;
-        PHYSFS_Stat info;
-        if (!PHYSFS_stat(full.c_str(), &info))
-            continue;
-        if (info.filetype == PHYSFS_FILETYPE_DIRECTORY) {
-            if (!CollectFiles(full, childRel, depth + 1, out))
-                return false;
-        } else if (info.filetype == PHYSFS_FILETYPE_REGULAR) {
-            out.emplace_back(full, childRel);
-        }
-    }
+    if (Crc32(out.get(), z.size) != z.crc)
+        return SetError("damaged file in the archive: " + e.storedName);
     return true;
 }
 
 void DropContainerRef(ArcContainer* c) {
     if (--c->refs > 0)
         return;
-    for (auto it = c->mounts.rbegin(); it != c->mounts.rend(); ++it)
-        PHYSFS_unmount(it->c_str());
     delete c;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (--g_liveContainers == 0 && g_startedPhysFs) {
-        PHYSFS_deinit();
-        g_startedPhysFs = false;
-    }
 }
 
 bool RegularDiskFile(const std::string& path, uint64_t& size) {
@@ -262,23 +187,15 @@ ArcFile* OpenPackedFile(ArcContainer* c, const char* name) {
         SetError(std::string("not in the archive: ") + (name ? name : ""));
         return nullptr;
     }
-    PHYSFS_File* pf = PHYSFS_openRead(it->second.realPath.c_str());
-    if (!pf) {
-        SetError("cannot open " + it->second.storedName + ": " + PhysFsError());
+    std::unique_ptr<uint8_t[]> data;
+    if (!UnpackEntry(it->second, data))
         return nullptr;
-    }
-    PHYSFS_sint64 len = PHYSFS_fileLength(pf);
-    if (len < 0 || len > 0xFFFFFFFFll) {
-        PHYSFS_close(pf);
-        SetError("bad length of " + it->second.storedName);
-        return nullptr;
-    }
     auto* file = new ArcFile;
     ++g_openFiles;
     file->owner = c;
-    file->packed = pf;
+    file->packed = std::move(data);
     file->name = it->second.storedName;
-    file->length = static_cast<uint32_t>(len);
+    file->length = it->second.zip.size;
     ++c->refs;
     return file;
 }
@@ -288,12 +205,8 @@ uint32_t ReadFile(ArcFile* f, void* buffer, uint32_t count) {
         return 0;
     uint32_t got = 0;
     if (f->packed) {
-        PHYSFS_sint64 n = PHYSFS_readBytes(f->packed, buffer, count);
-        if (n < 0) {
-            SetError("read error in " + f->name + ": " + PhysFsError());
-            n = 0;
-        }
-        got = static_cast<uint32_t>(n);
+        got = std::min(count, f->length - std::min(f->pos, f->length));
+        std::copy_n(f->packed.get() + f->pos, got, static_cast<uint8_t*>(buffer));
     } else if (f->disk) {
         got = static_cast<uint32_t>(std::fread(buffer, 1, count, f->disk));
     }
@@ -304,10 +217,7 @@ uint32_t ReadFile(ArcFile* f, void* buffer, uint32_t count) {
 bool SetPos(ArcFile* f, uint64_t pos) {
     if (pos > f->length)
         return false;
-    if (f->packed) {
-        if (!PHYSFS_seek(f->packed, pos))
-            return SetError("cannot seek in " + f->name + ": " + PhysFsError());
-    } else if (f->disk) {
+    if (f->disk) {
         if (std::fseek(f->disk, static_cast<long>(pos), SEEK_SET) != 0)
             return SetError("cannot seek in " + f->name);
     }
@@ -317,18 +227,8 @@ bool SetPos(ArcFile* f, uint64_t pos) {
 }  // namespace
 
 ArcContainer* ArcCreateContainerEx(const char* name, int) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!PHYSFS_isInit()) {
-        if (!PHYSFS_init(nullptr)) {
-            SetError("archive library could not start: " + PhysFsError());
-            return nullptr;
-        }
-        g_startedPhysFs = true;
-    }
     auto* c = new ArcContainer;
-    c->id = g_nextContainerId++;
     c->name = name ? name : "";
-    ++g_liveContainers;
     return c;
 }
 
@@ -356,42 +256,28 @@ bool ArcAppendArchive(ArcContainer* c, const char* archiveFileName) {
                           file->size, entries, why))
         return SetError("bad archive " + path + ": " + why);
 
-    const size_t number = c->mounts.size();
-    std::string mountName = "kvarc" + std::to_string(c->id) + "_" + std::to_string(number) + ".zip";
-    std::string mountPoint = "/kvarc" + std::to_string(c->id) + "/" + std::to_string(number);
-    PHYSFS_Io* io = MakeFdIo(file, 0);
-    if (!PHYSFS_mountIo(io, mountName.c_str(), mountPoint.c_str(), 1)) {
-        std::string err = PhysFsError();
-        FdIoDestroy(io);
-        return SetError("cannot mount archive " + path + ": " + err);
-    }
-
-    std::vector<std::pair<std::string, std::string>> files;
-    if (!CollectFiles(mountPoint, "", 0, files)) {
-        std::string err = g_lastError;
-        PHYSFS_unmount(mountName.c_str());
-        return SetError("cannot list archive " + path + ": " + err);
-    }
-    std::map<std::string, const ZipEntry*> byKey;
-    for (const ZipEntry& e : entries)
-        if (!e.isDirectory)
-            byKey.emplace(LowerKey(e.name.c_str()), &e);
-
-    c->mounts.push_back(mountName);
-    for (auto& [real, rel] : files) {
-        std::string key = LowerKey(rel.c_str());
-        if (c->index.count(key))
-            continue;  // an earlier archive holds the name
+    // Names are checked whole before anything is added, so a refused archive changes nothing.
+    std::map<std::string, ArcIndexEntry> added;
+    for (ZipEntry& e : entries) {
+        if (e.isDirectory)
+            continue;
+        std::string stored = NormalName(e.name);
+        if (stored.empty())
+            return SetError("bad archive " + path + ": entry with an empty name");
+        std::string key = LowerKey(stored.c_str());
+        auto twin = added.find(key);
+        if (twin != added.end())
+            return SetError("bad archive " + path + ": entries " + twin->second.zip.name + " and " + e.name +
+                            " differ only by case or separators");
         ArcIndexEntry entry;
-        entry.realPath = real;
-        entry.storedName = rel;
-        auto z = byKey.find(key);
-        if (z != byKey.end()) {
-            entry.hasCrc = true;
-            entry.crc = z->second->crc;
-        }
-        c->index.emplace(std::move(key), std::move(entry));
+        entry.archive = file;
+        entry.storedName = std::move(stored);
+        entry.zip = std::move(e);
+        added.emplace(std::move(key), std::move(entry));
     }
+    ++c->archives;
+    for (auto& [key, entry] : added)
+        c->index.emplace(key, std::move(entry));  // an earlier archive keeps a name it holds
     return true;
 }
 
@@ -414,7 +300,7 @@ void ArcDropContainer(ArcContainer* c) {
 
 int ArcOpenFileCount() { return g_openFiles.load(); }
 
-int ArcArchiveCount(const ArcContainer* c) { return c ? static_cast<int>(c->mounts.size()) : 0; }
+int ArcArchiveCount(const ArcContainer* c) { return c ? c->archives : 0; }
 
 ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {
     if (!name)
@@ -425,8 +311,6 @@ ArcFile* ArcCreateFile(ArcContainer* c, const char* name) {
 void ArcReleaseFile(ArcFile* f) {
     if (!f)
         return;
-    if (f->packed)
-        PHYSFS_close(f->packed);
     if (f->disk)
         std::fclose(f->disk);
     ArcContainer* owner = f->owner;
@@ -462,18 +346,16 @@ ArcMemImage* ArcCreateMemMapped(ArcContainer* c, const char* name, const uint8_t
         return nullptr;
     auto image = std::make_unique<ArcMemImage>();
     image->length = f->length;
-    image->data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(f->length) + 1]);
-    bool ok = image->data != nullptr;
-    if (!ok)
-        SetError("out of memory for " + f->name);
-    if (ok && ReadFile(f, image->data.get(), f->length) != f->length) {
-        ok = SetError("file ends early: " + f->name);
-    }
-    if (ok && c) {
-        auto it = c->index.find(LowerKey(name));
-        if (it != c->index.end() && it->second.hasCrc &&
-            Crc32(image->data.get(), image->length) != it->second.crc)
-            ok = SetError("damaged file in the archive: " + f->name);
+    bool ok = true;
+    if (f->packed) {
+        image->data = std::move(f->packed);  // already unpacked and checked
+    } else {
+        image->data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(f->length) + 1]);
+        ok = image->data != nullptr;
+        if (!ok)
+            SetError("out of memory for " + f->name);
+        if (ok && ReadFile(f, image->data.get(), f->length) != f->length)
+            ok = SetError("file ends early: " + f->name);
     }
     ArcReleaseFile(f);
     if (!ok)

@@ -3,10 +3,12 @@
 // order into one container, and the files inside them by name.
 //
 // Names ignore case and accept both separators ("Scripts\Fonts.INI" finds
-// "scripts/fonts.ini"). When several archives of a container hold a name, the archive
-// appended first wins. Operations that take a container read the plain files of the game
-// folder instead when the container is null. Failures are null handles and zero counts;
-// ArcGetLastError tells why the last failing call of this thread failed.
+// "scripts/fonts.ini"); repeated separators count as one, in lookups and in stored names. An
+// archive holding two names that a lookup cannot tell apart is refused. When several archives
+// of a container hold a name, the archive appended first wins. A packed file is unpacked and
+// checked against its CRC when it is opened: a damaged one is never opened, by any call. Operations that take
+// a container read the plain files of the game folder instead when the container is null. Failures are null
+// handles and zero counts; ArcGetLastError tells why the last failing call of this thread failed.
 #include <cstdint>
 
 namespace kvplat {

@@ -10,6 +10,10 @@ namespace {
 constexpr uint32_t kSigEnd = 0x06054b50;
 constexpr uint32_t kSigCentral = 0x02014b50;
 constexpr uint32_t kSigLocal = 0x04034b50;
+constexpr uint32_t kSigZip64End = 0x06064b50;
+constexpr uint32_t kSigZip64Locator = 0x07064b50;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kEndRecordSize = 22;
 constexpr size_t kCentralRecordSize = 46;
 constexpr size_t kLocalRecordSize = 30;
@@ -29,6 +33,59 @@ bool Fail(std::string& error, std::vector<ZipEntry>& out, const std::string& why
     error = why;
     out.clear();
     return false;
+}
+
+uint64_t U64(ByteReader& r) {
+    const uint64_t lo = r.U32();
+    return lo | static_cast<uint64_t>(r.U32()) << 32;
+}
+
+// Some zip tools add a zip64 end record and its locator in front of the classic end record
+// even when every value fits the classic one. Such an archive is read from the classic
+// record, so the zip64 pair must lie exactly before it and repeat its values: a damaged pair
+// is refused rather than left for another reader to trip over.
+bool CheckZip64End(const ZipReadAt& readAt, uint64_t endAbs, uint16_t entries, uint32_t cdSize,
+                   uint32_t cdOffset, std::string& why) {
+    if (endAbs < kZip64LocatorSize)
+        return true;
+    uint8_t loc[kZip64LocatorSize];
+    if (!readAt(endAbs - kZip64LocatorSize, loc, sizeof loc)) {
+        why = "cannot read the archive's end";
+        return false;
+    }
+    ByteReader lr(loc, sizeof loc);
+    if (lr.U32() != kSigZip64Locator)
+        return true;
+    const uint32_t recordDisk = lr.U32();
+    const uint64_t recordPos = U64(lr);
+    const uint32_t disks = lr.U32();
+    const uint64_t locatorPos = endAbs - kZip64LocatorSize;
+    if (recordDisk != 0 || disks != 1 || recordPos > locatorPos || locatorPos - recordPos != kZip64EndSize) {
+        why = "damaged ZIP64 end locator";
+        return false;
+    }
+    uint8_t rec[kZip64EndSize];
+    if (!readAt(recordPos, rec, sizeof rec)) {
+        why = "cannot read the ZIP64 end record";
+        return false;
+    }
+    ByteReader rr(rec, sizeof rec);
+    const uint32_t sig = rr.U32();
+    const uint64_t recordSize = U64(rr);
+    rr.Skip(4);  // versions
+    const uint32_t disk = rr.U32();
+    const uint32_t cdDisk = rr.U32();
+    const uint64_t entriesHere = U64(rr);
+    const uint64_t entriesAll = U64(rr);
+    const uint64_t cdSize64 = U64(rr);
+    const uint64_t cdOffset64 = U64(rr);
+    if (sig != kSigZip64End || recordSize != kZip64EndSize - 12 || disk != 0 || cdDisk != 0 ||
+        entriesHere != entries || entriesAll != entries || cdSize64 != cdSize || cdOffset64 != cdOffset ||
+        cdOffset64 + cdSize64 > recordPos) {
+        why = "damaged ZIP64 end record";
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -85,6 +142,9 @@ bool ReadZipDirectory(const ZipReadAt& readAt, uint64_t fileSize, std::vector<Zi
     const uint64_t endAbs = tailStart + static_cast<uint64_t>(endPos);
     if (static_cast<uint64_t>(cdOffset) + cdSize > endAbs)
         return Fail(error, out, "central directory lies outside the archive");
+    std::string why;
+    if (!CheckZip64End(readAt, endAbs, entries, cdSize, cdOffset, why))
+        return Fail(error, out, why);
     if (static_cast<uint64_t>(entries) * kCentralRecordSize > cdSize)
         return Fail(error, out, "central directory too small for its entry count");
 

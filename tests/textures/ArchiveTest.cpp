@@ -39,6 +39,45 @@ void PutU16(std::vector<uint8_t>& z, size_t at, uint16_t v) {
     z[at] = static_cast<uint8_t>(v);
     z[at + 1] = static_cast<uint8_t>(v >> 8);
 }
+void Append(std::vector<uint8_t>& z, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        z.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+// Renames an entry in its local and central record (names of equal length), as other tools
+// would have written it.
+std::vector<uint8_t> Renamed(std::vector<uint8_t> z, const std::string& from, const std::string& to) {
+    int found = 0;
+    for (size_t i = 0; i + from.size() <= z.size(); ++i)
+        if (std::equal(from.begin(), from.end(), z.begin() + static_cast<long>(i))) {
+            std::copy(to.begin(), to.end(), z.begin() + static_cast<long>(i));
+            ++found;
+        }
+    EXPECT_EQ(found, 2) << from;
+    return z;
+}
+// Adds a zip64 end record and its locator in front of the classic end record, repeating its
+// values, as some zip tools write every archive.
+std::vector<uint8_t> WithZip64End(const std::vector<uint8_t>& zip) {
+    const size_t end = EndRecord(zip);
+    const uint16_t entries = static_cast<uint16_t>(zip[end + 10] | zip[end + 11] << 8);
+    std::vector<uint8_t> z(zip.begin(), zip.begin() + static_cast<long>(end));
+    const size_t record = z.size();
+    Append(z, 0x06064b50, 4);
+    Append(z, 44, 8);
+    Append(z, 0x002D002D, 4);  // versions
+    Append(z, 0, 4);
+    Append(z, 0, 4);
+    Append(z, entries, 8);
+    Append(z, entries, 8);
+    Append(z, GetU32(zip, end + 12), 8);
+    Append(z, GetU32(zip, end + 16), 8);
+    Append(z, 0x07064b50, 4);
+    Append(z, 0, 4);
+    Append(z, record, 8);
+    Append(z, 1, 4);
+    z.insert(z.end(), zip.begin() + static_cast<long>(end), zip.end());
+    return z;
+}
 }  // namespace
 
 class ArchiveTest : public TempGameFolder {
@@ -309,6 +348,95 @@ TEST_F(ArchiveTest, TruncatedOrLyingArchivesAreRefused) {
     ArcReleaseContainer(c);
 }
 
+// A zip64 end record and locator are read and must agree with the classic end record.
+TEST_F(ArchiveTest, Zip64EndIsCheckedWhenPresent) {
+    const std::vector<uint8_t> z64 = WithZip64End(MakeZip({{"a.txt", Bytes("abcdefgh")}}));
+    const size_t locator = z64.size() - 22 - 20;
+    const size_t record = locator - 56;
+    ArcContainer* c = Mount({z64});
+    ArcFile* f = ArcCreateFile(c, "a.txt");
+    ASSERT_NE(f, nullptr) << ArcGetLastError();
+    EXPECT_EQ(ReadAll(f), "abcdefgh");
+    ArcReleaseFile(f);
+
+    struct Case {
+        const char* what;
+        size_t at;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"locator disk", locator + 4, "locator"},
+        {"locator record offset", locator + 8, "locator"},
+        {"locator disk count", locator + 16, "locator"},
+        {"record signature", record, "record"},
+        {"record size", record + 4, "record"},
+        {"record entry count", record + 24, "record"},
+        {"record directory size", record + 40, "record"},
+        {"record directory offset", record + 48, "record"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        std::vector<uint8_t> z = z64;
+        z[tc.at] ^= 0x41;
+        WriteFile("bad.cpr", z);
+        ArcContainer* bad = ArcCreateContainerEx("dod2d", 0);
+        EXPECT_FALSE(ArcAppendArchive(bad, "bad.cpr"));
+        EXPECT_NE(std::string(ArcGetLastError()).find(std::string("ZIP64 end ") + tc.message),
+                  std::string::npos)
+            << ArcGetLastError();
+        EXPECT_EQ(ArcArchiveCount(bad), 0);
+        ArcReleaseContainer(bad);
+    }
+}
+
+// Names as other tools store them: '\' separates folders, repeated separators collapse.
+TEST_F(ArchiveTest, StoredNamesWithOtherSeparatorsAreFound) {
+    std::vector<uint8_t> zip = MakeZip({{"dir/x.txt", Bytes("back")}, {"a/_b.txt", Bytes("double")}}, true);
+    zip = Renamed(Renamed(zip, "dir/x.txt", "Dir\\X.txt"), "a/_b.txt", "a//b.txt");
+    ArcContainer* c = Mount({zip});
+    for (auto [name, text] :
+         {std::pair{"dir/x.txt", "back"}, {"DIR\\x.TXT", "back"}, {"a/b.txt", "double"}}) {
+        ArcFile* f = ArcCreateFile(c, name);
+        ASSERT_NE(f, nullptr) << name << ": " << ArcGetLastError();
+        EXPECT_EQ(ReadAll(f), text);
+        ArcReleaseFile(f);
+    }
+    std::vector<std::string> names;
+    ArcNameWalk* walk = ArcGetFirstFileStart(c);
+    for (const char* n = ArcGetNextFileName(walk); *n; n = ArcGetNextFileName(walk))
+        names.push_back(n);
+    ArcGetFileNameEnd(walk);
+    EXPECT_EQ(names, (std::vector<std::string>{"a/b.txt", "Dir/X.txt"}));
+}
+
+// Two entries that one lookup cannot tell apart make the archive refused, naming both.
+TEST_F(ArchiveTest, EntriesDifferingOnlyByCaseOrSeparatorAreRefused) {
+    for (const std::string twin : {"PIC/a.TGA", "Pic\\A.tga", "Pic//A.tga", "./pic/A.tga"}) {
+        SCOPED_TRACE(twin);
+        const std::string placeholder(twin.size(), 'z');
+        WriteFile("bad.cpr", Renamed(MakeZip({{"Pic/A.tga", Bytes("one")}, {placeholder, Bytes("two")}}),
+                                     placeholder, twin));
+        ArcContainer* c = ArcCreateContainerEx("dod2d", 0);
+        EXPECT_FALSE(ArcAppendArchive(c, "bad.cpr"));
+        const std::string why = ArcGetLastError();
+        EXPECT_NE(why.find("Pic/A.tga"), std::string::npos) << why;
+        EXPECT_NE(why.find(twin), std::string::npos) << why;
+        EXPECT_EQ(ArcArchiveCount(c), 0);
+        EXPECT_EQ(ArcCreateFile(c, "pic/a.tga"), nullptr);
+        ArcReleaseContainer(c);
+    }
+}
+
+TEST_F(ArchiveTest, ArchiveWithoutEntriesMountsEmpty) {
+    std::vector<uint8_t> empty(22, 0);
+    PutU32(empty, 0, 0x06054b50);
+    ArcContainer* c = Mount({empty, MakeZip({{"a.txt", Bytes("after")}})});
+    ArcNameWalk* walk = ArcGetFirstFileStart(c);
+    EXPECT_STREQ(ArcGetNextFileName(walk), "a.txt");
+    EXPECT_STREQ(ArcGetNextFileName(walk), "");
+    ArcGetFileNameEnd(walk);
+}
+
 TEST_F(ArchiveTest, DamagedDataFailsTheMemoryImage) {
     std::vector<uint8_t> zip = MakeZip({{"a.txt", Bytes("abcdefgh")}});
     zip[30 + 5 + 2] ^= 0xFF;  // a byte of the stored data (local record 30 bytes, name "a.txt")
@@ -317,6 +445,33 @@ TEST_F(ArchiveTest, DamagedDataFailsTheMemoryImage) {
     uint32_t len = 0;
     EXPECT_EQ(ArcCreateMemMapped(c, "a.txt", &base, &len), nullptr);
     EXPECT_NE(std::string(ArcGetLastError()).find("damaged"), std::string::npos) << ArcGetLastError();
+}
+
+// A damaged entry is never handed out, whichever way it is read; the last byte of a stored
+// entry and a byte of a deflated one.
+TEST_F(ArchiveTest, DamagedEntriesAreRefusedByEveryReadPath) {
+    const std::string text(600, 'q');
+    for (bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflated" : "stored");
+        std::vector<uint8_t> zip = MakeZip({{"a.txt", Bytes(text)}, {"ok.txt", Bytes("fine")}}, deflate);
+        const uint32_t packed = GetU32(zip, 18);
+        zip[30 + 5 + (deflate ? packed / 2 : packed - 1)] ^= 0x04;
+        if (m_container)
+            ArcReleaseContainer(m_container);
+        ArcContainer* c = Mount({zip});
+        const uint8_t* base = nullptr;
+        uint32_t len = 0;
+        EXPECT_EQ(ArcCreateMemMapped(c, "a.txt", &base, &len), nullptr);
+        EXPECT_EQ(ArcCreateFile(c, "a.txt"), nullptr);
+        EXPECT_EQ(CprOpenFile("A.TXT", c), nullptr);
+        EXPECT_NE(std::string(ArcGetLastError()).find("damaged file in the archive: a.txt"),
+                  std::string::npos)
+            << ArcGetLastError();
+        ArcFile* ok = ArcCreateFile(c, "ok.txt");
+        ASSERT_NE(ok, nullptr) << "the sound entry still reads";
+        EXPECT_EQ(ReadAll(ok), "fine");
+        ArcReleaseFile(ok);
+    }
 }
 
 // The packing tool makes archives the container mounts: every file below the folder under

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "CprWriter.h"
 #include "ImageFixtures.h"
 #include "TextureTestSupport.h"
 #include "pixmoor/Library.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/ResourceStream.h"
 #include "pixmoor/device2d/core/SharedPalette.h"
 #include "platform/Archive.h"
 
@@ -113,4 +115,31 @@ TEST_F(TextureArchiveTest, PictureSliceOfAPackDecodesByItsOwnName) {
     EXPECT_EQ(Pixel(t, 1, 0), 0xFF405060u);
     EXPECT_STREQ(t->GetResourceName(), ".tga");
     delete t;
+}
+
+// A stored texture whose last byte is damaged: every way the library reads it refuses it,
+// so no texture is made from it, measured or decoded.
+TEST_F(TextureArchiveTest, DamagedStoredTextureIsRefusedByEveryPath) {
+    std::vector<uint8_t> zip;
+    std::string error;
+    ASSERT_TRUE(BuildCprArchive({{"Textures/Bad.tga", MakeTgaTruecolour(SmallPicture(), 32, false, true)}},
+                                false, zip, error))
+        << error;
+    zip[zip.size() - 22 - 46 - 16 - 1] ^= 0x10;  // last data byte: before the one central record
+    WriteFile("damaged.cpr", zip);
+    kvplat::ArcContainer* c = kvplat::ArcCreateContainerEx("dod2d", 0);
+    ASSERT_TRUE(kvplat::ArcAppendArchive(c, "damaged.cpr")) << kvplat::ArcGetLastError();
+    dod_SetArchive(c);
+    for (uint32_t flags : {0u, uint32_t(TEXF_DECODE_NOW)}) {
+        EXPECT_EQ(dod_LoadMemoryTexture("textures/bad.tga", flags), nullptr);
+        EXPECT_EQ(Load("textures/bad.tga", flags, c), nullptr);
+    }
+    EXPECT_EQ(OpenArchiveResource("textures/bad.tga", c), nullptr);
+    CResourceStream stream(c);
+    EXPECT_EQ(stream.Open("textures/bad.tga", CResourceStream::modeRead), 0);
+    EXPECT_NE(std::string(kvplat::ArcGetLastError()).find("damaged file in the archive: Textures/Bad.tga"),
+              std::string::npos)
+        << kvplat::ArcGetLastError();
+    dod_SetArchive(m_container);
+    kvplat::ArcReleaseContainer(c);
 }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A short run of each fuzz target (libFuzzer, clang only), seeded with its corpus in
+# tests/fuzz/corpus/ where it has one. Skipped without clang. FUZZ_SECONDS sets each run's length.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang++ > /dev/null; then
+  echo "fuzz-short: no clang, skipped"
+  exit 0
+fi
+seconds="${FUZZ_SECONDS:-30}"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build-fuzz -j "${JOBS:-4}" --target fuzz_archive_mount fuzz_image_decode
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+run() {
+  local target="$1" corpus="$2"
+  mkdir -p "$work/$target"
+  local seeds=()
+  [ -n "$corpus" ] && seeds+=("$PWD/$corpus")
+  echo "fuzz-short: $target for ${seconds}s"
+  if ! (cd "$work" && "$OLDPWD/build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
+    -print_final_stats=1 "$work/$target" "${seeds[@]}" > "$work/$target.log" 2>&1); then
+    cat "$work/$target.log"
+    return 1
+  fi
+  tail -n 12 "$work/$target.log"
+}
+run fuzz_archive_mount tests/fuzz/corpus/archive
+run fuzz_image_decode ""
