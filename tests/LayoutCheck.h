@@ -4,6 +4,7 @@
 // the bytes written are exactly the size the table states for the version.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -32,6 +33,18 @@ template <class T> uint32_t Pattern(const fields::Field<T>& f, size_t k, uint32_
     h ^= h >> 16;
     if (f.flags & fields::kBool)
         return 1;
+    if (f.bound != fields::kBoundNone) {
+        // A value inside the member's bounds.
+        const double span = f.hi - f.lo;
+        const double x = f.lo + (span > 1e9 ? static_cast<double>(h % 1000000000u) : std::fmod(h, span + 1));
+        if (f.elem == Elem::F32) {
+            const float fx = static_cast<float>(f.wire == Wire::F32 ? x : std::floor(x));
+            uint32_t bits;
+            std::memcpy(&bits, &fx, 4);
+            return bits;
+        }
+        return static_cast<uint32_t>(static_cast<int64_t>(x));
+    }
     if (f.elem == Elem::F32 || f.wire == Wire::F32) {
         int32_t n = static_cast<int32_t>(h % 20000) - 10000;
         if (f.elem != Elem::F32)

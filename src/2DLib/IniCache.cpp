@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "common/Paths.h"
@@ -55,12 +56,20 @@ void CIniCache::LoadFile(const std::string& lowerFile, const char* file) {
     std::ifstream in(ResolveGamePath(file ? file : ""), std::ios::binary);
     if (!in)
         return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Editors may lead with a UTF-8 byte-order mark and end lines with CR, LF or CR LF.
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     std::string section;
     std::string line;
-    while (std::getline(in, line)) {
-        size_t cut = line.find_first_of("\r\n");
-        if (cut != std::string::npos)
-            line.resize(cut);
+    while (pos < text.size()) {
+        const size_t cut = text.find_first_of("\r\n", pos);
+        const size_t end = cut == std::string::npos ? text.size() : cut;
+        line.assign(text, pos, end - pos);
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
         size_t p = 0;
         while (p < line.size() && IsBlank(line[p]))
             ++p;

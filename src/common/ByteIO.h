@@ -18,6 +18,14 @@ public:
     bool Ok() const { return !m_failed; }
     bool Failed() const { return m_failed; }
     void Fail() { m_failed = true; }
+    // Fails with what was wrong; the first reason given stays.
+    void Fail(const char* why) {
+        if (!m_failed && !m_why)
+            m_why = why;
+        m_failed = true;
+    }
+    // Why the reader failed when a check gave a reason (null for running past the end).
+    const char* Why() const { return m_why; }
     size_t Pos() const { return m_pos; }
     size_t Size() const { return m_size; }
     size_t Remaining() const { return m_failed ? 0 : m_size - m_pos; }
@@ -121,6 +129,7 @@ private:
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     size_t m_pos = 0;
+    const char* m_why = nullptr;
     bool m_failed = false;
 };
 

@@ -25,6 +25,16 @@
 // the version; members without a default keep the fresh object's value. A member may also be
 // .Elements(first, n) of an array, .AsBool() (any non-zero byte reads as 1) or .WriteOnly()
 // (written, passed over when read). A member that moved is two entries with disjoint ranges.
+//
+// Bounds. A member whose value feeds arithmetic states its range once, on its entry:
+//   .Refuse(lo, hi, why): a value outside lo..hi fails the read, the reader giving why;
+//   .Clamp(lo, hi): a value outside is taken as the nearer end (where the game's own rules
+//   clamp the value anyway).
+//   .InUse(): the bounds hold only for a record in use, which its pool knows after the read
+//   (a free pool record may hold anything): Read passes them over and the owner calls
+//   OutOfBounds on every record in use.
+// Bounds are judged on the member's value (signed or unsigned by its type; f32 by value,
+// where a NaN is always refused).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +56,12 @@ enum class Elem : uint8_t { U8, I8, U16, I16, U32, I32, F32 };
 constexpr uint8_t kBool = 1;
 // Written from the member, passed over when read (the reader's own value stands).
 constexpr uint8_t kWriteOnly = 2;
+// Bounds checked by OutOfBounds on records in use, not while reading.
+constexpr uint8_t kBoundsInUse = 4;
+
+constexpr uint8_t kBoundNone = 0;
+constexpr uint8_t kBoundRefuse = 1;
+constexpr uint8_t kBoundClamp = 2;
 
 constexpr uint32_t WireSize(Wire w) {
     switch (w) {
@@ -89,6 +105,10 @@ template <class T> struct Field {
     const Hooks<T>* hooks = nullptr;
     void (*fixup)(T&, uint32_t version) = nullptr;
     const char* name = nullptr;  // what a failed read reports
+    uint8_t bound = 0;           // kBoundNone, kBoundRefuse or kBoundClamp
+    double lo = 0.0;
+    double hi = 0.0;
+    const char* outOfRange = nullptr;
 
     constexpr bool In(uint32_t v) const { return v >= since && v < until; }
     constexpr Field Since(uint32_t v) const {
@@ -130,6 +150,26 @@ template <class T> struct Field {
         Field f = *this;
         f.flags |= kBool;
         f.raw = false;
+        return f;
+    }
+    constexpr Field Refuse(double low, double high, const char* why) const {
+        Field f = *this;
+        f.bound = kBoundRefuse;
+        f.lo = low;
+        f.hi = high;
+        f.outOfRange = why;
+        return f;
+    }
+    constexpr Field Clamp(double low, double high) const {
+        Field f = *this;
+        f.bound = kBoundClamp;
+        f.lo = low;
+        f.hi = high;
+        return f;
+    }
+    constexpr Field InUse() const {
+        Field f = *this;
+        f.flags |= kBoundsInUse;
         return f;
     }
     constexpr Field WriteOnly() const {
@@ -250,6 +290,11 @@ inline uint32_t ElemToWire(Elem e, Wire w, uint32_t v) {
     if (e == Elem::F32) {
         float f;
         std::memcpy(&f, &v, 4);
+        // Values no 32-bit integer holds (and NaN) would be undefined: they saturate (NaN 0).
+        if (!(f > -2147483648.0f))
+            return f != f ? 0u : 0x80000000u;
+        if (f >= 2147483648.0f)
+            return 0x7FFFFFFFu;
         return static_cast<uint32_t>(static_cast<int32_t>(f));
     }
     float f = static_cast<float>(static_cast<int32_t>(v));
@@ -288,6 +333,44 @@ inline void WriteWire(ByteWriter& out, Wire w, uint32_t v) {
     case Wire::U32BE: out.U32BE(v); break;
     default: out.U32(v); break;
     }
+}
+// An element's value as a number, by the member's type.
+inline double ElemValue(Elem e, uint32_t bits) {
+    switch (e) {
+    case Elem::I8:
+    case Elem::I16:
+    case Elem::I32: return static_cast<double>(static_cast<int32_t>(bits));
+    case Elem::F32: {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return static_cast<double>(f);
+    }
+    default: return static_cast<double>(bits);
+    }
+}
+
+inline uint32_t ValueBits(Elem e, double v) {
+    if (e == Elem::F32) {
+        const float f = static_cast<float>(v);
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return bits;
+    }
+    return static_cast<uint32_t>(static_cast<int64_t>(v));
+}
+
+// Holds the member's elements to the entry's bounds: false when one is refused.
+template <class T> bool CheckBounds(const Field<T>& f, T& record) {
+    void* base = Base(f, record);
+    for (uint32_t i = 0; i < f.count; ++i) {
+        const double v = ElemValue(f.elem, LoadElem(base, f.elem, i));
+        if (v >= f.lo && v <= f.hi)
+            continue;
+        if (f.bound == kBoundRefuse || v != v)
+            return false;
+        StoreElem(base, f.elem, i, ValueBits(f.elem, v < f.lo ? f.lo : f.hi));
+    }
+    return true;
 }
 }  // namespace detail
 
@@ -421,14 +504,17 @@ void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** 
             void* base = detail::Base(f, record);
             if (f.raw) {
                 in.Bytes(base, f.count * detail::ElemSize(f.elem));
-                break;
+            } else {
+                for (uint32_t i = 0; i < f.count; ++i) {
+                    uint32_t w = detail::ReadWire(in, f.wire);
+                    if (f.flags & kBool)
+                        w = w != 0 ? 1 : 0;
+                    detail::StoreElem(base, f.elem, i, detail::WireToElem(f.wire, f.elem, w));
+                }
             }
-            for (uint32_t i = 0; i < f.count; ++i) {
-                uint32_t w = detail::ReadWire(in, f.wire);
-                if (f.flags & kBool)
-                    w = w != 0 ? 1 : 0;
-                detail::StoreElem(base, f.elem, i, detail::WireToElem(f.wire, f.elem, w));
-            }
+            if (f.bound != kBoundNone && !(f.flags & kBoundsInUse) && in.Ok() &&
+                !detail::CheckBounds(f, record))
+                in.Fail(f.outOfRange ? f.outOfRange : "a value out of range");
             break;
         }
         }
@@ -438,6 +524,19 @@ void Read(Layout<T> layout, T& record, ByteReader& in, uint32_t v, const char** 
             return;
         }
     }
+}
+
+// For a record read before whose use is now known: applies the bounds of its entries that
+// exist in the version (clamping where they clamp) and returns why the first refused value
+// is refused, or null when all hold.
+template <class T> const char* OutOfBounds(Layout<T> layout, T& record, uint32_t v) {
+    for (const Field<T>& f : layout) {
+        if (f.bound == kBoundNone || !f.at || !f.In(v) || (f.when && !f.when(record)))
+            continue;
+        if (!detail::CheckBounds(f, record))
+            return f.outOfRange ? f.outOfRange : "a value out of range";
+    }
+    return nullptr;
 }
 
 // --- nested records ---

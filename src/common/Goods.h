@@ -2,6 +2,12 @@
 // The 24 goods in their fixed order, with the barrel flag and base prices.
 #include <cstdint>
 
+// Bounds of goods amounts (units) that a save may hold: one good's stock in a store, and one
+// good's figures of a day (used, produced, demanded, pending). Far above anything a game
+// reaches, low enough that the sums and products of the daily arithmetic stay in 32 bits.
+constexpr int32_t kStockAmountLimit = 100000000;
+constexpr int32_t kDailyAmountLimit = 1000000;
+
 constexpr int kGoodsCount = 24;
 constexpr int kTradeGoodsCount = 20;  // 0..19; 20..23 are the hand weapons
 constexpr int32_t kUnitsPerLoad = 2000;

@@ -45,9 +45,20 @@ void CopyFavouredCapacity(CBusiness& b, uint32_t) {
     b.m_finishedCapacity = b.m_totalCapacity = b.m_favouredCapacity;
 }
 
+// Bounds of a business in use (a free pool record holds 0xFF bytes): productivity and
+// workers are refused beyond what keeps a day's output of one business far inside the goods
+// bounds; the level (a factor or a fraction accumulator) beyond +-kLevelLimit or NaN.
+constexpr uint32_t kProductivityLimit = 200000;
+constexpr uint16_t kWorkersLimit = 4000;
+constexpr float kLevelLimit = 1000.0f;
+
 constexpr Field kLayout[] = {
-    Member<&CBusiness::m_productivity>(Wire::U32),
-    Member<&CBusiness::m_workers>(Wire::U16),
+    Member<&CBusiness::m_productivity>(Wire::U32)
+        .Refuse(0, kProductivityLimit, "a business's productivity out of range")
+        .InUse(),
+    Member<&CBusiness::m_workers>(Wire::U16)
+        .Refuse(0, kWorkersLimit, "a business's workers out of range")
+        .InUse(),
     Member<&CBusiness::m_type>(Wire::U8),
     Member<&CBusiness::m_town>(Wire::U8),
     Member<&CBusiness::m_next>(Wire::U16),
@@ -55,21 +66,32 @@ constexpr Field kLayout[] = {
     Member<&CBusiness::m_finishedCapacity>(Wire::U16).Since(kSaveVersionBusinessCapacity),
     Member<&CBusiness::m_totalCapacity>(Wire::U16).Since(kSaveVersionBusinessCapacity),
     fields::Fixup<CBusiness>(&CopyFavouredCapacity).Until(kSaveVersionBusinessCapacity),
-    Member<&CBusiness::m_level>(Wire::F32),
+    Member<&CBusiness::m_level>(Wire::F32)
+        .Refuse(-kLevelLimit, kLevelLimit, "a business's level out of range")
+        .InUse(),
 };
 
 // Pool records before the 16-byte form: 8 leading bytes, and 2 spare bytes in the 26-byte form.
 constexpr Field kOldPoolLayout[] = {
     fields::Pad<CBusiness>(8).Until(kSaveVersionBusiness16),
-    Member<&CBusiness::m_productivity>(Wire::U32).Until(kSaveVersionBusiness16),
-    Member<&CBusiness::m_workers>(Wire::U16).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_productivity>(Wire::U32)
+        .Until(kSaveVersionBusiness16)
+        .Refuse(0, kProductivityLimit, "a business's productivity out of range")
+        .InUse(),
+    Member<&CBusiness::m_workers>(Wire::U16)
+        .Until(kSaveVersionBusiness16)
+        .Refuse(0, kWorkersLimit, "a business's workers out of range")
+        .InUse(),
     Member<&CBusiness::m_type>(Wire::U8).Until(kSaveVersionBusiness16),
     Member<&CBusiness::m_town>(Wire::U8).Until(kSaveVersionBusiness16),
     Member<&CBusiness::m_next>(Wire::U16).Until(kSaveVersionBusiness16),
     Member<&CBusiness::m_favouredCapacity>(Wire::U16).Until(kSaveVersionBusiness16),
     fields::Fixup<CBusiness>(&CopyFavouredCapacity).Until(kSaveVersionBusiness16),
     fields::Pad<CBusiness>(2).Since(kSaveVersionBusiness26).Until(kSaveVersionBusiness16),
-    Member<&CBusiness::m_level>(Wire::F32).Until(kSaveVersionBusiness16),
+    Member<&CBusiness::m_level>(Wire::F32)
+        .Until(kSaveVersionBusiness16)
+        .Refuse(-kLevelLimit, kLevelLimit, "a business's level out of range")
+        .InUse(),
 };
 }  // namespace
 

@@ -19,9 +19,13 @@ using fields::Member;
 using fields::Wire;
 constexpr fields::Field<CGoodsStore> kLayout[] = {
     Member<&CGoodsStore::m_status>(Wire::U32).Since(kSaveVersionWeeklyStats),
-    Member<&CGoodsStore::m_stock>(Wire::I32),
-    Member<&CGoodsStore::m_usedToday>(Wire::I32),
-    Member<&CGoodsStore::m_producedToday>(Wire::I32),
+    // Amounts out of range are refused, here and in every goods figure of a save.
+    Member<&CGoodsStore::m_stock>(Wire::I32).Refuse(-kStockAmountLimit, kStockAmountLimit,
+                                                    "a stock out of range"),
+    Member<&CGoodsStore::m_usedToday>(Wire::I32).Refuse(-kDailyAmountLimit, kDailyAmountLimit,
+                                                        "a day's goods figure out of range"),
+    Member<&CGoodsStore::m_producedToday>(Wire::I32).Refuse(-kDailyAmountLimit, kDailyAmountLimit,
+                                                            "a day's goods figure out of range"),
     Member<&CGoodsStore::m_shipWeapons>(Wire::U16),
     Member<&CGoodsStore::m_history>(Wire::U16).Since(kSaveVersionGoodsHistory).Default(0),
 };

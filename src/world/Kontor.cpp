@@ -53,6 +53,10 @@ using K = CKontor;
 using fields::Member;
 using fields::Wire;
 
+// Average prices are per unit; refused beyond this (and NaN), so that a load's or barrel's
+// price stays a 32-bit figure. Stock and keep amounts are bounded as every goods amount.
+constexpr float kAveragePriceLimit = 10000.0f;
+
 bool Free(const K& k) { return k.IsFree(); }
 bool Used(const K& k) { return !k.IsFree(); }
 // Records before the housing capacity house as many as their tenants.
@@ -86,8 +90,12 @@ constexpr fields::Field<K> kLayout[] = {
     Member<&K::m_buildDays>(Wire::U8).When(&Used),
     Member<&K::m_administrator>(Wire::U16).When(&Used),
     Member<&K::m_tradePrice>(Wire::I32).When(&Used),
-    Member<&K::m_keepAmount>(Wire::I32).When(&Used),
-    Member<&K::m_averagePrice>(Wire::F32).Since(kSaveVersionAveragePrices).When(&Used),
+    Member<&K::m_keepAmount>(Wire::I32).When(&Used).Refuse(0, kStockAmountLimit,
+                                                           "a keep amount out of range"),
+    Member<&K::m_averagePrice>(Wire::F32)
+        .Since(kSaveVersionAveragePrices)
+        .When(&Used)
+        .Refuse(-kAveragePriceLimit, kAveragePriceLimit, "an average price out of range"),
     Member<&K::m_weeklyStats>(Wire::I32).Since(kSaveVersionWeeklyStats).When(&Used),
     Member<&K::m_workersToday>(Wire::U16).Since(kSaveVersionWeeklyStats).When(&Used),
     Member<&K::m_workerCapacity>(Wire::U16).Since(kSaveVersionWeeklyStats).When(&Used),

@@ -24,10 +24,24 @@ uint32_t OldTownWord(int town) {
     }
 }
 
-// True when every good's thresholds are positive and strictly increasing, as the prices need.
+// Bounds of the town's figures in a save. Counts of citizens are refused beyond kCitizenLimit;
+// goods figures as in the goods block (common/Goods.h); satisfaction and the famine counter
+// are clamped to the range the daily update keeps them in; thresholds above
+// kThresholdLimit are unusable and recomputed.
+constexpr int32_t kCitizenLimit = 10000000;
+constexpr int32_t kThresholdLimit = 1000000000;
+constexpr int kFamineCounterMax = 80;
+constexpr int kSatisfactionLow = -40;
+constexpr int kSatisfactionHigh = 80;
+constexpr const char* kCitizensOut = "a count of citizens out of range";
+constexpr const char* kDailyOut = "a day's goods figure out of range";
+constexpr const char* kBalanceOut = "a goods balance out of range";
+
+// True when every good's thresholds are positive, strictly increasing and in range, as the
+// prices need.
 bool ThresholdsUsable(const CTown& town) {
     for (int g = 0; g < kGoodsCount; ++g) {
-        if (town.T(g, 0) <= 0)
+        if (town.T(g, 0) <= 0 || town.T(g, 3) > kThresholdLimit)
             return false;
         for (int k = 1; k < 4; ++k)
             if (town.T(g, k) <= town.T(g, k - 1))
@@ -120,27 +134,34 @@ constexpr Field kLayout[] = {
     // The fixed part.
     fields::Nested<&CTown::m_goods, &CGoodsStore::SaveLayout>(),
     Member<&CTown::m_index>(Wire::U8).WriteOnly(),  // the record's place in the town array decides
-    Member<&CTown::m_famineCounter>(Wire::U8),
+    Member<&CTown::m_famineCounter>(Wire::U8).Clamp(0, kFamineCounterMax),
     Member<&CTown::m_upkeepRate>(Wire::U16),
     Member<&CTown::m_stateFlags>(Wire::U32),
     Member<&CTown::m_townWord>(Wire::U32).Since(kSaveVersionTownWord),
     fields::Fixup<CTown>(&TownWordByIndex).Until(kSaveVersionTownWord),
     Member<&CTown::m_feastWord>(Wire::U32),
-    Member<&CTown::m_population>(Wire::I32),
-    Member<&CTown::m_citizens>(Wire::I32),
-    Member<&CTown::m_yesterdayCitizens>(Wire::I32).Since(kSaveVersionYesterdayCitizens),
+    Member<&CTown::m_population>(Wire::I32).Refuse(-4 * kCitizenLimit, 4 * kCitizenLimit, kCitizensOut),
+    Member<&CTown::m_citizens>(Wire::I32).Refuse(-kCitizenLimit, kCitizenLimit, kCitizensOut),
+    Member<&CTown::m_yesterdayCitizens>(Wire::I32)
+        .Since(kSaveVersionYesterdayCitizens)
+        .Refuse(-kCitizenLimit, kCitizenLimit, kCitizensOut),
     fields::Fixup<CTown>(&YesterdayAsToday).Until(kSaveVersionYesterdayCitizens),
     Member<&CTown::m_housing>(Wire::U16),
-    Member<&CTown::m_satisfaction>(Wire::I16),
+    Member<&CTown::m_satisfaction>(Wire::I16).Clamp(kSatisfactionLow, kSatisfactionHigh),
     Member<&CTown::m_satisfactionTarget>(Wire::I16),
     Pad(12).Since(kSaveVersionFoundingTick).Until(kSaveVersionHouseTax),
-    Member<&CTown::m_demandToday>(Wire::I32),
-    Member<&CTown::m_tradeBalance>(Wire::I32),
-    Member<&CTown::m_consumptionBalance>(Wire::I32),
-    Member<&CTown::m_averageOutflow>(Wire::I32),
-    Member<&CTown::m_pendingProduction>(Wire::I32),
+    Member<&CTown::m_demandToday>(Wire::I32).Refuse(-kDailyAmountLimit, kDailyAmountLimit, kDailyOut),
+    Member<&CTown::m_tradeBalance>(Wire::I32).Refuse(-kStockAmountLimit, kStockAmountLimit, kBalanceOut),
+    Member<&CTown::m_consumptionBalance>(Wire::I32).Refuse(-kStockAmountLimit, kStockAmountLimit,
+                                                           kBalanceOut),
+    Member<&CTown::m_averageOutflow>(Wire::I32).Refuse(-kStockAmountLimit, kStockAmountLimit, kBalanceOut),
+    Member<&CTown::m_pendingProduction>(Wire::I32).Refuse(-kDailyAmountLimit, kDailyAmountLimit, kDailyOut),
+    // Thresholds out of range are recomputed after the load, as unusable ones are.
     Member<&CTown::m_thresholds>(Wire::I32),
-    Member<&CTown::m_smithProgress>(Wire::I32).Since(kSaveVersionSmithy).Default(0),
+    Member<&CTown::m_smithProgress>(Wire::I32)
+        .Since(kSaveVersionSmithy)
+        .Default(0)
+        .Refuse(-kStockAmountLimit, kStockAmountLimit, kDailyOut),
 
     // The blocks.
     fields::Nested<&CTown::m_tavern, &TownTavern::SaveLayout>().Since(kSaveVersionTavern),
@@ -199,6 +220,10 @@ bool CTown::Load(ByteReader& r, uint32_t version) {
     auto fresh = std::make_unique<CTown>();
     fresh->Reset(m_index);
     fields::Read(SaveLayout(), *fresh, r, version);
+    // The town's own businesses are all in use.
+    for (CBusiness& b : fresh->m_businesses)
+        if (const char* why = r.Ok() ? fields::OutOfBounds(CBusiness::SaveLayout(), b, version) : nullptr)
+            r.Fail(why);
     if (!r.Ok()) {
         r.Fail();
         return false;

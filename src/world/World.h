@@ -173,7 +173,7 @@ private:
     bool GrowKontorPool();
     bool IsBusinessFree(uint16_t index) const;
 
-    [[nodiscard]] bool CheckLoaded(std::string& error) const;
+    [[nodiscard]] bool CheckLoaded(std::string& error, uint32_t version);
     // Caps every trader's money when some of it may lie above the cap.
     void CapTradersMoney();
 

@@ -225,8 +225,8 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     fields::Read(SaveLayout(), loaded, in, version, &failedAt);
     bool ok = in.Ok();
     if (!ok)
-        message = failedAt ? failedAt : kFixedPartShort;
-    ok = ok && loaded.CheckLoaded(message);
+        message = in.Why() ? in.Why() : failedAt ? failedAt : kFixedPartShort;
+    ok = ok && loaded.CheckLoaded(message, version);
     if (!ok) {
         in.Fail();
         if (error)
@@ -244,74 +244,102 @@ bool CWorld::Load(ByteReader& in, uint32_t version, std::string* error) {
     return true;
 }
 
-// The lists that the world walks must stay inside their pools and end.
-bool CWorld::CheckLoaded(std::string& error) const {
-    size_t businessCount = m_businesses.size();
-    size_t kontorCount = m_kontors.size();
+namespace {
+// Walks a chain of records in use: visit is called with each index and may stop the walk by
+// returning false. The chain must end on kNone16 (a free list may end on any index past its
+// pool, as the pool's growth links it); false when it does not or when visit stops it.
+template <class NextOf, class Visit>
+bool WalkChain(uint16_t first, size_t poolSize, bool usedChain, NextOf nextOf, Visit visit) {
+    uint32_t index = first;
+    for (size_t steps = 0; index < poolSize; ++steps) {
+        if (steps >= poolSize || !visit(static_cast<uint16_t>(index)))
+            return false;
+        index = nextOf(static_cast<uint16_t>(index));
+    }
+    return !usedChain || index == kNone16;
+}
+}  // namespace
+
+// Every record of the pools lies on exactly one list: a free record on its pool's free list,
+// an office in use on its owner's list, a business in use on its office's list. The lists
+// stay inside their pools and end, and the records in use hold values in their bounds.
+bool CWorld::CheckLoaded(std::string& error, uint32_t version) {
+    const size_t businessCount = m_businesses.size();
+    const size_t kontorCount = m_kontors.size();
     std::vector<uint8_t> businessSeen(businessCount, 0);
     std::vector<uint8_t> kontorSeen(kontorCount, 0);
+    auto businessNext = [this](uint16_t i) { return m_businesses[i].m_next; };
+    auto kontorNext = [this](uint16_t i) { return m_kontors[i].m_nextOfOwner; };
+    auto fail = [&error](const char* why) {
+        error = why;
+        return false;
+    };
 
-    if (!BusinessChain(m_businessFreeHead).Ends()) {
-        error = "the business free list runs in a circle";
-        return false;
-    }
-    for (uint16_t b : BusinessChain(m_businessFreeHead)) {
-        if (businessSeen[b]) {
-            error = "the business free list runs in a circle";
-            return false;
-        }
-        businessSeen[b] = 1;
-    }
-    if (!KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner).Ends()) {
-        error = "the office free list runs in a circle";
-        return false;
-    }
-    for (uint16_t k : KontorChain(m_kontorFreeHead, &CKontor::m_nextOfOwner)) {
-        if (kontorSeen[k]) {
-            error = "the office free list runs in a circle";
-            return false;
-        }
-        if (!m_kontors[k].IsFree()) {
-            error = "an office in use lies on the free list";
-            return false;
-        }
-        kontorSeen[k] = 1;
-    }
+    size_t freeBusinesses = 0;
+    if (!WalkChain(m_businessFreeHead, businessCount, false, businessNext, [&](uint16_t b) {
+            if (businessSeen[b])
+                return false;
+            businessSeen[b] = 1;
+            ++freeBusinesses;
+            return true;
+        }))
+        return fail("the business free list runs in a circle");
+
+    size_t freeKontors = 0;
+    const char* why = nullptr;
+    if (!WalkChain(m_kontorFreeHead, kontorCount, false, kontorNext, [&](uint16_t k) {
+            if (kontorSeen[k])
+                why = "the office free list runs in a circle";
+            else if (!m_kontors[k].IsFree())
+                why = "an office in use lies on the free list";
+            kontorSeen[k] = 1;
+            ++freeKontors;
+            return why == nullptr;
+        }))
+        return fail(why ? why : "the office free list runs in a circle");
+    size_t usedKontors = 0;
+    for (const CKontor& kontor : m_kontors)
+        usedKontors += kontor.IsFree() ? 0 : 1;
+    if (freeKontors + usedKontors != kontorCount)
+        return fail("the office free list skips a free office");
+
+    size_t usedBusinesses = 0;
     for (const CKontor& kontor : m_kontors) {
         if (kontor.IsFree())
             continue;
-        if (kontor.m_owner >= m_traderCount || kontor.m_town >= kTownCount) {
-            error = "an office names no trader or no town";
-            return false;
-        }
-        if (!BusinessChain(kontor.m_firstBusiness).Ends()) {
-            error = "a business belongs to two lists";
-            return false;
-        }
-        for (uint16_t b : BusinessChain(kontor.m_firstBusiness)) {
-            if (businessSeen[b]) {
-                error = "a business belongs to two lists";
-                return false;
-            }
-            if (m_businesses[b].m_type >= kWorkforceTypeCount) {
-                error = "a business of an unknown type";
-                return false;
-            }
-            businessSeen[b] = 1;
-        }
+        if (kontor.m_owner >= m_traderCount || kontor.m_town >= kTownCount)
+            return fail("an office names no trader or no town");
+        if (!WalkChain(kontor.m_firstBusiness, businessCount, true, businessNext, [&](uint16_t b) {
+                if (businessSeen[b]) {
+                    why = "a business belongs to two lists";
+                    return false;
+                }
+                if (m_businesses[b].m_type >= kWorkforceTypeCount) {
+                    why = "a business of an unknown type";
+                    return false;
+                }
+                why = fields::OutOfBounds(CBusiness::PoolLayout(version), m_businesses[b], version);
+                businessSeen[b] = 1;
+                ++usedBusinesses;
+                return why == nullptr;
+            }))
+            return fail(why ? why : "an office's business list is broken");
     }
+    if (freeBusinesses + usedBusinesses != businessCount)
+        return fail("the business free list skips a free business");
+
+    size_t chained = 0;
     for (uint16_t t = 0; t < m_traderCount; ++t) {
-        if (!KontorChain(m_traders[t].m_firstKontor, &CKontor::m_nextOfOwner).Ends()) {
-            error = "a trader's office chain is broken";
-            return false;
-        }
-        for (uint16_t k : KontorChain(m_traders[t].m_firstKontor, &CKontor::m_nextOfOwner)) {
-            if (kontorSeen[k] || m_kontors[k].m_owner != t) {
-                error = "a trader's office chain is broken";
-                return false;
-            }
-            kontorSeen[k] = 1;
-        }
+        if (!WalkChain(m_traders[t].m_firstKontor, kontorCount, true, kontorNext, [&](uint16_t k) {
+                if (kontorSeen[k] || m_kontors[k].m_owner != t)
+                    return false;
+                kontorSeen[k] = 1;
+                ++chained;
+                return true;
+            }))
+            return fail("a trader's office chain is broken");
     }
+    if (chained != usedKontors)
+        return fail("an office is missing from its trader's chain");
     return true;
 }

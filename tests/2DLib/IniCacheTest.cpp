@@ -107,3 +107,27 @@ TEST_F(IniCacheTest, WindowsStyleNamesFindTheFile) {
     cache.GetString("screen0", "size", "", buf, sizeof(buf), ".\\SCRIPTS\\Screens.INI");
     EXPECT_STREQ(buf, "800 600");
 }
+
+// Files as editors save them: with or without a byte-order mark, any of the three line ends,
+// a last line without one. Each reads the same entries.
+TEST_F(IniCacheTest, ByteOrderMarkAndEveryLineEndRead) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "[first]\nA = 1\n[second]\nB = 2\n"},
+        {"CR LF", "[first]\r\nA = 1\r\n[second]\r\nB = 2\r\n"},
+        {"CR", "[first]\rA = 1\r[second]\rB = 2\r"},
+        {"mark, LF", "\xEF\xBB\xBF[first]\nA = 1\n[second]\nB = 2"},
+        {"mark, CR", "\xEF\xBB\xBF[first]\rA = 1\r\r[second]\rB = 2"},
+        {"mixed, blank lines", "\xEF\xBB\xBF\r\n[first]\n\rA = 1\r\n\n[second]\rB = 2\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        cache.Clear();
+        EXPECT_EQ(Get("first", "A"), "1") << c.what;
+        EXPECT_EQ(Get("second", "B"), "2") << c.what;
+        EXPECT_EQ(Get("first", "B"), "none") << c.what;
+    }
+}

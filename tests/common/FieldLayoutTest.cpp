@@ -2,8 +2,12 @@
 // byte order, reserved bytes, version ranges with defaults, conditions, fixups and failures.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <vector>
 
+#include "common/ByteIO.h"
 #include "common/FieldLayout.h"
 
 namespace {
@@ -113,4 +117,81 @@ TEST(FieldLayout, AShortRecordStopsAtTheFieldThatFailsAndNamesIt) {
         else
             EXPECT_EQ(failedAt, nullptr) << cut;
     }
+}
+
+namespace {
+struct Bounded {
+    int32_t amount = 0;
+    int16_t mood = 0;
+    float price = 0.0f;
+    int32_t ratio = 0;  // an f32 on the wire
+    uint16_t workers = 0;
+};
+
+constexpr fields::Field<Bounded> kBoundedLayout[] = {
+    Member<&Bounded::amount>(Wire::I32).Refuse(-1000, 1000, "amount out of range"),
+    Member<&Bounded::mood>(Wire::I16).Clamp(-40, 80),
+    Member<&Bounded::price>(Wire::F32).Refuse(-10.0, 10.0, "price out of range"),
+    Member<&Bounded::ratio>(Wire::F32),
+    Member<&Bounded::workers>(Wire::U16).Refuse(0, 100, "workers out of range").InUse(),
+};
+
+std::vector<uint8_t> BoundedBytes(int32_t amount, int16_t mood, float price, float ratio, uint16_t workers) {
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    w.I32(amount);
+    w.I16(mood);
+    w.F32(price);
+    w.F32(ratio);
+    w.U16(workers);
+    return out;
+}
+}  // namespace
+
+// Bounds on the entries: a refused value fails the read with its reason, a clamped one is
+// brought to the nearer end, bounds of records in use wait for OutOfBounds; f32 values that
+// no integer member holds saturate instead of being undefined.
+TEST(FieldLayout, BoundsRefuseOrClampAndFloatsSaturate) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* why;  // null: read
+        int16_t mood;
+        int32_t ratio;
+    };
+    const Case cases[] = {
+        {"all inside", BoundedBytes(1000, 80, -10.0f, 5.5f, 500), nullptr, 80, 5},
+        {"amount above", BoundedBytes(1001, 0, 0.0f, 0.0f, 0), "amount out of range", 0, 0},
+        {"amount below", BoundedBytes(INT32_MIN, 0, 0.0f, 0.0f, 0), "amount out of range", 0, 0},
+        {"mood clamped up", BoundedBytes(0, -32768, 0.0f, 0.0f, 0), nullptr, -40, 0},
+        {"mood clamped down", BoundedBytes(0, 32767, 0.0f, 0.0f, 0), nullptr, 80, 0},
+        {"price NaN", BoundedBytes(0, 0, nan, 0.0f, 0), "price out of range", 0, 0},
+        {"price infinite", BoundedBytes(0, 0, INFINITY, 0.0f, 0), "price out of range", 0, 0},
+        {"ratio 1e20", BoundedBytes(0, 0, 0.0f, 1e20f, 0), nullptr, 0, INT32_MAX},
+        {"ratio -1e20", BoundedBytes(0, 0, 0.0f, -1e20f, 0), nullptr, 0, INT32_MIN},
+        {"ratio NaN", BoundedBytes(0, 0, 0.0f, nan, 0), nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Bounded b;
+        ByteReader r(c.bytes);
+        fields::Read<Bounded>(kBoundedLayout, b, r, 1);
+        if (c.why) {
+            EXPECT_TRUE(r.Failed()) << c.what;
+            EXPECT_STREQ(r.Why(), c.why) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r.Ok()) << c.what;
+        EXPECT_EQ(b.mood, c.mood) << c.what;
+        EXPECT_EQ(b.ratio, c.ratio) << c.what;
+    }
+    // The workers' bound holds only once the record is known to be in use.
+    Bounded b;
+    const std::vector<uint8_t> bytes = BoundedBytes(0, 0, 0.0f, 0.0f, 101);
+    ByteReader r(bytes);
+    fields::Read<Bounded>(kBoundedLayout, b, r, 1);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_STREQ(fields::OutOfBounds<Bounded>(kBoundedLayout, b, 1), "workers out of range");
+    b.workers = 100;
+    EXPECT_EQ(fields::OutOfBounds<Bounded>(kBoundedLayout, b, 1), nullptr);
 }

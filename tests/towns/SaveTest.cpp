@@ -249,6 +249,54 @@ TEST_F(TownSaveTest, CountsBeyondTheSectionAreRejected) {
     }
 }
 
+// Figures that feed the daily arithmetic: counts and goods figures out of range are refused;
+// satisfaction and the famine counter are clamped to what the daily update keeps them in;
+// thresholds out of range are recomputed.
+TEST_F(TownSaveTest, FiguresOutOfTheirBoundsAreRefusedOrClamped) {
+    constexpr size_t kFamineAt = 689;
+    constexpr size_t kCitizensAt = 708;
+    constexpr size_t kSatisfactionAt = 748;
+    constexpr size_t kDemandAt = 764;
+    constexpr size_t kPendingAt = kDemandAt + 4 * 96;
+    constexpr size_t kThresholdsAt = kDemandAt + 5 * 96;
+    struct Case {
+        const char* name;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"poor citizens 2^31 - 1", kCitizensAt + 8, {0xFF, 0xFF, 0xFF, 0x7F}, false},
+        {"rich citizens -2^31", kCitizensAt, {0x00, 0x00, 0x00, 0x80}, false},
+        {"grain demand 2^31 - 1", kDemandAt, {0xFF, 0xFF, 0xFF, 0x7F}, false},
+        {"timber pending production -2^31", kPendingAt + 4 * GOOD_TIMBER, {0x00, 0x00, 0x00, 0x80}, false},
+        {"satisfaction 30000", kSatisfactionAt, {0x30, 0x75}, true},
+        {"famine counter 255", kFamineAt, {0xFF}, true},
+        {"grain T3 2^31 - 1", kThresholdsAt + 12, {0xFF, 0xFF, 0xFF, 0x7F}, true},
+    };
+    CTown& town = g_Towns[3];
+    for (const Case& c : cases) {
+        SetCitizens(town, 5, 6, 7, 8);
+        const std::vector<uint8_t> before = SaveTown(town);
+        std::vector<uint8_t> bad = image;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + c.offset);
+        ByteReader r(bad);
+        ASSERT_EQ(town.Load(r, kVersion), c.loads) << c.name;
+        if (!c.loads) {
+            EXPECT_EQ(SaveTown(town), before) << c.name;
+            continue;
+        }
+        if (c.offset == kSatisfactionAt) {
+            EXPECT_EQ(town.m_satisfaction[0], 80);
+        }
+        if (c.offset == kFamineAt) {
+            EXPECT_EQ(town.m_famineCounter, 80);
+        }
+        EXPECT_LT(town.T(GOOD_GRAIN, 3), 1000000000) << c.name;
+        EXPECT_GT(town.T(GOOD_GRAIN, 0), 0) << c.name;
+    }
+}
+
 // Thresholds that could not drive the prices are recomputed on loading.
 TEST_F(TownSaveTest, UnusableThresholdsAreRecomputed) {
     CTown& saved = g_Towns[8];

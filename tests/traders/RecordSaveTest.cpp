@@ -1,5 +1,6 @@
 // The trader and office records: set-up, names, presence, and their save sections (round
 // trips byte for byte, short input refused without a change, older versions).
+#include <cstring>
 #include <vector>
 
 #include "TraderFixture.h"
@@ -23,6 +24,31 @@ template <class Record> std::vector<uint8_t> SaveOf(const Record& record) {
 }
 
 constexpr size_t kWeeklyFlagAt = 37;  // read as 0 or 1
+
+// Brings the office's bounded 32-bit figures (goods amounts, keep amounts, average prices)
+// of a random image into their bounds: their places are found by saving a record that marks
+// them, and their random values are cut to below 2^19 (a tiny positive float for a price).
+void BoundOfficeFigures(std::vector<uint8_t>& image) {
+    constexpr uint32_t kMark = 0x01020304u;
+    float markF;
+    std::memcpy(&markF, &kMark, 4);
+    CKontor marked;
+    marked.m_owner = 21;
+    for (int g = 0; g < kGoodsCount; ++g) {
+        marked.m_goods.m_stock[g] = marked.m_goods.m_usedToday[g] = marked.m_goods.m_producedToday[g] =
+            static_cast<int32_t>(kMark);
+        marked.m_keepAmount[g] = static_cast<int32_t>(kMark);
+        marked.m_averagePrice[g] = markF;
+    }
+    const std::vector<uint8_t> marks = SaveOf(marked);
+    ASSERT_EQ(marks.size(), image.size());
+    for (size_t at = 0; at + 4 <= marks.size(); ++at) {
+        if (marks[at] == 4 && marks[at + 1] == 3 && marks[at + 2] == 2 && marks[at + 3] == 1) {
+            image[at + 2] &= 0x07;
+            image[at + 3] = 0;
+        }
+    }
+}
 }  // namespace
 
 class RecordSaveTest : public TraderTest {};
@@ -50,6 +76,7 @@ TEST_F(RecordSaveTest, KontorRoundTripIsByteEqual) {
         std::vector<uint8_t> image = RandomBytes(CKontor::kUsedSaveSize, seed);
         image[0] = 0x15;  // owner 21, a used record
         image[1] = 0x00;
+        BoundOfficeFigures(image);
         CKontor first;
         ByteReader r(image);
         ASSERT_TRUE(first.Load(r, 86));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ protected:
         k->m_averagePrice[9] = 0.25f;
         uint16_t b1 = g_World.AllocateBusiness();
         uint16_t b2 = g_World.AllocateBusiness();
+        // Businesses in use hold values in their bounds (a new pool record is all 0xFF).
+        for (uint16_t b : {b1, b2}) {
+            g_World.GetBusiness(b)->m_productivity = 1024;
+            g_World.GetBusiness(b)->m_workers = 12;
+            g_World.GetBusiness(b)->m_level = 0.5f;
+        }
         g_World.GetBusiness(b1)->m_type = 5;
         g_World.GetBusiness(b1)->m_town = 2;
         g_World.GetBusiness(b1)->m_next = b2;
@@ -192,6 +199,75 @@ TEST_F(WorldSaveTest, InconsistentSectionsAreRejected) {
     // The undamaged section still loads.
     ByteReader r(good);
     EXPECT_TRUE(g_World.Load(r, 86));
+}
+
+// Damage that the older checks let through: lists that lose records (an office pool of 0
+// leaves the offices' businesses on no list), values whose arithmetic would overflow. Each
+// is refused with its reason and the world stays as it was.
+TEST_F(WorldSaveTest, ListsAndValuesAreCheckedAgainstTheirRecords) {
+    BuildWorld();
+    const std::vector<uint8_t> good = SaveWorld();
+    // Where the records lie: offices after the business pool, then the traders.
+    const size_t firstOffice = kFirstBusinessAt + 20u * g_World.GetBusinessPoolSize();
+    std::vector<size_t> officeAt;
+    size_t at = firstOffice;
+    for (const CKontor& k : g_World.m_kontors) {
+        officeAt.push_back(at);
+        at += k.GetSaveSize();
+    }
+    const size_t firstTrader = at;
+    CTrader marked;
+    marked.m_firstKontor = 0xBEEF;
+    std::vector<uint8_t> traderBytes;
+    ByteWriter tw(traderBytes);
+    marked.Save(tw);
+    size_t firstKontorAt = 0;
+    while (!(traderBytes[firstKontorAt] == 0xEF && traderBytes[firstKontorAt + 1] == 0xBE))
+        ++firstKontorAt;
+    const uint16_t office20 = g_World.GetTrader(20)->m_firstKontor;
+    const uint16_t office21 = g_World.GetTrader(21)->m_firstKontor;
+    const uint16_t freeBusiness = g_World.m_businessFreeHead;
+    const size_t stockAt = officeAt[office21] + 2 + 4;  // owner, status word, then the stock
+    const size_t businessAt = kFirstBusinessAt + 20u * g_World.GetKontor(office21)->m_firstBusiness;
+
+    auto u16 = [](uint32_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    };
+    const std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
+    const size_t trader21 = firstTrader + 21 * CTrader::kSaveSize + firstKontorAt;
+    struct Damage {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Damage damages[] = {
+        {"office pool of 0", kKontorCountAt, u16(0), "the business free list skips a free business"},
+        {"office free list skips the free office", kKontorFreeHeadAt, u16(kNone16),
+         "the office free list skips a free office"},
+        {"business free list skips its first record", kBusinessFreeHeadAt, u16(freeBusiness + 1u),
+         "the business free list skips a free business"},
+        {"trader's first office belongs to another", trader21, u16(office20),
+         "a trader's office chain is broken"},
+        {"trader's office chain ends inside nothing", trader21 + CTrader::kSaveSize, u16(9000),
+         "a trader's office chain is broken"},
+        {"office stock of 2^31 - 1", stockAt, {0xFF, 0xFF, 0xFF, 0x7F}, "a stock out of range"},
+        {"business in use at level NaN", businessAt + 16, all, "a business's level out of range"},
+        {"business in use with productivity 2^32 - 1", businessAt, all,
+         "a business's productivity out of range"},
+    };
+    g_World.Reset(99);
+    AddTraders(2);
+    const std::vector<uint8_t> before = SaveWorld();
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bytes = good;
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(d.at));
+        ByteReader r(bytes);
+        std::string error;
+        EXPECT_FALSE(g_World.Load(r, 86, &error)) << d.what;
+        EXPECT_EQ(error, std::string("world section: ") + d.reason) << d.what;
+        ASSERT_EQ(SaveWorld(), before) << d.what;
+    }
 }
 
 TEST_F(WorldSaveTest, LoadKeepsTheFeastSchedule) {

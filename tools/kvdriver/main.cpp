@@ -13,6 +13,7 @@
 #include "2DLib/IniCache.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
+#include "DriverOptions.h"
 #include "NavDataWriter.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
@@ -25,33 +26,6 @@
 #include <string>
 
 namespace {
-bool ParseNumber(const char* text, unsigned long lo, unsigned long hi, uint32_t& out) {
-    char* end = nullptr;
-    unsigned long v = std::strtoul(text, &end, 10);
-    if (!end || *end || v < lo || v > hi)
-        return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool ParseArgs(int argc, char** argv, uint32_t& days, uint32_t& year, uint32_t& seed) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--days") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 1, 100000, days))
-                return false;
-        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 0, 0xFFFFFFFFul, seed))
-                return false;
-        } else if (std::strcmp(argv[i], "--year") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 0, 2200, year))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The navigation set of the game folder when it has one; otherwise the chart fixture, written
 // into a temporary folder and loaded from there. False (reported) when no set loads.
 bool LoadNavigation() {
@@ -107,13 +81,16 @@ std::string TownSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint32_t days = 365;
-    uint32_t year = 1300;
-    uint32_t seed = 1;
-    if (!ParseArgs(argc, argv, days, year, seed)) {
-        std::fprintf(stderr, "usage: kvdriver [--days N] [--year Y] [--seed S]\n");
+    DriverOptions opts;
+    std::string error;
+    if (!ParseDriverOptions(argc, argv, opts, error)) {
+        std::fprintf(stderr, "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S]\n",
+                     error.c_str());
         return 2;
     }
+    const uint32_t days = opts.days;
+    const uint32_t year = opts.year;
+    const uint32_t seed = opts.seed;
     if (!LoadNavigation())
         return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));

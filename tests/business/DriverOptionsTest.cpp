@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kvdriver/DriverOptions.h"
+
+namespace {
+struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    uint32_t days, year, seed;
+};
+
+// Values wrap nowhere: a sign, a number past the range however long, a blank or trailing text
+// is refused with a message naming the option.
+TEST(DriverOptionsTest, NumbersAreCheckedAgainstTheirRange) {
+    const Case cases[] = {
+        {{}, true, 365, 1300, 1},
+        {{"--days", "1", "--year", "0", "--seed", "0"}, true, 1, 0, 0},
+        {{"--days", "100000", "--year", "2200", "--seed", "4294967295"}, true, 100000, 2200, 4294967295u},
+        {{"--days", "-18446744073709551615"}, false, 0, 0, 0},
+        {{"--days", "18446744073709551617"}, false, 0, 0, 0},
+        {{"--days", "0"}, false, 0, 0, 0},
+        {{"--days", "100001"}, false, 0, 0, 0},
+        {{"--days", "+5"}, false, 0, 0, 0},
+        {{"--days", " 5"}, false, 0, 0, 0},
+        {{"--days", "5x"}, false, 0, 0, 0},
+        {{"--days", ""}, false, 0, 0, 0},
+        {{"--days"}, false, 0, 0, 0},
+        {{"--year", "-1"}, false, 0, 0, 0},
+        {{"--year", "2201"}, false, 0, 0, 0},
+        {{"--seed", "-1"}, false, 0, 0, 0},
+        {{"--seed", "4294967296"}, false, 0, 0, 0},
+        {{"--seeds", "1"}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"kvdriver"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        DriverOptions opts;
+        std::string error;
+        const bool ok = ParseDriverOptions(static_cast<int>(argv.size()), argv.data(), opts, error);
+        const std::string what =
+            c.args.empty() ? "(none)" : std::string(c.args[0]) + " " + (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(ok, c.ok) << what;
+        if (ok) {
+            EXPECT_EQ(opts.days, c.days) << what;
+            EXPECT_EQ(opts.year, c.year) << what;
+            EXPECT_EQ(opts.seed, c.seed) << what;
+        } else {
+            EXPECT_NE(error.find(c.args[0]), std::string::npos) << what << ": " << error;
+        }
+    }
+}
+}  // namespace
