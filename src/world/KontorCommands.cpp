@@ -213,7 +213,8 @@ CommandResult CmdSetKontorAutotrade(GameCommand& cmd) {
     const int32_t limit = Signed(cmd.p2);
     const uint32_t good = cmd.p4;
     CKontor* office = g_World.GetKontor(cmd.p3 < kNone16 ? static_cast<uint16_t>(cmd.p3) : kNone16);
-    if (good >= static_cast<uint32_t>(kGoodsCount) || keep < 0)
+    // A keep amount above the goods bound would make the office unloadable from a save.
+    if (good >= static_cast<uint32_t>(kGoodsCount) || keep < 0 || keep > kStockAmountLimit)
         return Refuse(CommandRefusal::BadParameter);
     if (!office || office->IsFree())
         return Refuse(CommandRefusal::NoSuchRecord);

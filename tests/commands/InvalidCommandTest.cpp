@@ -250,6 +250,8 @@ TEST_F(InvalidCommandTest, ChangeNothing) {
         {"autotrade: good 24", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 2000, 5, kontorIndex, 24)},
         {"autotrade: negative keep amount",
          GameCommand(CMD_SET_KONTOR_AUTOTRADE, negative, 5, kontorIndex, GOOD_WINE)},
+        {"autotrade: keep amount above what a save can hold",
+         GameCommand(CMD_SET_KONTOR_AUTOTRADE, kStockAmountLimit + 1u, 5, kontorIndex, GOOD_WINE)},
 
         // 79 ship weapons between office and town.
         {"office weapons: kind 6", GameCommand(CMD_KONTOR_WEAPONS_TOWN, 100, inTown, Halves(6, 1), 1)},
