@@ -11,16 +11,16 @@ seconds="${FUZZ_SECONDS:-30}"
 # Undefined behaviour stops a run like a crash.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build-fuzz -j "${JOBS:-4}" --target fuzz_archive_mount fuzz_image_decode
+cmake --build build-fuzz -j "${JOBS:-4}" --target fuzz_archive_mount fuzz_image_decode fuzz_save_section
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {
-  local target="$1" corpus="$2"
+  local target="$1" corpus="$2" maxlen="${3:-4096}"
   mkdir -p "$work/$target"
   local seeds=()
   [ -n "$corpus" ] && seeds+=("$PWD/$corpus")
   echo "fuzz-short: $target for ${seconds}s"
-  if ! (cd "$work" && "$OLDPWD/build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
+  if ! (cd "$work" && "$OLDPWD/build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$maxlen" \
     -print_final_stats=1 "$work/$target" "${seeds[@]}" > "$work/$target.log" 2>&1); then
     cat "$work/$target.log"
     return 1
@@ -29,3 +29,4 @@ run() {
 }
 run fuzz_archive_mount tests/fuzz/corpus/archive
 run fuzz_image_decode tests/fuzz/corpus/image
+run fuzz_save_section tests/fixtures/save-sections 65536
