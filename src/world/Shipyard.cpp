@@ -15,7 +15,8 @@ using fields::Wire;
 constexpr fields::Field<Sy> kLayout[] = {
     Member<&Sy::totalWork>(Wire::U32),
     Member<&Sy::weekWork>(Wire::U32),
-    Member<&Sy::experience>(Wire::F32),
+    // Not a number, or infinite, only in a damaged file: the worker target truncates it.
+    Member<&Sy::experience>(Wire::F32).Refuse(-3.0e38, 3.0e38, "a shipyard experience that is not a number"),
     Member<&Sy::constructionList>(Wire::U16),
     Member<&Sy::repairList>(Wire::U16),
     Member<&Sy::convoyRepairList>(Wire::U16).Since(kSaveVersionTownInfo).Default(kNone16),

@@ -2,6 +2,7 @@
 // layouts of older versions.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "TownTestUtil.h"
@@ -294,6 +295,23 @@ TEST_F(TownSaveTest, FiguresOutOfTheirBoundsAreRefusedOrClamped) {
         }
         EXPECT_LT(town.T(GOOD_GRAIN, 3), 1000000000) << c.name;
         EXPECT_GT(town.T(GOOD_GRAIN, 0), 0) << c.name;
+    }
+}
+
+// A shipyard experience that is not a number would be truncated to an integer in the worker
+// target of the daily update.
+TEST_F(TownSaveTest, AShipyardExperienceThatIsNotANumberIsRefused) {
+    CTown& town = g_Towns[4];
+    const float experience = town.m_shipyard.experience;
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        town.m_shipyard.experience = bad;
+        const std::vector<uint8_t> damagedImage = SaveTown(town);
+        ByteReader damaged(damagedImage);
+        EXPECT_FALSE(town.Load(damaged, kVersion)) << bad;
+        // The refused load changed nothing.
+        EXPECT_EQ(SaveTown(town), damagedImage) << bad;
+        town.m_shipyard.experience = experience;
     }
 }
 
