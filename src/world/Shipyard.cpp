@@ -1,5 +1,6 @@
 // The shipyard block of the town record: its save layout, and the figures of a new ship.
 #include <algorithm>
+#include <limits>
 
 #include "common/ByteIO.h"
 #include "common/Goods.h"
@@ -9,6 +10,7 @@
 
 namespace {
 using Sy = TownShipyard;
+constexpr double kFloatMax = std::numeric_limits<float>::max();
 using fields::Member;
 using fields::Wire;
 
@@ -16,7 +18,8 @@ constexpr fields::Field<Sy> kLayout[] = {
     Member<&Sy::totalWork>(Wire::U32),
     Member<&Sy::weekWork>(Wire::U32),
     // Not a number, or infinite, only in a damaged file: the worker target truncates it.
-    Member<&Sy::experience>(Wire::F32).Refuse(-3.0e38, 3.0e38, "a shipyard experience that is not a number"),
+    Member<&Sy::experience>(Wire::F32).Refuse(-kFloatMax, kFloatMax,
+                                              "a shipyard experience that is not a number"),
     Member<&Sy::constructionList>(Wire::U16),
     Member<&Sy::repairList>(Wire::U16),
     Member<&Sy::convoyRepairList>(Wire::U16).Since(kSaveVersionTownInfo).Default(kNone16),
