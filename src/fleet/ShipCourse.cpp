@@ -88,7 +88,7 @@ bool IsOffChart(int32_t x, int32_t y) { return x < 0 || x > kChartWidth || y < 0
 }  // namespace
 
 uint32_t CShip::GetSpeed() const {
-    // A ship without specifications (capacity 0) sails as if empty, and a load far past the
+    // A ship not yet fitted out (capacity 0) sails as if empty, and a load far past the
     // capacity as a full stop of the load factor; the hull factor needs a maximum hull.
     int64_t loadFactor = m_capacity != 0 ? int64_t{m_cargoLoad} * 614 / m_capacity : 0;
     loadFactor = std::min<int64_t>(loadFactor, kLoadFactorFull);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ShipSpecsTest : public ::testing::Test {
+class NewShipFiguresTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSimulation();
@@ -20,7 +20,7 @@ protected:
     uint16_t m_ship = kNone16;
 };
 
-TEST_F(ShipSpecsTest, CapacityAndHullFromQualityLevelAndBonus) {
+TEST_F(NewShipFiguresTest, CapacityAndHullFromQualityLevelAndBonus) {
     struct Case {
         const char* name;
         int shipClass;
@@ -48,7 +48,7 @@ TEST_F(ShipSpecsTest, CapacityAndHullFromQualityLevelAndBonus) {
     }
 }
 
-TEST_F(ShipSpecsTest, ValueFollowsTheHull) {
+TEST_F(NewShipFiguresTest, ValueFollowsTheHull) {
     g_Towns[0].SetNewShipSpecs(m_ship, SHIP_SNAIKKA);
     CShip& ship = g_Fleet.m_ships[m_ship];
     ship.m_hull = ship.m_maxHull;
