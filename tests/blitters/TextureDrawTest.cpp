@@ -363,6 +363,14 @@ TEST_F(TextureDraw, KeyedSpritesKeepSpansUntilTheirPicturesChange) {
              t.Unlock();
          },
          1, 0xFFABCDEF},
+        {"recoloured under a lock",  // a drawn pixel changes colour and stays drawn
+         [](CBlankTexture& t) {
+             TextureLockRecord rec{};
+             ASSERT_EQ(t.Lock(&rec, LOCK_WRITE), 1);
+             Put(&t, 2, 0, 0xFF13579B);
+             t.Unlock();
+         },
+         2, 0xFF13579B},
         {"written under a nested write lock",
          [](CBlankTexture& t) {
              TextureLockRecord rec{}, inner{};

@@ -168,10 +168,9 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
 void KeyedRuns(const BlitJob& j) {
     // Locals, so the stores (which may alias anything) do not make the job be read again.
     uint8_t* const dst = j.dst;
-    const uint8_t* const src = j.src;
-    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
-    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
-        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
+    const size_t dstPitch = j.dstPitch;
+    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), px, n);
     });
 }
 
@@ -179,9 +178,8 @@ void KeyedRuns(const BlitJob& j) {
 void BlendRuns(const BlitJob& j) {
     const YBlend op8(j.key, j.color);
     const blitvec::VBlend op4(j.key, j.color);
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* s) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
-        const uint8_t* s = j.src + size_t(r) * j.srcPitch + 4 * size_t(x);
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * size_t(i)));
