@@ -71,18 +71,18 @@ template <class F> inline uint32_t ColourChannels(F f) {
 }
 
 // Calls span(row, column, count, pixels) for every piece of a non-key span inside the job,
-// row and column counted from the job's first pixel, in order; pixels are the span piece's
-// own source pixels in the list (32-bit pictures) or null. Always inlined, so the 256-bit
-// kernels inline their span operations too.
-template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
+// row and column counted from the job's first pixel, in order. For 32-bit pictures (Copied)
+// pixels are the piece's own pixels in the list's copy; 8-bit kernels read the picture and
+// get null. Always inlined, so the 256-bit kernels inline their span operations too.
+template <bool Copied, class Span>
+[[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
     const KeyRunList& list = *j.runs;
     const uint32_t* spans = list.spans.data();
     const KeyRowStart* rows = list.rows.data() + j.runY;
     const int32_t left = j.runX, right = j.runX + j.width, height = j.height;
     const uint32_t* w = spans + rows[0].span;
-    // Null for 8-bit pictures, whose kernels read the picture; then it only counts along.
     const uint8_t* px =
-        list.packed ? reinterpret_cast<const uint8_t*>(list.pixelCopy.data() + rows[0].pixel) : nullptr;
+        Copied ? reinterpret_cast<const uint8_t*>(list.pixelCopy.data() + rows[0].pixel) : nullptr;
     if (left == 0 && right == list.width) {
         // Whole rows: every span as it is.
         for (int32_t r = 0; r < height; ++r) {
@@ -93,7 +93,7 @@ template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const Bl
                 const int32_t n = int32_t(KeySpanCount(*w));
                 span(r, x, n, px);
                 x += n;
-                if (px)
+                if (Copied)
                     px += 4 * size_t(n);
             }
         }
@@ -107,9 +107,9 @@ template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const Bl
             x = b;
             if (b > left && a < right) {
                 const int32_t from = a < left ? left : a, to = b > right ? right : b;
-                span(r, from - left, to - from, px ? px + 4 * size_t(from - a) : nullptr);
+                span(r, from - left, to - from, Copied ? px + 4 * size_t(from - a) : nullptr);
             }
-            if (px)
+            if (Copied)
                 px += 4 * size_t(b - a);
         }
     }

@@ -169,7 +169,7 @@ void KeyedRuns(const BlitJob& j) {
     // Locals, so the stores (which may alias anything) do not make the job be read again.
     uint8_t* const dst = j.dst;
     const size_t dstPitch = j.dstPitch;
-    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+    ForEachKeySpan<true>(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
         CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), px, n);
     });
 }
@@ -178,7 +178,7 @@ void KeyedRuns(const BlitJob& j) {
 void BlendRuns(const BlitJob& j) {
     const YBlend op8(j.key, j.color);
     const blitvec::VBlend op4(j.key, j.color);
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* s) {
+    ForEachKeySpan<true>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* s) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) {

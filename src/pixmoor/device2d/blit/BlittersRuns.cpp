@@ -28,13 +28,13 @@ void KeyedRuns(const BlitJob& j) {
     // Locals, so the stores (which may alias anything) do not make the job be read again.
     uint8_t* const dst = j.dst;
     const size_t dstPitch = j.dstPitch;
-    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+    ForEachKeySpan<true>(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
         CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), px, n);
     });
 }
 
 void PaletteKeyedRuns(const BlitJob& j) {
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t*) {
+    ForEachKeySpan<false>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t*) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
         const uint8_t* s = j.src + size_t(r) * j.srcPitch + size_t(x);
         for (int32_t i = 0; i < n; ++i)
@@ -61,7 +61,7 @@ template <bool Palette> inline __m128i Fetch1(const BlitJob& j, const uint8_t* s
 template <bool Palette> void BlendRuns(const BlitJob& j) {
     const VBlend op(j.key, j.color);
     constexpr size_t bpp = Palette ? 1 : 4;
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+    ForEachKeySpan<!Palette>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
         const uint8_t* s = Palette ? j.src + size_t(r) * j.srcPitch + size_t(x) : px;
         int32_t i = 0;
