@@ -4,7 +4,8 @@ namespace kvplat {
 
 bool PeekWindowMessage(WindowMessage*, uint32_t) { return false; }
 intptr_t DispatchWindowMessage(const WindowMessage* message) {
-    return message ? SendWindowMessage(message->window, message->message, message->wParam, message->lParam) : 0;
+    return message ? SendWindowMessage(message->window, message->message, message->wParam, message->lParam)
+                   : 0;
 }
 void PostWindowMessage(DisplayWindow*, uint32_t, uintptr_t, intptr_t) {}
 void PostQuitMessage(int32_t) {}
@@ -12,6 +13,9 @@ void FlushMouseMessages() {}
 void ClearWindowMessages() {}
 uint8_t KeyDownChar(uint32_t) { return 0; }
 bool IsKeyHeld(uint32_t) { return false; }
+int KeyToChar(uint32_t virtualKey, uint32_t) { return KeyDownChar(virtualKey); }
+bool IsScreenSaverEnabled() { return true; }
+void SetScreenSaverEnabled(bool) {}
 uint32_t Utf8ToCp1252(const char*, uint8_t*, uint32_t) { return 0; }
 void WindowToFramePoint(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* fx, int32_t* fy) {
     *fx = 0;

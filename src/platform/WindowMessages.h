@@ -118,8 +118,8 @@ struct WindowMessage {
     uint32_t message = WM_NULL;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
-    uint32_t time = 0;   // TimeGetTime when the message was queued
-    uint8_t text = 0;    // key-downs: the CP1252 character the key typed, 0 for none
+    uint32_t time = 0;  // TimeGetTime when the message was queued
+    uint8_t text = 0;   // key-downs: the CP1252 character the key typed, 0 for none
 };
 
 // Takes what happened since the last call into the queue, then copies the first message into
@@ -139,8 +139,15 @@ void ClearWindowMessages();
 // The CP1252 character typed by the key-down of this virtual key that is being (or was last)
 // dispatched; 0 when that key-down typed none or another key was dispatched since.
 uint8_t KeyDownChar(uint32_t virtualKey);
+// The same as an int (1..255, 0 for none), as the game's KeyToAscii returns it; the scan code
+// is not needed.
+int KeyToChar(uint32_t virtualKey, uint32_t scanCode);
 // True while the key is held, as the layer saw the keys go down and up.
 bool IsKeyHeld(uint32_t virtualKey);
+
+// The desktop's screen saver; headless a flag of its own that starts on.
+bool IsScreenSaverEnabled();
+void SetScreenSaverEnabled(bool on);
 
 // UTF-8 text to CP1252: the characters of the text, each as its CP1252 byte; characters CP1252
 // lacks are left out.
