@@ -94,8 +94,8 @@ void ClampMouseToConfinement() {
 }
 
 void ConfineMouseToRect(const DodRect& rect) {
-    g_confinement = DodRect{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, g_clientWidth),
-                            std::min(rect.bottom, g_clientHeight)};
+    g_confinement = DodRect{std::max(rect.left, 0), std::max(rect.top, 0),
+                            std::min(rect.right, g_clientWidth), std::min(rect.bottom, g_clientHeight)};
     ClampMouseToConfinement();
 }
 
@@ -103,7 +103,9 @@ void ConfineMouseTo(int32_t x, int32_t y, int32_t width, int32_t height) {
     ConfineMouseToRect(DodRect{x, y, x + width - 1, y + height - 1});
 }
 
-int KeyToAscii(uint32_t virtualKey, uint32_t, uint32_t scanCode) { return kvplat::KeyToChar(virtualKey, scanCode); }
+int KeyToAscii(uint32_t virtualKey, uint32_t, uint32_t scanCode) {
+    return kvplat::KeyToChar(virtualKey, scanCode);
+}
 
 void DrawScreenLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (x1 == x2)
@@ -124,7 +126,8 @@ bool ReadIntTriple(int32_t* out, const char* section, const char* key, const cha
 
 CGameWindow::~CGameWindow() { Destroy(); }
 
-bool CGameWindow::Create(GraphicsConfig& config, int32_t clientWidth, int32_t clientHeight, const char* title) {
+bool CGameWindow::Create(GraphicsConfig& config, int32_t clientWidth, int32_t clientHeight,
+                         const char* title) {
     if (m_window)
         return true;
     g_ScreenWidth = clientWidth;
@@ -181,9 +184,7 @@ bool CGameWindow::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
         g_ScreenList.OnKeyUp(uint32_t(wParam), LowWord(lParam), HighWord(lParam));
         m_keyHeld = false;
         break;
-    case WM_SYSKEYDOWN:
-        KeyStateTable[key] |= 3;
-        break;
+    case WM_SYSKEYDOWN: KeyStateTable[key] |= 3; break;
     case WM_SYSKEYUP:
         // A system key reaches the screens when it is released.
         KeyStateTable[key] &= uint8_t(~2);
@@ -222,24 +223,16 @@ bool CGameWindow::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
         g_ScreenList.OnMouseMove(uint32_t(wParam), g_MouseX, g_MouseY);
         break;
     }
-    case WM_SETCURSOR:
-        m_captured = true;
-        break;
-    case WM_CAPTURECHANGED:
-        m_captured = false;
-        break;
+    case WM_SETCURSOR: m_captured = true; break;
+    case WM_CAPTURECHANGED: m_captured = false; break;
     case WM_ACTIVATE:
         if (LowWord(intptr_t(wParam)) != WA_INACTIVE)
             g_ScreenList.NotifyChanged();
         break;
-    case WM_PAINT:
-        g_ScreenList.NotifyChanged();
-        break;
+    case WM_PAINT: g_ScreenList.NotifyChanged(); break;
     case WM_CLOSE:
-    case WM_SIZE:
-        return true;
-    default:
-        break;
+    case WM_SIZE: return true;
+    default: break;
     }
     return false;
 }

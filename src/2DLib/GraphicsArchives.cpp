@@ -72,9 +72,11 @@ bool ReadSnapshotHeader(const uint8_t* buffer, uint32_t size, SnapshotHeader* he
     header->bitsPerPixel = in.U32();
     header->pixelBytes = in.U32();
     header->hasPalette = in.U32();
-    if (!in.Ok() || header->width == 0 || header->height == 0 || header->width > 0x8000 || header->height > 0x8000)
+    if (!in.Ok() || header->width == 0 || header->height == 0 || header->width > 0x8000 ||
+        header->height > 0x8000)
         return false;
-    if (!(header->bitsPerPixel == 8 && header->hasPalette == 1) && !(header->bitsPerPixel == 32 && header->hasPalette == 0))
+    if (!(header->bitsPerPixel == 8 && header->hasPalette == 1) &&
+        !(header->bitsPerPixel == 32 && header->hasPalette == 0))
         return false;
     const uint64_t pixels = uint64_t(header->width) * header->height * (header->bitsPerPixel / 8);
     const uint64_t total = kSnapshotHeaderBytes + (header->hasPalette ? kSnapshotPaletteBytes : 0) + pixels;
@@ -97,8 +99,8 @@ bool WriteSnapshotPixels(CMemoryTexture* texture, const uint8_t* buffer, const S
     }
     const size_t rowBytes = size_t(header.width) * (header.bitsPerPixel / 8);
     for (uint32_t y = 0; y < header.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(record.pixels) + size_t(y) * size_t(record.pitch), source + y * rowBytes,
-                    rowBytes);
+        std::memcpy(static_cast<uint8_t*>(record.pixels) + size_t(y) * size_t(record.pitch),
+                    source + y * rowBytes, rowBytes);
     dod_UnlockTexture(Handle(texture));
     if (header.hasPalette)
         dod_ChangePalette(texture, palette);
