@@ -14,7 +14,7 @@ namespace kvplat {
 uint32_t GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
                                  uint32_t size, const char* file);
 // The value read as a decimal number (leading sign and digits); the default when the key is
-// missing or the value does not begin with a number.
+// missing or empty, 0 when the value does not begin with a number.
 int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t def, const char* file);
 // Writes the key: an existing key gets the new value in its own line, a new key goes to the end
 // of its section, a new section to the end of the file, which is made when missing. A null value

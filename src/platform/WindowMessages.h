@@ -24,7 +24,7 @@ enum : uint32_t {
     WM_QUIT = 0x0012,  // wParam: the exit code; no window
     WM_SETCURSOR = 0x0020,
     WM_NCHITTEST = 0x0084,
-    // Keys. wParam: virtual-key code. lParam: bits 0-15 repeat count (1), 16-23 scan code,
+    // Keys. wParam: virtual-key code. lParam: bits 0-15 repeat count (1), 16-23 scan code (0),
     // 24 extended key, 29 Alt held, 30 key was down before (auto-repeat), 31 released.
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
