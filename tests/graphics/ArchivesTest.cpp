@@ -14,7 +14,8 @@ namespace {
 std::vector<uint8_t> ArchiveWith(const std::string& name, const std::string& text) {
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_TRUE(BuildCprArchive({CprInput{name, std::vector<uint8_t>(text.begin(), text.end())}}, false, bytes, error))
+    EXPECT_TRUE(BuildCprArchive({CprInput{name, std::vector<uint8_t>(text.begin(), text.end())}}, false,
+                                bytes, error))
         << error;
     return bytes;
 }
@@ -42,7 +43,8 @@ TEST_F(ArchivesTest, NumberedArchivesAreMountedUpToTheFirstMissingOne) {
     for (const Case& c : cases) {
         TestFolder folder;
         for (int n : c.present)
-            folder.WriteBytes("arch" + std::to_string(n) + ".cpr", ArchiveWith("n" + std::to_string(n) + ".txt", "x"));
+            folder.WriteBytes("arch" + std::to_string(n) + ".cpr",
+                              ArchiveWith("n" + std::to_string(n) + ".txt", "x"));
         int previous = 0;
         dod_SetArchive(&previous);
         // Mounted or not, the library's archive before is the result.
