@@ -23,8 +23,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << "{0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << std::dec
-              << ", " << s.text << "}";
+    return os << "{0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << std::dec << ", "
+              << s.text << "}";
 }
 
 std::vector<Seen> g_seen;
@@ -114,9 +114,7 @@ TEST_F(WindowMessagesTest, EventsBecomeTheMessagesTheHandlersExpect) {
              InjectKey(w, 'E', true);
              InjectText(w, "\xE2\x82\xAC");
          },
-         {{WM_KEYDOWN, VK_CONTROL, kDown, 0},
-          {WM_KEYDOWN, VK_MENU, kDown, 0},
-          {WM_KEYDOWN, 'E', kDown, 0x80}}},
+         {{WM_KEYDOWN, VK_CONTROL, kDown, 0}, {WM_KEYDOWN, VK_MENU, kDown, 0}, {WM_KEYDOWN, 'E', kDown, 0x80}}},
         {"F10 is a system key",
          [](DisplayWindow* w) {
              InjectKey(w, VK_F10, true);
@@ -294,8 +292,8 @@ TEST(TextToCp1252, KeepsWhatTheCodePageHas) {
         {"\xE2\x82\xAC\xC5\xB8\xE2\x84\xA2", "\x80\x9F\x99"},  // euro, Y diaeresis, trade mark
         {"\xC2\x81\xC2\xA0\xC3\xBF", "\xA0\xFF"},              // a C1 control has no place
         {"\xF0\x9F\x98\x80x\xE4\xB8\xAD", "x"},                // outside the code page
-        {"\xC3", ""},                                          // cut short
-        {"\x80\xBFok\xE2\x82", "ok"},                          // stray and unfinished bytes
+        {"\xC3", ""},                                         // cut short
+        {"\x80\xBFok\xE2\x82", "ok"},                         // stray and unfinished bytes
     };
     for (const Case& c : cases) {
         uint8_t out[16];
