@@ -119,7 +119,8 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX]\n");
+        std::fprintf(stderr,
+                     "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX]\n");
         return 2;
     }
     const bool headless = kvplat::IsHeadless();
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
     } else {
         dod_SetActiveClipper(g_BackBufferClippers[g_CurrentBackBuffer]);
         const Look look = ReadLook();
-        std::printf("uidemo: background %08" PRIX32 ", cross %08" PRIX32 " size %d\n", look.background, look.cross,
-                    look.size);
+        std::printf("uidemo: background %08" PRIX32 ", cross %08" PRIX32 " size %d\n", look.background,
+                    look.cross, look.size);
         int32_t lastX = -1;
         int32_t lastY = -1;
         for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
@@ -173,9 +174,12 @@ int main(int argc, char** argv) {
         if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
             char hash[32];
             std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
-            std::printf("frame hash %s after %" PRIu32 " presents; %dx%d, pixel at the pointer %08" PRIX32 "\n", hash,
-                        presented.presentCount, presented.width, presented.height,
-                        presented.width > g_MouseX && presented.height > g_MouseY ? presented.Pixel(g_MouseX, g_MouseY) : 0);
+            std::printf("frame hash %s after %" PRIu32 " presents; %dx%d, pixel at the pointer %08" PRIX32
+                        "\n",
+                        hash, presented.presentCount, presented.width, presented.height,
+                        presented.width > g_MouseX && presented.height > g_MouseY
+                            ? presented.Pixel(g_MouseX, g_MouseY)
+                            : 0);
             if (!options.expectHash.empty() && options.expectHash != hash)
                 result = Fail(("the frame hash should be " + options.expectHash).c_str());
         } else if (!options.expectHash.empty()) {
