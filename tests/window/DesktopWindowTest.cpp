@@ -60,8 +60,10 @@ TEST(DesktopWindow, ThePointerMovesInFramePixels) {
     for (const auto& [x, y] : {std::pair{10, 590}, std::pair{799, 0}, std::pair{123, 456}}) {
         SetCursorClientPos(w, x, y);
         const intptr_t at = intptr_t(uint32_t(x) | uint32_t(y) << 16);
-        EXPECT_TRUE(PumpUntil([&](const WindowMessage& m) { return m.message == WM_MOUSEMOVE && m.lParam == at; }))
-            << x << "," << y;
+        EXPECT_TRUE(PumpUntil([&](const WindowMessage& m) {
+            return m.message == WM_MOUSEMOVE && m.lParam == at;
+        })) << x
+            << "," << y;
         int32_t rx = -1, ry = -1;
         ASSERT_TRUE(GetCursorClientPos(w, &rx, &ry));
         EXPECT_EQ(rx, x);
