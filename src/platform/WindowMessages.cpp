@@ -251,16 +251,17 @@ DisplayWindow* FindSdlWindow(uint32_t id) {
     return nullptr;
 }
 
-// The virtual-key code of an SDL key: letters as the layout places them (by their position
-// when the layout has no Latin letter there), everything else by position.
-uint32_t VirtualKeyOf(const SDL_Keysym& key, bool* extended, bool* altGr) {
+// The virtual-key code of an SDL key: letters and punctuation as the layout places them
+// (letters by their position where the layout has a non-Latin letter), digits and everything
+// else by position.
+uint32_t VirtualKeyOf(int32_t scanCode, int32_t keyCode, bool* extended, bool* altGr) {
     *extended = false;
     *altGr = false;
-    const SDL_Keycode code = key.sym;
+    const SDL_Keycode code = keyCode;
     if (code >= SDLK_a && code <= SDLK_z)
         return uint32_t('A' + (code - SDLK_a));
-    const SDL_Scancode sc = key.scancode;
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z && !(code >= 0x80 && code < 0x40000000))
+    const auto sc = SDL_Scancode(scanCode);
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z && code >= 0x80 && code < 0x40000000)
         return uint32_t('A' + (sc - SDL_SCANCODE_A));
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
         return uint32_t('1' + (sc - SDL_SCANCODE_1));
@@ -336,7 +337,7 @@ uint32_t VirtualKeyOf(const SDL_Keysym& key, bool* extended, bool* altGr) {
     case SDL_SCANCODE_RCTRL: return VK_CONTROL;
     case SDL_SCANCODE_RALT:
         // Where this key types the third level of the layout, it is no Alt for system keys.
-        *altGr = key.sym == SDLK_MODE;
+        *altGr = code == SDLK_MODE;
         return VK_MENU;
     case SDL_SCANCODE_LGUI: return VK_LWIN;
     case SDL_SCANCODE_RGUI: return VK_RWIN;
@@ -368,7 +369,7 @@ void PollSdl(std::vector<RawEvent>* out) {
         case SDL_KEYUP:
             r.kind = RawEvent::Key;
             r.window = FindSdlWindow(e.key.windowID);
-            r.vk = VirtualKeyOf(e.key.keysym, &r.extended, &r.altGr);
+            r.vk = VirtualKeyOf(e.key.keysym.scancode, e.key.keysym.sym, &r.extended, &r.altGr);
             r.down = e.type == SDL_KEYDOWN;
             r.repeat = e.key.repeat != 0;
             break;
@@ -432,6 +433,13 @@ void Gather() {
 }
 
 void InjectEvent(RawEvent e) { State().injected.push_back(std::move(e)); }
+
+RawEvent MakeEvent(RawEvent::Kind kind, DisplayWindow* window) {
+    RawEvent e;
+    e.kind = kind;
+    e.window = window;
+    return e;
+}
 
 }  // namespace
 
@@ -524,6 +532,16 @@ bool PumpWindowMessages() {
 }
 
 // --- keys and text ---
+
+uint32_t DesktopKeyToVirtualKey(int32_t scanCode, int32_t keyCode, bool* extended, bool* thirdLevel) {
+    bool e = false, t = false;
+    const uint32_t vk = VirtualKeyOf(scanCode, keyCode, &e, &t);
+    if (extended)
+        *extended = e;
+    if (thirdLevel)
+        *thirdLevel = t;
+    return vk;
+}
 
 uint8_t KeyDownChar(uint32_t virtualKey) {
     const MessageState& s = State();
@@ -679,28 +697,21 @@ void RestoreQuitSignals() {
 // --- synthetic events ---
 
 void InjectKey(DisplayWindow* window, uint32_t virtualKey, bool down) {
-    RawEvent e;
-    e.kind = RawEvent::Key;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Key, window);
     e.vk = virtualKey;
     e.down = down;
     InjectEvent(std::move(e));
 }
 
 void InjectKeyRepeat(DisplayWindow* window, uint32_t virtualKey) {
-    RawEvent e;
-    e.kind = RawEvent::Key;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Key, window);
     e.vk = virtualKey;
-    e.down = true;
-    e.repeat = true;
+    e.down = e.repeat = true;
     InjectEvent(std::move(e));
 }
 
 void InjectText(DisplayWindow* window, const char* utf8) {
-    RawEvent e;
-    e.kind = RawEvent::Text;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Text, window);
     e.text = utf8 ? utf8 : "";
     InjectEvent(std::move(e));
 }
@@ -708,45 +719,29 @@ void InjectText(DisplayWindow* window, const char* utf8) {
 void InjectPointer(DisplayWindow* window, int32_t x, int32_t y) {
     int32_t w = 0, h = 0;
     GetClientSize(window, &w, &h);
-    RawEvent e;
-    e.kind = RawEvent::Pointer;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Pointer, window);
     e.x = std::clamp(x, 0, std::max(w - 1, 0));
     e.y = std::clamp(y, 0, std::max(h - 1, 0));
     InjectEvent(std::move(e));
 }
 
 void InjectButton(DisplayWindow* window, uint32_t button, bool down) {
-    RawEvent e;
-    e.kind = RawEvent::Button;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Button, window);
     e.vk = button;
     e.down = down;
     InjectEvent(std::move(e));
 }
 
 void InjectFocus(DisplayWindow* window, bool gained) {
-    RawEvent e;
-    e.kind = RawEvent::Focus;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Focus, window);
     e.down = gained;
     InjectEvent(std::move(e));
 }
 
-void InjectExpose(DisplayWindow* window) {
-    RawEvent e;
-    e.kind = RawEvent::Expose;
-    e.window = window;
-    InjectEvent(std::move(e));
-}
+void InjectExpose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Expose, window)); }
 
-void InjectClose(DisplayWindow* window) {
-    RawEvent e;
-    e.kind = RawEvent::Close;
-    e.window = window;
-    InjectEvent(std::move(e));
-}
+void InjectClose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Close, window)); }
 
-void InjectQuit() { InjectEvent(RawEvent{}); }
+void InjectQuit() { InjectEvent(MakeEvent(RawEvent::Quit, nullptr)); }
 
 }  // namespace kvplat

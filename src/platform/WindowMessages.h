@@ -149,6 +149,12 @@ bool IsKeyHeld(uint32_t virtualKey);
 bool IsScreenSaverEnabled();
 void SetScreenSaverEnabled(bool on);
 
+// The virtual-key code of a desktop key, given as the desktop layer's scan code (the key's
+// place) and key code (what the layout puts there); 0 for a key the game has no code for.
+// Also tells whether it is an extended key and whether it is the layout's third-level key
+// (which is no Alt for system keys).
+uint32_t DesktopKeyToVirtualKey(int32_t scanCode, int32_t keyCode, bool* extended, bool* thirdLevel);
+
 // UTF-8 text to CP1252: the characters of the text, each as its CP1252 byte; characters CP1252
 // lacks are left out.
 uint32_t Utf8ToCp1252(const char* utf8, uint8_t* out, uint32_t outSize);

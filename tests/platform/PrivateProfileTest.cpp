@@ -61,9 +61,15 @@ TEST_F(PrivateProfileTest, ReadsCaseBlindFirstMatchWins) {
         std::string expected;
     };
     const Case cases[] = {
-        {"dod", "SMPRATE", "x", "22050"},  {"DOD", "size", "x", "800 600"},   {"DOD", "Quoted", "x", "  spaced  "},
-        {"DOD", "Half", "x", "\"open"},    {"DOD", "Empty", "x", ""},         {"other", "smprate", "x", "1"},
-        {"DOD", "Late", "x", "x"},         {"DOD", "Missing", "def  ", "def"}, {"None", "Size", nullptr, ""},
+        {"dod", "SMPRATE", "x", "22050"},
+        {"DOD", "size", "x", "800 600"},
+        {"DOD", "Quoted", "x", "  spaced  "},
+        {"DOD", "Half", "x", "\"open"},
+        {"DOD", "Empty", "x", ""},
+        {"other", "smprate", "x", "1"},
+        {"DOD", "Late", "x", "x"},
+        {"DOD", "Missing", "def  ", "def"},
+        {"None", "Size", nullptr, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Get(c.section, c.key, c.def), c.expected) << c.section << "/" << c.key;

@@ -27,8 +27,8 @@ TEST_F(FrameClockTest, PacesFramesToTwentyMilliseconds) {
         uint32_t delta;
     };
     const Case cases[] = {
-        {1000, 5, 15, 20}, {1000, 35, 1, 36}, {1000, 0, 20, 20}, {1000, 19, 1, 20}, {1000, 20, 1, 21},
-        {0xFFFFFFF6u, 5, 15, 20}, {0xFFFFFFFEu, 40, 1, 41},
+        {1000, 5, 15, 20}, {1000, 35, 1, 36},        {1000, 0, 20, 20},        {1000, 19, 1, 20},
+        {1000, 20, 1, 21}, {0xFFFFFFF6u, 5, 15, 20}, {0xFFFFFFFEu, 40, 1, 41},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.work));

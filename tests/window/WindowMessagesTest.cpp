@@ -23,8 +23,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-    return os << "{0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << std::dec << ", "
-              << s.text << "}";
+    return os << "{0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam << std::dec
+              << ", " << s.text << "}";
 }
 
 std::vector<Seen> g_seen;
@@ -114,7 +114,9 @@ TEST_F(WindowMessagesTest, EventsBecomeTheMessagesTheHandlersExpect) {
              InjectKey(w, 'E', true);
              InjectText(w, "\xE2\x82\xAC");
          },
-         {{WM_KEYDOWN, VK_CONTROL, kDown, 0}, {WM_KEYDOWN, VK_MENU, kDown, 0}, {WM_KEYDOWN, 'E', kDown, 0x80}}},
+         {{WM_KEYDOWN, VK_CONTROL, kDown, 0},
+          {WM_KEYDOWN, VK_MENU, kDown, 0},
+          {WM_KEYDOWN, 'E', kDown, 0x80}}},
         {"F10 is a system key",
          [](DisplayWindow* w) {
              InjectKey(w, VK_F10, true);
@@ -292,8 +294,8 @@ TEST(TextToCp1252, KeepsWhatTheCodePageHas) {
         {"\xE2\x82\xAC\xC5\xB8\xE2\x84\xA2", "\x80\x9F\x99"},  // euro, Y diaeresis, trade mark
         {"\xC2\x81\xC2\xA0\xC3\xBF", "\xA0\xFF"},              // a C1 control has no place
         {"\xF0\x9F\x98\x80x\xE4\xB8\xAD", "x"},                // outside the code page
-        {"\xC3", ""},                                         // cut short
-        {"\x80\xBFok\xE2\x82", "ok"},                         // stray and unfinished bytes
+        {"\xC3", ""},                                          // cut short
+        {"\x80\xBFok\xE2\x82", "ok"},                          // stray and unfinished bytes
     };
     for (const Case& c : cases) {
         uint8_t out[16];
@@ -302,4 +304,45 @@ TEST(TextToCp1252, KeepsWhatTheCodePageHas) {
     }
     uint8_t two[2];
     EXPECT_EQ(Utf8ToCp1252("abc", two, 2), 2u);
+}
+
+// Desktop keys by the desktop layer's numbers (scan code = the key's place, key code = what the
+// layout puts there).
+TEST(DesktopKeys, LettersFollowTheLayoutTheRestThePlace) {
+    constexpr int32_t kScanA = 4, kScanM = 16, kScanY = 28, kScan1 = 30, kScanReturn = 40,
+                      kScanApostrophe = 52, kScanF10 = 67, kScanLeft = 80, kScanKpEnter = 88,
+                      kScanRCtrl = 228, kScanRAlt = 230, kScanLAlt = 226, kScanF13 = 104;
+    constexpr int32_t kMode = 0x40000101, kRAlt = 0x400000E6, kLeft = 0x40000050;
+    struct Case {
+        const char* what;
+        int32_t scan, key;
+        uint32_t vk;
+        bool extended, thirdLevel;
+    };
+    const Case cases[] = {
+        {"qwerty a", kScanA, 'a', 'A', false, false},
+        {"azerty q on a's place", kScanA, 'q', 'Q', false, false},
+        {"qwertz z on y's place", kScanY, 'z', 'Z', false, false},
+        {"cyrillic letter keeps the place", kScanA, 0x444, 'A', false, false},
+        {"azerty comma on m's place", kScanM, ',', VK_OEM_COMMA, false, false},
+        {"azerty digit row", kScan1, '&', '1', false, false},
+        {"umlaut key by place", kScanApostrophe, 0xE4, VK_OEM_7, false, false},
+        {"return", kScanReturn, '\r', VK_RETURN, false, false},
+        {"keypad enter", kScanKpEnter, 0x40000058, VK_RETURN, true, false},
+        {"F10", kScanF10, 0x40000043, VK_F10, false, false},
+        {"left arrow", kScanLeft, kLeft, VK_LEFT, true, false},
+        {"left alt", kScanLAlt, 0x400000E2, VK_MENU, false, false},
+        {"right alt", kScanRAlt, kRAlt, VK_MENU, true, false},
+        {"third-level key", kScanRAlt, kMode, VK_MENU, true, true},
+        {"right ctrl", kScanRCtrl, 0x400000E4, VK_CONTROL, true, false},
+        {"no code for it", kScanF13, 0x40000068, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        bool extended = !c.extended, thirdLevel = !c.thirdLevel;
+        EXPECT_EQ(DesktopKeyToVirtualKey(c.scan, c.key, &extended, &thirdLevel), c.vk) << c.what;
+        if (c.vk) {
+            EXPECT_EQ(extended, c.extended) << c.what;
+            EXPECT_EQ(thirdLevel, c.thirdLevel) << c.what;
+        }
+    }
 }

@@ -1,2 +1,9 @@
 # The window layer's message queue and the 2D layer's frame clock.
 target_link_libraries(${target} PRIVATE kvui kvplatformui)
+# The same layer on a real desktop: an X server in memory.
+find_program(KV_XVFB_RUN xvfb-run)
+if(KV_XVFB_RUN)
+  add_test(NAME DesktopWindowUnderXvfb
+    COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> --gtest_filter=DesktopWindow.*)
+  set_tests_properties(DesktopWindowUnderXvfb PROPERTIES LABELS window ENVIRONMENT "KORVALEN_HEADLESS=0" TIMEOUT 60)
+endif()
