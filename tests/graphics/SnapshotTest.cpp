@@ -29,7 +29,8 @@ void Fill(CMemoryTexture* texture, int bytesPerPixel, uint8_t seed) {
     ASSERT_TRUE(dod_LockTexture(Handle(texture), &rec, 2));
     for (int32_t y = 0; y < rec.height; ++y)
         for (int32_t x = 0; x < rec.width * bytesPerPixel; ++x)
-            static_cast<uint8_t*>(rec.pixels)[size_t(y) * size_t(rec.pitch) + size_t(x)] = uint8_t(seed + y * 31 + x);
+            static_cast<uint8_t*>(rec.pixels)[size_t(y) * size_t(rec.pitch) + size_t(x)] =
+                uint8_t(seed + y * 31 + x);
     dod_UnlockTexture(Handle(texture));
 }
 
@@ -59,7 +60,8 @@ TEST_F(SnapshotTest, A32BitTextureRoundTripsAndOnlyAnEqualTextureTakesItBack) {
     ASSERT_NE(source, nullptr);
     Fill(source, 4, 7);
     std::vector<uint8_t> block(kSnapshotHeaderBytes + 5 * 3 * 4);
-    EXPECT_EQ(SaveTextureSnapshot(source, block.data(), uint32_t(block.size() - 1)), -1) << "a buffer too small";
+    EXPECT_EQ(SaveTextureSnapshot(source, block.data(), uint32_t(block.size() - 1)), -1)
+        << "a buffer too small";
     ASSERT_EQ(SaveTextureSnapshot(source, block.data(), uint32_t(block.size())), int32_t(block.size()));
     const uint32_t size = uint32_t(block.size());
 
