@@ -77,6 +77,7 @@ TEST_F(BindingTest, ALibraryWithEveryNameAndMoreBindsAndTheWrappersPassArguments
     EXPECT_EQ(floats[0], 0.5f);
     EXPECT_EQ(floats[1], 1000.0f);
     int marker = 0;
+    dod_SetArchive(nullptr);
     EXPECT_EQ(dod_SetArchive(&marker), nullptr);
     EXPECT_EQ(dod_SetArchive(nullptr), &marker);
 }
