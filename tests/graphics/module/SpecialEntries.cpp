@@ -62,3 +62,15 @@ extern "C" __attribute__((visibility("default"))) void kvfake_Dimensions(int32_t
     floats[0] = g_dimensions.nearZ;
     floats[1] = g_dimensions.farZ;
 }
+
+// A screen opens and switches unless KVFAKE_SCREEN_FAILS is set.
+DOD_API CVideoPrimarySurface* dod_InitScreen(void*, int32_t, const char*, ScreenMode*) {
+    kvfake_Count("dod_InitScreen");
+    static char screen;
+    return std::getenv("KVFAKE_SCREEN_FAILS") ? nullptr : reinterpret_cast<CVideoPrimarySurface*>(&screen);
+}
+
+DOD_API int32_t dod_SwitchScreenMode(const ScreenMode*) {
+    kvfake_Count("dod_SwitchScreenMode");
+    return std::getenv("KVFAKE_SCREEN_FAILS") ? 0 : 1;
+}
