@@ -120,12 +120,11 @@ void* LoadGraphicsDll(const char* fileName) {
 }
 
 void* LoadGraphicsDll(const char* fileName, const DodEntryRecord* table, int count) {
-    if (!fileName || !*fileName) {
-        g_loadedModule = nullptr;
-        return nullptr;
-    }
-    void* module = dlopen(ResolveGraphicsDllPath(fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    g_loadedModule = module;
+    // A file that cannot be loaded leaves a library bound before it bound, so that the unload
+    // still releases it.
+    void* module = fileName && *fileName
+                       ? dlopen(ResolveGraphicsDllPath(fileName).c_str(), RTLD_NOW | RTLD_LOCAL)
+                       : nullptr;
     if (!module)
         return nullptr;
     return Bind(module, table, count);

@@ -99,6 +99,18 @@ TEST_F(BindingTest, AFileThatCannotBeLoadedGivesNullWithoutABox) {
     EXPECT_TRUE(kvplat::GetDialogSink().empty());
 }
 
+TEST_F(BindingTest, AFailedLoadLeavesTheLibraryBoundBeforeItForTheUnload) {
+    FakeLibrary fake(KV_FAKE_COMPLETE);
+    fake.Reset();
+    void* module = LoadGraphicsDll(KV_FAKE_COMPLETE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(LoadGraphicsDll("/nonexistent/libpixmoor.so"), nullptr);
+    EXPECT_EQ(GetGraphicsModule(), module);
+    UnloadGraphicsDll();
+    EXPECT_EQ(fake.Calls("dod_ShotDown"), 1);
+    EXPECT_EQ(GetGraphicsModule(), nullptr);
+}
+
 TEST_F(BindingTest, BindingAModuleLoadedByTheCallerKeepsItsOwnReference) {
     void* own = dlopen(KV_FAKE_COMPLETE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(own, nullptr);
