@@ -44,7 +44,11 @@ TEST_F(AnswerTest, EachKindPostsItsCommand) {
     const Payload payload = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x70, 0x00};
     const uint32_t offer = 0x44332211;
     const AnswerCase cases[] = {
-        {"seller's memo, accepted", 30, 0, true, {CMD_ANSWER_PLAYER_OFFER, offer, 0x6655, 0x0070, 0xFFFFFFFFu}},
+        {"seller's memo, accepted",
+         30,
+         0,
+         true,
+         {CMD_ANSWER_PLAYER_OFFER, offer, 0x6655, 0x0070, 0xFFFFFFFFu}},
         {"seller's memo, any other answer", 30, 1, false, {}},
         {"offer", 31, 2, true, {CMD_ANSWER_PLAYER_OFFER, offer, 0x6655, 0x0070, 2}},
         {"marriage broker",
@@ -57,8 +61,10 @@ TEST_F(AnswerTest, EachKindPostsItsCommand) {
          34,
          0,
          true,
-         {CMD_SCHEDULE_WEDDING, now + (14 + d[0] % 8) * 256, (5110 + d[1] % 8192) | (d[2] & 0xFF) << 16 | 0x70u << 24,
-          0x55u | 0x66u << 8 | ((0x44u / 8) % 20) << 16 | (0x33u & 3) << 24, (0x44u & 3) | (d[3] & 3) << 8 | 20u << 16}},
+         {CMD_SCHEDULE_WEDDING, now + (14 + d[0] % 8) * 256,
+          (5110 + d[1] % 8192) | (d[2] & 0xFF) << 16 | 0x70u << 24,
+          0x55u | 0x66u << 8 | ((0x44u / 8) % 20) << 16 | (0x33u & 3) << 24,
+          (0x44u & 3) | (d[3] & 3) << 8 | 20u << 16}},
         {"mission letter", 62, 3, true, {CMD_SET_MISSION_VALUE, 0x0102, 7, 3, 0}},
         {"the last mission kind takes no answer", 64, 3, false, {}},
         {"a plain letter", 3, 0, false, {}},
@@ -178,13 +184,13 @@ TEST_F(LetterTest, ReachingAMissionPointClearsItsLetters) {
     const MissionPoint at = MissionPoints[3];
     const auto point = [](const MissionPoint& p) {
         return Payload{0,
-                                              0,
-                                              0x21,
-                                              0,
-                                              static_cast<uint8_t>(p.x),
-                                              static_cast<uint8_t>(p.x >> 8),
-                                              static_cast<uint8_t>(p.y),
-                                              static_cast<uint8_t>(p.y >> 8)};
+                       0,
+                       0x21,
+                       0,
+                       static_cast<uint8_t>(p.x),
+                       static_cast<uint8_t>(p.x >> 8),
+                       static_cast<uint8_t>(p.y),
+                       static_cast<uint8_t>(p.y >> 8)};
     };
     const uint16_t gone = AddWithPayload(kPlayer, 69, 0, point(at));
     const uint16_t closed = AddWithPayload(kPlayer, 70, 0, point(at));

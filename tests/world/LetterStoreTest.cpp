@@ -243,9 +243,9 @@ TEST_F(LetterTest, HotSeatLettersWaitForTheTurnAndReachTheTickerOldestFirst) {
     m_events.stepping = false;
     m_session.m_currentPlayer = kOther;
     g_Letters.AnnouncePendingLetters(kOther);
-    EXPECT_EQ(m_screen.lines, (std::vector<std::string>{"Trading information: Shipyard order",
-                                                        "Official writing: Accusation",
-                                                        "Personal letter: Completion"}));
+    EXPECT_EQ(m_screen.lines,
+              (std::vector<std::string>{"Trading information: Shipyard order", "Official writing: Accusation",
+                                        "Personal letter: Completion"}));
     EXPECT_EQ(m_screen.animations, 3);
     EXPECT_EQ(m_sounds.played.size(), 3u);
     for (uint16_t i : ListOf(kOther))
