@@ -78,8 +78,7 @@ void CMessageList::AnnouncePendingLetters(int trader) {
     if (!Views().townView->Exists() || !ValidTrader(trader))
         return;
     std::vector<std::string> lines;
-    uint16_t index = g_World.GetTrader(static_cast<uint16_t>(trader))->m_firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
+    for (uint16_t index : Chain(g_World.GetTrader(static_cast<uint16_t>(trader))->m_firstLetter)) {
         CMessage& letter = m_records[index];
         if ((letter.m_month & kLetterPending) == 0)
             break;
@@ -88,7 +87,6 @@ void CMessageList::AnnouncePendingLetters(int trader) {
         if (!line.empty())
             lines.push_back(line);
         letter.m_month &= static_cast<uint8_t>(~kLetterPending);
-        index = letter.m_next;
     }
     // The list runs newest first; the ticker gets the oldest line first.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)

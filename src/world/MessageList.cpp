@@ -200,13 +200,11 @@ void CMessageList::ExpireLetters(int trader) {
 void CMessageList::MarkRead(int trader, uint16_t letter) {
     if (letter >= m_records.size() || !ValidTrader(trader))
         return;
-    uint16_t index = TraderAt(trader).m_firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
+    for (uint16_t index : Chain(TraderAt(trader).m_firstLetter)) {
         if (index == letter) {
             m_records[index].m_month &= static_cast<uint8_t>(~kLetterUnread);
             return;
         }
-        index = m_records[index].m_next;
     }
 }
 
@@ -229,14 +227,12 @@ void CMessageList::SetTraderLetterSettings(const uint8_t settings[8], int trader
 }
 
 void CMessageList::ClearProposalAnswers(uint16_t firstLetter) {
-    uint16_t index = firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
+    for (uint16_t index : Chain(firstLetter)) {
         CMessage& letter = m_records[index];
         if (letter.m_kind == kLetterMarriageBroker)
             letter.SetPayloadU16(6, 0);
         else if (letter.m_kind == kLetterAdvertising)
             letter.m_payload[7] = 0;
-        index = letter.m_next;
     }
 }
 
@@ -298,24 +294,16 @@ void CMessageList::RenewMissionLetter(int trader, uint16_t letter, int32_t cost,
 }
 
 bool CMessageList::HasMissionLetter(uint16_t firstLetter) const {
-    uint16_t index = firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
-        const CMessage& letter = m_records[index];
-        if (letter.m_kind == kLetterLocation || letter.m_kind == kLetterMap)
+    for (uint16_t index : Chain(firstLetter))
+        if (m_records[index].m_kind == kLetterLocation || m_records[index].m_kind == kLetterMap)
             return true;
-        index = letter.m_next;
-    }
     return false;
 }
 
 bool CMessageList::HasRankLetter(uint16_t firstLetter, uint16_t value) const {
-    uint16_t index = firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
-        const CMessage& letter = m_records[index];
-        if (letter.m_kind == kLetterRankMark && letter.GetPayloadU16(2) == value)
+    for (uint16_t index : Chain(firstLetter))
+        if (m_records[index].m_kind == kLetterRankMark && m_records[index].GetPayloadU16(2) == value)
             return true;
-        index = letter.m_next;
-    }
     return false;
 }
 
@@ -329,13 +317,11 @@ int CMessageList::CheckShipLetter(int trader, int32_t captainId) const {
     if (!record || record->m_familyName != (names & 0xFF) || record->m_firstName != (names >> 8))
         return 1;
     if (ValidTrader(trader)) {
-        uint16_t index = g_World.GetTrader(static_cast<uint16_t>(trader))->m_firstLetter;
-        for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
+        for (uint16_t index : Chain(g_World.GetTrader(static_cast<uint16_t>(trader))->m_firstLetter)) {
             const CMessage& letter = m_records[index];
             if (letter.m_kind == kLetterCaptainWanted && letter.GetPayloadU16(2) == captain &&
                 letter.GetPayloadU16(0) == names)
                 return 2;
-            index = letter.m_next;
         }
     }
     for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s) {
@@ -374,8 +360,7 @@ void CMessageList::PickHiddenCell(int trader, uint16_t& outLetter, uint16_t& out
     outCell = 0;
     if (!ValidTrader(trader))
         return;
-    uint16_t index = TraderAt(trader).m_firstLetter;
-    for (size_t steps = 0; index < m_records.size() && steps < m_records.size(); ++steps) {
+    for (uint16_t index : Chain(TraderAt(trader).m_firstLetter)) {
         const CMessage& letter = m_records[index];
         const uint16_t mask = letter.GetPayloadU16(2);
         if (letter.m_kind == kLetterLocation || (letter.m_kind == kLetterMap && mask < kClosedCellMask)) {
@@ -392,7 +377,6 @@ void CMessageList::PickHiddenCell(int trader, uint16_t& outLetter, uint16_t& out
                                  : hidden[(static_cast<uint32_t>(g_UiRandom.Next()) & 255u) * count / 256u];
             return;
         }
-        index = letter.m_next;
     }
 }
 

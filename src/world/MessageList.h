@@ -10,6 +10,7 @@
 
 #include "common/ByteIO.h"
 #include "common/FieldLayout.h"
+#include "common/IndexChain.h"
 
 // The kinds of letter the world posts; the letters side menu words each kind.
 enum LetterKind : uint8_t {
@@ -139,6 +140,8 @@ private:
         std::vector<uint8_t> bytes;
     };
     Owned& Own();
+    // Date, kind, sub-kind and payload bytes.
+    void CopyFields(const CMessage& source);
 
     std::unique_ptr<Owned> m_owned;
 
@@ -219,6 +222,12 @@ public:
     uint16_t m_freeHead = 0;
     uint16_t m_chronicleHead = 0xFFFF;
     uint16_t m_reserved = 0;
+
+    // The letters of the chain from that letter, in list order (bounded by the record count).
+    auto Chain(uint16_t first) const {
+        return IndexChain(first, static_cast<uint32_t>(m_records.size()),
+                          [this](uint16_t i) { return m_records[i].m_next; });
+    }
 
 private:
     // The head link of a trader's list (the chronicle below 0); null for an invalid trader.

@@ -169,15 +169,19 @@ void CMessage::Release() {
     std::memset(m_payload, 0, sizeof m_payload);
 }
 
-void CMessage::CopyFrom(const CMessage& source) {
-    if (this == &source)
-        return;
+void CMessage::CopyFields(const CMessage& source) {
     m_day = source.m_day;
     m_month = source.m_month;
     m_year = source.m_year;
     m_kind = source.m_kind;
     m_subKind = source.m_subKind;
     std::memcpy(m_payload, source.m_payload, sizeof m_payload);
+}
+
+void CMessage::CopyFrom(const CMessage& source) {
+    if (this == &source)
+        return;
+    CopyFields(source);
     m_owned.reset();
     if (source.m_owned)
         m_owned = std::make_unique<Owned>(*source.m_owned);
@@ -188,13 +192,8 @@ void CMessage::CopyFrom(const CMessage& source) {
 void CMessage::MoveFrom(CMessage& source) {
     if (this == &source)
         return;
-    m_day = source.m_day;
-    m_month = source.m_month;
-    m_year = source.m_year;
-    m_kind = source.m_kind;
-    m_subKind = source.m_subKind;
+    CopyFields(source);
     m_next = source.m_next;
-    std::memcpy(m_payload, source.m_payload, sizeof m_payload);
     m_owned = std::move(source.m_owned);
     source.m_kind = kLetterFree;
     source.m_subKind = 255;

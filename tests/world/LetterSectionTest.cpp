@@ -11,7 +11,7 @@ namespace {
 // A section written by hand: a plain letter, a text letter, a block letter (the chronicle, in
 // that order) and a free record.
 struct Section {
-    static constexpr size_t kText = 12 + 16;        // the text letter
+    static constexpr size_t kText = 12 + 16;          // the text letter
     static constexpr size_t kBlock = kText + 16 + 3;  // the block letter
     static constexpr size_t kFree = kBlock + 24 + 5;
 
@@ -145,8 +145,10 @@ TEST_F(SectionTest, MalformedSectionsAreRefusedAndChangeNothing) {
         {"no bytes at all", [](std::vector<uint8_t>& b) { b.clear(); }},
         {"more records than bytes", [](std::vector<uint8_t>& b) { b[4] = 7; }},
         {"a record count of 65535", [](std::vector<uint8_t>& b) { b[4] = b[5] = 0xFF; }},
-        {"a text longer than the section", [](std::vector<uint8_t>& b) { PutU32(b, Section::kText + 12, 100); }},
-        {"a text length near 4 GB", [](std::vector<uint8_t>& b) { PutU32(b, Section::kText + 12, 0xFFFFFFF0u); }},
+        {"a text longer than the section",
+         [](std::vector<uint8_t>& b) { PutU32(b, Section::kText + 12, 100); }},
+        {"a text length near 4 GB",
+         [](std::vector<uint8_t>& b) { PutU32(b, Section::kText + 12, 0xFFFFFFF0u); }},
         {"a data block longer than the section",
          [](std::vector<uint8_t>& b) { PutU32(b, Section::kBlock + 8, 0x7FFFFFFFu); }},
         {"cut inside the data block", [](std::vector<uint8_t>& b) { b.resize(Section::kFree - 2); }},
