@@ -165,7 +165,11 @@ TEST_F(LetterTest, ExpiryKeepsTheListAroundAnExpiredLetter) {
 // --- growth ---
 
 TEST_F(LetterTest, AnEmptyFreeListGrowsTheStoreBy200) {
-    for (int i = 0; i < 200; ++i)
+    CMessage text;
+    text.m_kind = kLetterElections;
+    text.SetText("ballot", 6);
+    g_Letters.Post(kPlayer, text);
+    for (int i = 1; i < 200; ++i)
         Post(kPlayer, 53, static_cast<uint8_t>(i));
     EXPECT_EQ(g_Letters.GetCount(), 200);
     EXPECT_EQ(g_Letters.GetFreeHead(), 200);  // empty
@@ -176,6 +180,8 @@ TEST_F(LetterTest, AnEmptyFreeListGrowsTheStoreBy200) {
     EXPECT_EQ(ListOf(kPlayer).size(), 201u);
     // The letters moved over keep what they were.
     EXPECT_EQ(g_Letters.m_records[199].m_subKind, 199);
+    ASSERT_EQ(g_Letters.m_records[0].TextLength(), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_Letters.m_records[0].Text()), 6), "ballot");
     EXPECT_TRUE(m_messages.empty());
 }
 
