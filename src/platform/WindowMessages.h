@@ -134,7 +134,7 @@ void PostWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam
 void PostQuitMessage(int32_t exitCode);
 // Drops every pending mouse message (WM_MOUSEMOVE through WM_MBUTTONDBLCLK).
 void FlushMouseMessages();
-// Drops every pending message (a window's messages when it is destroyed, tests).
+// Drops every pending message and forgets the keys and buttons held (a fresh start for tests).
 void ClearWindowMessages();
 // The CP1252 character typed by the key-down of this virtual key that is being (or was last)
 // dispatched; 0 when that key-down typed none or another key was dispatched since.
