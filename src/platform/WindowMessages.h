@@ -28,7 +28,7 @@ enum : uint32_t {
     // 24 extended key, 29 Alt held, 30 key was down before (auto-repeat), 31 released.
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
-    WM_SYSKEYDOWN = 0x0104,  // with Alt held, and F10
+    WM_SYSKEYDOWN = 0x0104,  // with Alt held (without Ctrl), and F10
     WM_SYSKEYUP = 0x0105,
     // Mouse. wParam: MK_ flags; lParam: x in the low word, y in the high word, frame pixels.
     WM_MOUSEMOVE = 0x0200,
@@ -176,7 +176,7 @@ void InjectKeyRepeat(DisplayWindow* window, uint32_t virtualKey);
 // Text typed by the key-down injected just before (UTF-8); without one it arrives as
 // VK_PACKET.
 void InjectText(DisplayWindow* window, const char* utf8);
-// The pointer at a frame pixel.
+// The pointer at a frame pixel (clamped to the client area).
 void InjectPointer(DisplayWindow* window, int32_t x, int32_t y);
 // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void InjectButton(DisplayWindow* window, uint32_t button, bool down);
