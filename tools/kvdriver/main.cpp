@@ -2,8 +2,9 @@
 // and steps frames of 20 ms through the session, printing one line per game day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// The last lines are the count of commands whose handler is not built yet and the 64-bit
-// digest of the whole simulation state at the end.
+// Each day line ends with the letters kept by the traders and the chronicle's length; each trader's
+// line with its letters. The last lines are the count of commands whose handler is not built yet and the
+// 64-bit digest of the whole simulation state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
@@ -78,6 +80,16 @@ std::string TownSummary() {
                   static_cast<long long>(units));
     return line;
 }
+
+// Letters kept in the traders' letter boxes, and the length of the chronicle.
+std::string LetterSummary() {
+    uint32_t kept = 0;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        kept += g_Letters.CountLetters(i);
+    char line[64];
+    std::snprintf(line, sizeof line, "letters %u  chronicle %u", kept, g_Letters.CountLetters(-1));
+    return line;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,9 +108,9 @@ int main(int argc, char** argv) {
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
     const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {
-        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s\n", day, g_World.m_day,
+        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s  %s\n", day, g_World.m_day,
                     kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(), commands,
-                    TownSummary().c_str());
+                    TownSummary().c_str(), LetterSummary().c_str());
     });
     if (!ran)
         return 1;
@@ -113,8 +125,8 @@ int main(int argc, char** argv) {
         for ([[maybe_unused]] uint16_t s : TraderShips(trader))
             ++ships;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u  ships %u\n", i,
-                    static_cast<int32_t>(trader.m_money), rank, offices, ships);
+        std::printf("trader %u  money %d  rank %u  offices %u  ships %u  letters %u\n", i,
+                    static_cast<int32_t>(trader.m_money), rank, offices, ships, g_Letters.CountLetters(i));
     }
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
