@@ -43,9 +43,8 @@ protected:
     // The five counts of the configuration.
     static void WriteCounts(int male, int female, int family, int pirates, int ships) {
         Write("scripts/Namen.ini", "[PERSONENNAMEN]\nMaennernamen=" + std::to_string(male) +
-                                       "\nFrauennamen=" + std::to_string(female) +
-                                       "\nFamiliennamen=" + std::to_string(family) +
-                                       "\nPiratennamen=" + std::to_string(pirates) +
+                                       "\nFrauennamen=" + std::to_string(female) + "\nFamiliennamen=" +
+                                       std::to_string(family) + "\nPiratennamen=" + std::to_string(pirates) +
                                        "\nSchiffsnamen=" + std::to_string(ships) + "\n");
     }
     // A name made of letters only (digits would end it): a prefix and i in base 26.

@@ -22,8 +22,7 @@ TEST_F(NameLists, TheTokeniserSplitsAtEveryOtherByteAndSkipsToTheNextLetter) {
          "berta\r\n  anna-maria\r\n",
          {"berta", "anna", "maria"}},
         {"blanks and dots inside or at the end stay", "van der berg.\njo", {"van der berg.", "jo"}},
-        {"a byte above 127 stays inside a name but never starts one",
-         "j\xF6rg\n\xC4rne", {"j\xF6rg", "rne"}},
+        {"a byte above 127 stays inside a name but never starts one", "j\xF6rg\n\xC4rne", {"j\xF6rg", "rne"}},
         {"a zero byte ends a name", std::string("ab\0cd", 5), {"ab", "cd"}},
         {"the file ends inside the last name", "anna\nmaria", {"anna", "maria"}},
         {"digits end names and are skipped", "otto7ida", {"otto", "ida"}},
@@ -60,8 +59,9 @@ TEST_F(NameLists, IndexSpacesOfFirstFamilyAndShipNames) {
     ASSERT_TRUE(g_NameGenerator.FindOrAddShipName("Grey Gull", given));
     EXPECT_EQ(given, 300);
     EXPECT_STREQ(g_NameGenerator.GetShipName(300), "Grey Gull");
-    const std::pair<uint16_t, const char*> classes[] = {
-        {0xFFFF, "snaikka"}, {0xFFFE, "crayer"}, {0xFFFD, "cog"}, {0xFFFC, "holk"}, {302, "crayer"}, {0x7FFD, "cog"}};
+    const std::pair<uint16_t, const char*> classes[] = {{0xFFFF, "snaikka"}, {0xFFFE, "crayer"},
+                                                        {0xFFFD, "cog"},     {0xFFFC, "holk"},
+                                                        {302, "crayer"},     {0x7FFD, "cog"}};
     for (const auto& [index, name] : classes)
         EXPECT_STREQ(g_NameGenerator.GetShipName(index), name) << index;
 }
@@ -99,7 +99,7 @@ TEST_F(NameLists, AFileTooLongForSixteenBitOffsetsIsCutAtTheLastWholeName) {
     WriteCounts(0, 0, 230, 6, 8000);
     std::string ships;
     for (int i = 0; i < 8000; ++i)
-        ships += "Ship" + NameOf("", i + 26 * 26 * 26 * 26) .substr(0, 5) + "\n";
+        ships += "Ship" + NameOf("", i + 26 * 26 * 26 * 26).substr(0, 5) + "\n";
     Write("scripts/NamenSchiffe_eng.txt", ships);
     // 236 family names of 299 characters: the slots behind them must keep within 65536 too.
     std::string families;
@@ -113,11 +113,14 @@ TEST_F(NameLists, AFileTooLongForSixteenBitOffsetsIsCutAtTheLastWholeName) {
     const std::string last = g_NameGenerator.GetShipName(static_cast<uint16_t>(keptShips - 1));
     EXPECT_EQ(last.size(), 9u);
     EXPECT_EQ(last, ships.substr(10 * (keptShips - 1), 9));
-    EXPECT_STREQ(g_NameGenerator.GetShipName(static_cast<uint16_t>(keptShips)), g_NameGenerator.GetShipName(0));
+    EXPECT_STREQ(g_NameGenerator.GetShipName(static_cast<uint16_t>(keptShips)),
+                 g_NameGenerator.GetShipName(0));
 
     const int keptFamilies = (65535 - 480) / 300;
-    EXPECT_EQ(std::string(g_NameGenerator.GetFamilyName(static_cast<uint8_t>(keptFamilies - 1))).size(), 299u);
-    EXPECT_STREQ(g_NameGenerator.GetFamilyName(static_cast<uint8_t>(keptFamilies)), g_NameGenerator.GetFamilyName(0));
+    EXPECT_EQ(std::string(g_NameGenerator.GetFamilyName(static_cast<uint8_t>(keptFamilies - 1))).size(),
+              299u);
+    EXPECT_STREQ(g_NameGenerator.GetFamilyName(static_cast<uint8_t>(keptFamilies)),
+                 g_NameGenerator.GetFamilyName(0));
     // The last slot, at the very end of the text, still takes a name.
     g_NameGenerator.AppendNameText(NAMES_FAMILY, 236 + 19, "Lastslot");
     EXPECT_STREQ(g_NameGenerator.GetFamilyName(236 + 19), "Lastslot");
@@ -153,8 +156,8 @@ TEST_F(NameLists, TypedNamesKeepToTwentyThreeCharactersWithoutALeadingHash) {
         SCOPED_TRACE(c.what);
         for (const std::string& piece : c.pieces)
             g_NameGenerator.AppendNameText(c.list, c.index, piece.c_str());
-        const std::string name =
-            c.list == NAMES_FAMILY ? g_NameGenerator.GetFamilyName(c.index) : g_NameGenerator.GetFirstName(c.index);
+        const std::string name = c.list == NAMES_FAMILY ? g_NameGenerator.GetFamilyName(c.index)
+                                                        : g_NameGenerator.GetFirstName(c.index);
         EXPECT_EQ(name, c.result);
     }
     // The next file name behind the one asked to take text is whole.

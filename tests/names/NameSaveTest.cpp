@@ -35,7 +35,8 @@ protected:
         return g_NameGenerator.Load(in, version);
     }
     // A section: the three slot lists as given, then C, L and the text.
-    static std::string Section(const std::string& lists, uint16_t count, uint16_t length, const std::string& text) {
+    static std::string Section(const std::string& lists, uint16_t count, uint16_t length,
+                               const std::string& text) {
         std::string s = lists;
         for (uint16_t v : {count, length}) {
             s += static_cast<char>(v & 0xFF);

@@ -177,8 +177,9 @@ TEST_F(ShipNames, NameFilesFromAPackedDataContainer) {
     Write("scripts/NamenFrauen.txt", "loose\nfile\n");  // on disk only
     std::vector<uint8_t> zip;
     std::string error;
-    const std::vector<CprInput> inputs = {{"Scripts/NamenMaenner.txt", {'o', 't', 't', 'o', '\n', 'i', 'd', 'a'}},
-                                          {"scripts/namenschiffe_eng.txt", {'K', 'e', 'e', 'l', '\n', 'M', 'a', 's', 't'}}};
+    const std::vector<CprInput> inputs = {
+        {"Scripts/NamenMaenner.txt", {'o', 't', 't', 'o', '\n', 'i', 'd', 'a'}},
+        {"scripts/namenschiffe_eng.txt", {'K', 'e', 'e', 'l', '\n', 'M', 'a', 's', 't'}}};
     ASSERT_TRUE(BuildCprArchive(inputs, CprCanDeflate(), zip, error)) << error;
     Write("names.cpr", std::string(zip.begin(), zip.end()));
     kvplat::ArcContainer* container = kvplat::ArcCreateContainerEx("names", 0);

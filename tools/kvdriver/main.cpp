@@ -10,14 +10,19 @@
 
 #include <unistd.h>
 
+#include "2DLib/ArchiveFile.h"
+#include "2DLib/ArchiveFileImage.h"
 #include "2DLib/IniCache.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "NameFixture.h"
 #include "NavDataWriter.h"
+#include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
@@ -63,6 +68,38 @@ bool LoadNavigation() {
     return true;
 }
 
+// The name lists of the game folder's data when it has them; otherwise the name fixture,
+// written into a temporary folder and read from there. False (reported) when it cannot be.
+bool LoadNames() {
+    namespace fs = std::filesystem;
+    CArchiveFileImage probe;
+    const bool own = probe.Create(g_GameArchiveContainer, "scripts/NamenMaenner.txt") != nullptr;
+    probe.Release();
+    const fs::path gameFolder = fs::current_path();
+    fs::path fixtureFolder;
+    if (!own) {
+        fixtureFolder = fs::temp_directory_path() / ("kvdriver_names_" + std::to_string(::getpid()));
+        std::string error;
+        if (!WriteNameFixture(fixtureFolder.string(), &error)) {
+            std::fprintf(stderr, "kvdriver: cannot write the name fixture: %s\n", error.c_str());
+            fs::remove_all(fixtureFolder);
+            return false;
+        }
+        fs::current_path(fixtureFolder);
+        g_IniCache.Clear();
+    }
+    g_NameGenerator.LoadFromIni();
+    if (!own) {
+        fs::current_path(gameFolder);
+        g_IniCache.Clear();
+        std::error_code ec;
+        fs::remove_all(fixtureFolder, ec);
+    }
+    std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
+                g_NameGenerator.GetShipNameCount());
+    return true;
+}
+
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Population and stock totals of the 20 towns (stock in whole loads or barrels).
@@ -91,7 +128,7 @@ int main(int argc, char** argv) {
     const uint32_t days = opts.days;
     const uint32_t year = opts.year;
     const uint32_t seed = opts.seed;
-    if (!LoadNavigation())
+    if (!LoadNavigation() || !LoadNames())
         return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
@@ -113,9 +150,14 @@ int main(int argc, char** argv) {
         for ([[maybe_unused]] uint16_t s : TraderShips(trader))
             ++ships;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u  ships %u\n", i,
-                    static_cast<int32_t>(trader.m_money), rank, offices, ships);
+        std::printf("trader %u  money %d  rank %u  offices %u  ships %u  name %s %s\n", i,
+                    static_cast<int32_t>(trader.m_money), rank, offices, ships, trader.m_firstName,
+                    trader.m_familyName);
     }
+    // Every ship in use by its name.
+    for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
+        if (const CShip* ship = g_Fleet.GetLiveShip(s))
+            std::printf("ship %u  owner %u  %s\n", s, ship->m_owner, ship->m_name);
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
