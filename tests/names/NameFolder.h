@@ -2,28 +2,22 @@
 // A temporary game folder with the name configuration and name files of one test. The
 // generator's lists are freed before and after, and reported messages are collected.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "2DLib/ArchiveFile.h"
 #include "2DLib/IniCache.h"
 #include "common/MessageSink.h"
+#include "textures/TempGameFolder.h"
 #include "world/NameGenerator.h"
 
-class NameFolder : public ::testing::Test {
+class NameFolder : public TempGameFolder {
 protected:
     void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kv_names_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir / "scripts");
-        std::filesystem::current_path(m_dir);
+        TempGameFolder::SetUp();
+        std::filesystem::create_directories("scripts");
         g_IniCache.Clear();
         g_NameGenerator.Free();
         m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
@@ -33,13 +27,10 @@ protected:
         g_GameArchiveContainer = nullptr;
         SetMessageReceiver(m_oldReceiver);
         g_IniCache.Clear();
-        std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_dir);
+        TempGameFolder::TearDown();
     }
 
-    static void Write(const std::string& rel, const std::string& bytes) {
-        std::ofstream(rel, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    static void Write(const std::string& rel, const std::string& bytes) { WriteText(rel, bytes); }
     // The five counts of the configuration.
     static void WriteCounts(int male, int female, int family, int pirates, int ships) {
         Write("scripts/Namen.ini", "[PERSONENNAMEN]\nMaennernamen=" + std::to_string(male) +
@@ -72,7 +63,6 @@ protected:
         Write("scripts/NamenSchiffe_eng.txt", Lines("S", 300));
     }
 
-    std::filesystem::path m_old, m_dir;
     std::vector<std::string> m_messages;
     MessageReceiver m_oldReceiver;
 };

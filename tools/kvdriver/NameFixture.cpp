@@ -5,23 +5,23 @@
 
 namespace {
 
-const char* const kMale[] = {"Arvo",  "Bennet", "Corin", "Dalle", "Edo",   "Falko", "Gerrit", "Hanno",
-                             "Ivo",   "Jorin",  "Kasse", "Lenno", "Marten", "Nelle", "Otte",  "Piet",
-                             "Roder", "Sten",   "Tamme", "Ulbo",  "Veit",  "Wendel", "Ysse",  "Zander"};
-const char* const kFemale[] = {"Alke", "Berte", "Cilla", "Dorle", "Edda",  "Frauke", "Gesa",  "Hille",
-                               "Imke", "Jelle", "Kaja",  "Lene",  "Mette", "Nele",   "Okka",  "Petra",
-                               "Rike", "Silke", "Tale",  "Uta",   "Vela",  "Wiebke", "Ymke",  "Zilla"};
-const char* const kFamily[] = {"Ambach",  "Brinkmann", "Dornhof",  "Eschweg",  "Fennrath", "Grauhals",
-                               "Heidkamp", "Ilmtal",    "Kornhaus", "Lindvoss", "Moorlak",  "Nesselt",
+const char* const kMale[] = {"Arvo",  "Bennet", "Corin", "Dalle", "Edo",    "Falko",  "Gerrit", "Hanno",
+                             "Ivo",   "Jorin",  "Kasse", "Lenno", "Marten", "Nelle",  "Otte",   "Piet",
+                             "Roder", "Sten",   "Tamme", "Ulbo",  "Veit",   "Wendel", "Ysse",   "Zander"};
+const char* const kFemale[] = {"Alke", "Berte", "Cilla", "Dorle", "Edda",  "Frauke", "Gesa", "Hille",
+                               "Imke", "Jelle", "Kaja",  "Lene",  "Mette", "Nele",   "Okka", "Petra",
+                               "Rike", "Silke", "Tale",  "Uta",   "Vela",  "Wiebke", "Ymke", "Zilla"};
+const char* const kFamily[] = {"Ambach",   "Brinkmann", "Dornhof",   "Eschweg",  "Fennrath", "Grauhals",
+                               "Heidkamp", "Ilmtal",    "Kornhaus",  "Lindvoss", "Moorlak",  "Nesselt",
                                "Ostwald",  "Pferdmann", "Quellmoor", "Rohrbeck", "Salzner",  "Teerhof",
-                               "Uferbach", "Vossmoor",  "Wachsmut", "Zederholt"};
+                               "Uferbach", "Vossmoor",  "Wachsmut",  "Zederholt"};
 const char* const kPirates[] = {"Blackfin", "Grimsel", "Rotbart", "Sturmauge", "Wolfzahn", "Nebelhand"};
-const char* const kShips[] = {"Grey Gull",   "Swift Tern",   "Salt Rose",   "North Star", "Good Hope",
-                              "Amber Wind",  "Silver Eel",   "Iron Anchor", "Red Heron",  "Whale Song",
-                              "Morning Tide", "Harbour Bell", "Sea Lark",    "Blue Otter", "Green Wave",
-                              "Old Oak",     "Faithful",     "Fair Maid",   "Storm Petrel", "Herring King",
-                              "Linden",      "Merry Cog",    "Pike",        "Swan",       "Kestrel",
-                              "Seal",        "Wild Goose",   "Ember",       "Lantern",    "Marigold"};
+const char* const kShips[] = {"Grey Gull",    "Swift Tern",   "Salt Rose",   "North Star",   "Good Hope",
+                              "Amber Wind",   "Silver Eel",   "Iron Anchor", "Red Heron",    "Whale Song",
+                              "Morning Tide", "Harbour Bell", "Sea Lark",    "Blue Otter",   "Green Wave",
+                              "Old Oak",      "Faithful",     "Fair Maid",   "Storm Petrel", "Herring King",
+                              "Linden",       "Merry Cog",    "Pike",        "Swan",         "Kestrel",
+                              "Seal",         "Wild Goose",   "Ember",       "Lantern",      "Marigold"};
 
 template <size_t N> std::string Lines(const char* const (&names)[N]) {
     std::string text;

@@ -31,34 +31,45 @@
 #include <string>
 
 namespace {
-// The navigation set of the game folder when it has one; otherwise the chart fixture, written
-// into a temporary folder and loaded from there. False (reported) when no set loads.
-bool LoadNavigation() {
+// Runs load in the game folder when it has its own data; otherwise writes the fixture into a
+// temporary folder and runs load there (data file names resolve in the current folder, and the
+// INI files are read anew). False (reported) when the fixture cannot be written.
+template <class WriteFixture, class Load>
+bool LoadFromGameFolderOrFixture(bool own, const char* what, WriteFixture writeFixture, Load load) {
     namespace fs = std::filesystem;
+    if (own) {
+        load();
+        return true;
+    }
+    const fs::path gameFolder = fs::current_path();
+    const fs::path fixtureFolder =
+        fs::temp_directory_path() / ("kvdriver_" + std::string(what) + "_" + std::to_string(::getpid()));
+    std::string error;
+    const bool written = writeFixture(fixtureFolder.string(), &error);
+    if (written) {
+        fs::current_path(fixtureFolder);
+        g_IniCache.Clear();
+        load();
+        fs::current_path(gameFolder);
+        g_IniCache.Clear();
+    } else {
+        std::fprintf(stderr, "kvdriver: cannot write the %s fixture: %s\n", what, error.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(fixtureFolder, ec);
+    return written;
+}
+
+// The navigation set of the game folder when it has one; otherwise the chart fixture. False
+// (reported) when no set loads.
+bool LoadNavigation() {
     char probe[8] = {};
     const bool own =
         g_IniCache.Lookup("Navmap0", "Navigationsmatrix", probe, sizeof probe, "./scripts/scrollmaps.ini");
-    const fs::path gameFolder = fs::current_path();
-    fs::path fixtureFolder;
-    if (!own) {
-        fixtureFolder = fs::temp_directory_path() / ("kvdriver_nav_" + std::to_string(::getpid()));
-        std::string error;
-        if (!WriteChartFixture(fixtureFolder.string(), &error)) {
-            std::fprintf(stderr, "kvdriver: cannot write the navigation fixture: %s\n", error.c_str());
-            fs::remove_all(fixtureFolder);
-            return false;
-        }
-        // Names of the data files resolve in the current folder, and the INI file is read anew.
-        fs::current_path(fixtureFolder);
-        g_IniCache.Clear();
-    }
-    const RouterLoadResult loaded = g_SeaRouter.Load();
-    if (!own) {
-        fs::current_path(gameFolder);
-        g_IniCache.Clear();
-        std::error_code ec;
-        fs::remove_all(fixtureFolder, ec);
-    }
+    RouterLoadResult loaded;
+    if (!LoadFromGameFolderOrFixture(own, "navigation", WriteChartFixture,
+                                     [&loaded] { loaded = g_SeaRouter.Load(); }))
+        return false;
     if (!loaded.ok) {
         std::fprintf(stderr, "kvdriver: navigation data not loaded: %s\n", loaded.reason.c_str());
         return false;
@@ -68,33 +79,14 @@ bool LoadNavigation() {
     return true;
 }
 
-// The name lists of the game folder's data when it has them; otherwise the name fixture,
-// written into a temporary folder and read from there. False (reported) when it cannot be.
+// The name lists of the game's data when it has them; otherwise the name fixture of invented
+// names.
 bool LoadNames() {
-    namespace fs = std::filesystem;
     CArchiveFileImage probe;
     const bool own = probe.Create(g_GameArchiveContainer, "scripts/NamenMaenner.txt") != nullptr;
     probe.Release();
-    const fs::path gameFolder = fs::current_path();
-    fs::path fixtureFolder;
-    if (!own) {
-        fixtureFolder = fs::temp_directory_path() / ("kvdriver_names_" + std::to_string(::getpid()));
-        std::string error;
-        if (!WriteNameFixture(fixtureFolder.string(), &error)) {
-            std::fprintf(stderr, "kvdriver: cannot write the name fixture: %s\n", error.c_str());
-            fs::remove_all(fixtureFolder);
-            return false;
-        }
-        fs::current_path(fixtureFolder);
-        g_IniCache.Clear();
-    }
-    g_NameGenerator.LoadFromIni();
-    if (!own) {
-        fs::current_path(gameFolder);
-        g_IniCache.Clear();
-        std::error_code ec;
-        fs::remove_all(fixtureFolder, ec);
-    }
+    if (!LoadFromGameFolderOrFixture(own, "names", WriteNameFixture, [] { g_NameGenerator.LoadFromIni(); }))
+        return false;
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
