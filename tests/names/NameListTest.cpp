@@ -6,6 +6,8 @@
 
 #include "2DLib/ArchiveFileImage.h"
 #include "NameFolder.h"
+#include "common/ByteIO.h"
+#include "common/SaveVersions.h"
 
 namespace {
 
@@ -188,6 +190,27 @@ TEST_F(NameLists, PlayersGetSlotsInsideTheTable) {
         g_NameGenerator.AppendNameText(c.male ? NAMES_MALE : NAMES_FEMALE, first, "Typed");
         EXPECT_STREQ(g_NameGenerator.GetFirstName(first), "Typed");
     }
+}
+
+// Traders keep pointers to their names: a list once read stays where it is, through later
+// reads of the configuration, resets and loads.
+TEST_F(NameLists, TextsStayWhereTheyAreOnceRead) {
+    WriteUsualSet();
+    g_NameGenerator.LoadFromIni();
+    const char* fileName = g_NameGenerator.GetFirstName(5);
+    const char* slot = g_NameGenerator.GetFamilyName(86);
+    Write("scripts/NamenMaenner.txt", "other\nnames\n");
+    g_IniCache.Clear();
+    g_NameGenerator.LoadFromIni();
+    g_NameGenerator.ResetGameNames();
+    std::string section("#\0#Stone\0#", 10);
+    section += std::string(4, '\0');
+    ByteReader in(section.data(), section.size());
+    ASSERT_TRUE(g_NameGenerator.Load(in, kSaveVersion));
+    EXPECT_EQ(g_NameGenerator.GetFirstName(5), fileName);
+    EXPECT_STREQ(fileName, "Mf");
+    EXPECT_EQ(g_NameGenerator.GetFamilyName(86), slot);
+    EXPECT_STREQ(slot, "Stone");
 }
 
 // Every reader gives its memory image back: present, missing, empty and cut files.
