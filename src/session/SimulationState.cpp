@@ -256,7 +256,8 @@ const SimulationObject kObjects[] = {
      [](ByteWriter& w) { g_GuildExploration.Save(w); }, nullptr},
     {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
-    {"g_NameGenerator", ResetNothing, WriteNothing, nullptr},
+    {"g_NameGenerator", [] { g_NameGenerator.ResetGameNames(); },
+     [](ByteWriter& w) { g_NameGenerator.HashInto(w); }, nullptr},
     {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
      "everything but the game's settings and turns: the flags, role and current player, the command queues "
      "and "
