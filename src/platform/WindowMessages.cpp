@@ -505,6 +505,13 @@ void ClearWindowMessages() {
     s.injected.clear();
     s.quitPending = false;
     s.lastKeyDown = kNoSeq;
+    std::fill(std::begin(s.held), std::end(s.held), false);
+    s.systemAlt = 0;
+    s.swallowReturn = false;
+    s.buttons = 0;
+    s.pointerWindow = nullptr;
+    s.dispatchedVk = 0;
+    s.dispatchedChar = 0;
     g_signalQuit.store(false);
 }
 

@@ -5,5 +5,8 @@ find_program(KV_XVFB_RUN xvfb-run)
 if(KV_XVFB_RUN)
   add_test(NAME DesktopWindowUnderXvfb
     COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> --gtest_filter=DesktopWindow.*)
-  set_tests_properties(DesktopWindowUnderXvfb PROPERTIES LABELS window ENVIRONMENT "KORVALEN_HEADLESS=0" TIMEOUT 60)
+  # The desktop's own libraries (D-Bus, the GL driver) keep blocks to the end; leaks of the
+  # layer itself are looked for in the headless runs.
+  set_tests_properties(DesktopWindowUnderXvfb PROPERTIES LABELS window
+    ENVIRONMENT "KORVALEN_HEADLESS=0;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
 endif()
