@@ -74,3 +74,24 @@ DOD_API int32_t dod_SwitchScreenMode(const ScreenMode*) {
     kvfake_Count("dod_SwitchScreenMode");
     return std::getenv("KVFAKE_SCREEN_FAILS") ? 0 : 1;
 }
+
+// The last filled rectangle or line, as four numbers.
+namespace {
+float g_lastShape[4] = {};
+}
+
+DOD_API void dod_FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    kvfake_Count("dod_FillSolidRect");
+    g_lastShape[0] = float(x), g_lastShape[1] = float(y), g_lastShape[2] = float(width),
+    g_lastShape[3] = float(height);
+}
+
+DOD_API void dod_DrawLine(float x1, float y1, float x2, float y2) {
+    kvfake_Count("dod_DrawLine");
+    g_lastShape[0] = x1, g_lastShape[1] = y1, g_lastShape[2] = x2, g_lastShape[3] = y2;
+}
+
+extern "C" __attribute__((visibility("default"))) void kvfake_LastShape(float* out) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = g_lastShape[i];
+}
