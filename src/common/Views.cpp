@@ -17,11 +17,12 @@ NoTownSieges g_noTownSieges;
 IVideoParchmentView g_noVideoParchment;
 ISideMenuShipView g_noShipSideMenu;
 IShipListView g_noShipList;
+ISeaMapView g_noSeaMap;
 
 ViewTable MakeDefaults() {
     return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,   &g_noGameScreen,
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment,
-                     &g_noShipSideMenu, &g_noShipList};
+                     &g_noShipSideMenu, &g_noShipList,       &g_noSeaMap};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

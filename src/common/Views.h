@@ -104,6 +104,22 @@ public:
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
     // The route of one of the local player's ships changed.
     virtual void InvalidateShipRoute(uint16_t /*ship*/) {}
+    // Whether the chart exists (it is created with the game screen).
+    virtual bool Exists() const { return false; }
+    // A fading marker where a ship went out of the lookout's sight.
+    virtual void AddFadingShip(uint16_t /*ship*/) {}
+    // The sound and marker of a sighting (the fleet's sightings are kind 2).
+    virtual void PlaySoundEvent(int /*kind*/, uint16_t /*ship*/, int32_t /*x*/, int32_t /*y*/,
+                                int32_t /*extra*/) {}
+};
+
+// The small overview map of the sea.
+class ISeaMapView {
+public:
+    virtual ~ISeaMapView() = default;
+    virtual bool Exists() const { return false; }
+    // A fading marker at a sighted ship or weather area (map pixels).
+    virtual void AddFadingMarker(int32_t /*x*/, int32_t /*y*/) {}
 };
 
 // The ship side menu: a ship it may show has gone (state 20: removed).
@@ -131,6 +147,7 @@ struct ViewTable {
     IVideoParchmentView* videoParchment;
     ISideMenuShipView* shipSideMenu;
     IShipListView* shipList;
+    ISeaMapView* seaMap;
 };
 
 // The global table; entries are never null (no-op objects by default).

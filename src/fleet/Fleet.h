@@ -13,6 +13,14 @@
 #include "fleet/PirateBand.h"
 #include "fleet/Ship.h"
 
+// The figures of an owner's ships that the windows show.
+struct ShipChainStats {
+    int32_t withCaptain = 0;
+    int32_t averageLoad = 0;  // per ship: shipped cargo x 100 / voyages, averaged
+    int32_t hullPercent = 0;
+    int32_t crew = 0;
+};
+
 // What CFleet::CreateShip makes.
 enum NewShipKind {
     NEW_SHIP_UNDER_CONSTRUCTION,  // appended to the town's construction list
@@ -108,6 +116,25 @@ public:
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
     void UnlinkShipChain(uint16_t ship);
     void ResortInSeaChain(uint16_t ship);
+
+    // --- questions of the windows, the town logic and the events ---
+    // The trader's ships lying in the town that fit the kind (0..9), in owner-list order.
+    // Kind 8 may name a ship twice. Empty for an invalid trader or kind.
+    std::vector<uint16_t> ListTraderShipsInTown(uint16_t trader, uint8_t town, int kind, int32_t minStrength);
+    // Over the ships of an owner list that are neither under construction nor sunk.
+    ShipChainStats SumShipChainStats(uint16_t firstShip) const;
+    // Sets the four local counters for the trader's ships and convoys.
+    void CountTraderShips(uint16_t trader);
+    // Rebuilds g_GoodsEnRoute from the ships and convoys at sea.
+    void RecountGoodsInTransit();
+    // Every ship whose trade-route stop is the old one gets the new one.
+    void ReplaceRouteStop(uint16_t oldStop, uint16_t newStop);
+
+    // --- the lookout: which ships the human players' ships at sea see ---
+    // Once a frame of the game screen; nothing while the chart or the sea map is missing.
+    void UpdateNearbyShips();
+    // Looks out from one ship at sea; show announces sightings on the chart.
+    void UpdateLookout(uint16_t ship, bool show);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;

@@ -173,6 +173,34 @@ public:
     void MarkConvoyGoods();
     void ClearGoodsMarks();
 
+    // --- in port: docking, the computer's decisions and the automatic trade route ---
+    // The end of the arrival manoeuvre: the ship lies in its current town (state 0).
+    void Dock();
+    // A computer owner's decision for a ship lying in its current town.
+    void DecideInPort();
+    // One step of a human owner's automatic trade route (ship flag 0x01).
+    void TradeRouteStep();
+    // A computer convoy member reaching a town other than its destination.
+    void DecideOnArrival();
+    // A human owner learns that the ship of that index sank.
+    void PostSunkLetter(uint16_t ship);
+    // Crew and readiness before a computer ship leaves; may send it to wait or to the shipyard.
+    void PrepareOrWait();
+    void HireCrew();
+    // Fills the weapon slots from the town's six weapon counts (lowered by what is taken),
+    // takes a tavern captain and swords; returns the free capacity.
+    int32_t Arm(uint16_t townWeapons[kShipWeaponKinds]);
+    // Sells every cargo to the current town after the home office took what it lacks.
+    void SellAllCargo();
+    void UnloadOnWayHome();
+    void UnloadAndSell();
+    // Buys the goods worth carrying from the current town to the town.
+    void BuyGoodsFor(uint8_t town);
+    // Picks target and destination among the open towns of the mask (bit per town).
+    void ChooseBestTarget(uint32_t townMask);
+    // Picks a stop on the way to the target among the open towns of the mask.
+    void ChooseWaypoint(uint32_t townMask);
+
     // Weight of the ship weapons in the slots and of the sailors above the normal crew.
     int32_t WeaponWeight() const;
     int32_t ExtraCrewWeight() const;

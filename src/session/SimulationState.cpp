@@ -18,6 +18,7 @@
 #include "world/PriceTable.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -227,6 +228,22 @@ void WriteLabourRequests(ByteWriter& w) {
     }
 }
 
+void WriteTradeRoutePool(ByteWriter& w) {
+    const CTradeRoutePool& p = g_TradeRoutePool;
+    w.U16(p.m_freeHead);
+    w.U32(static_cast<uint32_t>(p.m_stops.size()));
+    for (const TradeRouteStop& s : p.m_stops) {
+        w.U16(s.m_next);
+        w.U8(s.m_town);
+        w.U8(s.m_flags);
+        w.Bytes(s.m_goods, sizeof s.m_goods);
+        for (int i = 0; i < TradeRouteStop::kSlots; ++i) {
+            w.I32(s.m_priceLimit[i]);
+            w.I32(s.m_amount[i]);
+        }
+    }
+}
+
 constexpr int kStartNeedsLevel = 1;
 
 const SimulationObject kObjects[] = {
@@ -249,6 +266,7 @@ const SimulationObject kObjects[] = {
      "counters "
      "(the local lookout's sightings) and the local player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
+    {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", ResetNothing, WriteNothing, nullptr},
     {"g_PriceTable", [] { g_PriceTable = CPriceTable(); }, WritePriceTable, nullptr},
     {"g_GuildExploration", [] { g_GuildExploration = CExplorationMap(); },
@@ -278,6 +296,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noVideoParchment", "a no-op view"},
     {"g_noShipSideMenu", "a no-op view"},
     {"g_noShipList", "a no-op view"},
+    {"g_noSeaMap", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},

@@ -49,3 +49,6 @@ void CTown::SetNewShipSpecs(uint16_t ship, int shipClass) const {
     s->m_capacity = loads * kUnitsPerLoad;
     s->m_maxHull = loads * kHullPerLoad;
 }
+
+// Repairs ordered at a route stop start nothing until the shipyard takes orders.
+bool CTown::RepairShip(uint16_t) { return false; }

@@ -186,6 +186,11 @@ public:
     // amount comes back as what was taken.
     void TakeHandWeapons(int kind, int32_t& amount);
     void ResetCouncil();
+    // A captain waiting in the tavern (reserved for the player first), none when no one waits.
+    uint16_t FindTavernCaptain(uint32_t player);
+    bool RemoveTavernCaptain(uint16_t captain);
+    // Charges a repair and sends the ship to the shipyard; false when none starts.
+    bool RepairShip(uint16_t ship);
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
     // A ship made outside an order gets this shipyard's class figures: class, level 0, and
     // capacity and maximum hull from the class's quality level and capacity bonus.

@@ -26,6 +26,7 @@
 #include "world/PriceTable.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -112,6 +113,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
          g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] = 400;
      }},
     {"g_EventQueue", [] { g_EventQueue.Schedule(1000)->m_type = EREIGNIS_LIEFERUNG; }},
+    {"g_TradeRoutePool", [] { g_TradeRoutePool.m_stops.emplace_back(); }},
     {"g_PriceTable", [] { g_PriceTable.SetSaleFactor(3); }},
     {"g_GuildExploration", [] { g_GuildExploration.m_bits[2] = 0x10; }},
     {"g_LabourRequests", [] { g_LabourRequests.Push(4, 2); }},
