@@ -20,6 +20,12 @@ public:
     virtual void PostTimeStep() {}
     virtual void ClearTimeStepRequest() {}
     virtual void Clear() {}
+    // Takes a free battle slot for a town attack: its index, or -1 while every slot is in use.
+    // Without a battle list no slot is ever free.
+    virtual int CreateTownAttackBattle() { return -1; }
+    // Starts the town attack of the battle in that slot: the ship (a one-ship convoy's ship or a
+    // convoy's leader) attacks the town.
+    virtual void StartTownAttack(int /*slot*/, uint16_t /*leader*/, uint8_t /*town*/) {}
 };
 
 // The harbour traffic of the town shown in the town view.
@@ -28,6 +34,10 @@ public:
     virtual ~IHarbourTrafficView() = default;
     // Once per world tick: moves the ships of the shown harbour scene.
     virtual void Tick() {}
+    // A ship starts its harbour manoeuvre out of or into its town, or lies there again.
+    virtual void OnShipLeaving(uint16_t /*ship*/, int /*mode*/) {}
+    virtual void OnShipArriving(uint16_t /*ship*/) {}
+    virtual void OnShipInPort(uint16_t /*ship*/) {}
 };
 
 // The 20 land-siege controllers, one per town.

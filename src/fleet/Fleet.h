@@ -112,6 +112,28 @@ public:
     // After a redraw: every ship's and convoy's change flags are cleared.
     void ClearChangeFlags();
 
+    // --- convoys the state machine makes, frees and breaks up ---
+    // Wraps a single ship into a new one-ship convoy pushed onto the list head; none when no
+    // convoy entry could be had (the ship is then left as it was).
+    uint16_t AllocateConvoyFor(uint16_t& listHead, uint16_t ship);
+    void FreeConvoy(uint16_t convoy);
+    void LeaveConvoy(uint16_t ship);
+    void DissolveConvoy(uint16_t convoy);
+
+    // --- pursuit, battles and pirates ---
+    // One step of a pursuit; true when it started a battle (the ship or convoy has then left
+    // its list).
+    bool PursueTarget(uint16_t ship);
+    void StartPirateAttack(uint16_t convoy);
+    // A pirate leader looks for a target, then decides whether to strike now.
+    bool AcquireTarget(uint16_t leader);
+    int DecideChase(uint16_t leader);
+    // A pirate convoy without a route is given one; true when it was taken out of the convoy
+    // list instead (handed back to its band).
+    bool RoutePirateConvoy(uint16_t convoy);
+    // The weather areas at sea, every 8th tick.
+    void WeatherPass();
+
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
     void UnlinkShipChain(uint16_t ship);
@@ -159,6 +181,18 @@ public:
     uint16_t m_localCounts[4] = {};
 
 private:
+    // The passes of one fleet tick.
+    void PortPass(uint32_t tick);
+    void SeaPass(uint32_t tick);
+    void ConvoyPass(uint32_t tick);
+    void TickPortShip(uint16_t ship, uint32_t tick);
+    void TickSeaShip(uint16_t ship, uint32_t tick);
+    void TickConvoy(uint16_t convoy, uint32_t tick);
+    // A single ship whose movement ended at the town it attacks.
+    void StartShipTownAttack(uint16_t ship);
+    // A convoy whose movement ended at the town it attacks (kept in its origin field).
+    void StartConvoyTownAttack(uint16_t convoy);
+    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;
     // Unlinks the ship from the chain at head through the link field; false when not found.

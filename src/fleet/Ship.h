@@ -147,6 +147,10 @@ public:
     void RestartCourse(uint16_t ship);
     bool IsSeaworthy() const;
     bool CanLeadConvoy() const;
+    // A computer ship about to sail joins an escorted convoy waiting in its town, or has one
+    // made for it. True when the ship left its list (next takes its old next link).
+    bool JoinWaitingConvoy(uint16_t& next);
+
     bool IsAloneAtSea() const;
 
     // --- cargo, load, crew and weapons ---

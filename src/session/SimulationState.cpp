@@ -72,8 +72,11 @@ void WriteShip(ByteWriter& w, const CShip& s) {
     w.U32(s.m_arrivalTick);
     w.I32(s.m_plannedArrival);
     w.U32(s.m_lastDecisionTick);
-    w.U16(s.m_shipsInSight[0]);
-    w.U16(s.m_shipsInSight[1]);
+    // A trader's ships in sight are what this machine's lookout saw for its own player; a
+    // pirate's are its chosen target, which the simulation acts on.
+    const bool lookout = s.m_owner < g_World.GetTraderCount();
+    w.U16(lookout ? kNone16 : s.m_shipsInSight[0]);
+    w.U16(lookout ? kNone16 : s.m_shipsInSight[1]);
     for (int g = 0; g < kGoodsCount; ++g) {
         w.I32(s.m_cargo[g]);
         w.F32(s.m_avgPrice[g]);
@@ -263,8 +266,8 @@ const SimulationObject kObjects[] = {
      nullptr},
     {"g_Fleet", [] { Rebuild(g_Fleet); }, WriteFleet,
      "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
-     "counters "
-     "(the local lookout's sightings) and the local player's fleet counts"},
+     "counters and the traders' ships' ships in sight (the local lookout's sightings) and the local "
+     "player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
     {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", ResetNothing, WriteNothing, nullptr},

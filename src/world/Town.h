@@ -195,6 +195,9 @@ public:
     // A ship made outside an order gets this shipyard's class figures: class, level 0, and
     // capacity and maximum hull from the class's quality level and capacity bonus.
     void SetNewShipSpecs(uint16_t ship, int shipClass) const;
+    // Appends a ship sent to the shipyard to the end of the repair list, unless it is there
+    // already. The ship's own link is cut: it ends the list.
+    void QueueShipForRepair(uint16_t ship);
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.

@@ -160,6 +160,23 @@ TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     EXPECT_EQ(HashSimulation(), start);
 }
 
+// What a trader's ship sees is the local lookout's; what a pirate sees is the target it acts on.
+TEST_F(SimulationRegistry, OnlyThePiratesSightingsEnterTheDigest) {
+    ASSERT_NE(g_World.AddTrader(0, 0, 0, 0), kNone16);
+    const uint16_t traders = g_Fleet.TakeShipEntry();
+    const uint16_t pirates = g_Fleet.TakeShipEntry();
+    g_Fleet.m_ships[traders].Init(0);
+    g_Fleet.m_ships[pirates].Init(0);
+    g_Fleet.m_ships[traders].m_owner = 0;
+    const uint64_t start = HashSimulation();
+
+    g_Fleet.m_ships[traders].m_shipsInSight[0] = pirates;
+    g_Fleet.m_ships[traders].m_shipsInSight[1] = pirates;
+    EXPECT_EQ(HashSimulation(), start);
+    g_Fleet.m_ships[pirates].m_shipsInSight[0] = traders;
+    EXPECT_NE(HashSimulation(), start);
+}
+
 // The sync report carries the digest: equal on two machines with equal state, different
 // once the state differs; the host finds the divergence.
 TEST_F(SimulationRegistry, SyncReportCarriesTheDigest) {
