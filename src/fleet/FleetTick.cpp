@@ -50,7 +50,9 @@ enum : uint16_t {
     kExpedition = 17,
 };
 
-CTrader* TraderOf(uint8_t owner) { return owner < g_World.GetTraderCount() ? g_World.GetTrader(owner) : nullptr; }
+CTrader* TraderOf(uint8_t owner) {
+    return owner < g_World.GetTraderCount() ? g_World.GetTrader(owner) : nullptr;
+}
 bool IsComputerOwner(uint8_t owner) {
     const CTrader* t = TraderOf(owner);
     return t && !t->IsHuman();
@@ -173,7 +175,8 @@ bool CFleet::UnlinkConvoy(uint16_t& head, uint16_t convoy) {
 void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
     CShip& s = m_ships[i];
     const uint16_t state = s.m_state;
-    if (IsLocalPlayer(s.m_owner) && (state <= kToShipyard || state == kHarbourGuard || state == kHarbourGuardToo))
+    if (IsLocalPlayer(s.m_owner) &&
+        (state <= kToShipyard || state == kHarbourGuard || state == kHarbourGuardToo))
         ++m_localCounts[kShipsInPort];
 
     switch (state) {
@@ -262,8 +265,7 @@ void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
             }
         }
         break;
-    case kLaidUp:
-        break;
+    case kLaidUp: break;
     case kSunk:
         RemoveFromPortList(i);
         s.m_convoy = kNone16;
@@ -351,7 +353,8 @@ void CFleet::TickSeaShip(uint16_t i, uint32_t tick) {
         // The ship leaves the sea list to become a one-ship pirate convoy; when no convoy can
         // be had it stays where it was, a single pirate for now.
         uint16_t* link = FindChainLink(
-            m_seaListHead, GetShipCapacity(), [this](uint16_t k) -> uint16_t& { return m_ships[k].m_nextInList; },
+            m_seaListHead, GetShipCapacity(),
+            [this](uint16_t k) -> uint16_t& { return m_ships[k].m_nextInList; },
             [i](uint16_t k) { return k == i; });
         const uint16_t next = s.m_nextInList;
         s.m_nextInList = kNone16;  // alone in the convoy's member chain
@@ -363,9 +366,7 @@ void CFleet::TickSeaShip(uint16_t i, uint32_t tick) {
         }
         return;
     }
-    default:
-        RemoveShip(i);
-        return;
+    default: RemoveShip(i); return;
     }
 }
 
@@ -656,8 +657,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
         StartConvoyTownAttack(c);
         return;
     }
-    case kExpedition:
-        return;
+    case kExpedition: return;
     case kShipStateAttackingTown:
         // Only an attacker waiting for a battle slot is in the list in this state.
         StartConvoyTownAttack(c);
