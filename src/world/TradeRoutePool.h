@@ -12,9 +12,9 @@ class CKontor;
 
 struct TradeRouteStop {
     static constexpr int kSlots = 24;
-    uint16_t m_next = 0;       // next stop of the ring; a new stop points to itself
-    uint8_t m_town = kNone8;   // 20 or more: a freed stop
-    uint8_t m_flags = 0;       // bit 0 repair here, bit 1 route ends after this stop, bit 2 balance
+    uint16_t m_next = 0;      // next stop of the ring; a new stop points to itself
+    uint8_t m_town = kNone8;  // 20 or more: a freed stop
+    uint8_t m_flags = 0;      // bit 0 repair here, bit 1 route ends after this stop, bit 2 balance
     uint8_t m_goods[kSlots] = {};
     int32_t m_priceLimit[kSlots] = {};
     int32_t m_amount[kSlots] = {};
