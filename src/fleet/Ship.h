@@ -15,6 +15,7 @@ struct RoutePointList;
 // Change flags the model sets for the user interface (cleared after a redraw).
 enum ShipChangeFlags : uint16_t {
     SHIP_CHANGED_NAME = 0x0001,
+    SHIP_CHANGED_CREW = 0x0002,
     SHIP_CHANGED_CARGO = 0x0004,  // cargo, weapons or passengers: the cargo view is rebuilt
     SHIP_CHANGED_TOWN = 0x0008,
     SHIP_CHANGED_ARMAMENT = 0x0010,
@@ -27,6 +28,11 @@ enum ShipChangeFlags : uint16_t {
     SHIP_CHANGED_ROUTE_STOPPED = 0x0800,
     SHIP_CHANGED_ORDERS = 0x1000,
     SHIP_CHANGED_ALL = 0xFFFF,
+};
+
+enum ShipFlags : uint16_t {
+    SHIP_AUTO_ROUTE = 0x01,       // the automatic trade route is running
+    SHIP_FITTED_TO_FIGHT = 0x10,  // fitted out by its owner for fighting
 };
 
 // Ship classes (only the two low bits of the class byte count; bit 1 = large ship).
@@ -255,7 +261,7 @@ public:
     uint16_t m_voyageCount = 0;
     uint16_t m_routeStop = kNone16;  // automatic trade route stop
     uint16_t m_state = kShipStateFree;
-    uint16_t m_flags = 0;  // bit 0: the automatic trade route is running
+    uint16_t m_flags = 0;  // ShipFlags
     uint16_t m_stateTimer = 0;
     uint8_t m_homeTown = 0;
     uint8_t m_finalDest = 0;
