@@ -43,7 +43,9 @@ struct Battles : ISeaBattleListView {
         ++asked;
         return refusals-- > 0 ? -1 : 7;
     }
-    void StartTownAttack(int slot, uint16_t leader, uint8_t town) override { started.push_back({slot, leader, town}); }
+    void StartTownAttack(int slot, uint16_t leader, uint8_t town) override {
+        started.push_back({slot, leader, town});
+    }
 };
 
 RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY}; }
@@ -151,9 +153,10 @@ TEST_F(FleetTick, Readiness) {
         {"at sea between the 32nd ticks", true, 0x10001, 0, 0x0300, 0x0300, false},
         {"at sea on a 32nd tick", true, 0x10020, 0, 0x0300, 0x02FF, true},
         {"a fraction falls without a new level", true, 0x10020, 0, 0x0310, 0x030F, false},
-        {"level -1 falls no further", true, 0x10020, 0, static_cast<int16_t>(0xFF00), static_cast<int16_t>(0xFFFF),
-         true},
-        {"its fraction does", true, 0x10020, 0, static_cast<int16_t>(0xFFFF), static_cast<int16_t>(0xFFFE), false},
+        {"level -1 falls no further", true, 0x10020, 0, static_cast<int16_t>(0xFF00),
+         static_cast<int16_t>(0xFFFF), true},
+        {"its fraction does", true, 0x10020, 0, static_cast<int16_t>(0xFFFF), static_cast<int16_t>(0xFFFE),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
