@@ -132,6 +132,50 @@ protected:
     MessageReceiver m_oldReceiver;
 };
 
+// A computer ship's voyage from town 0 to town 6 (its home), pass by pass. It has just come to
+// town 0 and waits there caution + 64 ticks; idle again, it decides to sail; it spends exactly
+// 64 passes in the harbour each way, putting to sea on the pass where its timer reads 64. Its
+// owner takes no wear (caution 0), so on docking it is sent to the shipyard and queued there.
+TEST_F(FleetTick, OneVoyageOfAComputerShip) {
+    g_World.GetTrader(kComputer)->m_homeTown = 6;
+    const uint16_t i = InPort(kComputer, 0);
+    CShip& s = g_Fleet.m_ships[i];
+    s.m_homeTown = 6;
+    s.m_finalDest = 0;
+    s.m_originTown = 5;
+    s.m_arrivalTick = g_World.m_tick;
+    s.m_readiness = 0x300;  // fit to sail
+
+    // Runs of (state after the pass, number of passes).
+    std::vector<std::pair<uint16_t, int>> runs;
+    uint16_t timerBeforeSea = 0;
+    for (int pass = 0; pass < 5000 && runs.size() < 8; ++pass) {
+        const uint16_t before = s.m_state;
+        const uint16_t timer = s.m_stateTimer;
+        Tick();
+        if (before == 2 && s.m_state == kShipStateAtSea)
+            timerBeforeSea = timer;
+        if (!runs.empty() && runs.back().first == s.m_state)
+            ++runs.back().second;
+        else
+            runs.push_back({s.m_state, 1});
+    }
+    ASSERT_EQ(runs.size(), 8u);
+    const int atSea = runs[3].second;
+    EXPECT_GT(atSea, 0);
+    EXPECT_EQ(runs, (std::vector<std::pair<uint16_t, int>>{
+                        {1, 65}, {0, 1}, {2, 65}, {13, atSea}, {3, 65}, {0, 1}, {4, 1}, {6, 1}}));
+    EXPECT_EQ(timerBeforeSea, 64);
+    EXPECT_EQ(s.m_currentTown, 6);
+    EXPECT_EQ(s.m_originTown, 6);
+    EXPECT_EQ(s.m_x >> 16, Harbour(6).x);
+    EXPECT_EQ(s.m_voyageCount, 1);
+    EXPECT_EQ(g_Towns[6].m_shipCounter, 1);
+    EXPECT_EQ(List(g_Towns[6].m_shipyard.repairList), (std::vector<uint16_t>{i}));
+    EXPECT_TRUE(List(g_Fleet.m_portListHead).empty());
+    ExpectSoundLists();
+}
+
 // Readiness in port rises one unit a tick once the ship has lain there 256 ticks, up to 0x700;
 // at sea it falls one unit every 32 ticks and stays at level -1. The display hears of a new level.
 TEST_F(FleetTick, Readiness) {
