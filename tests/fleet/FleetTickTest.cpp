@@ -48,6 +48,15 @@ struct Battles : ISeaBattleListView {
     }
 };
 
+// What the harbour scene of the shown town hears: (kind, ship) with kind 'L'eaving, 'A'rriving
+// or 'P'ort.
+struct HarbourScene : IHarbourTrafficView {
+    std::vector<std::pair<char, uint16_t>> heard;
+    void OnShipLeaving(uint16_t ship, int) override { heard.push_back({'L', ship}); }
+    void OnShipArriving(uint16_t ship) override { heard.push_back({'A', ship}); }
+    void OnShipInPort(uint16_t ship) override { heard.push_back({'P', ship}); }
+};
+
 RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY}; }
 
 // Towns' own merchants 0..19, then a human player (the local one), a computer competitor and
@@ -61,6 +70,7 @@ protected:
         m_session.m_currentPlayer = kHuman;
         LinkSession(&m_session, &m_notices);
         Views().seaBattles = &m_battles;
+        Views().harbourTraffic = &m_harbour;
     }
     static void Fresh() {
         ResetSimulation();
@@ -129,6 +139,7 @@ protected:
     SessionState m_session;
     Notices m_notices;
     Battles m_battles;
+    HarbourScene m_harbour;
     MessageReceiver m_oldReceiver;
 };
 
@@ -174,6 +185,7 @@ TEST_F(FleetTick, OneVoyageOfAComputerShip) {
     EXPECT_EQ(List(g_Towns[6].m_shipyard.repairList), (std::vector<uint16_t>{i}));
     EXPECT_TRUE(List(g_Fleet.m_portListHead).empty());
     ExpectSoundLists();
+    EXPECT_EQ(m_harbour.heard, (std::vector<std::pair<char, uint16_t>>{{'L', i}, {'A', i}}));
 }
 
 // Readiness in port rises one unit a tick once the ship has lain there 256 ticks, up to 0x700;
@@ -264,6 +276,7 @@ TEST_F(FleetTick, AShipAtSeaFoundInThePortListIsFreed) {
     Tick();
     EXPECT_EQ(g_Fleet.m_ships[stray].m_state, kShipStateFree);
     EXPECT_EQ(g_Fleet.m_ships[behind].m_state, 0);
+    EXPECT_EQ(m_harbour.heard, (std::vector<std::pair<char, uint16_t>>{{'P', behind}}));
     EXPECT_EQ(List(g_Fleet.m_portListHead), (std::vector<uint16_t>{behind}));
     ExpectSoundLists();
 }
@@ -365,6 +378,67 @@ TEST_F(FleetTick, ATownAttackWithoutABattleSlotKeepsItsAttackerAtSea) {
     EXPECT_EQ(convoy->m_state, kShipStateAttackingTown);
     EXPECT_EQ(convoy->m_firstMember, attacker);
     EXPECT_EQ(g_Fleet.m_convoyListHead, kNone16);  // held by the battle, in no list
+}
+
+// A convoy at the town it attacks waits in the convoy list in state 18, its leader in the sea
+// chain, until a battle slot is free; the town is the one kept in its origin field.
+TEST_F(FleetTick, AConvoyWaitingForABattleSlot) {
+    const uint16_t other = AtSea(kHuman, {{900, 900}}, 100, 100);
+    const uint16_t leader = AtSea(kComputer, {}, 300, 100);
+    g_Fleet.RemoveFromSeaList(leader);
+    g_Fleet.LinkIntoSeaChain(leader, kNone16);
+    g_Fleet.m_ships[leader].m_state = kShipStateAttackingTown;
+    const uint16_t c = g_Fleet.AllocateConvoyFor(g_Fleet.m_convoyListHead, leader);
+    ASSERT_NE(c, kNone16);
+    g_Fleet.m_convoys[c].m_originTown = 12;
+    m_battles.refusals = 1;
+
+    Tick();
+    EXPECT_EQ(g_Fleet.m_convoyListHead, c);
+    EXPECT_EQ(g_Fleet.m_convoys[c].m_state, kShipStateAttackingTown);
+    EXPECT_EQ(g_Fleet.m_ships[other].m_seaNext, leader);
+    EXPECT_TRUE(m_battles.started.empty());
+
+    Tick();
+    EXPECT_EQ(m_battles.started, (std::vector<std::vector<int>>{{7, leader, 12}}));
+    EXPECT_EQ(g_Fleet.m_convoyListHead, kNone16);
+    EXPECT_EQ(g_Fleet.m_ships[other].m_seaNext, kNone16);
+}
+
+// A pirate ship at sea becomes a one-ship pirate convoy at the head of the convoy list, its
+// place in the sea chain kept; a pirate ship without hull is removed.
+TEST_F(FleetTick, PiratesAtSeaBecomeConvoys) {
+    const uint16_t trader = AtSea(kHuman, {{900, 900}}, 100, 100);
+    g_Fleet.m_bands.resize(1);
+    auto pirateAt = [](int32_t x, int32_t hull) {
+        uint16_t i = kNone16;
+        CShip& s = *g_Fleet.CreateShip(i, 0, NEW_SHIP_PIRATE);
+        s.m_x = x << 16;
+        s.m_maxHull = 1000;
+        s.m_hull = hull;
+        s.m_nextOfOwner = g_Fleet.m_bands[0].m_firstShip;
+        g_Fleet.m_bands[0].m_firstShip = i;
+        g_Fleet.PutOnSeaList(i);
+        return i;
+    };
+    const uint16_t pirate = pirateAt(200, 1000);
+    const uint16_t wreck = pirateAt(300, 0);
+    ExpectSoundLists();
+
+    Tick();
+    EXPECT_EQ(g_Fleet.m_ships[wreck].m_state, kShipStateFree);
+    EXPECT_EQ(List(g_Fleet.m_seaListHead), (std::vector<uint16_t>{trader}));
+    const uint16_t c = g_Fleet.m_convoyListHead;
+    const CConvoy* convoy = g_Fleet.GetLiveConvoy(c);
+    ASSERT_NE(convoy, nullptr);
+    EXPECT_EQ(convoy->m_state, kShipStatePirate);
+    EXPECT_EQ(convoy->m_owner, kNone8);
+    EXPECT_EQ(convoy->m_leader, pirate);
+    EXPECT_EQ(convoy->m_firstMember, pirate);
+    EXPECT_EQ(g_Fleet.m_ships[pirate].m_convoy, c);
+    EXPECT_EQ(g_Fleet.m_ships[pirate].m_nextInList, kNone16);
+    EXPECT_EQ(g_Fleet.m_ships[trader].m_seaNext, pirate);
+    ExpectSoundLists();
 }
 
 }  // namespace
