@@ -98,6 +98,13 @@ void LowerReadiness(CShip& s) {
 
 int32_t HalfSpeed(const CShip& s) { return static_cast<int32_t>(s.GetSpeed() / 2); }
 
+// The first tick of a manoeuvre out of the harbour, of a ship setting sail or a harbour guard.
+void StartLeavingHarbour(CShip& s, uint16_t ship) {
+    Views().harbourTraffic->OnShipLeaving(ship, 0);
+    s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
+    s.m_speedFigure = HalfSpeed(s);
+}
+
 // The walk of one list: the record at the cursor's link is handled; when it is still there
 // afterwards the cursor moves to its link, otherwise the same link is examined again. Each
 // record either is taken out or passed, so twice the pool's size bounds a sound list, and a
@@ -206,11 +213,8 @@ void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
         break;
     case kLeaving:
         if (s.m_stateTimer < kHarbourTicks) {
-            if (s.m_stateTimer == 0) {
-                Views().harbourTraffic->OnShipLeaving(i, 0);
-                s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
-                s.m_speedFigure = HalfSpeed(s);
-            }
+            if (s.m_stateTimer == 0)
+                StartLeavingHarbour(s, i);
             ++s.m_stateTimer;
         } else {
             PutShipToSea(i);
@@ -252,11 +256,8 @@ void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
     case kHarbourGuard:
     case kHarbourGuardToo:
         if (s.m_stateTimer < kGuardTicks) {
-            if (s.m_stateTimer == 0) {
-                Views().harbourTraffic->OnShipLeaving(i, 0);
-                s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
-                s.m_speedFigure = HalfSpeed(s);
-            }
+            if (s.m_stateTimer == 0)
+                StartLeavingHarbour(s, i);
             if (++s.m_stateTimer > kGuardTicks - 1) {
                 s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
                 s.m_speedFigure = 0;
