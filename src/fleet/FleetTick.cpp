@@ -8,6 +8,7 @@
 // during the pass.
 #include <algorithm>
 
+#include "common/NoticeKinds.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
@@ -25,11 +26,6 @@ constexpr uint32_t kReadinessDelay = 256;  // ticks after arrival before readine
 constexpr uint16_t kHarbourTicks = 64;     // leaving or entering the harbour
 constexpr uint16_t kGuardTicks = 32;       // a harbour guard's manoeuvre
 constexpr uint16_t kConvoyPortTimer = 512;
-
-// Notices of the pass (the event parchment's subject).
-constexpr uint32_t kNoticeConvoyArrived = 3;
-constexpr uint32_t kNoticeShipSunk = 22;
-constexpr uint32_t kNoticeRouteStopped = 30;
 
 // Ship states the pass handles by name.
 enum : uint16_t {
@@ -454,7 +450,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
             } else {
                 L.m_flags &= static_cast<uint16_t>(~1u);
                 L.m_changeFlags |= SHIP_CHANGED_ROUTE_STOPPED;
-                Notify(L.m_owner, 0, L.m_currentTown, kNoticeRouteStopped, l);
+                Notify(L.m_owner, 0, L.m_currentTown, kNoticeConvoyRouteStopped, l);
             }
         }
         CShip& leader = m_ships[l];
