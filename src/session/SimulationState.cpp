@@ -72,10 +72,8 @@ void WriteShip(ByteWriter& w, const CShip& s) {
     w.U32(s.m_arrivalTick);
     w.I32(s.m_plannedArrival);
     w.U32(s.m_lastDecisionTick);
-    // A trader's ship holds the local lookout's sightings here; a pirate its chosen target.
-    const bool sightings = s.m_owner < g_World.GetTraderCount();
-    w.U16(sightings ? kNone16 : s.m_shipsInSight[0]);
-    w.U16(sightings ? kNone16 : s.m_shipsInSight[1]);
+    w.U16(s.m_shipsInSight[0]);
+    w.U16(s.m_shipsInSight[1]);
     for (int g = 0; g < kGoodsCount; ++g) {
         w.I32(s.m_cargo[g]);
         w.F32(s.m_avgPrice[g]);
@@ -264,9 +262,9 @@ const SimulationObject kObjects[] = {
     {"g_GoodsEnRoute", [] { std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute); }, WriteGoodsEnRoute,
      nullptr},
     {"g_Fleet", [] { Rebuild(g_Fleet); }, WriteFleet,
-     "the ships' and convoys' change flags (cleared by each machine's redraw), the local lookout's "
-     "sightings (the ships in sight of traders' ships and the weather slots' fade counters) and the local "
-     "player's fleet counts"},
+     "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
+     "counters "
+     "(the local lookout's sightings) and the local player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
     {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", ResetNothing, WriteNothing, nullptr},
