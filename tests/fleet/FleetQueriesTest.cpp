@@ -78,18 +78,10 @@ TEST_F(FleetQueries, ListsTheTradersShipsInTheTownByKind) {
         std::vector<uint16_t> listed;
     };
     const Case cases[] = {
-        {0, 0, {a, b, d, e}},
-        {1, 0, {b}},
-        {2, 0, {a, d, e}},
-        {3, 0, {a, c, d}},
-        {4, 0, {a, b, c, e}},
-        {5, 0, {a, c, d}},
-        {6, 0, {a, b, d, e}},
-        {7, 0, {a, b, d, e}},
+        {0, 0, {a, b, d, e}},         {1, 0, {b}},        {2, 0, {a, d, e}},     {3, 0, {a, c, d}},
+        {4, 0, {a, b, c, e}},         {5, 0, {a, c, d}},  {6, 0, {a, b, d, e}},  {7, 0, {a, b, d, e}},
         {8, 0, {a, b, e, e}},  // e once for its room and once as a possible escort
-        {8, strength + 1, {a, b, e}},
-        {9, strength, {e}},
-        {9, strength + 1, {}},
+        {8, strength + 1, {a, b, e}}, {9, strength, {e}}, {9, strength + 1, {}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(g_Fleet.ListTraderShipsInTown(0, kTown, k.kind, k.minStrength), k.listed) << k.kind;

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
-#include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
 
@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         ResetViews();
+        LinkSession(nullptr, nullptr);
         ResetSimulation();
     }
 
@@ -156,7 +157,9 @@ TEST_F(Lookout, TwoKeptShipsEndTheLookEarly) {
 // player's ship at sea does.
 TEST_F(Lookout, HeadlessRunNeverLooksOut) {
     ASSERT_EQ(g_World.AddTrader(0, 0, 0, 0), 0);
-    g_GameSession.m_currentPlayer = 0;
+    SessionState local;
+    local.m_currentPlayer = 0;
+    LinkSession(&local, nullptr);
     const uint16_t seen = Add(2, -2, kShipStateAtSea);
     Chain({m_p, seen});
     g_World.GetTrader(0)->m_firstShip = m_p;

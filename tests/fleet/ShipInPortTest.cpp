@@ -2,11 +2,16 @@
 // hires.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "common/SessionLink.h"
 #include "fleet/Fleet.h"
 #include "session/SimulationState.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/Trader.h"
 #include "world/World.h"
 
@@ -202,11 +207,11 @@ TEST_F(ShipInPort, WaypointMustBeShorterThanTheDirectWayAndAFifth) {
         uint8_t dest;
     };
     const Case cases[] = {
-        {1u << 2, 0, 0, 1},                      // exactly the limit: no stop
-        {1u << 11, 0, 0, 11},                    // one below: the stop
-        {(1u << 1) | (1u << 11), 5, 0, 1},       // the greater score wins
-        {(1u << 1) | (1u << 11), 0, 0, 11},      // equal scores: the later town
-        {(1u << 1) | (1u << 11), 200, 0, 11},    // 100 + 200 wraps to 44
+        {1u << 2, 0, 0, 1},                    // exactly the limit: no stop
+        {1u << 11, 0, 0, 11},                  // one below: the stop
+        {(1u << 1) | (1u << 11), 5, 0, 1},     // the greater score wins
+        {(1u << 1) | (1u << 11), 0, 0, 11},    // equal scores: the later town
+        {(1u << 1) | (1u << 11), 200, 0, 11},  // 100 + 200 wraps to 44
     };
     for (const Case& c : cases) {
         SetUp();
@@ -218,6 +223,90 @@ TEST_F(ShipInPort, WaypointMustBeShorterThanTheDirectWayAndAFifth) {
         g_Towns[11].m_population = c.population11;
         ship.ChooseWaypoint(c.mask);
         EXPECT_EQ(ship.m_destTown, c.dest) << c.mask << " " << c.population1;
+        TearDown();
+    }
+}
+
+struct Notices : ISessionEvents {
+    std::vector<uint32_t> kinds;
+    void InterruptForEvent(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t kind, uint32_t) override {
+        kinds.push_back(kind);
+    }
+};
+
+// Docking takes the cargo off the goods under way to the town (never below 0) and tells a
+// player whose ship sails on its own that it has arrived.
+TEST_F(ShipInPort, DockingSettlesTheGoodsUnderWayAndTellsThePlayer) {
+    struct Case {
+        uint16_t flags;
+        uint16_t convoy;
+        bool told;
+    };
+    const Case cases[] = {{0, kNone16, true}, {SHIP_AUTO_ROUTE, kNone16, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        Notices notices;
+        LinkSession(nullptr, &notices);
+        g_World.GetTrader(m_trader)->m_flags = 0;
+        CShip& ship = Cog(8);
+        ship.m_state = 3;
+        ship.m_destTown = 8;
+        ship.m_flags = c.flags;
+        ship.m_convoy = c.convoy;
+        ship.m_cargo[GOOD_FISH] = 4000;
+        ship.m_cargo[GOOD_WINE] = 600;
+        g_GoodsEnRoute[8][GOOD_FISH] = 6000;
+        g_GoodsEnRoute[8][GOOD_WINE] = 200;
+        ship.Dock();
+        EXPECT_EQ(ship.m_state, 0);
+        EXPECT_EQ(ship.m_arrivalTick, g_World.GetTick());
+        EXPECT_EQ(g_GoodsEnRoute[8][GOOD_FISH], 2000);
+        EXPECT_EQ(g_GoodsEnRoute[8][GOOD_WINE], 0);
+        EXPECT_EQ(g_Towns[8].m_shipCounter, 1);
+        EXPECT_EQ(notices.kinds, c.told ? std::vector<uint32_t>{5} : std::vector<uint32_t>{}) << c.flags;
+        LinkSession(nullptr, nullptr);
+        TearDown();
+    }
+}
+
+// A player's ship on its automatic route, lying in town 5. Freed stops on its way are passed
+// over; a route whose stops all lie behind it, or have nothing to do, ends with the reason.
+TEST_F(ShipInPort, RouteStepPassesFreedStopsAndEndsWithItsReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint8_t, uint16_t>> stops;  // town, next
+        uint16_t shipStop;
+        uint16_t state;
+        uint8_t dest;
+        std::vector<uint32_t> notices;
+    };
+    const Case cases[] = {
+        {"freed stop, then a stop elsewhere", {{255, 1}, {3, 1}}, 0, 2, 3, {}},
+        {"only freed stops", {{255, 0}}, 0, 0, 9, {0}},
+        {"no stop", {}, kNone16, 0, 9, {0}},
+        {"a ring with no work", {{5, 1}, {8, 0}}, 0, 1, 9, {32}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Notices notices;
+        LinkSession(nullptr, &notices);
+        for (const auto& [town, next] : c.stops) {
+            TradeRouteStop& stop = g_TradeRoutePool.m_stops.emplace_back();
+            stop.m_town = town;
+            stop.m_next = next;
+        }
+        CShip& ship = Cog(5);
+        g_World.GetTrader(m_trader)->m_flags = 0;
+        ship.m_flags = SHIP_AUTO_ROUTE;
+        ship.m_routeStop = c.shipStop;
+        ship.m_originTown = 5;
+        ship.m_destTown = 9;
+        ship.TradeRouteStep();
+        EXPECT_EQ(ship.m_state, c.state) << c.what;
+        EXPECT_EQ(ship.m_destTown, c.dest) << c.what;
+        EXPECT_EQ(notices.kinds, c.notices) << c.what;
+        EXPECT_EQ((ship.m_flags & SHIP_AUTO_ROUTE) == 0, !c.notices.empty()) << c.what;
+        LinkSession(nullptr, nullptr);
         TearDown();
     }
 }
