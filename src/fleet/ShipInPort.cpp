@@ -259,7 +259,7 @@ int32_t CShip::Arm(uint16_t townWeapons[kShipWeaponKinds]) {
         const uint16_t captain = town.FindTavernCaptain(kNoPlayer);
         if (CCaptain* c = g_Fleet.GetCaptain(captain); c && town.RemoveTavernCaptain(captain)) {
             m_captain = captain;
-            c->m_link = GetIndex();
+            c->m_link = kNone16;  // serving on a ship
         }
     }
     // Swords for the crew from the town's stock, 10 units a sword.
