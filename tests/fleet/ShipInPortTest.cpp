@@ -2,6 +2,8 @@
 // hires.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -142,6 +144,39 @@ TEST_F(ShipInPort, FittedShipHiresFromTheDestinationKeepingOneBeggar) {
     EXPECT_EQ(g_Towns[9].m_population, 95);
     EXPECT_EQ(g_Towns[7].m_citizens[CITIZENS_BEGGARS], 50);
     EXPECT_EQ(ship.m_crew, g_MinCrewByClass[SHIP_COG]) << "raised to the minimum crew";
+}
+
+// Weapons go in from the heaviest kind down: a heavy one needs a pair of empty slots, a light
+// one takes a lone slot first. Swords arm the crew as far as the stock goes, in whole tens.
+TEST_F(ShipInPort, ArmingFillsSlotsByKindAndArmsTheCrewFromTheSwordStock) {
+    CShip& ship = Cog(3);
+    const uint8_t slots[6] = {kSlotEmpty, kSlotEmpty, kSlotEmpty, kSlotNone, kSlotEmpty, 5};
+    std::copy(std::begin(slots), std::end(slots), ship.m_weaponSlots);
+    ship.m_crew = 20;
+    uint16_t weapons[kShipWeaponKinds] = {1, 0, 0, 0, 2, 2};  // kind 4 heavy, 5 and 0 light
+    g_Towns[3].m_goods.m_stock[GOOD_SWORD] = 155;
+    ship.Arm(weapons);
+    const uint8_t armed[6] = {5, 0, 5, kSlotNone, kSlotEmpty, 5};
+    EXPECT_TRUE(std::equal(std::begin(armed), std::end(armed), ship.m_weaponSlots));
+    EXPECT_EQ(weapons[4], 2) << "no pair of empty slots left for the heavy ones";
+    EXPECT_EQ(weapons[5], 0);
+    EXPECT_EQ(weapons[0], 0);
+    EXPECT_EQ(ship.m_armedCrew, 15);
+    EXPECT_EQ(g_Towns[3].m_goods.m_stock[GOOD_SWORD], 5);
+
+    g_Towns[3].m_goods.m_stock[GOOD_SWORD] = 250;
+    ship.Arm(weapons);
+    EXPECT_EQ(ship.m_armedCrew, 20);
+    EXPECT_EQ(g_Towns[3].m_goods.m_stock[GOOD_SWORD], 200);
+
+    // A snaikka carries no ship weapons and is no longer fitted to fight.
+    CShip& small = Cog(3);
+    small.m_class = SHIP_SNAIKKA;
+    small.m_flags = SHIP_FITTED_TO_FIGHT;
+    small.m_weaponSlots[0] = kSlotEmpty;
+    small.Arm(weapons);
+    EXPECT_EQ(small.m_weaponSlots[0], kSlotEmpty);
+    EXPECT_EQ(small.m_flags, 0);
 }
 
 // The home office first takes what it lacks below its keep amount; the rest is sold, the owner
