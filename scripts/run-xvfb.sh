@@ -7,6 +7,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 unset KORVALEN_HEADLESS
-# Each run looks for a free display from its own starting number, so that runs started at the
-# same moment do not both take the first free one.
-exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1024x768x24" "$@"
+# Tests that use it share the ctest resource lock "xserver". Each run also looks for a free
+# display from its own starting number, so that runs started at the same moment elsewhere do
+# not both take the first free one.
+exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1600x1000x24" "$@"
