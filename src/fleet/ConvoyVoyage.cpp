@@ -179,8 +179,9 @@ int CConvoy::MoveStep(bool every32) {
             CShip& now = fleet.m_ships[c.m_leader];
             now.SetStep(c.m_minSpeed, next.x, next.y);
             const uint64_t figure = uint64_t{c.m_minSpeed} * 64 / 115 + 4;
-            fleet.SetConvoyMotion(now.m_plannedArrival, static_cast<int32_t>(std::min<uint64_t>(figure, INT32_MAX)),
-                                  self, now.m_heading);
+            fleet.SetConvoyMotion(now.m_plannedArrival,
+                                  static_cast<int32_t>(std::min<uint64_t>(figure, INT32_MAX)), self,
+                                  now.m_heading);
             return 1;
         }
     }
@@ -213,7 +214,8 @@ int CConvoy::MoveStep(bool every32) {
             s.m_stepX = s.m_stepY = 0;
             s.m_speedFigure = 0;
         }
-        NotifyHuman(m_owner, static_cast<uint32_t>(px), static_cast<uint32_t>(py), kNoticeConvoyArrived, leader);
+        NotifyHuman(m_owner, static_cast<uint32_t>(px), static_cast<uint32_t>(py), kNoticeConvoyArrived,
+                    leader);
         TellChart(fleet.m_ships[leader], leader);
         return 1;
     }
@@ -304,7 +306,8 @@ void CConvoy::ApplyExpeditionLosses() {
 
     if (n > 2 && (w + 1.0f) * 0.1f - c * 0.001f > 0.0f) {
         const int32_t k = (10 * n + 21) / 30;
-        m_voyageMoney = TruncF(static_cast<float>(n - k) * static_cast<float>(m_voyageMoney) / static_cast<float>(n));
+        m_voyageMoney =
+            TruncF(static_cast<float>(n - k) * static_cast<float>(m_voyageMoney) / static_cast<float>(n));
         for (int32_t lost = 0; lost < k; ++lost) {
             uint16_t weakest = kNone16;
             for (uint16_t m : fleet.ShipChain(m_firstMember, &CShip::m_nextInList)) {
@@ -319,7 +322,8 @@ void CConvoy::ApplyExpeditionLosses() {
     }
 
     const float g = std::max(w * 0.05f + 1.0f - std::sqrt(c / 12000.0f), 0.05f);
-    const float low = static_cast<float>((tick & 0xFF) + (static_cast<uint32_t>(g_Towns[4].m_goods.m_stock[0]) & 0xFF));
+    const float low =
+        static_cast<float>((tick & 0xFF) + (static_cast<uint32_t>(g_Towns[4].m_goods.m_stock[0]) & 0xFF));
     const float factor = (low / 510.0f + 0.06f) * g;
     for (uint16_t m : fleet.ShipChain(m_firstMember, &CShip::m_nextInList)) {
         CShip& s = fleet.m_ships[m];
@@ -506,7 +510,8 @@ void CConvoy::TradeAtRouteStop() {
             for (int g = 0; g < kGoodsCount; ++g) {
                 const int64_t change = int64_t{after.m_cargo[g]} - before[g];
                 if (change != 0)
-                    stop.m_amount[g] = SimClamp32(stop.m_amount[g] + (stop.m_priceLimit[g] > 0 ? change : -change));
+                    stop.m_amount[g] =
+                        SimClamp32(stop.m_amount[g] + (stop.m_priceLimit[g] > 0 ? change : -change));
             }
             if (report) {
                 total += after.m_tradeBalance;

@@ -57,7 +57,8 @@ void CFleet::AdvanceShipRepairs(uint8_t town, int32_t work) {
         }
         *link = s.m_nextInList;
         if (repaired)
-            NotifyHuman(s.m_owner, 0, 0, queuedAs == kQueuedForRepair ? kNoticeShipRepaired : kNoticeShipUpgraded, i);
+            NotifyHuman(s.m_owner, 0, 0,
+                        queuedAs == kQueuedForRepair ? kNoticeShipRepaired : kNoticeShipUpgraded, i);
         s.m_state = kRepaired;
         s.m_stateTimer = 0;
         s.m_nextInList = m_portListHead;
