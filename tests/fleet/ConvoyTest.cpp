@@ -58,7 +58,8 @@ TEST_F(ConvoyMembership, JoinConditions) {
              g_Towns[5].m_stateFlags |= TSF_NO_LARGE_SHIPS;
          },
          false},
-        {"a crayer bound there", [](CConvoy&, CShip&) { g_Towns[5].m_stateFlags |= TSF_NO_LARGE_SHIPS; }, true},
+        {"a crayer bound there", [](CConvoy&, CShip&) { g_Towns[5].m_stateFlags |= TSF_NO_LARGE_SHIPS; },
+         true},
         {"waiting as long as the convoy",
          [](CConvoy& c, CShip& s) {
              s.m_state = 1;
@@ -198,9 +199,9 @@ TEST_F(ConvoyMembership, UpdateFromMembersByTheLeadersState) {
         bool leaderInChain;
     };
     const Case cases[] = {
-        {0, 1, 0, true},    {1, 1, 1, true},    {13, 1, 13, true},   {14, 1, 13, true},
-        {16, 1, 16, true},  {7, 0, 0, true},    {12, 0, 0, true},    {15, 0, 13, true},
-        {19, 0, 9, false},  {20, 0, 9, false},  {255, 0, 9, false},
+        {0, 1, 0, true},   {1, 1, 1, true},   {13, 1, 13, true},  {14, 1, 13, true},
+        {16, 1, 16, true}, {7, 0, 0, true},   {12, 0, 0, true},   {15, 0, 13, true},
+        {19, 0, 9, false}, {20, 0, 9, false}, {255, 0, 9, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.leaderState);
@@ -231,7 +232,8 @@ TEST_F(ConvoyMembership, UpdateFromMembersByTheLeadersState) {
             const CShip& m = g_Fleet.m_ships[other];
             EXPECT_EQ(m.m_state, k.convoyState);
             EXPECT_EQ(m.m_destTown, 6);
-            EXPECT_EQ(m.m_stateTimer, k.convoyState == 1 ? 0 : 40) << "a waiting convoy takes the longest wait";
+            EXPECT_EQ(m.m_stateTimer, k.convoyState == 1 ? 0 : 40)
+                << "a waiting convoy takes the longest wait";
         } else {
             EXPECT_EQ(cv.m_leader, kNone16);
             EXPECT_EQ(cv.m_flags, CONVOY_PRIVATE);
@@ -260,7 +262,7 @@ TEST_F(ConvoyMembership, LeavingInEachConvoyState) {
         bool atSea;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, false},  {1, 30, 1, 0, false}, {4, 0, 4, 0, false},   {5, 0, 0, 0, false},
+        {0, 0, 0, 0, false},   {1, 30, 1, 0, false},  {4, 0, 4, 0, false},  {5, 0, 0, 0, false},
         {3, 20, 3, 20, false}, {2, 20, 3, 44, false}, {2, 64, 3, 0, false}, {13, 0, 13, 0, true},
     };
     for (const Case& k : cases) {
