@@ -1,10 +1,12 @@
 // A convoy's voyage: its cycle through the fleet tick, the escort fees at the destination, the
 // hull wear at sea, expedition losses and the return from an expedition, and the shipyard's
 // daily repair work on ships and convoys.
+#include <string>
 #include <utility>
 
 #include "ConvoyFixture.h"
 #include "common/NoticeKinds.h"
+#include "fleet/EventQueue.h"
 #include "fleet/RoutePointList.h"
 #include "world/MessageList.h"
 
@@ -130,8 +132,9 @@ TEST_F(ConvoyVoyage, WearAtSea) {
         uint32_t tick;
         int32_t loss;
     };
-    const Case cases[] = {{5, 40, 1}, {5, 80, 1}, {5, 120, 1}, {5, 168, 1}, {5, 41, 0}, {5, 4, 0}, {5, 128, 0},
-                          {kHuman, 4, 1}, {kHuman, 40, 1}, {kHuman, 42, 0}, {kHuman, 0, 1}};
+    const Case cases[] = {{5, 40, 1},      {5, 80, 1},      {5, 120, 1},   {5, 168, 1},
+                          {5, 41, 0},      {5, 4, 0},       {5, 128, 0},   {kHuman, 4, 1},
+                          {kHuman, 40, 1}, {kHuman, 42, 0}, {kHuman, 0, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.owner * 1000 + k.tick);
         Fresh();
@@ -271,8 +274,8 @@ TEST_F(ConvoyVoyage, ReturnFromExpedition) {
 
 // Each expedition that comes back adds 51 to its owner's experience, up to 51,200.
 TEST_F(ConvoyVoyage, ExperienceFromAnExpedition) {
-    const std::pair<uint16_t, uint16_t> cases[] = {
-        {0, 51}, {51148, 51199}, {51149, 51200}, {51150, 51200}, {51200, 51200}, {60000, 51200}};
+    const std::pair<uint16_t, uint16_t> cases[] = {{0, 51},        {51148, 51199}, {51149, 51200},
+                                                   {51150, 51200}, {51200, 51200}, {60000, 51200}};
     for (const auto& [before, after] : cases) {
         SCOPED_TRACE(before);
         Fresh();
@@ -369,6 +372,110 @@ TEST_F(ConvoyVoyage, RepairsOfConvoys) {
         EXPECT_EQ(m_notices.Has(kHuman, kNoticeShipRepaired), k.leaves);
         ExpectSoundLists();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using ConvoyExpedition = ConvoyWorld;
+
+// A convoy of the player whose route ends at sea: inside the west exit (x below 130, y between
+// 1400 and 1800) with a far point it leaves the chart on an expedition; anywhere else, or
+// without a far point, it lies still where it is and its owner hears of it.
+TEST_F(ConvoyExpedition, TheWestExit) {
+    struct Case {
+        int16_t x, y;
+        int16_t farX, farY;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {129, 1401, 20, 30, true},      {129, 1799, 20, 30, true},  {130, 1500, 20, 30, false},
+        {100, 1400, 20, 30, false},     {100, 1800, 20, 30, false}, {100, 1500, -1, 30, false},
+        {100, 1500, 0x7FFF, 30, false}, {100, 1500, 20, -1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " far " + std::to_string(k.farX) +
+                     "," + std::to_string(k.farY));
+        Fresh();
+        m_notices.seen.clear();
+        const uint16_t l = InPort(kHuman, 3), m = InPort(kHuman, 3);
+        const uint16_t c = Wrap({l, m});
+        CConvoy& cv = g_Fleet.m_convoys[c];
+        cv.m_state = kShipStateAtSea;
+        cv.m_farX = k.farX;
+        cv.m_farY = k.farY;
+        CShip& L = g_Fleet.m_ships[l];
+        L.m_x = k.x << 16;
+        L.m_y = k.y << 16;
+        L.m_route = new RoutePointList{{{k.x, k.y}}};
+        L.m_routeOwned = 1;
+        const uint32_t now = g_World.m_tick;
+
+        EXPECT_EQ(cv.MoveStep(false), k.leaves ? 0 : 1);
+        EXPECT_EQ(L.m_route, nullptr);
+        const EventRecord* record = g_EventQueue.GetRecord(g_EventQueue.m_head);
+        if (k.leaves) {
+            EXPECT_EQ(cv.m_state, 17);
+            for (uint16_t s : {l, m}) {
+                EXPECT_EQ(g_Fleet.m_ships[s].m_state, 17);
+                EXPECT_EQ(g_Fleet.m_ships[s].m_x, 30000 << 16);
+            }
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_type, EREIGNIS_EXPEDITION);
+            EXPECT_EQ(record->U16(8), c);
+            EXPECT_EQ(record->U16(10), 0);
+            EXPECT_EQ(record->U32(12), now);
+            if (k.farY < 0) {
+                EXPECT_EQ(cv.m_farX, 246 - (l & 15)) << "an unset far point is made up";
+                EXPECT_EQ(cv.m_farY, -(l & 15));
+            }
+        } else {
+            EXPECT_EQ(cv.m_state, kShipStateAtSea);
+            EXPECT_EQ(record, nullptr);
+            EXPECT_TRUE(m_notices.Has(kHuman, kNoticeConvoyArrived));
+        }
+    }
+}
+
+// The expedition's length is divided by the convoy's minimum speed; a speed of 0 read from
+// elsewhere does not stop it.
+TEST_F(ConvoyExpedition, NoSpeedAtAll) {
+    const uint16_t c = Wrap({InPort(kHuman, 3)});
+    g_Fleet.m_convoys[c].m_minSpeed = 0;
+    EXPECT_TRUE(g_Fleet.m_convoys[c].StartExpedition());
+    EXPECT_EQ(g_Fleet.m_convoys[c].m_state, 17);
+}
+
+// The guild lists the trader-owned escorts that are open and shown, in port or at sea.
+TEST_F(ConvoyExpedition, TheGuildsListOfEscorts) {
+    struct Case {
+        uint8_t owner;
+        uint16_t flags;
+        uint16_t state;
+        bool listed;
+    };
+    const Case cases[] = {
+        {kHuman, 0, 1, true},
+        {kHuman, 0, 3, true},
+        {kHuman, 0, 13, true},
+        {kHuman, 0, 4, false},
+        {kHuman, 0, 16, false},
+        {kHuman, CONVOY_PRIVATE, 1, false},
+        {kHuman, CONVOY_HIDDEN, 1, false},
+        {kNone8, 0, 13, false},
+        {kComputer, CONVOY_SMALL_SHIPS, 0, true},
+    };
+    std::vector<uint16_t> expected;
+    for (const Case& k : cases) {
+        const uint16_t c = Wrap({InPort(kHuman, 3)});
+        g_Fleet.m_convoys[c].m_owner = k.owner;
+        g_Fleet.m_convoys[c].m_flags = k.flags;
+        g_Fleet.m_convoys[c].m_state = k.state;
+        if (k.listed)
+            expected.insert(expected.begin(), c);  // the convoy list runs newest first
+    }
+    EXPECT_EQ(g_Fleet.ListConvoys(), expected);
 }
 
 }  // namespace
