@@ -267,7 +267,8 @@ void CDrawable::AddDirtyToClip(Point3 origin) {
     } else if (IsDirtyRectEmpty()) {
         return;
     } else {
-        rect = {m_dirtyRect.left + x, m_dirtyRect.top + y, m_dirtyRect.right + x + 1, m_dirtyRect.bottom + y + 1};
+        rect = {m_dirtyRect.left + x, m_dirtyRect.top + y, m_dirtyRect.right + x + 1,
+                m_dirtyRect.bottom + y + 1};
     }
     dod_AddClipRect_r(&rect);
 }
@@ -484,7 +485,9 @@ bool CDrawable::SetStateSound(int32_t state, int32_t slot) {
     return true;
 }
 
-int32_t CDrawable::GetStateSound(int32_t state) const { return IsValidState(state) ? m_stateSound[state] : -1; }
+int32_t CDrawable::GetStateSound(int32_t state) const {
+    return IsValidState(state) ? m_stateSound[state] : -1;
+}
 
 void CDrawable::PlayStateSound(int32_t state) {
     if (!IsValidState(state) || m_stateSound[state] == -1 || g_SoundEffects == nullptr)
