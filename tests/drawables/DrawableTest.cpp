@@ -1,5 +1,5 @@
-#include "2DLib/CellValue.h"
 #include "2DLib/Drawable.h"
+#include "2DLib/CellValue.h"
 #include "2DLib/IniCache.h"
 #include "2DLib/StringTable.h"
 #include "DrawFixture.h"
@@ -55,8 +55,8 @@ TEST(DrawableTest, SetStateChangesOnlyToAnotherValidState) {
     };
     const Case cases[] = {
         {1, 1, true, 1, 0, false},  // the same state: nothing happens
-        {1, 3, true, 3, 1, true},  {2, 3, true, 3, 2, true}, {1, 4, false, 1, 0, false},
-        {1, -1, false, 1, 0, false},
+        {1, 3, true, 3, 1, true},   {2, 3, true, 3, 2, true},
+        {1, 4, false, 1, 0, false}, {1, -1, false, 1, 0, false},
     };
     for (const Case& c : cases) {
         Probe d;
@@ -219,8 +219,8 @@ TEST(DrawableTest, HitTestCoversTheAreaAtThePosition) {
     struct Case {
         int32_t x, y, expected;
     };
-    const Case cases[] = {{100, 50, 1}, {139, 69, 1}, {140, 50, 0}, {100, 70, 0}, {99, 50, 0},
-                          {INT32_MIN, 50, 0}, {INT32_MAX, 50, 0}};
+    const Case cases[] = {{100, 50, 1}, {139, 69, 1},       {140, 50, 0},      {100, 70, 0},
+                          {99, 50, 0},  {INT32_MIN, 50, 0}, {INT32_MAX, 50, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(d.HitTest(c.x, c.y), c.expected) << c.x << ", " << c.y;
     d.SetVisible(false);
@@ -229,22 +229,19 @@ TEST(DrawableTest, HitTestCoversTheAreaAtThePosition) {
 
 TEST(DrawableTest, TooltipsFromASection) {
     IniFolder folder;
-    const std::string file = folder.Write("tips.ini",
-                                          "[Two]\nToolTip2=20014\n"
-                                          "[Common]\nToolTip=20000\n"
-                                          "[ZeroAndThree]\nToolTip0=20001\nToolTip3=20003\n"
-                                          "[FirstGiven]\nToolTip1=20011\nToolTip2=20012\n"
-                                          "[None]\n");
+    const std::string file = folder.Write("tips.ini", "[Two]\nToolTip2=20014\n"
+                                                      "[Common]\nToolTip=20000\n"
+                                                      "[ZeroAndThree]\nToolTip0=20001\nToolTip3=20003\n"
+                                                      "[FirstGiven]\nToolTip1=20011\nToolTip2=20012\n"
+                                                      "[None]\n");
     g_IniCache.Clear();
     struct Case {
         const char* section;
         std::array<int32_t, 4> ids;
     };
     const Case cases[] = {
-        {"Two", {20014, 20014, 20014, 20014}},
-        {"Common", {20000, 20000, 20000, 20000}},
-        {"ZeroAndThree", {20001, 20003, 20003, 20003}},
-        {"FirstGiven", {20011, 20011, 20012, 20011}},
+        {"Two", {20014, 20014, 20014, 20014}},          {"Common", {20000, 20000, 20000, 20000}},
+        {"ZeroAndThree", {20001, 20003, 20003, 20003}}, {"FirstGiven", {20011, 20011, 20012, 20011}},
         {"None", {40000, 40000, 40000, 40000}},
     };
     for (const Case& c : cases) {
@@ -267,7 +264,12 @@ TEST(DrawableTest, TooltipTextTreatsBothNoneValuesAsNone) {
         const char* text;
     };
     const Case cases[] = {
-        {20014, 1, "Sell the cargo"}, {20014, 4, ""}, {20014, -1, ""}, {40000, 1, ""}, {-1, 1, ""}, {29999, 1, ""},
+        {20014, 1, "Sell the cargo"},
+        {20014, 4, ""},
+        {20014, -1, ""},
+        {40000, 1, ""},
+        {-1, 1, ""},
+        {29999, 1, ""},
     };
     for (const Case& c : cases) {
         d.SetTooltipId(-1, c.id);
@@ -302,7 +304,8 @@ TEST(DrawableTest, BackgroundIsCentredWhereItIsSmaller) {
         int32_t bgWidth, bgHeight;
         Point3 offset;
     };
-    const Case cases[] = {{33, 20, {3, 0, 0}}, {40, 5, {0, 7, 0}}, {50, 30, {0, 0, 0}}, {-10, 20, {25, 0, 0}}};
+    const Case cases[] = {
+        {33, 20, {3, 0, 0}}, {40, 5, {0, 7, 0}}, {50, 30, {0, 0, 0}}, {-10, 20, {25, 0, 0}}};
     for (const Case& c : cases) {
         Probe d;
         Probe bg;
