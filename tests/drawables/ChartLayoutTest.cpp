@@ -12,16 +12,16 @@ class ChartLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_IniCache.Clear();
-        file = folder.Write("charts.ini",
-                            "[Chart1]\nColumns=3\nRows=4\nFontID=2\nRowHeight=20\nRowSpacing=2\n"
-                            "HeadFontID=1\nHeadHeight=15\nPos=100 50\nColumnSize=100\t50 80\n"
-                            "ColumnSpacing=10 5\n"
-                            "[Chart2]\nColumns=2\nRows=2\nRowHeight=10\nHeadFontID=-1\nPos=7 9\n"
-                            "ColumnSize=30\n"
-                            "[Chart3]\nColumns=-1\n"
-                            "[Chart4]\nColumns=2147483647\nColumnSize=5\n"
-                            "[Chart5]\nColumns=2\nRows=1000000000\nRowHeight=1\nRowSpacing=0\n"
-                            "ColumnSize=x 9999999999\n");
+        file =
+            folder.Write("charts.ini", "[Chart1]\nColumns=3\nRows=4\nFontID=2\nRowHeight=20\nRowSpacing=2\n"
+                                       "HeadFontID=1\nHeadHeight=15\nPos=100 50\nColumnSize=100\t50 80\n"
+                                       "ColumnSpacing=10 5\n"
+                                       "[Chart2]\nColumns=2\nRows=2\nRowHeight=10\nHeadFontID=-1\nPos=7 9\n"
+                                       "ColumnSize=30\n"
+                                       "[Chart3]\nColumns=-1\n"
+                                       "[Chart4]\nColumns=2147483647\nColumnSize=5\n"
+                                       "[Chart5]\nColumns=2\nRows=1000000000\nRowHeight=1\nRowSpacing=0\n"
+                                       "ColumnSize=x 9999999999\n");
     }
     void TearDown() override { g_IniCache.Clear(); }
     IniFolder folder;
@@ -54,8 +54,13 @@ TEST_F(ChartLayoutTest, IndexesOutsideTheTableGiveFalse) {
         int32_t column, row;
         bool inside;
     };
-    const Case cases[] = {{0, 0, true}, {2, 3, true}, {3, 0, false}, {0, 4, false},
-                          {-1, 0, false}, {0, -1, false}, {INT32_MIN, INT32_MIN, false}};
+    const Case cases[] = {{0, 0, true},
+                          {2, 3, true},
+                          {3, 0, false},
+                          {0, 4, false},
+                          {-1, 0, false},
+                          {0, -1, false},
+                          {INT32_MIN, INT32_MIN, false}};
     for (const Case& c : cases) {
         DodRect r{1, 2, 3, 4};
         Point3 p{5, 6, 7};
@@ -77,8 +82,8 @@ TEST_F(ChartLayoutTest, HitTestFindsCellsAndGaps) {
         int32_t column, row;
     };
     const Case cases[] = {
-        {100, 65, true, 0, 0},   {205, 65, true, -1, 0},  {262, 70, true, -1, 0},  {265, 87, true, 2, 1},
-        {150, 86, true, 0, -1},  {345, 65, true, -1, 0},  {99, 65, false, -1, -1}, {346, 65, false, -1, -1},
+        {100, 65, true, 0, 0},    {205, 65, true, -1, 0}, {262, 70, true, -1, 0},  {265, 87, true, 2, 1},
+        {150, 86, true, 0, -1},   {345, 65, true, -1, 0}, {99, 65, false, -1, -1}, {346, 65, false, -1, -1},
         {100, 64, false, -1, -1}, {344, 150, true, 2, 3}, {344, 151, true, 2, -1}, {344, 152, false, -1, -1},
     };
     for (const Case& c : cases) {
@@ -129,10 +134,9 @@ TEST(ChartRowsTest, RowHitsMatchAWalkOverTheRows) {
     for (const Case c : {Case{20, 2}, Case{10, 0}, Case{10, -4}, Case{0, 5}, Case{5, -5}}) {
         CChartLayout chart;
         IniFolder folder;
-        const std::string ini =
-            folder.Write("c.ini", "[Chart0]\nColumns=1\nColumnSize=10\nRows=6\nHeadFontID=-1\nRowHeight=" +
-                                      std::to_string(c.rowHeight) + "\nRowSpacing=" +
-                                      std::to_string(c.rowSpacing) + "\n");
+        const std::string ini = folder.Write(
+            "c.ini", "[Chart0]\nColumns=1\nColumnSize=10\nRows=6\nHeadFontID=-1\nRowHeight=" +
+                         std::to_string(c.rowHeight) + "\nRowSpacing=" + std::to_string(c.rowSpacing) + "\n");
         g_IniCache.Clear();
         ASSERT_TRUE(chart.LoadFromIni(ini.c_str(), 0));
         for (int32_t y = 0; y <= chart.GetHeight(); ++y) {
