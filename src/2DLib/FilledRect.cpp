@@ -72,7 +72,9 @@ bool CFilledRect::SetEdgeColour(int32_t ring, uint16_t word) {
     return true;
 }
 
-uint16_t CFilledRect::GetEdgeColour(int32_t ring) const { return ring >= 0 && ring <= 2 ? m_edgeColours[ring] : 0; }
+uint16_t CFilledRect::GetEdgeColour(int32_t ring) const {
+    return ring >= 0 && ring <= 2 ? m_edgeColours[ring] : 0;
+}
 
 bool CFilledRect::SetBorderWidth(int32_t width) {
     if (width < 0 || width > 2)

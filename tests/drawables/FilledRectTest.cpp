@@ -18,10 +18,12 @@ TEST(EdgeWordTest, EdgeColourOfEachField) {
         uint32_t colour;
     };
     const Case cases[] = {
-        {kEdgeLeft, 0x2121, 0xFFAAAAAA},   {kEdgeRight, 0x2121, 0xFF000000}, {kEdgeTop, 0x2121, 0xFFAAAAAA},
-        {kEdgeBottom, 0x2121, 0xFF000000}, {kEdgeLeft, 0x0003, 0xFFFFFFFF},  {kEdgeLeft, 0x0000, 0x00000000},
-        {kEdgeLeft, 0x0005, 0x00000000},   {kEdgeTop, 0x0700, 0x00000000},   {kEdgeBottom, 0xF000, 0x00000000},
-        {0x00FF, 0x0011, 0x00000000},      {0x0003, 0x0001, 0x00000000},
+        {kEdgeLeft, 0x2121, 0xFFAAAAAA},   {kEdgeRight, 0x2121, 0xFF000000},
+        {kEdgeTop, 0x2121, 0xFFAAAAAA},    {kEdgeBottom, 0x2121, 0xFF000000},
+        {kEdgeLeft, 0x0003, 0xFFFFFFFF},   {kEdgeLeft, 0x0000, 0x00000000},
+        {kEdgeLeft, 0x0005, 0x00000000},   {kEdgeTop, 0x0700, 0x00000000},
+        {kEdgeBottom, 0xF000, 0x00000000}, {0x00FF, 0x0011, 0x00000000},
+        {0x0003, 0x0001, 0x00000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EdgeColourOf(c.mask, c.word), c.colour) << std::hex << c.mask << " " << c.word;
