@@ -1,7 +1,12 @@
 #include "2DLib/FilledRect.h"
+#include "2DLib/IniCache.h"
+#include "2DLib/TextureRegistry.h"
 #include "DrawFixture.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -116,6 +121,86 @@ TEST_F(FilledRectDrawTest, EdgesTakeTheirPaletteColourAndSkipNone) {
         const kvplat::PresentedFrame frame = DrawRect(c.borderWidth, c.ring0, c.ring1);
         EXPECT_EQ(Rgb(frame, c.x, c.y), c.colour) << c.what;
     }
+}
+
+// Writes a 4x4 picture of one colour and alpha as a 32-bit TGA file.
+void WriteSolidTga(const std::string& path, uint32_t argb) {
+    std::vector<uint32_t> pixels(16, argb);
+    kvplat::VexImage image;
+    kvplat::VexInit(&image);
+    image.src.pixels = pixels.data();
+    image.src.width = 4;
+    image.src.height = 4;
+    image.src.bytesPerPixel = 4;
+    image.src.pixelFormat = kvplat::kPixFmtARGB32;
+    image.src.pitch = 16;
+    ASSERT_TRUE(kvplat::VexSaveBitmap(&image, 4, path.c_str()));
+    image.src.pixels = nullptr;
+    kvplat::VexFree(&image);
+}
+
+// The background darkened by black laid over it with the alpha.
+uint32_t Shaded(uint32_t alpha) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((kBack >> shift) & 0xFF) * (255 - alpha) / 255) << shift;
+    return out;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(FilledRectDrawTest, FillModesLayTheirTexturesOverTheFrameInBlack) {
+    // The fill textures give the shape and the alpha of the fill; the colour is the constant
+    // black, so a red or green picture still darkens what lies below it.
+    IniFolder folder;
+    const std::string half = folder.Write("half.tga", "");
+    const std::string most = folder.Write("most.tga", "");
+    WriteSolidTga(half, 0x80C02010u);
+    WriteSolidTga(most, 0xB220C040u);
+    const std::string ini = folder.Write(
+        "fills.ini", "[TEX15001]\nTextureFile=" + half + "\nCount=1\nOffsetNSize0=0 0 4 4\n" +
+                         "[TEX15002]\nTextureFile=" + most + "\nCount=1\nOffsetNSize0=0 0 4 4\n");
+    g_IniCache.Clear();
+    struct Case {
+        const char* what;
+        bool registered;
+        uint32_t fill;
+        uint32_t inside;
+    };
+    const Case cases[] = {
+        {"mode 0: texture 15001", true, kFillTexture0, Shaded(0x80)},
+        {"mode 1: texture 15002", true, kFillTexture1, Shaded(0xB2)},
+        {"a solid colour ignores the textures", true, 0xFF000000u | kFill, kFill},
+        {"mode 0 without the texture: solid black", false, kFillTexture0, 0x000000},
+    };
+    for (const Case& c : cases) {
+        if (c.registered) {
+            ASSERT_TRUE(g_TextureRegistry.AddTexture(ini.c_str(), 15001));
+            ASSERT_TRUE(g_TextureRegistry.AddTexture(ini.c_str(), 15002));
+        }
+        Clear(0xFF000000u | kBack);
+        CFilledRect rect;  // looks the textures up as it is made
+        rect.SetPosition(100, 100, 0);
+        rect.SetSize(30, 20, 0);
+        rect.SetBorderWidth(0);
+        rect.SetFill(c.fill);
+        const int32_t oldMode = dod_Set2dClippingMode(0);
+        rect.Draw(-1, {});
+        dod_Set2dClippingMode(oldMode);
+        const kvplat::PresentedFrame frame = Present();
+        for (const auto& [x, y] : {std::pair{100, 100}, {115, 110}, {130, 120}})
+            EXPECT_PRED2(Near, Rgb(frame, x, y), c.inside) << c.what << " at " << x << ", " << y;
+        EXPECT_EQ(Rgb(frame, 131, 110), kBack) << c.what;
+        g_TextureRegistry.Clear();
+    }
+    g_IniCache.Clear();
 }
 
 TEST_F(FilledRectDrawTest, HiddenOrEmptyDrawsNothing) {

@@ -20,6 +20,7 @@
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/IniCache.h"
+#include "2DLib/TextureRegistry.h"
 #include "platform/Dialog.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Image.h"
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
     } else {
         dod_SetActiveClipper(g_BackBufferClippers[g_CurrentBackBuffer]);
         const Look look = ReadLook();
+        // The fill shades are looked up as the rectangles are made, so they load first.
+        if (!g_TextureRegistry.LoadList(kIniFile, 15000) || !g_TextureRegistry.Find(kFillTextureIds[0]) ||
+            !g_TextureRegistry.Find(kFillTextureIds[1]))
+            result = Fail("the fill textures could not be loaded");
         CFilledRect rects[kRectCount];
         for (int i = 0; i < kRectCount; ++i)
             ReadFilledRect(i, &rects[i]);
@@ -240,6 +245,7 @@ int main(int argc, char** argv) {
     }
 
     // The shell's shutdown order.
+    g_TextureRegistry.Clear();
     UnmountArchives();
     StopGraphics();
     window.Destroy();
