@@ -220,6 +220,37 @@ TEST_F(FilledRectDrawTest, HiddenOrEmptyDrawsNothing) {
     }
 }
 
+// A drawable with nothing of its own to draw.
+class Frame : public CDrawable {
+public:
+    bool LoadFromIni(const char*, int32_t) override { return false; }
+    bool SaveToIni(const char*, int32_t) override { return false; }
+};
+
+TEST_F(FilledRectDrawTest, ADrawableDrawsItsBackgroundCentredUnderIt) {
+    Clear(0xFF000000u | kBack);
+    CFilledRect background;
+    background.SetSize(10, 6, 0);
+    background.SetPosition(0, 0, 0);
+    background.SetBorderWidth(0);
+    background.SetFill(0xFF000000u | kFill);
+    Frame frame;
+    frame.SetPosition(100, 200, 0);
+    frame.SetSize(31, 20, 0);
+    frame.SetBackground(&background);  // offset (31 - 10) / 2 = 10, (20 - 6) / 2 = 7
+    const int32_t oldMode = dod_Set2dClippingMode(0);
+    frame.Draw(-1, {5, 5, 0});
+    frame.SetVisible(false);
+    frame.Draw(-1, {300, 0, 0});  // hidden: draws nothing
+    dod_Set2dClippingMode(oldMode);
+    const kvplat::PresentedFrame shown = Present();
+    EXPECT_EQ(Rgb(shown, 115, 212), kFill);
+    EXPECT_EQ(Rgb(shown, 125, 218), kFill);
+    EXPECT_EQ(Rgb(shown, 114, 212), kBack);
+    EXPECT_EQ(Rgb(shown, 115, 211), kBack);
+    EXPECT_EQ(Rgb(shown, 415, 212), kBack);
+}
+
 TEST_F(FilledRectDrawTest, DrawingRestoresTheConstantColourAndDestination) {
     dod_SetRenderDest(-1);
     dod_SetConstantColor(0xFF010203u);
