@@ -159,14 +159,15 @@ bool Near(uint32_t a, uint32_t b) {
 TEST_F(FilledRectDrawTest, FillModesLayTheirTexturesOverTheFrameInBlack) {
     // The fill textures give the shape and the alpha of the fill; the colour is the constant
     // black, so a red or green picture still darkens what lies below it.
-    IniFolder folder;
-    const std::string half = folder.Write("half.tga", "");
-    const std::string most = folder.Write("most.tga", "");
+    TestFolder folder;
+    const std::string half = folder.Path("half.tga");
+    const std::string most = folder.Path("most.tga");
     WriteSolidTga(half, 0x80C02010u);
     WriteSolidTga(most, 0xB220C040u);
-    const std::string ini = folder.Write(
-        "fills.ini", "[TEX15001]\nTextureFile=" + half + "\nCount=1\nOffsetNSize0=0 0 4 4\n" +
-                         "[TEX15002]\nTextureFile=" + most + "\nCount=1\nOffsetNSize0=0 0 4 4\n");
+    const std::string ini =
+        WriteFile(folder, "fills.ini",
+                  "[TEX15001]\nTextureFile=" + half + "\nCount=1\nOffsetNSize0=0 0 4 4\n" +
+                      "[TEX15002]\nTextureFile=" + most + "\nCount=1\nOffsetNSize0=0 0 4 4\n");
     g_IniCache.Clear();
     struct Case {
         const char* what;
