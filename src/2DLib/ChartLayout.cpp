@@ -71,11 +71,9 @@ bool CChartLayout::LoadFromIni(const char* file, uint32_t index) {
     m_headHeight = g_IniCache.GetInt(section, "HeadHeight", 0, file);
     char text[1024];
     g_IniCache.GetString(section, "Pos", "0 0", text, sizeof text, file);
-    int32_t x = 0;
-    int32_t y = 0;
-    if (std::sscanf(text, "%d %d", &x, &y) != 2)
-        x = y = 0;
-    m_origin = {x, y, 0};
+    std::vector<int32_t> origin(2, 0);
+    ReadNumberList(text, &origin);
+    m_origin = {origin[0], origin[1], 0};
     m_columnWidths.assign(size_t(columns), 0);
     m_columnSpacings.assign(size_t(columns), 0);
     g_IniCache.GetString(section, "ColumnSize", "", text, sizeof text, file);

@@ -21,7 +21,7 @@ protected:
                          "[Chart3]\nColumns=-1\n"
                          "[Chart4]\nColumns=2147483647\nColumnSize=5\n"
                          "[Chart5]\nColumns=2\nRows=1000000000\nRowHeight=1\nRowSpacing=0\n"
-                         "ColumnSize=x 9999999999\n");
+                         "ColumnSize=x 9999999999\nPos=99999999999\t5\n");
     }
     void TearDown() override { g_IniCache.Clear(); }
     TestFolder folder;
@@ -122,6 +122,9 @@ TEST_F(ChartLayoutTest, HugeRowCountsAndBadWidthsStayBounded) {
     EXPECT_EQ(chart.GetColumnWidth(0), 0) << "not a number";
     EXPECT_EQ(chart.GetColumnWidth(1), 0) << "beyond 32 bits";
     EXPECT_EQ(chart.GetHeight(), 1000000000);
+    Point3 origin;
+    chart.GetPosition(&origin);
+    EXPECT_EQ(origin, (Point3{0, 5, 0})) << "a position beyond 32 bits reads as 0";
     chart.SetRows(INT32_MAX);
     EXPECT_EQ(chart.GetHeight(), INT32_MAX) << "clamped, not wrapped";
 }
