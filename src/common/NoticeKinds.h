@@ -4,7 +4,11 @@
 #include <cstdint>
 
 enum NoticeKind : uint32_t {
-    kNoticeRank = 16,       // a rise in social rank
-    kNoticeDistraint = 21,  // goods or money seized for an overdue loan
-    kNoticeFamine = 25,     // famine in a town
+    kNoticeRouteInterrupted = 0,     // the captain interrupts the automatic route
+    kNoticeShipArrived = 5,          // a ship reached its destination
+    kNoticeRank = 16,                // a rise in social rank
+    kNoticeDistraint = 21,           // goods or money seized for an overdue loan
+    kNoticeFamine = 25,              // famine in a town
+    kNoticeRouteShipWorn = 31,       // the route ends: the ship is in too bad a condition
+    kNoticeRouteNoDestination = 32,  // the route ends: no stop has work for the ship
 };
