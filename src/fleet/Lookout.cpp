@@ -60,6 +60,7 @@ void CFleet::UpdateNearbyShips() {
         const CTrader& trader = *g_World.GetTrader(static_cast<uint16_t>(t));
         if (!trader.IsHuman())
             continue;
+        // The byte after the reputation is the player's lookout-markers switch.
         const bool show = t == session.m_currentPlayer && trader.m_byteAfterReputation != 0;
         for (uint16_t i : ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner)) {
             CShip& s = m_ships[i];

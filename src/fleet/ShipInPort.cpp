@@ -6,6 +6,7 @@
 
 #include "common/NoticeKinds.h"
 #include "common/SessionLink.h"
+#include "common/SimMath.h"
 #include "fleet/Fleet.h"
 #include "fleet/Ship.h"
 #include "world/Kontor.h"
@@ -47,6 +48,11 @@ uint8_t CautionOf(uint8_t owner) {
     return trader ? trader->m_caution : 0;
 }
 
+// What is missing of an amount, never below 0 (stocks read from a save may be far out).
+int32_t Lack(int32_t wanted, int32_t held) {
+    return SimClamp32(std::max<int64_t>(0, int64_t{wanted} - held));
+}
+
 // What the owner's office in the town lacks of the good below its keep amount; 0 without one.
 int32_t OfficeLack(uint8_t owner, uint8_t town, int good) {
     if (town >= kTownCount)
@@ -54,7 +60,7 @@ int32_t OfficeLack(uint8_t owner, uint8_t town, int good) {
     const CKontor* office = g_World.FindKontor(owner, town, false);
     if (!office)
         return 0;
-    return std::max(0, office->m_keepAmount[good] - office->m_goods.m_stock[good]);
+    return Lack(office->m_keepAmount[good], office->m_goods.m_stock[good]);
 }
 
 // Sailors hired from a town's beggars: never the last one.
@@ -93,8 +99,9 @@ void CShip::Dock() {
     if (m_destTown < kTownCount) {
         for (int g = 0; g < kGoodsCount; ++g) {
             int32_t& transit = g_GoodsEnRoute[m_destTown][g];
-            transit = std::max(0, transit - m_cargo[g]);
-            g_Towns[m_destTown].m_tradeBalance[g] -= m_cargo[g];
+            transit = Lack(transit, m_cargo[g]);
+            int32_t& balance = g_Towns[m_destTown].m_tradeBalance[g];
+            balance = SimClamp32(int64_t{balance} - m_cargo[g]);
         }
     }
     const CTrader* trader = TraderOf(m_owner);
@@ -252,7 +259,7 @@ int32_t CShip::Arm(uint16_t townWeapons[kShipWeaponKinds]) {
         const uint16_t captain = town.FindTavernCaptain(kNoPlayer);
         if (CCaptain* c = g_Fleet.GetCaptain(captain); c && town.RemoveTavernCaptain(captain)) {
             m_captain = captain;
-            c->m_link = GetIndex();
+            c->m_link = kNone16;  // serving on a ship
         }
     }
     // Swords for the crew from the town's stock, 10 units a sword.
@@ -277,12 +284,13 @@ static void SellToTown(CShip& ship, int good, int32_t amount) {
         return;
     const uint8_t town = ship.m_currentTown;
     const int32_t revenue = g_PriceTable.GetSaleRevenue(good, town, amount);
-    ship.m_tradeBalance += revenue;
+    ship.m_tradeBalance = SimClamp32(int64_t{ship.m_tradeBalance} + revenue);
     if (CTrader* trader = TraderOf(ship.m_owner)) {
         trader->AddMoney(int64_t{revenue} * 6 / 5);
         trader->BookSale(town, static_cast<uint8_t>(good), revenue, amount, true);
     }
-    g_Towns[town].m_goods.m_stock[good] += amount;
+    int32_t& stock = g_Towns[town].m_goods.m_stock[good];
+    stock = SimClamp32(int64_t{stock} + amount);
     ship.m_cargo[good] -= amount;
 }
 
@@ -316,19 +324,21 @@ void CShip::UnloadOnWayHome() {
         if (m_cargo[g] <= 0)
             continue;
         // Keep on board what home and the offices ahead still lack.
-        int32_t m = m_cargo[g];
+        int64_t m = m_cargo[g];
         if (m_homeTown < kTownCount)
-            m -= std::max(0, g_Towns[m_homeTown].T(g, 1) - g_Towns[m_homeTown].m_goods.m_stock[g]);
+            m -= Lack(g_Towns[m_homeTown].T(g, 1), g_Towns[m_homeTown].m_goods.m_stock[g]);
         m -= OfficeLack(m_owner, m_homeTown, g);
         if (m_destTown != m_homeTown)
             m -= OfficeLack(m_owner, m_destTown, g);
         if (m <= 0)
             continue;
         const int32_t before = m_cargo[g];
-        DeliverToOffice(*this, m_currentTown, g, std::min(m, OfficeLack(m_owner, m_currentTown, g)));
+        DeliverToOffice(*this, m_currentTown, g,
+                        static_cast<int32_t>(std::min<int64_t>(m, OfficeLack(m_owner, m_currentTown, g))));
         m -= before - m_cargo[g];
-        const int32_t townLack = std::max(0, here.T(g, 1) - here.m_goods.m_stock[g]);
-        SellToTown(*this, g, RoundToUnit(std::min(m, townLack), ShipCargoUnit(g)));
+        const int32_t townLack = Lack(here.T(g, 1), here.m_goods.m_stock[g]);
+        SellToTown(*this, g,
+                   RoundToUnit(static_cast<int32_t>(std::min<int64_t>(m, townLack)), ShipCargoUnit(g)));
     }
     m_changeFlags |= SHIP_CHANGED_CARGO;
 }
@@ -337,17 +347,19 @@ void CShip::UnloadAndSell() {
     for (int g = 0; g < kGoodsCount; ++g) {
         if (m_cargo[g] <= 0)
             continue;
-        int32_t copy = m_cargo[g] - OfficeLack(m_owner, m_finalDest, g);
+        int64_t copy = int64_t{m_cargo[g]} - OfficeLack(m_owner, m_finalDest, g);
         if (copy <= 0)
             continue;
         const int32_t unit = ShipCargoUnit(g);
         const int32_t before = m_cargo[g];
         DeliverToOffice(*this, m_currentTown, g,
-                        std::min(copy, RoundToUnit(OfficeLack(m_owner, m_currentTown, g), unit)));
+                        static_cast<int32_t>(std::min<int64_t>(
+                            copy, RoundToUnit(OfficeLack(m_owner, m_currentTown, g), unit))));
         copy -= before - m_cargo[g];
         if (m_finalDest != m_destTown)
             copy -= OfficeLack(m_owner, m_destTown, g);
-        SellToTown(*this, g, copy);
+        if (copy > 0)
+            SellToTown(*this, g, static_cast<int32_t>(copy));
     }
     m_changeFlags |= SHIP_CHANGED_CARGO;
 }
@@ -387,7 +399,7 @@ void CShip::BuyGoodsFor(uint8_t town) {
         const int32_t paid = Percent(cost, 5, 6);
         AddCargo(best, amount, paid);
         stock -= amount;
-        m_tradeBalance -= cost;
+        m_tradeBalance = SimClamp32(int64_t{m_tradeBalance} - cost);
         if (trader) {
             trader->AddMoney(-int64_t{paid});
             trader->BookPurchase(m_currentTown, static_cast<uint8_t>(best), cost, amount, true);
