@@ -21,8 +21,8 @@ ISoundManagerView g_noSoundManager;
 ISeaMapView g_noSeaMap;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,    &g_noGameScreen,
-                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,  &g_noVideoParchment,
+    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,     &g_noGameScreen,
+                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,   &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap};
 }
 ViewTable g_views = MakeDefaults();
