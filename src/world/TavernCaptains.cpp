@@ -8,7 +8,8 @@
 
 namespace {
 auto TavernList(uint16_t head) {
-    return IndexChain(head, g_Fleet.GetCaptainCapacity(), [](uint16_t i) { return g_Fleet.m_captains[i].m_link; });
+    return IndexChain(head, g_Fleet.GetCaptainCapacity(),
+                      [](uint16_t i) { return g_Fleet.m_captains[i].m_link; });
 }
 
 // The captain reserved for the player, else the first free one, among those whose offered

@@ -27,7 +27,8 @@ uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+    return n < 0 ? std::string()
+                 : std::string(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
 }
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
@@ -165,7 +166,8 @@ InformantOffer CTown::BuildTavernInfoText() const {
     });
     if (newsTown >= 0) {
         const uint8_t town = static_cast<uint8_t>(newsTown);
-        const TavernNews news = ComposeTavernNews(town, info.GetKnownTownState(town), g_Towns[town].m_stateFlags);
+        const TavernNews news =
+            ComposeTavernNews(town, info.GetKnownTownState(town), g_Towns[town].m_stateFlags);
         offer.price = ((town & 1u) + news.weight + 9) * 10;
         if (!news.text.empty()) {
             offer.subject = m_index;
@@ -215,9 +217,10 @@ InformantOffer CTown::BuildTavernInfoText() const {
     if (shortTown >= 0) {
         offer.subject = m_index;
         offer.price = ((static_cast<uint32_t>(shortTown) & 3) + 21) * 10;
-        offer.text = Quoted(Format("There is a great shortage of %s in %s. The prices paid for these goods will "
-                                   "be correspondingly high.",
-                                   g_GoodNames[shortGood], TownName(shortTown)));
+        offer.text =
+            Quoted(Format("There is a great shortage of %s in %s. The prices paid for these goods will "
+                          "be correspondingly high.",
+                          g_GoodNames[shortGood], TownName(shortTown)));
         return offer;
     }
 
@@ -249,9 +252,10 @@ InformantOffer CTown::BuildTavernInfoText() const {
     if (plentyTown >= 0) {
         offer.subject = m_index;
         offer.price = ((static_cast<uint32_t>(plentyTown) & 3) + 16) * 10;
-        offer.text = Quoted(Format("A large quantity of %s is available in %s at the moment, and therefore, at a "
-                                   "rather good price.",
-                                   g_GoodNames[plentyGood], TownName(plentyTown)));
+        offer.text =
+            Quoted(Format("A large quantity of %s is available in %s at the moment, and therefore, at a "
+                          "rather good price.",
+                          g_GoodNames[plentyGood], TownName(plentyTown)));
         return offer;
     }
 
@@ -286,8 +290,9 @@ InformantOffer CTown::BuildTavernInfoText() const {
         break;
     }
     case 2:
-        offer.text = Format("%i litres of beer are drunk in %s everyday, would you believe it! Old drunkards.",
-                            t.m_demandToday[GOOD_BEER], TownName(town));
+        offer.text =
+            Format("%i litres of beer are drunk in %s everyday, would you believe it! Old drunkards.",
+                   t.m_demandToday[GOOD_BEER], TownName(town));
         break;
     default:
         offer.text = Format("I think the local trade tax of %i gold in %s is too high.", t.m_upkeepRate,

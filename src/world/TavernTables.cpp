@@ -13,13 +13,14 @@ const uint8_t g_TownGroups[kTownGroupCount][kTownGroupSize] = {
 };
 
 const HandWeaponPrices g_HandWeaponPrices[kHandWeaponKinds] = {
-    {{180, 80, 60}, {350, 250, 70}},    // sword
-    {{144, 64, 48}, {280, 200, 56}},    // bow
-    {{216, 96, 72}, {420, 300, 84}},    // crossbow
-    {{252, 112, 84}, {490, 350, 98}},   // carbine
+    {{180, 80, 60}, {350, 250, 70}},   // sword
+    {{144, 64, 48}, {280, 200, 56}},   // bow
+    {{216, 96, 72}, {420, 300, 84}},   // crossbow
+    {{252, 112, 84}, {490, 350, 98}},  // carbine
 };
 
 const char* const g_TownNames[kTownCount] = {
-    "Lubeck", "Stetin",  "Bisbee", "Hamburg", "Riga",   "Gdansk", "Rostock", "Bremen",  "Stockholm", "Novgorod",
-    "Aalborg", "Malmo", "Bergen", "Oslo",    "Bruges", "London", "Cologne", "Thorn", "Reval",     "Edinburgh",
+    "Lubeck", "Stetin",    "Bisbee",   "Hamburg", "Riga",  "Gdansk",    "Rostock",
+    "Bremen", "Stockholm", "Novgorod", "Aalborg", "Malmo", "Bergen",    "Oslo",
+    "Bruges", "London",    "Cologne",  "Thorn",   "Reval", "Edinburgh",
 };
