@@ -94,10 +94,10 @@ TEST_F(TavernTest, TheSurplusBuyerComesWhenTownAndDayAgreeWithThePoorInTheLowBit
         uint8_t before, after;
     };
     const Case cases[] = {
-        {1, 3, 4, kAbsent, kFree},   // 1 + 3 = 4 and 4 agree in the two low bits
-        {1, 3, 5, kFree, kAbsent},   // 4 and 5 do not
-        {19, 31, 6, kAbsent, kFree}, // 50 and 6: both 2
-        {1, 3, 5, kRival, kRival},   // taken: stays
+        {1, 3, 4, kAbsent, kFree},    // 1 + 3 = 4 and 4 agree in the two low bits
+        {1, 3, 5, kFree, kAbsent},    // 4 and 5 do not
+        {19, 31, 6, kAbsent, kFree},  // 50 and 6: both 2
+        {1, 3, 5, kRival, kRival},    // taken: stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "town " << int(c.town) << " day " << c.day << " poor " << c.poor);
@@ -221,9 +221,9 @@ TEST_F(TavernTest, TheDeliveryOrderThePlayerAcceptedHere) {
     EXPECT_EQ(index, kNone16);
     EventRecord fresh;
     std::memcpy(fresh.m_payload, payload, sizeof payload);
-    EXPECT_EQ(fresh.U8(8), 5);                 // this town
-    EXPECT_EQ(fresh.U8(9), 0);                 // good
-    EXPECT_EQ(fresh.U32(12), 5000u + 4672u);   // deadline
+    EXPECT_EQ(fresh.U8(8), 5);                // this town
+    EXPECT_EQ(fresh.U8(9), 0);                // good
+    EXPECT_EQ(fresh.U32(12), 5000u + 4672u);  // deadline
     EXPECT_EQ(fresh.U16(16) | fresh.U16(18) | fresh.U16(20), 0);
     EXPECT_EQ(fresh.U8(22), kPlayer);
     EXPECT_EQ(fresh.U8(23), 0);
@@ -347,7 +347,8 @@ TEST_F(TavernTest, HandWeaponPrices) {
     // A stock and quantity whose product with the slope passes 32 bits reach the floor.
     town.m_goods.m_stock[GOOD_CARBINE] = 100000000;
     EXPECT_EQ(town.GetHandWeaponBuyPrice(3, 2000000000), 84);
-    EXPECT_EQ(town.GetHandWeaponSellPrice(3, 2000000000), (1900000000LL * 490 + 100000000LL * 98) / 2000000000);
+    EXPECT_EQ(town.GetHandWeaponSellPrice(3, 2000000000),
+              (1900000000LL * 490 + 100000000LL * 98) / 2000000000);
 
     // A town of 300 prices like one of 500.
     CTown& small = g_Towns[15];
@@ -375,8 +376,9 @@ TEST_F(TavernTest, HandWeaponPriceListByMode) {
         int mode;
         int32_t buys[4], sells[4];  // quantities the player buys and sells per kind
     };
-    for (const Mode& m : {Mode{0, {10, 10, 10, 10}, {10, 10, 10, 10}}, Mode{1, {50, 50, 50, 50}, {50, 50, 50, 50}},
-                          Mode{2, {250, 0, 40, 10}, {30, 0, 10, 0}}}) {
+    for (const Mode& m :
+         {Mode{0, {10, 10, 10, 10}, {10, 10, 10, 10}}, Mode{1, {50, 50, 50, 50}, {50, 50, 50, 50}},
+          Mode{2, {250, 0, 40, 10}, {30, 0, 10, 0}}}) {
         SCOPED_TRACE(m.mode);
         int32_t tens[4], buying[4], selling[4];
         town.GetHandWeaponPrices(m.mode, tens, buying, selling, mine);
