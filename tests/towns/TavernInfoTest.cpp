@@ -35,8 +35,10 @@ TEST(TavernNews, TheFirstRuleThatFitsGivesTextAndWeight) {
         // Back in stock: the good field names none, so there is nothing to tell.
         {kGrain, kNoGood, "", 1},
         // The harvest is told from the actual state alone.
-        {kNoGood | TSF_BAD_HARVEST, kNoGood | TSF_BAD_HARVEST | TSF_ICE, "I expect a bad harvest in Oslo this year.", 2},
-        {kNoGood, kNoGood | TSF_GOOD_HARVEST, "The weather conditions in Oslo point to a very good harvest.", 1},
+        {kNoGood | TSF_BAD_HARVEST, kNoGood | TSF_BAD_HARVEST | TSF_ICE,
+         "I expect a bad harvest in Oslo this year.", 2},
+        {kNoGood, kNoGood | TSF_GOOD_HARVEST, "The weather conditions in Oslo point to a very good harvest.",
+         1},
         {kNoGood, kNoGood | TSF_WINTER, "", 0},
     };
     for (const Case& c : cases) {
@@ -115,10 +117,10 @@ TEST_F(InformantTest, WithoutNewsThePreferenceRunsMapShortagePlentyChatter) {
     g_Letters.Post(kPlayer, letter);
     const uint16_t letterIndex = g_World.GetTrader(kPlayer)->m_firstLetter;
     ASSERT_LT(letterIndex, g_Letters.GetCount());
-    g_Towns[13].m_goods.m_stock[GOOD_GRAIN] = 100;  // a shortage
-    g_Towns[8].m_goods.m_stock[GOOD_FISH] = 0;      // a worse one
-    g_Towns[10].m_goods.m_stock[GOOD_WOOL] = 60000; // a plenty
-    g_Towns[2].m_goods.m_stock[GOOD_MEAT] = 45000;  // a smaller one
+    g_Towns[13].m_goods.m_stock[GOOD_GRAIN] = 100;   // a shortage
+    g_Towns[8].m_goods.m_stock[GOOD_FISH] = 0;       // a worse one
+    g_Towns[10].m_goods.m_stock[GOOD_WOOL] = 60000;  // a plenty
+    g_Towns[2].m_goods.m_stock[GOOD_MEAT] = 45000;   // a smaller one
 
     g_UiRandom.Seed(77);
     CRandom ui = g_UiRandom;
@@ -135,17 +137,20 @@ TEST_F(InformantTest, WithoutNewsThePreferenceRunsMapShortagePlentyChatter) {
     EXPECT_EQ(offer.subject, kTavernTown);
     EXPECT_EQ(offer.newsTown, 0xFFFFu);
     EXPECT_EQ(offer.price, 210u);  // Stockholm: (8 AND 3) + 21
-    EXPECT_EQ(offer.text, "\"There is a great shortage of fish in Stockholm. The prices paid for these goods will be "
-                          "correspondingly high.\"");
+    EXPECT_EQ(offer.text,
+              "\"There is a great shortage of fish in Stockholm. The prices paid for these goods will be "
+              "correspondingly high.\"");
     g_Towns[8].m_goods.m_stock[GOOD_FISH] = 20000;
-    EXPECT_EQ(tavern->BuildTavernInfoText().text, "\"There is a great shortage of grain in Oslo. The prices paid for "
-                                                  "these goods will be correspondingly high.\"");
+    EXPECT_EQ(tavern->BuildTavernInfoText().text,
+              "\"There is a great shortage of grain in Oslo. The prices paid for "
+              "these goods will be correspondingly high.\"");
 
     g_Towns[13].m_goods.m_stock[GOOD_GRAIN] = 20000;
     offer = tavern->BuildTavernInfoText();
     EXPECT_EQ(offer.price, 180u);  // Aalborg: (10 AND 3) + 16
-    EXPECT_EQ(offer.text, "\"A large quantity of wool is available in Aalborg at the moment, and therefore, at a "
-                          "rather good price.\"");
+    EXPECT_EQ(offer.text,
+              "\"A large quantity of wool is available in Aalborg at the moment, and therefore, at a "
+              "rather good price.\"");
 
     g_Towns[10].m_goods.m_stock[GOOD_WOOL] = 20000;
     EXPECT_NE(tavern->BuildTavernInfoText().text.find("meat is available in Bisbee"), std::string::npos);
@@ -184,7 +189,8 @@ TEST_F(InformantTest, ChatterByTheSwordStock) {
         {0, 0, "\"642 people currently live in Stetin. 42 of them are beggars.\"", 70},
         {5, 1, "\"I am personally acquainted with Lord Mayor Ada Brenner from Gdansk.\"", 80},
         // The fourth place is empty: the second town is taken.
-        {6, 3, "\"1234 litres of beer are drunk in Gdansk everyday, would you believe it! Old drunkards.\"", 90},
+        {6, 3, "\"1234 litres of beer are drunk in Gdansk everyday, would you believe it! Old drunkards.\"",
+         90},
         {7, 0, "\"I think the local trade tax of 37 gold in Stetin is too high.\"", 100},
     };
     for (const Row& r : rows) {
