@@ -7,6 +7,7 @@
 #include "TavernFixture.h"
 #include "common/GameTime.h"
 #include "fleet/EventQueue.h"
+#include "kvdriver/DemoWorld.h"
 #include "world/PriceTable.h"
 
 using namespace towntest;
@@ -433,4 +434,17 @@ TEST_F(TavernTest, TheSurplusOffer) {
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->good, GOOD_BEER);
     EXPECT_EQ(offer->amount, 9999 / 200);
+}
+
+// A new world seats two captains in every tavern: one kept for computer ships, one of kind 1.
+TEST_F(TavernTest, TheDemoWorldSeatsTwoCaptainsInEveryTavern) {
+    SetUpDemoWorld(1, 1300);
+    for (const CTown& town : g_Towns) {
+        SCOPED_TRACE(int(town.m_index));
+        const std::vector<uint16_t> list = ListOf(town);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_FALSE(g_Fleet.m_captains[list[1]].IsOfferedInTavern());
+        // Until the captains get their drawn values, both serve computer ships.
+        EXPECT_EQ(town.FindTavernCaptain(kNoPlayer), list[0]);
+    }
 }

@@ -110,7 +110,8 @@ TEST_F(TownInfoTest, ThePlayerKnowsTheStateOfTheDayHisNewsLeft) {
     // A plague in town 7 until day 60, a siege from day 62 on; today is day 64.
     for (uint32_t day = 49; day <= 64; ++day) {
         g_World.m_tick = day * kTicksPerDay;
-        g_Towns[7].m_stateFlags = (day <= 60 ? uint32_t{TSF_PLAGUE} : 0u) | (day >= 62 ? uint32_t{TSF_SIEGE} : 0u) | (31u << 18);
+        g_Towns[7].m_stateFlags =
+            (day <= 60 ? uint32_t{TSF_PLAGUE} : 0u) | (day >= 62 ? uint32_t{TSF_SIEGE} : 0u) | (31u << 18);
         Info().DailyUpdate(g_World.m_tick);
     }
     // The news of town 7 is 3 days old: the plague is over, the siege not yet known.
