@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "common/Random.h"
 #include "common/SessionLink.h"
@@ -64,6 +66,39 @@ template <class F> void ForEachGroupTown(int group, bool backwards, F&& f) {
         if (town < kTownCount)
             f(town);
     }
+}
+// A good in a town of an informant's group that he tells of.
+struct GoodInTown {
+    int town = -1;
+    int good = -1;
+};
+
+// Over the towns of the group from its last place to its first, and the trade goods upwards
+// or downwards: the good whose score beats the bound and every score before it (the first
+// found wins a tie). A good without a score does not count.
+template <class Score, class Beats>
+GoodInTown FindGoodInGroup(int group, bool goodsDownwards, int64_t bound, Score score, Beats beats) {
+    GoodInTown found;
+    ForEachGroupTown(group, true, [&](uint8_t town) {
+        for (int k = 0; k < kTradeGoodsCount; ++k) {
+            const int g = goodsDownwards ? kTradeGoodsCount - 1 - k : k;
+            const std::optional<int64_t> value = score(g_Towns[town], g);
+            if (value && beats(*value, bound)) {
+                bound = *value;
+                found = {town, g};
+            }
+        }
+    });
+    return found;
+}
+
+// The informant tells of a good in a town (the format names the good, then the town); the price
+// follows the town.
+void TellOfGood(InformantOffer& offer, uint8_t here, const GoodInTown& about, uint32_t priceBase,
+                const char* format) {
+    offer.subject = here;
+    offer.price = ((static_cast<uint32_t>(about.town) & 3) + priceBase) * 10;
+    offer.text = Quoted(Format(format, g_GoodNames[about.good], TownName(about.town)));
 }
 }  // namespace
 
@@ -190,72 +225,52 @@ InformantOffer CTown::BuildTavernInfoText() const {
         return offer;
     }
 
-    // A shortage: the lowest score of a good below T0 in the group, from its last town on.
-    int shortTown = -1, shortGood = -1;
-    int64_t lowest = 256;
-    ForEachGroupTown(group, true, [&](uint8_t town) {
-        const CTown& t = g_Towns[town];
-        for (int g = kTradeGoodsCount - 1; g >= 0; --g) {
+    // A shortage: the lowest score below 256 of a good under T0 in the group.
+    const GoodInTown shortage = FindGoodInGroup(
+        group, true, 256,
+        [](const CTown& t, int g) -> std::optional<int64_t> {
             const int64_t s = t.m_goods.m_stock[g];
             const int64_t t0 = t.T(g, 0);
             if (s >= t0)
-                continue;
-            int64_t score = -t0;
-            if (s > 0) {
-                // Thresholds below 128 give no scale to measure the shortage by.
-                if (t0 / 128 == 0)
-                    continue;
-                score = 4 * s / (t0 / 128);
-            }
-            if (score < lowest) {
-                lowest = score;
-                shortTown = town;
-                shortGood = g;
-            }
-        }
-    });
-    if (shortTown >= 0) {
-        offer.subject = m_index;
-        offer.price = ((static_cast<uint32_t>(shortTown) & 3) + 21) * 10;
-        offer.text =
-            Quoted(Format("There is a great shortage of %s in %s. The prices paid for these goods will "
-                          "be correspondingly high.",
-                          g_GoodNames[shortGood], TownName(shortTown)));
+                return std::nullopt;
+            if (s <= 0)
+                return -t0;
+            // Thresholds below 128 give no scale to measure the shortage by.
+            if (t0 / 128 == 0)
+                return std::nullopt;
+            return 4 * s / (t0 / 128);
+        },
+        std::less<>());
+    if (shortage.town >= 0) {
+        TellOfGood(
+            offer, m_index, shortage, 21,
+            "There is a great shortage of %s in %s. The prices paid for these goods will be correspondingly "
+            "high.");
         return offer;
     }
 
-    // A plenty: the highest score of a good well above T1 in the group, from its last town on.
-    int plentyTown = -1, plentyGood = -1;
-    int64_t highest = 0;
-    ForEachGroupTown(group, true, [&](uint8_t town) {
-        const CTown& t = g_Towns[town];
-        for (int g = 0; g < kTradeGoodsCount; ++g) {
+    // A plenty: the highest score above 0 of a good well above T1 in the group.
+    const GoodInTown plenty = FindGoodInGroup(
+        group, false, 0,
+        [](const CTown& t, int g) -> std::optional<int64_t> {
             if ((kPlentyGoodsMask >> g & 1) == 0)
-                continue;
+                return std::nullopt;
             const int64_t s = t.m_goods.m_stock[g];
             const int64_t t1 = t.T(g, 1);
             const int64_t t2 = t.T(g, 2);
             if (s <= t1 + kPlentyMargin)
-                continue;
+                return std::nullopt;
             // Thresholds less than 128 apart give no scale: the good is passed over.
             const int64_t divisor = s > t2 ? (t2 - t1) / 128 : t1 / 128;
             if (divisor == 0)
-                continue;
-            const int64_t score = s > t2 ? 2 * s / divisor + 256 : 2 * s / divisor;
-            if (score > highest) {
-                highest = score;
-                plentyTown = town;
-                plentyGood = g;
-            }
-        }
-    });
-    if (plentyTown >= 0) {
-        offer.subject = m_index;
-        offer.price = ((static_cast<uint32_t>(plentyTown) & 3) + 16) * 10;
-        offer.text =
-            Quoted(Format("A large quantity of %s is available in %s at the moment, and therefore, at a "
-                          "rather good price.",
-                          g_GoodNames[plentyGood], TownName(plentyTown)));
+                return std::nullopt;
+            return s > t2 ? 2 * s / divisor + 256 : 2 * s / divisor;
+        },
+        std::greater<>());
+    if (plenty.town >= 0) {
+        TellOfGood(offer, m_index, plenty, 16,
+                   "A large quantity of %s is available in %s at the moment, and therefore, at a rather good "
+                   "price.");
         return offer;
     }
 

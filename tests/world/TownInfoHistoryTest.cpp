@@ -2,10 +2,9 @@
 // player's news, how fresh news spreads by sailing distance, and the save section's rows.
 #include <vector>
 
-#include "WorldFixture.h"
+#include "LetterFixture.h"
 #include "common/ByteIO.h"
 #include "common/GameTime.h"
-#include "common/SessionLink.h"
 #include "fleet/Ship.h"
 
 namespace {
@@ -18,26 +17,11 @@ Row AllAges(uint8_t age) {
 }
 const Row kAllOld = AllAges(15);
 
-class TownInfoTest : public WorldTest {
+// Town merchants 0..19, then trader 20 (human, the local player), 21 (computer) and 22 (human).
+class TownInfoTest : public LetterTest {
 protected:
-    // Town merchants 0..19, then trader 20 (human), 21 (computer) and 22 (human).
-    void SetUp() override {
-        WorldTest::SetUp();
-        AddTraders(0);
-        g_World.AddTrader(0, 0, 0, 0);
-        g_World.AddTrader(1, 1, 0, 0);
-        g_World.AddTrader(2, 0, 0, 0);
-        m_session.m_currentPlayer = 20;
-        LinkSession(&m_session, nullptr);
-    }
-    void TearDown() override {
-        LinkSession(&g_GameSession, &g_GameSession);
-        WorldTest::TearDown();
-    }
     static CTownInfoHistory& Info() { return g_World.m_townInfo; }
     static Row& RowOf(uint16_t trader) { return *Info().m_rows[trader - kTownCount]; }
-
-    SessionState m_session;
 };
 }  // namespace
 
