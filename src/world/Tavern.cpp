@@ -75,6 +75,13 @@ constexpr int kOrderTown = 8;
 constexpr int kOrderDeadline = 12;
 constexpr int kOrderTrader = 22;
 
+uint32_t CountOffices(const CTown& town) {
+    uint32_t offices = 0;
+    for ([[maybe_unused]] uint16_t k : TownKontors(town))
+        ++offices;
+    return offices;
+}
+
 // The delivery order of a tavern slot; null when the slot names no record of that type.
 const EventRecord* DeliveryOrder(uint16_t slot) {
     const EventRecord* record = g_EventQueue.GetRecord(slot);
@@ -87,10 +94,7 @@ void CTown::UpdateTavernSlots() {
 
     // The burglar comes only to a town with three offices or more, the more often the more
     // beggars and the fewer guards it has.
-    uint32_t offices = 0;
-    for ([[maybe_unused]] uint16_t k : TownKontors(*this))
-        ++offices;
-    if (offices < 3) {
+    if (CountOffices(*this) < 3) {
         t.burglar = kAbsent;
     } else if (t.burglar == kAbsent || t.burglar == kFree) {
         float f = 1.0f + 0.01f * static_cast<float>(m_citizens[CITIZENS_BEGGARS]);
@@ -121,11 +125,7 @@ bool CTown::IsBurglarAvailable() const {
     const uint8_t b = m_tavern.burglar;
     if (b != kFree)
         return b == LocalPlayer();
-    uint32_t offices = 0;
-    for ([[maybe_unused]] uint16_t k : TownKontors(*this))
-        if (++offices >= 2)
-            return true;
-    return false;
+    return CountOffices(*this) >= 2;
 }
 
 bool CTown::TakeBurglar(uint8_t trader) {

@@ -7,6 +7,7 @@
 #include "common/Random.h"
 #include "world/MessageList.h"
 #include "world/TavernNews.h"
+#include "world/TavernTables.h"
 
 using namespace towntest;
 
@@ -233,4 +234,17 @@ TEST_F(InformantTest, ThresholdsWithoutScaleArePassedOver) {
         const InformantOffer offer = tavern->BuildTavernInfoText();
         EXPECT_NE(offer.text.find("people currently live in"), std::string::npos) << offer.text;
     }
+}
+
+// Every town lies in exactly one group, and that group is the town's region.
+TEST_F(TavernTest, EveryTownHasOneRegionGroup) {
+    int seen[kTownCount] = {};
+    for (int group = 0; group < kTownGroupCount; ++group)
+        for (uint8_t town : g_TownGroups[group])
+            if (town < kTownCount) {
+                ++seen[town];
+                EXPECT_EQ(g_Towns[town].GetRegionGroup(), group) << int(town);
+            }
+    for (int t = 0; t < kTownCount; ++t)
+        EXPECT_EQ(seen[t], 1) << t;
 }
