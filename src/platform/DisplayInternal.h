@@ -68,5 +68,16 @@ std::vector<DisplaySurface*>& LivePrimaries();
 std::vector<DisplayClipper*>& LiveClippers();
 // The window that has the display exclusively (full screen), null when none.
 DisplayWindow* ExclusiveWindow();
+// Shows the window's frame again, letterboxed into the window's present size.
+void RenderWindowFrame(DisplayWindow* window);
+// The part of a window of the given size that shows a frame of the given size: scaled with
+// its aspect kept and centred. Empty when either has no area.
+DisplayRect LetterboxArea(int32_t windowWidth, int32_t windowHeight, int32_t frameWidth, int32_t frameHeight);
+// The message queue's part in a window's life: its messages go when it goes; the quit signals
+// are caught while windows exist; the screen-saver choice is applied once SDL's video runs.
+void DropWindowMessages(DisplayWindow* window);
+void InstallQuitSignals();
+void RestoreQuitSignals();
+void ApplyScreenSaver();
 
 }  // namespace kvplat

@@ -1,5 +1,6 @@
 #include "platform/DisplayInternal.h"
 #include "platform/Time.h"
+#include "platform/WindowMessages.h"
 
 #include <SDL.h>
 
@@ -16,25 +17,23 @@ std::vector<DisplayWindow*>& LiveWindows() {
 
 namespace {
 
-DisplayWindow* FindSdlWindow(uint32_t id) {
-    for (DisplayWindow* w : LiveWindows())
-        if (w->sdlWindow && SDL_GetWindowID(w->sdlWindow) == id)
-            return w;
-    return nullptr;
-}
-
 // Draws the window's frame into the SDL window, scaled to its size with the aspect kept.
 void RenderFrame(DisplayWindow* w) {
     if (!w->renderer)
         return;
     SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
     SDL_RenderClear(w->renderer);
-    if (w->texture)
-        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+    int ow = 0, oh = 0;
+    if (w->texture && SDL_GetRendererOutputSize(w->renderer, &ow, &oh) == 0) {
+        const DisplayRect a = LetterboxArea(ow, oh, w->textureWidth, w->textureHeight);
+        const SDL_Rect area{a.left, a.top, a.right - a.left, a.bottom - a.top};
+        if (area.w > 0 && area.h > 0)
+            SDL_RenderCopy(w->renderer, w->texture, nullptr, &area);
+    }
     SDL_RenderPresent(w->renderer);
 }
 
-// A streaming texture of the frame's size, and the logical size SDL scales from.
+// A streaming texture of the frame's size.
 bool FitTexture(DisplayWindow* w) {
     if (!w->renderer || w->frameWidth <= 0 || w->frameHeight <= 0)
         return false;
@@ -46,7 +45,6 @@ bool FitTexture(DisplayWindow* w) {
                                    w->frameWidth, w->frameHeight);
     w->textureWidth = w->texture ? w->frameWidth : 0;
     w->textureHeight = w->texture ? w->frameHeight : 0;
-    SDL_RenderSetLogicalSize(w->renderer, w->frameWidth, w->frameHeight);
     return w->texture != nullptr;
 }
 
@@ -73,6 +71,11 @@ DisplayRect Intersect(const DisplayRect& a, const DisplayRect& b) {
 bool IsEmpty(const DisplayRect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 }  // namespace
+
+void RenderWindowFrame(DisplayWindow* window) {
+    if (window)
+        RenderFrame(window);
+}
 
 void VisibleSize(const DisplayWindow* w, int32_t* width, int32_t* height) {
     uint32_t mw = 0, mh = 0, bpp = 0;
@@ -152,8 +155,9 @@ DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32
             return nullptr;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_RenderSetLogicalSize(w->renderer, clientWidth, clientHeight);
+        ApplyScreenSaver();
     }
+    InstallQuitSignals();
     LiveWindows().push_back(w.get());
     return w.release();
 }
@@ -163,6 +167,9 @@ void DestroyDisplayWindow(DisplayWindow* window) {
         return;
     auto& windows = LiveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    DropWindowMessages(window);
+    if (windows.empty())
+        RestoreQuitSignals();
     for (DisplaySurface* s : LivePrimaries())
         if (s->window == window)
             s->window = nullptr;
@@ -213,43 +220,6 @@ uint32_t RegisterWindowMessage(const char* name) {
     const uint32_t id = 0xC000u + uint32_t(ids.size());
     ids.emplace(key, id);
     return id;
-}
-
-bool PumpWindowMessages() {
-    if (IsHeadless() || LiveWindows().empty())
-        return true;
-    bool keepRunning = true;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            for (DisplayWindow* w : LiveWindows())
-                SendWindowMessage(w, WM_CLOSE, 0, 0);
-            keepRunning = false;
-            continue;
-        }
-        if (e.type != SDL_WINDOWEVENT)
-            continue;
-        DisplayWindow* w = FindSdlWindow(e.window.windowID);
-        if (!w)
-            continue;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: SendWindowMessage(w, WM_ACTIVATEAPP, 1, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: SendWindowMessage(w, WM_ACTIVATEAPP, 0, 0); break;
-        case SDL_WINDOWEVENT_MOVED:
-            SendWindowMessage(
-                w, WM_MOVE, 0,
-                intptr_t((uint32_t(e.window.data1) & 0xFFFF) | ((uint32_t(e.window.data2) & 0xFFFF) << 16)));
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: RenderFrame(w); break;
-        case SDL_WINDOWEVENT_CLOSE:
-            SendWindowMessage(w, WM_CLOSE, 0, 0);
-            keepRunning = false;
-            break;
-        default: break;
-        }
-    }
-    return keepRunning;
 }
 
 bool GetClientSize(const DisplayWindow* window, int32_t* width, int32_t* height) {
@@ -321,13 +291,13 @@ bool GetCursorClientPos(const DisplayWindow* window, int32_t* x, int32_t* y) {
         return false;
     int32_t cx = window->cursorX, cy = window->cursorY;
     if (window->sdlWindow) {
-        int gx = 0, gy = 0, wx = 0, wy = 0;
+        int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
         SDL_GetWindowPosition(window->sdlWindow, &wx, &wy);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(window->renderer, gx - wx, gy - wy, &lx, &ly);
-        cx = int32_t(lx);
-        cy = int32_t(ly);
+        SDL_GetWindowSize(window->sdlWindow, &ww, &wh);
+        int32_t fw = 0, fh = 0;
+        VisibleSize(window, &fw, &fh);
+        WindowToFramePoint(ww, wh, fw, fh, gx - wx, gy - wy, &cx, &cy);
     }
     if (x)
         *x = cx;
@@ -342,8 +312,11 @@ void SetCursorClientPos(DisplayWindow* window, int32_t x, int32_t y) {
     window->cursorX = x;
     window->cursorY = y;
     if (window->sdlWindow) {
-        int wx = 0, wy = 0;
-        SDL_RenderLogicalToWindow(window->renderer, float(x), float(y), &wx, &wy);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window->sdlWindow, &ww, &wh);
+        int32_t fw = 0, fh = 0, wx = 0, wy = 0;
+        VisibleSize(window, &fw, &fh);
+        FrameToWindowPoint(ww, wh, fw, fh, x, y, &wx, &wy);
         SDL_WarpMouseInWindow(window->sdlWindow, wx, wy);
     }
 }

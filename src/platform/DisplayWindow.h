@@ -49,8 +49,8 @@ WindowProc SetWindowProc(DisplayWindow* window, WindowProc proc);
 intptr_t SendWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The id of a named window message, the same for the same name (from 0xC000 upward).
 uint32_t RegisterWindowMessage(const char* name);
-// Delivers what happened to the windows since the last call as messages: activation,
-// moves, close requests; repaints them when the desktop asks. False once a close was asked.
+// Dispatches every queued message (WindowMessages.h); false when WM_CLOSE or WM_QUIT was
+// among them.
 bool PumpWindowMessages();
 
 // The client size: the frame the window shows (the display mode's size in full screen).

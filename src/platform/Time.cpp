@@ -1,5 +1,6 @@
 #include "platform/Time.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -8,19 +9,32 @@
 namespace kvplat {
 namespace {
 const auto g_start = std::chrono::steady_clock::now();
-}
+std::atomic<bool> g_testClockOn{false};
+std::atomic<uint32_t> g_testClock{0};
+}  // namespace
 
 uint32_t TimeGetTime() {
+    if (g_testClockOn.load(std::memory_order_relaxed))
+        return g_testClock.load(std::memory_order_relaxed);
     auto d = std::chrono::steady_clock::now() - g_start;
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
 void Sleep(uint32_t ms) {
-    if (ms == 0)
+    if (g_testClockOn.load(std::memory_order_relaxed))
+        g_testClock.fetch_add(ms, std::memory_order_relaxed);
+    else if (ms == 0)
         std::this_thread::yield();
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+void UseTestClock(bool on, uint32_t start) {
+    g_testClock.store(start, std::memory_order_relaxed);
+    g_testClockOn.store(on, std::memory_order_relaxed);
+}
+
+void AdvanceTestClock(uint32_t ms) { g_testClock.fetch_add(ms, std::memory_order_relaxed); }
 
 void TimeBeginPeriod(uint32_t) {}
 void TimeEndPeriod(uint32_t) {}

@@ -10,6 +10,10 @@ void Sleep(uint32_t ms);
 // Timer resolution requests; kept for the callers' symmetry, std::chrono needs none.
 void TimeBeginPeriod(uint32_t ms);
 void TimeEndPeriod(uint32_t ms);
+// The test clock: while it is on, TimeGetTime reads it and Sleep advances it at once instead
+// of waiting, so paced loops run in no time and exactly.
+void UseTestClock(bool on, uint32_t start = 0);
+void AdvanceTestClock(uint32_t ms);
 // True when KORVALEN_HEADLESS=1: no window, frames in memory, null audio.
 bool IsHeadless();
 }  // namespace kvplat
