@@ -138,10 +138,8 @@ TEST(BindingNames, ALibraryNameWithoutAFolderIsAFileOfTheGameFolder) {
         const char* opened;
     };
     const Case cases[] = {
-        {"pixmoor.dll", "./libpixmoor.so"},
-        {"PixMoor.DLL", "./libpixmoor.so"},
-        {"other.so", "./other.so"},
-        {"/opt/lib/other.so", "/opt/lib/other.so"},
+        {"pixmoor.dll", "./libpixmoor.so"}, {"PixMoor.DLL", "./libpixmoor.so"},
+        {"other.so", "./other.so"},         {"/opt/lib/other.so", "/opt/lib/other.so"},
         {"sub/other.so", "sub/other.so"},
     };
     for (const Case& c : cases)

@@ -20,10 +20,10 @@ extern "C" __attribute__((visibility("default"))) int kvfake_CallCount(const cha
 }
 extern "C" __attribute__((visibility("default"))) void kvfake_Reset() { Calls().clear(); }
 
-#define FAKE_ENTRY(name)                                                      \
-    extern "C" __attribute__((weak, visibility("default"))) int name() { \
-        kvfake_Count(#name);                                                  \
-        return 0;                                                             \
+#define FAKE_ENTRY(name)                                                                                     \
+    extern "C" __attribute__((weak, visibility("default"))) int name() {                                     \
+        kvfake_Count(#name);                                                                                 \
+        return 0;                                                                                            \
     }
 DOD_ENTRY_LIST(FAKE_ENTRY, FAKE_ENTRY)
 #undef FAKE_ENTRY
