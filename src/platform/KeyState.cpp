@@ -11,6 +11,17 @@ namespace kvplat {
 namespace {
 std::atomic<bool> g_heldForTests[256];
 
+// Keys read from the system's keyboard state: it is cleared when our window goes, where the
+// messages of a destroyed window (its key-ups among them) are no longer seen.
+SDL_Scancode SdlScancode(uint32_t virtualKey) {
+    switch (virtualKey) {
+    case VK_ESCAPE: return SDL_SCANCODE_ESCAPE;
+    case VK_RETURN: return SDL_SCANCODE_RETURN;
+    case VK_SPACE: return SDL_SCANCODE_SPACE;
+    default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
 Uint32 SdlButtonMask(uint32_t virtualKey) {
     switch (virtualKey) {
     case VK_LBUTTON: return SDL_BUTTON_LMASK;
@@ -25,8 +36,14 @@ bool IsAsyncKeyDown(uint32_t virtualKey) {
     virtualKey &= 0xFFu;
     if (IsHeadless())
         return g_heldForTests[virtualKey] || IsKeyHeld(virtualKey);
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
     if (const Uint32 mask = SdlButtonMask(virtualKey))
-        return SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetGlobalMouseState(nullptr, nullptr) & mask) != 0;
+        return (SDL_GetGlobalMouseState(nullptr, nullptr) & mask) != 0;
+    if (const SDL_Scancode code = SdlScancode(virtualKey); code != SDL_SCANCODE_UNKNOWN) {
+        SDL_PumpEvents();
+        return SDL_GetKeyboardState(nullptr)[code] != 0;
+    }
     return IsKeyHeld(virtualKey);
 }
 
