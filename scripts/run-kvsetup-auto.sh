@@ -22,8 +22,10 @@ if [ "$where" = display ]; then
     echo "xvfb-run not found: skipped"
     exit 77
   fi
+  # The tool closes its display connection after every test; a server that reset itself when
+  # its last client left would refuse the next one for a moment.
   env -u KORVALEN_HEADLESS XDG_CONFIG_HOME="$config" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$kvsetup" --auto
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$kvsetup" --auto
 else
   KORVALEN_HEADLESS=1 XDG_CONFIG_HOME="$config" "$kvsetup" --auto
 fi
