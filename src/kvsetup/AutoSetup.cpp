@@ -9,13 +9,8 @@ int RunAutoSetup(ISetupBackend& backend, std::FILE* out, std::FILE* err) {
     CSetupDialog dialog(backend);
     dialog.LoadResults();
     dialog.FillAdapterList();
-    for (int32_t row = 0; row < kModeRowCount; ++row) {
-        int32_t width = 0, height = 0, bits = 0;
-        ParseModeText(LoadSetupString(kRowStringIds[row]), &width, &height, &bits);
-        dialog.m_status[row] = backend.RunModeTest(dialog.m_adapter, width, height, bits) == MODE_OK
-                                   ? MODE_OK
-                                   : MODE_UNAVAILABLE;
-    }
+    for (int32_t row = 1; row <= kModeRowCount; ++row)
+        dialog.m_status[row - 1] = dialog.ShowRowMode(row);
     dialog.UpdateRows();
     for (const std::string& line : dialog.m_rowText)
         std::fprintf(out, "%s\n", line.c_str());

@@ -90,14 +90,17 @@ std::string CSetupDialog::RowModeText(int32_t row) const {
     return FormatModeText(kRowStringIds[row - 1], "");
 }
 
+int32_t CSetupDialog::ShowRowMode(int32_t row) {
+    const RowMode mode = GetRowMode(row);
+    return m_backend.RunModeTest(m_adapter, mode.width, mode.height, mode.bits) == MODE_OK ? MODE_OK
+                                                                                           : MODE_UNAVAILABLE;
+}
+
 int32_t CSetupDialog::TestMode(int32_t row, int32_t) {
     if (row < 1 || row > kModeRowCount)
         return MODE_UNTESTED;
-    int32_t width = 0, height = 0, bits = 0;
-    ParseModeText(RowModeText(row), &width, &height, &bits);
     // The library is loaded, used and unloaded again before anything is asked.
-    int32_t status =
-        m_backend.RunModeTest(m_adapter, width, height, bits) == MODE_OK ? MODE_OK : MODE_UNAVAILABLE;
+    int32_t status = ShowRowMode(row);
     if (status == MODE_OK && AskConfirmPicture() != IDYES)
         status = MODE_UNAVAILABLE;
     m_status[row - 1] = status;
@@ -175,9 +178,7 @@ void CSetupDialog::LoadResults() {
     };
     std::string value;
     for (int32_t row = 0; row < kModeRowCount; ++row) {
-        int32_t width = 0, height = 0, bits = 0;
-        ParseModeText(LoadSetupString(kRowStringIds[row]), &width, &height, &bits);
-        if (!query(ModeValueName(width, height, bits), &value))
+        if (!query(RowValueName(row + 1), &value))
             continue;
         for (int32_t status = MODE_UNTESTED; status <= MODE_UNAVAILABLE; ++status)
             if (value == kStatusRegistryWords[status]) {
@@ -194,11 +195,9 @@ bool CSetupDialog::SaveResults() {
     KeyHandle key;
     bool ok = kvplat::RegCreateKey(kResultsKey, &key.key) == kvplat::REG_OK;
     for (int32_t row = 0; ok && row < kModeRowCount; ++row) {
-        int32_t width = 0, height = 0, bits = 0;
-        ParseModeText(LoadSetupString(kRowStringIds[row]), &width, &height, &bits);
         const int32_t status =
             m_status[row] >= MODE_UNTESTED && m_status[row] <= MODE_UNAVAILABLE ? m_status[row] : 0;
-        ok = kvplat::RegSetStringValue(key.key, ModeValueName(width, height, bits).c_str(),
+        ok = kvplat::RegSetStringValue(key.key, RowValueName(row + 1).c_str(),
                                        kStatusRegistryWords[status]) == kvplat::REG_OK;
     }
     if (ok)
@@ -224,26 +223,20 @@ void CSetupDialog::SaveAndClose(int32_t code) {
     kvplat::ShowMessageBox("KVSetup", text.c_str(), kvplat::MB_KIND_ERROR);
 }
 
-void CSetupDialog::OnOK() {
-    if (HasTestedMode()) {
-        SaveAndClose(IDOK);
-        return;
-    }
-    if (AskTestPrompt() == IDYES)
-        TestAll();
-    else
-        EndDialog(IDOK);
-}
+void CSetupDialog::OnOK() { CloseKeepingResults(IDOK); }
 
-void CSetupDialog::OnClose() {
+void CSetupDialog::OnClose() { CloseKeepingResults(IDCANCEL); }
+
+void CSetupDialog::CloseKeepingResults(int32_t code) {
     if (HasTestedMode()) {
-        SaveAndClose(IDCANCEL);
+        SaveAndClose(code);
         return;
     }
+    // Nothing tested yet: offer the test; the dialog stays open for it.
     if (AskTestPrompt() == IDYES)
         TestAll();
     else
-        EndDialog(IDCANCEL);
+        EndDialog(code);
 }
 
 void CSetupDialog::OnCancel() { EndDialog(IDCANCEL); }

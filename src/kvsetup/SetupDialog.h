@@ -26,6 +26,9 @@ public:
     void OnAdapterKillFocus() { OnAdapterChanged(); }
 
     bool HasTestedMode() const;
+    // Shows row 1..6's mode on the adapter and asks nothing: MODE_OK when its screen opened,
+    // MODE_UNAVAILABLE when not.
+    int32_t ShowRowMode(int32_t row);
     // Tests row 1..6 and returns its new status; fromButton has no effect.
     int32_t TestMode(int32_t row, int32_t fromButton);
     void TestAll();
@@ -62,6 +65,8 @@ private:
     void EndDialog(int32_t code);
     // Saves and closes, or shows why the results could not be saved and stays open.
     void SaveAndClose(int32_t code);
+    // OK and the close button: save what was tested, or offer the test when nothing was.
+    void CloseKeepingResults(int32_t code);
     std::string RowModeText(int32_t row) const;
 
     ISetupBackend& m_backend;

@@ -58,3 +58,15 @@ std::string ModeValueName(int32_t width, int32_t height, int32_t bits) {
                   static_cast<int>(bits));
     return name;
 }
+
+RowMode GetRowMode(int32_t row) {
+    RowMode mode;
+    if (row >= 1 && row <= kModeRowCount)
+        ParseModeText(LoadSetupString(kRowStringIds[row - 1]), &mode.width, &mode.height, &mode.bits);
+    return mode;
+}
+
+std::string RowValueName(int32_t row) {
+    const RowMode mode = GetRowMode(row);
+    return ModeValueName(mode.width, mode.height, mode.bits);
+}

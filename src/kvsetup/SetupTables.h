@@ -46,3 +46,13 @@ std::string FormatModeText(int32_t stringId, const std::string& statusText);
 bool ParseModeText(const std::string& text, int32_t* width, int32_t* height, int32_t* bits);
 // The registry value name of a mode: "%dx%dx%d".
 std::string ModeValueName(int32_t width, int32_t height, int32_t bits);
+
+// Width, height and bits per pixel of row 1..6, read from its mode text.
+struct RowMode {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bits = 0;
+};
+RowMode GetRowMode(int32_t row);
+// The registry value name of row 1..6.
+std::string RowValueName(int32_t row);
