@@ -258,14 +258,12 @@ int32_t CSetupDialog::ShowMainBox() {
     box.text = ExpandTabs(text);
     box.buttons.push_back({IDOK, m_okCaption});
     box.buttons.push_back({IDC_RESET, "Reset"});
-    for (int32_t row = 0; row < kModeRowCount; ++row) {
-        if (!m_testEnabled[row])
-            continue;
-        std::string mode = RowModeText(row + 1);
-        while (!mode.empty() && mode.back() == '\t')
-            mode.pop_back();
-        box.buttons.push_back({kRowTestButtonIds[row], "Test " + mode});
-    }
+    // A box holds few buttons: the rows' Test buttons are offered in a box of their own.
+    for (bool enabled : m_testEnabled)
+        if (enabled) {
+            box.buttons.push_back({IDC_TEST_MODE, "Test a mode\xE2\x80\xA6"});
+            break;
+        }
     if (m_adapterList.size() > 1)
         box.buttons.push_back({IDC_ADAPTER_LIST, "Graphic device\xE2\x80\xA6"});
     box.buttons.push_back({IDCANCEL, "Cancel"});
@@ -274,11 +272,30 @@ int32_t CSetupDialog::ShowMainBox() {
     return kvplat::ShowChoiceBox(box);
 }
 
+int32_t CSetupDialog::ChooseTestButton() {
+    kvplat::ChoiceBox box;
+    box.caption = "Test a mode";
+    box.text = "Which display mode shall be tested full screen?";
+    for (int32_t row = 0; row < kModeRowCount; ++row) {
+        if (!m_testEnabled[row])
+            continue;
+        std::string mode = RowModeText(row + 1);
+        while (!mode.empty() && mode.back() == '\t')
+            mode.pop_back();
+        box.buttons.push_back({kRowTestButtonIds[row], "Test " + mode});
+    }
+    box.buttons.push_back({IDCANCEL, "Cancel"});
+    box.enterId = box.buttons.front().id;
+    box.escapeId = IDCANCEL;
+    return kvplat::ShowChoiceBox(box);
+}
+
 void CSetupDialog::ChooseAdapter() {
     kvplat::ChoiceBox box;
     box.caption = "Graphic device";
     box.text = "Choose the graphic device to test:";
-    for (size_t i = 0; i < m_adapterList.size(); ++i)
+    // As many devices as the box has room for beside its Cancel.
+    for (size_t i = 0; i < m_adapterList.size() && i + 1 < kvplat::kMaxChoiceButtons; ++i)
         box.buttons.push_back({static_cast<int>(i), m_adapterList[i]});
     box.buttons.push_back({kAdapterChoiceCancel, "Cancel"});
     box.enterId = m_adapterSelection;
@@ -305,9 +322,10 @@ int32_t CSetupDialog::DoModal() {
             OnReset();
         } else if (id == IDC_ADAPTER_LIST) {
             ChooseAdapter();
-        } else {
+        } else if (id == IDC_TEST_MODE) {
+            const int32_t button = ChooseTestButton();
             for (int32_t row = 0; row < kModeRowCount; ++row)
-                if (id == kRowTestButtonIds[row]) {
+                if (button == kRowTestButtonIds[row]) {
                     TestMode(row + 1, 1);
                     UpdateRows();
                 }

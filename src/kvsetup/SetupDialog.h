@@ -60,6 +60,8 @@ public:
     int32_t ShowMainBox();
     // The adapter choice: the list's new selection, followed by OnAdapterChanged.
     void ChooseAdapter();
+    // The box of the enabled Test buttons; the id of the one chosen, or IDCANCEL.
+    int32_t ChooseTestButton();
 
 private:
     void EndDialog(int32_t code);

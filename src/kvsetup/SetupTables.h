@@ -34,6 +34,7 @@ enum : int32_t {
     IDYES = 1,
     IDNO = 2,
     IDC_RESET = 15,
+    IDC_TEST_MODE = 16,
     IDC_ADAPTER_LIST = 1000,
 };
 

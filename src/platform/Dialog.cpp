@@ -50,6 +50,11 @@ int ShowChoiceBox(const ChoiceBox& box) {
     for (const ChoiceButton& b : box.buttons)
         labels.push_back(b.label);
     Record(box.caption.c_str(), box.text.c_str(), box.kind, labels);
+    if (box.buttons.size() > kMaxChoiceButtons) {
+        std::fprintf(stderr, "[%s] a box of %zu buttons cannot be shown\n", box.caption.c_str(),
+                     box.buttons.size());
+        return box.escapeId;
+    }
     auto isButton = [&](int id) {
         for (const ChoiceButton& b : box.buttons)
             if (b.id == id)
@@ -75,6 +80,7 @@ int ShowChoiceBox(const ChoiceBox& box) {
         int chosen = kChoiceClosed;
         if (SDL_ShowMessageBox(&data, &chosen) == 0)
             return isButton(chosen) ? chosen : kChoiceClosed;
+        std::fprintf(stderr, "The box cannot be shown: %s\n", SDL_GetError());
     }
     // No display: the text goes to the terminal, the answer comes from the script.
     std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());

@@ -36,6 +36,9 @@ struct ChoiceBox {
     int escapeId = 0;
     uint32_t kind = MB_KIND_INFO;
 };
+// The most buttons a box can have (the system's message box holds no more); a box with more is
+// not shown and answers as Escape.
+constexpr size_t kMaxChoiceButtons = 8;
 // The result when the box was closed by its window's close button (button ids are >= 0).
 constexpr int kChoiceClosed = -1;
 // Shows the box and blocks until it is answered; the chosen button's id or kChoiceClosed.

@@ -54,11 +54,10 @@ std::string ResultsFile(const char* results, const char* adapter) {
     return text + "\"Adapter\"=\"" + adapter + "\"\n";
 }
 
-// What one showing of the main box said: the row statuses as letters, which rows offered a
-// Test button ("+" offered, "-" not) and the caption of button 1.
+// What one showing of the main box said: the row statuses as letters and the caption of
+// button 1.
 struct MainBoxView {
     std::string rows;
-    std::string tests;
     std::string button1;
 };
 
@@ -73,13 +72,27 @@ MainBoxView ReadMainBox(const kvplat::DialogRecord& box) {
                      : status == "Untested"      ? 'U'
                      : status == "Not available" ? 'N'
                                                  : '?';
-        bool offered = false;
-        for (const std::string& label : box.buttons)
-            offered |= label == std::string("Test ") + name;
-        view.tests += offered ? '+' : '-';
     }
     view.button1 = box.buttons.empty() ? "" : box.buttons.front();
     return view;
+}
+
+// Which rows the last box of Test buttons offered ("+" offered, "-" not); "" when none was
+// shown.
+std::string OfferedTests(const std::vector<kvplat::DialogRecord>& boxes) {
+    std::string mask;
+    for (const kvplat::DialogRecord& box : boxes) {
+        if (box.caption != "Test a mode")
+            continue;
+        mask.clear();
+        for (const char* name : kModeNames) {
+            bool offered = false;
+            for (const std::string& label : box.buttons)
+                offered |= label == std::string("Test ") + name;
+            mask += offered ? '+' : '-';
+        }
+    }
+    return mask;
 }
 
 std::string Captions(const std::vector<kvplat::DialogRecord>& boxes) {
@@ -112,8 +125,9 @@ protected:
     FakeSetupBackend m_backend;
 };
 
-// Answers of the boxes (button ids): the main box's OK/Test all 1, Cancel 2, Reset 15, Test
-// buttons 4 and 10..14, Graphic device 1000, closed -1; the questions' Yes/OK 1, No/Cancel 2.
+// Answers of the boxes (button ids): the main box's OK/Test all 1, Cancel 2, Reset 15, Test a
+// mode 16, Graphic device 1000, closed -1; the Test buttons 4 and 10..14 and Cancel 2 of the
+// box that Test a mode opens; the questions' Yes/OK 1, No/Cancel 2.
 constexpr int kClosed = kvplat::kChoiceClosed;
 const char* const kDT = "Dissolution test";
 
@@ -125,10 +139,11 @@ struct DialogCase {
     std::vector<std::string> refused;
     bool escapeHeld;
     std::vector<int> answers;
-    // Expected: the first and the last main box, every box's caption, the stored results and
-    // the dialog's end code.
+    // Expected: the first and the last main box, the Test buttons the last box of them offered,
+    // every box's caption, the stored results and the dialog's end code.
     MainBoxView first;
     MainBoxView last;
+    std::string offered;
     std::string captions;
     std::string stored;
     int endCode;
@@ -137,9 +152,10 @@ struct DialogCase {
 TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
     const std::vector<std::string> one = {"A - d"};
     const std::vector<std::string> two = {"A - d", "B - d"};
-    const MainBoxView fresh = {"UUUUUU", "++++++", "Test all"};
-    const MainBoxView row1Ok = {"OUUUUU", "-+++++", "OK"};
+    const MainBoxView fresh = {"UUUUUU", "Test all"};
+    const MainBoxView row1Ok = {"OUUUUU", "OK"};
     const std::string KV = "KVSetup";
+    const std::string TM = "|Test a mode|";
     const std::vector<DialogCase> cases = {
         {"first run: Test all asks, No closes and writes nothing",
          nullptr,
@@ -150,6 +166,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {1, 2},
          fresh,
          fresh,
+         "",
          KV + "|Info",
          "none",
          IDOK},
@@ -162,19 +179,21 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {kClosed, 2},
          fresh,
          fresh,
+         "",
          KV + "|Info",
          "none",
          IDCANCEL},
-        {"stored OK on the stored adapter",
+        {"stored OK on the stored adapter: its Test button is gone",
          "OUUUUU",
          "B - d",
          two,
          {},
          false,
-         {2},
+         {16, 2, 2},
          row1Ok,
          row1Ok,
-         KV,
+         "-+++++",
+         KV + TM + KV,
          "OUUUUU|B - d",
          IDCANCEL},
         {"stored OK but the stored adapter is gone",
@@ -183,11 +202,25 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          two,
          {},
          false,
-         {2},
+         {16, 2, 2},
          fresh,
          fresh,
-         KV,
+         "++++++",
+         KV + TM + KV,
          "OUUUUU|C - d",
+         IDCANCEL},
+        {"every mode OK: no Test button at all",
+         "OOOOOO",
+         "A - d",
+         one,
+         {},
+         false,
+         {kClosed},
+         {"OOOOOO", "OK"},
+         {"OOOOOO", "OK"},
+         "",
+         KV,
+         "OOOOOO|A - d",
          IDCANCEL},
         {"ok in lower case is untested",
          "lUUUUU",
@@ -198,19 +231,21 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {2},
          fresh,
          fresh,
+         "",
          KV,
          "?UUUUU|A - d",
          IDCANCEL},
-        {"test a mode, answer No, close writes INAVAILABLE",
+        {"test a mode, answer No: its Test button stays, close writes INAVAILABLE",
          nullptr,
          "",
          one,
          {},
          false,
-         {4, 2, 1},
+         {16, 4, 2, 16, 2, 1},
          fresh,
-         {"NUUUUU", "++++++", "OK"},
-         KV + "|" + kDT + "|" + KV,
+         {"NUUUUU", "OK"},
+         "++++++",
+         KV + TM + kDT + "|" + KV + TM + KV,
          "NUUUUU|A - d",
          IDOK},
         {"the last row's button tests the last mode",
@@ -219,10 +254,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          one,
          {},
          false,
-         {14, 1, kClosed},
+         {16, 14, 1, 16, 2, kClosed},
          fresh,
-         {"UUUUUO", "+++++-", "OK"},
-         KV + "|" + kDT + "|" + KV,
+         {"UUUUUO", "OK"},
+         "+++++-",
+         KV + TM + kDT + "|" + KV + TM + KV,
          "UUUUUO|A - d",
          IDCANCEL},
         {"Test all cancelled at the third question keeps rows 3 to 6",
@@ -233,7 +269,8 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          false,
          {1, 1, 1, 1, 1, 1, 2, 1},
          fresh,
-         {"OOUUUU", "--++++", "OK"},
+         {"OOUUUU", "OK"},
+         "",
          KV + "|Info|" + kDT + "|" + kDT + "|" + kDT + "|" + kDT + "|" + kDT + "|" + KV,
          "OOUUUU|A - d",
          IDOK},
@@ -245,7 +282,8 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          false,
          {1, 1, 1, 1, 1, 1},
          fresh,
-         {"ONUUUU", "-+++++", "OK"},
+         {"ONUUUU", "OK"},
+         "",
          KV + "|Info|" + kDT + "|" + kDT + "|" + kDT + "|" + KV,
          "ONUUUU|A - d",
          IDOK},
@@ -258,6 +296,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {1, 1, 1, 1, 2},
          fresh,
          row1Ok,
+         "",
          KV + "|Info|" + kDT + "|" + kDT + "|" + KV,
          "none",
          IDCANCEL},
@@ -270,6 +309,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {15, 2},
          fresh,
          fresh,
+         "",
          KV + "|" + KV,
          "none",
          IDCANCEL},
@@ -282,6 +322,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {15, 1, 1, 2},
          row1Ok,
          fresh,
+         "",
          KV + "|Reset|" + KV + "|Info",
          "OUUUUU|A - d",
          IDOK},
@@ -294,6 +335,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {15, 2, 2},
          row1Ok,
          row1Ok,
+         "",
          KV + "|Reset|" + KV,
          "OUUUUU|A - d",
          IDCANCEL},
@@ -303,10 +345,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          one,
          {},
          false,
-         {4, 1, 2},
+         {16, 4, 1, 2},
          fresh,
          row1Ok,
-         KV + "|" + kDT + "|" + KV,
+         "++++++",
+         KV + TM + kDT + "|" + KV,
          "none",
          IDCANCEL},
         {"the close button after testing writes",
@@ -315,10 +358,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          one,
          {},
          false,
-         {4, 1, kClosed},
+         {16, 4, 1, kClosed},
          fresh,
          row1Ok,
-         KV + "|" + kDT + "|" + KV,
+         "++++++",
+         KV + TM + kDT + "|" + KV,
          "OUUUUU|A - d",
          IDCANCEL},
         {"a mode that cannot be opened asks nothing",
@@ -327,10 +371,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          one,
          {"800x600x16"},
          false,
-         {4, 1},
+         {16, 4, 1},
          fresh,
-         {"NUUUUU", "++++++", "OK"},
-         KV + "|" + KV,
+         {"NUUUUU", "OK"},
+         "++++++",
+         KV + TM + KV,
          "NUUUUU|A - d",
          IDOK},
         {"another graphic device starts untested and keeps its own results",
@@ -339,10 +384,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          two,
          {},
          false,
-         {1000, 1, 4, 1, 1},
+         {1000, 1, 16, 4, 1, 1},
          row1Ok,
          row1Ok,
-         KV + "|Graphic device|" + KV + "|" + kDT + "|" + KV,
+         "++++++",
+         KV + "|Graphic device|" + KV + TM + kDT + "|" + KV,
          "OUUUUU|B - d",
          IDOK},
         {"the device choice left with Escape keeps the device",
@@ -354,6 +400,7 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {1000, 2, 2},
          row1Ok,
          row1Ok,
+         "",
          KV + "|Graphic device|" + KV,
          "OUUUUU|A - d",
          IDCANCEL},
@@ -363,10 +410,11 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
          {},
          {},
          false,
-         {4, 1, 1},
+         {16, 4, 1, 1},
          fresh,
          row1Ok,
-         KV + "|" + kDT + "|" + KV,
+         "++++++",
+         KV + TM + kDT + "|" + KV,
          "OUUUUU|",
          IDOK},
     };
@@ -390,22 +438,23 @@ TEST_F(SetupDialogTest, HandlersFollowTheTableOfStartsAndAnswers) {
 
         const auto boxes = kvplat::GetDialogSink();
         EXPECT_EQ(Captions(boxes), c.captions);
+        for (const auto& box : boxes)
+            EXPECT_LE(box.buttons.size(), kvplat::kMaxChoiceButtons) << box.caption;
         const auto main = MainBoxes(boxes);
         ASSERT_FALSE(main.empty());
         const MainBoxView first = ReadMainBox(main.front()), last = ReadMainBox(main.back());
         EXPECT_EQ(first.rows, c.first.rows);
-        EXPECT_EQ(first.tests, c.first.tests);
         EXPECT_EQ(first.button1, c.first.button1);
         EXPECT_EQ(last.rows, c.last.rows);
-        EXPECT_EQ(last.tests, c.last.tests);
         EXPECT_EQ(last.button1, c.last.button1);
+        EXPECT_EQ(OfferedTests(boxes), c.offered);
         EXPECT_EQ(StoredResults(home), c.stored);
     }
 }
 
 TEST_F(SetupDialogTest, TheTestsRunOnTheChosenDeviceAndTheBoxesNameIt) {
     m_backend.adapters = {"A - d", "B - d"};
-    Script({1000, 1, 4, 1, 1});
+    Script({1000, 1, 16, 4, 1, 1});
     CSetupDialog dialog(m_backend);
     dialog.DoModal();
     EXPECT_EQ(m_backend.tests, std::vector<std::string>{"B - d|800x600x16"});
@@ -449,7 +498,7 @@ TEST_F(SetupDialogTest, AFailedSaveShowsOneBoxNamingTheFileAndKeepsTheDialogOpen
     const std::string old = ResultsFile("UUUUUU", "A - d");
     m_home.WriteFile(old);
     m_home.RefuseWrites();
-    Script({4, 1, 1, 2});
+    Script({16, 4, 1, 1, 2});
     CSetupDialog dialog(m_backend);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 

@@ -62,3 +62,19 @@ TEST(ChoiceBox, AnswersAreTakenOnePerBoxInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChoiceBox, ABoxOfMoreButtonsThanTheSystemHoldsIsNotShownAndAnswersAsEscape) {
+    ClearDialogSink();
+    ClearChoiceAnswers();
+    ChoiceBox box = ThreeWay();
+    while (box.buttons.size() <= kMaxChoiceButtons)
+        box.buttons.push_back({int(box.buttons.size()) + 10, "More"});
+    QueueChoiceAnswer(7);
+    EXPECT_EQ(ShowChoiceBox(box), 2);
+    EXPECT_EQ(PendingChoiceAnswers(), 1u) << "the answer is left for a box that is shown";
+    ClearChoiceAnswers();
+}
+
+}  // namespace
