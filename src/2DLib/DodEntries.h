@@ -5,88 +5,10 @@
 // vertex buffers and polygons; 2D polygons; 3D transforms, worlds, objects, lights, fog, depth
 // and projection; clip regions and clippers; textures and palettes; 2D drawing; fonts and
 // text; display, screens and buffers; library, device and services.
+#include "pixmoor/device2d/core/SceneExportNames.h"
+
 #define DOD_ENTRY_LIST(X, GAME_ONLY)                                                                         \
-    X(dod_DrawQuorlMesh)                                                                                     \
-    X(dod_GetLocalTextureList)                                                                               \
-    X(dod_FreeQuorlMesh)                                                                                     \
-    X(dod_LoadQuorlMesh)                                                                                     \
-    X(dod_DrawMesh)                                                                                          \
-    X(dod_DrawIndexedTriangleListVB)                                                                         \
-    X(dod_DrawTriangleListVB)                                                                                \
-    X(dod_SetVertexBuffer_COLUV)                                                                             \
-    X(dod_SetIndexedVertexBuffer)                                                                            \
-    X(dod_IsBBoxVisible)                                                                                     \
-    X(dod_3dLine)                                                                                            \
-    X(dod_3dLine_COL)                                                                                        \
-    X(dod_3dPoly)                                                                                            \
-    X(dod_3dPoly_COL)                                                                                        \
-    X(dod_3dPoly_COLUV)                                                                                      \
-    X(dod_3dPoly_UV)                                                                                         \
-    X(dod_3dPoly_indexed_dw)                                                                                 \
-    X(dod_3dPoly_COL_indexed_dw)                                                                             \
-    X(dod_3dPoly_COLUV_indexed_dw)                                                                           \
-    X(dod_3dPoly_UV_indexed_dw)                                                                              \
-    X(dod_2dPoly)                                                                                            \
-    X(dod_2dPoly_COL)                                                                                        \
-    X(dod_2dPoly_COLUV)                                                                                      \
-    X(dod_2dPoly_UV)                                                                                         \
-    X(dod_2dPoly_indexed_dw)                                                                                 \
-    X(dod_2dPoly_COL_indexed_dw)                                                                             \
-    X(dod_2dPoly_COLUV_indexed_dw)                                                                           \
-    X(dod_2dPoly_UV_indexed_dw)                                                                              \
-    X(dod_RotatePointBuffer)                                                                                 \
-    X(dod_3dTrans_FromObject)                                                                                \
-    X(dod_3dTrans_LoadIdentityMatrix)                                                                        \
-    X(dod_3dTrans_LoadMatrix)                                                                                \
-    X(dod_3dTrans_SetPivotPoint)                                                                             \
-    X(dod_3dTrans_SetTranslation)                                                                            \
-    X(dod_3dTrans_SetLightMatrix)                                                                            \
-    X(dod_AddChildObject)                                                                                    \
-    X(dod_AddDirectionalLight)                                                                               \
-    X(dod_AddNullObject)                                                                                     \
-    X(dod_AddPointLight)                                                                                     \
-    X(dod_AddZObjectToObject)                                                                                \
-    X(dod_RemoveZObject)                                                                                     \
-    X(dod_Begin3D)                                                                                           \
-    X(dod_CleanupSorttable)                                                                                  \
-    X(dod_ClearBuffer)                                                                                       \
-    X(dod_CloneObject)                                                                                       \
-    X(dod_CreateWorld)                                                                                       \
-    X(dod_SetActiveWorld)                                                                                    \
-    X(dod_FreeWorld)                                                                                         \
-    X(dod_DisableSortFlags)                                                                                  \
-    X(dod_DrawScene)                                                                                         \
-    X(dod_DrawSingleObject)                                                                                  \
-    X(dod_EnableFog)                                                                                         \
-    X(dod_EnableSortFlags)                                                                                   \
-    X(dod_EnableBackfaceCulling)                                                                             \
-    X(dod_Finish3D)                                                                                          \
-    X(dod_GetProjectionData)                                                                                 \
-    X(dod_InitSorttable)                                                                                     \
-    X(dod_LoadObject)                                                                                        \
-    X(dod_FreeObject)                                                                                        \
-    X(dod_FreeZObject)                                                                                       \
-    X(dod_FreeAllObjects)                                                                                    \
-    X(dod_LoadZObject)                                                                                       \
-    X(dod_RecalcHirarchy)                                                                                    \
-    X(dod_RemoveChildObject)                                                                                 \
-    X(dod_RemoveLight)                                                                                       \
-    X(dod_SetConstantZVal)                                                                                   \
-    X(dod_SetFogColor)                                                                                       \
-    X(dod_SetFogExp)                                                                                         \
-    X(dod_SetFogExp2)                                                                                        \
-    X(dod_SetFogLinear)                                                                                      \
-    X(dod_SetLightColor)                                                                                     \
-    X(dod_SetLightColorAmbient)                                                                              \
-    X(dod_SetLightDirection)                                                                                 \
-    X(dod_SetLightPosition)                                                                                  \
-    X(dod_SetPolygonDrawMode)                                                                                \
-    X(dod_Set3DOrigin)                                                                                       \
-    X(dod_SetSortScaleValue)                                                                                 \
-    X(dod_SetYAxis)                                                                                          \
-    X(dod_SetZBufferMode)                                                                                    \
-    X(dod_SetZWrite)                                                                                         \
-    X(dod_SetZoomFactor)                                                                                     \
+    DOD_SCENE_EXPORT_LIST(X)                                                                                 \
     X(dod_AddClipRect_4i)                                                                                    \
     X(dod_AddClipRect_r)                                                                                     \
     X(dod_CopyClipper)                                                                                       \

@@ -91,13 +91,17 @@ bool WriteSnapshotPixels(CMemoryTexture* texture, const uint8_t* buffer, const S
     TextureLockRecord record{};
     if (!dod_LockTexture(Handle(texture), &record, 2))
         return false;
+    const size_t rowBytes = size_t(header.width) * (header.bitsPerPixel / 8);
+    if (!record.pixels || record.pitch < 0 || size_t(record.pitch) < rowBytes) {
+        dod_UnlockTexture(Handle(texture));
+        return false;
+    }
     const uint8_t* source = buffer + kSnapshotHeaderBytes;
     uint32_t palette[256];
     if (header.hasPalette) {
         std::memcpy(palette, source, kSnapshotPaletteBytes);
         source += kSnapshotPaletteBytes;
     }
-    const size_t rowBytes = size_t(header.width) * (header.bitsPerPixel / 8);
     for (uint32_t y = 0; y < header.height; ++y)
         std::memcpy(static_cast<uint8_t*>(record.pixels) + size_t(y) * size_t(record.pitch),
                     source + y * rowBytes, rowBytes);

@@ -23,10 +23,11 @@ DOD_ENTRY_LIST(DOD_ENTRY_VARIABLE, DOD_ENTRY_VARIABLE)
 
 // The wrappers: each is a jump through its entry point, so the caller's arguments (in
 // registers and on the stack) and the result pass through unchanged, whatever the export's
-// signature. The callers see the export's own declaration.
+// signature. The callers see the export's own declaration. They are weak, so that a test that
+// links the library's own objects as well calls those directly.
 #define DOD_WRAPPER(name)                                                                                    \
     asm(".pushsection .text\n"                                                                               \
-        ".globl " #name "\n"                                                                                 \
+        ".weak " #name "\n"                                                                                  \
         ".type " #name ", @function\n"                                                                       \
         ".p2align 4\n" #name ":\n"                                                                           \
         "  endbr64\n"                                                                                        \
@@ -120,12 +121,11 @@ void* LoadGraphicsDll(const char* fileName) {
 }
 
 void* LoadGraphicsDll(const char* fileName, const DodEntryRecord* table, int count) {
-    if (!fileName || !*fileName) {
-        g_loadedModule = nullptr;
-        return nullptr;
-    }
-    void* module = dlopen(ResolveGraphicsDllPath(fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    g_loadedModule = module;
+    // A file that cannot be loaded leaves a library bound before it bound, so that the unload
+    // still releases it.
+    void* module = fileName && *fileName
+                       ? dlopen(ResolveGraphicsDllPath(fileName).c_str(), RTLD_NOW | RTLD_LOCAL)
+                       : nullptr;
     if (!module)
         return nullptr;
     return Bind(module, table, count);

@@ -88,6 +88,8 @@ class IGameScreenView {
 public:
     virtual ~IGameScreenView() = default;
     virtual void AddLetterNotice(const char* /*text*/) {}
+    // Shows the news animation in place of the news button for its configured time.
+    virtual void StartNewsAnimation() {}
     virtual void RemoveLetterNotice() {}
     virtual void ShowMessage(const char* /*text*/) {}
 };
@@ -120,6 +122,14 @@ public:
     virtual void OnShipStateChanged(uint16_t /*ship*/, uint16_t /*state*/) {}
 };
 
+// The sound manager, as far as the simulation plays sounds (volume -1 is full volume).
+class ISoundManagerView {
+public:
+    virtual ~ISoundManagerView() = default;
+    virtual void PlaySample(int /*sound*/, int /*pan*/, int /*second*/, int /*volume*/, int /*fourth*/,
+                            int /*fifth*/, int /*flags*/) {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -131,6 +141,7 @@ struct ViewTable {
     IVideoParchmentView* videoParchment;
     ISideMenuShipView* shipSideMenu;
     IShipListView* shipList;
+    ISoundManagerView* soundManager;
 };
 
 // The global table; entries are never null (no-op objects by default).

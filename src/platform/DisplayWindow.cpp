@@ -291,13 +291,23 @@ bool GetCursorClientPos(const DisplayWindow* window, int32_t* x, int32_t* y) {
         return false;
     int32_t cx = window->cursorX, cy = window->cursorY;
     if (window->sdlWindow) {
-        int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        SDL_GetWindowPosition(window->sdlWindow, &wx, &wy);
+        // Over the window SDL knows the point in the window itself; elsewhere only the desktop's
+        // point less the window's position (which a desktop without a window manager may not
+        // report truly).
+        int px = 0, py = 0, ww = 0, wh = 0;
+        if (SDL_GetMouseFocus() == window->sdlWindow) {
+            SDL_GetMouseState(&px, &py);
+        } else {
+            int gx = 0, gy = 0, wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(window->sdlWindow, &wx, &wy);
+            px = gx - wx;
+            py = gy - wy;
+        }
         SDL_GetWindowSize(window->sdlWindow, &ww, &wh);
         int32_t fw = 0, fh = 0;
         VisibleSize(window, &fw, &fh);
-        WindowToFramePoint(ww, wh, fw, fh, gx - wx, gy - wy, &cx, &cy);
+        WindowToFramePoint(ww, wh, fw, fh, px, py, &cx, &cy);
     }
     if (x)
         *x = cx;

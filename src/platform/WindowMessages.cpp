@@ -434,6 +434,13 @@ void Gather() {
 
 void InjectEvent(RawEvent e) { State().injected.push_back(std::move(e)); }
 
+RawEvent MakeEvent(RawEvent::Kind kind, DisplayWindow* window) {
+    RawEvent e;
+    e.kind = kind;
+    e.window = window;
+    return e;
+}
+
 }  // namespace
 
 // --- the queue ---
@@ -498,6 +505,13 @@ void ClearWindowMessages() {
     s.injected.clear();
     s.quitPending = false;
     s.lastKeyDown = kNoSeq;
+    std::fill(std::begin(s.held), std::end(s.held), false);
+    s.systemAlt = 0;
+    s.swallowReturn = false;
+    s.buttons = 0;
+    s.pointerWindow = nullptr;
+    s.dispatchedVk = 0;
+    s.dispatchedChar = 0;
     g_signalQuit.store(false);
 }
 
@@ -690,28 +704,21 @@ void RestoreQuitSignals() {
 // --- synthetic events ---
 
 void InjectKey(DisplayWindow* window, uint32_t virtualKey, bool down) {
-    RawEvent e;
-    e.kind = RawEvent::Key;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Key, window);
     e.vk = virtualKey;
     e.down = down;
     InjectEvent(std::move(e));
 }
 
 void InjectKeyRepeat(DisplayWindow* window, uint32_t virtualKey) {
-    RawEvent e;
-    e.kind = RawEvent::Key;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Key, window);
     e.vk = virtualKey;
-    e.down = true;
-    e.repeat = true;
+    e.down = e.repeat = true;
     InjectEvent(std::move(e));
 }
 
 void InjectText(DisplayWindow* window, const char* utf8) {
-    RawEvent e;
-    e.kind = RawEvent::Text;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Text, window);
     e.text = utf8 ? utf8 : "";
     InjectEvent(std::move(e));
 }
@@ -719,45 +726,29 @@ void InjectText(DisplayWindow* window, const char* utf8) {
 void InjectPointer(DisplayWindow* window, int32_t x, int32_t y) {
     int32_t w = 0, h = 0;
     GetClientSize(window, &w, &h);
-    RawEvent e;
-    e.kind = RawEvent::Pointer;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Pointer, window);
     e.x = std::clamp(x, 0, std::max(w - 1, 0));
     e.y = std::clamp(y, 0, std::max(h - 1, 0));
     InjectEvent(std::move(e));
 }
 
 void InjectButton(DisplayWindow* window, uint32_t button, bool down) {
-    RawEvent e;
-    e.kind = RawEvent::Button;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Button, window);
     e.vk = button;
     e.down = down;
     InjectEvent(std::move(e));
 }
 
 void InjectFocus(DisplayWindow* window, bool gained) {
-    RawEvent e;
-    e.kind = RawEvent::Focus;
-    e.window = window;
+    RawEvent e = MakeEvent(RawEvent::Focus, window);
     e.down = gained;
     InjectEvent(std::move(e));
 }
 
-void InjectExpose(DisplayWindow* window) {
-    RawEvent e;
-    e.kind = RawEvent::Expose;
-    e.window = window;
-    InjectEvent(std::move(e));
-}
+void InjectExpose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Expose, window)); }
 
-void InjectClose(DisplayWindow* window) {
-    RawEvent e;
-    e.kind = RawEvent::Close;
-    e.window = window;
-    InjectEvent(std::move(e));
-}
+void InjectClose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Close, window)); }
 
-void InjectQuit() { InjectEvent(RawEvent{}); }
+void InjectQuit() { InjectEvent(MakeEvent(RawEvent::Quit, nullptr)); }
 
 }  // namespace kvplat

@@ -28,7 +28,7 @@ enum : uint32_t {
     // 24 extended key, 29 Alt held, 30 key was down before (auto-repeat), 31 released.
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
-    WM_SYSKEYDOWN = 0x0104,  // with Alt held, and F10
+    WM_SYSKEYDOWN = 0x0104,  // with Alt held (without Ctrl), and F10
     WM_SYSKEYUP = 0x0105,
     // Mouse. wParam: MK_ flags; lParam: x in the low word, y in the high word, frame pixels.
     WM_MOUSEMOVE = 0x0200,
@@ -134,7 +134,7 @@ void PostWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam
 void PostQuitMessage(int32_t exitCode);
 // Drops every pending mouse message (WM_MOUSEMOVE through WM_MBUTTONDBLCLK).
 void FlushMouseMessages();
-// Drops every pending message (a window's messages when it is destroyed, tests).
+// Drops every pending message and forgets the keys and buttons held (a fresh start for tests).
 void ClearWindowMessages();
 // The CP1252 character typed by the key-down of this virtual key that is being (or was last)
 // dispatched; 0 when that key-down typed none or another key was dispatched since.
@@ -176,7 +176,7 @@ void InjectKeyRepeat(DisplayWindow* window, uint32_t virtualKey);
 // Text typed by the key-down injected just before (UTF-8); without one it arrives as
 // VK_PACKET.
 void InjectText(DisplayWindow* window, const char* utf8);
-// The pointer at a frame pixel.
+// The pointer at a frame pixel (clamped to the client area).
 void InjectPointer(DisplayWindow* window, int32_t x, int32_t y);
 // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void InjectButton(DisplayWindow* window, uint32_t button, bool down);

@@ -196,8 +196,12 @@ TEST_F(IniCacheTest, FilesMissingOnDiskAreReadFromTheArchive) {
     Mount({Packed("scripts/screens.ini", "[SCREEN0]\r\nSize = 1 1\r\n"),
            Packed("scripts/only.ini", "[S]\r\nK = archived\r\n")});
     char buf[32];
-    // Disk wins while the disk copy exists.
+    // Disk wins; deleting the disk copy changes nothing until the cache is emptied.
     EXPECT_EQ(Get("SCREEN0", "Size"), "800 600");
+    fs::remove(file);
+    EXPECT_EQ(Get("SCREEN0", "Size"), "800 600");
+    cache.Clear();
+    EXPECT_EQ(Get("SCREEN0", "Size"), "1 1");
     for (const char* name : {"./scripts/only.ini", ".\\scripts\\only.ini", "scripts/only.ini"}) {
         cache.GetString("s", "k", "none", buf, sizeof(buf), name);
         EXPECT_STREQ(buf, "archived") << name;

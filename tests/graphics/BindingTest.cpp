@@ -77,6 +77,7 @@ TEST_F(BindingTest, ALibraryWithEveryNameAndMoreBindsAndTheWrappersPassArguments
     EXPECT_EQ(floats[0], 0.5f);
     EXPECT_EQ(floats[1], 1000.0f);
     int marker = 0;
+    dod_SetArchive(nullptr);
     EXPECT_EQ(dod_SetArchive(&marker), nullptr);
     EXPECT_EQ(dod_SetArchive(nullptr), &marker);
 }
@@ -96,6 +97,18 @@ TEST_F(BindingTest, AFileThatCannotBeLoadedGivesNullWithoutABox) {
     for (const char* name : {"/nonexistent/folder/libpixmoor.so", "nothing-here.so", ""})
         EXPECT_EQ(LoadGraphicsDll(name), nullptr) << name;
     EXPECT_TRUE(kvplat::GetDialogSink().empty());
+}
+
+TEST_F(BindingTest, AFailedLoadLeavesTheLibraryBoundBeforeItForTheUnload) {
+    FakeLibrary fake(KV_FAKE_COMPLETE);
+    fake.Reset();
+    void* module = LoadGraphicsDll(KV_FAKE_COMPLETE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(LoadGraphicsDll("/nonexistent/libpixmoor.so"), nullptr);
+    EXPECT_EQ(GetGraphicsModule(), module);
+    UnloadGraphicsDll();
+    EXPECT_EQ(fake.Calls("dod_ShotDown"), 1);
+    EXPECT_EQ(GetGraphicsModule(), nullptr);
 }
 
 TEST_F(BindingTest, BindingAModuleLoadedByTheCallerKeepsItsOwnReference) {

@@ -23,6 +23,8 @@ public:
         Get<void (*)(int32_t*, float*)>("kvfake_Dimensions")(ints, floats);
     }
 
+    void LastShape(float* out) const { Get<void (*)(float*)>("kvfake_LastShape")(out); }
+
 private:
     template <class F> F Get(const char* name) const { return reinterpret_cast<F>(dlsym(m_handle, name)); }
     void* m_handle;

@@ -62,3 +62,36 @@ extern "C" __attribute__((visibility("default"))) void kvfake_Dimensions(int32_t
     floats[0] = g_dimensions.nearZ;
     floats[1] = g_dimensions.farZ;
 }
+
+// A screen opens and switches unless KVFAKE_SCREEN_FAILS is set.
+DOD_API CVideoPrimarySurface* dod_InitScreen(void*, int32_t, const char*, ScreenMode*) {
+    kvfake_Count("dod_InitScreen");
+    static char screen;
+    return std::getenv("KVFAKE_SCREEN_FAILS") ? nullptr : reinterpret_cast<CVideoPrimarySurface*>(&screen);
+}
+
+DOD_API int32_t dod_SwitchScreenMode(const ScreenMode*) {
+    kvfake_Count("dod_SwitchScreenMode");
+    return std::getenv("KVFAKE_SCREEN_FAILS") ? 0 : 1;
+}
+
+// The last filled rectangle or line, as four numbers.
+namespace {
+float g_lastShape[4] = {};
+}
+
+DOD_API void dod_FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    kvfake_Count("dod_FillSolidRect");
+    g_lastShape[0] = float(x), g_lastShape[1] = float(y), g_lastShape[2] = float(width),
+    g_lastShape[3] = float(height);
+}
+
+DOD_API void dod_DrawLine(float x1, float y1, float x2, float y2) {
+    kvfake_Count("dod_DrawLine");
+    g_lastShape[0] = x1, g_lastShape[1] = y1, g_lastShape[2] = x2, g_lastShape[3] = y2;
+}
+
+extern "C" __attribute__((visibility("default"))) void kvfake_LastShape(float* out) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = g_lastShape[i];
+}
