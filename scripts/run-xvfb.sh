@@ -8,5 +8,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 unset KORVALEN_HEADLESS
 # Each run looks for a free display from its own starting number, so that runs started at the
-# same moment do not both take the first free one.
-exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1024x768x24" "$@"
+# same moment do not both take the first free one. The server keeps running when its last client
+# leaves, as a desktop's does: a program that closes its display connection between windows
+# would otherwise find it resetting for a moment.
+exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1024x768x24 -noreset" "$@"
