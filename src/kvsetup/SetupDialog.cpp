@@ -279,10 +279,7 @@ int32_t CSetupDialog::ChooseTestButton() {
     for (int32_t row = 0; row < kModeRowCount; ++row) {
         if (!m_testEnabled[row])
             continue;
-        std::string mode = RowModeText(row + 1);
-        while (!mode.empty() && mode.back() == '\t')
-            mode.pop_back();
-        box.buttons.push_back({kRowTestButtonIds[row], "Test " + mode});
+        box.buttons.push_back({kRowTestButtonIds[row], "Test " + RowValueName(row + 1)});
     }
     box.buttons.push_back({IDCANCEL, "Cancel"});
     box.enterId = box.buttons.front().id;
