@@ -17,4 +17,5 @@ foreach(where headless display)
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-kvsetup-auto.sh $<TARGET_FILE:kvsetup> ${where})
   set_tests_properties(kvsetup_auto_${where} PROPERTIES LABELS kvsetup SKIP_RETURN_CODE 77)
 endforeach()
-set_tests_properties(kvsetup_auto_display PROPERTIES TIMEOUT 120)
+# The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
+set_tests_properties(kvsetup_auto_display PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
