@@ -7,8 +7,9 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 unset KORVALEN_HEADLESS
-# Each run looks for a free display from its own starting number, so that runs started at the
-# same moment do not both take the first free one. The server keeps running when its last client
-# leaves, as a desktop's does: a program that closes its display connection between windows
-# would otherwise find it resetting for a moment.
-exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1024x768x24 -noreset" "$@"
+# Tests that use it share the ctest resource lock "xserver". Each run also looks for a free
+# display from its own starting number, so that runs started at the same moment elsewhere do
+# not both take the first free one. The server keeps running when its last client leaves, as a
+# desktop's does: a program that closes its display connection between windows would otherwise
+# find it resetting for a moment.
+exec xvfb-run -a -n $((200 + $$ % 600)) -s "-screen 0 1600x1000x24 -noreset" "$@"

@@ -18,4 +18,5 @@ foreach(where headless display)
   set_tests_properties(kvsetup_auto_${where} PROPERTIES LABELS kvsetup SKIP_RETURN_CODE 77)
 endforeach()
 # The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
-set_tests_properties(kvsetup_auto_display PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(kvsetup_auto_display PROPERTIES TIMEOUT 120 RESOURCE_LOCK xserver
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
