@@ -292,3 +292,15 @@ TEST_F(ModeTestReal, TheShowLastsFourSecondsUnlessEscapeOrTheLeftButtonIsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModeTestReal, AQuitDuringTheShowEndsItAndIsPassedOn) {
+    ModeTestContext context("");
+    kvplat::InjectQuit();
+    EXPECT_EQ(context.RunTestWindow(800, 600, 16), 1);
+    EXPECT_EQ(kvplat::TimeGetTime(), 1000u) << "the show ended at once";
+    EXPECT_TRUE(context.m_quitAsked);
+}
+
+}  // namespace
