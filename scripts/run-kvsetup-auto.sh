@@ -2,7 +2,7 @@
 # Runs `kvsetup --auto` in its game folder with a fresh config folder (never the user's own) and
 # checks that every mode was written as working, as the headless display and a desktop's scaled
 # full screen both open every mode. "display" runs it on a virtual X display (the window and
-# full-screen path; skipped, exit 77, where xvfb-run is not installed).
+# full-screen path; skipped, exit 77, where Xvfb is not installed).
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 KVSETUP [headless|display]" >&2
