@@ -3,13 +3,12 @@
 // game runs the same pass on the same data; nothing here draws a random number, and only the
 // local player's counts depend on the machine.
 //
-// Each list is walked with a cursor on the link that points at the current record: when the
-// record is still at that link after it was handled, the cursor moves on to the record's own
-// link; when it was taken out, the same link (now holding the next record) is examined again.
-// The cursor is kept as the index of the record whose link it is, so that it survives a pool
-// that grows during the pass.
+// Each list is walked with a cursor on the link that points at the current record. The cursor
+// is kept as the index of the record whose link it is, so that it survives a pool that grows
+// during the pass.
 #include <algorithm>
 
+#include "common/NoticeKinds.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
@@ -27,11 +26,6 @@ constexpr uint32_t kReadinessDelay = 256;  // ticks after arrival before readine
 constexpr uint16_t kHarbourTicks = 64;     // leaving or entering the harbour
 constexpr uint16_t kGuardTicks = 32;       // a harbour guard's manoeuvre
 constexpr uint16_t kConvoyPortTimer = 512;
-
-// Notices of the pass (the event parchment's subject).
-constexpr uint32_t kNoticeConvoyArrived = 3;
-constexpr uint32_t kNoticeShipSunk = 22;
-constexpr uint32_t kNoticeRouteStopped = 30;
 
 // Ship states the pass handles by name.
 enum : uint16_t {
@@ -100,6 +94,31 @@ void LowerReadiness(CShip& s) {
 
 int32_t HalfSpeed(const CShip& s) { return static_cast<int32_t>(s.GetSpeed() / 2); }
 
+// The first tick of a manoeuvre out of the harbour, of a ship setting sail or a harbour guard.
+void StartLeavingHarbour(CShip& s, uint16_t ship) {
+    Views().harbourTraffic->OnShipLeaving(ship, 0);
+    s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
+    s.m_speedFigure = HalfSpeed(s);
+}
+
+// The walk of one list: the record at the cursor's link is handled; when it is still there
+// afterwards the cursor moves to its link, otherwise the same link is examined again. Each
+// record either is taken out or passed, so twice the pool's size bounds a sound list, and a
+// damaged one that runs in a circle ends there too.
+template <class Capacity, class NextOf, class Handle>
+void WalkWithCursor(const uint16_t& head, Capacity capacity, NextOf nextOf, Handle handle) {
+    uint16_t cursor = kNone16;  // the record whose link the cursor is on; none: the head
+    auto atCursor = [&] { return cursor < capacity() ? nextOf(cursor) : head; };
+    for (uint32_t steps = 0; steps <= 2u * capacity(); ++steps) {
+        const uint16_t current = atCursor();
+        if (current >= capacity())
+            return;
+        handle(current);
+        if (atCursor() == current)
+            cursor = current;
+    }
+}
+
 }  // namespace
 
 void CFleet::Tick(uint32_t tick) {
@@ -121,42 +140,24 @@ void CFleet::Tick(uint32_t tick) {
 // --- the walks ------------------------------------------------------------------------------
 
 void CFleet::PortPass(uint32_t tick) {
-    uint16_t prev = kNone16;
-    for (uint32_t steps = 0; steps <= 2u * GetShipCapacity(); ++steps) {
-        const uint16_t at = prev < GetShipCapacity() ? m_ships[prev].m_nextInList : m_portListHead;
-        if (at >= GetShipCapacity())
-            return;
-        TickPortShip(at, tick);
-        const uint16_t now = prev < GetShipCapacity() ? m_ships[prev].m_nextInList : m_portListHead;
-        if (now == at)
-            prev = at;
-    }
+    WalkWithCursor(
+        m_portListHead, [this] { return GetShipCapacity(); },
+        [this](uint16_t i) { return m_ships[i].m_nextInList; },
+        [this, tick](uint16_t i) { TickPortShip(i, tick); });
 }
 
 void CFleet::SeaPass(uint32_t tick) {
-    uint16_t prev = kNone16;
-    for (uint32_t steps = 0; steps <= 2u * GetShipCapacity(); ++steps) {
-        const uint16_t at = prev < GetShipCapacity() ? m_ships[prev].m_nextInList : m_seaListHead;
-        if (at >= GetShipCapacity())
-            return;
-        TickSeaShip(at, tick);
-        const uint16_t now = prev < GetShipCapacity() ? m_ships[prev].m_nextInList : m_seaListHead;
-        if (now == at)
-            prev = at;
-    }
+    WalkWithCursor(
+        m_seaListHead, [this] { return GetShipCapacity(); },
+        [this](uint16_t i) { return m_ships[i].m_nextInList; },
+        [this, tick](uint16_t i) { TickSeaShip(i, tick); });
 }
 
 void CFleet::ConvoyPass(uint32_t tick) {
-    uint16_t prev = kNone16;
-    for (uint32_t steps = 0; steps <= 2u * GetConvoyCapacity(); ++steps) {
-        const uint16_t at = prev < GetConvoyCapacity() ? m_convoys[prev].m_next : m_convoyListHead;
-        if (at >= GetConvoyCapacity())
-            return;
-        TickConvoy(at, tick);
-        const uint16_t now = prev < GetConvoyCapacity() ? m_convoys[prev].m_next : m_convoyListHead;
-        if (now == at)
-            prev = at;
-    }
+    WalkWithCursor(
+        m_convoyListHead, [this] { return GetConvoyCapacity(); },
+        [this](uint16_t c) { return m_convoys[c].m_next; },
+        [this, tick](uint16_t c) { TickConvoy(c, tick); });
 }
 
 bool CFleet::UnlinkConvoy(uint16_t& head, uint16_t convoy) {
@@ -208,11 +209,8 @@ void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
         break;
     case kLeaving:
         if (s.m_stateTimer < kHarbourTicks) {
-            if (s.m_stateTimer == 0) {
-                Views().harbourTraffic->OnShipLeaving(i, 0);
-                s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
-                s.m_speedFigure = HalfSpeed(s);
-            }
+            if (s.m_stateTimer == 0)
+                StartLeavingHarbour(s, i);
             ++s.m_stateTimer;
         } else {
             PutShipToSea(i);
@@ -254,11 +252,8 @@ void CFleet::TickPortShip(uint16_t i, uint32_t tick) {
     case kHarbourGuard:
     case kHarbourGuardToo:
         if (s.m_stateTimer < kGuardTicks) {
-            if (s.m_stateTimer == 0) {
-                Views().harbourTraffic->OnShipLeaving(i, 0);
-                s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
-                s.m_speedFigure = HalfSpeed(s);
-            }
+            if (s.m_stateTimer == 0)
+                StartLeavingHarbour(s, i);
             if (++s.m_stateTimer > kGuardTicks - 1) {
                 s.m_changeFlags |= SHIP_CHANGED_MOVEMENT;
                 s.m_speedFigure = 0;
@@ -455,7 +450,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
             } else {
                 L.m_flags &= static_cast<uint16_t>(~1u);
                 L.m_changeFlags |= SHIP_CHANGED_ROUTE_STOPPED;
-                Notify(L.m_owner, 0, L.m_currentTown, kNoticeRouteStopped, l);
+                Notify(L.m_owner, 0, L.m_currentTown, kNoticeConvoyRouteStopped, l);
             }
         }
         CShip& leader = m_ships[l];

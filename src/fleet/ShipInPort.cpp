@@ -486,6 +486,7 @@ static void EndTradeRoute(CShip& ship, uint32_t notice) {
 void CShip::TradeRouteStep() {
     if (m_currentTown >= kTownCount)
         return;
+    g_World.m_townInfo.MarkTownSeen(m_currentTown, m_owner);
     CTradeRoutePool& pool = g_TradeRoutePool;
     // Freed stops left in the ring are dropped as the ship meets them.
     for (uint32_t steps = 0; steps <= pool.GetCount(); ++steps) {

@@ -2,6 +2,7 @@
 // an owner's ships.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "fleet/Fleet.h"
@@ -135,6 +136,39 @@ TEST_F(FleetQueries, ChainStatsCountNeitherShipsUnderConstructionNorSunkOnes) {
     EXPECT_EQ(stats.averageLoad, (50000 + 0) / 2) << "the ship that never sailed counts 0";
     EXPECT_EQ(stats.hullPercent, 1500 / 20);
     EXPECT_EQ(stats.crew, 20);
+}
+
+// The goods under way are counted again from the sea list and the convoys at sea; whatever the
+// table held before is gone.
+TEST_F(FleetQueries, GoodsInTransitAreRecountedFromWhatSails) {
+    g_GoodsEnRoute[9][GOOD_BEER] = 777;
+    auto sailing = [](uint8_t dest, int32_t fish) {
+        uint16_t i;
+        CShip& s = *g_Fleet.CreateShip(i, 0, NEW_SHIP_PIRATE);
+        s.m_state = kShipStateAtSea;
+        s.m_destTown = dest;
+        s.m_cargo[GOOD_FISH] = fish;
+        return i;
+    };
+    // Single ships at sea: one bound for town 4, one for a free point.
+    for (uint16_t i : {sailing(4, 2000), sailing(kNone8, 8000)}) {
+        g_Fleet.m_ships[i].m_nextInList = g_Fleet.m_seaListHead;
+        g_Fleet.m_seaListHead = i;
+    }
+    // Convoys to town 4: one at sea with two members, one still in port.
+    for (uint16_t state : {uint16_t{kShipStateAtSea}, uint16_t{0}}) {
+        const uint16_t c = g_Fleet.TakeConvoyEntry();
+        CConvoy& convoy = g_Fleet.m_convoys[c];
+        convoy.m_state = state;
+        convoy.m_destTown = 4;
+        convoy.m_firstMember = sailing(4, 400);
+        g_Fleet.m_ships[convoy.m_firstMember].m_nextInList = sailing(4, 600);
+        convoy.m_next = g_Fleet.m_convoyListHead;
+        g_Fleet.m_convoyListHead = c;
+    }
+    g_Fleet.RecountGoodsInTransit();
+    EXPECT_EQ(g_GoodsEnRoute[4][GOOD_FISH], 2000 + 400 + 600);
+    EXPECT_EQ(g_GoodsEnRoute[9][GOOD_BEER], 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fleet/Fleet.h"
 #include "session/SimulationState.h"
 #include "world/Kontor.h"
+#include "world/MessageList.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
 #include "world/TradeRoutePool.h"
@@ -302,6 +303,25 @@ TEST_F(ShipInPort, DockingSettlesTheGoodsUnderWayAndTellsThePlayer) {
         LinkSession(nullptr, nullptr);
         TearDown();
     }
+}
+
+// Only a player hears of a sunk ship: a letter to the home town with where the ship went down.
+TEST_F(ShipInPort, SunkLetterGoesToAPlayerOnly) {
+    CShip& ship = Cog(2);
+    ship.m_x = 1234 << 16;
+    ship.m_y = 567 << 16;
+    ship.PostSunkLetter(m_ship);
+    EXPECT_EQ(Trader().m_firstLetter, kNone16) << "a computer trader gets no letter";
+
+    Trader().m_flags = 0;
+    ship.PostSunkLetter(m_ship);
+    const CMessage* letter = g_Letters.GetLetter(Trader().m_firstLetter);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->m_kind, 27);
+    EXPECT_EQ(letter->m_subKind, kHome);
+    EXPECT_EQ(letter->GetPayloadU16(0), 1234);
+    EXPECT_EQ(letter->GetPayloadU16(2), 567);
+    EXPECT_EQ(letter->GetPayloadU16(4), m_ship);
 }
 
 // A player's ship on its automatic route, lying in town 5. Freed stops on its way are passed

@@ -1,6 +1,6 @@
 // Headless simulation driver: sets up whatever world exists, starts time at fast speed
 // and steps frames of 20 ms through the session, printing one line per game day with the
-// voyages started (ships put to sea) and completed (ships docked) that day.
+// voyages started ("sailed": ships put to sea) and completed ("docked") that day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
 // Each day line ends with the letters kept by the traders and the chronicle's length; a day line
@@ -112,16 +112,6 @@ std::string TownSummary() {
     return line;
 }
 
-// Letters kept in the traders' letter boxes, and the length of the chronicle.
-std::string LetterSummary() {
-    uint32_t kept = 0;
-    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
-        kept += g_Letters.CountLetters(i);
-    char line[64];
-    std::snprintf(line, sizeof line, "letters %u  chronicle %u", kept, g_Letters.CountLetters(-1));
-    return line;
-}
-
 // At the start of a month, one line per town with the people in its tavern: the burglar and the
 // surplus buyer (0 absent, 255 free, else the trader who took him), the traveller, the informant
 // and the captains waiting.
@@ -154,6 +144,16 @@ uint16_t ArrivalsSoFar() {
         sum = static_cast<uint16_t>(sum + town.m_shipCounter);
     return sum;
 }
+
+// Letters kept in the traders' letter boxes, and the length of the chronicle.
+std::string LetterSummary() {
+    uint32_t kept = 0;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        kept += g_Letters.CountLetters(i);
+    char line[64];
+    std::snprintf(line, sizeof line, "letters %u  chronicle %u", kept, g_Letters.CountLetters(-1));
+    return line;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         arrivals = nowArrivals;
         started += out;
         completed += in;
-        std::printf("day %u  %2u %s %u  tick %u  commands %u  voyages started %u completed %u  %s  %s\n", day,
+        std::printf("day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  %s  %s\n", day,
                     g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
                     commands, out, in, TownSummary().c_str(), LetterSummary().c_str());
         if (g_World.m_day == 1)
