@@ -36,8 +36,8 @@ bool IsOpenWater(const Canvas8& mask, int x, int y) {
 
 std::string PointText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-// Cuts a channel from p to the nearest pixel of the main sea (as labelled before any cut);
-// false when none lies within reach.
+}  // namespace
+
 bool CutToMainSea(Canvas8& mask, const std::vector<int32_t>& labels, int mainSea, Point p, int width,
                   std::vector<CutChannel>& cuts) {
     Point to;
@@ -47,7 +47,6 @@ bool CutToMainSea(Canvas8& mask, const std::vector<int32_t>& labels, int mainSea
     cuts.push_back({p, to, width});
     return true;
 }
-}  // namespace
 
 void FillRingsEvenOdd(Canvas8& mask, const std::vector<std::vector<ChartPointD>>& rings, uint8_t value) {
     struct Edge {
@@ -229,7 +228,7 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
         return error.Set(s.anchorsName, badLine, why);
     GeoPoint fold;
     const GeoBox box;
-    const double smallest = out.projection.SmallestJacobian({box.west, box.south}, {box.east, box.north}, 0.05,
+    const double smallest = out.projection.SmallestJacobian({box.west, box.south}, {box.east, box.north}, 0.1,
                                                             kChartWidth, kChartHeight, fold);
     if (!(smallest > 0.0)) {
         char where[64];
@@ -258,8 +257,8 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
     for (const ChartChannel& c : s.edits.channels) {
         const Point first = c.points.front();
         if (IsLand(out.mask, first.x, first.y))
-            return error.Set(s.editsName, c.line, "channel '" + c.name + "' starts on land at " +
-                                                      PointText(first.x, first.y));
+            return error.Set(s.editsName, c.line,
+                             "channel '" + c.name + "' starts on land at " + PointText(first.x, first.y));
         if (c.area > 0) {
             const ChartArea& area = kRiverAreas[c.area - 1];
             for (const Point& p : c.points)

@@ -31,7 +31,8 @@ struct NavGrid {
     int height = 0;
     std::vector<uint8_t> cells;
     uint8_t At(int x, int y) const {
-        return x < 0 || y < 0 || x >= width || y >= height ? kLand : cells[size_t(y) * size_t(width) + size_t(x)];
+        return x < 0 || y < 0 || x >= width || y >= height ? kLand
+                                                           : cells[size_t(y) * size_t(width) + size_t(x)];
     }
 };
 
@@ -73,6 +74,11 @@ int LabelWater(const Canvas8& mask, std::vector<int32_t>& labels);
 // grid keeps it (first in row order on equal distance).
 bool NearestMainSea(const Canvas8& mask, const std::vector<int32_t>& labels, int mainSea, Point p, int reach,
                     Point& found);
+
+// Cuts a channel `width` pixels wide from p to the nearest open water of the main sea within
+// kHarbourReach (labels as LabelWater made them) and records it; false when there is none.
+bool CutToMainSea(Canvas8& mask, const std::vector<int32_t>& labels, int mainSea, Point p, int width,
+                  std::vector<CutChannel>& cuts);
 
 // A cell of the grid is water when at least 60 % of its 4 x 4 samples of the mask are water;
 // samples off the mask are land.

@@ -123,8 +123,9 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
     }
     for (int b = 0; b < kBandPositionCount; ++b)
         if (!MaskWater(mask, kBandPositions[b].x, kBandPositions[b].y))
-            f.errors.push_back("band position " + std::to_string(b) + " at (" + std::to_string(kBandPositions[b].x) +
-                               ", " + std::to_string(kBandPositions[b].y) + ") is on land");
+            f.errors.push_back("band position " + std::to_string(b) + " at (" +
+                               std::to_string(kBandPositions[b].x) + ", " +
+                               std::to_string(kBandPositions[b].y) + ") is on land");
     {
         long water = 0, all = 0;
         const WeightedChartArea area[1] = {{kExpeditionArea, 100.0}};
@@ -152,13 +153,15 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
         const char* name;
         const WeightedChartArea* areas;
         int count;
-    } sets[] = {{"A", kAnimAreasA, kAnimAreaCountA}, {"B", kAnimAreasB, kAnimAreaCountB},
+    } sets[] = {{"A", kAnimAreasA, kAnimAreaCountA},
+                {"B", kAnimAreasB, kAnimAreaCountB},
                 {"C", kAnimAreasC, kAnimAreaCountC}};
     for (const auto& s : sets) {
         long water = 0, all = 0;
         CountAreas(mask, s.areas, s.count, water, all);
         if (water * 100 < all * 85)
-            f.warnings.push_back(std::string("weather set ") + s.name + " is only " + Percent(water, all) + " water");
+            f.warnings.push_back(std::string("weather set ") + s.name + " is only " + Percent(water, all) +
+                                 " water");
     }
     for (int z = 0; z < kStormZoneCount; ++z) {
         const StormZone& s = kStormZones[z];
@@ -169,7 +172,8 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
                 water += grid.At(x, y) == kWater;
             }
         if (water * 100 < all * 60)
-            f.warnings.push_back("storm zone " + std::to_string(z) + " is only " + Percent(water, all) + " water");
+            f.warnings.push_back("storm zone " + std::to_string(z) + " is only " + Percent(water, all) +
+                                 " water");
     }
     for (int z = 0; z < kIcebergZoneCount; ++z) {
         // The iceberg routine steps in thirds of the cells' index, in chart pixels less 68.
@@ -186,18 +190,20 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
     }
     for (int t = 0; t < kTownCount; ++t) {
         const TownChartPoint& p = g_TownChartPoints[t];
-        const bool holds = p.harbourX >= p.boxX && p.harbourX < p.boxX + kTownBoxSize && p.harbourY >= p.boxY &&
-                           p.harbourY < p.boxY + kTownBoxSize;
+        const bool holds = p.harbourX >= p.boxX && p.harbourX < p.boxX + kTownBoxSize &&
+                           p.harbourY >= p.boxY && p.harbourY < p.boxY + kTownBoxSize;
         bool touches = false;
         for (int y = p.boxY; y < p.boxY + kTownBoxSize && !touches; ++y)
             for (int x = p.boxX; x < p.boxX + kTownBoxSize && !touches; ++x)
                 touches = MaskWater(mask, x, y);
         if (!holds && !touches)
-            f.warnings.push_back("town " + std::to_string(t) + ": its button box neither holds its harbour nor touches water");
+            f.warnings.push_back("town " + std::to_string(t) +
+                                 ": its button box neither holds its harbour nor touches water");
     }
     for (int m = 0; m < kMissionPointCount; ++m)
         if (!MaskWater(mask, MissionPoints[m].x, MissionPoints[m].y))
-            f.warnings.push_back("mission point " + std::to_string(m) + " at (" + std::to_string(MissionPoints[m].x) +
-                                 ", " + std::to_string(MissionPoints[m].y) + ") is on land");
+            f.warnings.push_back("mission point " + std::to_string(m) + " at (" +
+                                 std::to_string(MissionPoints[m].x) + ", " +
+                                 std::to_string(MissionPoints[m].y) + ") is on land");
     return f;
 }

@@ -1,5 +1,6 @@
 #include "GeoProjection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,8 +70,8 @@ bool ChartProjection::Fit(const std::vector<GeoAnchor>& anchors, size_t fitCount
         for (size_t j = 0; j < i; ++j)
             if (std::fabs(plane[i].x - plane[j].x) < 1e-9 && std::fabs(plane[i].y - plane[j].y) < 1e-9) {
                 badLine = anchors[i].line;
-                return (why = "anchor on the same point as the anchor of line " + std::to_string(anchors[j].line) +
-                              " (the spline would be singular)",
+                return (why = "anchor on the same point as the anchor of line " +
+                              std::to_string(anchors[j].line) + " (the spline would be singular)",
                         false);
             }
 
@@ -145,31 +146,53 @@ ChartPointD ChartProjection::Project(GeoPoint p) const { return ProjectPlane(Con
 
 double ChartProjection::SmallestJacobian(GeoPoint southWest, GeoPoint northEast, double step, int chartWidth,
                                          int chartHeight, GeoPoint& where) const {
+    // A coarse pass finds the part of the box that lands on the chart (with a margin); the fine
+    // pass samples only that part.
+    const auto onChart = [&](ChartPointD at) {
+        return at.x >= 0.0 && at.y >= 0.0 && at.x < chartWidth && at.y < chartHeight;
+    };
+    const double coarse = 0.5;
+    GeoPoint lo = northEast, hi = southWest;
+    for (double lat = southWest.lat; lat <= northEast.lat; lat += coarse)
+        for (double lon = southWest.lon; lon <= northEast.lon; lon += coarse)
+            if (onChart(Project({lon, lat}))) {
+                lo = {std::min(lo.lon, lon - coarse), std::min(lo.lat, lat - coarse)};
+                hi = {std::max(hi.lon, lon + coarse), std::max(hi.lat, lat + coarse)};
+            }
+    lo = {std::max(lo.lon, southWest.lon), std::max(lo.lat, southWest.lat)};
+    hi = {std::min(hi.lon, northEast.lon), std::min(hi.lat, northEast.lat)};
+
     double smallest = INFINITY;
     where = southWest;
-    const int cols = static_cast<int>((northEast.lon - southWest.lon) / step) + 1;
-    const int rows = static_cast<int>((northEast.lat - southWest.lat) / step) + 1;
+    const int cols = static_cast<int>((hi.lon - lo.lon) / step) + 1;
+    const int rows = static_cast<int>((hi.lat - lo.lat) / step) + 1;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const GeoPoint g = {southWest.lon + c * step, southWest.lat + r * step};
+            const GeoPoint g = {lo.lon + c * step, lo.lat + r * step};
             const ChartPointD q = ConicPlane(g);
             // d(chart)/d(plane): the affine parts, then each centre's kernel derivative
-            // d/dx [r^2 ln r^2] = 2 dx (ln r^2 + 1).
+            // d/dx [r^2 ln r^2] = 2 dx (ln r^2 + 1); the point itself on the way.
             double xx = m_affine[0][0] + m_polyX[1], xy = m_affine[0][1] + m_polyX[2];
             double yx = m_affine[1][0] + m_polyY[1], yy = m_affine[1][1] + m_polyY[2];
+            ChartPointD at = {m_affine[0][0] * q.x + m_affine[0][1] * q.y + m_affine[0][2] + m_polyX[0] +
+                                  m_polyX[1] * q.x + m_polyX[2] * q.y,
+                              m_affine[1][0] * q.x + m_affine[1][1] * q.y + m_affine[1][2] + m_polyY[0] +
+                                  m_polyY[1] * q.x + m_polyY[2] * q.y};
             for (size_t i = 0; i < m_centres.size(); ++i) {
                 const double dx = q.x - m_centres[i].x, dy = q.y - m_centres[i].y;
                 const double r2 = dx * dx + dy * dy;
                 if (r2 <= 0.0)
                     continue;
-                const double f = 2.0 * (std::log(r2) + 1.0);
+                const double logR2 = std::log(r2);
+                const double f = 2.0 * (logR2 + 1.0);
                 xx += m_weightX[i] * f * dx;
                 xy += m_weightX[i] * f * dy;
                 yx += m_weightY[i] * f * dx;
                 yy += m_weightY[i] * f * dy;
+                at.x += m_weightX[i] * r2 * logR2;
+                at.y += m_weightY[i] * r2 * logR2;
             }
-            const ChartPointD at = ProjectPlane(q);
-            if (at.x < 0.0 || at.y < 0.0 || at.x >= chartWidth || at.y >= chartHeight)
+            if (!onChart(at))
                 continue;
             const double det = (xx * yy - xy * yx) * m_orientation;
             if (det < smallest) {

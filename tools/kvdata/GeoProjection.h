@@ -35,8 +35,8 @@ public:
     ChartPointD Project(GeoPoint p) const;
     ChartPointD ProjectPlane(ChartPointD plane) const;
     // The smallest Jacobian determinant of the plane-to-chart map (oriented so that an unfolded
-    // map is positive) over the samples of the geographic box whose image falls on the chart;
-    // `where` receives its place. Positive means the warp does not fold.
+    // map is positive) over the samples, `step` degrees apart, of the geographic box whose
+    // image falls on the chart; `where` receives its place. Positive means the warp does not fold.
     double SmallestJacobian(GeoPoint southWest, GeoPoint northEast, double step, int chartWidth,
                             int chartHeight, GeoPoint& where) const;
 
@@ -44,6 +44,6 @@ private:
     double m_affine[2][3] = {};  // chart = A x (plane x, plane y, 1)
     std::vector<ChartPointD> m_centres;
     std::vector<double> m_weightX, m_weightY;  // per centre
-    double m_polyX[3] = {}, m_polyY[3] = {};    // the spline's own affine part
-    double m_orientation = 1.0;                 // sign of the affine determinant
+    double m_polyX[3] = {}, m_polyY[3] = {};   // the spline's own affine part
+    double m_orientation = 1.0;                // sign of the affine determinant
 };

@@ -179,12 +179,13 @@ bool ParseEdits(const std::string& text, const std::string& shown, GeoEdits& out
                 (kind == "land" ? polygon.points : channel.points).push_back(p);
             }
         }
-        const size_t count = kind == "water" ? ring.points.size()
+        const size_t count = kind == "water"  ? ring.points.size()
                              : kind == "land" ? polygon.points.size()
                                               : channel.points.size();
         if (count < (kind == "channel" ? 2u : 3u))
             return error.Set(shown, start,
-                             "block '" + name + "' needs at least " + (kind == "channel" ? "2" : "3") + " points");
+                             "block '" + name + "' needs at least " + (kind == "channel" ? "2" : "3") +
+                                 " points");
         if (kind == "water") {
             ring.line = start;
             out.water.push_back(std::move(ring));

@@ -12,7 +12,9 @@
 // The geographic box the coastline is clipped to; anchors must lie inside it.
 struct GeoBox {
     double west = -14.0, east = 40.0, south = 45.0, north = 66.0;
-    bool Contains(GeoPoint p) const { return p.lon >= west && p.lon <= east && p.lat >= south && p.lat <= north; }
+    bool Contains(GeoPoint p) const {
+        return p.lon >= west && p.lon <= east && p.lat >= south && p.lat <= north;
+    }
 };
 
 struct GeoRing {

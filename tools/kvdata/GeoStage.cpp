@@ -46,7 +46,8 @@ void DrawBarriers(Canvas32& c, int scale, bool cells) {
         const int x0 = b.vertical ? b.line : b.from, y0 = b.vertical ? b.from : b.line;
         const int x1 = b.vertical ? b.line : b.to, y1 = b.vertical ? b.to : b.line;
         if (cells) {
-            FillRect(c, {x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale}, kBarrierColour);
+            FillRect(c, {x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale},
+                     kBarrierColour);
         } else {
             const Point a = CellPoint(x0, y0), e = CellPoint(x1, y1);
             for (int d = -1; d <= 1; ++d)
@@ -101,8 +102,8 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
     DrawPoints(mask);
     review["geo-mask.png"] = Png(mask);
 
-    // The grid, three pixels a cell, with the barriers and the harbour cells.
-    const int scale = 3;
+    // The grid, two pixels a cell, with the barriers and the harbour cells.
+    const int scale = 2;
     Canvas32 grid(geo.grid.width * scale, geo.grid.height * scale);
     for (int y = 0; y < geo.grid.height; ++y)
         for (int x = 0; x < geo.grid.width; ++x)
@@ -111,26 +112,35 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
     DrawBarriers(grid, scale, true);
     for (const TownChartPoint& t : g_TownChartPoints) {
         const NavCell h = CSeaRouter::MapToCell(t.harbourX, t.harbourY);
-        OutlineRect(grid, {h.x * scale - 3, h.y * scale - 3, scale + 6, scale + 6}, kHarbourColour);
+        OutlineRect(grid, {h.x * scale - 2, h.y * scale - 2, scale + 4, scale + 4}, kHarbourColour);
     }
     review["geo-grid.png"] = Png(grid);
 
-    // The zones: storms, icebergs, the animation area sets, the location picture's cut-out.
+    // The zones at half size: storms, icebergs, the animation area sets, the location picture's
+    // cut-out (outlines two pixels wide, so that every other pixel keeps them).
     Canvas32 zones = MaskPicture(geo);
+    const auto outline = [&](Rect r, uint32_t colour) {
+        OutlineRect(zones, r, colour);
+        OutlineRect(zones, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, colour);
+    };
     for (const StormZone& s : kStormZones) {
         const Point a = CellPoint(s.x, s.y), b = CellPoint(s.x + s.dx, s.y + s.dy);
-        OutlineRect(zones, {a.x, a.y, b.x - a.x, b.y - a.y}, 0xFFE00000);
+        outline({a.x, a.y, b.x - a.x, b.y - a.y}, 0xFFE00000);
     }
     for (const IcebergZone& s : kIcebergZones)
-        OutlineRect(zones, {3 * s.x + kChartFrame, 3 * s.y + kChartFrame, 3 * s.dx, 3 * s.dy}, 0xFFFFFFFF);
+        outline({3 * s.x + kChartFrame, 3 * s.y + kChartFrame, 3 * s.dx, 3 * s.dy}, 0xFFFFFFFF);
     const std::pair<const WeightedChartArea*, int> sets[] = {
         {kAnimAreasA, kAnimAreaCountA}, {kAnimAreasB, kAnimAreaCountB}, {kAnimAreasC, kAnimAreaCountC}};
     const uint32_t setColours[] = {0xFF00A000, 0xFF0000C0, 0xFF8000A0};
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < sets[s].second; ++i)
-            OutlineRect(zones, AreaRect(sets[s].first[i].area), setColours[s]);
-    OutlineRect(zones, {68, 66, 2332 - 68, 1735 - 66}, 0xFF000000);
-    review["geo-zones.png"] = Png(zones);
+            outline(AreaRect(sets[s].first[i].area), setColours[s]);
+    outline({68, 66, 2332 - 68, 1735 - 66}, 0xFF000000);
+    Canvas32 half(kChartWidth / 2, kChartHeight / 2);
+    for (int y = 0; y < half.Height(); ++y)
+        for (int x = 0; x < half.Width(); ++x)
+            half.Plot(x, y, zones.Get(2 * x, 2 * y));
+    review["geo-zones.png"] = Png(half);
 }
 }  // namespace
 
