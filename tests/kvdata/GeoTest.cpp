@@ -30,7 +30,8 @@ AnchorSet ShippedAnchors() {
 ChartGeography OpenSea() {
     ChartGeography geo;
     geo.mask = Canvas8(kChartWidth, kChartHeight, kLand);
-    FillRect(geo.mask, {kChartFrame, kChartFrame, kChartWidth - 2 * kChartFrame, kChartHeight - 2 * kChartFrame},
+    FillRect(geo.mask,
+             {kChartFrame, kChartFrame, kChartWidth - 2 * kChartFrame, kChartHeight - 2 * kChartFrame},
              kWater);
     geo.grid = GridFromMask(geo.mask, kGridWidth, kGridHeight);
     return geo;
@@ -89,7 +90,8 @@ TEST(GeoProjection, AnchorsThatCrossFoldTheChartAndFailTheBuild) {
     ChartGeography geo;
     SourceError error;
     EXPECT_FALSE(BuildChartGeography(sources, geo, error));
-    EXPECT_NE(error.Text().find("anchors.txt: the anchors fold the chart"), std::string::npos) << error.Text();
+    EXPECT_NE(error.Text().find("anchors.txt: the anchors fold the chart"), std::string::npos)
+        << error.Text();
 }
 
 TEST(GeoGrid, ACellIsWaterFromTenOfItsSixteenSamples) {
@@ -105,9 +107,9 @@ TEST(GeoGrid, ACellIsWaterFromTenOfItsSixteenSamples) {
         return extra;
     };
     const Case cases[] = {
-        {column102, false},                              // 8 of 16
-        {with({{103, 101}}), false},                     // 9
-        {with({{103, 101}, {103, 102}}), true},          // 10: 62.5 %
+        {column102, false},                                   // 8 of 16
+        {with({{103, 101}}), false},                          // 9
+        {with({{103, 101}, {103, 102}}), true},               // 10: 62.5 %
         {with({{101, 101}, {105, 101}, {103, 100}}), false},  // pixels beside the samples count for nothing
     };
     for (const Case& c : cases) {
@@ -224,7 +226,9 @@ TEST(GeoCheck, EachBrokenRuleFailsWithItsOwnMessage) {
          [](ChartGeography& g) { g.mask.Plot(kBandPositions[7].x, kBandPositions[7].y, kLand); },
          "band position 7 at (764, 388) is on land"},
         {"expedition area silted up",
-         [](ChartGeography& g) { FillRect(g.mask, {69, 1600, 49, 50}, kLand); },
+         [](ChartGeography& g) {
+             FillRect(g.mask, {69, 1600, 49, 50}, kLand);
+         },
          "the expedition area is only 77.3 % water"},
     };
     EXPECT_TRUE(CheckChartGeography(OpenSea()).errors.empty());
@@ -232,7 +236,8 @@ TEST(GeoCheck, EachBrokenRuleFailsWithItsOwnMessage) {
         ChartGeography geo = OpenSea();
         c.breakIt(geo);
         const GeoFindings found = CheckChartGeography(geo);
-        EXPECT_TRUE(Mentions(found.errors, c.message)) << c.name << ": " << ::testing::PrintToString(found.errors);
+        EXPECT_TRUE(Mentions(found.errors, c.message))
+            << c.name << ": " << ::testing::PrintToString(found.errors);
     }
 }
 
@@ -254,8 +259,9 @@ TEST(GeoCheck, WarningsNameTheBarriersZonesAndPointsThatLookWrong) {
     EXPECT_TRUE(Mentions(land.warnings, "iceberg zone 0 is only"));
     EXPECT_TRUE(Mentions(land.warnings, "weather set B is only"));
     EXPECT_TRUE(Mentions(land.warnings, "mission point 0 at (90, 483) is on land"));
-    EXPECT_TRUE(Mentions(land.warnings, "town 19: its button box neither holds its harbour nor touches water") ==
-                false);  // its box holds its harbour
+    EXPECT_TRUE(
+        Mentions(land.warnings, "town 19: its button box neither holds its harbour nor touches water") ==
+        false);  // its box holds its harbour
 }
 
 using GeoStageTest = DataFixture;
@@ -270,6 +276,8 @@ TEST_F(GeoStageTest, BadSourcesStopTheStageWithFileLineAndReason) {
         {"land-50m.txt", "", "ring 2\n1 50\n2 51\n", "land-50m.txt:"},
         {"land-50m.txt", "", "ring 3\n1 50\n2 5x1\n3 50\n", "expected 'lon lat' as two numbers"},
         {"land-50m.txt", "", "ring 4\n1 50\n2 51\n", "the file ends inside the block"},
+        {"land-50m.txt", "", "ring 3\n1 50\n2 51\n-20 50\n", "point outside the clip box"},
+        {"anchors.txt", "", "point 1.0 50.0 1e9 5\n", "chart point beyond 10000 pixels"},
         {"anchors.txt", "", "point 45.0 60.0 2300 200\n", "anchor outside the clip box"},
         {"anchors.txt", "", "point 10.69 53.87 1000 1300\n", "on the same point as the anchor of line 5"},
         {"anchors.txt", "town 19 -3.19 55.95", "", "no anchor for town 19"},

@@ -56,7 +56,9 @@ void FillRingsEvenOdd(Canvas8& mask, const std::vector<std::vector<ChartPointD>>
     for (const auto& ring : rings)
         for (size_t i = 0; i < ring.size(); ++i) {
             const ChartPointD a = ring[i], b = ring[(i + 1) % ring.size()];
-            if (a.y != b.y)
+            const bool finite =
+                std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+            if (finite && a.y != b.y)
                 edges.push_back(a.y < b.y ? Edge{a, b} : Edge{b, a});
         }
     // Edges by the first row they may cross, so that each row looks only at its own.
@@ -76,8 +78,8 @@ void FillRingsEvenOdd(Canvas8& mask, const std::vector<std::vector<ChartPointD>>
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             // Pixels whose centre x + 0.5 lies in [left, right).
-            const double left = std::max(crossings[i] - 0.5, -1.0);
-            const double right = std::min(crossings[i + 1] - 0.5, double(mask.Width()));
+            const double left = std::clamp(crossings[i] - 0.5, -1.0, double(mask.Width()));
+            const double right = std::clamp(crossings[i + 1] - 0.5, -1.0, double(mask.Width()));
             for (int x = int(std::ceil(left)); x < int(std::ceil(right)); ++x)
                 if (x >= 0)
                     mask.Plot(x, y, value);
@@ -92,8 +94,12 @@ void StampPolyline(Canvas8& mask, const std::vector<Point>& points, int width, u
         const Point a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
         const double ax = a.x + 0.5, ay = a.y + 0.5, dx = b.x - a.x, dy = b.y - a.y;
         const double len2 = dx * dx + dy * dy;
-        for (int y = std::min(a.y, b.y) - reach; y <= std::max(a.y, b.y) + reach; ++y)
-            for (int x = std::min(a.x, b.x) - reach; x <= std::max(a.x, b.x) + reach; ++x) {
+        const int top = std::max(std::min(a.y, b.y) - reach, 0);
+        const int bottom = std::min(std::max(a.y, b.y) + reach, mask.Height() - 1);
+        const int left = std::max(std::min(a.x, b.x) - reach, 0);
+        const int right = std::min(std::max(a.x, b.x) + reach, mask.Width() - 1);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
                 const double px = x + 0.5 - ax, py = y + 0.5 - ay;
                 const double t = len2 > 0.0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
                 const double ex = px - t * dx, ey = py - t * dy;

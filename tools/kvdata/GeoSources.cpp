@@ -62,8 +62,8 @@ bool ParsePixel(const std::vector<std::string>& w, Point& p) {
 }
 }  // namespace
 
-bool ParseLandRings(const std::string& text, const std::string& shown, std::vector<GeoRing>& out,
-                    SourceError& error) {
+bool ParseLandRings(const std::string& text, const std::string& shown, const GeoBox& box,
+                    std::vector<GeoRing>& out, SourceError& error) {
     out.clear();
     LineReader lines(text);
     std::vector<std::string> w;
@@ -85,8 +85,8 @@ bool ParseLandRings(const std::string& text, const std::string& shown, std::vect
             GeoPoint p;
             if (!ParsePair(w, p.lon, p.lat))
                 return error.Set(shown, lines.Line(), "expected 'lon lat' as two numbers");
-            if (p.lon < -180.0 || p.lon > 180.0 || p.lat < -90.0 || p.lat > 90.0)
-                return error.Set(shown, lines.Line(), "longitude or latitude out of range");
+            if (!box.Contains(p))
+                return error.Set(shown, lines.Line(), "point outside the clip box");
             ring.points.push_back(p);
         }
         out.push_back(std::move(ring));
@@ -120,6 +120,8 @@ bool ParseAnchors(const std::string& text, const std::string& shown, const GeoBo
             if (!Number(w[1], a.geo.lon) || !Number(w[2], a.geo.lat) || !Number(w[3], a.chart.x) ||
                 !Number(w[4], a.chart.y))
                 return error.Set(shown, a.line, "expected 'point LON LAT X Y' as numbers");
+            if (std::fabs(a.chart.x) > 10000.0 || std::fabs(a.chart.y) > 10000.0)
+                return error.Set(shown, a.line, "chart point beyond 10000 pixels of the chart");
         } else {
             return error.Set(shown, a.line, "expected 'town INDEX LON LAT' or 'point LON LAT X Y'");
         }
@@ -141,7 +143,8 @@ bool ParseAnchors(const std::string& text, const std::string& shown, const GeoBo
     return true;
 }
 
-bool ParseEdits(const std::string& text, const std::string& shown, GeoEdits& out, SourceError& error) {
+bool ParseEdits(const std::string& text, const std::string& shown, const GeoBox& box, GeoEdits& out,
+                SourceError& error) {
     out = {};
     LineReader lines(text);
     std::vector<std::string> w;
@@ -171,6 +174,8 @@ bool ParseEdits(const std::string& text, const std::string& shown, GeoEdits& out
                 GeoPoint p;
                 if (!ParsePair(w, p.lon, p.lat))
                     return error.Set(shown, lines.Line(), "expected 'lon lat' as two numbers");
+                if (!box.Contains(p))
+                    return error.Set(shown, lines.Line(), "point outside the clip box");
                 ring.points.push_back(p);
             } else {
                 Point p;

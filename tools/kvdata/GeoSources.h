@@ -51,12 +51,13 @@ struct GeoEdits {
     std::vector<ChartChannel> channels;
 };
 
-// "ring N" / "hole N" blocks of N "lon lat" lines; '#' starts a comment.
-bool ParseLandRings(const std::string& text, const std::string& shown, std::vector<GeoRing>& out,
-                    SourceError& error);
+// "ring N" / "hole N" blocks of N "lon lat" lines inside the box; '#' starts a comment.
+bool ParseLandRings(const std::string& text, const std::string& shown, const GeoBox& box,
+                    std::vector<GeoRing>& out, SourceError& error);
 // "town INDEX LON LAT" (chart point: the town's harbour) and "point LON LAT X Y"; every town once.
 bool ParseAnchors(const std::string& text, const std::string& shown, const GeoBox& box, AnchorSet& out,
                   SourceError& error);
-// Blocks "water NAME" (lon lat lines), "land NAME" (x y lines) and "channel NAME AREA WIDTH" (x y
-// lines), each closed by "end".
-bool ParseEdits(const std::string& text, const std::string& shown, GeoEdits& out, SourceError& error);
+// Blocks "water NAME" (lon lat lines inside the box), "land NAME" (x y lines) and "channel NAME
+// AREA WIDTH" (x y lines), each closed by "end".
+bool ParseEdits(const std::string& text, const std::string& shown, const GeoBox& box, GeoEdits& out,
+                SourceError& error);

@@ -1,7 +1,5 @@
 // The geography stage: sources in, the chart's mask and grid kept for the later stages, the
 // check's findings, and the review pictures geo-*.png.
-#include <algorithm>
-
 #include "CprWriter.h"
 #include "DataStages.h"
 #include "GeoChart.h"
@@ -89,7 +87,8 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
     for (const auto& ring : geo.coast)
         for (size_t i = 0; i < ring.size(); ++i) {
             const ChartPointD a = ring[i], b = ring[(i + 1) % ring.size()];
-            if (std::max({a.x, a.y, b.x, b.y}) < 1e5 && std::min({a.x, a.y, b.x, b.y}) > -1e5)
+            const auto near = [](double v) { return v > -1e5 && v < 1e5; };  // false for NaN too
+            if (near(a.x) && near(a.y) && near(b.x) && near(b.y))
                 DrawLine(mask, {int(a.x), int(a.y)}, {int(b.x), int(b.y)}, kCoastColour);
         }
     for (const auto* cuts : {&geo.harbourChannels, &geo.coves})
@@ -154,9 +153,10 @@ bool StageGeo(BuildContext& ctx, SourceError& error) {
     if (!ReadSource(ctx, "land-50m.txt", land, error) || !ReadSource(ctx, "anchors.txt", anchors, error) ||
         !ReadSource(ctx, "edits.txt", edits, error))
         return false;
-    if (!ParseLandRings(land, sources.landName, sources.land, error) ||
-        !ParseAnchors(anchors, sources.anchorsName, GeoBox(), sources.anchors, error) ||
-        !ParseEdits(edits, sources.editsName, sources.edits, error))
+    const GeoBox box;
+    if (!ParseLandRings(land, sources.landName, box, sources.land, error) ||
+        !ParseAnchors(anchors, sources.anchorsName, box, sources.anchors, error) ||
+        !ParseEdits(edits, sources.editsName, box, sources.edits, error))
         return false;
     auto geo = std::make_shared<ChartGeography>();
     if (!BuildChartGeography(sources, *geo, error)) {
