@@ -1,5 +1,6 @@
 #pragma once
-// Where the weather control places storms and icebergs: rectangles in navigation cells.
+// Where the weather control places storms and icebergs: rectangles in navigation cells. (The
+// winter's town positions are the harbour points of g_TownChartPoints.)
 #include <cstdint>
 
 // A storm's cell is (x + r1 x dx / 32768, y + r2 x dy / 32768); the group sets its chance.

@@ -2,15 +2,20 @@
 // The sea chart's fixed places (map pixels): per town the harbour marker, the event icons and
 // the name label; the river areas closed to large ships; the expedition area; and the weighted
 // areas where the chart's ambient animations appear. Header only, so that the data generator
-// can use the same values. The town buttons (and the fast-forward map's town points) are the box
-// corners of g_TownChartPoints, the harbour points its harbour column.
+// can use the same values. The harbour points are the harbour column of g_TownChartPoints.
 #include <cstdint>
 
 #include "common/Indexes.h"
+#include "fleet/TownChartPoints.h"
 
 struct ChartPoint {
     int16_t x, y;
 };
+
+// Top-left corner of the town's button; the fast-forward map draws its town marks there too.
+inline ChartPoint TownButtonPos(int town) {
+    return {g_TownChartPoints[town].boxX, g_TownChartPoints[town].boxY};
+}
 
 // An open rectangle: a point is inside when left < x < right and top < y < bottom.
 struct ChartArea {

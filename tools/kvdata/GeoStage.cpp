@@ -22,6 +22,7 @@ constexpr uint32_t kHarbourColour = 0xFFFF3030;
 constexpr uint32_t kBoxColour = 0xFF000000;
 constexpr uint32_t kBandColour = 0xFFFF9000;
 constexpr uint32_t kMissionColour = 0xFFFFF040;
+constexpr uint32_t kMarkColour = 0xFF505050;
 
 bool ReadSource(const BuildContext& ctx, const char* name, std::string& text, SourceError& error) {
     std::vector<uint8_t> bytes;
@@ -56,6 +57,15 @@ void DrawBarriers(Canvas32& c, int scale, bool cells) {
 }
 
 void DrawPoints(Canvas32& c) {
+    // The chart's own marks of each town: harbour marker, event icons, name label.
+    for (int t = 0; t < kTownCount; ++t) {
+        OutlineRect(c, {kHarbourMarkerPos[t].x, kHarbourMarkerPos[t].y, 55, 25}, kMarkColour);
+        DrawLine(c, {kEventIconPos[t].x - 4, kEventIconPos[t].y},
+                 {kEventIconPos[t].x + 4, kEventIconPos[t].y}, kMarkColour);
+        DrawLine(c, {kEventIconPos[t].x, kEventIconPos[t].y - 4},
+                 {kEventIconPos[t].x, kEventIconPos[t].y + 4}, kMarkColour);
+        FillCircle(c, {kNameLabelPos[t].x, kNameLabelPos[t].y}, 2, 0xFFFFFFFF);
+    }
     for (const MissionPoint& m : MissionPoints)
         FillCircle(c, {m.x, m.y}, 3, kMissionColour);
     for (const BandPosition& b : kBandPositions)
@@ -74,11 +84,12 @@ Canvas32 MaskPicture(const ChartGeography& geo) {
     return c;
 }
 
-std::vector<uint8_t> Png(const Canvas32& c) {
+// Adds a review picture; nothing for an empty one (a grid the build did not get to).
+void AddPng(std::map<std::string, std::vector<uint8_t>>& review, const char* name, const Canvas32& c) {
     std::vector<uint8_t> png;
     std::string why;
-    EncodeCanvas(c, kvplat::kVexSavePng, png, why);
-    return png;
+    if (c.Width() > 0 && c.Height() > 0 && EncodeCanvas(c, kvplat::kVexSavePng, png, why))
+        review[name] = std::move(png);
 }
 
 void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uint8_t>>& review) {
@@ -99,7 +110,7 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
     OutlineRect(mask, AreaRect(kExpeditionArea), kAreaColour);
     DrawBarriers(mask, 1, false);
     DrawPoints(mask);
-    review["geo-mask.png"] = Png(mask);
+    AddPng(review, "geo-mask.png", mask);
 
     // The grid, two pixels a cell, with the barriers and the harbour cells.
     const int scale = 2;
@@ -113,7 +124,7 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
         const NavCell h = CSeaRouter::MapToCell(t.harbourX, t.harbourY);
         OutlineRect(grid, {h.x * scale - 2, h.y * scale - 2, scale + 4, scale + 4}, kHarbourColour);
     }
-    review["geo-grid.png"] = Png(grid);
+    AddPng(review, "geo-grid.png", grid);
 
     // The zones at half size: storms, icebergs, the animation area sets, the location picture's
     // cut-out (outlines two pixels wide, so that every other pixel keeps them).
@@ -139,7 +150,7 @@ void DrawReview(const ChartGeography& geo, std::map<std::string, std::vector<uin
     for (int y = 0; y < half.Height(); ++y)
         for (int x = 0; x < half.Width(); ++x)
             half.Plot(x, y, zones.Get(2 * x, 2 * y));
-    review["geo-zones.png"] = Png(half);
+    AddPng(review, "geo-zones.png", half);
 }
 }  // namespace
 
