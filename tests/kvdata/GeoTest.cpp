@@ -37,6 +37,14 @@ ChartGeography OpenSea() {
     return geo;
 }
 
+NavGrid Grid40x30(uint8_t fill) {
+    NavGrid grid;
+    grid.width = 40;
+    grid.height = 30;
+    grid.cells.assign(40 * 30, fill);
+    return grid;
+}
+
 void SetCell(NavGrid& grid, int x, int y, uint8_t value) {
     grid.cells[size_t(y) * size_t(grid.width) + size_t(x)] = value;
 }
@@ -124,10 +132,7 @@ TEST(GeoGrid, ACellIsWaterFromTenOfItsSixteenSamples) {
 
 TEST(GeoGrid, WaterCutOffFromTheLargestSeaBecomesLand) {
     // A 40 x 30 grid: a sea on the left, a lake touching it only corner to corner, a pond.
-    NavGrid grid;
-    grid.width = 40;
-    grid.height = 30;
-    grid.cells.assign(40 * 30, kLand);
+    NavGrid grid = Grid40x30(kLand);
     for (int y = 1; y < 29; ++y)
         for (int x = 1; x < 15; ++x)
             SetCell(grid, x, y, kWater);
@@ -147,10 +152,7 @@ TEST(GeoGrid, WaterCutOffFromTheLargestSeaBecomesLand) {
 }
 
 TEST(GeoGrid, TheWaterTestSeesTheFrameAsLandLikeTheGrid) {
-    NavGrid open;
-    open.width = 40;
-    open.height = 30;
-    open.cells.assign(40 * 30, kWater);
+    const NavGrid open = Grid40x30(kWater);
     // A shifted point just below 0 rounds to cell 0 but is land; 0 itself is cell 0.
     EXPECT_FALSE(GridIsWater(open, -1, 10));
     EXPECT_FALSE(GridIsWater(open, 10, -1));

@@ -21,22 +21,56 @@ std::vector<ChartPointD> ProjectRing(const ChartProjection& projection, const st
     return out;
 }
 
-bool IsLand(const Canvas8& mask, int x, int y) {
-    return x < 0 || y < 0 || x >= mask.Width() || y >= mask.Height() || mask.Get(x, y) != kWater;
-}
-
 // Water with water all around it (a 9 x 9 square), wide enough for the grid to keep.
 bool IsOpenWater(const Canvas8& mask, int x, int y) {
     for (int j = -4; j <= 4; ++j)
         for (int i = -4; i <= 4; ++i)
-            if (IsLand(mask, x + i, y + j))
+            if (MaskIsLand(mask, x + i, y + j))
                 return false;
     return true;
+}
+
+// Labels the 4-connected areas of a width x height field where isWater(index) holds (1, 2, ...;
+// 0 elsewhere) and returns the label of the largest (the first of equals; 0 when none).
+template <typename IsWater>
+int LabelAreas(int width, int height, IsWater isWater, std::vector<int32_t>& labels) {
+    labels.assign(size_t(width) * size_t(height), 0);
+    int next = 0, best = 0;
+    size_t bestSize = 0;
+    std::vector<size_t> queue;
+    for (size_t start = 0; start < labels.size(); ++start) {
+        if (!isWater(start) || labels[start] != 0)
+            continue;
+        labels[start] = ++next;
+        queue.assign(1, start);
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int x = int(queue[head] % size_t(width)), y = int(queue[head] / size_t(width));
+            const Point around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const Point& n : around) {
+                if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height)
+                    continue;
+                const size_t j = size_t(n.y) * size_t(width) + size_t(n.x);
+                if (isWater(j) && labels[j] == 0) {
+                    labels[j] = next;
+                    queue.push_back(j);
+                }
+            }
+        }
+        if (queue.size() > bestSize) {
+            bestSize = queue.size();
+            best = next;
+        }
+    }
+    return best;
 }
 
 std::string PointText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 }  // namespace
+
+bool MaskIsLand(const Canvas8& mask, int x, int y) {
+    return x < 0 || y < 0 || x >= mask.Width() || y >= mask.Height() || mask.Get(x, y) != kWater;
+}
 
 bool CutToMainSea(Canvas8& mask, const std::vector<int32_t>& labels, int mainSea, Point p, int width,
                   std::vector<CutChannel>& cuts) {
@@ -110,40 +144,14 @@ void StampPolyline(Canvas8& mask, const std::vector<Point>& points, int width, u
 }
 
 int LabelWater(const Canvas8& mask, std::vector<int32_t>& labels) {
-    const int w = mask.Width(), h = mask.Height();
-    labels.assign(size_t(w) * size_t(h), 0);
     const std::vector<uint8_t>& px = mask.Pixels();
-    int next = 0, best = 0;
-    size_t bestSize = 0;
-    std::vector<size_t> queue;
-    for (size_t start = 0; start < px.size(); ++start) {
-        if (px[start] != kWater || labels[start] != 0)
-            continue;
-        labels[start] = ++next;
-        queue.assign(1, start);
-        for (size_t head = 0; head < queue.size(); ++head) {
-            const size_t i = queue[head];
-            const int x = int(i % size_t(w)), y = int(i / size_t(w));
-            const auto visit = [&](int nx, int ny) {
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    return;
-                const size_t j = size_t(ny) * size_t(w) + size_t(nx);
-                if (px[j] == kWater && labels[j] == 0) {
-                    labels[j] = next;
-                    queue.push_back(j);
-                }
-            };
-            visit(x - 1, y);
-            visit(x + 1, y);
-            visit(x, y - 1);
-            visit(x, y + 1);
-        }
-        if (queue.size() > bestSize) {
-            bestSize = queue.size();
-            best = next;
-        }
-    }
-    return best;
+    return LabelAreas(
+        mask.Width(), mask.Height(), [&](size_t i) { return px[i] == kWater; }, labels);
+}
+
+int LabelGridWater(const NavGrid& grid, std::vector<int32_t>& labels) {
+    return LabelAreas(
+        grid.width, grid.height, [&](size_t i) { return grid.cells[i] == kWater; }, labels);
 }
 
 bool NearestMainSea(const Canvas8& mask, const std::vector<int32_t>& labels, int mainSea, Point p, int reach,
@@ -176,7 +184,7 @@ NavGrid GridFromMask(const Canvas8& mask, int width, int height) {
             int water = 0;
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i)
-                    water += !IsLand(mask, sx[i], sy[j]);
+                    water += !MaskIsLand(mask, sx[i], sy[j]);
             // At least 60 % of the 16 samples.
             if (water * 100 >= 60 * 16)
                 grid.cells[size_t(cy) * size_t(width) + size_t(cx)] = kWater;
@@ -186,31 +194,8 @@ NavGrid GridFromMask(const Canvas8& mask, int width, int height) {
 }
 
 int FillSpecks(NavGrid& grid) {
-    std::vector<int32_t> labels(grid.cells.size(), 0);
-    std::vector<size_t> sizes(1, 0);
-    std::vector<size_t> queue;
-    for (size_t start = 0; start < grid.cells.size(); ++start) {
-        if (grid.cells[start] != kWater || labels[start] != 0)
-            continue;
-        const int label = int(sizes.size());
-        labels[start] = label;
-        queue.assign(1, start);
-        for (size_t head = 0; head < queue.size(); ++head) {
-            const int x = int(queue[head] % size_t(grid.width)), y = int(queue[head] / size_t(grid.width));
-            const Point around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const Point& n : around) {
-                if (grid.At(n.x, n.y) != kWater)
-                    continue;
-                const size_t j = size_t(n.y) * size_t(grid.width) + size_t(n.x);
-                if (labels[j] == 0) {
-                    labels[j] = label;
-                    queue.push_back(j);
-                }
-            }
-        }
-        sizes.push_back(queue.size());
-    }
-    const int main = int(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+    std::vector<int32_t> labels;
+    const int main = LabelGridWater(grid, labels);
     int changed = 0;
     for (size_t i = 0; i < grid.cells.size(); ++i)
         if (labels[i] != 0 && labels[i] != main) {
@@ -262,7 +247,7 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
         FillPolygon(out.mask, land.points, kLand);
     for (const ChartChannel& c : s.edits.channels) {
         const Point first = c.points.front();
-        if (IsLand(out.mask, first.x, first.y))
+        if (MaskIsLand(out.mask, first.x, first.y))
             return error.Set(s.editsName, c.line,
                              "channel '" + c.name + "' starts on land at " + PointText(first.x, first.y));
         if (c.area > 0) {
@@ -283,7 +268,7 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
     const int mainSea = LabelWater(out.mask, labels);
     for (int t = 0; t < kTownCount; ++t) {
         const Point h = {g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY};
-        if (!IsLand(out.mask, h.x, h.y))
+        if (!MaskIsLand(out.mask, h.x, h.y))
             continue;
         if (!CutToMainSea(out.mask, labels, mainSea, h, kHarbourChannelWidth, out.harbourChannels))
             return error.Set(s.editsName, 0,
@@ -292,7 +277,7 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
                                  " pixels from the sea: give it a channel here");
     }
     for (const BandPosition& b : kBandPositions)
-        if (IsLand(out.mask, b.x, b.y))
+        if (MaskIsLand(out.mask, b.x, b.y))
             CutToMainSea(out.mask, labels, mainSea, {b.x, b.y}, kCoveWidth, out.coves);
 
     out.grid = GridFromMask(out.mask, kGridWidth, kGridHeight);

@@ -63,6 +63,8 @@ struct GeoSourceSet {
 // The projection, the mask and the grid from the sources; false with the file, line and reason.
 bool BuildChartGeography(const GeoSourceSet& sources, ChartGeography& out, SourceError& error);
 
+// Land, or off the mask.
+bool MaskIsLand(const Canvas8& mask, int x, int y);
 // Sets every pixel whose centre lies inside the rings, by the even-odd rule over all of them together.
 void FillRingsEvenOdd(Canvas8& mask, const std::vector<std::vector<ChartPointD>>& rings, uint8_t value);
 // Paints a polyline `width` pixels wide (every pixel whose centre is within width / 2).
@@ -83,6 +85,8 @@ bool CutToMainSea(Canvas8& mask, const std::vector<int32_t>& labels, int mainSea
 // A cell of the grid is water when at least 60 % of its 4 x 4 samples of the mask are water;
 // samples off the mask are land.
 NavGrid GridFromMask(const Canvas8& mask, int width, int height);
+// The same labels for the grid's water.
+int LabelGridWater(const NavGrid& grid, std::vector<int32_t>& labels);
 // Water of the grid not 4-connected to the largest water area becomes land; returns the cells changed.
 int FillSpecks(NavGrid& grid);
 // The water test of the sea router on a grid: the point is a map pixel shifted by -68.

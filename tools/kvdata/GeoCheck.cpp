@@ -11,10 +11,6 @@
 #include "gamescreen/ChartTables.h"
 
 namespace {
-bool MaskWater(const Canvas8& mask, int x, int y) {
-    return x >= 0 && y >= 0 && x < mask.Width() && y < mask.Height() && mask.Get(x, y) == kWater;
-}
-
 std::string Percent(long part, long whole) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %%", whole > 0 ? 100.0 * double(part) / double(whole) : 0.0);
@@ -28,7 +24,7 @@ void CountAreas(const Canvas8& mask, const WeightedChartArea* areas, int count, 
         for (int y = a.top + 1; y < a.bottom; ++y)
             for (int x = a.left + 1; x < a.right; ++x) {
                 ++all;
-                water += MaskWater(mask, x, y);
+                water += !MaskIsLand(mask, x, y);
             }
     }
 }
@@ -63,38 +59,6 @@ bool RiverReachesSea(const NavGrid& grid, const ChartArea& area, NavCell start) 
     return false;
 }
 
-// Labels of the grid's 4-connected water; the largest area's label.
-int LabelGrid(const NavGrid& grid, std::vector<int32_t>& labels) {
-    labels.assign(grid.cells.size(), 0);
-    int next = 0, best = 0;
-    size_t bestSize = 0;
-    std::vector<NavCell> queue;
-    for (int y = 0; y < grid.height; ++y)
-        for (int x = 0; x < grid.width; ++x) {
-            const size_t i = size_t(y) * size_t(grid.width) + size_t(x);
-            if (grid.cells[i] != kWater || labels[i] != 0)
-                continue;
-            labels[i] = ++next;
-            queue.assign(1, {x, y});
-            for (size_t head = 0; head < queue.size(); ++head) {
-                const NavCell c = queue[head];
-                const NavCell around[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
-                for (const NavCell& n : around)
-                    if (grid.At(n.x, n.y) == kWater) {
-                        int32_t& l = labels[size_t(n.y) * size_t(grid.width) + size_t(n.x)];
-                        if (l == 0) {
-                            l = next;
-                            queue.push_back(n);
-                        }
-                    }
-            }
-            if (queue.size() > bestSize) {
-                bestSize = queue.size();
-                best = next;
-            }
-        }
-    return best;
-}
 }  // namespace
 
 GeoFindings CheckChartGeography(const ChartGeography& geo) {
@@ -102,7 +66,7 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
     const NavGrid& grid = geo.grid;
     const Canvas8& mask = geo.mask;
     std::vector<int32_t> labels;
-    const int mainSea = LabelGrid(grid, labels);
+    const int mainSea = LabelGridWater(grid, labels);
 
     // Errors: the places ships must reach.
     for (int t = 0; t < kTownCount; ++t) {
@@ -122,7 +86,7 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
                                std::to_string(kRiverAreaTown[a]) + " to the sea");
     }
     for (int b = 0; b < kBandPositionCount; ++b)
-        if (!MaskWater(mask, kBandPositions[b].x, kBandPositions[b].y))
+        if (MaskIsLand(mask, kBandPositions[b].x, kBandPositions[b].y))
             f.errors.push_back("band position " + std::to_string(b) + " at (" +
                                std::to_string(kBandPositions[b].x) + ", " +
                                std::to_string(kBandPositions[b].y) + ") is on land");
@@ -195,13 +159,13 @@ GeoFindings CheckChartGeography(const ChartGeography& geo) {
         bool touches = false;
         for (int y = p.boxY; y < p.boxY + kTownBoxSize && !touches; ++y)
             for (int x = p.boxX; x < p.boxX + kTownBoxSize && !touches; ++x)
-                touches = MaskWater(mask, x, y);
+                touches = !MaskIsLand(mask, x, y);
         if (!holds && !touches)
             f.warnings.push_back("town " + std::to_string(t) +
                                  ": its button box neither holds its harbour nor touches water");
     }
     for (int m = 0; m < kMissionPointCount; ++m)
-        if (!MaskWater(mask, MissionPoints[m].x, MissionPoints[m].y))
+        if (MaskIsLand(mask, MissionPoints[m].x, MissionPoints[m].y))
             f.warnings.push_back("mission point " + std::to_string(m) + " at (" +
                                  std::to_string(MissionPoints[m].x) + ", " +
                                  std::to_string(MissionPoints[m].y) + ") is on land");

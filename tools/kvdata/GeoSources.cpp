@@ -55,6 +55,17 @@ bool ParsePair(const std::vector<std::string>& w, double& a, double& b) {
     return w.size() == 2 && Number(w[0], a) && Number(w[1], b);
 }
 
+// A "lon lat" line inside the box, appended to the ring.
+bool ParseGeoPoint(const std::vector<std::string>& w, const GeoBox& box, GeoRing& ring, std::string& why) {
+    GeoPoint p;
+    if (!ParsePair(w, p.lon, p.lat))
+        return (why = "expected 'lon lat' as two numbers", false);
+    if (!box.Contains(p))
+        return (why = "point outside the clip box", false);
+    ring.points.push_back(p);
+    return true;
+}
+
 // Pixel pairs within a sane range of the chart.
 bool ParsePixel(const std::vector<std::string>& w, Point& p) {
     return w.size() == 2 && Integer(w[0], p.x) && Integer(w[1], p.y) && p.x >= -10000 && p.x <= 10000 &&
@@ -67,6 +78,7 @@ bool ParseLandRings(const std::string& text, const std::string& shown, const Geo
     out.clear();
     LineReader lines(text);
     std::vector<std::string> w;
+    std::string why;
     while (lines.Next(w)) {
         int count = 0;
         if (w.size() != 2 || (w[0] != "ring" && w[0] != "hole") || !Integer(w[1], count))
@@ -82,12 +94,8 @@ bool ParseLandRings(const std::string& text, const std::string& shown, const Geo
             if (!lines.Next(w))
                 return error.Set(shown, lines.Line(),
                                  "the file ends inside the block of line " + std::to_string(ring.line));
-            GeoPoint p;
-            if (!ParsePair(w, p.lon, p.lat))
-                return error.Set(shown, lines.Line(), "expected 'lon lat' as two numbers");
-            if (!box.Contains(p))
-                return error.Set(shown, lines.Line(), "point outside the clip box");
-            ring.points.push_back(p);
+            if (!ParseGeoPoint(w, box, ring, why))
+                return error.Set(shown, lines.Line(), why);
         }
         out.push_back(std::move(ring));
     }
@@ -148,6 +156,7 @@ bool ParseEdits(const std::string& text, const std::string& shown, const GeoBox&
     out = {};
     LineReader lines(text);
     std::vector<std::string> w;
+    std::string why;
     while (lines.Next(w)) {
         const int start = lines.Line();
         const std::string kind = w[0];
@@ -171,12 +180,8 @@ bool ParseEdits(const std::string& text, const std::string& shown, const GeoBox&
             if (w.size() == 1 && w[0] == "end")
                 break;
             if (kind == "water") {
-                GeoPoint p;
-                if (!ParsePair(w, p.lon, p.lat))
-                    return error.Set(shown, lines.Line(), "expected 'lon lat' as two numbers");
-                if (!box.Contains(p))
-                    return error.Set(shown, lines.Line(), "point outside the clip box");
-                ring.points.push_back(p);
+                if (!ParseGeoPoint(w, box, ring, why))
+                    return error.Set(shown, lines.Line(), why);
             } else {
                 Point p;
                 if (!ParsePixel(w, p))
