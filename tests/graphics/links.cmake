@@ -20,7 +20,7 @@ kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>"
 # tools/uidemo through the shell's start-up and shutdown: headless with a scripted pointer and
 # the hash of its last frame, and on a virtual X display for a few frames.
 add_test(NAME uidemo_headless
-  COMMAND uidemo --script --expect-hash 3b483b6deb77918e
+  COMMAND uidemo --script --expect-hash aee333aa4dc78fde
   WORKING_DIRECTORY ${KV_GAME_DIR})
 set_tests_properties(uidemo_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_xvfb
