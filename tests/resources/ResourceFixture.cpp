@@ -73,7 +73,8 @@ void ResourceTest::WritePicture(const std::string& name, const TestPicture& pict
     WriteFile(name, std::string(bytes.begin(), bytes.end()));
 }
 
-void ResourceTest::MountArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) const {
+void ResourceTest::MountArchive(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) const {
     std::vector<CprInput> inputs;
     for (const auto& [name, data] : files)
         inputs.push_back({name, data});

@@ -15,8 +15,8 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 
 // A TEX section of one 8x8 rectangle of the picture, with extra keys.
 std::string TexSection(int32_t id, const std::string& picture, const std::string& extra = "") {
-    return "[TEX" + std::to_string(id) + "]\nTextureFile = " + picture + "\nCount = 1\nOffsetNSize0 = 0 0 8 8\n" +
-           extra + "\n";
+    return "[TEX" + std::to_string(id) + "]\nTextureFile = " + picture +
+           "\nCount = 1\nOffsetNSize0 = 0 0 8 8\n" + extra + "\n";
 }
 
 class TextureTest : public ResourceTest {
@@ -154,8 +154,9 @@ TEST_F(TextureTest, ColourKeyIsUsedForTheLoadAndTheLibrarysKeyRestored) {
     TestPicture keyed = SolidPicture(8, 8, kRed);
     keyed.pixels[2 * 8 + 2] = 0xFFFF00FF;
     WritePicture("pics/keyed.tga", keyed);
-    WriteFile("tex.ini", TexSection(1, "pics/keyed.tga", "UseColorKey = Yes\nColorKey = 0xFF00FF\nUseAlpha = no") +
-                             TexSection(2, "pics/keyed.tga", "UseAlpha = no"));
+    WriteFile("tex.ini",
+              TexSection(1, "pics/keyed.tga", "UseColorKey = Yes\nColorKey = 0xFF00FF\nUseAlpha = no") +
+                  TexSection(2, "pics/keyed.tga", "UseAlpha = no"));
     dod_SetColorKey(0x123456);
     CPackedTexture keyedTexture;
     ASSERT_TRUE(keyedTexture.LoadFromIni("tex.ini", 1));
@@ -205,11 +206,13 @@ TEST_F(TextureTest, SubTexturesAreFoundOnlyInsideTheRectanglesOfALoadedImage) {
         int32_t id;
         int32_t index;
         bool found;
-    } cases[] = {{40, 0, true}, {40, 1, true}, {40, 2, false}, {40, -1, false}, {40, INT32_MIN, false}, {41, 0, false}};
+    } cases[] = {{40, 0, true},   {40, 1, true},          {40, 2, false},
+                 {40, -1, false}, {40, INT32_MIN, false}, {41, 0, false}};
     for (const auto& c : cases) {
         CMemoryTexture* image = nullptr;
         TexRect rect;
-        EXPECT_EQ(g_TextureRegistry.GetSubTexture(c.id, c.index, &image, &rect), c.found) << c.id << " " << c.index;
+        EXPECT_EQ(g_TextureRegistry.GetSubTexture(c.id, c.index, &image, &rect), c.found)
+            << c.id << " " << c.index;
         EXPECT_EQ(g_TextureRegistry.HasSubTexture(c.id, c.index), c.found) << c.id << " " << c.index;
     }
     TexRect rect;
