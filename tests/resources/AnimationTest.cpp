@@ -84,12 +84,12 @@ TEST_F(AnimationTest, PartsAreCutFromTheirTexturesOrFramed) {
         uint32_t colour;
     };
     const Case cases[] = {
-        {20, 110, 60, kRed},     {20, 131, 60, kRed},     {20, 132, 60, kBack},    {20, 99, 60, kBack},
-        {60, 110, 60, kBlue},    {60, 131, 81, kBlue},    {60, 132, 60, kRed},
-        {60, 163, 81, kRed},     {60, 164, 60, kBack},    {160, 100, 50, 0xAAAAAA},
-        {160, 108, 50, 0xAAAAAA}, {160, 100, 56, 0xAAAAAA}, {160, 115, 57, 0x000000},
-        {160, 115, 50, 0x000000}, {160, 100, 57, 0x000000}, {160, 108, 54, kBack},
-        {160, 116, 54, kBack},
+        {20, 110, 60, kRed},      {20, 131, 60, kRed},      {20, 132, 60, kBack},
+        {20, 99, 60, kBack},      {60, 110, 60, kBlue},     {60, 131, 81, kBlue},
+        {60, 132, 60, kRed},      {60, 163, 81, kRed},      {60, 164, 60, kBack},
+        {160, 100, 50, 0xAAAAAA}, {160, 108, 50, 0xAAAAAA}, {160, 100, 56, 0xAAAAAA},
+        {160, 115, 57, 0x000000}, {160, 115, 50, 0x000000}, {160, 100, 57, 0x000000},
+        {160, 108, 54, kBack},    {160, 116, 54, kBack},
     };
     for (const Case& c : cases) {
         const kvplat::PresentedFrame frame = DrawAt(animation, c.time);

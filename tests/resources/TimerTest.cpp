@@ -75,9 +75,9 @@ TEST_F(TimerTest, SegmentAndPercentOnceAndLooping) {
         bool runningAfter;
     };
     const Case cases[] = {
-        {false, 999, 1, 0, true},   {false, 1000, 1, 0, true},   {false, 1050, 1, 50, true},
-        {false, 1150, 2, 50, true}, {false, 1200, 2, 0, false},  {true, 1250, 1, 50, true},
-        {true, 1200, 1, 0, true},   {true, 1599, 2, 99, true},   {true, 1100, 2, 0, true},
+        {false, 999, 1, 0, true},   {false, 1000, 1, 0, true},  {false, 1050, 1, 50, true},
+        {false, 1150, 2, 50, true}, {false, 1200, 2, 0, false}, {true, 1250, 1, 50, true},
+        {true, 1200, 1, 0, true},   {true, 1599, 2, 99, true},  {true, 1100, 2, 0, true},
         {true, 1025, 1, 25, true},
     };
     const float points[] = {0, 100, 200};
@@ -173,16 +173,16 @@ TEST_F(TimerTest, MotionPositionsBetweenWayPoints) {
 TEST_F(TimerTest, MotionFromItsSectionWithItsTimerElsewhere) {
     const std::string timers = m_folder.Write("timers.ini", "[TIMER7]\nCount = 1\nTimes = 1000\n");
     const std::string motions = m_folder.Write(
-        "motions.ini",
-        "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 100 0 0 7 7\nTimer = 7\nTimerFile = \"" + timers +
-            "\" other.ini\nAutoStart = 1\nLoop = 1\n"
-            "[MOTION2D2]\nCount = 1\nWayPoints = 5 6 7 100 0 0\nTimer = 7\nTimerFile = " +
-            timers +
-            "\n"
-            "[MOTION2D3]\nCount = 2\nWayPoints = 10 20 30 40 50 60\nTimer = 9\n"
-            "[MOTION2D4]\nCount = 2\nWayPoints = 0 0 0\n"
-            "[MOTION2D5]\nCount = 2\nTimer = 7\nTimerFile = \"\"\n"
-            "[MOTION2D6]\nCount = 2147483648\nTimer = 7\n");
+        "motions.ini", "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 100 0 0 7 7\nTimer = 7\nTimerFile = \"" +
+                           timers +
+                           "\" other.ini\nAutoStart = 1\nLoop = 1\n"
+                           "[MOTION2D2]\nCount = 1\nWayPoints = 5 6 7 100 0 0\nTimer = 7\nTimerFile = " +
+                           timers +
+                           "\n"
+                           "[MOTION2D3]\nCount = 2\nWayPoints = 10 20 30 40 50 60\nTimer = 9\n"
+                           "[MOTION2D4]\nCount = 2\nWayPoints = 0 0 0\n"
+                           "[MOTION2D5]\nCount = 2\nTimer = 7\nTimerFile = \"\"\n"
+                           "[MOTION2D6]\nCount = 2147483648\nTimer = 7\n");
     FrameClock::Set(0);
     C2DMotion motion;
     ASSERT_TRUE(motion.LoadFromIni(motions.c_str(), 1));
