@@ -1,6 +1,7 @@
 #include "2DLib/FilledRect.h"
 
 #include "2DLib/GameWindow.h"
+#include "2DLib/TextureRegistry.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 namespace {
@@ -41,8 +42,8 @@ CFilledRect::CFilledRect(const char* className) : CDrawable(className) {
 }
 
 void CFilledRect::LookUpFillTextures() {
-    m_fillTexture[0] = nullptr;
-    m_fillTexture[1] = nullptr;
+    for (int i = 0; i < 2; ++i)
+        m_fillTexture[i] = g_TextureRegistry.Find(kFillTextureIds[i]);
 }
 
 void CFilledRect::Reset() {
@@ -105,7 +106,13 @@ void CFilledRect::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(m_fillMode == -1 ? m_fillColour : 0xFF000000u);
 
+    // A fill texture missing from the registry, or without its image, leaves the solid fill.
     CMemoryTexture* fill = nullptr;
+    if (m_fillMode == 0 || m_fillMode == 1) {
+        const CPackedTexture* texture = m_fillTexture[m_fillMode];
+        if (texture != nullptr)
+            fill = texture->GetImage();
+    }
     if (fill != nullptr) {
         TextureInfoRecord info{};
         dod_GetTextureInfo(fill, &info);

@@ -12,19 +12,19 @@ class ChartLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_IniCache.Clear();
-        file =
-            folder.Write("charts.ini", "[Chart1]\nColumns=3\nRows=4\nFontID=2\nRowHeight=20\nRowSpacing=2\n"
-                                       "HeadFontID=1\nHeadHeight=15\nPos=100 50\nColumnSize=100\t50 80\n"
-                                       "ColumnSpacing=10 5\n"
-                                       "[Chart2]\nColumns=2\nRows=2\nRowHeight=10\nHeadFontID=-1\nPos=7 9\n"
-                                       "ColumnSize=30\n"
-                                       "[Chart3]\nColumns=-1\n"
-                                       "[Chart4]\nColumns=2147483647\nColumnSize=5\n"
-                                       "[Chart5]\nColumns=2\nRows=1000000000\nRowHeight=1\nRowSpacing=0\n"
-                                       "ColumnSize=x 9999999999\n");
+        file = WriteFile(folder, "charts.ini",
+                         "[Chart1]\nColumns=3\nRows=4\nFontID=2\nRowHeight=20\nRowSpacing=2\n"
+                         "HeadFontID=1\nHeadHeight=15\nPos=100 50\nColumnSize=100\t50 80\n"
+                         "ColumnSpacing=10 5\n"
+                         "[Chart2]\nColumns=2\nRows=2\nRowHeight=10\nHeadFontID=-1\nPos=7 9\n"
+                         "ColumnSize=30\n"
+                         "[Chart3]\nColumns=-1\n"
+                         "[Chart4]\nColumns=2147483647\nColumnSize=5\n"
+                         "[Chart5]\nColumns=2\nRows=1000000000\nRowHeight=1\nRowSpacing=0\n"
+                         "ColumnSize=x 9999999999\n");
     }
     void TearDown() override { g_IniCache.Clear(); }
-    IniFolder folder;
+    TestFolder folder;
     std::string file;
 };
 
@@ -133,10 +133,11 @@ TEST(ChartRowsTest, RowHitsMatchAWalkOverTheRows) {
     };
     for (const Case c : {Case{20, 2}, Case{10, 0}, Case{10, -4}, Case{0, 5}, Case{5, -5}}) {
         CChartLayout chart;
-        IniFolder folder;
-        const std::string ini = folder.Write(
-            "c.ini", "[Chart0]\nColumns=1\nColumnSize=10\nRows=6\nHeadFontID=-1\nRowHeight=" +
-                         std::to_string(c.rowHeight) + "\nRowSpacing=" + std::to_string(c.rowSpacing) + "\n");
+        TestFolder folder;
+        const std::string ini = WriteFile(
+            folder, "c.ini",
+            "[Chart0]\nColumns=1\nColumnSize=10\nRows=6\nHeadFontID=-1\nRowHeight=" +
+                std::to_string(c.rowHeight) + "\nRowSpacing=" + std::to_string(c.rowSpacing) + "\n");
         g_IniCache.Clear();
         ASSERT_TRUE(chart.LoadFromIni(ini.c_str(), 0));
         for (int32_t y = 0; y <= chart.GetHeight(); ++y) {

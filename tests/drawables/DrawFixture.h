@@ -4,14 +4,12 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsBinding.h"
+#include "graphics/TestFolder.h"
 #include "platform/DisplayWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 // The game folder's libpixmoor.so.
 const char* GraphicsLibraryPath();
@@ -63,29 +61,8 @@ protected:
     CGameWindow m_window;
 };
 
-// A fresh folder for the INI files a test writes, removed afterwards.
-class IniFolder {
-public:
-    IniFolder() {
-        static int counter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("drawables-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~IniFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    IniFolder(const IniFolder&) = delete;
-    IniFolder& operator=(const IniFolder&) = delete;
-
-    // Writes the file and returns its path.
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-        return (m_path / name).string();
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+// Writes a file of the folder and returns its path.
+inline std::string WriteFile(const TestFolder& folder, const std::string& name, const std::string& text) {
+    folder.Write(name, text);
+    return folder.Path(name);
+}

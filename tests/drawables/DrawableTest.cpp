@@ -228,12 +228,13 @@ TEST(DrawableTest, HitTestCoversTheAreaAtThePosition) {
 }
 
 TEST(DrawableTest, TooltipsFromASection) {
-    IniFolder folder;
-    const std::string file = folder.Write("tips.ini", "[Two]\nToolTip2=20014\n"
-                                                      "[Common]\nToolTip=20000\n"
-                                                      "[ZeroAndThree]\nToolTip0=20001\nToolTip3=20003\n"
-                                                      "[FirstGiven]\nToolTip1=20011\nToolTip2=20012\n"
-                                                      "[None]\n");
+    TestFolder folder;
+    const std::string file = WriteFile(folder, "tips.ini",
+                                       "[Two]\nToolTip2=20014\n"
+                                       "[Common]\nToolTip=20000\n"
+                                       "[ZeroAndThree]\nToolTip0=20001\nToolTip3=20003\n"
+                                       "[FirstGiven]\nToolTip1=20011\nToolTip2=20012\n"
+                                       "[None]\n");
     g_IniCache.Clear();
     struct Case {
         const char* section;
@@ -283,8 +284,8 @@ TEST(DrawableTest, TooltipTextTreatsBothNoneValuesAsNone) {
 }
 
 TEST(DrawableTest, SoundsFromASectionKeepOnlySlotsOfTheList) {
-    IniFolder folder;
-    const std::string file = folder.Write("snd.ini", "[A]\nHSoundID=5\nPSoundID=20\n[B]\nPSoundID=-1\n");
+    TestFolder folder;
+    const std::string file = WriteFile(folder, "snd.ini", "[A]\nHSoundID=5\nPSoundID=20\n[B]\nPSoundID=-1\n");
     g_IniCache.Clear();
     Probe d;
     d.SetStateSound(2, 7);

@@ -1,7 +1,12 @@
 #include "2DLib/FilledRect.h"
+#include "2DLib/IniCache.h"
+#include "2DLib/TextureRegistry.h"
 #include "DrawFixture.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -118,6 +123,87 @@ TEST_F(FilledRectDrawTest, EdgesTakeTheirPaletteColourAndSkipNone) {
     }
 }
 
+// Writes a 4x4 picture of one colour and alpha as a 32-bit TGA file.
+void WriteSolidTga(const std::string& path, uint32_t argb) {
+    std::vector<uint32_t> pixels(16, argb);
+    kvplat::VexImage image;
+    kvplat::VexInit(&image);
+    image.src.pixels = pixels.data();
+    image.src.width = 4;
+    image.src.height = 4;
+    image.src.bytesPerPixel = 4;
+    image.src.pixelFormat = kvplat::kPixFmtARGB32;
+    image.src.pitch = 16;
+    ASSERT_TRUE(kvplat::VexSaveBitmap(&image, 4, path.c_str()));
+    image.src.pixels = nullptr;
+    kvplat::VexFree(&image);
+}
+
+// The background darkened by black laid over it with the alpha.
+uint32_t Shaded(uint32_t alpha) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((kBack >> shift) & 0xFF) * (255 - alpha) / 255) << shift;
+    return out;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(FilledRectDrawTest, FillModesLayTheirTexturesOverTheFrameInBlack) {
+    // The fill textures give the shape and the alpha of the fill; the colour is the constant
+    // black, so a red or green picture still darkens what lies below it.
+    TestFolder folder;
+    const std::string half = folder.Path("half.tga");
+    const std::string most = folder.Path("most.tga");
+    WriteSolidTga(half, 0x80C02010u);
+    WriteSolidTga(most, 0xB220C040u);
+    const std::string ini =
+        WriteFile(folder, "fills.ini",
+                  "[TEX15001]\nTextureFile=" + half + "\nCount=1\nOffsetNSize0=0 0 4 4\n" +
+                      "[TEX15002]\nTextureFile=" + most + "\nCount=1\nOffsetNSize0=0 0 4 4\n");
+    g_IniCache.Clear();
+    struct Case {
+        const char* what;
+        bool registered;
+        uint32_t fill;
+        uint32_t inside;
+    };
+    const Case cases[] = {
+        {"mode 0: texture 15001", true, kFillTexture0, Shaded(0x80)},
+        {"mode 1: texture 15002", true, kFillTexture1, Shaded(0xB2)},
+        {"a solid colour ignores the textures", true, 0xFF000000u | kFill, kFill},
+        {"mode 0 without the texture: solid black", false, kFillTexture0, 0x000000},
+    };
+    for (const Case& c : cases) {
+        if (c.registered) {
+            ASSERT_TRUE(g_TextureRegistry.AddTexture(ini.c_str(), 15001));
+            ASSERT_TRUE(g_TextureRegistry.AddTexture(ini.c_str(), 15002));
+        }
+        Clear(0xFF000000u | kBack);
+        CFilledRect rect;  // looks the textures up as it is made
+        rect.SetPosition(100, 100, 0);
+        rect.SetSize(30, 20, 0);
+        rect.SetBorderWidth(0);
+        rect.SetFill(c.fill);
+        const int32_t oldMode = dod_Set2dClippingMode(0);
+        rect.Draw(-1, {});
+        dod_Set2dClippingMode(oldMode);
+        const kvplat::PresentedFrame frame = Present();
+        for (const auto& [x, y] : {std::pair{100, 100}, {115, 110}, {130, 120}})
+            EXPECT_PRED2(Near, Rgb(frame, x, y), c.inside) << c.what << " at " << x << ", " << y;
+        EXPECT_EQ(Rgb(frame, 131, 110), kBack) << c.what;
+        g_TextureRegistry.Clear();
+    }
+    g_IniCache.Clear();
+}
+
 TEST_F(FilledRectDrawTest, HiddenOrEmptyDrawsNothing) {
     for (const int variant : {0, 1, 2}) {
         Clear(0xFF000000u | kBack);
@@ -133,6 +219,37 @@ TEST_F(FilledRectDrawTest, HiddenOrEmptyDrawsNothing) {
         const kvplat::PresentedFrame frame = Present();
         EXPECT_EQ(Rgb(frame, 100, 100), kBack) << variant;
     }
+}
+
+// A drawable with nothing of its own to draw.
+class Frame : public CDrawable {
+public:
+    bool LoadFromIni(const char*, int32_t) override { return false; }
+    bool SaveToIni(const char*, int32_t) override { return false; }
+};
+
+TEST_F(FilledRectDrawTest, ADrawableDrawsItsBackgroundCentredUnderIt) {
+    Clear(0xFF000000u | kBack);
+    CFilledRect background;
+    background.SetSize(10, 6, 0);
+    background.SetPosition(0, 0, 0);
+    background.SetBorderWidth(0);
+    background.SetFill(0xFF000000u | kFill);
+    Frame frame;
+    frame.SetPosition(100, 200, 0);
+    frame.SetSize(31, 20, 0);
+    frame.SetBackground(&background);  // offset (31 - 10) / 2 = 10, (20 - 6) / 2 = 7
+    const int32_t oldMode = dod_Set2dClippingMode(0);
+    frame.Draw(-1, {5, 5, 0});
+    frame.SetVisible(false);
+    frame.Draw(-1, {300, 0, 0});  // hidden: draws nothing
+    dod_Set2dClippingMode(oldMode);
+    const kvplat::PresentedFrame shown = Present();
+    EXPECT_EQ(Rgb(shown, 115, 212), kFill);
+    EXPECT_EQ(Rgb(shown, 125, 218), kFill);
+    EXPECT_EQ(Rgb(shown, 114, 212), kBack);
+    EXPECT_EQ(Rgb(shown, 115, 211), kBack);
+    EXPECT_EQ(Rgb(shown, 415, 212), kBack);
 }
 
 TEST_F(FilledRectDrawTest, DrawingRestoresTheConstantColourAndDestination) {

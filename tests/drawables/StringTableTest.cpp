@@ -1,5 +1,5 @@
-#include "2DLib/CellValue.h"
 #include "2DLib/StringTable.h"
+#include "2DLib/CellValue.h"
 
 #include <gtest/gtest.h>
 

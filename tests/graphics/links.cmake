@@ -20,12 +20,12 @@ kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>"
 # tools/uidemo through the shell's start-up and shutdown: headless with a scripted pointer and
 # the hash of its last frame, and on a virtual X display for a few frames.
 add_test(NAME uidemo_headless
-  COMMAND uidemo --script --expect-hash 3b483b6deb77918e
+  COMMAND uidemo --script --expect-hash aee333aa4dc78fde
   WORKING_DIRECTORY ${KV_GAME_DIR})
 set_tests_properties(uidemo_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_xvfb
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:uidemo> --frames 10
   WORKING_DIRECTORY ${KV_GAME_DIR})
 # The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
-set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120
+set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
