@@ -85,8 +85,8 @@ protected:
 };
 
 TEST_F(ArchiveFileFindTest, ContainerNamesMatchingTheMaskInByteOrder) {
-    Mount({"gfx/btn/b_02.tga", "Gfx/Btn/a_01.tga", "gfx/btn/A_03.tga", "gfx/btn/c_01.bmp", "gfx/other/a_01.tga",
-           "gfx/btn/a_1.tga.old"});
+    Mount({"gfx/btn/b_02.tga", "Gfx/Btn/a_01.tga", "gfx/btn/A_03.tga", "gfx/btn/c_01.bmp",
+           "gfx/other/a_01.tga", "gfx/btn/a_1.tga.old"});
     std::vector<std::string> titles;
     const std::vector<std::string> names = FindAll("GFX/btn/?_0*.TGA", &titles);
     // Upper-case letters sort before lower-case ones.

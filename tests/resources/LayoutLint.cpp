@@ -96,7 +96,8 @@ std::vector<Section> ScanSections(const std::string& file, const std::string& te
             continue;
         const std::string key = Lower(Trim(t.substr(0, eq)));
         if (!keys.insert(key).second)
-            problems->push_back(file + " [" + current + "]: the key " + Trim(t.substr(0, eq)) + " occurs twice");
+            problems->push_back(file + " [" + current + "]: the key " + Trim(t.substr(0, eq)) +
+                                " occurs twice");
     }
     return sections;
 }

@@ -1,8 +1,8 @@
 // The layout lint over the game's layout files and over small fixtures that each hold one
 // fault.
+#include "LayoutLint.h"
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/IniCache.h"
-#include "LayoutLint.h"
 #include "ResourceFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +66,16 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
     };
     const Case cases[] = {
         {"sound", "", "", ""},
-        {"texture id defined twice", "b.ini", "[TEX10]\nTextureFile = pics/p.tga\nCount = 1\n", "b.ini [TEX10]"},
+        {"texture id defined twice", "b.ini", "[TEX10]\nTextureFile = pics/p.tga\nCount = 1\n",
+         "b.ini [TEX10]"},
         {"animation naming an undefined texture", "b.ini",
          "[ANIM2]\nCount = 1\nFrameCount0 = 1\nFrame0 = 77 0 0 0 0 4 4 0\nTimerCount = 1\nTimers = b.ini\n"
          "TimerIDs = 1\n",
          "b.ini [ANIM2]: texture 77"},
         {"list naming an undefined texture", "a.ini", "[TEXLIST2]\nCount = 1\nFiles = a.ini\nIDs = 78\n",
          "a.ini [TEXLIST2]"},
-        {"duplicate key", "b.ini", "[TIMER2]\nCount = 1\nTimes = 5\ncount = 2\n", "b.ini [TIMER2]: the key count"},
+        {"duplicate key", "b.ini", "[TIMER2]\nCount = 1\nTimes = 5\ncount = 2\n",
+         "b.ini [TIMER2]: the key count"},
         {"duplicate section", "a.ini", "[chart0]\nColumns = 1\n", "a.ini [chart0]"},
         {"texture without its picture", "a.ini", "[TEX12]\nTextureFile = pics/none.tga\nCount = 1\n",
          "a.ini [TEX12]"},

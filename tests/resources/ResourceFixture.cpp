@@ -6,8 +6,6 @@
 #include "2DLib/TextureRegistry.h"
 #include "CprWriter.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -40,13 +38,8 @@ std::vector<uint8_t> TgaBytes(const TestPicture& picture) {
 }
 
 void ResourceTest::SetUp() {
-    static int counter = 0;
     m_oldDir = fs::current_path().string();
-    m_dir = (fs::temp_directory_path() /
-             ("kv-resources-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
-                .string();
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    m_dir = m_folder.Path();
     fs::current_path(m_dir);
     g_IniCache.Clear();
     DrawTest::SetUp();
@@ -58,8 +51,6 @@ void ResourceTest::TearDown() {
     UnmountArchives();
     DrawTest::TearDown();
     fs::current_path(m_oldDir);
-    std::error_code error;
-    fs::remove_all(m_dir, error);
 }
 
 void ResourceTest::WriteFile(const std::string& name, const std::string& text) const {

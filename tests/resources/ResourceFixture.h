@@ -36,6 +36,7 @@ protected:
     // frame cleared to the background.
     uint32_t DrawnPixel(CMemoryTexture* texture, int32_t x, int32_t y, uint32_t background);
 
+    TestFolder m_folder;
     std::string m_oldDir;
     std::string m_dir;
 };

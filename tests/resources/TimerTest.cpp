@@ -20,7 +20,7 @@ protected:
         g_IniCache.Clear();
         FrameClock::Set(0);
     }
-    IniFolder m_folder;
+    TestFolder m_folder;
 };
 
 std::vector<float> PointsOf(const C2DTimer& timer) {
@@ -54,7 +54,7 @@ TEST_F(TimerTest, PointsFromTimes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const std::string file = m_folder.Write("timers.ini", std::string("[TIMER2]\n") + c.keys + "\n");
+        const std::string file = WriteFile(m_folder, "timers.ini", std::string("[TIMER2]\n") + c.keys + "\n");
         g_IniCache.Clear();
         C2DTimer timer;
         ASSERT_EQ(timer.LoadFromIni(file.c_str(), 2), c.loads);
@@ -171,18 +171,18 @@ TEST_F(TimerTest, MotionPositionsBetweenWayPoints) {
 }
 
 TEST_F(TimerTest, MotionFromItsSectionWithItsTimerElsewhere) {
-    const std::string timers = m_folder.Write("timers.ini", "[TIMER7]\nCount = 1\nTimes = 1000\n");
-    const std::string motions = m_folder.Write(
-        "motions.ini", "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 100 0 0 7 7\nTimer = 7\nTimerFile = \"" +
-                           timers +
-                           "\" other.ini\nAutoStart = 1\nLoop = 1\n"
-                           "[MOTION2D2]\nCount = 1\nWayPoints = 5 6 7 100 0 0\nTimer = 7\nTimerFile = " +
-                           timers +
-                           "\n"
-                           "[MOTION2D3]\nCount = 2\nWayPoints = 10 20 30 40 50 60\nTimer = 9\n"
-                           "[MOTION2D4]\nCount = 2\nWayPoints = 0 0 0\n"
-                           "[MOTION2D5]\nCount = 2\nTimer = 7\nTimerFile = \"\"\n"
-                           "[MOTION2D6]\nCount = 2147483648\nTimer = 7\n");
+    const std::string timers = WriteFile(m_folder, "timers.ini", "[TIMER7]\nCount = 1\nTimes = 1000\n");
+    const std::string motions = WriteFile(
+        m_folder, "motions.ini",
+        "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 100 0 0 7 7\nTimer = 7\nTimerFile = \"" + timers +
+            "\" other.ini\nAutoStart = 1\nLoop = 1\n"
+            "[MOTION2D2]\nCount = 1\nWayPoints = 5 6 7 100 0 0\nTimer = 7\nTimerFile = " +
+            timers +
+            "\n"
+            "[MOTION2D3]\nCount = 2\nWayPoints = 10 20 30 40 50 60\nTimer = 9\n"
+            "[MOTION2D4]\nCount = 2\nWayPoints = 0 0 0\n"
+            "[MOTION2D5]\nCount = 2\nTimer = 7\nTimerFile = \"\"\n"
+            "[MOTION2D6]\nCount = 2147483648\nTimer = 7\n");
     FrameClock::Set(0);
     C2DMotion motion;
     ASSERT_TRUE(motion.LoadFromIni(motions.c_str(), 1));
