@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000;
@@ -244,6 +246,19 @@ TEST_F(TextureTest, ImagesComeFromTheArchiveAndFromTheDisk) {
     EXPECT_EQ(DrawnPixel(disk.GetImage(), 4, 4, 0xFF000000) & 0xF0F0F0, 0xF00000u);
     CPackedTexture gone;
     EXPECT_FALSE(gone.LoadFromIni("tex.ini", 1)) << "the archive is gone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureTest, RegistryLeftFullWhenTheLibraryStopsIsDroppedWithoutCallingIt) {
+    WriteFile("tex.ini", TexSection(1, "pics/red.tga"));
+    auto registry = std::make_unique<CTextureRegistry>();
+    ASSERT_TRUE(registry->AddTexture("tex.ini", 1));
+    StopGraphics();
+    registry.reset();  // would jump into the unloaded library
+    EXPECT_EQ(GetGraphicsModule(), nullptr);
 }
 
 }  // namespace
