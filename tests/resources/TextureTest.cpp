@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000;
@@ -255,7 +259,13 @@ namespace {
 TEST_F(TextureTest, RegistryLeftFullWhenTheLibraryStopsIsDroppedWithoutCallingIt) {
     WriteFile("tex.ini", TexSection(1, "pics/red.tga"));
     auto registry = std::make_unique<CTextureRegistry>();
-    ASSERT_TRUE(registry->AddTexture("tex.ini", 1));
+    {
+        // The picture is never freed: it goes with the library.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler leaksOfThisLoad;
+#endif
+        ASSERT_TRUE(registry->AddTexture("tex.ini", 1));
+    }
     StopGraphics();
     registry.reset();  // would jump into the unloaded library
     EXPECT_EQ(GetGraphicsModule(), nullptr);
