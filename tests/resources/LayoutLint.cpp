@@ -10,7 +10,6 @@
 #include "2DLib/Timer2D.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,8 +20,7 @@
 namespace {
 
 std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    LowerCase(s.data());
     return s;
 }
 
