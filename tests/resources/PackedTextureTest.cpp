@@ -1,8 +1,8 @@
 // Packed textures and the texture registry: lists counted and shared, the keys of a TEX
 // section, the library's colour key around a load, and images from the archive or the disk.
+#include "2DLib/PackedTexture.h"
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/IniCache.h"
-#include "2DLib/PackedTexture.h"
 #include "2DLib/TextureRegistry.h"
 #include "ResourceFixture.h"
 
@@ -25,7 +25,7 @@ std::string TexSection(int32_t id, const std::string& picture, const std::string
            "\nCount = 1\nOffsetNSize0 = 0 0 8 8\n" + extra + "\n";
 }
 
-class TextureTest : public ResourceTest {
+class PackedTextureTest : public ResourceTest {
 protected:
     void SetUp() override {
         ResourceTest::SetUp();
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(TextureTest, ListLoadedTwiceIsReadOnceAndFreedAtItsLastRelease) {
+TEST_F(PackedTextureTest, ListLoadedTwiceIsReadOnceAndFreedAtItsLastRelease) {
     WriteFile("tex.ini", TexSection(100, "pics/red.tga") + TexSection(101, "pics/blue.tga") +
                              "[TEXLIST5]\nCount = 2\nFiles = tex.ini\nIDs = 100 101\n");
     ASSERT_TRUE(g_TextureRegistry.LoadList("tex.ini", 5));
@@ -57,7 +57,7 @@ TEST_F(TextureTest, ListLoadedTwiceIsReadOnceAndFreedAtItsLastRelease) {
     EXPECT_FALSE(g_TextureRegistry.LoadList("tex.ini", -1));
 }
 
-TEST_F(TextureTest, TextureSharedByTwoListsLivesUntilBothAreReleased) {
+TEST_F(PackedTextureTest, TextureSharedByTwoListsLivesUntilBothAreReleased) {
     WriteFile("tex.ini", TexSection(100, "pics/red.tga") + TexSection(101, "pics/blue.tga") +
                              TexSection(102, "pics/red.tga") +
                              "[TEXLIST1]\nCount = 2\nFiles = tex.ini\nIDs = 100 101\n"
@@ -80,7 +80,7 @@ TEST_F(TextureTest, TextureSharedByTwoListsLivesUntilBothAreReleased) {
     EXPECT_FALSE(IsLive(image));
 }
 
-TEST_F(TextureTest, ListFilesRepeatTheLastAndMissingIdsFailAlone) {
+TEST_F(PackedTextureTest, ListFilesRepeatTheLastAndMissingIdsFailAlone) {
     // Four entries from "a file.ini" and then b.ini for the rest; every section exists in
     // both, so the file that served shows in the texture.
     std::string sections;
@@ -107,7 +107,7 @@ TEST_F(TextureTest, ListFilesRepeatTheLastAndMissingIdsFailAlone) {
     EXPECT_EQ(g_TextureRegistry.GetListRefCount(9), -1);
 }
 
-TEST_F(TextureTest, SectionKeysGiveFlagsOrFailTheLoad) {
+TEST_F(PackedTextureTest, SectionKeysGiveFlagsOrFailTheLoad) {
     struct Case {
         const char* keys;
         bool loads;
@@ -155,7 +155,7 @@ TEST_F(TextureTest, SectionKeysGiveFlagsOrFailTheLoad) {
     EXPECT_FALSE(texture.LoadFromIni("keys.ini", -1));
 }
 
-TEST_F(TextureTest, ColourKeyIsUsedForTheLoadAndTheLibrarysKeyRestored) {
+TEST_F(PackedTextureTest, ColourKeyIsUsedForTheLoadAndTheLibrarysKeyRestored) {
     // A red picture with one magenta pixel at 2, 2.
     TestPicture keyed = SolidPicture(8, 8, kRed);
     keyed.pixels[2 * 8 + 2] = 0xFFFF00FF;
@@ -177,7 +177,7 @@ TEST_F(TextureTest, ColourKeyIsUsedForTheLoadAndTheLibrarysKeyRestored) {
     EXPECT_EQ(DrawnPixel(plain.GetImage(), 2, 2, 0xFF000000 | kBack), 0xFF00FFu) << "no key";
 }
 
-TEST_F(TextureTest, MissingRectangleKeySkipsOneAndAnEmptyOneEndsTheList) {
+TEST_F(PackedTextureTest, MissingRectangleKeySkipsOneAndAnEmptyOneEndsTheList) {
     WriteFile("tex.ini", "[TEX1]\nTextureFile = pics/red.tga\nCount = 4\nOffsetNSize0 = 1 2 3 4\n"
                          "OffsetNSize1 = 5 6 7 8\nOffsetNSize3 = 9 10 11 12\n"
                          "[TEX2]\nTextureFile = pics/red.tga\nCount = 4\nOffsetNSize0 = 1 2 3 4\n"
@@ -203,7 +203,7 @@ TEST_F(TextureTest, MissingRectangleKeySkipsOneAndAnEmptyOneEndsTheList) {
     }
 }
 
-TEST_F(TextureTest, SubTexturesAreFoundOnlyInsideTheRectanglesOfALoadedImage) {
+TEST_F(PackedTextureTest, SubTexturesAreFoundOnlyInsideTheRectanglesOfALoadedImage) {
     WriteFile("tex.ini", "[TEX40]\nTextureFile = pics/red.tga\nCount = 2\nOffsetNSize0 = 0 0 4 8\n"
                          "OffsetNSize1 = 4 0 4 8\n");
     ASSERT_TRUE(g_TextureRegistry.AddTexture("tex.ini", 40));
@@ -236,7 +236,7 @@ TEST_F(TextureTest, SubTexturesAreFoundOnlyInsideTheRectanglesOfALoadedImage) {
     EXPECT_FALSE(g_TextureRegistry.ReleaseTexture(nullptr));
 }
 
-TEST_F(TextureTest, ImagesComeFromTheArchiveAndFromTheDisk) {
+TEST_F(PackedTextureTest, ImagesComeFromTheArchiveAndFromTheDisk) {
     // "pics/packed.tga" lives only in the archive, "pics/red.tga" only on disk.
     MountArchive({{"pics/packed.tga", TgaBytes(SolidPicture(8, 8, kBlue))}});
     WriteFile("tex.ini", TexSection(1, "pics/packed.tga") + TexSection(2, "pics\\RED.tga"));
@@ -256,7 +256,7 @@ TEST_F(TextureTest, ImagesComeFromTheArchiveAndFromTheDisk) {
 
 namespace {
 
-TEST_F(TextureTest, RegistryLeftFullWhenTheLibraryStopsIsDroppedWithoutCallingIt) {
+TEST_F(PackedTextureTest, RegistryLeftFullWhenTheLibraryStopsIsDroppedWithoutCallingIt) {
     WriteFile("tex.ini", TexSection(1, "pics/red.tga"));
     auto registry = std::make_unique<CTextureRegistry>();
     {
