@@ -176,6 +176,11 @@ CPackedTexture* C2DAnimation::GetPart(int32_t set, int32_t part, int32_t* subInd
     return g_TextureRegistry.Find(p->textureId);
 }
 
+int32_t C2DAnimation::GetPartTextureId(int32_t set, int32_t part) const {
+    const Part* p = PartAt(set, part);
+    return p ? p->textureId : -1;
+}
+
 void C2DAnimation::Render(intptr_t target) { Draw(target, {0, 0, 0}); }
 
 void C2DAnimation::Draw(intptr_t target, Point3 origin) {

@@ -59,6 +59,8 @@ public:
     // The registered texture of a part (null when missing or out of range) and its
     // sub-rectangle index.
     CPackedTexture* GetPart(int32_t set, int32_t part, int32_t* subIndex) const;
+    // The texture id a part names; -1 outside the animation.
+    int32_t GetPartTextureId(int32_t set, int32_t part) const;
     // Widens the size to the set's extent.
     void GetSetExtent(int32_t set, Point3* size) const;
     // No sets; not loaded.

@@ -54,23 +54,23 @@ bool CArchiveFileFind::FindFile(const char* mask) {
     m_position = -1;
     if (!mask)
         return false;
-    std::string spec = mask;
-    std::replace(spec.begin(), spec.end(), '/', '\\');
+    std::string wanted = mask;
+    std::replace(wanted.begin(), wanted.end(), '/', '\\');
 
     if (g_GameArchiveContainer) {
         kvplat::ArcNameWalk* walk = kvplat::ArcGetFirstFileStart(g_GameArchiveContainer);
         for (const char* name = kvplat::ArcGetNextFileName(walk); name && *name;
              name = kvplat::ArcGetNextFileName(walk))
-            if (MatchFileMask(spec.c_str(), name))
+            if (MatchFileMask(wanted.c_str(), name))
                 InsertSorted(&m_names, name);
         kvplat::ArcGetFileNameEnd(walk);
         return !m_names.empty();
     }
 
     // The disk: the mask's last part is matched against the files of its folder.
-    const size_t cut = spec.rfind('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : spec.substr(0, cut + 1);
-    const std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+    const size_t cut = wanted.rfind('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : wanted.substr(0, cut + 1);
+    const std::string pattern = cut == std::string::npos ? wanted : wanted.substr(cut + 1);
     std::error_code error;
     const std::filesystem::path dir = kvplat::ResolveDiskPath(folder.empty() ? "." : folder);
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {

@@ -49,6 +49,11 @@ public:
     void FreeImage();
     // Frees the image and the rectangles and resets every field.
     void Free();
+    // Forgets the image without freeing it: the library that held it is gone.
+    void DropImage() {
+        m_image = nullptr;
+        m_ownsImage = false;
+    }
 
     // Resizes the rectangle list, keeping the first ones; -1 for a negative count.
     int32_t SetRectCount(int32_t count);

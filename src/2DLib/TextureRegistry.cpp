@@ -1,5 +1,6 @@
 #include "2DLib/TextureRegistry.h"
 
+#include "2DLib/GraphicsBinding.h"
 #include "2DLib/IniCache.h"
 
 #include <cstdio>
@@ -21,7 +22,14 @@ std::vector<std::string> SplitList(const char* value, bool quotes) {
 }
 }  // namespace
 
-CTextureRegistry::~CTextureRegistry() { Clear(); }
+CTextureRegistry::~CTextureRegistry() {
+    // The shell empties the registry before it stops the library. Whatever is left when the
+    // program ends went with an unloaded library, which cannot be called to free it.
+    if (!GetGraphicsModule())
+        for (TextureEntry& entry : m_textures)
+            entry.texture->DropImage();
+    Clear();
+}
 
 int32_t CTextureRegistry::TextureIndex(int32_t id) const {
     for (size_t i = 0; i < m_textures.size(); ++i)

@@ -21,7 +21,8 @@ public:
 
     // Count + 1 points: 0, then one per value of "Times"; a value that does not parse or does
     // not rise, and every point after the values, is the previous point plus the last step
-    // (1000 before any value). False (no points, INI index -1) for a count outside
+    // (1000 before any value). A file name shorter than 5 characters reads the default layout
+    // file. False (no points, INI index -1) for a negative index, a count outside
     // 0..kMaxTimerPoints or an empty "Times".
     bool LoadFromIni(const char* file, int32_t index);
     // No points; stopped.

@@ -34,6 +34,23 @@ Canvas32 FillShadeDense() {
     return c;
 }
 
+// The animation's four frames side by side, 48 x 48 each: a lamp whose beam turns a quarter
+// further in each frame.
+Canvas32 LampFrames() {
+    Canvas32 c(192, 48, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+        const int x0 = frame * 48;
+        FillCircle(c, {x0 + 24, 24}, 20, 0xFF304868u);
+        OutlineCircle(c, {x0 + 24, 24}, 20, 0xFFE0E8F0u);
+        static const Point kEnds[4] = {{24, 6}, {42, 24}, {24, 42}, {6, 24}};
+        const Point end{x0 + kEnds[frame].x, kEnds[frame].y};
+        for (int w = -1; w <= 1; ++w)
+            DrawLine(c, {x0 + 24 + w, 24}, {end.x + w, end.y}, 0xFFFFD040u);
+        FillCircle(c, {x0 + 24, 24}, 5, 0xFFFFF0A0u);
+    }
+    return c;
+}
+
 struct Picture {
     const char* file;
     Canvas32 (*draw)();
@@ -42,6 +59,7 @@ struct Picture {
 const Picture kPictures[] = {
     {"art/fill15001.tga", FillShadeHalf},
     {"art/fill15002.tga", FillShadeDense},
+    {"art/lamp900.tga", LampFrames},
 };
 
 }  // namespace

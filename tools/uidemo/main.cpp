@@ -2,7 +2,8 @@
 // library, makes the main window, mounts the archives, makes the back buffers' clippers and
 // opens the screen, in the shell's order; then each frame it pumps the window's messages,
 // clears the frame, draws two filled rectangles (one per fill texture, with their edge rings),
-// draws a cross at the pointer and presents; at the end it shuts down in the
+// a lamp animation whose frames follow its timer while a motion carries it round a loop, and
+// a cross at the pointer, and presents; at the end it shuts down in the
 // shell's order (archives, then the library). The colours, the cross's size and the
 // rectangles come from "scripts/uidemo.ini", which only the demo's archive holds, read through
 // the INI cache.
@@ -10,9 +11,11 @@
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
 //
 // --frames 0 (the default with a display) runs until Escape or a quit signal. --script moves
-// the pointer along a fixed path (headless only) and prints the last frame's hash;
+// the pointer along a fixed path (headless only) on the test clock, so every frame is 20 ms
+// after the last, and prints the last frame's hash;
 // --expect-hash fails unless it matches; --screenshot writes the last frame as a PNG file. Pointer positions
 // are printed in frame pixels.
+#include "2DLib/Animation2D.h"
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
@@ -20,6 +23,7 @@
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/IniCache.h"
+#include "2DLib/Motion2D.h"
 #include "2DLib/TextureRegistry.h"
 #include "platform/Dialog.h"
 #include "platform/DisplayWindow.h"
@@ -136,12 +140,24 @@ void ReadFilledRect(int index, CFilledRect* rect) {
     }
 }
 
-void DrawFrame(const Look& look, CFilledRect* rects) {
+// The lamp and the path it follows.
+struct Lamp {
+    C2DAnimation animation;
+    C2DMotion motion;
+};
+
+constexpr int32_t kLampId = 900;
+
+void DrawFrame(const Look& look, CFilledRect* rects, Lamp* lamp) {
     dod_SetRenderDest(-1);
     dod_SetConstantColor(look.background);
     dod_FillSolidRect(0, 0, g_ScreenWidth, g_ScreenHeight);
     for (int i = 0; i < kRectCount; ++i)
         rects[i].Draw(-1, {0, 0, 0});
+    Point3 at{};
+    if (lamp->motion.GetPosition(&at))
+        lamp->animation.SetPosition(at.x, at.y, 0);
+    lamp->animation.Draw(-1, {0, 0, 0});
     dod_SetConstantColor(look.cross);
     DrawScreenLine(g_MouseX - look.size, g_MouseY, g_MouseX + look.size, g_MouseY);
     DrawScreenLine(g_MouseX, g_MouseY - look.size, g_MouseX, g_MouseY + look.size);
@@ -177,6 +193,9 @@ int main(int argc, char** argv) {
     if (options.script && !headless)
         return Fail("--script needs KORVALEN_HEADLESS=1");
 
+    if (options.script)
+        kvplat::UseTestClock(true, 0);
+
     // The shell's start-up order.
     if (!ProbeGraphicsConfig(".", g_GraphicsConfig))
         return Fail("Error loading DOD settings.");
@@ -207,6 +226,11 @@ int main(int argc, char** argv) {
         CFilledRect rects[kRectCount];
         for (int i = 0; i < kRectCount; ++i)
             ReadFilledRect(i, &rects[i]);
+        Lamp lamp;
+        if (!g_TextureRegistry.LoadList(kIniFile, kLampId) ||
+            !lamp.animation.LoadFromIni(kIniFile, kLampId) || !lamp.motion.LoadFromIni(kIniFile, kLampId))
+            result = Fail("the lamp could not be loaded");
+        lamp.animation.SetRunning(true, true);
         std::printf("uidemo: background %08" PRIX32 ", cross %08" PRIX32 " size %d\n", look.background,
                     look.cross, look.size);
         int32_t lastX = -1;
@@ -223,15 +247,15 @@ int main(int argc, char** argv) {
                 lastX = g_MouseX;
                 lastY = g_MouseY;
             }
-            DrawFrame(look, rects);
+            DrawFrame(look, rects, &lamp);
         }
         kvplat::PresentedFrame presented;
         if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
             char hash[32];
             std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
-            std::printf("frame hash %s after %" PRIu32 " presents; %dx%d, pixel at the pointer %08" PRIX32
-                        "\n",
-                        hash, presented.presentCount, presented.width, presented.height,
+            std::printf("frame hash %s after %" PRIu32 " presents at %" PRIu32
+                        " ms; %dx%d, pixel at the pointer %08" PRIX32 "\n",
+                        hash, presented.presentCount, FrameClock::Now(), presented.width, presented.height,
                         presented.width > g_MouseX && presented.height > g_MouseY
                             ? presented.Pixel(g_MouseX, g_MouseY)
                             : 0);
