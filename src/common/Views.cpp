@@ -17,11 +17,12 @@ NoTownSieges g_noTownSieges;
 IVideoParchmentView g_noVideoParchment;
 ISideMenuShipView g_noShipSideMenu;
 IShipListView g_noShipList;
+ISoundManagerView g_noSoundManager;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,   &g_noGameScreen,
-                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges, &g_noVideoParchment,
-                     &g_noShipSideMenu, &g_noShipList};
+    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,    &g_noGameScreen,
+                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,  &g_noVideoParchment,
+                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

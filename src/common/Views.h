@@ -20,6 +20,10 @@ public:
     virtual void PostTimeStep() {}
     virtual void ClearTimeStepRequest() {}
     virtual void Clear() {}
+    // The battle the local player watches (255 none).
+    virtual int ShownBattle() const { return 255; }
+    // A sinking ship of the shown battle gives back the shared message parchment it held.
+    virtual void ReleaseParchment() {}
 };
 
 // The harbour traffic of the town shown in the town view.
@@ -81,6 +85,18 @@ public:
     // Construction progress (done of total) of the tile at a lot cell, or with burning set
     // its fire countdown.
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
+    // Removes a figure of the view (a ship, an effect) by its handle.
+    virtual void RemoveFigure(uint32_t /*figure*/) {}
+    // Plays a sample at a point of the view; a handle of the started sound, 0 when none.
+    virtual uint32_t PlaySoundAt(uint32_t /*sound*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
+};
+
+// The sound manager of the shell.
+class ISoundManagerView {
+public:
+    virtual ~ISoundManagerView() = default;
+    // Samples of a loaded sound list (0 when none).
+    virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
 // The game screen's tickers.
@@ -131,6 +147,7 @@ struct ViewTable {
     IVideoParchmentView* videoParchment;
     ISideMenuShipView* shipSideMenu;
     IShipListView* shipList;
+    ISoundManagerView* soundManager;
 };
 
 // The global table; entries are never null (no-op objects by default).
