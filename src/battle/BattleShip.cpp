@@ -21,7 +21,9 @@ using fields::Wire;
 void WriteMotion(const B& ship, ByteWriter& out, uint32_t v) {
     fields::Write<CShipMotion>(CShipMotion::SaveLayout(), ship, out, v);
 }
-void ReadMotion(B& ship, ByteReader& in, uint32_t v) { fields::Read<CShipMotion>(CShipMotion::SaveLayout(), ship, in, v); }
+void ReadMotion(B& ship, ByteReader& in, uint32_t v) {
+    fields::Read<CShipMotion>(CShipMotion::SaveLayout(), ship, in, v);
+}
 uint32_t MotionSize(const B*, uint32_t) { return CShipMotion::kSaveSize; }
 constexpr fields::Hooks<B> kMotionHooks = {&WriteMotion, &ReadMotion, &MotionSize};
 
@@ -50,7 +52,9 @@ const CCaptain* BattleCaptain(const CShip& ship) {
 }
 int32_t CaptainNavigation(const CCaptain& captain) { return captain.m_skills[0]; }
 int32_t CaptainFighting(const CCaptain& captain) { return captain.m_skills[2]; }
-int32_t ShipMorale(const CShip& ship) { return static_cast<int8_t>(static_cast<uint16_t>(ship.m_readiness) >> 8); }
+int32_t ShipMorale(const CShip& ship) {
+    return static_cast<int8_t>(static_cast<uint16_t>(ship.m_readiness) >> 8);
+}
 
 fields::Layout<CBattleShip> CBattleShip::SaveLayout() { return kLayout; }
 
@@ -76,7 +80,9 @@ CBattleShip::~CBattleShip() {
         Views().seaBattles->ReleaseParchment();
 }
 
-bool CBattleShip::IsComputerDriven() const { return !m_battle || m_battle->m_entryComputer[m_entry % 255] != 0; }
+bool CBattleShip::IsComputerDriven() const {
+    return !m_battle || m_battle->m_entryComputer[m_entry % 255] != 0;
+}
 int CBattleShip::Side() const { return m_battle ? (m_battle->m_entrySide[m_entry % 255] & 1) : 0; }
 
 CBattleShip* CBattleShip::ShipAt(uint8_t slot) const { return m_scene ? m_scene->GetShip(slot) : nullptr; }
@@ -117,8 +123,9 @@ void CBattleShip::UpdateBoxes() {
     }
     m_battle->SetContactBox(m_battle->m_hullBox[m_slot], l, t, r, b);
     const int16_t grow = IsOut() ? 0 : 360;
-    m_battle->SetContactBox(m_battle->m_rangeBox[m_slot], static_cast<int16_t>(l - grow), static_cast<int16_t>(t - grow),
-                            static_cast<int16_t>(r + grow), static_cast<int16_t>(b + grow));
+    m_battle->SetContactBox(m_battle->m_rangeBox[m_slot], static_cast<int16_t>(l - grow),
+                            static_cast<int16_t>(t - grow), static_cast<int16_t>(r + grow),
+                            static_cast<int16_t>(b + grow));
 }
 
 void CBattleShip::RemoveBoxes() {
@@ -149,7 +156,8 @@ void CBattleShip::LeadTarget(const CBattleShip& other, int32_t& rx, int32_t& ry)
     rx = baseX;
     ry = baseY;
     for (int pass = 0; pass < 2; ++pass) {
-        const int64_t t = int64_t{battle::IntSqrt(static_cast<uint64_t>(int64_t{rx} * rx + int64_t{ry} * ry))} * 256 / 1328;
+        const int64_t t =
+            int64_t{battle::IntSqrt(static_cast<uint64_t>(int64_t{rx} * rx + int64_t{ry} * ry))} * 256 / 1328;
         rx = static_cast<int32_t>(baseX + ((vx * t) >> 16));
         ry = static_cast<int32_t>(baseY + ((vy * t) >> 16));
     }
@@ -320,7 +328,8 @@ void CBattleShip::Update(uint8_t windDirection) {
             ClearTargetPoint();
         }
         if (m_sailTimer == 0 && m_sailLevel != m_orderedSail) {
-            m_sailLevel = static_cast<uint8_t>(m_sailLevel < m_orderedSail ? m_sailLevel + 1 : m_sailLevel - 1);
+            m_sailLevel =
+                static_cast<uint8_t>(m_sailLevel < m_orderedSail ? m_sailLevel + 1 : m_sailLevel - 1);
             m_sailTimer = kSailTimerReset;
         }
         Step(windDirection, windStrength, false);
@@ -353,7 +362,8 @@ void CBattleShip::Update(uint8_t windDirection) {
 
     // A defence position of a town as target.
     if (m_townAttack && m_target >= kFirstDefenceTarget) {
-        const CTownAttackBattle* town = b->IsTownAttack() ? static_cast<const CTownAttackBattle*>(b) : nullptr;
+        const CTownAttackBattle* town =
+            b->IsTownAttack() ? static_cast<const CTownAttackBattle*>(b) : nullptr;
         const int battery = m_target - kFirstDefenceTarget;
         if (!town || town->m_batteryStrength[battery] == 0) {
             DropTarget(windDirection, computer);
@@ -395,8 +405,25 @@ void CBattleShip::DropTarget(uint8_t windDirection, bool computer) {
     EndTick();
 }
 
-void CBattleShip::Approach(uint8_t windDirection, CBattleShip* target, int32_t pointX, int32_t pointY, bool lead,
-                           bool canBoard) {
+void CBattleShip::MarkEdgeDangers(int32_t rx, int32_t ry, bool boarding) {
+    const int32_t x = X();
+    const int32_t y = Y();
+    auto mark = [this](int first, uint8_t value) {
+        for (int i = 0; i < 128; ++i)
+            m_danger[static_cast<uint8_t>(first + i)] = value;
+    };
+    if (x < kEdgeZone && (!boarding || rx > 0))
+        mark(128, static_cast<uint8_t>(std::min(kEdgeZone - x, 255)));
+    if (y < kEdgeZone && (!boarding || ry > 0))
+        mark(192, 255);
+    if (x > battle::kPlaneWidth - kEdgeZone && (!boarding || rx < 0))
+        mark(0, 255);
+    if (y > battle::kPlaneHeight - kEdgeZone && (!boarding || ry < 0))
+        mark(64, 255);
+}
+
+void CBattleShip::Approach(uint8_t windDirection, CBattleShip* target, int32_t pointX, int32_t pointY,
+                           bool lead, bool canBoard) {
     m_targetX = static_cast<int16_t>(pointX);
     m_targetY = static_cast<int16_t>(pointY);
     int32_t rx = pointX - X();
@@ -407,23 +434,8 @@ void CBattleShip::Approach(uint8_t windDirection, CBattleShip* target, int32_t p
     const bool enemy = !target || target->Side() != Side();
     const bool board = canBoard && target && WantsToBoard(*target, true);
 
-    if (enemy) {
-        // Keep off the edges of the plane (unless boarding a ship that lies that way).
-        const int32_t x = X();
-        const int32_t y = Y();
-        auto mark = [this](int first, int count, uint8_t value) {
-            for (int i = 0; i < count; ++i)
-                m_danger[static_cast<uint8_t>(first + i)] = value;
-        };
-        if (x < kEdgeZone && (!board || rx > 0))
-            mark(128, 128, static_cast<uint8_t>(std::min(kEdgeZone - x, 255)));
-        if (y < kEdgeZone && (!board || ry > 0))
-            mark(192, 128, 255);
-        if (x > battle::kPlaneWidth - kEdgeZone && (!board || rx < 0))
-            mark(0, 128, 255);
-        if (y > battle::kPlaneHeight - kEdgeZone && (!board || ry < 0))
-            mark(64, 128, 255);
-    }
+    if (enemy)
+        MarkEdgeDangers(rx, ry, board);
 
     const int64_t approach = m_closeRange ? 300 : 420;
     const int64_t broadside = m_closeRange ? 360 : 480;
@@ -450,7 +462,8 @@ void CBattleShip::Approach(uint8_t windDirection, CBattleShip* target, int32_t p
         uint8_t result = h0;
         if (m_danger[h0] != 0) {
             const int8_t off = static_cast<int8_t>(static_cast<uint8_t>(h0 - HeadingByte()));
-            result = SearchHeading(h0, static_cast<uint8_t>(HeadingByte() + (off >> 1)), false, windDirection);
+            result =
+                SearchHeading(h0, static_cast<uint8_t>(HeadingByte() + (off >> 1)), false, windDirection);
         }
         if (std::abs(int32_t{result} - int32_t{HeadingByte()}) > 1)
             TurnToward(result);
@@ -469,7 +482,9 @@ void CBattleShip::Approach(uint8_t windDirection, CBattleShip* target, int32_t p
 
 uint32_t CBattleShip::GetSaveSize(uint32_t version) { return fields::SizeOf<CBattleShip>(kLayout, version); }
 
-void CBattleShip::Save(ByteWriter& out) const { fields::Write<CBattleShip>(kLayout, *this, out, kSaveVersion); }
+void CBattleShip::Save(ByteWriter& out) const {
+    fields::Write<CBattleShip>(kLayout, *this, out, kSaveVersion);
+}
 
 const char* CBattleShip::CheckLoaded() const {
     if (!g_Fleet.GetLiveShip(static_cast<uint32_t>(m_shipIndex)))

@@ -54,13 +54,19 @@ public:
     // Fires the broadsides at enemies in the beam sectors; force also fires outside them.
     virtual void EngageTarget(uint8_t force);
 
+    // Near an edge of the plane the headings that lead off it become dangerous, except
+    // towards a boarding target (at (rx, ry) from the ship) that lies that way.
+    void MarkEdgeDangers(int32_t rx, int32_t ry, bool boarding);
     // The player's sail-to order.
     void SetMoveTarget(int32_t x, int32_t y);
-    bool IsStrongerThan(const CBattleShip& other) const { return GetFightingStrength() > other.GetFightingStrength(); }
+    bool IsStrongerThan(const CBattleShip& other) const {
+        return GetFightingStrength() > other.GetFightingStrength();
+    }
 
     void FireBroadside(uint8_t broadside, int32_t aimX, int32_t aimY);
     // Damage of the broadside's weapons at the range; gunCount and heavyMask optional.
-    uint32_t GetSalvoDamage(uint8_t broadside, int32_t range, uint8_t* gunCount = nullptr, uint8_t* heavyMask = nullptr);
+    uint32_t GetSalvoDamage(uint8_t broadside, int32_t range, uint8_t* gunCount = nullptr,
+                            uint8_t* heavyMask = nullptr);
     // 0 nothing more, 1 a weapon destroyed, 2 sunk. crewLoss -1: derived from the damage;
     // weaponSide 0 none, 1 port, 2 starboard, 3 either.
     uint8_t ApplyHit(int32_t hullDamage, int32_t crewLoss, uint8_t weaponSide);

@@ -142,7 +142,8 @@ void CBattleShip::EngageTarget(uint8_t force) {
         LeadTarget(*friendShip, rx, ry);
         const int64_t d2 = int64_t{rx} * rx + int64_t{ry} * ry;
         const uint8_t bearing = static_cast<uint8_t>(battle::HeadingFromVector(rx, ry) - heading);
-        const int64_t spread = d2 < 1369 ? 55 : 2000 / std::max<uint32_t>(battle::IntSqrt(static_cast<uint64_t>(d2)), 1);
+        const int64_t spread =
+            d2 < 1369 ? 55 : 2000 / std::max<uint32_t>(battle::IntSqrt(static_cast<uint64_t>(d2)), 1);
         if (InBeam(bearing, 64, spread))
             limit[1] = std::min(limit[1], d2 - 80);
         else if (InBeam(bearing, 192, spread))
@@ -155,7 +156,8 @@ void CBattleShip::EngageTarget(uint8_t force) {
         if (d2 > kBeamReach2)
             return;
         const uint8_t bearing = static_cast<uint8_t>(battle::HeadingFromVector(rx, ry) - heading);
-        const int64_t spread = d2 < 100 ? 55 : 500 / std::max<uint32_t>(battle::IntSqrt(static_cast<uint64_t>(d2)), 1);
+        const int64_t spread =
+            d2 < 100 ? 55 : 500 / std::max<uint32_t>(battle::IntSqrt(static_cast<uint64_t>(d2)), 1);
         for (int br : {1, 0}) {
             if (InBeam(bearing, br == 1 ? 64 : 192, spread) && d2 < limit[br]) {
                 cand[br] = Candidate{true, slot, battery, X() + rx, Y() + ry, d2};
@@ -257,7 +259,8 @@ void CBattleShip::FireBroadside(uint8_t broadside, int32_t aimX, int32_t aimY) {
 
     // The shot leaves within 8 steps of the beam.
     const uint8_t beam = static_cast<uint8_t>(broadside == 0 ? heading - 64 : heading + 64);
-    const int32_t off = static_cast<int8_t>(static_cast<uint8_t>(battle::HeadingFromVector(static_cast<int32_t>(dx), static_cast<int32_t>(dy)) - beam));
+    const int32_t off = static_cast<int8_t>(static_cast<uint8_t>(
+        battle::HeadingFromVector(static_cast<int32_t>(dx), static_cast<int32_t>(dy)) - beam));
     if (off > 8 || off < -8) {
         const uint8_t dir = static_cast<uint8_t>(off > 0 ? beam + 8 : beam - 8);
         dx = (range * battle::Sin(dir)) >> 16;
@@ -294,7 +297,8 @@ void CBattleShip::FireBroadside(uint8_t broadside, int32_t aimX, int32_t aimY) {
     m_reload[broadside] = kReload;
 }
 
-uint32_t CBattleShip::GetSalvoDamage(uint8_t broadside, int32_t range, uint8_t* gunCount, uint8_t* heavyMask) {
+uint32_t CBattleShip::GetSalvoDamage(uint8_t broadside, int32_t range, uint8_t* gunCount,
+                                     uint8_t* heavyMask) {
     const CShip& ship = Ship();
     int64_t sum = 0;
     uint8_t n = 0;
@@ -438,7 +442,8 @@ bool CBattleShip::WantsToBoard(const CBattleShip& other, bool strict) const {
         return m_boardOrder != 0;
     const CShip& own = Ship();
     const CShip& them = other.Ship();
-    const int64_t p = own.m_armedCrew > own.m_crew ? 2 * int64_t{own.m_crew} : int64_t{own.m_crew} + own.m_armedCrew;
+    const int64_t p =
+        own.m_armedCrew > own.m_crew ? 2 * int64_t{own.m_crew} : int64_t{own.m_crew} + own.m_armedCrew;
     if (!(int64_t{them.m_crew} * 2 < p))
         return false;
     if (!strict)
@@ -477,7 +482,8 @@ void CBattleShip::FightBoarding() {
     // Losses in 1/65536 men, carried from tick to tick.
     auto losses = [&b, fast](int64_t attacker, int64_t defender, int64_t defenderMen, uint16_t& carry) {
         const int64_t r = b.NextRandom() % 26 + 92;
-        const int64_t total = carry + (r * (attacker * 100 / defender + (defenderMen + attacker) * 3) * 40) / 1000 * fast;
+        const int64_t total =
+            carry + (r * (attacker * 100 / defender + (defenderMen + attacker) * 3) * 40) / 1000 * fast;
         carry = static_cast<uint16_t>(total & 0xFFFF);
         return total >> 16;
     };
@@ -486,7 +492,8 @@ void CBattleShip::FightBoarding() {
 
     auto soldiersDie = [&b](CShip& s, int64_t killed, int64_t men) {
         for (int64_t i = 0; i < killed; ++i)
-            if (static_cast<int64_t>(b.NextRandom() % static_cast<uint64_t>(2 * men)) < std::min<int64_t>(s.m_armedCrew, men) &&
+            if (static_cast<int64_t>(b.NextRandom() % static_cast<uint64_t>(2 * men)) <
+                    std::min<int64_t>(s.m_armedCrew, men) &&
                 s.m_armedCrew > 0)
                 --s.m_armedCrew;
     };

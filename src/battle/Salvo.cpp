@@ -9,7 +9,8 @@
 
 namespace {
 // A salvo's contact box: 5 units around its position, 80 in fast mode.
-void BoxAround(const CSeaBattle& battle, int32_t x, int32_t y, int16_t& l, int16_t& t, int16_t& r, int16_t& b) {
+void BoxAround(const CSeaBattle& battle, int32_t x, int32_t y, int16_t& l, int16_t& t, int16_t& r,
+               int16_t& b) {
     const int32_t half = battle.m_fastMode ? 80 : 5;
     l = static_cast<int16_t>(x - half);
     t = static_cast<int16_t>(y - half);

@@ -17,8 +17,8 @@ public:
     // Made in a free entry of the battle's table: flies from 30 units out of the start towards
     // the aim at about 5.2 units a step and does 1.5 times the damage given. The start must
     // differ from the aim. The contact box is kNoBox when the battle's pool is used up.
-    CSalvo(uint8_t index, int32_t aimX, int32_t aimY, int32_t startX, int32_t startY, int32_t damage, uint8_t count,
-           CSeaBattle* battle, uint8_t heavyMask, uint16_t launchHeight);
+    CSalvo(uint8_t index, int32_t aimX, int32_t aimY, int32_t startX, int32_t startY, int32_t damage,
+           uint8_t count, CSeaBattle* battle, uint8_t heavyMask, uint16_t launchHeight);
     // Detaches the salvo: its table entry and used bit, its contact box, its figures.
     ~CSalvo();
     CSalvo(const CSalvo&) = delete;

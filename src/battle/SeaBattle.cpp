@@ -100,7 +100,8 @@ bool CSeaBattle::FormSides(std::span<const uint16_t> sideA, std::span<const uint
     FormSide(sideB, countA, 1);
     m_usedHead = 0;
     m_sideBHead = countA;
-    m_freeHead = static_cast<uint8_t>(countA + countB) < kSlotCount ? static_cast<uint8_t>(countA + countB) : kNoSlot;
+    m_freeHead =
+        static_cast<uint8_t>(countA + countB) < kSlotCount ? static_cast<uint8_t>(countA + countB) : kNoSlot;
     if (m_freeHead != kNoSlot)
         m_prevSlot[m_freeHead] = kNoSlot;
     m_sideShipCount[0] = countA;
@@ -127,7 +128,8 @@ void CSeaBattle::UpdateSideStatistics() {
         uint64_t strength = 0;
         uint32_t maxCrew = 0, maxBoarding = 0, maxWeapon = 0, count = 0;
         int64_t sumX = 0, sumY = 0;
-        for (uint16_t slot : IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
+        for (uint16_t slot :
+             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
             const CBattleShip* ship = GetShip(slot);
             if (!ship || ship->IsOut())
                 continue;
@@ -138,7 +140,8 @@ void CSeaBattle::UpdateSideStatistics() {
                                           ? 2u * fleetShip.m_crew
                                           : uint32_t{fleetShip.m_crew} + fleetShip.m_armedCrew;
             maxBoarding = std::max(maxBoarding, boarding);
-            maxWeapon = std::max<uint32_t>(maxWeapon, static_cast<uint32_t>(std::max(fleetShip.m_weaponStrength, 0)));
+            maxWeapon =
+                std::max<uint32_t>(maxWeapon, static_cast<uint32_t>(std::max(fleetShip.m_weaponStrength, 0)));
             sumX += ship->X();
             sumY += ship->Y();
             ++count;
@@ -159,7 +162,8 @@ bool CSeaBattle::StepShips() {
         m_stepCycle = 0;
     bool out[2] = {true, true};
     for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot : IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
+        for (uint16_t slot :
+             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
             CBattleShip* ship = GetShip(slot);
             if (!ship)
                 continue;

@@ -20,9 +20,15 @@ using fields::Wire;
 // x and y are saved as their fraction word and then their integer word, the heading as its
 // fraction byte and then the heading byte: the little-endian images of the 16.16 and 8.8 values.
 constexpr fields::Field<M> kLayout[] = {
-    Member<&M::m_shipIndex>(Wire::I32), Member<&M::m_x>(Wire::I32),   Member<&M::m_y>(Wire::I32),
-    Member<&M::m_heading>(Wire::U16),   Member<&M::m_vx>(Wire::I32),  Member<&M::m_vy>(Wire::I32),
-    Member<&M::m_speed>(Wire::I32),     Member<&M::m_orderedHeading>(Wire::I16).Refuse(-1, 255, "battle ship record: an ordered heading outside -1..255"),
+    Member<&M::m_shipIndex>(Wire::I32),
+    Member<&M::m_x>(Wire::I32),
+    Member<&M::m_y>(Wire::I32),
+    Member<&M::m_heading>(Wire::U16),
+    Member<&M::m_vx>(Wire::I32),
+    Member<&M::m_vy>(Wire::I32),
+    Member<&M::m_speed>(Wire::I32),
+    Member<&M::m_orderedHeading>(Wire::I16).Refuse(-1, 255,
+                                                   "battle ship record: an ordered heading outside -1..255"),
     Member<&M::m_sailLevel>(Wire::U8).Refuse(0, 4, "battle ship record: a sail level above 4"),
 };
 
@@ -59,7 +65,8 @@ void CShipMotion::Place(int32_t x, int32_t y, uint8_t heading) {
 
 void CShipMotion::ClearDanger() { std::memset(m_danger, 0, sizeof m_danger); }
 
-uint8_t CShipMotion::SearchHeading(uint8_t want, uint8_t defaultChoice, bool windRule, uint8_t windDirection) {
+uint8_t CShipMotion::SearchHeading(uint8_t want, uint8_t defaultChoice, bool windRule,
+                                   uint8_t windDirection) {
     uint8_t choice = defaultChoice;
     int32_t best = 255;
     for (int j = 1; j < 128;) {
@@ -93,7 +100,8 @@ void CShipMotion::Step(uint8_t windDirection, uint8_t windStrength, bool steer) 
     const int64_t angle = FoldAngle(static_cast<uint8_t>(windDirection - HeadingByte()));
     const int64_t v = CSeaBattleList::GetShipSpeed(static_cast<uint32_t>(m_shipIndex));
     const int64_t full = v * 820;
-    const int64_t wanted = ((((full - (((full >> 4) * angle * angle) >> 10)) * m_sailLevel) >> 2) * windStrength) / 5;
+    const int64_t wanted =
+        ((((full - (((full >> 4) * angle * angle) >> 10)) * m_sailLevel) >> 2) * windStrength) / 5;
     const int64_t accel = fast ? 6032 : 377;
     const int64_t speed = m_speed < wanted ? std::min<int64_t>(m_speed + accel, wanted)
                                            : std::max<int64_t>(m_speed - accel, wanted);
@@ -131,8 +139,9 @@ void CShipMotion::Step(uint8_t windDirection, uint8_t windStrength, bool steer) 
             ++m_sailLevel;
         if (TooCloseToWind(want, windDirection)) {
             // Tack: sail as close to the wind as the ship can on the side it lies on.
-            want = static_cast<uint8_t>(static_cast<uint8_t>(HeadingByte() - windDirection) < 128 ? windDirection + 95
-                                                                                                  : windDirection + 161);
+            want = static_cast<uint8_t>(static_cast<uint8_t>(HeadingByte() - windDirection) < 128
+                                            ? windDirection + 95
+                                            : windDirection + 161);
         }
     }
 

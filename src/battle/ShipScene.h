@@ -46,7 +46,8 @@ public:
     // --- contact boxes ---
     // A new box of the kind and owner, or kNoBox when all 768 are in use. Its overlap bits
     // are set by the next update, when the sort moves its edges into place.
-    uint16_t AddContactBox(uint8_t kind, uint8_t owner, int16_t left, int16_t top, int16_t right, int16_t bottom);
+    uint16_t AddContactBox(uint8_t kind, uint8_t owner, int16_t left, int16_t top, int16_t right,
+                           int16_t bottom);
     // New edges for a box; re-sorted by the next update. Nothing for kNoBox or a box not in use.
     void SetContactBox(uint16_t box, int16_t left, int16_t top, int16_t right, int16_t bottom);
     // Frees a box: its edges leave both lists and its row and column are cleared. Nothing for
