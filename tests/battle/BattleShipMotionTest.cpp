@@ -14,9 +14,9 @@ TEST(BattleMath, HeadingFromVector) {
         int32_t dx, dy;
         uint8_t heading;
     } cases[] = {
-        {0, -10, 0},        {10, -10, 32},      {10, 0, 64},       {10, 10, 96},      {0, 10, 128},
-        {-10, 10, 160},     {-10, 0, 192},      {-10, -10, 224},   {0, 0, 192},       {10, -20, 19},
-        {20, -10, 45},      {-20, 10, 173}, {100000, -100000, 32}, {-70000, 0, 192}, {70000, 1, 64},
+        {0, -10, 0},    {10, -10, 32},  {10, 0, 64},           {10, 10, 96},     {0, 10, 128},
+        {-10, 10, 160}, {-10, 0, 192},  {-10, -10, 224},       {0, 0, 192},      {10, -20, 19},
+        {20, -10, 45},  {-20, 10, 173}, {100000, -100000, 32}, {-70000, 0, 192}, {70000, 1, 64},
     };
     for (const Case& c : cases)
         EXPECT_EQ(battle::HeadingFromVector(c.dx, c.dy), c.heading) << c.dx << ", " << c.dy;
@@ -26,9 +26,17 @@ TEST(BattleMath, IntegerSquareRootIsExact) {
     struct Case {
         uint64_t v;
         uint32_t root;
-    } cases[] = {{0, 0},           {1, 1},          {3, 1},           {4, 2},
-                 {99, 9},          {100, 10},       {0xFFFFFFFF, 65535}, {0x100000000, 65536},
-                 {UINT64_MAX, 0xFFFFFFFF}, {230400, 480}, {230399, 479}};
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {3, 1},
+                 {4, 2},
+                 {99, 9},
+                 {100, 10},
+                 {0xFFFFFFFF, 65535},
+                 {0x100000000, 65536},
+                 {UINT64_MAX, 0xFFFFFFFF},
+                 {230400, 480},
+                 {230399, 479}};
     for (const Case& c : cases)
         EXPECT_EQ(battle::IntSqrt(c.v), c.root) << c.v;
 }
@@ -92,8 +100,8 @@ TEST_F(BattleShipMotion, ShipLeavesOnlyBeyondTheBorder) {
     struct Case {
         int32_t x, y;
         bool leaves;
-    } cases[] = {{9, 1000, true},    {10, 1000, false},  {4207, 1000, true}, {4206, 1000, false},
-                 {1000, 9, true},    {1000, 10, false},  {1000, 3731, true}, {1000, 3730, false}};
+    } cases[] = {{9, 1000, true}, {10, 1000, false}, {4207, 1000, true}, {4206, 1000, false},
+                 {1000, 9, true}, {1000, 10, false}, {1000, 3731, true}, {1000, 3730, false}};
     for (const Case& c : cases) {
         CSeaBattle& b = Battle({Ship(kNone8)}, {Ship(Trader(false))});
         b.PlaceShip(0, c.x, c.y, 64);
@@ -142,13 +150,13 @@ TEST_F(BattleShipMotion, EdgeDangersNearTheBorder) {
         // Expected danger of four probe headings 0 (up), 64 (right), 128 (down), 192 (left).
         uint8_t up, right, down, left;
     } cases[] = {
-        {1000, 300, 0, 0, false, 255, 0, 0, 255},  // top: 192..63
-        {300, 2000, 0, 0, false, 0, 0, 100, 100},  // left: 128..255, graded 400 - x
-        {50, 2000, 0, 0, false, 0, 0, 255, 255},   // graded, at most 255
-        {3900, 2000, 0, 0, false, 255, 255, 0, 0}, // right: 0..127
-        {1000, 3400, 0, 0, false, 0, 255, 255, 0}, // bottom: 64..191
-        {300, 2000, 50, 0, true, 0, 0, 100, 100},  // boarding a ship to the right: still kept off
-        {300, 2000, -50, 0, true, 0, 0, 0, 0},     // boarding a ship to the left: may go there
+        {1000, 300, 0, 0, false, 255, 0, 0, 255},   // top: 192..63
+        {300, 2000, 0, 0, false, 0, 0, 100, 100},   // left: 128..255, graded 400 - x
+        {50, 2000, 0, 0, false, 0, 0, 255, 255},    // graded, at most 255
+        {3900, 2000, 0, 0, false, 255, 255, 0, 0},  // right: 0..127
+        {1000, 3400, 0, 0, false, 0, 255, 255, 0},  // bottom: 64..191
+        {300, 2000, 50, 0, true, 0, 0, 100, 100},   // boarding a ship to the right: still kept off
+        {300, 2000, -50, 0, true, 0, 0, 0, 0},      // boarding a ship to the left: may go there
         {2000, 2000, 0, 0, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -216,7 +224,8 @@ TEST_F(BattleShipMotion, FlightRules) {
         {"unarmed and short of crew", 0, false, 100, 100, 20, 10, 900, 1000, false, 0, 19, 0, true},
         {"unarmed with crew enough", 0, false, 100, 100, 20, 10, 900, 1000, false, 0, 20, 0, false},
         {"untouched attacker holds on", 0, false, 20, 100, 20, 10, 1000, 1000, false, 10, 20, 0, false},
-        {"untouched attacker follows the flight", 0, false, 20, 100, 20, 10, 1000, 1000, true, 10, 20, 0, true},
+        {"untouched attacker follows the flight", 0, false, 20, 100, 20, 10, 1000, 1000, true, 10, 20, 0,
+         true},
         {"untouched defender flees", 1, false, 20, 100, 20, 10, 1000, 1000, false, 10, 20, 0, true},
         {"town attacker at 60 of 100", 0, true, 60, 100, 20, 10, 900, 1000, false, 10, 20, 0, true},
         {"sea attacker at 60 of 100", 0, false, 60, 100, 20, 10, 900, 1000, false, 10, 20, 0, false},
@@ -285,8 +294,8 @@ protected:
         return s;
     }
     static std::vector<uint8_t> Motion(uint8_t shipIndex) {
-        return {shipIndex, 0, 0, 0,    0x10, 0, 0x64, 0, 0x20, 0, 0xC8, 0, 0x80, 0x40, 0xFE, 0xFF, 0xFF,
-                0xFF,      3,  0, 0,   0,    0,   0x10, 0, 0,    64,   0,    3};
+        return {shipIndex, 0,    0,    0, 0x10, 0, 0x64, 0, 0x20, 0, 0xC8, 0,  0x80, 0x40, 0xFE,
+                0xFF,      0xFF, 0xFF, 3, 0,    0, 0,    0, 0x10, 0, 0,    64, 0,    3};
     }
 };
 
@@ -295,7 +304,8 @@ TEST_F(BattleShipRecord, CurrentRecordByteForByte) {
     std::vector<uint8_t> bytes;
     ByteWriter out(bytes);
     s.Save(out);
-    std::vector<uint8_t> expected = {2, 0x11, 3, 4, 5, 0x34, 0x12, 1, 1, 0x02, 0x01, 0, 0x04, 0x03, 0x02, 0x01};
+    std::vector<uint8_t> expected = {2, 0x11, 3,    4, 5,    0x34, 0x12, 1,
+                                     1, 0x02, 0x01, 0, 0x04, 0x03, 0x02, 0x01};
     const std::vector<uint8_t> motion = Motion(static_cast<uint8_t>(s.m_shipIndex));
     expected.insert(expected.end(), motion.begin(), motion.end());
     EXPECT_EQ(bytes, expected);
