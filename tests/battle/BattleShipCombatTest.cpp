@@ -52,7 +52,8 @@ TEST_F(BattleShipCombat, BeamCandidateReachesExactly480) {
         b.m_fastMode = c.fast;
         const int32_t hull = Fleet(static_cast<uint16_t>(At(1).m_shipIndex)).m_hull;
         At(0).EngageTarget(0);
-        EXPECT_EQ(At(0).m_reload[1] == CBattleShip::kReload, c.fires) << c.distance << (c.fast ? " fast" : "");
+        EXPECT_EQ(At(0).m_reload[1] == CBattleShip::kReload, c.fires)
+            << c.distance << (c.fast ? " fast" : "");
         EXPECT_EQ(At(0).m_reload[0], 0);
         if (c.fast) {
             EXPECT_EQ(Fleet(static_cast<uint16_t>(At(1).m_shipIndex)).m_hull < hull, c.fires);
@@ -65,7 +66,8 @@ TEST_F(BattleShipCombat, BeamCandidateReachesExactly480) {
 }
 
 TEST_F(BattleShipCombat, FriendlyShipOnTheBeamHoldsTheBroadside) {
-    CSeaBattle& b = Battle({Ship(Trader(false), ShipSpec{.weapons = {{2, 0}}}), Ship(kNone8)}, {Ship(kNone8)});
+    CSeaBattle& b =
+        Battle({Ship(Trader(false), ShipSpec{.weapons = {{2, 0}}}), Ship(kNone8)}, {Ship(kNone8)});
     b.PlaceShip(0, 2000, 2000, 0);
     b.PlaceShip(1, 2200, 2000, 0);  // a friend between the ship and the enemy
     b.PlaceShip(2, 2400, 2000, 0);
@@ -158,7 +160,8 @@ TEST_F(BattleShipCombat, CrewLossFromDamageDoesNotOverflow) {
         const int64_t divisor = std::max(c.maxHull >> 4, 1);
         const int64_t carry = ((r & 1024) + 2048) * int64_t{c.crew + 1} * c.damage / divisor;
         At(0).ApplyHit(c.damage, -1, 0);
-        EXPECT_EQ(Fleet(static_cast<uint16_t>(At(0).m_shipIndex)).m_crew, c.crew - (carry >> 16)) << c.maxHull;
+        EXPECT_EQ(Fleet(static_cast<uint16_t>(At(0).m_shipIndex)).m_crew, c.crew - (carry >> 16))
+            << c.maxHull;
         EXPECT_EQ(At(0).m_lossCarry, carry & 0xFFFF) << c.maxHull;
         ResetSimulation();
     }
@@ -211,7 +214,8 @@ TEST_F(BattleShipCombat, GrappledShipsUnderSailDoNotFight) {
         d.m_sailLevel = c.partnerSail;
         a.m_lossCarry = d.m_lossCarry = 0;
         a.FightBoarding();
-        EXPECT_EQ(a.m_lossCarry != 0 || d.m_lossCarry != 0, c.fight) << int(c.ownSail) << ", " << int(c.partnerSail);
+        EXPECT_EQ(a.m_lossCarry != 0 || d.m_lossCarry != 0, c.fight)
+            << int(c.ownSail) << ", " << int(c.partnerSail);
         ResetSimulation();
     }
 }
@@ -234,7 +238,8 @@ TEST_F(BattleShipCombat, OnlyTheLowerSlotOfAPairFights) {
 
 TEST_F(BattleShipCombat, AnOverwhelmedCrewEndsTheBoardingFight) {
     // A trader's strong crew against a pirate of one man and a captain.
-    CSeaBattle& b = Battle({Ship(Trader(false), ShipSpec{.crew = 200, .soldiers = 200})}, {Ship(kNone8, ShipSpec{.crew = 1})});
+    CSeaBattle& b = Battle({Ship(Trader(false), ShipSpec{.crew = 200, .soldiers = 200})},
+                           {Ship(kNone8, ShipSpec{.crew = 1})});
     b.PlaceShip(0, 2000, 2000, 0);
     b.PlaceShip(1, 2050, 2000, 0);
     Captain(static_cast<uint16_t>(At(1).m_shipIndex), 0, 0);
@@ -400,13 +405,12 @@ protected:
         for (int step = 0; step < steps; ++step) {
             if (b.StepShips() && r.endedAt < 0)
                 r.endedAt = step;
-
         }
         for (uint8_t i = 0; i < 6; ++i) {
             const CBattleShip& s = At(i);
             const CShip& f = Fleet(static_cast<uint16_t>(s.m_shipIndex));
-            r.ships.push_back({s.m_flags, s.m_target, s.m_sailLevel, s.m_x, s.m_y, s.m_speed, s.m_heading, f.m_hull,
-                               f.m_crew});
+            r.ships.push_back({s.m_flags, s.m_target, s.m_sailLevel, s.m_x, s.m_y, s.m_speed, s.m_heading,
+                               f.m_hull, f.m_crew});
         }
         return r;
     }
