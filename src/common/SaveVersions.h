@@ -91,6 +91,8 @@ inline constexpr uint32_t kSaveVersionYesterdayCitizens = 47;
 inline constexpr uint32_t kSaveVersionLastPoints = 48;
 // Town: the 96 bytes before the immigration ring dropped. Church: the spare bytes dropped.
 inline constexpr uint32_t kSaveVersionTownSpare96 = 49;
+// Names: the player-given ship names follow the typed person names.
+inline constexpr uint32_t kSaveVersionPlayerShipNames = 49;
 // Office: the founding tick. Town: 12 spare bytes after the satisfaction targets.
 inline constexpr uint32_t kSaveVersionFoundingTick = 52;
 // Town lots: production counts, wall size and the tenth word.

@@ -40,8 +40,11 @@ public:
                                    uint32_t /*placeY*/, uint32_t /*noticeKind*/, uint32_t /*noticeRow*/) {}
     // Free slots of the outgoing command block (of 52); none without a session.
     virtual uint32_t FreeCommandSlots() { return 0; }
-    // Posts a command the simulation decided on (computer ships); it runs through the queue.
+    // Posts a command the world's code decided on (computer ships, answered letters); it runs
+    // through the queue.
     virtual void PostFromSimulation(const GameCommand& /*cmd*/) {}
+    // Whether the world is being stepped (a time step is running its tick).
+    virtual bool SteppingWorld() const { return false; }
 };
 
 // The linked session's state, or the default record.

@@ -104,6 +104,8 @@ class IGameScreenView {
 public:
     virtual ~IGameScreenView() = default;
     virtual void AddLetterNotice(const char* /*text*/) {}
+    // Shows the news animation in place of the news button for its configured time.
+    virtual void StartNewsAnimation() {}
     virtual void RemoveLetterNotice() {}
     virtual void ShowMessage(const char* /*text*/) {}
 };
@@ -134,6 +136,14 @@ class IShipListView {
 public:
     virtual ~IShipListView() = default;
     virtual void OnShipStateChanged(uint16_t /*ship*/, uint16_t /*state*/) {}
+};
+
+// The sound manager, as far as the simulation plays sounds (volume -1 is full volume).
+class ISoundManagerView {
+public:
+    virtual ~ISoundManagerView() = default;
+    virtual void PlaySample(int /*sound*/, int /*pan*/, int /*second*/, int /*volume*/, int /*fourth*/,
+                            int /*fifth*/, int /*flags*/) {}
 };
 
 struct ViewTable {

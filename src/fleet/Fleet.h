@@ -87,6 +87,12 @@ public:
     // A new captain entry serving nowhere yet (link none); a captain of kind 0 gets no tavern
     // byte, so no tavern offers him. None at the pool's cap.
     uint16_t CreateCaptain(int kind);
+    // The next name of the fleet's walk over the ship names, index and text (at most 31
+    // characters); a ship for which no name is usable gets its class name.
+    void GiveShipName(uint16_t ship);
+    // The same step of the walk without naming a ship: the name index chosen, or 0xFFFF when
+    // no ship name is usable.
+    uint16_t AdvanceShipNameCursor();
 
     // Puts a ship entry back (state 255, owned route freed).
     void ReleaseShipEntry(uint16_t index);

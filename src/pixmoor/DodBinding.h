@@ -7,7 +7,10 @@
 
 #include <dlfcn.h>
 
-#include <type_traits>
+// Stores an address from dlsym (null included) into a slot typed by its export's declaration.
+template <class Slot> void AssignDodSlot(Slot& slot, void* address) {
+    slot = reinterpret_cast<Slot>(address);
+}
 
 struct DodBinding {
 #define DOD_BINDING_SLOT(name) decltype(&::name) name = nullptr;
@@ -20,7 +23,7 @@ struct DodBinding {
 inline bool BindDodExports(void* library, DodBinding& binding, void (*missing)(const char* name) = nullptr) {
     bool complete = true;
     auto bind = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+        AssignDodSlot(slot, dlsym(library, name));
         if (!slot) {
             complete = false;
             if (missing)

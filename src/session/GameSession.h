@@ -108,6 +108,7 @@ public:
                            uint32_t noticeKind, uint32_t noticeRow) override;
     uint32_t FreeCommandSlots() override;
     void PostFromSimulation(const GameCommand& cmd) override;
+    bool SteppingWorld() const override { return m_steppingWorld != 0; }
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;  // LAN search results

@@ -249,13 +249,15 @@ const SimulationObject kObjects[] = {
      "counters "
      "(the local lookout's sightings) and the local player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
-    {"g_Letters", ResetNothing, WriteNothing, nullptr},
+    {"g_Letters", [] { g_Letters = CMessageList(); }, [](ByteWriter& w) { g_Letters.WriteSection(w); },
+     nullptr},
     {"g_PriceTable", [] { g_PriceTable = CPriceTable(); }, WritePriceTable, nullptr},
     {"g_GuildExploration", [] { g_GuildExploration = CExplorationMap(); },
      [](ByteWriter& w) { g_GuildExploration.Save(w); }, nullptr},
     {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
-    {"g_NameGenerator", ResetNothing, WriteNothing, nullptr},
+    {"g_NameGenerator", [] { g_NameGenerator.ResetGameNames(); },
+     [](ByteWriter& w) { g_NameGenerator.HashInto(w); }, nullptr},
     {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
      "everything but the game's settings and turns: the flags, role and current player, the command queues "
      "and "

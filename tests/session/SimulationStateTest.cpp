@@ -94,9 +94,8 @@ TEST_F(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
 }
 
 // Objects with no state: a field added to one of them needs a change below.
-static_assert(std::is_empty_v<CMessageList> && std::is_empty_v<CStatHistory> &&
-              std::is_empty_v<CNameGenerator>);
-const std::set<std::string> kStateless = {"g_Letters", "g_StatHistory", "g_NameGenerator"};
+static_assert(std::is_empty_v<CStatHistory>);
+const std::set<std::string> kStateless = {"g_StatHistory"};
 
 // One change of each registered object; every registered object must have one.
 const std::map<std::string, std::function<void()>> kChanges = {
@@ -112,10 +111,21 @@ const std::map<std::string, std::function<void()>> kChanges = {
          g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] = 400;
      }},
     {"g_EventQueue", [] { g_EventQueue.Schedule(1000)->m_type = EREIGNIS_LIEFERUNG; }},
+    {"g_Letters",
+     [] {
+         CMessage letter;
+         letter.m_kind = kLetterFamine;
+         g_Letters.Post(CMessageList::kToChronicle, letter);
+     }},
     {"g_PriceTable", [] { g_PriceTable.SetSaleFactor(3); }},
     {"g_GuildExploration", [] { g_GuildExploration.m_bits[2] = 0x10; }},
     {"g_LabourRequests", [] { g_LabourRequests.Push(4, 2); }},
     {"g_GameSession", [] { g_GameSession.m_speedMode = kSpeedFast; }},
+    {"g_NameGenerator",
+     [] {
+         uint16_t index = 0;
+         g_NameGenerator.FindOrAddShipName("Gull", index);
+     }},
 };
 
 TEST_F(SimulationRegistry, ResetUndoesAChangeOfEachObjectAndTheDigestSeesIt) {

@@ -1,5 +1,6 @@
 #include "DemoWorld.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Goods.h"
@@ -9,6 +10,7 @@
 #include "session/SimulationState.h"
 #include "world/Business.h"
 #include "world/Kontor.h"
+#include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
@@ -160,7 +162,22 @@ void AddShips(CRandom* rng) {
             ship.m_nextOfOwner = trader.m_firstShip;
             trader.m_firstShip = index;
             ship.UpdateLoad();
+            g_Fleet.GiveShipName(index);
         }
+    }
+}
+
+// Every trader's first and family name from the lists loaded (pirate names left out), spread
+// over the lists by the trader's index and the seed.
+void NameTraders(uint32_t seed) {
+    const uint32_t firstNames = std::min(g_NameGenerator.GetMaleCount(), g_NameGenerator.GetFemaleCount());
+    const uint32_t familyNames = g_NameGenerator.GetFamilyCount();
+    for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t) {
+        CTrader& trader = *g_World.GetTrader(t);
+        trader.m_firstNameIndex = static_cast<uint8_t>(firstNames ? (seed + 7u * t) % firstNames : 0);
+        trader.m_familyNameIndex = static_cast<uint8_t>(familyNames ? (3u * seed + 5u * t) % familyNames : 0);
+        trader.UpdateFirstName();
+        trader.UpdateFamilyName();
     }
 }
 
@@ -169,6 +186,8 @@ void AddShips(CRandom* rng) {
 void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     ResetViews();
     ResetSimulation();
+    // The fleet's walk over the ship names starts and steps by the seed.
+    g_Fleet.Clear(static_cast<uint16_t>(seed % 307), static_cast<uint16_t>(155 + 7 * seed));
     g_World.Reset(0);
     g_World.SetDate(0, year);
     CTown::SetCitizenNeedsLevel(1);
@@ -232,4 +251,5 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
     if (withOffices)
         AddTradersAndOffices(draw);
     AddShips(draw);
+    NameTraders(seed);
 }

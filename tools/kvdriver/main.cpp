@@ -2,22 +2,29 @@
 // and steps frames of 20 ms through the session, printing one line per game day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// The last lines are the count of commands whose handler is not built yet and the 64-bit
-// digest of the whole simulation state at the end.
+// Each day line ends with the letters kept by the traders and the chronicle's length; each trader's
+// line with its letters. The last lines are the count of commands whose handler is not built yet and the
+// 64-bit digest of the whole simulation state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <unistd.h>
 
+#include "2DLib/ArchiveFile.h"
+#include "2DLib/ArchiveFileImage.h"
 #include "2DLib/IniCache.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "NameFixture.h"
 #include "NavDataWriter.h"
+#include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/MessageList.h"
+#include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
 #include "world/WorldChains.h"
@@ -26,40 +33,64 @@
 #include <string>
 
 namespace {
-// The navigation set of the game folder when it has one; otherwise the chart fixture, written
-// into a temporary folder and loaded from there. False (reported) when no set loads.
-bool LoadNavigation() {
+// Runs load in the game folder when it has its own data; otherwise writes the fixture into a
+// temporary folder and runs load there (data file names resolve in the current folder, and the
+// INI files are read anew). False (reported) when the fixture cannot be written.
+template <class WriteFixture, class Load>
+bool LoadFromGameFolderOrFixture(bool own, const char* what, WriteFixture writeFixture, Load load) {
     namespace fs = std::filesystem;
+    if (own) {
+        load();
+        return true;
+    }
+    const fs::path gameFolder = fs::current_path();
+    const fs::path fixtureFolder =
+        fs::temp_directory_path() / ("kvdriver_" + std::string(what) + "_" + std::to_string(::getpid()));
+    std::string error;
+    const bool written = writeFixture(fixtureFolder.string(), &error);
+    if (written) {
+        fs::current_path(fixtureFolder);
+        g_IniCache.Clear();
+        load();
+        fs::current_path(gameFolder);
+        g_IniCache.Clear();
+    } else {
+        std::fprintf(stderr, "kvdriver: cannot write the %s fixture: %s\n", what, error.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(fixtureFolder, ec);
+    return written;
+}
+
+// The navigation set of the game folder when it has one; otherwise the chart fixture. False
+// (reported) when no set loads.
+bool LoadNavigation() {
     char probe[8] = {};
     const bool own =
         g_IniCache.Lookup("Navmap0", "Navigationsmatrix", probe, sizeof probe, "./scripts/scrollmaps.ini");
-    const fs::path gameFolder = fs::current_path();
-    fs::path fixtureFolder;
-    if (!own) {
-        fixtureFolder = fs::temp_directory_path() / ("kvdriver_nav_" + std::to_string(::getpid()));
-        std::string error;
-        if (!WriteChartFixture(fixtureFolder.string(), &error)) {
-            std::fprintf(stderr, "kvdriver: cannot write the navigation fixture: %s\n", error.c_str());
-            fs::remove_all(fixtureFolder);
-            return false;
-        }
-        // Names of the data files resolve in the current folder, and the INI file is read anew.
-        fs::current_path(fixtureFolder);
-        g_IniCache.Clear();
-    }
-    const RouterLoadResult loaded = g_SeaRouter.Load();
-    if (!own) {
-        fs::current_path(gameFolder);
-        g_IniCache.Clear();
-        std::error_code ec;
-        fs::remove_all(fixtureFolder, ec);
-    }
+    RouterLoadResult loaded;
+    if (!LoadFromGameFolderOrFixture(own, "navigation", WriteChartFixture,
+                                     [&loaded] { loaded = g_SeaRouter.Load(); }))
+        return false;
     if (!loaded.ok) {
         std::fprintf(stderr, "kvdriver: navigation data not loaded: %s\n", loaded.reason.c_str());
         return false;
     }
     std::printf("navigation %s  nav points %d\n", own ? "of the game folder" : "fixture",
                 g_SeaRouter.NavPointCount());
+    return true;
+}
+
+// The name lists of the game's data when it has them; otherwise the name fixture of invented
+// names.
+bool LoadNames() {
+    CArchiveFileImage probe;
+    const bool own = probe.Create(g_GameArchiveContainer, "scripts/NamenMaenner.txt") != nullptr;
+    probe.Release();
+    if (!LoadFromGameFolderOrFixture(own, "names", WriteNameFixture, [] { g_NameGenerator.LoadFromIni(); }))
+        return false;
+    std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
+                g_NameGenerator.GetShipNameCount());
     return true;
 }
 
@@ -78,6 +109,16 @@ std::string TownSummary() {
                   static_cast<long long>(units));
     return line;
 }
+
+// Letters kept in the traders' letter boxes, and the length of the chronicle.
+std::string LetterSummary() {
+    uint32_t kept = 0;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        kept += g_Letters.CountLetters(i);
+    char line[64];
+    std::snprintf(line, sizeof line, "letters %u  chronicle %u", kept, g_Letters.CountLetters(-1));
+    return line;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,14 +132,14 @@ int main(int argc, char** argv) {
     const uint32_t days = opts.days;
     const uint32_t year = opts.year;
     const uint32_t seed = opts.seed;
-    if (!LoadNavigation())
+    if (!LoadNavigation() || !LoadNames())
         return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
     const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {
-        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s\n", day, g_World.m_day,
+        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s  %s\n", day, g_World.m_day,
                     kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(), commands,
-                    TownSummary().c_str());
+                    TownSummary().c_str(), LetterSummary().c_str());
     });
     if (!ran)
         return 1;
@@ -113,9 +154,14 @@ int main(int argc, char** argv) {
         for ([[maybe_unused]] uint16_t s : TraderShips(trader))
             ++ships;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u  ships %u\n", i,
-                    static_cast<int32_t>(trader.m_money), rank, offices, ships);
+        std::printf("trader %u  money %d  rank %u  offices %u  ships %u  letters %u  name %s %s\n", i,
+                    static_cast<int32_t>(trader.m_money), rank, offices, ships, g_Letters.CountLetters(i),
+                    trader.m_firstName, trader.m_familyName);
     }
+    // Every ship in use by its name.
+    for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
+        if (const CShip* ship = g_Fleet.GetLiveShip(s))
+            std::printf("ship %u  owner %u  %s\n", s, ship->m_owner, ship->m_name);
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));

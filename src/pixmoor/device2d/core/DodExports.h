@@ -3,6 +3,8 @@
 // names with dlsym, so each is extern "C" and visible; everything else stays hidden.
 // DOD_EXPORT_LIST is the one list of names; DodExports.cpp turns it into a table.
 #include "pixmoor/device2d/core/DodTypes.h"
+#include "pixmoor/device2d/core/SceneExportNames.h"
+#include "pixmoor/device2d/core/SceneRecords.h"
 #include "pixmoor/device2d/core/TextureRecords.h"
 
 #include <cstdint>
@@ -145,6 +147,104 @@ DOD_API int32_t dod_SetCharInfo(const CharInfoRecord* info);
 DOD_API void dod_SetHardwareTextScale(float scaleX, float scaleY);
 DOD_API void dod_DrawHardwareText(int32_t x, int32_t y, const char* text);
 
+// ---- 3D scene: meshes, vertex buffers and polygons ----
+DOD_API void dod_DrawQuorlMesh(QuorlMesh* mesh, const uint32_t* textureIds);
+DOD_API int32_t dod_GetLocalTextureList(const QuorlMesh* mesh, uint32_t* destination, int32_t capacity);
+DOD_API void dod_FreeQuorlMesh(QuorlMesh* mesh);
+DOD_API QuorlMesh* dod_LoadQuorlMesh(const char* fileName);
+DOD_API int32_t dod_DrawMesh(void* unused);
+DOD_API int32_t dod_DrawIndexedTriangleListVB(const uint8_t* triangles, int32_t count);
+DOD_API int32_t dod_DrawTriangleListVB(int32_t count);
+DOD_API int32_t dod_SetVertexBuffer_COLUV(const Vertex3D_COLUV* vertices, int32_t count,
+                                          const BoundingBox* box);
+DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D* positions, int32_t positionCount,
+                                           const float* values, int32_t valueCount,
+                                           const IndexedVertex* vertices, int32_t vertexCount,
+                                           const BoundingBox* box);
+DOD_API int32_t dod_IsBBoxVisible(const BoundingBox* box);
+DOD_API int32_t dod_3dLine(const Vertex3D* a, const Vertex3D* b);
+DOD_API int32_t dod_3dLine_COL(const Vertex3D_COL* a, const Vertex3D_COL* b);
+DOD_API int32_t dod_3dPoly(const Vertex3D* vertices, int32_t count);
+DOD_API int32_t dod_3dPoly_COL(const Vertex3D_COL* vertices, int32_t count);
+DOD_API int32_t dod_3dPoly_COLUV(const Vertex3D_COLUV* vertices, int32_t count);
+DOD_API int32_t dod_3dPoly_UV(const Vertex3D_UV* vertices, int32_t count);
+DOD_API int32_t dod_3dPoly_indexed_dw(const Vertex3D* vertices, const uint32_t* indices, int32_t count);
+DOD_API int32_t dod_3dPoly_COL_indexed_dw(const Vertex3D_COL* vertices, const uint32_t* indices,
+                                          int32_t count);
+DOD_API int32_t dod_3dPoly_COLUV_indexed_dw(const Vertex3D_COLUV* vertices, const uint32_t* indices,
+                                            int32_t count);
+DOD_API int32_t dod_3dPoly_UV_indexed_dw(const Vertex3D_UV* vertices, const uint32_t* indices, int32_t count);
+DOD_API int32_t dod_2dPoly(const Vertex3D* vertices, int32_t count);
+DOD_API int32_t dod_2dPoly_COL(const Vertex3D_COL* vertices, int32_t count);
+DOD_API int32_t dod_2dPoly_COLUV(const Vertex3D_COLUV* vertices, int32_t count);
+DOD_API int32_t dod_2dPoly_UV(const Vertex3D_UV* vertices, int32_t count);
+DOD_API int32_t dod_2dPoly_indexed_dw(const Vertex3D* vertices, const uint32_t* indices, int32_t count);
+DOD_API int32_t dod_2dPoly_COL_indexed_dw(const Vertex3D_COL* vertices, const uint32_t* indices,
+                                          int32_t count);
+DOD_API int32_t dod_2dPoly_COLUV_indexed_dw(const Vertex3D_COLUV* vertices, const uint32_t* indices,
+                                            int32_t count);
+DOD_API int32_t dod_2dPoly_UV_indexed_dw(const Vertex3D_UV* vertices, const uint32_t* indices, int32_t count);
+DOD_API void dod_RotatePointBuffer(WorldObject* object, RotatedPoint* out, int32_t third);
+
+// ---- 3D scene: transforms, worlds, objects, lights, fog, depth and projection ----
+DOD_API void dod_3dTrans_FromObject(const WorldObject* object);
+DOD_API void dod_3dTrans_LoadIdentityMatrix();
+DOD_API void dod_3dTrans_LoadMatrix(const float* matrix);
+DOD_API void dod_3dTrans_SetPivotPoint(float x, float y, float z);
+DOD_API void dod_3dTrans_SetTranslation(float x, float y, float z);
+DOD_API void dod_3dTrans_SetLightMatrix(const float* matrix);
+DOD_API WorldObject* dod_AddChildObject(WorldObject* child, WorldObject* parent, float x, float y, float z,
+                                        int32_t list, float radius);
+DOD_API LightRecord* dod_AddDirectionalLight(float dx, float dy, float dz, uint32_t colour, uint32_t param);
+DOD_API WorldObject* dod_AddNullObject(WorldObject* parent, float x, float y, float z, int32_t list,
+                                       float radius);
+DOD_API LightRecord* dod_AddPointLight(float x, float y, float z, uint32_t colour, uint32_t param,
+                                       float strength);
+DOD_API int32_t dod_AddZObjectToObject(ZObject* zobject, WorldObject* object);
+DOD_API intptr_t dod_RemoveZObject(ZObject* zobject, WorldObject* object);
+DOD_API void dod_Begin3D();
+DOD_API int32_t dod_CleanupSorttable();
+DOD_API int32_t dod_ClearBuffer(int32_t flags, uint32_t colour, float depth);
+DOD_API WorldObject* dod_CloneObject(WorldObject* object);
+DOD_API WorldObject* dod_CreateWorld();
+DOD_API WorldObject* dod_SetActiveWorld(WorldObject* world);
+DOD_API int32_t dod_FreeWorld(WorldObject* world);
+DOD_API uint32_t dod_DisableSortFlags(uint32_t bits);
+DOD_API int32_t dod_DrawScene(SceneStatistics* statistics);
+DOD_API void dod_DrawSingleObject(WorldObject* object);
+DOD_API int32_t dod_EnableFog(int32_t on);
+DOD_API uint32_t dod_EnableSortFlags(uint32_t bits);
+DOD_API uint8_t dod_EnableBackfaceCulling(uint8_t on);
+DOD_API void dod_Finish3D();
+DOD_API ProjectionData* dod_GetProjectionData(ProjectionData* out);
+DOD_API int32_t dod_InitSorttable(int32_t bits, int32_t bufferBytes);
+DOD_API WorldObject* dod_LoadObject(const char* fileName, uint32_t userValue, double maxDistance);
+DOD_API int32_t dod_FreeObject(WorldObject* object);
+DOD_API int32_t dod_FreeZObject(ZObject* zobject);
+DOD_API void dod_FreeAllObjects();
+DOD_API ZObject* dod_LoadZObject(const char* fileName, uint32_t userValue, double maxDistance);
+DOD_API void dod_RecalcHirarchy();
+DOD_API int32_t dod_RemoveChildObject(WorldObject* object);
+DOD_API int32_t dod_RemoveLight(LightRecord* light);
+DOD_API float dod_SetConstantZVal(float z);
+DOD_API void dod_SetFogColor(uint32_t colour);
+DOD_API uint32_t dod_SetFogExp(float density);
+DOD_API uint32_t dod_SetFogExp2(float density);
+DOD_API uint32_t dod_SetFogLinear(float start, float end);
+DOD_API LightRecord* dod_SetLightColor(LightRecord* light, uint32_t colour);
+DOD_API uint32_t dod_SetLightColorAmbient(uint32_t colour);
+DOD_API int32_t dod_SetLightDirection(LightRecord* light, float dx, float dy, float dz);
+DOD_API int32_t dod_SetLightPosition(LightRecord* light, float x, float y, float z);
+DOD_API void dod_SetPolygonDrawMode(int32_t mode);
+DOD_API int32_t dod_Set3DOrigin(int32_t x, int32_t y);
+DOD_API float dod_SetSortScaleValue(float scale);
+DOD_API int32_t dod_SetYAxis(int32_t mode);
+DOD_API uint8_t dod_SetZBufferMode(uint8_t mode);
+DOD_API int32_t dod_SetZWrite(int32_t on);
+DOD_API int32_t dod_SetZoomFactor(float zoomX, float zoomY, float zoomZ);
+DOD_API int32_t dod_SetScreenDimensions(int32_t left, int32_t top, int32_t right, int32_t bottom, float nearZ,
+                                        float farZ);
+
 // Names of all exports, in one fixed order (the order missing names are reported in).
 #define DOD_EXPORT_LIST(X)                                                                                   \
     X(dod_InitHardware)                                                                                      \
@@ -251,7 +351,9 @@ DOD_API void dod_DrawHardwareText(int32_t x, int32_t y, const char* text);
     X(dod_GetCharInfo)                                                                                       \
     X(dod_SetCharInfo)                                                                                       \
     X(dod_SetHardwareTextScale)                                                                              \
-    X(dod_DrawHardwareText)
+    X(dod_DrawHardwareText)                                                                                  \
+    DOD_SCENE_EXPORT_LIST(X)                                                                                 \
+    X(dod_SetScreenDimensions)
 
 extern const char* const g_DodExportNames[];
 extern const int g_DodExportCount;

@@ -1,0 +1,111 @@
+#pragma once
+// The exports of libpixmoor.so that the programs bind by name, in the one order in which the
+// binding looks them up (and so reports missing ones). X names every export bound by both the
+// game and the setup tool; GAME_ONLY the one the game alone binds. Families: 3D meshes,
+// vertex buffers and polygons; 2D polygons; 3D transforms, worlds, objects, lights, fog, depth
+// and projection; clip regions and clippers; textures and palettes; 2D drawing; fonts and
+// text; display, screens and buffers; library, device and services.
+#include "pixmoor/device2d/core/SceneExportNames.h"
+
+#define DOD_ENTRY_LIST(X, GAME_ONLY)                                                                         \
+    DOD_SCENE_EXPORT_LIST(X)                                                                                 \
+    X(dod_AddClipRect_4i)                                                                                    \
+    X(dod_AddClipRect_r)                                                                                     \
+    X(dod_CopyClipper)                                                                                       \
+    X(dod_FreeRectClipper)                                                                                   \
+    X(dod_FreeClipper)                                                                                       \
+    X(dod_GetRectClipper)                                                                                    \
+    X(dod_CreateClipper)                                                                                     \
+    X(dod_ResetClipper)                                                                                      \
+    X(dod_Set2dClippingMode)                                                                                 \
+    X(dod_Get2dClippingMode)                                                                                 \
+    X(dod_SetActiveClipper)                                                                                  \
+    X(dod_SetClipRect)                                                                                       \
+    X(dod_SetClipRect_4i)                                                                                    \
+    X(dod_SetClipRect_r)                                                                                     \
+    X(dod_GetClipRect_4i)                                                                                    \
+    X(dod_GetClipRect_r)                                                                                     \
+    X(dod_IsRectInClippingRegion)                                                                            \
+    X(dod_IsRectInClippingRegion_r)                                                                          \
+    X(dod_IsRectInClippingRegion_4i)                                                                         \
+    X(dod_GetActiveClipperInfo)                                                                              \
+    X(dod_SubClipRect_4i)                                                                                    \
+    X(dod_SubClipRect_r)                                                                                     \
+    X(dod_ChangePalette)                                                                                     \
+    GAME_ONLY(dod_ChangeTextureFlags)                                                                        \
+    X(dod_CreateHardwareTexture)                                                                             \
+    X(dod_CreateMemoryTexture)                                                                               \
+    X(dod_CreateTexture)                                                                                     \
+    X(dod_CreateTextureFinish)                                                                               \
+    X(dod_CreateTextureStart)                                                                                \
+    X(dod_FreeAllTextures)                                                                                   \
+    X(dod_FreeMemoryTexture)                                                                                 \
+    X(dod_FreeTexture)                                                                                       \
+    X(dod_FreeHardwareTexture)                                                                               \
+    X(dod_GetTexture)                                                                                        \
+    X(dod_LoadMemoryTexture)                                                                                 \
+    X(dod_LoadTexture)                                                                                       \
+    X(dod_LoadTextureFromMem)                                                                                \
+    X(dod_LoadTextureImage)                                                                                  \
+    X(dod_FreeTextureImage)                                                                                  \
+    X(dod_SetTextureDetail)                                                                                  \
+    X(dod_ReLoadMemoryTexture)                                                                               \
+    X(dod_ReLoadTexture)                                                                                     \
+    X(dod_ReportUnfreedTextures)                                                                             \
+    X(dod_SetMaxMipMapCount)                                                                                 \
+    X(dod_SetColorKey)                                                                                       \
+    X(dod_GetColorKey)                                                                                       \
+    X(dod_PrefetchTexture)                                                                                   \
+    X(dod_LockTexture)                                                                                       \
+    X(dod_UnlockTexture)                                                                                     \
+    X(dod_GetTextureInfo)                                                                                    \
+    X(dod_DrawBackdrop)                                                                                      \
+    X(dod_DrawBitmapRect)                                                                                    \
+    X(dod_DrawBitmapRectWithAlphaMask)                                                                       \
+    X(dod_Blt)                                                                                               \
+    X(dod_Blt_RC)                                                                                            \
+    X(dod_DrawLine)                                                                                          \
+    X(dod_FillSolidRect)                                                                                     \
+    X(dod_SetBlendMode)                                                                                      \
+    X(dod_SetConstantColor)                                                                                  \
+    X(dod_GetConstantColor)                                                                                  \
+    X(dod_SetRenderDest)                                                                                     \
+    X(dod_SetRenderSource)                                                                                   \
+    X(dod_StretchBitmapRect)                                                                                 \
+    X(dod_DrawShadedRect)                                                                                    \
+    X(dod_DrawHardwareText)                                                                                  \
+    X(dod_DrawText)                                                                                          \
+    X(dod_DrawText_Rect)                                                                                     \
+    X(dod_FreeFont)                                                                                          \
+    X(dod_MemoryFont_CreateFixed)                                                                            \
+    X(dod_MemoryFont_CreateKerning)                                                                          \
+    X(dod_MemoryFont_CreateProportional)                                                                     \
+    X(dod_SetFont)                                                                                           \
+    X(dod_GetCharInfo)                                                                                       \
+    X(dod_SetCharInfo)                                                                                       \
+    X(dod_SetHardwareTextScale)                                                                              \
+    X(dod_SetTextMode)                                                                                       \
+    X(dod_StrLen)                                                                                            \
+    X(dod_CheckWindowSize)                                                                                   \
+    X(dod_Flip)                                                                                              \
+    X(dod_SwapBuffer)                                                                                        \
+    X(dod_GetCursorData)                                                                                     \
+    X(dod_GrabScreen)                                                                                        \
+    X(dod_InitScreen)                                                                                        \
+    X(dod_DestroyActiveScreen)                                                                               \
+    X(dod_OffscreenToFront)                                                                                  \
+    X(dod_OffscreenToFront_RC)                                                                               \
+    X(dod_SetScreenDimensions)                                                                               \
+    X(dod_SwitchActiveScreen)                                                                                \
+    X(dod_SwitchScreenMode)                                                                                  \
+    X(dod_CleanUp)                                                                                           \
+    X(dod_GetAdapterInfos)                                                                                   \
+    X(dod_GetDllInfo)                                                                                        \
+    X(dod_InitHardware_vid)                                                                                  \
+    X(dod_InitHardware)                                                                                      \
+    X(dod_SetArchive)                                                                                        \
+    X(dod_ShotDown)                                                                                          \
+    X(dod_Wait)                                                                                              \
+    X(dod_MessageBox)                                                                                        \
+    X(dod_EnableMessageBoxes)                                                                                \
+    X(dod_GetState)

@@ -1,0 +1,31 @@
+# The start-up of the 2D layer: its binding, configuration, archives and main window. The tests
+# load stand-in libraries built from the binding's own name list (one complete with an extra
+# export, one lacking two names) as well as the real libpixmoor.so, and build archives with the
+# packer's writer.
+target_link_libraries(${target} PRIVATE kvui kvcpr)
+set(fake_srcs ${dir}/module/GenericEntries.cpp ${dir}/module/SpecialEntries.cpp)
+add_library(kvfake_complete MODULE ${fake_srcs})
+add_library(kvfake_lacking MODULE ${fake_srcs})
+foreach(fake kvfake_complete kvfake_lacking)
+  target_include_directories(${fake} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(${fake} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakes
+    CXX_VISIBILITY_PRESET hidden)
+endforeach()
+target_link_options(kvfake_lacking PRIVATE -Wl,--version-script=${dir}/module/lacking-two.map)
+set_property(TARGET kvfake_lacking APPEND PROPERTY LINK_DEPENDS ${dir}/module/lacking-two.map)
+add_dependencies(${target} kvfake_complete kvfake_lacking pixmoor)
+kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>"
+  KV_FAKE_LACKING="$<TARGET_FILE:kvfake_lacking>")
+
+# tools/uidemo through the shell's start-up and shutdown: headless with a scripted pointer and
+# the hash of its last frame, and on a virtual X display for a few frames.
+add_test(NAME uidemo_headless
+  COMMAND uidemo --script --expect-hash 3b483b6deb77918e
+  WORKING_DIRECTORY ${KV_GAME_DIR})
+set_tests_properties(uidemo_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
+add_test(NAME uidemo_xvfb
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:uidemo> --frames 10
+  WORKING_DIRECTORY ${KV_GAME_DIR})
+# The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
+set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
