@@ -77,7 +77,8 @@ void BM_Tracker(benchmark::State& state) {
         scene->UpdateContacts();
     }
     benchmark::DoNotOptimize(scene->contacts);
-    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["contacts/step"] =
         static_cast<double>(scene->contacts) / static_cast<double>(state.iterations() + 1);
 }
@@ -97,7 +98,8 @@ void BM_Peer_BruteForce(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(contacts);
     }
-    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["contacts/step"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.rate["BM_Tracker"];
     const double peer = reporter.rate["BM_Peer_BruteForce"];
-    std::printf("\n%d moving boxes: tracker %.0f steps/s, every pair %.0f steps/s, ratio %.2f\n", kBoxes, ours, peer,
-                peer > 0 ? ours / peer : 0.0);
+    std::printf("\n%d moving boxes: tracker %.0f steps/s, every pair %.0f steps/s, ratio %.2f\n", kBoxes,
+                ours, peer, peer > 0 ? ours / peer : 0.0);
     return 0;
 }

@@ -91,14 +91,6 @@ public:
     virtual uint32_t PlaySoundAt(uint32_t /*sound*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
 };
 
-// The sound manager of the shell.
-class ISoundManagerView {
-public:
-    virtual ~ISoundManagerView() = default;
-    // Samples of a loaded sound list (0 when none).
-    virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
-};
-
 // The game screen's tickers.
 class IGameScreenView {
 public:
@@ -144,6 +136,8 @@ public:
     virtual ~ISoundManagerView() = default;
     virtual void PlaySample(int /*sound*/, int /*pan*/, int /*second*/, int /*volume*/, int /*fourth*/,
                             int /*fifth*/, int /*flags*/) {}
+    // Samples of a loaded sound list (0 when none).
+    virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
 struct ViewTable {

@@ -236,24 +236,59 @@ TEST_F(BattleShipCombat, OnlyTheLowerSlotOfAPairFights) {
     EXPECT_TRUE(a.m_flags & BSF_BOARDING);
 }
 
-TEST_F(BattleShipCombat, AnOverwhelmedCrewEndsTheBoardingFight) {
+TEST_F(BattleShipCombat, AnOverwhelmedPirateCrewGoesToTheChronicle) {
     // A trader's strong crew against a pirate of one man and a captain.
-    CSeaBattle& b = Battle({Ship(Trader(false), ShipSpec{.crew = 200, .soldiers = 200})},
-                           {Ship(kNone8, ShipSpec{.crew = 1})});
+    const uint8_t trader = Trader(false);
+    g_World.GetTrader(trader)->m_homeTown = 7;
+    g_World.GetTrader(trader)->m_firstNameIndex = 11;
+    CSeaBattle& b =
+        Battle({Ship(trader, ShipSpec{.crew = 200, .soldiers = 200})}, {Ship(kNone8, ShipSpec{.crew = 1})});
     b.PlaceShip(0, 2000, 2000, 0);
     b.PlaceShip(1, 2050, 2000, 0);
-    Captain(static_cast<uint16_t>(At(1).m_shipIndex), 0, 0);
+    const uint16_t captain = Captain(static_cast<uint16_t>(At(1).m_shipIndex), 0, 0);
+    g_Fleet.m_captains[captain].m_firstName = 21;
+    g_Fleet.m_captains[captain].m_familyName = 22;
     CBattleShip& a = At(0);
     CBattleShip& d = At(1);
     a.m_flags = d.m_flags = BSF_BOARDING;
     a.m_target = 1;
     d.m_target = 0;
     a.m_sailLevel = d.m_sailLevel = 0;
+    const uint32_t before = g_Letters.CountLetters(CMessageList::kToChronicle);
     for (int i = 0; i < 100 && Fleet(static_cast<uint16_t>(d.m_shipIndex)).m_crew != 0; ++i)
         a.FightBoarding();
     EXPECT_EQ(Fleet(static_cast<uint16_t>(d.m_shipIndex)).m_crew, 0);
     EXPECT_EQ(a.m_orderedSail, 0);
     EXPECT_EQ(d.m_orderedSail, 0);
+    ASSERT_EQ(g_Letters.CountLetters(CMessageList::kToChronicle), before + 1);
+    const CMessage& letter = *g_Letters.GetLetter(g_Letters.GetChronicleHead());
+    EXPECT_EQ(letter.m_kind, 42);
+    EXPECT_EQ(letter.m_subKind, 7);
+    EXPECT_EQ(letter.m_payload[3], 11);
+    EXPECT_EQ(letter.m_payload[5], 21);
+    EXPECT_EQ(letter.m_payload[6], 22);
+}
+
+TEST_F(BattleShipCombat, SunkPiratesWithACaptainGoToTheChronicle) {
+    struct Case {
+        const char* what;
+        uint8_t sunkSlot;
+        bool captain;
+        uint32_t letters;
+    } cases[] = {
+        {"pirate with a captain", 1, true, 1},
+        {"pirate without a captain", 1, false, 0},
+        {"the trader's ship", 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        Battle({Ship(Trader(false))}, {Ship(kNone8)});
+        if (c.captain)
+            Captain(static_cast<uint16_t>(At(c.sunkSlot).m_shipIndex), 0, 0);
+        const uint32_t before = g_Letters.CountLetters(CMessageList::kToChronicle);
+        EXPECT_EQ(At(c.sunkSlot).ApplyHit(5000, 0, 0), 2) << c.what;
+        EXPECT_EQ(g_Letters.CountLetters(CMessageList::kToChronicle), before + c.letters) << c.what;
+        ResetSimulation();
+    }
 }
 
 TEST_F(BattleShipCombat, UnarmedShipNeverFiresAndFleesWhenShortOfCrew) {
