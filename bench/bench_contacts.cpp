@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RateReporter.h"
 #include "battle/ShipScene.h"
 
 namespace {
@@ -103,21 +104,6 @@ void BM_Peer_BruteForce(benchmark::State& state) {
     state.counters["contacts/step"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration)
-                continue;
-            auto it = r.counters.find("steps/s");
-            if (it != r.counters.end())
-                rate[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_Tracker)->Unit(benchmark::kMicrosecond);
@@ -125,7 +111,7 @@ BENCHMARK(BM_Peer_BruteForce)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    RateReporter reporter("steps/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.rate["BM_Tracker"];
     const double peer = reporter.rate["BM_Peer_BruteForce"];

@@ -209,29 +209,23 @@ void CBattleShip::EngageTarget(uint8_t force) {
     if (!force || cand[0].found || cand[1].found)
         return;
     // Forced: the nearest enemy on each side of the ship, wherever it lies.
-    for (uint16_t slot : SideSlots(b, 1 - side)) {
-        const CBattleShip* enemy = b.GetShip(slot);
-        if (!enemy || enemy->IsOut())
-            continue;
-        const int32_t rx = enemy->X() - X();
-        const int32_t ry = enemy->Y() - Y();
+    auto nearest = [&](int slot, int battery, int32_t x, int32_t y) {
+        const int32_t rx = x - X();
+        const int32_t ry = y - Y();
         const int64_t d2 = int64_t{rx} * rx + int64_t{ry} * ry;
         const int br = static_cast<uint8_t>(battle::HeadingFromVector(rx, ry) - heading) < 128 ? 1 : 0;
         if (d2 < limit[br] && (!cand[br].found || d2 < cand[br].d2))
-            cand[br] = Candidate{true, slot, -1, enemy->X(), enemy->Y(), d2};
+            cand[br] = Candidate{true, slot, battery, x, y, d2};
+    };
+    for (uint16_t slot : SideSlots(b, 1 - side)) {
+        const CBattleShip* enemy = b.GetShip(slot);
+        if (enemy && !enemy->IsOut())
+            nearest(slot, -1, enemy->X(), enemy->Y());
     }
-    if (town) {
-        for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j) {
-            if (town->m_batteryStrength[j] <= 0)
-                continue;
-            const int32_t rx = town->m_batteryX[j] - X();
-            const int32_t ry = town->m_batteryY[j] - Y();
-            const int64_t d2 = int64_t{rx} * rx + int64_t{ry} * ry;
-            const int br = static_cast<uint8_t>(battle::HeadingFromVector(rx, ry) - heading) < 128 ? 1 : 0;
-            if (d2 < limit[br] && (!cand[br].found || d2 < cand[br].d2))
-                cand[br] = Candidate{true, -1, j, town->m_batteryX[j], town->m_batteryY[j], d2};
-        }
-    }
+    if (town)
+        for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
+            if (town->m_batteryStrength[j] > 0)
+                nearest(-1, j, town->m_batteryX[j], town->m_batteryY[j]);
     for (int br : {0, 1})
         if (m_reload[br] != 0)
             cand[br].found = false;

@@ -65,6 +65,41 @@ TEST_F(BattleShipCombat, BeamCandidateReachesExactly480) {
     }
 }
 
+// A forced engagement fires at enemies outside the beam sectors: the nearest on each side,
+// and of two only the nearer (starboard on a tie).
+TEST_F(BattleShipCombat, ForcedEngagementFiresTheNearerBroadside) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> enemies;
+        bool port, starboard;
+    } cases[] = {
+        {"astern to starboard", {{2100, 2300}}, false, true},
+        {"astern to port", {{1900, 2300}}, true, false},
+        {"port nearer", {{2100, 2300}, {1900, 2200}}, true, false},
+        {"a tie", {{2100, 2300}, {1900, 2300}}, false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> enemies;
+        for (size_t i = 0; i < c.enemies.size(); ++i)
+            enemies.push_back(Ship(kNone8));
+        m_battle = std::make_unique<CSeaBattle>();
+        const std::vector<uint16_t> own = {Ship(Trader(false), ShipSpec{.weapons = {{0, 0}, {2, 0}}})};
+        ASSERT_TRUE(m_battle->FormSides(own, enemies));
+        m_battle->PlaceShip(0, 2000, 2000, 0);
+        for (size_t i = 0; i < c.enemies.size(); ++i)
+            m_battle->PlaceShip(static_cast<uint8_t>(1 + i), c.enemies[i].first, c.enemies[i].second, 0);
+        m_battle->m_windDirection = 127;
+        m_battle->m_fastMode = 0;
+        At(0).EngageTarget(0);
+        EXPECT_EQ(UsedSalvos(*m_battle), 0) << c.what;
+        At(0).EngageTarget(1);
+        EXPECT_EQ(At(0).m_reload[0] != 0, c.port) << c.what;
+        EXPECT_EQ(At(0).m_reload[1] != 0, c.starboard) << c.what;
+        EXPECT_EQ(UsedSalvos(*m_battle), 1) << c.what;
+        ResetSimulation();
+    }
+}
+
 TEST_F(BattleShipCombat, FriendlyShipOnTheBeamHoldsTheBroadside) {
     CSeaBattle& b =
         Battle({Ship(Trader(false), ShipSpec{.weapons = {{2, 0}}}), Ship(kNone8)}, {Ship(kNone8)});

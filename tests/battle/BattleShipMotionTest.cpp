@@ -415,3 +415,34 @@ TEST_F(BattleShipRecord, DefenceTargetIsKeptByATownShip) {
     ASSERT_TRUE(At(1).Load(in, kSaveVersion));
     EXPECT_EQ(At(1).m_target, 253);
 }
+
+// Turning from heading 0 towards 100: the shorter way up unless its dangers make the longer
+// way down the cheaper one (a danger below 9 counts as 8 for every heading passed).
+TEST_F(BattleShipMotion, TurnTakesTheCheaperWayRound) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, uint8_t>> dangers;  // (first heading, count) at the value
+        uint8_t value;
+        bool up;
+    } cases[] = {
+        {"no danger", {}, 0, true},
+        {"danger only on the shorter way", {{50, 1}}, 10, false},
+        {"a little on both", {{50, 1}, {200, 1}}, 10, true},
+        {"much on the shorter way", {{40, 21}, {200, 1}}, 255, false},
+    };
+    for (const Case& c : cases) {
+        Battle({Ship(kNone8)}, {Ship(Trader(false))});
+        CBattleShip& s = At(0);
+        m_battle->m_fastMode = 0;
+        s.Place(2000, 2000, 0);
+        s.ClearDanger();
+        for (auto [first, count] : c.dangers)
+            for (int i = 0; i < count; ++i)
+                s.m_danger[first + i] = first == 200 ? 10 : c.value;
+        const uint16_t before = s.m_heading;
+        s.TurnToward(100);
+        // A crayer at rest turns (256 - 12) x 400 / 1000 = 97 / 256 of a heading step a tick.
+        EXPECT_EQ(s.m_heading, static_cast<uint16_t>(c.up ? before + 97 : before - 97)) << c.what;
+        ResetSimulation();
+    }
+}
