@@ -360,7 +360,8 @@ void CBattleShip::PostPirateVictory(uint8_t winnerEntry, const CShip& loser) con
 }
 
 uint8_t CBattleShip::ApplyHit(int32_t hullDamage, int32_t crewLoss, uint8_t weaponSide) {
-    if (!m_battle || m_battle->m_ended)
+    // A ship that sank or left takes no further hits (it would sink, and be reported, again).
+    if (!m_battle || m_battle->m_ended || IsOut())
         return 0;
     CSeaBattle& b = *m_battle;
     CShip& ship = Ship();

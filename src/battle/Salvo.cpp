@@ -4,7 +4,9 @@
 
 #include "battle/BattleMath.h"
 #include "battle/SeaBattle.h"
+#include "common/FieldLayout.h"
 #include "common/Random.h"
+#include "common/SaveVersions.h"
 #include "common/Views.h"
 
 namespace {
@@ -17,6 +19,34 @@ void BoxAround(const CSeaBattle& battle, int32_t x, int32_t y, int16_t& l, int16
     r = static_cast<int16_t>(x + half);
     b = static_cast<int16_t>(y + half);
 }
+using fields::Member;
+using fields::Wire;
+
+// The projectiles' fall values, as many as the count read before them.
+void WriteFall(const CSalvo& s, ByteWriter& out, uint32_t) {
+    for (int i = 0; i < s.m_projectileCount && i < CSalvo::kMaxProjectiles; ++i)
+        out.I16(s.m_fall[i]);
+}
+void ReadFall(CSalvo& s, ByteReader& in, uint32_t) {
+    for (int i = 0; i < s.m_projectileCount && i < CSalvo::kMaxProjectiles; ++i)
+        s.m_fall[i] = in.I16();
+}
+uint32_t FallSize(const CSalvo* s, uint32_t) { return s ? 2u * s->m_projectileCount : 0; }
+constexpr fields::Hooks<CSalvo> kFallHooks = {&WriteFall, &ReadFall, &FallSize};
+
+constexpr fields::Field<CSalvo> kLayout[] = {
+    Member<&CSalvo::m_aimX>(Wire::I16),
+    Member<&CSalvo::m_aimY>(Wire::I16),
+    Member<&CSalvo::m_posX>(Wire::I32),
+    Member<&CSalvo::m_posY>(Wire::I32),
+    Member<&CSalvo::m_vx>(Wire::I32),
+    Member<&CSalvo::m_vy>(Wire::I32),
+    Member<&CSalvo::m_damage>(Wire::I32),
+    Member<&CSalvo::m_projectileCount>(Wire::U8).Refuse(1, CSalvo::kMaxProjectiles,
+                                                        "salvo record: a projectile count outside 1..12"),
+    Member<&CSalvo::m_range>(Wire::I32),
+    fields::Custom<CSalvo>(kFallHooks),
+};
 }  // namespace
 
 CSalvo::CSalvo(uint8_t index, int32_t aimX, int32_t aimY, int32_t startX, int32_t startY, int32_t damage,
@@ -65,55 +95,21 @@ CSalvo::~CSalvo() {
     }
 }
 
-void CSalvo::Save(ByteWriter& out) const {
-    out.U16(static_cast<uint16_t>(m_aimX));
-    out.U16(static_cast<uint16_t>(m_aimY));
-    out.I32(m_posX);
-    out.I32(m_posY);
-    out.I32(m_vx);
-    out.I32(m_vy);
-    out.I32(m_damage);
-    out.U8(m_projectileCount);
-    out.I32(m_range);
-    for (int i = 0; i < m_projectileCount; ++i)
-        out.I16(m_fall[i]);
-}
+void CSalvo::Save(ByteWriter& out) const { fields::Write<CSalvo>(kLayout, *this, out, kSaveVersion); }
 
 bool CSalvo::Load(ByteReader& in, std::string* error) {
-    const int16_t aimX = in.I16();
-    const int16_t aimY = in.I16();
-    const int32_t posX = in.I32();
-    const int32_t posY = in.I32();
-    const int32_t vx = in.I32();
-    const int32_t vy = in.I32();
-    const int32_t damage = in.I32();
-    const uint8_t count = in.U8();
-    const int32_t range = in.I32();
-    if (in.Ok() && (count < 1 || count > kMaxProjectiles)) {
-        in.Fail("salvo record: a projectile count outside 1..12");
-        if (error)
-            *error = "salvo record: a projectile count outside 1..12";
-        return false;
-    }
-    int16_t fall[kMaxProjectiles] = {};
-    for (int i = 0; i < count && in.Ok(); ++i)
-        fall[i] = in.I16();
+    // Read over the salvo; a refused record is put back from a copy of the same fields.
+    std::vector<uint8_t> kept;
+    ByteWriter keep(kept);
+    Save(keep);
+    fields::Read<CSalvo>(kLayout, *this, in, kSaveVersion);
     if (in.Failed()) {
+        ByteReader restore(kept);
+        fields::Read<CSalvo>(kLayout, *this, restore, kSaveVersion);
         if (error)
-            *error = "salvo record: cut short";
+            *error = in.Why() ? in.Why() : "salvo record: cut short";
         return false;
     }
-    m_aimX = aimX;
-    m_aimY = aimY;
-    m_posX = posX;
-    m_posY = posY;
-    m_vx = vx;
-    m_vy = vy;
-    m_damage = damage;
-    m_projectileCount = count;
-    m_range = range;
-    for (int i = 0; i < kMaxProjectiles; ++i)
-        m_fall[i] = fall[i];
     m_heading = battle::HeadingFromVector(m_vx, m_vy);
     int16_t l, t, r, b;
     BoxAround(*m_battle, m_posX >> 16, m_posY >> 16, l, t, r, b);

@@ -321,6 +321,7 @@ TEST_F(BattleShipCombat, SunkPiratesWithACaptainGoToTheChronicle) {
             Captain(static_cast<uint16_t>(At(c.sunkSlot).m_shipIndex), 0, 0);
         const uint32_t before = g_Letters.CountLetters(CMessageList::kToChronicle);
         EXPECT_EQ(At(c.sunkSlot).ApplyHit(5000, 0, 0), 2) << c.what;
+        EXPECT_EQ(At(c.sunkSlot).ApplyHit(5000, 0, 0), 0) << c.what;  // sunk once
         EXPECT_EQ(g_Letters.CountLetters(CMessageList::kToChronicle), before + c.letters) << c.what;
         ResetSimulation();
     }
