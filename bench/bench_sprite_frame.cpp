@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -240,15 +241,35 @@ void Register() {
     }
 }
 
-// Keeps each run's real time per iteration in ms.
+// Keeps each run's real time per iteration in ms; with repetitions the summary takes the
+// median of each benchmark's runs (the library's own median when only aggregates are
+// reported).
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> ms;
+    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                ms[r.benchmark_name()] = r.real_accumulated_time * 1e3 / double(r.iterations);
+        for (const Run& r : runs) {
+            if (r.iterations <= 0)
+                continue;
+            const double t = r.real_accumulated_time * 1e3 / double(r.iterations);
+            if (r.run_type == Run::RT_Iteration)
+                ms[r.run_name.function_name].push_back(t);
+            else if (r.aggregate_name == "median")
+                medians[r.run_name.function_name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const {
+        if (auto m = medians.find(name); m != medians.end())
+            return m->second;
+        auto it = ms.find(name);
+        if (it == ms.end() || it->second.empty())
+            return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 };
 
@@ -261,10 +282,7 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto get = [&](Layer l, const char* peer) {
-        auto it = reporter.ms.find(Name(l, peer));
-        return it == reporter.ms.end() ? 0.0 : it->second;
-    };
+    auto get = [&](Layer l, const char* peer) { return reporter.Median(Name(l, peer)); };
     std::printf("\n1024x768 frame: %d keyed, %d soft-alpha, %d tinted keyed sprites (64x32..128x96); "
                 "ms per frame%s\n",
                 kKeyedCount, kBlendedCount, kTintedCount,

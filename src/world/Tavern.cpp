@@ -52,3 +52,8 @@ fields::Layout<TownTavern> TownTavern::SaveLayout() { return kLayout; }
 
 // The tavern's daily coming and going is built with the tavern.
 void CTown::UpdateTavernSlots() {}
+
+// The captains waiting in taverns come with the tavern's people; until then none waits.
+uint16_t CTown::FindTavernCaptain(uint32_t) { return kNone16; }
+
+bool CTown::RemoveTavernCaptain(uint16_t) { return false; }

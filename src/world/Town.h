@@ -186,10 +186,18 @@ public:
     // amount comes back as what was taken.
     void TakeHandWeapons(int kind, int32_t& amount);
     void ResetCouncil();
+    // A captain waiting in the tavern (reserved for the player first), none when no one waits.
+    uint16_t FindTavernCaptain(uint32_t player);
+    bool RemoveTavernCaptain(uint16_t captain);
+    // Charges a repair and sends the ship to the shipyard; false when none starts.
+    bool RepairShip(uint16_t ship);
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
     // A ship made outside an order gets this shipyard's class figures: class, level 0, and
     // capacity and maximum hull from the class's quality level and capacity bonus.
     void SetNewShipSpecs(uint16_t ship, int shipClass) const;
+    // Appends a ship sent to the shipyard to the end of the repair list, unless it is there
+    // already. The ship's own link is cut: it ends the list.
+    void QueueShipForRepair(uint16_t ship);
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.

@@ -15,6 +15,9 @@ void CTownInfoHistory::InitRing() {
 // Filled in with the news ages of the human traders.
 void CTownInfoHistory::DailyUpdate(uint32_t /*tick*/) {}
 
+// Filled in with the ageing of the players' town news.
+void CTownInfoHistory::MarkTownSeen(uint8_t /*town*/, uint8_t /*trader*/) {}
+
 namespace {
 using H = CTownInfoHistory;
 

@@ -22,6 +22,8 @@ public:
     void InitRing();
     // New-day step of the world tick.
     void DailyUpdate(uint32_t tick);
+    // A trader's ship lies in the town: the trader's news of it is fresh again.
+    void MarkTownSeen(uint8_t town, uint8_t trader);
 
     uint32_t GetSaveSize() const;
     void Save(ByteWriter& out) const;

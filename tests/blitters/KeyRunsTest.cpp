@@ -108,20 +108,26 @@ TEST_F(KeyRuns, SpansListTheNonKeyPixelsOfEachRow) {
         for (int x = 0; x < 7; ++x)
             src.Set(x, y, rows[y][x]);
     const KeyRunList list = RunsOf(src);
-    ASSERT_EQ(list.rowFirst, (std::vector<uint32_t>{0, 2, 2, 3}));
-    ASSERT_EQ(list.spans.size(), 3u);
-    EXPECT_EQ(list.spans[0].start, 1);
-    EXPECT_EQ(list.spans[0].length, 2);
-    EXPECT_EQ(list.spans[1].start, 5);
-    EXPECT_EQ(list.spans[1].length, 2);
-    EXPECT_EQ(list.spans[2].start, 0);
-    EXPECT_EQ(list.spans[2].length, 7);
+    // Each span's word (key pixels skipped since the previous span, count) and its pixels.
+    auto span = [](uint32_t skip, uint32_t count) { return skip | count << 16; };
+    ASSERT_EQ(list.rows.size(), 4u);
+    const uint32_t rowSpan[] = {0, 2, 2, 3}, rowPixel[] = {0, 4, 4, 11};
+    for (size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(list.rows[r].span, rowSpan[r]) << r;
+        EXPECT_EQ(list.rows[r].pixel, rowPixel[r]) << r;
+    }
+    EXPECT_EQ(list.spans, (std::vector<uint32_t>{span(1, 2), span(2, 2), span(0, 7)}));
+    EXPECT_TRUE(list.packed);
+    EXPECT_EQ(list.pixelCopy, (std::vector<uint32_t>{o, o, o, nearKey, o, o, o, o, o, o, o}));
 
-    // Past the bound nothing is kept.
+    // The bound counts the row starts and spans (4 x 8 + 3 x 4 bytes), not the copied pixels;
+    // past it nothing is kept.
     KeyRunList small;
-    EXPECT_FALSE(BuildKeyRunList(small, src.Pixels(), nullptr, src.pitch, 7, 3, kKey, 20));
+    EXPECT_TRUE(BuildKeyRunList(small, src.Pixels(), nullptr, src.pitch, 7, 3, kKey, 44));
+    EXPECT_FALSE(BuildKeyRunList(small, src.Pixels(), nullptr, src.pitch, 7, 3, kKey, 43));
     EXPECT_TRUE(small.spans.empty());
-    EXPECT_TRUE(small.rowFirst.empty());
+    EXPECT_TRUE(small.rows.empty());
+    EXPECT_TRUE(small.pixelCopy.empty());
 }
 
 TEST_F(KeyRuns, SameAsPerPixelKernelsOnChosenPlacements) {

@@ -354,15 +354,18 @@ TEST_F(TextureDraw, KeyedSpritesKeepSpansUntilTheirPicturesChange) {
         int32_t x;          // a pixel the change makes visible or hides
         uint32_t expected;  // what it draws as afterwards
     };
+    auto WriteUnderLock = [](int32_t x, uint32_t pixel) -> Change {
+        return [=](CBlankTexture& t) {
+            TextureLockRecord rec{};
+            ASSERT_EQ(t.Lock(&rec, LOCK_WRITE), 1);
+            Put(&t, x, 0, pixel);
+            t.Unlock();
+        };
+    };
     const Case cases[] = {
-        {"written under a lock",
-         [](CBlankTexture& t) {
-             TextureLockRecord rec{};
-             ASSERT_EQ(t.Lock(&rec, LOCK_WRITE), 1);
-             Put(&t, 1, 0, 0xFFABCDEF);
-             t.Unlock();
-         },
-         1, 0xFFABCDEF},
+        {"written under a lock", WriteUnderLock(1, 0xFFABCDEF), 1, 0xFFABCDEF},
+        // A drawn pixel changes colour and stays drawn: the spans' copy of it is dropped too.
+        {"recoloured under a lock", WriteUnderLock(2, 0xFF13579B), 2, 0xFF13579B},
         {"written under a nested write lock",
          [](CBlankTexture& t) {
              TextureLockRecord rec{}, inner{};

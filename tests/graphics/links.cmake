@@ -27,5 +27,5 @@ add_test(NAME uidemo_xvfb
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:uidemo> --frames 10
   WORKING_DIRECTORY ${KV_GAME_DIR})
 # The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
-set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120
+set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

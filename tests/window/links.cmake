@@ -4,9 +4,10 @@ target_link_libraries(${target} PRIVATE kvui kvplatformui)
 find_program(KV_XVFB_RUN xvfb-run)
 if(KV_XVFB_RUN)
   add_test(NAME DesktopWindowUnderXvfb
-    COMMAND ${KV_XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> --gtest_filter=DesktopWindow.*)
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:${target}> --gtest_filter=DesktopWindow.*)
   # The desktop's own libraries (D-Bus, the GL driver) keep blocks to the end; leaks of the
   # layer itself are looked for in the headless runs.
   set_tests_properties(DesktopWindowUnderXvfb PROPERTIES LABELS window
-    ENVIRONMENT "KORVALEN_HEADLESS=0;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60)
+    ENVIRONMENT "KORVALEN_HEADLESS=0;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 60
+    SKIP_RETURN_CODE 77 RESOURCE_LOCK xserver)
 endif()

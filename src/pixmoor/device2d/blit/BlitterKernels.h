@@ -70,34 +70,47 @@ template <class F> inline uint32_t ColourChannels(F f) {
     return 0xFF000000u | (f(2) << 16) | (f(1) << 8) | f(0);
 }
 
-// Calls span(row, column, count) for every piece of a non-key span inside the job, row and
-// column counted from the job's first pixel, in order. Always inlined, so the 256-bit
-// kernels inline their span operations too.
-template <class Span> [[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
+// Calls span(row, column, count, pixels) for every piece of a non-key span inside the job,
+// row and column counted from the job's first pixel, in order. For 32-bit pictures (Copied)
+// pixels are the piece's own pixels in the list's copy; 8-bit kernels read the picture and
+// get null. Always inlined, so the 256-bit kernels inline their span operations too.
+template <bool Copied, class Span>
+[[gnu::always_inline]] inline void ForEachKeySpan(const BlitJob& j, Span&& span) {
     const KeyRunList& list = *j.runs;
-    const KeySpan* spans = list.spans.data();
-    const uint32_t* rowFirst = list.rowFirst.data() + j.runY;
+    const uint32_t* spans = list.spans.data();
+    const KeyRowStart* rows = list.rows.data() + j.runY;
     const int32_t left = j.runX, right = j.runX + j.width, height = j.height;
+    const uint32_t* w = spans + rows[0].span;
+    const uint8_t* px =
+        Copied ? reinterpret_cast<const uint8_t*>(list.pixelCopy.data() + rows[0].pixel) : nullptr;
     if (left == 0 && right == list.width) {
         // Whole rows: every span as it is.
         for (int32_t r = 0; r < height; ++r) {
-            const KeySpan* end = spans + rowFirst[r + 1];
-            for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s)
-                span(r, int32_t(s->start), int32_t(s->length));
+            const uint32_t* end = spans + rows[r + 1].span;
+            int32_t x = 0;
+            for (; w != end; ++w) {
+                x += int32_t(KeySpanSkip(*w));
+                const int32_t n = int32_t(KeySpanCount(*w));
+                span(r, x, n, px);
+                x += n;
+                if (Copied)
+                    px += 4 * size_t(n);
+            }
         }
         return;
     }
     for (int32_t r = 0; r < height; ++r) {
-        const KeySpan* end = spans + rowFirst[r + 1];
-        for (const KeySpan* s = spans + rowFirst[r]; s != end; ++s) {
-            int32_t a = s->start, b = a + s->length;
-            if (b <= left)
-                continue;
-            if (a >= right)
-                break;
-            a = a < left ? left : a;
-            b = b > right ? right : b;
-            span(r, a - left, b - a);
+        const uint32_t* end = spans + rows[r + 1].span;
+        int32_t x = 0;
+        for (; w != end; ++w) {
+            const int32_t a = x + int32_t(KeySpanSkip(*w)), b = a + int32_t(KeySpanCount(*w));
+            x = b;
+            if (b > left && a < right) {
+                const int32_t from = a < left ? left : a, to = b > right ? right : b;
+                span(r, from - left, to - from, Copied ? px + 4 * size_t(from - a) : nullptr);
+            }
+            if (Copied)
+                px += 4 * size_t(b - a);
         }
     }
 }

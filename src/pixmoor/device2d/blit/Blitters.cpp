@@ -151,7 +151,7 @@ bool SetupEqualSize(const BlitParams& p, bool palette, BlitJob& j) {
     const KeyRunList* runs = p.keyRuns;
     if (runs &&
         runs->Matches(p.srcPixels, p.srcPalette, p.srcPitch, p.srcRight + 1, p.srcBottom + 1, j.key) &&
-        palette == (p.srcPalette != nullptr)) {
+        palette == (p.srcPalette != nullptr) && runs->packed == !palette) {
         j.runs = runs;
         j.runX = int32_t(sx);
         j.runY = int32_t(sy);

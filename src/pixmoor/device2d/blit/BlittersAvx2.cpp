@@ -108,12 +108,12 @@ template <class Op8, class Op4> void Blit1to1(const BlitJob& j) {
 inline __m256i LoadY(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void StoreY(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// n 32-bit pixels as blocks from both ends that may overlap in the middle: spans up to 64
-// pixels take one of a few fixed sequences and no loop. All loads of a group come before
-// its stores.
+// n 32-bit pixels: 32-byte blocks in ascending order, the last one ending at the span's end
+// (it may overlap the one before, rewriting span pixels with their own values). Stores in
+// address order measured faster than fixed sequences that store both ends first.
 inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
     const size_t bytes = 4 * size_t(n);
-    if (bytes <= 32) {
+    if (bytes < 32) {
         if (bytes >= 16) {
             const __m128i a = blitvec::Load4(s), b = blitvec::Load4(s + bytes - 16);
             blitvec::Store4(d, a);
@@ -124,54 +124,17 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
         }
         return;
     }
-    if (bytes <= 64) {
-        const __m256i a = LoadY(s), b = LoadY(s + bytes - 32);
-        StoreY(d, a);
-        StoreY(d + bytes - 32, b);
-        return;
-    }
-    if (bytes <= 128) {
-        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + bytes - 64), e = LoadY(s + bytes - 32);
-        StoreY(d, a);
-        StoreY(d + 32, b);
-        StoreY(d + bytes - 64, c);
-        StoreY(d + bytes - 32, e);
-        return;
-    }
-    const __m256i t0 = LoadY(s + bytes - 128), t1 = LoadY(s + bytes - 96), t2 = LoadY(s + bytes - 64),
-                  t3 = LoadY(s + bytes - 32);
-    if (bytes <= 256) {
-        const __m256i a = LoadY(s), b = LoadY(s + 32), c = LoadY(s + 64), e = LoadY(s + 96);
-        StoreY(d, a);
-        StoreY(d + 32, b);
-        StoreY(d + 64, c);
-        StoreY(d + 96, e);
-        StoreY(d + bytes - 128, t0);
-        StoreY(d + bytes - 96, t1);
-        StoreY(d + bytes - 64, t2);
-        StoreY(d + bytes - 32, t3);
-        return;
-    }
-    for (size_t k = 0; k < bytes - 128; k += 128) {
-        const __m256i a = LoadY(s + k), b = LoadY(s + k + 32), c = LoadY(s + k + 64), e = LoadY(s + k + 96);
-        StoreY(d + k, a);
-        StoreY(d + k + 32, b);
-        StoreY(d + k + 64, c);
-        StoreY(d + k + 96, e);
-    }
-    StoreY(d + bytes - 128, t0);
-    StoreY(d + bytes - 96, t1);
-    StoreY(d + bytes - 64, t2);
-    StoreY(d + bytes - 32, t3);
+    for (size_t k = 0; k + 32 < bytes; k += 32)
+        StoreY(d + k, LoadY(s + k));
+    StoreY(d + bytes - 32, LoadY(s + bytes - 32));
 }
 
 void KeyedRuns(const BlitJob& j) {
     // Locals, so the stores (which may alias anything) do not make the job be read again.
     uint8_t* const dst = j.dst;
-    const uint8_t* const src = j.src;
-    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
-    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
-        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
+    const size_t dstPitch = j.dstPitch;
+    ForEachKeySpan<true>(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), px, n);
     });
 }
 
@@ -179,9 +142,8 @@ void KeyedRuns(const BlitJob& j) {
 void BlendRuns(const BlitJob& j) {
     const YBlend op8(j.key, j.color);
     const blitvec::VBlend op4(j.key, j.color);
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+    ForEachKeySpan<true>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* s) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
-        const uint8_t* s = j.src + size_t(r) * j.srcPitch + 4 * size_t(x);
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * size_t(i)));

@@ -27,15 +27,14 @@ inline void CopySpan(uint8_t* d, const uint8_t* s, int32_t n) {
 void KeyedRuns(const BlitJob& j) {
     // Locals, so the stores (which may alias anything) do not make the job be read again.
     uint8_t* const dst = j.dst;
-    const uint8_t* const src = j.src;
-    const size_t dstPitch = j.dstPitch, srcPitch = j.srcPitch;
-    ForEachKeySpan(j, [=](int32_t r, int32_t x, int32_t n) {
-        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), src + size_t(r) * srcPitch + 4 * size_t(x), n);
+    const size_t dstPitch = j.dstPitch;
+    ForEachKeySpan<true>(j, [=](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
+        CopySpan(dst + size_t(r) * dstPitch + 4 * size_t(x), px, n);
     });
 }
 
 void PaletteKeyedRuns(const BlitJob& j) {
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+    ForEachKeySpan<false>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t*) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
         const uint8_t* s = j.src + size_t(r) * j.srcPitch + size_t(x);
         for (int32_t i = 0; i < n; ++i)
@@ -62,9 +61,9 @@ template <bool Palette> inline __m128i Fetch1(const BlitJob& j, const uint8_t* s
 template <bool Palette> void BlendRuns(const BlitJob& j) {
     const VBlend op(j.key, j.color);
     constexpr size_t bpp = Palette ? 1 : 4;
-    ForEachKeySpan(j, [&](int32_t r, int32_t x, int32_t n) {
+    ForEachKeySpan<!Palette>(j, [&](int32_t r, int32_t x, int32_t n, const uint8_t* px) {
         uint8_t* d = j.dst + size_t(r) * j.dstPitch + 4 * size_t(x);
-        const uint8_t* s = j.src + size_t(r) * j.srcPitch + bpp * size_t(x);
+        const uint8_t* s = Palette ? j.src + size_t(r) * j.srcPitch + size_t(x) : px;
         int32_t i = 0;
         for (; i + 4 <= n; i += 4)
             Store4(d + 4 * size_t(i), op(Fetch4<Palette>(j, s + bpp * size_t(i)), Load4(d + 4 * size_t(i))));

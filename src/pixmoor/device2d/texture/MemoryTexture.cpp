@@ -337,9 +337,10 @@ void CMemoryTexture::SetMipCount(int32_t count) {
 
 namespace {
 
-// All textures' key spans together stay below this; a texture's own below a quarter of its
-// pixel bytes and a little more (past that the spans are too short to gain anything).
-constexpr int64_t kKeyRunBudget = 8 << 20;
+// All textures' key spans together stay below this; a texture's span words below a quarter
+// of its pixel bytes and a little more (past that the spans are too short to gain anything),
+// and the copies of its non-key pixels below its pixel bytes.
+constexpr int64_t kKeyRunBudget = 32 << 20;
 constexpr int64_t kKeyRunAllowance = 64;
 
 }  // namespace
@@ -371,9 +372,11 @@ const KeyRunList* CMemoryTexture::KeyRunsForDraw(const TextureLockRecord& rec) {
     const size_t bound =
         size_t(std::max<int64_t>(0, std::min<int64_t>(room, int64_t(PixelBytes() / 4) + kKeyRunAllowance)));
     auto list = std::make_unique<KeyRunList>();
-    if (!BuildKeyRunList(*list, pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, bound)) {
+    if (!BuildKeyRunList(*list, pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, bound) ||
+        int64_t(list->Bytes()) > room) {
         // An empty list that remembers the picture it was refused for.
-        *list = KeyRunList{pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, {}, {}};
+        *list =
+            KeyRunList{pixels, palette, uint32_t(rec.pitch), rec.width, rec.height, key, false, {}, {}, {}};
         m_KeyRunsRefused = true;
     }
     m_KeyRuns = std::move(list);
