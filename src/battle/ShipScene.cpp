@@ -1,5 +1,6 @@
 #include "battle/ShipScene.h"
 
+#include <bit>
 #include <cstring>
 
 #include "battle/BattleShip.h"
@@ -219,7 +220,7 @@ void CShipScene::UpdateContacts() {
             uint32_t bits = m_xOverlap[i][w] & m_yOverlap[i][w];
             m_contacts[i][w] = bits;
             while (bits != 0) {
-                const uint32_t k = static_cast<uint32_t>(__builtin_ctz(bits));
+                const uint32_t k = static_cast<uint32_t>(std::countr_zero(bits));
                 bits &= bits - 1;
                 OnSceneEvent(static_cast<uint16_t>(i), static_cast<uint16_t>(32 * w + k));
             }
