@@ -20,6 +20,10 @@ public:
     virtual void PostTimeStep() {}
     virtual void ClearTimeStepRequest() {}
     virtual void Clear() {}
+    // The battle the local player watches (255 none).
+    virtual int ShownBattle() const { return 255; }
+    // A sinking ship of the shown battle gives back the shared message parchment it held.
+    virtual void ReleaseParchment() {}
     // Takes a free battle slot for a town attack: its index, or -1 while every slot is in use.
     // Without a battle list no slot is ever free.
     virtual int CreateTownAttackBattle() { return -1; }
@@ -91,6 +95,10 @@ public:
     // Construction progress (done of total) of the tile at a lot cell, or with burning set
     // its fire countdown.
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
+    // Removes a figure of the view (a ship, an effect) by its handle.
+    virtual void RemoveFigure(uint32_t /*figure*/) {}
+    // Plays a sample at a point of the view; a handle of the started sound, 0 when none.
+    virtual uint32_t PlaySoundAt(uint32_t /*sound*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
 };
 
 // The game screen's tickers.
@@ -159,6 +167,8 @@ public:
     virtual ~ISoundManagerView() = default;
     virtual void PlaySample(int /*sound*/, int /*pan*/, int /*second*/, int /*volume*/, int /*fourth*/,
                             int /*fifth*/, int /*flags*/) {}
+    // Samples of a loaded sound list (0 when none).
+    virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
 struct ViewTable {

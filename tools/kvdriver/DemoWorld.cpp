@@ -268,6 +268,11 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         town.m_goods.m_stock[GOOD_CROSSBOW] = 0;
         town.m_goods.m_stock[GOOD_CARBINE] = 0;
     }
+    // Two captains wait in every tavern: one for the computer ships, one offered to players.
+    for (CTown& town : g_Towns) {
+        town.AddTavernCaptain(0);
+        town.AddTavernCaptain(1);
+    }
     for (const ExtraSupply& s : kSupplies) {
         CTownExtraRecord rec;
         rec.Init(s.rate, s.town, s.type);

@@ -4,9 +4,10 @@
 // convoys that sailed and arrived, the escort fees paid and the ships back from repair.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// Each day line ends with the letters kept by the traders and the chronicle's length; each trader's
-// line with its letters. The last lines are the count of commands whose handler is not built yet and the
-// 64-bit digest of the whole simulation state at the end.
+// Each day line ends with the letters kept by the traders and the chronicle's length; a day line
+// that starts a month is followed by one line per town with the people in its tavern. Each
+// trader's line ends with its letters. The last lines are the count of commands whose handler is
+// not built yet and the 64-bit digest of the whole simulation state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +113,23 @@ std::string TownSummary() {
     std::snprintf(line, sizeof line, "population %lld  stock %lld", static_cast<long long>(population),
                   static_cast<long long>(units));
     return line;
+}
+
+// At the start of a month, one line per town with the people in its tavern: the burglar and the
+// surplus buyer (0 absent, 255 free, else the trader who took him), the traveller, the informant
+// and the captains waiting.
+void PrintTaverns() {
+    for (const CTown& town : g_Towns) {
+        const TownTavern& t = town.m_tavern;
+        uint32_t captains = 0;
+        for ([[maybe_unused]] uint16_t c :
+             IndexChain(t.captainListHead, g_Fleet.GetCaptainCapacity(),
+                        [](uint16_t i) { return g_Fleet.m_captains[i].m_link; }))
+            ++captains;
+        std::printf(
+            "  tavern %2u  burglar %3u  surplus buyer %3u  traveller %3u  informant %3u  captains %u\n",
+            town.m_index, t.burglar, t.surplusBuyer, t.traveller, t.informant, captains);
+    }
 }
 
 // Running counts of the voyages started (departures of the traders' ships) and completed
@@ -232,6 +250,8 @@ int main(int argc, char** argv) {
         dayStart.joined = harbours.joined;
         dayStart.convoysArrived = harbours.convoysArrived;
         dayStart.repaired = harbours.repaired;
+        if (g_World.m_day == 1)
+            PrintTaverns();
     });
     ResetViews();
     if (!ran)
