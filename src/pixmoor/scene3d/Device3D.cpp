@@ -29,8 +29,7 @@ int32_t GuardLimit(float v) {
     return int32_t(v);
 }
 
-template <size_t N>
-std::array<kvplat::QuadCorner, N> Corners(const QuadVertex* q) {
+template <size_t N> std::array<kvplat::QuadCorner, N> Corners(const QuadVertex* q) {
     std::array<kvplat::QuadCorner, N> c{};
     for (size_t i = 0; i < N; ++i)
         c[i] = kvplat::QuadCorner{q[i].x, q[i].y, q[i].z, q[i].u, q[i].v};
@@ -63,7 +62,8 @@ void DeviceDrawFan(int32_t count, PolyVertex* const* vertices) {
 
 }  // namespace
 
-const PolygonDrawPair kPolygonDrawPairs[2] = {{DeviceDrawStrip, DeviceDrawFan}, {DeviceDrawStrip, DeviceDrawFan}};
+const PolygonDrawPair kPolygonDrawPairs[2] = {{DeviceDrawStrip, DeviceDrawFan},
+                                              {DeviceDrawStrip, DeviceDrawFan}};
 
 int32_t CreateDirect3DDevice(kvplat::Direct3DDevice* device) {
     if (!device || g_Direct3DDevice)
@@ -90,10 +90,9 @@ void BatchBeginHook(const PrimitiveBatch*) {
 void BatchSubmitHook(const PrimitiveBatch* batch) {
     if (!g_Direct3DDevice || !batch)
         return;
-    g_Direct3DDevice->SubmitBatch(
-        DeviceWords(batch->vertexArray, batch->vertexCount),
-        std::vector<uint16_t>(batch->indices, batch->indices + batch->indexCount),
-        std::vector<uint8_t>(batch->runs, batch->runs + batch->runCount));
+    g_Direct3DDevice->SubmitBatch(DeviceWords(batch->vertexArray, batch->vertexCount),
+                                  std::vector<uint16_t>(batch->indices, batch->indices + batch->indexCount),
+                                  std::vector<uint8_t>(batch->runs, batch->runs + batch->runCount));
 }
 
 void BatchSwapHook() {

@@ -65,7 +65,8 @@ DOD_API LightRecord* dod_AddDirectionalLight(float dx, float dy, float dz, uint3
     return light;
 }
 
-DOD_API LightRecord* dod_AddPointLight(float x, float y, float z, uint32_t colour, uint32_t param, float strength) {
+DOD_API LightRecord* dod_AddPointLight(float x, float y, float z, uint32_t colour, uint32_t param,
+                                       float strength) {
     LightRecord* light = NewLight(kLightPoint, colour, param);
     if (!light)
         return nullptr;

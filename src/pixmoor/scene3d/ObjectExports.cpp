@@ -21,8 +21,7 @@ bool IsStale(const WorldObject* link) { return link && !IsObjectHandle(link); }
 
 // Calls f for each live member of a child list. A member that is no longer registered ends
 // the walk, and so does a list longer than the registry (it could only be a loop).
-template <typename F>
-void ForEachChild(WorldObject* head, F f) {
+template <typename F> void ForEachChild(WorldObject* head, F f) {
     int32_t left = g_GlobalDODObjectList.GetCount();
     for (WorldObject* o = head; o && IsObjectHandle(o) && left-- > 0;) {
         WorldObject* next = o->nextSibling;
@@ -39,7 +38,8 @@ bool IsAncestorOrSelf(const WorldObject* candidate, const WorldObject* object) {
     return false;
 }
 
-void LinkChild(WorldObject* child, WorldObject* parent, float x, float y, float z, int32_t list, float radius) {
+void LinkChild(WorldObject* child, WorldObject* parent, float x, float y, float z, int32_t list,
+               float radius) {
     WorldObject*& head = list == 0 ? parent->firstChild : parent->firstAttachment;
     child->nextSibling = head;
     if (head)
@@ -160,8 +160,8 @@ void SetLevel(WorldObject* object, uint32_t userValue, double maxDistance) {
 
 int32_t CountStaleLinks(const WorldObject* object) {
     int32_t stale = 0;
-    for (const WorldObject* link : {object->parent, object->nextSibling, object->prevSibling, object->firstChild,
-                                    object->firstAttachment})
+    for (const WorldObject* link : {object->parent, object->nextSibling, object->prevSibling,
+                                    object->firstChild, object->firstAttachment})
         stale += IsStale(link) ? 1 : 0;
     int32_t left = g_GlobalZObjectList.GetCount();
     for (ZObject* z = object->nextLevel; z && left-- >= 0; z = RecordOfZObject(z)->nextLevel) {
@@ -233,7 +233,8 @@ DOD_API WorldObject* dod_AddChildObject(WorldObject* child, WorldObject* parent,
     return child;
 }
 
-DOD_API WorldObject* dod_AddNullObject(WorldObject* parent, float x, float y, float z, int32_t list, float radius) {
+DOD_API WorldObject* dod_AddNullObject(WorldObject* parent, float x, float y, float z, int32_t list,
+                                       float radius) {
     if (!IsObject(parent) || (list != 0 && list != 1) || CountStaleLinks(parent))
         return nullptr;
     AllocationGroup* group = NewAllocationGroup();
@@ -355,7 +356,8 @@ DOD_API intptr_t dod_RemoveZObject(ZObject* zobject, WorldObject* object) {
         return 0;
     if (const int32_t stale = CountStaleLinks(object))
         return stale;
-    for (WorldObject* previous = object; previous->nextLevel; previous = RecordOfZObject(previous->nextLevel)) {
+    for (WorldObject* previous = object; previous->nextLevel;
+         previous = RecordOfZObject(previous->nextLevel)) {
         if (previous->nextLevel == zobject) {
             ZObject* successor = RecordOfZObject(zobject)->nextLevel;
             previous->nextLevel = successor;

@@ -25,7 +25,8 @@ AllocationGroup* g_AllocationGroups = &g_groupSentinel;
 WorldObject* RecordOfZObject(ZObject* zobject) {
     if (!zobject)
         return nullptr;
-    return reinterpret_cast<WorldObject*>(reinterpret_cast<char*>(zobject) - offsetof(WorldObject, maxDistanceSq));
+    return reinterpret_cast<WorldObject*>(reinterpret_cast<char*>(zobject) -
+                                          offsetof(WorldObject, maxDistanceSq));
 }
 
 ZObject* ZObjectOf(WorldObject* record) {

@@ -126,6 +126,12 @@ void ApplyVertexFog(BatchVertex* first, int32_t count) {
 
 uint32_t BuildFogTable() { return FogColour; }
 
-void SetFogRenderMode(int32_t code) { WriteRenderState(FogRenderMode, code, kvplat::RenderStateKind::FogMode); }
-void SetZWriteState(int32_t code) { WriteRenderState(ZWriteState, code, kvplat::RenderStateKind::DepthWrite); }
-void SetZBufferMode(int32_t mode) { WriteRenderState(ZBufferMode, mode, kvplat::RenderStateKind::DepthBuffer); }
+void SetFogRenderMode(int32_t code) {
+    WriteRenderState(FogRenderMode, code, kvplat::RenderStateKind::FogMode);
+}
+void SetZWriteState(int32_t code) {
+    WriteRenderState(ZWriteState, code, kvplat::RenderStateKind::DepthWrite);
+}
+void SetZBufferMode(int32_t mode) {
+    WriteRenderState(ZBufferMode, mode, kvplat::RenderStateKind::DepthBuffer);
+}

@@ -24,15 +24,15 @@ extern PolygonTransformCopy PolygonTransform;
 
 // The vector copies for the SSE vertex transform, built while the processor has SSE.
 struct alignas(16) SseTransformCopy {
-    float matrix[9][4];      // each entry in all four lanes
-    float effective[3][4];   // E.x, E.y, E.z likewise
+    float matrix[9][4];     // each entry in all four lanes
+    float effective[3][4];  // E.x, E.y, E.z likewise
     float projScaleX[4], projScaleY[4], projCentreX[4], projCentreY[4];
     float two[4];
     uint32_t signMask[4];
-    float columns[3][4];     // (0, m6, m3, m0), (0, m7, m4, m1), (0, m8, m5, m2)
+    float columns[3][4];       // (0, m6, m3, m0), (0, m7, m4, m1), (0, m8, m5, m2)
     float effectiveVector[4];  // (E.x, E.y, E.z, 0)
-    float projScale[4];      // (scale x, scale y, 0, 0)
-    float projCentre[4];     // (centre x, centre y, 0, 0)
+    float projScale[4];        // (scale x, scale y, 0, 0)
+    float projCentre[4];       // (centre x, centre y, 0, 0)
 };
 extern SseTransformCopy SseTransform;
 

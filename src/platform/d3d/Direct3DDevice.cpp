@@ -23,7 +23,9 @@ int32_t RecordingDevice::BeginScene() {
 
 void RecordingDevice::EndScene() { Add(D3DCall::EndScene); }
 
-void RecordingDevice::DrawStrip(const std::vector<TLWords>& vertices) { Add(D3DCall::Strip).vertices = vertices; }
+void RecordingDevice::DrawStrip(const std::vector<TLWords>& vertices) {
+    Add(D3DCall::Strip).vertices = vertices;
+}
 
 void RecordingDevice::DrawFan(const std::vector<TLWords>& vertices) { Add(D3DCall::Fan).vertices = vertices; }
 

@@ -73,14 +73,14 @@ enum class D3DCall : uint8_t {
 
 struct D3DRecord {
     D3DCall call{};
-    std::vector<TLWords> vertices;  // strips, fans, batches
-    std::vector<uint16_t> indices;  // batches
-    std::vector<uint8_t> runs;      // batches
+    std::vector<TLWords> vertices;        // strips, fans, batches
+    std::vector<uint16_t> indices;        // batches
+    std::vector<uint8_t> runs;            // batches
     std::array<QuadCorner, 4> corners{};  // quads; a line fills the first two
     RenderStateKind state{};
-    int32_t value = 0;  // texture id, clear flags, render-state value
+    int32_t value = 0;    // texture id, clear flags, render-state value
     uint32_t colour = 0;  // clear and fog colour
-    float depth = 0.0f;  // clear depth
+    float depth = 0.0f;   // clear depth
 };
 
 class RecordingDevice : public Direct3DDevice {
