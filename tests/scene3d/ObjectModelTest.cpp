@@ -65,7 +65,8 @@ TEST_F(ObjectModel, TheLevelChainAcceptsEqualDistancesAndRefusesSmallerOnes) {
     kvplat::ClearDialogSink();
     EXPECT_NE(dod_RemoveZObject(far, object), 0);
     ASSERT_EQ(kvplat::GetDialogSink().size(), 1u);
-    EXPECT_EQ(kvplat::GetDialogSink()[0].text, "Das ZObjekt kann nicht im angegebenen Objekt gefunden werden\n");
+    EXPECT_EQ(kvplat::GetDialogSink()[0].text,
+              "Das ZObjekt kann nicht im angegebenen Objekt gefunden werden\n");
 
     // A freed level left in a chain is a stale link: removal answers the count and changes
     // nothing.
@@ -146,7 +147,8 @@ TEST_F(ObjectModel, AClonesOwnsItsTextureListAndNodeTreeAndSharesItsMeshes) {
         EXPECT_EQ(c->nextSibling, nullptr);
         EXPECT_EQ(c->polygons, source->polygons) << "meshes are shared";
         ASSERT_NE(c->indexList, source->indexList);
-        EXPECT_EQ(std::vector<uint32_t>(c->indexList, c->indexList + 3), (std::vector<uint32_t>{5, 7, kIndexListEnd}));
+        EXPECT_EQ(std::vector<uint32_t>(c->indexList, c->indexList + 3),
+                  (std::vector<uint32_t>{5, 7, kIndexListEnd}));
         ASSERT_NE(c->nodeTable, source->nodeTable);
         EXPECT_EQ(c->nodeTable[3], kNodeTableEnd);
         ObjectNode* root = c->rootNode;
@@ -263,7 +265,8 @@ TEST_F(ObjectModel, HandlesThatAreNotLiveRecordsOfTheRightKindAreRefused) {
         {"unregistered z-object", dod_AddZObjectToObject(ZObjectOf(&fake), world)},
         {"child added twice", intptr_t(dod_AddChildObject(child, parent, 0, 0, 0, 0, 1))},
         {"child added to another parent", intptr_t(dod_AddChildObject(child, loose, 0, 0, 0, 0, 1))},
-        {"linked parent below its grandchild", intptr_t(dod_AddChildObject(parent, grandchild, 0, 0, 0, 0, 1))},
+        {"linked parent below its grandchild",
+         intptr_t(dod_AddChildObject(parent, grandchild, 0, 0, 0, 0, 1))},
         {"root below its own child", intptr_t(dod_AddChildObject(loose, looseChild, 0, 0, 0, 0, 1))},
         {"object below itself", intptr_t(dod_AddChildObject(loose, loose, 0, 0, 0, 0, 1))},
         {"list 2", intptr_t(dod_AddNullObject(world, 0, 0, 0, 2, 1))},

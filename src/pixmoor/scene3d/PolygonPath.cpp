@@ -220,7 +220,8 @@ void DrawSortTable() {
             std::memcpy(&head, g_sortBuffer + at, sizeof head);
             auto* vertices = reinterpret_cast<PolyVertex*>(g_sortBuffer + at + sizeof(SortedHead));
             BindPolygonTexture(head.texture);
-            const int32_t count = int32_t(head.count) < kPolygonMaxCorners ? int32_t(head.count) : kPolygonMaxCorners;
+            const int32_t count =
+                int32_t(head.count) < kPolygonMaxCorners ? int32_t(head.count) : kPolygonMaxCorners;
             for (int32_t i = 0; i < count; ++i)
                 w.sortList[i] = &vertices[i];
             const PolygonDrawFn draw = head.kind == kSortedFan ? DrawFanCallback : DrawStripCallback;
