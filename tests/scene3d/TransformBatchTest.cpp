@@ -16,7 +16,9 @@ using kvplat::D3DCall;
 
 class TransformBatch : public SceneTest {
 protected:
-    static std::vector<float> E() { return {EffectiveTranslation[0], EffectiveTranslation[1], EffectiveTranslation[2]}; }
+    static std::vector<float> E() {
+        return {EffectiveTranslation[0], EffectiveTranslation[1], EffectiveTranslation[2]};
+    }
 
     static std::vector<D3DCall> Calls(const kvplat::RecordingDevice& device) {
         std::vector<D3DCall> calls;
@@ -37,7 +39,9 @@ protected:
         ASSERT_TRUE(AddBatchTriangles(indices.data(), triangles));
     }
 
-    static std::vector<uint8_t> Runs() { return {CurrentBatch->runs, CurrentBatch->runs + CurrentBatch->runCount}; }
+    static std::vector<uint8_t> Runs() {
+        return {CurrentBatch->runs, CurrentBatch->runs + CurrentBatch->runCount};
+    }
 };
 
 TEST_F(TransformBatch, TheEffectiveTranslationFollowsMatrixTranslationAndPivot) {
@@ -122,7 +126,8 @@ TEST_F(TransformBatch, TheDeviceGetsTheBatchesAndItsGuardBandIsClamped) {
     EXPECT_EQ(Runs(), (std::vector<uint8_t>{3, 255, 3, 55})) << "the last run grows";
     BatchBase = 0;
     FlushPrimitiveBatch();
-    EXPECT_EQ(Calls(device), (std::vector<D3DCall>{D3DCall::SubmitBatch, D3DCall::SwapBatches, D3DCall::BeginBatch}));
+    EXPECT_EQ(Calls(device),
+              (std::vector<D3DCall>{D3DCall::SubmitBatch, D3DCall::SwapBatches, D3DCall::BeginBatch}));
     const kvplat::D3DRecord& submitted = device.Log()[0];
     EXPECT_EQ(submitted.vertices.size(), 4u);
     EXPECT_EQ(submitted.indices.size(), 930u);
@@ -155,9 +160,10 @@ TEST_F(TransformBatch, TheHooksAndRenderStatesReachTheDeviceInOrder) {
         SetFogRenderMode(code);
     SetZBufferMode(0);
     SetZBufferMode(0);
-    EXPECT_EQ(Calls(device), (std::vector<D3DCall>{D3DCall::BindTexture, D3DCall::Quad, D3DCall::Line, D3DCall::Clear,
-                                                   D3DCall::RenderState, D3DCall::RenderState, D3DCall::RenderState,
-                                                   D3DCall::RenderState, D3DCall::RenderState}));
+    EXPECT_EQ(Calls(device),
+              (std::vector<D3DCall>{D3DCall::BindTexture, D3DCall::Quad, D3DCall::Line, D3DCall::Clear,
+                                    D3DCall::RenderState, D3DCall::RenderState, D3DCall::RenderState,
+                                    D3DCall::RenderState, D3DCall::RenderState}));
     const auto states = device.Calls(D3DCall::RenderState);
     std::vector<int32_t> values;
     for (const auto& s : states)
