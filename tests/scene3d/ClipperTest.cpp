@@ -31,7 +31,8 @@ protected:
     }
 
     static int32_t CountX(const std::vector<kvplat::TLWords>& fan, float x) {
-        return int32_t(std::count_if(fan.begin(), fan.end(), [x](const kvplat::TLWords& w) { return F(w[0]) == x; }));
+        return int32_t(
+            std::count_if(fan.begin(), fan.end(), [x](const kvplat::TLWords& w) { return F(w[0]) == x; }));
     }
 };
 
@@ -90,7 +91,7 @@ TEST_F(Clipper, AVertexOnAPlaneIsEmittedUnchanged) {
 }
 
 TEST_F(Clipper, AStripWithThreeInsideVerticesClipsOnlyTheRest) {
-    const std::vector<PolyVertex> strip = {ScreenVertex(10, 10),  ScreenVertex(100, 10), ScreenVertex(10, 100),
+    const std::vector<PolyVertex> strip = {ScreenVertex(10, 10), ScreenVertex(100, 10), ScreenVertex(10, 100),
                                            ScreenVertex(700, 100), ScreenVertex(-50, 150)};
     m_rec->ClearLog();
     Submit(strip);
@@ -143,8 +144,8 @@ TEST_F(Clipper, LargePolygonsClipLikeTheirTrianglesAlone) {
         std::vector<PolyVertex> boundary;
         for (int32_t i = 0; i < n; ++i) {
             const float a = 6.2831853f * float(i) / float(n);
-            boundary.push_back(ScreenVertex(320 + 420 * std::cos(a), 240 + 300 * std::sin(a), 1 + float(i) / 8,
-                                            0xFF000000u | uint32_t(i * 12)));
+            boundary.push_back(ScreenVertex(320 + 420 * std::cos(a), 240 + 300 * std::sin(a),
+                                            1 + float(i) / 8, 0xFF000000u | uint32_t(i * 12)));
         }
         const std::vector<PolyVertex> strip = StripOrder(boundary);
         m_rec->ClearLog();

@@ -69,8 +69,8 @@ TEST_F(PolygonPath, BackFacesAreDroppedByTheSignBitOfTheDeterminant) {
 
 TEST_F(PolygonPath, AnInsideQuadGoesOutAsOneStripAndAnOutsideThirdVertexClipsEveryTriangle) {
     kvplat::RecordingDevice& device = UseDevice();
-    const std::vector<PolyVertex> quad =
-        StripOrder({ScreenVertex(10, 10), ScreenVertex(100, 10), ScreenVertex(100, 100), ScreenVertex(10, 100)});
+    const std::vector<PolyVertex> quad = StripOrder(
+        {ScreenVertex(10, 10), ScreenVertex(100, 10), ScreenVertex(100, 100), ScreenVertex(10, 100)});
     Submit(quad);
     ASSERT_EQ(device.Calls(D3DCall::Strip).size(), 1u);
     const auto strip = device.Calls(D3DCall::Strip)[0].vertices;
@@ -92,7 +92,10 @@ TEST_F(PolygonPath, ScreenTestsCompareBitPatterns) {
         float sx;
         bool inside;
     };
-    const Case cases[] = {{-0.0f, false}, {0.0f, true}, {639.0f, true}, {std::nextafter(639.0f, 1e9f), false},
+    const Case cases[] = {{-0.0f, false},
+                          {0.0f, true},
+                          {639.0f, true},
+                          {std::nextafter(639.0f, 1e9f), false},
                           {std::numeric_limits<float>::quiet_NaN(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sx);
@@ -121,8 +124,8 @@ TEST_F(PolygonPath, SortKeysRoundWithTheCurrentModeAndAreClamped) {
         int32_t bucket;
     };
     const Case cases[] = {
-        {2.9f, true, 2},  {2.5f, false, 2}, {3.5f, false, 4}, {2.9f, false, 3},   {-0.4f, false, 0},
-        {9.0f, false, 7}, {1e30f, false, 7}, {-1e30f, false, 0}, {nan, false, 0}, {-nan, true, 0},
+        {2.9f, true, 2},  {2.5f, false, 2},  {3.5f, false, 4},   {2.9f, false, 3}, {-0.4f, false, 0},
+        {9.0f, false, 7}, {1e30f, false, 7}, {-1e30f, false, 0}, {nan, false, 0},  {-nan, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -165,7 +168,8 @@ TEST_F(PolygonPath, AFullPolygonBufferDropsPolygonsSilently) {
     // 512 usable bytes before the limit: a triangle record takes 16 + 3 x 84 = 268.
     ASSERT_TRUE(SetupSortBuffers(1, 1024));
     g_SortFlags = 1;
-    const std::vector<PolyVertex> triangle = {ScreenVertex(1, 0), ScreenVertex(100, 10), ScreenVertex(100, 100)};
+    const std::vector<PolyVertex> triangle = {ScreenVertex(1, 0), ScreenVertex(100, 10),
+                                              ScreenVertex(100, 100)};
     for (int i = 0; i < 5; ++i)
         Submit(triangle);
     DrawSortTable();

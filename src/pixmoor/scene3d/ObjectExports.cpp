@@ -30,9 +30,23 @@ template <typename F> void ForEachChild(WorldObject* head, F f) {
     }
 }
 
+// The parent the object really hangs under: its parent link when that is a live record
+// whose child lists hold the object (a clone keeps its source's parent link but is in no
+// list), else null.
+WorldObject* LinkedParentOf(const WorldObject* object) {
+    WorldObject* parent = object->parent;
+    if (!parent || !IsObjectHandle(parent))
+        return nullptr;
+    bool found = false;
+    auto match = [&](WorldObject* child) { found = found || child == object; };
+    ForEachChild(parent->firstChild, match);
+    ForEachChild(parent->firstAttachment, match);
+    return found ? parent : nullptr;
+}
+
 bool IsAncestorOrSelf(const WorldObject* candidate, const WorldObject* object) {
     int32_t left = g_GlobalDODObjectList.GetCount();
-    for (const WorldObject* o = object; o && IsObjectHandle(o) && left-- >= 0; o = o->parent)
+    for (const WorldObject* o = object; o && left-- >= 0; o = LinkedParentOf(o))
         if (o == candidate)
             return true;
     return false;
@@ -218,16 +232,16 @@ DOD_API WorldObject* dod_LoadObject(const char* name, uint32_t userValue, double
     return object;
 }
 
-// The child must not hang under a live parent (the caller detaches it first), and must be
-// neither the parent nor one of its ancestors: either would close a loop. A child whose
-// parent was freed may be added again.
+// The child must not hang in a live parent's list (the caller detaches it first), and must
+// be neither the parent nor one of its ancestors: either would close a loop. A child whose
+// parent was freed, and a clone, may be added.
 DOD_API WorldObject* dod_AddChildObject(WorldObject* child, WorldObject* parent, float x, float y, float z,
                                         int32_t list, float radius) {
     if (!IsObject(child) || !IsObject(parent) || (list != 0 && list != 1))
         return nullptr;
     if (CountStaleLinks(parent))
         return nullptr;
-    if ((child->parent && IsObjectHandle(child->parent)) || IsAncestorOrSelf(child, parent))
+    if (LinkedParentOf(child) || IsAncestorOrSelf(child, parent))
         return nullptr;
     LinkChild(child, parent, x, y, z, list, radius);
     return child;
