@@ -1,6 +1,7 @@
 // Blitters on a 1280 x 1024 32-bit picture against memcpy of the same bytes and against
 // SDL_BlitSurface / SDL_FillRect doing the same operation, in one process.
 // Every case reports destination bytes per second; the summary at the end prints the ratios.
+#include "RateReporter.h"
 #include "pixmoor/device2d/blit/Blitters.h"
 
 #include <SDL.h>
@@ -178,28 +179,12 @@ void Register() {
     benchmark::RegisterBenchmark("memcpy", Memcpy);
 }
 
-// Keeps each run's bytes per second for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration)
-                continue;
-            auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end())
-                rate[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Register();
-    SummaryReporter reporter;
+    RateReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto get = [&](const std::string& n) {

@@ -1,4 +1,5 @@
-// The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone, and
+// The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone (the
+// chart geography's without its review pictures), and
 // the pack step against its peer, zlib's compress of the same bytes.
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ void BM_Stage(benchmark::State& state) {
         benchmark::DoNotOptimize(ctx.outputs.Files().size());
     }
 }
-BENCHMARK(BM_Stage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_Pack(benchmark::State& state) {
     const BuildContext ctx = Staged({});

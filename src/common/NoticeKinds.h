@@ -4,7 +4,14 @@
 #include <cstdint>
 
 enum NoticeKind : uint32_t {
-    kNoticeRank = 16,       // a rise in social rank
-    kNoticeDistraint = 21,  // goods or money seized for an overdue loan
-    kNoticeFamine = 25,     // famine in a town
+    kNoticeRouteInterrupted = 0,     // the captain interrupts the automatic route
+    kNoticeConvoyArrived = 3,        // a convoy reached a town, or halted at sea
+    kNoticeShipArrived = 5,          // a ship reached its destination
+    kNoticeRank = 16,                // a rise in social rank
+    kNoticeDistraint = 21,           // goods or money seized for an overdue loan
+    kNoticeShipSunk = 22,            // a ship sank at sea
+    kNoticeFamine = 25,              // famine in a town
+    kNoticeConvoyRouteStopped = 30,  // a convoy's automatic route stops: its leader may not sail
+    kNoticeRouteShipWorn = 31,       // the route ends: the ship is in too bad a condition
+    kNoticeRouteNoDestination = 32,  // the route ends: no stop has work for the ship
 };

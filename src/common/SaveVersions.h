@@ -63,6 +63,10 @@ inline constexpr uint32_t kSaveVersionExploration = 30;
 inline constexpr uint32_t kSaveVersionAccountSpare = 32;
 // Tavern: the traveller's destination, fare and deadline.
 inline constexpr uint32_t kSaveVersionTraveller = 34;
+// Battle ship: the boarding order and the crew at the start.
+inline constexpr uint32_t kSaveVersionBoardOrder = 34;
+// Battle ship: the start entry and the hull at the start.
+inline constexpr uint32_t kSaveVersionBattleStart = 36;
 // Trader: the present fixed part; the two warehouse rent accounts.
 inline constexpr uint32_t kSaveVersionTraderFixed = 38;
 // Trader: 800 bytes of old standing parts instead of 640.

@@ -26,6 +26,7 @@ struct SessionState {
     int32_t m_role = -1;  // 0 host or local; -1 none or searching; 1..7 a client's slot
     uint32_t m_currentPlayer = kNoPlayer;
     uint32_t m_speedMode = kSpeedNormal;
+    uint8_t m_seaBattleDifficulty = 1;  // of the game's settings: 0 easy, 1 normal, 2 hard
 
     bool IsHotSeat() const { return (m_flags & kSessionHotSeat) != 0; }
 };

@@ -18,11 +18,12 @@ IVideoParchmentView g_noVideoParchment;
 ISideMenuShipView g_noShipSideMenu;
 IShipListView g_noShipList;
 ISoundManagerView g_noSoundManager;
+ISeaMapView g_noSeaMap;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,    &g_noGameScreen,
-                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,  &g_noVideoParchment,
-                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager};
+    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,     &g_noGameScreen,
+                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,   &g_noVideoParchment,
+                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

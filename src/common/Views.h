@@ -20,6 +20,16 @@ public:
     virtual void PostTimeStep() {}
     virtual void ClearTimeStepRequest() {}
     virtual void Clear() {}
+    // The battle the local player watches (255 none).
+    virtual int ShownBattle() const { return 255; }
+    // A sinking ship of the shown battle gives back the shared message parchment it held.
+    virtual void ReleaseParchment() {}
+    // Takes a free battle slot for a town attack: its index, or -1 while every slot is in use.
+    // Without a battle list no slot is ever free.
+    virtual int CreateTownAttackBattle() { return -1; }
+    // Starts the town attack of the battle in that slot: the ship (a one-ship convoy's ship or a
+    // convoy's leader) attacks the town.
+    virtual void StartTownAttack(int /*slot*/, uint16_t /*leader*/, uint8_t /*town*/) {}
 };
 
 // The harbour traffic of the town shown in the town view.
@@ -28,6 +38,10 @@ public:
     virtual ~IHarbourTrafficView() = default;
     // Once per world tick: moves the ships of the shown harbour scene.
     virtual void Tick() {}
+    // A ship starts its harbour manoeuvre out of or into its town, or lies there again.
+    virtual void OnShipLeaving(uint16_t /*ship*/, int /*mode*/) {}
+    virtual void OnShipArriving(uint16_t /*ship*/) {}
+    virtual void OnShipInPort(uint16_t /*ship*/) {}
 };
 
 // The 20 land-siege controllers, one per town.
@@ -81,6 +95,10 @@ public:
     // Construction progress (done of total) of the tile at a lot cell, or with burning set
     // its fire countdown.
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
+    // Removes a figure of the view (a ship, an effect) by its handle.
+    virtual void RemoveFigure(uint32_t /*figure*/) {}
+    // Plays a sample at a point of the view; a handle of the started sound, 0 when none.
+    virtual uint32_t PlaySoundAt(uint32_t /*sound*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
 };
 
 // The game screen's tickers.
@@ -106,6 +124,22 @@ public:
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
     // The route of one of the local player's ships changed.
     virtual void InvalidateShipRoute(uint16_t /*ship*/) {}
+    // Whether the chart exists (it is created with the game screen).
+    virtual bool Exists() const { return false; }
+    // A fading marker where a ship went out of the lookout's sight.
+    virtual void AddFadingShip(uint16_t /*ship*/) {}
+    // The sound and marker of a sighting (the fleet's sightings are kind 2).
+    virtual void PlaySoundEvent(int /*kind*/, uint16_t /*ship*/, int32_t /*x*/, int32_t /*y*/,
+                                int32_t /*extra*/) {}
+};
+
+// The small overview map of the sea.
+class ISeaMapView {
+public:
+    virtual ~ISeaMapView() = default;
+    virtual bool Exists() const { return false; }
+    // A fading marker at a sighted ship or weather area (map pixels).
+    virtual void AddFadingMarker(int32_t /*x*/, int32_t /*y*/) {}
 };
 
 // The ship side menu: a ship it may show has gone (state 20: removed).
@@ -128,6 +162,8 @@ public:
     virtual ~ISoundManagerView() = default;
     virtual void PlaySample(int /*sound*/, int /*pan*/, int /*second*/, int /*volume*/, int /*fourth*/,
                             int /*fifth*/, int /*flags*/) {}
+    // Samples of a loaded sound list (0 when none).
+    virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
 struct ViewTable {
@@ -142,6 +178,7 @@ struct ViewTable {
     ISideMenuShipView* shipSideMenu;
     IShipListView* shipList;
     ISoundManagerView* soundManager;
+    ISeaMapView* seaMap;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -17,6 +17,9 @@ struct CCaptain {
     // and the no-tavern flag enter the draw.
     int32_t InitRandom(uint16_t index, bool noTavern);
 
+    // Offered to the players by the tavern he waits in (the others serve computer ships).
+    bool IsOfferedInTavern() const { return m_tavern > 32; }
+
     // The saved image: 20 bytes field by field, the flag read back as 0 or 1.
     static fields::Layout<CCaptain> SaveLayout();
     uint32_t GetSaveSize() const { return kSaveSize; }

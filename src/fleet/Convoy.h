@@ -33,6 +33,12 @@ struct CConvoy {
     bool IsLive() const { return m_state != kConvoyStateFree && m_state != kConvoyStateNew; }
     // Recomputes the class mask, capacity, speed and leader from the members.
     void UpdateFromMembers() {}
+    // The convoy leaves its town: false (and back in port) when its leader may not sail.
+    bool Depart();
+    // One tick at sea: 1 still sailing, 0 the voyage ended.
+    int MoveStep(bool every32);
+    // The automatic trade route of the convoy at the leader's current stop.
+    void TradeAtRouteStop();
 
     uint8_t m_owner = kNone8;            // 255 pirate
     uint8_t m_classMask = 0;             // OR of the members' class bytes

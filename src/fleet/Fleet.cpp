@@ -20,9 +20,6 @@ CFleet::CFleet() = default;
 
 CFleet::~CFleet() { FreeShipRoutes(); }
 
-// Filled in with the ship and convoy state machine.
-void CFleet::Tick(uint32_t /*tick*/) {}
-
 void CFleet::FreeShipRoutes() {
     for (CShip& ship : m_ships)
         ship.DropRoute();

@@ -13,6 +13,14 @@
 #include "fleet/PirateBand.h"
 #include "fleet/Ship.h"
 
+// The figures of an owner's ships that the windows show.
+struct ShipChainStats {
+    int32_t withCaptain = 0;
+    int32_t averageLoad = 0;  // per ship: shipped cargo x 100 / voyages, averaged
+    int32_t hullPercent = 0;
+    int32_t crew = 0;
+};
+
 // What CFleet::CreateShip makes.
 enum NewShipKind {
     NEW_SHIP_UNDER_CONSTRUCTION,  // appended to the town's construction list
@@ -110,10 +118,51 @@ public:
     // After a redraw: every ship's and convoy's change flags are cleared.
     void ClearChangeFlags();
 
+    // --- convoys the state machine makes, frees and breaks up ---
+    // Wraps a single ship into a new one-ship convoy pushed onto the list head; none when no
+    // convoy entry could be had (the ship is then left as it was).
+    uint16_t AllocateConvoyFor(uint16_t& listHead, uint16_t ship);
+    void FreeConvoy(uint16_t convoy);
+    void LeaveConvoy(uint16_t ship);
+    void DissolveConvoy(uint16_t convoy);
+
+    // --- pursuit, battles and pirates ---
+    // One step of a pursuit; true when it started a battle (the ship or convoy has then left
+    // its list).
+    bool PursueTarget(uint16_t ship);
+    void StartPirateAttack(uint16_t convoy);
+    // A pirate leader looks for a target, then decides whether to strike now.
+    bool AcquireTarget(uint16_t leader);
+    int DecideChase(uint16_t leader);
+    // A pirate convoy without a route is given one; true when it was taken out of the convoy
+    // list instead (handed back to its band).
+    bool RoutePirateConvoy(uint16_t convoy);
+    // The weather areas at sea, every 8th tick.
+    void WeatherPass();
+
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
     void UnlinkShipChain(uint16_t ship);
     void ResortInSeaChain(uint16_t ship);
+
+    // --- questions of the windows, the town logic and the events ---
+    // The trader's ships lying in the town that fit the kind (0..9), in owner-list order.
+    // Kind 8 may name a ship twice. Empty for an invalid trader or kind.
+    std::vector<uint16_t> ListTraderShipsInTown(uint16_t trader, uint8_t town, int kind, int32_t minStrength);
+    // Over the ships of an owner list that are neither under construction nor sunk.
+    ShipChainStats SumShipChainStats(uint16_t firstShip) const;
+    // Sets the four local counters for the trader's ships and convoys.
+    void CountTraderShips(uint16_t trader);
+    // Rebuilds g_GoodsEnRoute from the ships and convoys at sea.
+    void RecountGoodsInTransit();
+    // Every ship whose trade-route stop is the old one gets the new one.
+    void ReplaceRouteStop(uint16_t oldStop, uint16_t newStop);
+
+    // --- the lookout: which ships the human players' ships at sea see ---
+    // Once a frame of the game screen; nothing while the chart or the sea map is missing.
+    void UpdateNearbyShips();
+    // Looks out from one ship at sea; show announces sightings on the chart.
+    void UpdateLookout(uint16_t ship, bool show);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;
@@ -138,6 +187,18 @@ public:
     uint16_t m_localCounts[4] = {};
 
 private:
+    // The passes of one fleet tick.
+    void PortPass(uint32_t tick);
+    void SeaPass(uint32_t tick);
+    void ConvoyPass(uint32_t tick);
+    void TickPortShip(uint16_t ship, uint32_t tick);
+    void TickSeaShip(uint16_t ship, uint32_t tick);
+    void TickConvoy(uint16_t convoy, uint32_t tick);
+    // A single ship whose movement ended at the town it attacks.
+    void StartShipTownAttack(uint16_t ship);
+    // A convoy whose movement ended at the town it attacks (kept in its origin field).
+    void StartConvoyTownAttack(uint16_t convoy);
+    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;
     // Unlinks the ship from the chain at head through the link field; false when not found.

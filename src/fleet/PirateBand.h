@@ -11,6 +11,9 @@ struct CPirateBand {
     int16_t m_homeX = -1;  // one of the sixteen band positions; (0xFFFF, 0xFFFF) new
     int16_t m_homeY = -1;
     int32_t m_spare[24] = {};
+
+    // The band's periodic work on its ships and waiting convoys (every 256 ticks).
+    void Tick();
 };
 
 // One of the 16 weather areas at sea, represented by a ship entry while active.

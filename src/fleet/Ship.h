@@ -15,6 +15,7 @@ struct RoutePointList;
 // Change flags the model sets for the user interface (cleared after a redraw).
 enum ShipChangeFlags : uint16_t {
     SHIP_CHANGED_NAME = 0x0001,
+    SHIP_CHANGED_CREW = 0x0002,
     SHIP_CHANGED_CARGO = 0x0004,  // cargo, weapons or passengers: the cargo view is rebuilt
     SHIP_CHANGED_TOWN = 0x0008,
     SHIP_CHANGED_ARMAMENT = 0x0010,
@@ -27,6 +28,11 @@ enum ShipChangeFlags : uint16_t {
     SHIP_CHANGED_ROUTE_STOPPED = 0x0800,
     SHIP_CHANGED_ORDERS = 0x1000,
     SHIP_CHANGED_ALL = 0xFFFF,
+};
+
+enum ShipFlags : uint16_t {
+    SHIP_AUTO_ROUTE = 0x01,       // the automatic trade route is running
+    SHIP_FITTED_TO_FIGHT = 0x10,  // fitted out by its owner for fighting
 };
 
 // Ship classes (only the two low bits of the class byte count; bit 1 = large ship).
@@ -147,6 +153,10 @@ public:
     void RestartCourse(uint16_t ship);
     bool IsSeaworthy() const;
     bool CanLeadConvoy() const;
+    // A computer ship about to sail joins an escorted convoy waiting in its town, or has one
+    // made for it. True when the ship left its list (next takes its old next link).
+    bool JoinWaitingConvoy(uint16_t& next);
+
     bool IsAloneAtSea() const;
 
     // --- cargo, load, crew and weapons ---
@@ -172,6 +182,34 @@ public:
     // ship does not; the second call turns every such mark back into 0.
     void MarkConvoyGoods();
     void ClearGoodsMarks();
+
+    // --- in port: docking, the computer's decisions and the automatic trade route ---
+    // The end of the arrival manoeuvre: the ship lies in its current town (state 0).
+    void Dock();
+    // A computer owner's decision for a ship lying in its current town.
+    void DecideInPort();
+    // One step of a human owner's automatic trade route (ship flag 0x01).
+    void TradeRouteStep();
+    // A computer convoy member reaching a town other than its destination.
+    void DecideOnArrival();
+    // A human owner learns that the ship of that index sank.
+    void PostSunkLetter(uint16_t ship);
+    // Crew and readiness before a computer ship leaves; may send it to wait or to the shipyard.
+    void PrepareOrWait();
+    void HireCrew();
+    // Fills the weapon slots from the town's six weapon counts (lowered by what is taken),
+    // takes a tavern captain and swords; returns the free capacity.
+    int32_t Arm(uint16_t townWeapons[kShipWeaponKinds]);
+    // Sells every cargo to the current town after the home office took what it lacks.
+    void SellAllCargo();
+    void UnloadOnWayHome();
+    void UnloadAndSell();
+    // Buys the goods worth carrying from the current town to the town.
+    void BuyGoodsFor(uint8_t town);
+    // Picks target and destination among the open towns of the mask (bit per town).
+    void ChooseBestTarget(uint32_t townMask);
+    // Picks a stop on the way to the target among the open towns of the mask.
+    void ChooseWaypoint(uint32_t townMask);
 
     // Weight of the ship weapons in the slots and of the sailors above the normal crew.
     int32_t WeaponWeight() const;
@@ -223,7 +261,7 @@ public:
     uint16_t m_voyageCount = 0;
     uint16_t m_routeStop = kNone16;  // automatic trade route stop
     uint16_t m_state = kShipStateFree;
-    uint16_t m_flags = 0;  // bit 0: the automatic trade route is running
+    uint16_t m_flags = 0;  // ShipFlags
     uint16_t m_stateTimer = 0;
     uint8_t m_homeTown = 0;
     uint8_t m_finalDest = 0;

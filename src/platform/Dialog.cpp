@@ -4,18 +4,24 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace kvplat {
 namespace {
 std::mutex g_sinkMutex;
 std::vector<DialogRecord> g_sink;
+std::deque<int> g_answers;
+std::atomic<bool> g_boxesShown{true};
 
-void Record(const char* caption, const char* text, uint32_t kind) {
+void Record(const char* caption, const char* text, uint32_t kind, std::vector<std::string> buttons = {}) {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
-    g_sink.push_back({caption ? caption : "", text ? text : "", kind});
+    g_sink.push_back({caption ? caption : "", text ? text : "", kind, std::move(buttons)});
 }
+
+bool MayShowOnScreen() { return g_boxesShown && !IsHeadless(); }
 
 uint32_t SdlBoxFlags(uint32_t kind) {
     switch (kind & 0xF0) {
@@ -32,12 +38,81 @@ int ShowMessageBox(const char* caption, const char* text, uint32_t kind) {
     if (!text)
         text = "";
     Record(caption, text, kind);
-    if (!IsHeadless() && SDL_ShowSimpleMessageBox(SdlBoxFlags(kind), caption, text, nullptr) == 0)
+    if (MayShowOnScreen() && SDL_ShowSimpleMessageBox(SdlBoxFlags(kind), caption, text, nullptr) == 0)
         return 1;
     // No display to show it on: the text still reaches the user's terminal.
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     return 1;
 }
+
+int ShowChoiceBox(const ChoiceBox& box) {
+    std::vector<std::string> labels;
+    for (const ChoiceButton& b : box.buttons)
+        labels.push_back(b.label);
+    Record(box.caption.c_str(), box.text.c_str(), box.kind, labels);
+    if (box.buttons.size() > kMaxChoiceButtons) {
+        std::fprintf(stderr, "[%s] a box of %zu buttons cannot be shown\n", box.caption.c_str(),
+                     box.buttons.size());
+        return box.escapeId;
+    }
+    auto isButton = [&](int id) {
+        for (const ChoiceButton& b : box.buttons)
+            if (b.id == id)
+                return true;
+        return false;
+    };
+    if (MayShowOnScreen()) {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (const ChoiceButton& b : box.buttons) {
+            Uint32 flags = 0;
+            if (b.id == box.enterId)
+                flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (b.id == box.escapeId)
+                flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            buttons.push_back({flags, b.id, b.label.c_str()});
+        }
+        SDL_MessageBoxData data{};
+        data.flags = SdlBoxFlags(box.kind) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+        data.title = box.caption.c_str();
+        data.message = box.text.c_str();
+        data.numbuttons = static_cast<int>(buttons.size());
+        data.buttons = buttons.data();
+        int chosen = kChoiceClosed;
+        if (SDL_ShowMessageBox(&data, &chosen) == 0)
+            return isButton(chosen) ? chosen : kChoiceClosed;
+        std::fprintf(stderr, "The box cannot be shown: %s\n", SDL_GetError());
+    }
+    // No display: the text goes to the terminal, the answer comes from the script.
+    std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+    int answer = box.escapeId;
+    {
+        std::lock_guard<std::mutex> lock(g_sinkMutex);
+        if (!g_answers.empty()) {
+            answer = g_answers.front();
+            g_answers.pop_front();
+        }
+    }
+    if (answer != kChoiceClosed && !isButton(answer))
+        answer = box.escapeId;
+    return answer;
+}
+
+void QueueChoiceAnswer(int id) {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    g_answers.push_back(id);
+}
+
+void ClearChoiceAnswers() {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    g_answers.clear();
+}
+
+size_t PendingChoiceAnswers() {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    return g_answers.size();
+}
+
+void SetDialogBoxesShown(bool shown) { g_boxesShown = shown; }
 
 std::vector<DialogRecord> GetDialogSink() {
     std::lock_guard<std::mutex> lock(g_sinkMutex);

@@ -20,11 +20,45 @@ enum : uint32_t {
 // box was shown or written to the sink.
 int ShowMessageBox(const char* caption, const char* text, uint32_t kind);
 
-// One box as recorded by the sink.
+// A box with buttons of the caller's: a caption, a text and its buttons (left to right);
+// Enter chooses one, Escape another. On a display it is a system message box; headless (or
+// when none can be shown) it is recorded in the sink and answered from the queue of scripted
+// answers, or by its Escape button when none is queued.
+struct ChoiceButton {
+    int id = 0;
+    std::string label;
+};
+struct ChoiceBox {
+    std::string caption;
+    std::string text;
+    std::vector<ChoiceButton> buttons;
+    int enterId = 0;
+    int escapeId = 0;
+    uint32_t kind = MB_KIND_INFO;
+};
+// The most buttons a box can have (the system's message box holds no more); a box with more is
+// not shown and answers as Escape.
+constexpr size_t kMaxChoiceButtons = 8;
+// The result when the box was closed by its window's close button (button ids are >= 0).
+constexpr int kChoiceClosed = -1;
+// Shows the box and blocks until it is answered; the chosen button's id or kChoiceClosed.
+int ShowChoiceBox(const ChoiceBox& box);
+// Scripted answers for the boxes shown without a display, taken one per box in order: a
+// button id or kChoiceClosed. An answer that is no button of its box counts as Escape.
+void QueueChoiceAnswer(int id);
+void ClearChoiceAnswers();
+size_t PendingChoiceAnswers();
+
+// Off: boxes are never put on the screen, even with a display; they go to stderr and the
+// sink, and choice boxes take scripted answers (programs that run without a person).
+void SetDialogBoxesShown(bool shown);
+
+// One box as recorded by the sink; the button labels of a choice box.
 struct DialogRecord {
     std::string caption;
     std::string text;
     uint32_t kind = 0;
+    std::vector<std::string> buttons;
 };
 // Every box shown since the last clear, oldest first (recorded in every mode).
 std::vector<DialogRecord> GetDialogSink();

@@ -4,9 +4,22 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <mutex>
+
 namespace kvplat {
 namespace {
 constexpr uint32_t kHeadlessRefresh = 60;
+
+std::atomic<int> g_adapterInUse{-1};
+
+struct RefusedMode {
+    int adapter;
+    uint32_t width, height, bits;
+};
+std::mutex g_switchMutex;
+bool g_secondAdapter = false;
+std::vector<RefusedMode> g_refusedModes;
 
 void AddUnique(std::vector<DisplayModeInfo>& modes, const DisplayModeInfo& m) {
     for (const DisplayModeInfo& have : modes)
@@ -35,6 +48,12 @@ std::vector<DisplayAdapterInfo> EnumerateDisplayAdapters() {
         a.isDefault = true;
         a.modes = StandardDisplayModes();
         adapters.push_back(a);
+        std::lock_guard<std::mutex> lock(g_switchMutex);
+        if (g_secondAdapter) {
+            a.description = "Memory display 2";
+            a.isDefault = false;
+            adapters.push_back(a);
+        }
         return adapters;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -71,6 +90,35 @@ std::vector<DisplayAdapterInfo> EnumerateDisplayAdapters() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return adapters;
+}
+
+void SetDisplayAdapterInUse(int index) { g_adapterInUse = index; }
+int GetDisplayAdapterInUse() { return g_adapterInUse; }
+
+void SetHeadlessSecondAdapter(bool listed) {
+    std::lock_guard<std::mutex> lock(g_switchMutex);
+    g_secondAdapter = listed;
+}
+
+void RefuseHeadlessMode(int adapter, uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
+    std::lock_guard<std::mutex> lock(g_switchMutex);
+    g_refusedModes.push_back({adapter, width, height, bitsPerPixel});
+}
+
+void ClearHeadlessDisplaySwitches() {
+    std::lock_guard<std::mutex> lock(g_switchMutex);
+    g_secondAdapter = false;
+    g_refusedModes.clear();
+}
+
+bool IsHeadlessModeRefused(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
+    if (!IsHeadless())
+        return false;
+    std::lock_guard<std::mutex> lock(g_switchMutex);
+    for (const RefusedMode& m : g_refusedModes)
+        if (m.adapter == g_adapterInUse && m.width == width && m.height == height && m.bits == bitsPerPixel)
+            return true;
+    return false;
 }
 
 }  // namespace kvplat

@@ -31,4 +31,17 @@ const std::vector<DisplayModeInfo>& StandardDisplayModes();
 // All adapters in enumeration order; empty when the display cannot be opened.
 std::vector<DisplayAdapterInfo> EnumerateDisplayAdapters();
 
+// The adapter (index into EnumerateDisplayAdapters) whose display modes are being set; -1
+// while no display device is open. The graphics library sets it as it opens its device.
+void SetDisplayAdapterInUse(int index);
+int GetDisplayAdapterInUse();
+
+// Test switches of the headless display: a second adapter ("Memory display 2" of the driver
+// "headless", not the default) with the same six modes, and modes an adapter refuses to set.
+void SetHeadlessSecondAdapter(bool listed);
+void RefuseHeadlessMode(int adapter, uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+void ClearHeadlessDisplaySwitches();
+// True when the headless display refuses that mode on the adapter in use.
+bool IsHeadlessModeRefused(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+
 }  // namespace kvplat

@@ -188,7 +188,7 @@ int32_t SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel) {
     if (!st.exclusive)
         return DISP_NOEXCLUSIVEMODE;
     if (width == 0 || height == 0 || width > kMaxModeSide || height > kMaxModeSide ||
-        !ValidDepth(bitsPerPixel))
+        !ValidDepth(bitsPerPixel) || IsHeadlessModeRefused(width, height, bitsPerPixel))
         return DISP_INVALIDMODE;
     st.modeSet = true;
     st.modeWidth = width;

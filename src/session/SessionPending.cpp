@@ -1,5 +1,6 @@
 // Session steps whose bodies come with the new-game, hot-seat, save and LAN code and
 // with the fleet's sea router. Until then they do nothing.
+#include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 
@@ -37,6 +38,6 @@ RouterLoadResult EnsureSeaRouter() {
     return g_SeaRouter.Load();
 }
 
-void UpdateNearbyShips() {}
+void UpdateNearbyShips() { g_Fleet.UpdateNearbyShips(); }
 
 void CGameSession::InterruptForEvent(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}

@@ -18,6 +18,7 @@
 #include "world/PriceTable.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -71,8 +72,11 @@ void WriteShip(ByteWriter& w, const CShip& s) {
     w.U32(s.m_arrivalTick);
     w.I32(s.m_plannedArrival);
     w.U32(s.m_lastDecisionTick);
-    w.U16(s.m_shipsInSight[0]);
-    w.U16(s.m_shipsInSight[1]);
+    // A trader's ships in sight are what this machine's lookout saw for its own player; a
+    // pirate's are its chosen target, which the simulation acts on.
+    const bool lookout = s.m_owner < g_World.GetTraderCount();
+    w.U16(lookout ? kNone16 : s.m_shipsInSight[0]);
+    w.U16(lookout ? kNone16 : s.m_shipsInSight[1]);
     for (int g = 0; g < kGoodsCount; ++g) {
         w.I32(s.m_cargo[g]);
         w.F32(s.m_avgPrice[g]);
@@ -227,6 +231,22 @@ void WriteLabourRequests(ByteWriter& w) {
     }
 }
 
+void WriteTradeRoutePool(ByteWriter& w) {
+    const CTradeRoutePool& p = g_TradeRoutePool;
+    w.U16(p.m_freeHead);
+    w.U32(static_cast<uint32_t>(p.m_stops.size()));
+    for (const TradeRouteStop& s : p.m_stops) {
+        w.U16(s.m_next);
+        w.U8(s.m_town);
+        w.U8(s.m_flags);
+        w.Bytes(s.m_goods, sizeof s.m_goods);
+        for (int i = 0; i < TradeRouteStop::kSlots; ++i) {
+            w.I32(s.m_priceLimit[i]);
+            w.I32(s.m_amount[i]);
+        }
+    }
+}
+
 constexpr int kStartNeedsLevel = 1;
 
 const SimulationObject kObjects[] = {
@@ -246,9 +266,10 @@ const SimulationObject kObjects[] = {
      nullptr},
     {"g_Fleet", [] { Rebuild(g_Fleet); }, WriteFleet,
      "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
-     "counters "
-     "(the local lookout's sightings) and the local player's fleet counts"},
+     "counters and the traders' ships' ships in sight (the local lookout's sightings) and the local "
+     "player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
+    {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", [] { g_Letters = CMessageList(); }, [](ByteWriter& w) { g_Letters.WriteSection(w); },
      nullptr},
     {"g_PriceTable", [] { g_PriceTable = CPriceTable(); }, WritePriceTable, nullptr},
@@ -281,6 +302,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noShipSideMenu", "a no-op view"},
     {"g_noShipList", "a no-op view"},
     {"g_noSoundManager", "a no-op view"},
+    {"g_noSeaMap", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},

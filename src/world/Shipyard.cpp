@@ -49,3 +49,19 @@ void CTown::SetNewShipSpecs(uint16_t ship, int shipClass) const {
     s->m_capacity = loads * kUnitsPerLoad;
     s->m_maxHull = loads * kHullPerLoad;
 }
+
+// Repairs ordered at a route stop start nothing until the shipyard takes orders.
+bool CTown::RepairShip(uint16_t) { return false; }
+
+void CTown::QueueShipForRepair(uint16_t ship) {
+    if (!g_Fleet.GetShip(ship))
+        return;
+    uint16_t last = kNone16;
+    for (uint16_t k : g_Fleet.ShipChain(m_shipyard.repairList, &CShip::m_nextInList)) {
+        if (k == ship)
+            return;
+        last = k;
+    }
+    g_Fleet.m_ships[ship].m_nextInList = kNone16;
+    (last == kNone16 ? m_shipyard.repairList : g_Fleet.m_ships[last].m_nextInList) = ship;
+}

@@ -6,6 +6,7 @@
 // one record to the save game.
 #include <cstdint>
 #include <forward_list>
+#include <optional>
 #include <vector>
 
 #include "common/FieldLayout.h"
@@ -14,6 +15,7 @@
 #include "world/Business.h"
 #include "world/ChurchProject.h"
 #include "world/GoodsStore.h"
+#include "world/TavernOffers.h"
 #include "world/TownExtraRecord.h"
 #include "world/TownLotMap.h"
 
@@ -181,15 +183,66 @@ public:
 
     // Tavern, council and shipyard blocks.
     void ResetTavern();
+    // The day's coming and going of the burglar, the traveller and the surplus buyer; the
+    // same on every machine, no draws.
     void UpdateTavernSlots();
+
+    // Who the local player can talk to in the tavern.
+    bool IsBurglarAvailable() const;
+    // True when the burglar already works for the trader or was free and now does.
+    bool TakeBurglar(uint8_t trader);
+    bool IsTavernSlot3Free() const;
+    bool IsWeaponsDealerAvailable() const;
+    bool IsSurplusBuyerAvailable() const;
+    // Whether the local player accepted one of the delivery orders offered here.
+    bool FindPlayerTavernEvent() const;
+    // That order's payload and event index; without one a fresh order's payload for this town
+    // and index none.
+    void GetTavernEventInfo(uint8_t (&payload)[kDeliveryPayloadSize], uint16_t& index) const;
+
+    // The tavern's captain list. Captains offered to players (tavern byte above 32): the one
+    // reserved for the local player, else the first free one. The others, for the player p in
+    // the same way; a p that reserves no one finds only free captains. None when no one waits.
+    uint16_t FindTavernCaptainFor() const;
+    uint16_t FindTavernCaptain(uint32_t player) const;
+    // A new captain of the kind (0: not offered to players) at the head of the list; returns
+    // his index, none when the fleet has no room.
+    uint16_t AddTavernCaptain(int kind);
+    // False when the captain is not in the list; else he leaves it with his link cleared.
+    bool RemoveTavernCaptain(uint16_t captain);
+    // Moves the head captain of another list to the head of this one.
+    void PushTavernCaptain(uint16_t& otherHead);
+
     // Hand weapons of a kind 0..3 leave the stock: at most what it holds, in whole tens; the
     // amount comes back as what was taken.
     void TakeHandWeapons(int kind, int32_t& amount);
+    // The dealer's price per unit when he buys q units (the player sells) and when he sells q
+    // units (the player buys; 0 while the town holds 9 or fewer).
+    int32_t GetHandWeaponBuyPrice(int kind, int32_t q) const;
+    int32_t GetHandWeaponSellPrice(int kind, int32_t q) const;
+    // Per kind the stock in tens and the dealer's buying and selling prices: for 10 units in
+    // mode 0, 50 in mode 1, else for the whole stock (player buys) and the player's own tens.
+    void GetHandWeaponPrices(int mode, int32_t (&stockTens)[4], int32_t (&buyPrices)[4],
+                             int32_t (&sellPrices)[4], const int32_t (&playerTens)[4]) const;
+
+    // The surplus buyer's offer for the good the town has most too much of; none without one.
+    std::optional<SurplusOffer> GetSurplusOffer() const;
+    // The informant's talk for the local player. Draws from the UI's generator: asked by the
+    // tavern window on one machine, its price travels in the command.
+    InformantOffer BuildTavernInfoText() const;
+    // The row of the town-group table holding this town, 0 when none does.
+    int GetRegionGroup() const;
+
     void ResetCouncil();
+    // Charges a repair and sends the ship to the shipyard; false when none starts.
+    bool RepairShip(uint16_t ship);
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
     // A ship made outside an order gets this shipyard's class figures: class, level 0, and
     // capacity and maximum hull from the class's quality level and capacity bonus.
     void SetNewShipSpecs(uint16_t ship, int shipClass) const;
+    // Appends a ship sent to the shipyard to the end of the repair list, unless it is there
+    // already. The ship's own link is cut: it ends the list.
+    void QueueShipForRepair(uint16_t ship);
 
     // Guard units of the four hand-weapon kinds (0 sword .. 3 carbine): recruiting takes 50
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.

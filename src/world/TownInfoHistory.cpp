@@ -1,8 +1,15 @@
 #include "world/TownInfoHistory.h"
 
+#include <algorithm>
+
 #include "common/ByteIO.h"
+#include "common/GameTime.h"
 #include "common/SaveVersions.h"
+#include "common/SessionLink.h"
+#include "fleet/Ship.h"
 #include "world/Town.h"
+#include "world/World.h"
+#include "world/WorldChains.h"
 
 void CTownInfoHistory::InitRing() {
     for (int t = 0; t < kTownCount; ++t) {
@@ -12,8 +19,98 @@ void CTownInfoHistory::InitRing() {
     }
 }
 
-// Filled in with the news ages of the human traders.
-void CTownInfoHistory::DailyUpdate(uint32_t /*tick*/) {}
+namespace {
+constexpr uint32_t kOutOfStockBits = 0x7E0000;  // bits 17..22: a good out of stock and which
+constexpr uint8_t kOldest = 15;
+constexpr uint16_t kFirstHuman = kTownCount;  // traders below are the towns' own merchants
+
+uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
+
+// News travels by sea: a town that has fresh news passes it on to every town within sailing
+// distance, a day's sailing per day of age. Ages above 15 (from an old save) become 15.
+void CapRow(CTownInfoHistory::Row& row) {
+    for (int j = 0; j < kTownCount; ++j) {
+        if (row[j] == 0) {
+            for (int k = 0; k < kTownCount; ++k)
+                row[k] = std::min<uint8_t>(row[k], static_cast<uint8_t>(g_TownTravelTable[j][k] / 16 + 1));
+        } else if (row[j] > kOldest) {
+            row[j] = kOldest;
+        }
+    }
+}
+}  // namespace
+
+void CTownInfoHistory::DailyUpdate(uint32_t tick) {
+    const uint32_t slot = TickToDay(tick) % kDays;
+    for (int t = 0; t < kTownCount; ++t) {
+        uint32_t word = g_Towns[t].m_stateFlags;
+        // A good field that names no good records no shortage.
+        if (((word >> 18) & 31) >= kGoodsCount)
+            word &= ~TSF_OUT_OF_STOCK;
+        m_ring[t][slot] = word;
+    }
+
+    const uint16_t traders = g_World.GetTraderCount();
+    for (uint16_t i = kFirstHuman; i < traders; ++i) {
+        const CTrader& trader = *g_World.GetTrader(i);
+        if (!trader.IsHuman())
+            continue;
+        if (m_rows.size() < static_cast<size_t>(traders - kFirstHuman))
+            m_rows.resize(traders - kFirstHuman);
+        std::unique_ptr<Row>& row = m_rows[i - kFirstHuman];
+        if (!row) {
+            row = std::make_unique<Row>();
+            row->fill(kOldest);
+        }
+        for (uint8_t& age : *row)
+            ++age;
+        for (uint16_t k : TraderKontors(trader)) {
+            const uint16_t town = g_World.GetKontor(k)->m_town;
+            if (town < kTownCount)
+                (*row)[town] = 0;
+        }
+        CapRow(*row);
+    }
+}
+
+void CTownInfoHistory::MarkTownSeen(uint8_t town, uint8_t trader) {
+    if (town >= kTownCount || trader < kFirstHuman)
+        return;
+    const size_t r = trader - kFirstHuman;
+    if (r >= m_rows.size() || !m_rows[r] || (*m_rows[r])[town] == 0)
+        return;
+    (*m_rows[r])[town] = 0;
+    CapRow(*m_rows[r]);
+}
+
+const CTownInfoHistory::Row* CTownInfoHistory::LocalRow() const {
+    const uint32_t player = LocalPlayer();
+    if (player < kFirstHuman || player - kFirstHuman >= m_rows.size())
+        return nullptr;
+    return m_rows[player - kFirstHuman].get();
+}
+
+uint32_t CTownInfoHistory::GetKnownTownState(uint8_t town) const {
+    if (town >= kTownCount)
+        return 0;
+    const uint32_t present = g_Towns[town].m_stateFlags | kOutOfStockBits;
+    const uint32_t today = TickToDay(g_World.GetTick()) % kDays;
+    return present & m_ring[town][(today + kDays - GetInfoAge(town)) % kDays];
+}
+
+uint32_t CTownInfoHistory::GetInfoAge(uint8_t town) const {
+    if (LocalPlayer() < kFirstHuman)
+        return 0;
+    const Row* row = LocalRow();
+    if (!row || town >= kTownCount)
+        return kOldest;
+    // A save may hold any age; the ring reaches back no further than 15 days.
+    return std::min<uint32_t>((*row)[town], kOldest);
+}
+
+uint32_t CTownInfoHistory::GetEntry(uint8_t town, uint32_t day) const {
+    return town < kTownCount ? m_ring[town][day % kDays] : 0;
+}
 
 namespace {
 using H = CTownInfoHistory;

@@ -99,6 +99,9 @@ std::vector<uint8_t> SaveShips() {
     w.U16(g_Fleet.GetShipCapacity());
     for (const CShip& ship : g_Fleet.m_ships)
         ship.Save(w);
+    // The heads of the lists the ships are threaded on, which the fleet tick walks.
+    for (uint16_t head : {g_Fleet.m_shipFreeHead, g_Fleet.m_portListHead, g_Fleet.m_seaListHead})
+        w.U16(head);
     return out;
 }
 
@@ -111,6 +114,8 @@ void LoadShips(const std::vector<uint8_t>& saved) {
     std::string error;
     for (CShip& ship : g_Fleet.m_ships)
         ASSERT_TRUE(ship.Load(in, kFleetFormat, &error)) << error;
+    for (uint16_t* head : {&g_Fleet.m_shipFreeHead, &g_Fleet.m_portListHead, &g_Fleet.m_seaListHead})
+        *head = in.U16();
     EXPECT_EQ(in.Pos(), saved.size());
 }
 

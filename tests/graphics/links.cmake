@@ -18,9 +18,10 @@ kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>"
   KV_FAKE_LACKING="$<TARGET_FILE:kvfake_lacking>")
 
 # tools/uidemo through the shell's start-up and shutdown: headless with a scripted pointer and
-# the hash of its last frame, and on a virtual X display for a few frames.
+# the hash of its last frame at 800 ms of the test clock (the lamp part way along its path),
+# and on a virtual X display for a few frames.
 add_test(NAME uidemo_headless
-  COMMAND uidemo --script --expect-hash 3b483b6deb77918e
+  COMMAND uidemo --script --frames 40 --expect-hash a1e30766e051f183
   WORKING_DIRECTORY ${KV_GAME_DIR})
 set_tests_properties(uidemo_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_xvfb

@@ -26,6 +26,7 @@
 #include "world/PriceTable.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -111,6 +112,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
          g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] = 400;
      }},
     {"g_EventQueue", [] { g_EventQueue.Schedule(1000)->m_type = EREIGNIS_LIEFERUNG; }},
+    {"g_TradeRoutePool", [] { g_TradeRoutePool.m_stops.emplace_back(); }},
     {"g_Letters",
      [] {
          CMessage letter;
@@ -166,6 +168,23 @@ TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     g_GameSession.m_nextAutosave = 12345;
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(1)));
     EXPECT_EQ(HashSimulation(), start);
+}
+
+// What a trader's ship sees is the local lookout's; what a pirate sees is the target it acts on.
+TEST_F(SimulationRegistry, OnlyThePiratesSightingsEnterTheDigest) {
+    ASSERT_NE(g_World.AddTrader(0, 0, 0, 0), kNone16);
+    const uint16_t traders = g_Fleet.TakeShipEntry();
+    const uint16_t pirates = g_Fleet.TakeShipEntry();
+    g_Fleet.m_ships[traders].Init(0);
+    g_Fleet.m_ships[pirates].Init(0);
+    g_Fleet.m_ships[traders].m_owner = 0;
+    const uint64_t start = HashSimulation();
+
+    g_Fleet.m_ships[traders].m_shipsInSight[0] = pirates;
+    g_Fleet.m_ships[traders].m_shipsInSight[1] = pirates;
+    EXPECT_EQ(HashSimulation(), start);
+    g_Fleet.m_ships[pirates].m_shipsInSight[0] = traders;
+    EXPECT_NE(HashSimulation(), start);
 }
 
 // The sync report carries the digest: equal on two machines with equal state, different

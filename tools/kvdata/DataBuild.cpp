@@ -100,6 +100,7 @@ const std::vector<DataStage>& DataStages() {
         {"game", &StageCopyGame},
         {"art", &StageArt},
         {"scripts", &StageScripts},
+        {"geo", &StageGeo},
     };
     return stages;
 }
@@ -226,9 +227,21 @@ bool CommitBuild(const fs::path& outDir, const LaidOut& laid, std::string& error
     return true;
 }
 
+bool WriteReview(const BuildContext& ctx, const fs::path& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (const auto& [name, png] : ctx.review)
+        if (!WriteWhole(dir / name, png)) {
+            error = "cannot write " + (dir / name).string();
+            return false;
+        }
+    return true;
+}
+
 bool BuildData(const BuildOptions& options, std::string& error) {
     BuildContext ctx;
     ctx.dataDir = options.dataDir;
+    ctx.drawReview = !options.reviewDir.empty();
     SourceError source;
     if (!RunStages(ctx, options.only, source)) {
         error = source.Text();
@@ -243,14 +256,7 @@ bool BuildData(const BuildOptions& options, std::string& error) {
     }
     if (!options.only.empty())
         laid.manifest.clear();
-    if (!options.reviewDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(options.reviewDir, ec);
-        for (const auto& [name, png] : ctx.review)
-            if (!WriteWhole(options.reviewDir / name, png)) {
-                error = "cannot write " + (options.reviewDir / name).string();
-                return false;
-            }
-    }
+    if (!options.reviewDir.empty() && !WriteReview(ctx, options.reviewDir, error))
+        return false;
     return CommitBuild(options.outDir, laid, error);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,20 @@ struct TextureEntry {
     int line = 0;
 };
 
+struct ChartGeography;
+
 struct BuildContext {
     std::filesystem::path dataDir;
     OutputSet outputs;
     std::map<std::string, TextureEntry> textures;  // by name
-    // Review pictures (PNG) by file name; written only when asked for.
+    // Review pictures (PNG) by file name; written only when asked for. The large ones are drawn
+    // only when drawReview is set.
     std::map<std::string, std::vector<uint8_t>> review;
+    bool drawReview = false;
+    // The chart's land and sea and its navigation grid, for the stages that draw and write them.
+    std::shared_ptr<const ChartGeography> geography;
+    // Findings that do not stop the build, listed for review.
+    std::vector<std::string> warnings;
 };
 
 struct DataStage {
@@ -75,6 +84,9 @@ bool IsPlayerOwned(const std::string& name);
 // previous build wrote (by its manifest) and this one does not are removed. False with the
 // reason, the game folder then as it was except for files already moved.
 bool CommitBuild(const std::filesystem::path& outDir, const LaidOut& laid, std::string& error);
+
+// Writes the review pictures into a folder (made when missing).
+bool WriteReview(const BuildContext& ctx, const std::filesystem::path& dir, std::string& error);
 
 // The whole build from sources to game folder.
 struct BuildOptions {

@@ -14,6 +14,11 @@ bool StageArt(BuildContext& ctx, SourceError& error);
 // Expands the layout templates data/scripts/*.ini.in into scripts/*.ini.
 bool StageScripts(BuildContext& ctx, SourceError& error);
 
+// Projects the coastline of data/geo onto the chart, makes the land and sea mask and the
+// navigation grid (kept in ctx.geography) and checks them; warnings go to ctx.warnings. A data
+// set without data/geo has no chart.
+bool StageGeo(BuildContext& ctx, SourceError& error);
+
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
 // Draws one texture and encodes it by its file's extension; the review picture as PNG.

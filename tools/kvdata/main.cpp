@@ -84,16 +84,25 @@ int main(int argc, char** argv) {
         return Usage();
     BuildContext ctx;
     ctx.dataDir = options.dataDir;
+    ctx.drawReview = !options.reviewDir.empty();
     SourceError error;
     LaidOut laid;
-    if (!RunStages(ctx, command == "check" ? stages : std::vector<std::string>{}, error) ||
-        !LayOut(ctx.outputs, options.layout, laid, error)) {
+    const bool ran = RunStages(ctx, command == "check" ? stages : std::vector<std::string>{}, error);
+    // The review pictures show what went wrong too.
+    std::string reviewError;
+    if (ctx.drawReview && !WriteReview(ctx, options.reviewDir, reviewError))
+        std::fprintf(stderr, "kvdata: %s\n", reviewError.c_str());
+    if (!ran || !LayOut(ctx.outputs, options.layout, laid, error)) {
         std::fprintf(stderr, "kvdata: %s\n", error.Text().c_str());
         return 1;
     }
-    if (command == "manifest")
+    if (command == "manifest") {
         std::fputs(laid.manifest.c_str(), stdout);
-    else
-        std::printf("kvdata: %zu files, no faults\n", ctx.outputs.Files().size());
+        return 0;
+    }
+    for (const std::string& w : ctx.warnings)
+        std::printf("kvdata: warning: %s\n", w.c_str());
+    std::printf("kvdata: %zu files, no faults, %zu warnings\n", ctx.outputs.Files().size(),
+                ctx.warnings.size());
     return 0;
 }

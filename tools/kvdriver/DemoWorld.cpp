@@ -96,13 +96,17 @@ constexpr int kKeptGoods[] = {GOOD_GRAIN,   GOOD_SALT, GOOD_TIMBER,   GOOD_IRON_
                               GOOD_LEATHER, GOOD_WOOL, GOOD_IRON_ORE, GOOD_HEMP};
 constexpr int32_t kKeepAmount = 6000;
 
+// How much wear a computer trader's ship takes before it is sent to the shipyard: a ship
+// docking below (512 - caution) / 512 of its hull goes for repair.
+constexpr uint8_t kCaution = 96;
+
 // The towns' own merchants (computer traders 0..19), then competitors with offices.
 void AddTradersAndOffices(CRandom* rng) {
     for (int t = 0; t < kTownCount; ++t)
-        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, kCaution);
     for (int c = 0; c < kCompetitors; ++c) {
         const int home = rng ? rng->Below(kTownCount) : 4 + 5 * c;
-        const uint16_t trader = g_World.AddTrader(static_cast<uint8_t>(home), 1, 0, 0);
+        const uint16_t trader = g_World.AddTrader(static_cast<uint8_t>(home), 1, 0, kCaution);
         if (trader == kNone16)
             return;
         for (int k = 0; k < kOfficesEach; ++k) {
@@ -242,6 +246,11 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         town.m_goods.m_stock[GOOD_BOW] = 200;
         town.m_goods.m_stock[GOOD_CROSSBOW] = 0;
         town.m_goods.m_stock[GOOD_CARBINE] = 0;
+    }
+    // Two captains wait in every tavern: one for the computer ships, one offered to players.
+    for (CTown& town : g_Towns) {
+        town.AddTavernCaptain(0);
+        town.AddTavernCaptain(1);
     }
     for (const ExtraSupply& s : kSupplies) {
         CTownExtraRecord rec;

@@ -1,10 +1,12 @@
 // Headless simulation driver: sets up whatever world exists, starts time at fast speed
-// and steps frames of 20 ms through the session, printing one line per game day.
+// and steps frames of 20 ms through the session, printing one line per game day with the
+// voyages started ("sailed": ships put to sea) and completed ("docked") that day.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// Each day line ends with the letters kept by the traders and the chronicle's length; each trader's
-// line with its letters. The last lines are the count of commands whose handler is not built yet and the
-// 64-bit digest of the whole simulation state at the end.
+// Each day line ends with the letters kept by the traders and the chronicle's length; a day line
+// that starts a month is followed by one line per town with the people in its tavern. Each
+// trader's line ends with its letters. The last lines are the count of commands whose handler is
+// not built yet and the 64-bit digest of the whole simulation state at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +112,39 @@ std::string TownSummary() {
     return line;
 }
 
+// At the start of a month, one line per town with the people in its tavern: the burglar and the
+// surplus buyer (0 absent, 255 free, else the trader who took him), the traveller, the informant
+// and the captains waiting.
+void PrintTaverns() {
+    for (const CTown& town : g_Towns) {
+        const TownTavern& t = town.m_tavern;
+        uint32_t captains = 0;
+        for ([[maybe_unused]] uint16_t c :
+             IndexChain(t.captainListHead, g_Fleet.GetCaptainCapacity(),
+                        [](uint16_t i) { return g_Fleet.m_captains[i].m_link; }))
+            ++captains;
+        std::printf(
+            "  tavern %2u  burglar %3u  surplus buyer %3u  traveller %3u  informant %3u  captains %u\n",
+            town.m_index, t.burglar, t.surplusBuyer, t.traveller, t.informant, captains);
+    }
+}
+
+// Running counts of the voyages started (departures of the traders' ships) and completed
+// (ships docked in the towns). Both are 16-bit counters; the differences of one day are taken
+// modulo 2^16.
+uint16_t DeparturesSoFar() {
+    uint16_t sum = 0;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        sum = static_cast<uint16_t>(sum + g_World.GetTrader(i)->m_departures);
+    return sum;
+}
+uint16_t ArrivalsSoFar() {
+    uint16_t sum = 0;
+    for (const CTown& town : g_Towns)
+        sum = static_cast<uint16_t>(sum + town.m_shipCounter);
+    return sum;
+}
+
 // Letters kept in the traders' letter boxes, and the length of the chronicle.
 std::string LetterSummary() {
     uint32_t kept = 0;
@@ -136,13 +171,28 @@ int main(int argc, char** argv) {
         return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
 
-    const bool ran = RunDemoDays(days, [](uint32_t day, uint32_t commands) {
-        std::printf("day %u  %2u %s %u  tick %u  commands %u  %s  %s\n", day, g_World.m_day,
-                    kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(), commands,
-                    TownSummary().c_str(), LetterSummary().c_str());
+    uint16_t departures = DeparturesSoFar();
+    uint16_t arrivals = ArrivalsSoFar();
+    uint64_t started = 0, completed = 0;
+    const bool ran = RunDemoDays(days, [&](uint32_t day, uint32_t commands) {
+        const uint16_t nowDepartures = DeparturesSoFar();
+        const uint16_t nowArrivals = ArrivalsSoFar();
+        const uint16_t out = static_cast<uint16_t>(nowDepartures - departures);
+        const uint16_t in = static_cast<uint16_t>(nowArrivals - arrivals);
+        departures = nowDepartures;
+        arrivals = nowArrivals;
+        started += out;
+        completed += in;
+        std::printf("day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  %s  %s\n", day,
+                    g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+                    commands, out, in, TownSummary().c_str(), LetterSummary().c_str());
+        if (g_World.m_day == 1)
+            PrintTaverns();
     });
     if (!ran)
         return 1;
+    std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
+                static_cast<unsigned long long>(completed));
 
     // Every trader's money, social rank at home, number of trading offices and of ships.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {

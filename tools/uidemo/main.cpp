@@ -1,23 +1,33 @@
 // uidemo: the 2D layer as the game starts it. It probes the settings, starts the graphics
 // library, makes the main window, mounts the archives, makes the back buffers' clippers and
 // opens the screen, in the shell's order; then each frame it pumps the window's messages,
-// clears the frame, draws a cross at the pointer and presents; at the end it shuts down in the
-// shell's order (archives, then the library). The colours and the cross's size come from
-// "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
+// clears the frame, draws two filled rectangles (one per fill texture, with their edge rings),
+// a lamp animation whose frames follow its timer while a motion carries it round a loop, and
+// a cross at the pointer, and presents; at the end it shuts down in the
+// shell's order (archives, then the library). The colours, the cross's size and the
+// rectangles come from "scripts/uidemo.ini", which only the demo's archive holds, read through
+// the INI cache.
 //
-//   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX]
+//   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
 //
 // --frames 0 (the default with a display) runs until Escape or a quit signal. --script moves
-// the pointer along a fixed path (headless only) and prints the last frame's hash;
-// --expect-hash fails unless it matches. Pointer positions are printed in frame pixels.
+// the pointer along a fixed path (headless only) on the test clock, so every frame is 20 ms
+// after the last, and prints the last frame's hash;
+// --expect-hash fails unless it matches; --screenshot writes the last frame as a PNG file. Pointer positions
+// are printed in frame pixels.
+#include "2DLib/Animation2D.h"
+#include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/IniCache.h"
+#include "2DLib/Motion2D.h"
+#include "2DLib/TextureRegistry.h"
 #include "platform/Dialog.h"
 #include "platform/DisplayWindow.h"
+#include "platform/Image.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 
@@ -38,6 +48,7 @@ struct Options {
     std::string archives = "uidemo%d.cpr";
     bool script = false;
     std::string expectHash;
+    std::string screenshot;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -50,6 +61,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->archives = argv[++i];
         else if (arg == "--expect-hash" && hasValue)
             options->expectHash = argv[++i];
+        else if (arg == "--screenshot" && hasValue)
+            options->screenshot = argv[++i];
         else if (arg == "--script")
             options->script = true;
         else
@@ -68,6 +81,22 @@ uint64_t FrameHash(const kvplat::PresentedFrame& frame) {
         }
     }
     return hash;
+}
+
+// Writes the frame as a 32-bit PNG file.
+bool WriteScreenshot(const kvplat::PresentedFrame& frame, const char* file) {
+    kvplat::VexImage image;
+    kvplat::VexInit(&image);
+    image.src.pixels = const_cast<uint32_t*>(frame.pixels.data());
+    image.src.width = frame.width;
+    image.src.height = frame.height;
+    image.src.bytesPerPixel = 4;
+    image.src.pixelFormat = kvplat::kPixFmtARGB32;
+    image.src.pitch = frame.width * 4;
+    const bool saved = kvplat::VexSaveBitmap(&image, kvplat::kVexSavePng, file);
+    image.src.pixels = nullptr;
+    kvplat::VexFree(&image);
+    return saved;
 }
 
 // The pointer path of --script: inside, on the edges and beyond them (clamped to the frame).
@@ -90,10 +119,45 @@ Look ReadLook() {
     return look;
 }
 
-void DrawFrame(const Look& look) {
+constexpr int kRectCount = 2;
+
+// A filled rectangle of a section "FilledRect%d": place, size, fill value, rings and their
+// edge words.
+void ReadFilledRect(int index, CFilledRect* rect) {
+    char section[32];
+    std::snprintf(section, sizeof section, "FilledRect%d", index);
+    rect->SetPosition(g_IniCache.GetInt(section, "X", 0, kIniFile),
+                      g_IniCache.GetInt(section, "Y", 0, kIniFile), 0);
+    rect->SetSize(g_IniCache.GetInt(section, "Width", 0, kIniFile),
+                  g_IniCache.GetInt(section, "Height", 0, kIniFile), 0);
+    rect->SetFill(uint32_t(g_IniCache.GetInt(section, "Fill", int32_t(kFillTexture0), kIniFile)));
+    rect->SetBorderWidth(g_IniCache.GetInt(section, "Rings", 1, kIniFile));
+    for (int ring = 0; ring < 3; ++ring) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Edges%d", ring);
+        rect->SetEdgeColour(ring,
+                            uint16_t(g_IniCache.GetInt(section, key, rect->GetEdgeColour(ring), kIniFile)));
+    }
+}
+
+// The lamp and the path it follows.
+struct Lamp {
+    C2DAnimation animation;
+    C2DMotion motion;
+};
+
+constexpr int32_t kLampId = 900;
+
+void DrawFrame(const Look& look, CFilledRect* rects, Lamp* lamp) {
     dod_SetRenderDest(-1);
     dod_SetConstantColor(look.background);
     dod_FillSolidRect(0, 0, g_ScreenWidth, g_ScreenHeight);
+    for (int i = 0; i < kRectCount; ++i)
+        rects[i].Draw(-1, {0, 0, 0});
+    Point3 at{};
+    if (lamp->motion.GetPosition(&at))
+        lamp->animation.SetPosition(at.x, at.y, 0);
+    lamp->animation.Draw(-1, {0, 0, 0});
     dod_SetConstantColor(look.cross);
     DrawScreenLine(g_MouseX - look.size, g_MouseY, g_MouseX + look.size, g_MouseY);
     DrawScreenLine(g_MouseX, g_MouseY - look.size, g_MouseX, g_MouseY + look.size);
@@ -119,8 +183,8 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr,
-                     "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX]\n");
+        std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
+                             "[--screenshot FILE]\n");
         return 2;
     }
     const bool headless = kvplat::IsHeadless();
@@ -128,6 +192,9 @@ int main(int argc, char** argv) {
         options.frames = headless ? static_cast<int>(std::size(kPath)) : 0;
     if (options.script && !headless)
         return Fail("--script needs KORVALEN_HEADLESS=1");
+
+    if (options.script)
+        kvplat::UseTestClock(true, 0);
 
     // The shell's start-up order.
     if (!ProbeGraphicsConfig(".", g_GraphicsConfig))
@@ -152,6 +219,18 @@ int main(int argc, char** argv) {
     } else {
         dod_SetActiveClipper(g_BackBufferClippers[g_CurrentBackBuffer]);
         const Look look = ReadLook();
+        // The fill shades are looked up as the rectangles are made, so they load first.
+        if (!g_TextureRegistry.LoadList(kIniFile, 15000) || !g_TextureRegistry.Find(kFillTextureIds[0]) ||
+            !g_TextureRegistry.Find(kFillTextureIds[1]))
+            result = Fail("the fill textures could not be loaded");
+        CFilledRect rects[kRectCount];
+        for (int i = 0; i < kRectCount; ++i)
+            ReadFilledRect(i, &rects[i]);
+        Lamp lamp;
+        if (!g_TextureRegistry.LoadList(kIniFile, kLampId) ||
+            !lamp.animation.LoadFromIni(kIniFile, kLampId) || !lamp.motion.LoadFromIni(kIniFile, kLampId))
+            result = Fail("the lamp could not be loaded");
+        lamp.animation.SetRunning(true, true);
         std::printf("uidemo: background %08" PRIX32 ", cross %08" PRIX32 " size %d\n", look.background,
                     look.cross, look.size);
         int32_t lastX = -1;
@@ -168,18 +247,20 @@ int main(int argc, char** argv) {
                 lastX = g_MouseX;
                 lastY = g_MouseY;
             }
-            DrawFrame(look);
+            DrawFrame(look, rects, &lamp);
         }
         kvplat::PresentedFrame presented;
         if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
             char hash[32];
             std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
-            std::printf("frame hash %s after %" PRIu32 " presents; %dx%d, pixel at the pointer %08" PRIX32
-                        "\n",
-                        hash, presented.presentCount, presented.width, presented.height,
+            std::printf("frame hash %s after %" PRIu32 " presents at %" PRIu32
+                        " ms; %dx%d, pixel at the pointer %08" PRIX32 "\n",
+                        hash, presented.presentCount, FrameClock::Now(), presented.width, presented.height,
                         presented.width > g_MouseX && presented.height > g_MouseY
                             ? presented.Pixel(g_MouseX, g_MouseY)
                             : 0);
+            if (!options.screenshot.empty() && !WriteScreenshot(presented, options.screenshot.c_str()))
+                result = Fail(("the screenshot could not be written to " + options.screenshot).c_str());
             if (!options.expectHash.empty() && options.expectHash != hash)
                 result = Fail(("the frame hash should be " + options.expectHash).c_str());
         } else if (!options.expectHash.empty()) {
@@ -188,6 +269,7 @@ int main(int argc, char** argv) {
     }
 
     // The shell's shutdown order.
+    g_TextureRegistry.Clear();
     UnmountArchives();
     StopGraphics();
     window.Destroy();

@@ -154,6 +154,7 @@ int CreateDirectDraw(const char* adapterString) {
     }
     g_deviceAdapter = chosen;
     g_deviceOpen = true;
+    kvplat::SetDisplayAdapterInUse(chosen);
     return 1;
 }
 
@@ -162,6 +163,7 @@ void ReleaseDirectDraw() {
         kvplat::RestoreDisplayMode();
     g_deviceOpen = false;
     g_deviceAdapter = -1;
+    kvplat::SetDisplayAdapterInUse(-1);
 }
 
 bool IsDirectDrawCreated() { return g_deviceOpen; }

@@ -1,0 +1,27 @@
+#pragma once
+// The console reporter, keeping one counter of every run by benchmark name for the summary a
+// benchmark prints against its peer.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RateReporter(const char* counter) : m_counter(counter) {}
+    std::map<std::string, double> rate;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            auto it = r.counters.find(m_counter);
+            if (it != r.counters.end())
+                rate[r.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    std::string m_counter;
+};

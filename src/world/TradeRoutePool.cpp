@@ -1,0 +1,11 @@
+#include "world/TradeRoutePool.h"
+
+CTradeRoutePool g_TradeRoutePool;
+
+void CTradeRoutePool::RemoveStop(uint16_t) {}
+
+bool CTradeRoutePool::StopHasWork(uint16_t) { return false; }
+
+void CTradeRoutePool::TradeAtStop(uint16_t, CKontor*) {}
+
+void CTradeRoutePool::Clear() {}

@@ -1,0 +1,205 @@
+#include "LayoutLint.h"
+
+#include "2DLib/Animation2D.h"
+#include "2DLib/ChartLayout.h"
+#include "2DLib/IniCache.h"
+#include "2DLib/Motion2D.h"
+#include "2DLib/PackedTexture.h"
+#include "2DLib/TextureCollection.h"
+#include "2DLib/TextureRegistry.h"
+#include "2DLib/Timer2D.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string Lower(std::string s) {
+    LowerCase(s.data());
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+struct Section {
+    std::string name;  // as written
+    int line = 0;
+};
+
+enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart };
+
+// The kind and number of a resource section: its prefix in any letter case, then digits only.
+Kind KindOf(const std::string& name, int32_t* number) {
+    static const struct {
+        const char* prefix;
+        Kind kind;
+    } kPrefixes[] = {{"texlist", Kind::TexList}, {"texcol", Kind::TexCol}, {"tex", Kind::Tex},
+                     {"anim", Kind::Anim},       {"timer", Kind::Timer},   {"motion2d", Kind::Motion},
+                     {"chart", Kind::Chart}};
+    const std::string lower = Lower(name);
+    for (const auto& p : kPrefixes) {
+        const size_t n = std::char_traits<char>::length(p.prefix);
+        if (lower.compare(0, n, p.prefix) != 0)
+            continue;
+        const std::string digits = lower.substr(n);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return Kind::None;
+        *number = static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+        return p.kind;
+    }
+    return Kind::None;
+}
+
+// The sections of a file's text in order; duplicate sections and keys go to the problems.
+std::vector<Section> ScanSections(const std::string& file, const std::string& text,
+                                  std::vector<std::string>* problems) {
+    std::vector<Section> sections;
+    std::map<std::string, int> seenSections;
+    std::set<std::string> keys;
+    std::string current;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string t = Trim(line);
+        if (t.empty())
+            continue;
+        if (t[0] == '[') {
+            const size_t close = t.find(']');
+            current = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            keys.clear();
+            const auto [at, fresh] = seenSections.emplace(Lower(current), number);
+            if (!fresh)
+                problems->push_back(file + " [" + current + "]: the section occurs twice (lines " +
+                                    std::to_string(at->second) + " and " + std::to_string(number) + ")");
+            else
+                sections.push_back({current, number});
+            continue;
+        }
+        const size_t eq = t.find('=');
+        const size_t semi = t.find(';');
+        if (eq == std::string::npos || (semi != std::string::npos && semi < eq))
+            continue;
+        const std::string key = Lower(Trim(t.substr(0, eq)));
+        if (!keys.insert(key).second)
+            problems->push_back(file + " [" + current + "]: the key " + Trim(t.substr(0, eq)) +
+                                " occurs twice");
+    }
+    return sections;
+}
+
+// The ids named by a texture list's "IDs", at most its count.
+std::vector<int32_t> ListIds(const std::string& file, const std::string& section) {
+    const int32_t count = g_IniCache.GetInt(section.c_str(), "Count", -1, file.c_str());
+    char value[4096];
+    g_IniCache.GetString(section.c_str(), "IDs", "", value, sizeof value, file.c_str());
+    std::vector<int32_t> ids;
+    std::istringstream in(value);
+    for (std::string token; static_cast<int32_t>(ids.size()) < count && in >> token;)
+        ids.push_back(static_cast<int32_t>(std::strtol(token.c_str(), nullptr, 10)));
+    return ids;
+}
+
+}  // namespace
+
+std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
+    std::vector<std::string> problems;
+    // Texture id -> where it is defined; (where, id) of each use.
+    std::map<int32_t, std::string> defined;
+    std::vector<std::pair<std::string, int32_t>> used;
+
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            problems.push_back(file + ": cannot be read");
+            continue;
+        }
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        g_IniCache.PreloadFile(file.c_str());
+        const char* f = file.c_str();
+        for (const Section& section : ScanSections(file, text, &problems)) {
+            const std::string where = file + " [" + section.name + "]";
+            int32_t n = -1;
+            auto fail = [&](const std::string& what) { problems.push_back(where + ": " + what); };
+            switch (KindOf(section.name, &n)) {
+            case Kind::None: break;
+            case Kind::Tex: {
+                CPackedTexture texture;
+                if (!texture.LoadFromIni(f, n))
+                    fail("the texture does not load");
+                const auto [at, fresh] = defined.emplace(n, where);
+                if (!fresh)
+                    fail("texture id " + std::to_string(n) + " is defined twice, first in " + at->second);
+                break;
+            }
+            case Kind::TexList: {
+                if (!g_TextureRegistry.LoadList(f, n))
+                    fail("the list does not load");
+                for (int32_t id : ListIds(file, section.name)) {
+                    used.push_back({where, id});
+                    if (!g_TextureRegistry.Find(id))
+                        fail("texture " + std::to_string(id) + " of the list does not load");
+                }
+                g_TextureRegistry.ReleaseList(f, n);
+                break;
+            }
+            case Kind::TexCol: {
+                CTextureCollection collection;
+                if (!collection.LoadFromIni(f, static_cast<uint32_t>(n)))
+                    fail("the collection does not load");
+                break;
+            }
+            case Kind::Anim: {
+                C2DAnimation animation;
+                if (!animation.LoadFromIni(f, n)) {
+                    fail("the animation does not load");
+                    break;
+                }
+                if (animation.GetTimer().GetIniIndex() < 0)
+                    fail("the animation's timer does not load");
+                for (int32_t set = 0; set < animation.GetSetCount(); ++set)
+                    for (int32_t part = 0; part < animation.GetPartCount(set); ++part)
+                        used.push_back({where, animation.GetPartTextureId(set, part)});
+                break;
+            }
+            case Kind::Timer: {
+                C2DTimer timer;
+                if (!timer.LoadFromIni(f, n))
+                    fail("the timer does not load");
+                break;
+            }
+            case Kind::Motion: {
+                C2DMotion motion;
+                if (!motion.LoadFromIni(f, n))
+                    fail("the motion does not load");
+                else if (!motion.GetTimer() || motion.GetTimer()->GetIniIndex() < 0)
+                    fail("the motion's timer does not load");
+                break;
+            }
+            case Kind::Chart: {
+                CChartLayout chart;
+                if (!chart.LoadFromIni(f, static_cast<uint32_t>(n)))
+                    fail("the table layout does not load");
+                break;
+            }
+            }
+        }
+    }
+    for (const auto& [where, id] : used)
+        if (!defined.count(id))
+            problems.push_back(where + ": texture " + std::to_string(id) + " is not defined");
+    g_TextureRegistry.Clear();
+    return problems;
+}

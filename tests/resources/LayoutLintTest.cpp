@@ -1,0 +1,112 @@
+// The layout lint over the game's layout files and over small fixtures that each hold one
+// fault.
+#include "LayoutLint.h"
+#include "2DLib/GraphicsArchives.h"
+#include "2DLib/IniCache.h"
+#include "ResourceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LayoutLintTest : public ResourceTest {};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST_F(LayoutLintTest, GameLayoutFilesPass) {
+    // As the game reads them: from its folder, pictures from its archives.
+    fs::current_path(KV_GAME_DIR);
+    MountArchives("kvarch%d_eng_demo.cpr");
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("scripts", error))
+        if (entry.is_regular_file() && entry.path().extension() == ".ini")
+            files.push_back("./scripts/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> problems = LintLayouts(files);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+    fs::current_path(m_dir);
+}
+
+// A fixture of every checked kind over two files, all sound.
+std::map<std::string, std::string> SoundFixture() {
+    return {
+        {"a.ini", "; pictures\n[TEX10]\nTextureFile = pics/p.tga\nCount = 2\nOffsetNSize0 = 0 0 4 4\n"
+                  "OffsetNSize1 = 4 0 4 4\n"
+                  "[TEXLIST1]\nCount = 2\nFiles = a.ini b.ini\nIDs = 10 11\n"
+                  "[TEXCOL0]\nCount = 1\nFileMask0 = pics/*.tga\n"
+                  "[Chart0]\nColumns = 2\nColumnSize = 10 20\n"
+                  "[Other]\nCount = 1\n"},
+        {"b.ini", "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
+                  "[TIMER1]\nCount = 2\nTimes = 100 200\n"
+                  "[ANIM1]\nCount = 1\nFrameCount0 = 2\nFrame0 = 10 0 0 0 0 4 4 0, 11 0 4 0 0 4 4 0\n"
+                  "TimerCount = 1\nTimers = b.ini\nTimerIDs = 1\n"
+                  "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 10 0 0\nTimer = 1\n"},
+    };
+}
+
+TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
+    WritePicture("pics/p.tga", SolidPicture(8, 4, 0xFF808080));
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string append;
+        const char* where;  // in the problem
+    };
+    const Case cases[] = {
+        {"sound", "", "", ""},
+        {"texture id defined twice", "b.ini", "[TEX10]\nTextureFile = pics/p.tga\nCount = 1\n",
+         "b.ini [TEX10]"},
+        {"animation naming an undefined texture", "b.ini",
+         "[ANIM2]\nCount = 1\nFrameCount0 = 1\nFrame0 = 77 0 0 0 0 4 4 0\nTimerCount = 1\nTimers = b.ini\n"
+         "TimerIDs = 1\n",
+         "b.ini [ANIM2]: texture 77"},
+        {"list naming an undefined texture", "a.ini", "[TEXLIST2]\nCount = 1\nFiles = a.ini\nIDs = 78\n",
+         "a.ini [TEXLIST2]"},
+        {"duplicate key", "b.ini", "[TIMER2]\nCount = 1\nTimes = 5\ncount = 2\n",
+         "b.ini [TIMER2]: the key count"},
+        {"duplicate section", "a.ini", "[chart0]\nColumns = 1\n", "a.ini [chart0]"},
+        {"texture without its picture", "a.ini", "[TEX12]\nTextureFile = pics/none.tga\nCount = 1\n",
+         "a.ini [TEX12]"},
+        {"timer with empty times", "b.ini", "[TIMER3]\nCount = 2\nTimes =\n", "b.ini [TIMER3]"},
+        {"animation whose timer is missing", "b.ini",
+         "[ANIM3]\nCount = 1\nFrameCount0 = 1\nFrame0 = 10 0 0 0 0 4 4 0\nTimerCount = 1\nTimers = b.ini\n"
+         "TimerIDs = 9\n",
+         "b.ini [ANIM3]"},
+        {"motion without a timer", "b.ini", "[MOTION2D2]\nCount = 1\n", "b.ini [MOTION2D2]"},
+        {"table with negative columns", "a.ini", "[Chart1]\nColumns = -1\n", "a.ini [Chart1]"},
+        {"collection with an empty mask", "a.ini", "[TEXCOL1]\nCount = 1\nFileMask0 =\n", "a.ini [TEXCOL1]"},
+        {"texture list too long", "a.ini", "[TEXLIST3]\nCount = 2147483647\nFiles = a.ini\nIDs = 10\n",
+         "a.ini [TEXLIST3]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> files = SoundFixture();
+        if (*c.file)
+            files[c.file] += c.append;
+        for (const auto& [name, text] : files)
+            WriteFile(name, text);
+        g_IniCache.Clear();
+        const std::vector<std::string> problems = LintLayouts({"a.ini", "b.ini"});
+        if (!*c.where) {
+            EXPECT_TRUE(problems.empty()) << Joined(problems);
+            continue;
+        }
+        ASSERT_FALSE(problems.empty());
+        for (const std::string& problem : problems)
+            EXPECT_NE(problem.find(c.where), std::string::npos) << problem;
+    }
+}
+
+}  // namespace
