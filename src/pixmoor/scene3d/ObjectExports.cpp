@@ -190,11 +190,7 @@ DOD_API WorldObject* dod_CreateWorld() {
     if (!group)
         return nullptr;
     WorldObject* world = group->record;
-    for (RotationAngle& r : world->rotation) {
-        r.cachedAngle = 1234.0f;
-        r.sine = 0.0f;
-        r.cosine = 1.0f;
-    }
+    ResetCachedAngles(world);
     world->kind = kKindWorld;
     g_ActiveWorld = world;
     g_AmbientColor = 0xFFFFFFFFu;
@@ -287,11 +283,7 @@ DOD_API WorldObject* dod_CloneObject(WorldObject* object) {
         FreeAllocationGroup(group);
         return nullptr;
     }
-    for (RotationAngle& r : clone->rotation) {
-        r.cachedAngle = 1234.0f;
-        r.sine = 0.0f;
-        r.cosine = 1.0f;
-    }
+    ResetCachedAngles(clone);
     AddObjectHandle(clone);
     return clone;
 }

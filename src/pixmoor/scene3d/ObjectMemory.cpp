@@ -130,12 +130,16 @@ void FreeAllAllocationGroups() {
         FreeAllocationGroup(g_AllocationGroups);
 }
 
-void ResetObjectTransform(WorldObject* object) {
+void ResetCachedAngles(WorldObject* object) {
     for (RotationAngle& r : object->rotation) {
         r.cachedAngle = 1234.0f;
         r.sine = 0.0f;
         r.cosine = 1.0f;
     }
+}
+
+void ResetObjectTransform(WorldObject* object) {
+    ResetCachedAngles(object);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) {
             object->localMatrix[row][col] = (row == col) ? 1.0f : 0.0f;

@@ -34,5 +34,7 @@ AllocationGroup* FindAllocationGroup(const WorldObject* record);
 void FreeAllocationGroup(AllocationGroup* group);
 void FreeAllAllocationGroups();
 
-// Cached angles 1234.0, sines 0, cosines 1, both matrices identity.
+// Cached angles 1234.0 (not computed), sines 0, cosines 1.
+void ResetCachedAngles(WorldObject* object);
+// The cached angles reset and both matrices identity.
 void ResetObjectTransform(WorldObject* object);

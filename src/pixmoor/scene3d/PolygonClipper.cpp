@@ -30,21 +30,20 @@ int32_t DepthSide(const PolyVertex* v) {
     return -1;
 }
 
-int32_t XSide(const PolyVertex* v) {
-    if (UBits(v->sx) & 0x80000000u)
-        return kLeft;
-    if (UBits(v->sx) > UBits(g_ClipMaxX))
-        return kRight;
+// A screen coordinate: beyond the low plane when its sign bit is set, beyond the high one
+// when its bit pattern, read unsigned, exceeds the limit's.
+template <float PolyVertex::*coordinate, const float* limit, int32_t low, int32_t high>
+int32_t ScreenSide(const PolyVertex* v) {
+    const uint32_t bits = UBits(v->*coordinate);
+    if (bits & 0x80000000u)
+        return low;
+    if (bits > UBits(*limit))
+        return high;
     return -1;
 }
 
-int32_t YSide(const PolyVertex* v) {
-    if (UBits(v->sy) & 0x80000000u)
-        return kTop;
-    if (UBits(v->sy) > UBits(g_ClipMaxY))
-        return kBottom;
-    return -1;
-}
+constexpr auto XSide = ScreenSide<&PolyVertex::sx, &g_ClipMaxX, kLeft, kRight>;
+constexpr auto YSide = ScreenSide<&PolyVertex::sy, &g_ClipMaxY, kTop, kBottom>;
 
 // The next scratch slot, counted down from the top of the work area.
 PolyVertex* NewVertex() {

@@ -190,20 +190,26 @@ void ClassifyPolygon() {
     DrawInsideStrip(n, w.stripList);
 }
 
-void DrawInsideStrip(int32_t count, PolyVertex* const* list) {
+namespace {
+
+// The polygon's texture bound when it changed, then into the buckets while sorting, else to
+// the draw callback (none installed: the polygon is dropped).
+void HandOn(uint32_t kind, PolygonDrawFn draw, int32_t count, PolyVertex* const* list) {
     BindPolygonTexture(g_PolygonWork.polygonTexture);
     if (g_SortFlags)
-        InsertSortedStrip(count, list);
-    else if (DrawStripCallback)
-        DrawStripCallback(count, list);
+        InsertSorted(kind, count, list);
+    else if (draw)
+        draw(count, list);
+}
+
+}  // namespace
+
+void DrawInsideStrip(int32_t count, PolyVertex* const* list) {
+    HandOn(kSortedStrip, DrawStripCallback, count, list);
 }
 
 void DrawClippedFan(int32_t count, PolyVertex* const* list) {
-    BindPolygonTexture(g_PolygonWork.polygonTexture);
-    if (g_SortFlags)
-        InsertSortedFan(count, list);
-    else if (DrawFanCallback)
-        DrawFanCallback(count, list);
+    HandOn(kSortedFan, DrawFanCallback, count, list);
 }
 
 void InsertSortedStrip(int32_t count, PolyVertex* const* list) { InsertSorted(kSortedStrip, count, list); }

@@ -33,6 +33,16 @@ void RecomputeEffective() {
     }
 }
 
+// The translation or the pivot, with E following.
+void SetTransformVector(float (&v)[3], float x, float y, float z) {
+    FlushPrimitiveBatch();
+    v[0] = x;
+    v[1] = y;
+    v[2] = z;
+    RecomputeEffective();
+    UpdatePolygonTransform();
+}
+
 void BuildSseCopies() {
     SseTransformCopy& s = SseTransform;
     const float* m = CurrentMatrix;
@@ -109,21 +119,11 @@ DOD_API void dod_3dTrans_LoadMatrix(const float* m) {
 }
 
 DOD_API void dod_3dTrans_SetTranslation(float x, float y, float z) {
-    FlushPrimitiveBatch();
-    CurrentTranslation[0] = x;
-    CurrentTranslation[1] = y;
-    CurrentTranslation[2] = z;
-    RecomputeEffective();
-    UpdatePolygonTransform();
+    SetTransformVector(CurrentTranslation, x, y, z);
 }
 
 DOD_API void dod_3dTrans_SetPivotPoint(float x, float y, float z) {
-    FlushPrimitiveBatch();
-    CurrentPivot[0] = x;
-    CurrentPivot[1] = y;
-    CurrentPivot[2] = z;
-    RecomputeEffective();
-    UpdatePolygonTransform();
+    SetTransformVector(CurrentPivot, x, y, z);
 }
 
 // The object's camera-space transform as stored; E is taken as it is, not recomputed. An
