@@ -119,9 +119,12 @@ void FogNewBatchVertices() {
 }
 
 void ApplyVertexFog(BatchVertex* first, int32_t count) {
-    // Without a usable fog table every vertex gets the factor 255: no fog.
-    for (int32_t i = 0; i < count; ++i)
-        first[i].specular = 0xFF000000u;
+    // Fog off, or no usable fog table: every vertex gets the factor 255, no fog. The table
+    // is never usable yet, so that is every case.
+    if (FogRenderMode != 7 || FogTableUnusable) {
+        for (int32_t i = 0; i < count; ++i)
+            first[i].specular = 0xFF000000u;
+    }
 }
 
 uint32_t BuildFogTable() { return FogColour; }
