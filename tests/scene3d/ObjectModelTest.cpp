@@ -1,6 +1,8 @@
 #include "SceneFixture.h"
 
+#include "pixmoor/device2d/core/AlignedMemory.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
+#include "pixmoor/device2d/core/MemoryWatch.h"
 #include "pixmoor/scene3d/ObjectMemory.h"
 #include "pixmoor/scene3d/Transform.h"
 
@@ -221,6 +223,31 @@ TEST_F(ObjectModel, BlocksAre32ByteAlignedAndSizesNearTheLimitAreRefused) {
     for (int32_t size : {0, -1, INT_MAX - 63, INT_MAX})
         EXPECT_EQ(AllocGeometry(size), nullptr) << size;
     EXPECT_EQ(g_GeometryMemory, baseline);
+}
+
+TEST_F(ObjectModel, TheMemoryWatchHearsOfGeometryOnlyWhileItExists) {
+    CMemoryWatchDialog::ResetCounters();
+    void* unseen = AllocGeometry(100);
+    EXPECT_EQ(CMemoryWatchDialog::GetGeometryMemory().current, 0);
+    CMemoryWatchDialog watch;
+    g_MemoryWatch = &watch;
+    void* seen = AllocGeometry(200);
+    EXPECT_EQ(CMemoryWatchDialog::GetGeometryMemory().current, g_GeometryMemory);
+    FreeGeometry(seen);
+    EXPECT_EQ(CMemoryWatchDialog::GetGeometryMemory().current, g_GeometryMemory);
+    EXPECT_EQ(CMemoryWatchDialog::GetGeometryMemory().highest, g_GeometryMemory + 264);
+    g_MemoryWatch = nullptr;
+    FreeGeometry(unseen);
+    CMemoryWatchDialog::ResetCounters();
+
+    // The aligned buffers below the geometry blocks.
+    EXPECT_EQ(AllocAligned(-1), nullptr);
+    EXPECT_EQ(AllocAligned(INT64_MAX), nullptr);
+    void* buffer = AllocAligned(0);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer) % 32, 0u);
+    FreeAligned(buffer);
+    FreeAligned(nullptr);
 }
 
 // Every refused call answers its failure value, changes nothing, and leaves every walk

@@ -108,6 +108,10 @@ TEST_F(TransformBatch, TheDeviceGetsTheBatchesAndItsGuardBandIsClamped) {
     CVideoOffscreenTexture surface;
     EXPECT_EQ(surface.BeginScene(), 1);
     surface.SetFogColour(0xFF102030u);
+    surface.EndScene();
+    EXPECT_EQ(Calls(device),
+              (std::vector<D3DCall>{D3DCall::BeginScene, D3DCall::FogColour, D3DCall::EndScene}));
+    EXPECT_EQ(device.Log()[1].colour, 0xFF102030u);
     ASSERT_NE(CurrentBatch, nullptr);
     PrimitiveBatch* first = CurrentBatch;
     device.ClearLog();
