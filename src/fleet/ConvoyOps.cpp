@@ -227,10 +227,7 @@ uint16_t CFleet::CreateConvoy(uint16_t leader, bool privateConvoy, uint32_t days
     if (!s || !s->CanLeadConvoy() || s->m_state > kWaiting || s->m_currentTown >= kTownCount ||
         s->m_convoy < GetConvoyCapacity())
         return kNone16;
-    if (!FindChainLink(
-            m_portListHead, GetShipCapacity(),
-            [this](uint16_t i) -> uint16_t& { return m_ships[i].m_nextInList; },
-            [leader](uint16_t i) { return i == leader; }))
+    if (!InPortList(leader))
         return kNone16;
     const uint16_t index = TakeConvoyEntry();
     if (index == kNone16)
@@ -294,6 +291,13 @@ void CFleet::FreeConvoy(uint16_t convoy) {
     UnlinkConvoy(m_convoyListHead, convoy);
     uint16_t freed = convoy;
     ReleaseConvoyEntry(freed);
+}
+
+bool CFleet::InPortList(uint16_t ship) {
+    return FindChainLink(
+               m_portListHead, GetShipCapacity(),
+               [this](uint16_t i) -> uint16_t& { return m_ships[i].m_nextInList; },
+               [ship](uint16_t i) { return i == ship; }) != nullptr;
 }
 
 // Every member leaves in turn; a member that does not leave ends the loop.
@@ -446,10 +450,7 @@ bool CFleet::AddShipToConvoy(uint16_t leader, uint16_t ship) {
         return false;
     if (s->m_state != 0 && !(s->m_state == kWaiting && s->m_stateTimer <= c->m_timer))
         return false;
-    if (!FindChainLink(
-            m_portListHead, GetShipCapacity(),
-            [this](uint16_t i) -> uint16_t& { return m_ships[i].m_nextInList; },
-            [ship](uint16_t i) { return i == ship; }))
+    if (!InPortList(ship))
         return false;
     RemoveFromPortList(ship);
     s->m_nextInList = c->m_firstMember;

@@ -223,6 +223,7 @@ private:
     bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     // Every member leaves the convoy in turn.
     void EmptyConvoy(uint16_t convoy);
+    bool InPortList(uint16_t ship);
     void SettleEscortFees(uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;

@@ -623,14 +623,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
         return;
     default: {
         // Every member leaves, then the convoy goes.
-        for (uint32_t guard = 0; guard <= capacity; ++guard) {
-            const uint16_t first = m_convoys[c].m_firstMember;
-            if (first >= GetShipCapacity())
-                break;
-            LeaveConvoy(first);
-            if (m_convoys[c].m_firstMember == first)
-                break;
-        }
+        EmptyConvoy(c);
         FreeConvoy(c);
         return;
     }
