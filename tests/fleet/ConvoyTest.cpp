@@ -334,7 +334,7 @@ TEST_F(ConvoyMembership, ALeaderLeaving) {
 // pass makes the leader's decision as a single ship (it waits caution + 64 ticks); the convoy
 // pass does not drive it again as the leader (which would hold it 512 ticks), but finds the
 // convoy leaderless and breaks it up.
-TEST_F(ConvoyMembership, ALeaderThatLeftIsNotDrivenTwice) {
+TEST_F(ConvoyMembership, ALeaderThatLeftInPortIsNotDrivenTwice) {
     const uint16_t l = InPort(kComputer, 3), m = InPort(kComputer, 3);
     const uint16_t c = Wrap({l, m});
     for (uint16_t s : {l, m}) {
@@ -348,6 +348,27 @@ TEST_F(ConvoyMembership, ALeaderThatLeftIsNotDrivenTwice) {
     EXPECT_EQ(g_Fleet.m_ships[l].m_state, 1);
     EXPECT_EQ(g_Fleet.m_ships[l].m_stateTimer, 64);
     EXPECT_EQ(g_Fleet.m_ships[m].m_convoy, kNone16);
+    EXPECT_FALSE(g_Fleet.m_convoys[c].IsLive());
+    ExpectSoundLists();
+}
+
+// A convoy waits out its last tick in town 3, bound for town 5, when its leader leaves it. The
+// port pass brings the leader, now a single ship, back to idle; the convoy does not go on to
+// leave the harbour behind a leader it no longer has, but breaks up.
+TEST_F(ConvoyMembership, ALeaderThatLeftAWaitingConvoyIsNotDrivenTwice) {
+    const uint16_t l = InPort(kHuman, 3), m = InPort(kHuman, 3);
+    const uint16_t c = Wrap({l, m});
+    for (uint16_t s : {l, m}) {
+        g_Fleet.m_ships[s].m_state = 1;
+        g_Fleet.m_ships[s].m_destTown = 5;
+    }
+    g_Fleet.m_convoys[c].UpdateFromMembers();
+    ASSERT_EQ(g_Fleet.m_convoys[c].m_state, 1);
+    g_Fleet.LeaveConvoy(l);
+    Tick();
+    EXPECT_EQ(g_Fleet.m_ships[l].m_state, 0);
+    EXPECT_EQ(g_Fleet.m_ships[m].m_convoy, kNone16);
+    EXPECT_EQ(g_Fleet.m_ships[m].m_state, 1);
     EXPECT_FALSE(g_Fleet.m_convoys[c].IsLive());
     ExpectSoundLists();
 }
