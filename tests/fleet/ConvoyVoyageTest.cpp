@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ConvoyFixture.h"
+#include "common/Goods.h"
 #include "common/NoticeKinds.h"
 #include "fleet/EventQueue.h"
 #include "fleet/RoutePointList.h"
@@ -75,6 +76,50 @@ TEST_F(ConvoyVoyage, TheCycleThroughTheTick) {
             EXPECT_EQ(g_Fleet.m_ships[s].m_state, 0);
             EXPECT_EQ(g_Fleet.m_ships[s].m_currentTown, 6);
         }
+        ExpectSoundLists();
+    }
+}
+
+// A convoy about to leave town 3 for town 5: a leader that may not lead keeps it in port; a
+// member that is not seaworthy stays behind, idle, while the rest leave with their cargo
+// counted as under way to town 5.
+TEST_F(ConvoyVoyage, Departure) {
+    for (bool leaderFit : {true, false}) {
+        SCOPED_TRACE(leaderFit);
+        Fresh();
+        const uint16_t l = Escort(kHuman, 3), sound = InPort(kHuman, 3), unmanned = InPort(kHuman, 3);
+        const uint16_t c = g_Fleet.CreateConvoy(l, false, 0, 5);
+        ASSERT_TRUE(g_Fleet.AddShipToConvoy(l, sound));
+        ASSERT_TRUE(g_Fleet.AddShipToConvoy(l, unmanned));
+        g_Fleet.m_ships[unmanned].m_crew = 7;  // a crayer needs 8
+        g_Fleet.m_ships[sound].m_cargo[GOOD_SALT] = 2000;
+        if (!leaderFit)
+            g_Fleet.FreeCaptain(g_Fleet.m_ships[l].m_captain);
+        CConvoy& cv = g_Fleet.m_convoys[c];
+        cv.m_state = 2;
+
+        EXPECT_EQ(cv.Depart(), leaderFit);
+        const CShip& L = g_Fleet.m_ships[l];
+        if (!leaderFit) {
+            EXPECT_EQ(cv.m_state, 0);
+            EXPECT_EQ(L.m_state, 0);
+            EXPECT_EQ(L.m_destTown, 3);
+            EXPECT_EQ(L.m_changeFlags, 0x00A0);
+            EXPECT_EQ(Members(c).size(), 3u);
+            EXPECT_EQ(g_GoodsEnRoute[5][GOOD_SALT], 0);
+            continue;
+        }
+        EXPECT_EQ(cv.m_state, 2);
+        EXPECT_EQ(cv.m_timer, 1);
+        EXPECT_EQ(Members(c), (std::vector<uint16_t>{sound, l}));
+        EXPECT_EQ(g_Fleet.m_ships[sound].m_state, 2);
+        EXPECT_EQ(g_Fleet.m_ships[sound].m_plannedArrival, L.m_plannedArrival);
+        EXPECT_EQ(g_GoodsEnRoute[5][GOOD_SALT], 2000);
+        const CShip& behind = g_Fleet.m_ships[unmanned];
+        EXPECT_EQ(behind.m_state, 0);
+        EXPECT_EQ(behind.m_destTown, 3);
+        EXPECT_EQ(behind.m_convoy, kNone16);
+        EXPECT_TRUE(Contains(List(g_Fleet.m_portListHead), unmanned));
         ExpectSoundLists();
     }
 }
