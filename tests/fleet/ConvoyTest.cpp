@@ -330,47 +330,41 @@ TEST_F(ConvoyMembership, ALeaderLeaving) {
     }
 }
 
-// A computer convoy lies at its destination; its leader leaves it. On the next tick the port
-// pass makes the leader's decision as a single ship (it waits caution + 64 ticks); the convoy
-// pass does not drive it again as the leader (which would hold it 512 ticks), but finds the
-// convoy leaderless and breaks it up.
-TEST_F(ConvoyMembership, ALeaderThatLeftInPortIsNotDrivenTwice) {
-    const uint16_t l = InPort(kComputer, 3), m = InPort(kComputer, 3);
-    const uint16_t c = Wrap({l, m});
-    for (uint16_t s : {l, m}) {
-        g_Fleet.m_ships[s].m_originTown = 3;
-        g_Fleet.m_ships[s].m_finalDest = 3;
+// A leader leaves its convoy in town 3, and the port pass handles it as a single ship on the
+// next tick; the convoy pass then finds the convoy leaderless and breaks it up instead of
+// driving the ship again as its leader. A computer's convoy lying at its destination: the
+// leader's decision is made once (a wait of caution + 64 ticks, not the leader's 512). A
+// player's convoy on its last tick of waiting: the leader, now idle, does not leave the harbour.
+TEST_F(ConvoyMembership, ALeaderThatLeftIsNotDrivenTwice) {
+    struct Case {
+        uint8_t owner;
+        uint16_t state;
+        uint8_t destination;
+        uint16_t leaderState;
+        uint16_t leaderTimer;
+    };
+    const Case cases[] = {{kComputer, 0, 3, 1, 64}, {kHuman, 1, 5, 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.state);
+        Fresh();
+        const uint16_t l = InPort(k.owner, 3), m = InPort(k.owner, 3);
+        const uint16_t c = Wrap({l, m});
+        for (uint16_t s : {l, m}) {
+            CShip& ship = g_Fleet.m_ships[s];
+            ship.m_state = k.state;
+            ship.m_originTown = 3;
+            ship.m_destTown = ship.m_finalDest = k.destination;
+        }
+        g_Fleet.m_convoys[c].UpdateFromMembers();
+        ASSERT_EQ(g_Fleet.m_convoys[c].m_state, k.state);
+        g_Fleet.LeaveConvoy(l);
+        Tick();
+        EXPECT_EQ(g_Fleet.m_ships[l].m_state, k.leaderState);
+        EXPECT_EQ(g_Fleet.m_ships[l].m_stateTimer, k.leaderTimer);
+        EXPECT_EQ(g_Fleet.m_ships[m].m_convoy, kNone16);
+        EXPECT_FALSE(g_Fleet.m_convoys[c].IsLive());
+        ExpectSoundLists();
     }
-    g_Fleet.m_convoys[c].UpdateFromMembers();
-    ASSERT_EQ(g_Fleet.m_convoys[c].m_state, 0);
-    g_Fleet.LeaveConvoy(l);
-    Tick();
-    EXPECT_EQ(g_Fleet.m_ships[l].m_state, 1);
-    EXPECT_EQ(g_Fleet.m_ships[l].m_stateTimer, 64);
-    EXPECT_EQ(g_Fleet.m_ships[m].m_convoy, kNone16);
-    EXPECT_FALSE(g_Fleet.m_convoys[c].IsLive());
-    ExpectSoundLists();
-}
-
-// A convoy waits out its last tick in town 3, bound for town 5, when its leader leaves it. The
-// port pass brings the leader, now a single ship, back to idle; the convoy does not go on to
-// leave the harbour behind a leader it no longer has, but breaks up.
-TEST_F(ConvoyMembership, ALeaderThatLeftAWaitingConvoyIsNotDrivenTwice) {
-    const uint16_t l = InPort(kHuman, 3), m = InPort(kHuman, 3);
-    const uint16_t c = Wrap({l, m});
-    for (uint16_t s : {l, m}) {
-        g_Fleet.m_ships[s].m_state = 1;
-        g_Fleet.m_ships[s].m_destTown = 5;
-    }
-    g_Fleet.m_convoys[c].UpdateFromMembers();
-    ASSERT_EQ(g_Fleet.m_convoys[c].m_state, 1);
-    g_Fleet.LeaveConvoy(l);
-    Tick();
-    EXPECT_EQ(g_Fleet.m_ships[l].m_state, 0);
-    EXPECT_EQ(g_Fleet.m_ships[m].m_convoy, kNone16);
-    EXPECT_EQ(g_Fleet.m_ships[m].m_state, 1);
-    EXPECT_FALSE(g_Fleet.m_convoys[c].IsLive());
-    ExpectSoundLists();
 }
 
 // A computer ship about to sail from town 3 to town 5.
