@@ -72,6 +72,7 @@ struct LayoutState {
     int32_t hyphen = -1;
     int32_t indent = 0;
     int32_t indentEndHeight = 0;
+    bool indented = false;
 
     bool HoldsBlank() const { return lastBlank >= 1; }
 
@@ -232,9 +233,10 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
         }
     };
     auto settleIndent = [&] {
-        if (s.indentEndHeight > 0 && m_totalHeight > s.indentEndHeight) {
+        if (s.indented && m_totalHeight > s.indentEndHeight) {
             s.indent = 0;
             s.indentEndHeight = 0;
+            s.indented = false;
         }
     };
     // The picture of a code: the text before it stays on the line unless picture, line, text
@@ -317,6 +319,7 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
                 TextureSize(initial, &initialWidth, &initialHeight);
                 s.indent = initialWidth + kInitialGap;
                 s.indentEndHeight = m_totalHeight + initialHeight + (s.font == 3 ? kInitialHeadlineGap : 0);
+                s.indented = true;
                 s.Restart();
                 break;
             }

@@ -6,7 +6,6 @@
 #include "2DLib/IniCache.h"
 #include "2DLib/SGLFont.h"
 
-
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -57,9 +56,12 @@ TEST_F(FontTest, TypeSelectsTheFirstKindNamedInTheValue) {
         const char* type;
         FontKind kind;
     } cases[] = {
-        {nullptr, FontKind::Proportional},       {"FIXED", FontKind::Fixed},
-        {"Kerning", FontKind::Kerning},          {"fixed kerning", FontKind::Kerning},
-        {"proportional fixed", FontKind::Proportional}, {"monospace", FontKind::Proportional},
+        {nullptr, FontKind::Proportional},
+        {"FIXED", FontKind::Fixed},
+        {"Kerning", FontKind::Kerning},
+        {"fixed kerning", FontKind::Kerning},
+        {"proportional fixed", FontKind::Proportional},
+        {"monospace", FontKind::Proportional},
     };
     for (const Case& c : cases) {
         const std::string keys = std::string("Params = 10 12 1\nFont = fonts/f10.tga\n") +
@@ -121,8 +123,13 @@ TEST_F(FontTest, CellSizesWhoseStripTheLibraryCannotCreateFailTheLoad) {
         const char* params;
         bool image;
     } cases[] = {
-        {"555 12", true}, {"556 12", false}, {"0 12", false}, {"-3 12", false},
-        {"10 0", false},  {"10 -1", false},  {"2147483647 2147483647", false},
+        {"555 12", true},
+        {"556 12", false},
+        {"0 12", false},
+        {"-3 12", false},
+        {"10 0", false},
+        {"10 -1", false},
+        {"2147483647 2147483647", false},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Load(std::string("Params = ") + c.params + "\nFont = fonts/none.tga")) << c.params;
@@ -143,11 +150,9 @@ TEST_F(FontTest, WrapTextBreaksBetweenWords) {
         bool result;
         const char* wrapped;
     } cases[] = {
-        {"aa bb cc", 55, true, "aa bb\ncc\n"},
-        {"aa\tbb\n\ncc", 55, true, "aa bb\ncc\n"},
+        {"aa bb cc", 55, true, "aa bb\ncc\n"}, {"aa\tbb\n\ncc", 55, true, "aa bb\ncc\n"},
         {"aa bb cc", 81, true, "aa bb cc"},  // fits: left alone
-        {"aaaaaa bb", 55, false, "aaaaaa bb"},
-        {"", 5, true, ""},
+        {"aaaaaa bb", 55, false, "aaaaaa bb"}, {"", 5, true, ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -191,9 +196,10 @@ TEST_F(FontTest, SaveWritesParamsAndImageOfALoadedFont) {
 TEST_F(FontTest, StartUpLoadsTheSixFontsFromTheArchive) {
     std::string ini;
     for (int32_t i = 0; i < kFontCount; ++i)
-        ini += FontSection(i, "Params = " + std::to_string(6 + i) + " 12 1\nFont = fonts/f" + std::to_string(i) +
-                                  ".tga\nType = fixed");
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files{{"scripts/fonts.ini", {ini.begin(), ini.end()}}};
+        ini += FontSection(i, "Params = " + std::to_string(6 + i) + " 12 1\nFont = fonts/f" +
+                                  std::to_string(i) + ".tga\nType = fixed");
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files{
+        {"scripts/fonts.ini", {ini.begin(), ini.end()}}};
     for (int32_t i = 0; i < kFontCount; ++i)
         files.emplace_back("fonts/f" + std::to_string(i) + ".tga", TgaBytes(FontStrip(6 + i, 12)));
     MountArchive(files);
@@ -217,4 +223,4 @@ TEST_F(FontTest, StartUpLoadsTheSixFontsFromTheArchive) {
     EXPECT_TRUE(g_Fonts[4].IsLoaded());
 }
 
-} // namespace
+}  // namespace
