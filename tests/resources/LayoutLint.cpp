@@ -5,6 +5,7 @@
 #include "2DLib/IniCache.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/PackedTexture.h"
+#include "2DLib/SGLFont.h"
 #include "2DLib/TextureCollection.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/Timer2D.h"
@@ -36,7 +37,7 @@ struct Section {
     int line = 0;
 };
 
-enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart };
+enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart, Font };
 
 // The kind and number of a resource section: its prefix in any letter case, then digits only.
 Kind KindOf(const std::string& name, int32_t* number) {
@@ -45,7 +46,7 @@ Kind KindOf(const std::string& name, int32_t* number) {
         Kind kind;
     } kPrefixes[] = {{"texlist", Kind::TexList}, {"texcol", Kind::TexCol}, {"tex", Kind::Tex},
                      {"anim", Kind::Anim},       {"timer", Kind::Timer},   {"motion2d", Kind::Motion},
-                     {"chart", Kind::Chart}};
+                     {"chart", Kind::Chart},     {"font", Kind::Font}};
     const std::string lower = Lower(name);
     for (const auto& p : kPrefixes) {
         const size_t n = std::char_traits<char>::length(p.prefix);
@@ -192,6 +193,15 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
                 CChartLayout chart;
                 if (!chart.LoadFromIni(f, static_cast<uint32_t>(n)))
                     fail("the table layout does not load");
+                break;
+            }
+            case Kind::Font: {
+                // Texts and layouts name fonts 0..5 only.
+                if (n >= kFontCount)
+                    fail("font number " + std::to_string(n) + " is beyond the six fonts");
+                CSGLFont font;
+                if (!font.LoadFromIni(f, n))
+                    fail("the font does not load");
                 break;
             }
             }

@@ -1,7 +1,8 @@
 #pragma once
 // The layout lint: checks a set of layout files as the game reads them. Every file reads
 // through the INI cache; no section occurs twice in a file nor a key twice in a section; every
-// TEX, TEXLIST, TEXCOL, ANIM, TIMER, MOTION2D and Chart section loads through its own loader
+// TEX, TEXLIST, TEXCOL, ANIM, TIMER, MOTION2D, Chart and Font section loads through its own loader
+// (a Font section's number within the six fonts)
 // (an animation's or motion's timer included); every texture id a list or an animation part
 // names is defined; and each texture id is defined by one section over all the files. The
 // files are named as the game names them, relative to the current folder; the images they name

@@ -40,10 +40,12 @@ protected:
             {"pics/icon.tga", TgaBytes(SolidPicture(16, 8, kGreen))},
             {"pics/star.tga", TgaBytes(SolidPicture(20, 20, kBlue))}};
         for (char letter = 'A'; letter <= 'T'; ++letter)
-            files.emplace_back(std::string("deco/L") + letter + ".tga", TgaBytes(SolidPicture(24, 25, kWhite)));
+            files.emplace_back(std::string("deco/L") + letter + ".tga",
+                               TgaBytes(SolidPicture(24, 25, kWhite)));
         MountArchive(files);
-        WriteFile("tex.ini", "[TEX20017]\nTextureFile = pics/icon.tga\nCount = 1\nOffsetNSize0 = 0 0 16 8\n"
-                             "[TEX32010]\nTextureFile = pics/star.tga\nCount = 1\nOffsetNSize0 = 0 0 20 20\n");
+        WriteFile("tex.ini",
+                  "[TEX20017]\nTextureFile = pics/icon.tga\nCount = 1\nOffsetNSize0 = 0 0 16 8\n"
+                  "[TEX32010]\nTextureFile = pics/star.tga\nCount = 1\nOffsetNSize0 = 0 0 20 20\n");
         ASSERT_TRUE(g_TextureRegistry.AddTexture("tex.ini", 20017));
         ASSERT_TRUE(g_TextureRegistry.AddTexture("tex.ini", 32010));
         WriteFile("col.ini", "[TEXCOL0]\nCount = 1\nFileMask0 = deco/L?.tga\n");
@@ -101,7 +103,8 @@ TEST_F(TextLayoutTest, LinesRunsAndPicturesOfTexts) {
         // Only one digit belongs to the font code.
         {"\\f1_5 x", 100, {"h14 w18 a1 0:f1'5 x'"}},
         // The icon keeps the word before it and the number after it together.
-        {"aa bb\\t20017_12 (9)", 80,
+        {"aa bb\\t20017_12 (9)",
+         80,
          {"h10 w20 a1 0:f0'aa'", "h10 w56 a1 0:f0'bb' 36:f0'12' p20:16x8", "h10 w30 a1 0:f0'(9)'"}},
         {"aa bb\\t20017_12 (9)", 200, {"h10 w126 a1 0:f0'aa bb' 66:f0'12 (9)' p50:16x8"}},
         // The initial stands at the left of its line; text beside it is indented by 24 + 4
@@ -144,9 +147,8 @@ TEST_F(TextLayoutTest, ScrollingMovesThroughLinesAndStopsAtBothEnds) {
         int32_t line;
         int32_t offset;
     } cases[] = {
-        {5, 0, 0, 5},    {10, 0, 1, 0},   {12, 0, 1, 2},   {24, 0, 2, 0},  {100, 0, 2, 10},
-        {27, -3, 2, 0},  {27, -4, 1, 13}, {27, -17, 1, 0}, {27, -18, 0, 9}, {27, -100, 0, 0},
-        {-5, 0, 0, 0},   {7, -2, 0, 5},
+        {5, 0, 0, 5},    {10, 0, 1, 0},   {12, 0, 1, 2},   {24, 0, 2, 0},    {100, 0, 2, 10}, {27, -3, 2, 0},
+        {27, -4, 1, 13}, {27, -17, 1, 0}, {27, -18, 0, 9}, {27, -100, 0, 0}, {-5, 0, 0, 0},   {7, -2, 0, 5},
     };
     for (const Case& c : cases) {
         CTextLayout layout;
@@ -201,7 +203,7 @@ TEST_F(TextLayoutTest, DrawPlacesAlignedLinesAndPicturesInTheFrame) {
         int32_t y;
         uint32_t rgb;
     } probes[] = {
-        {19, 55, kBackground}, {20, 55, kRed},  {99, 55, kRed},   {100, 55, kBackground},
+        {19, 55, kBackground},   {20, 55, kRed},    {99, 55, kRed},    {100, 55, kBackground},
         {389, 110, kBackground}, {390, 110, kBlue}, {409, 119, kBlue}, {410, 110, kBackground},
     };
     for (const Probe& p : probes)
@@ -237,4 +239,4 @@ TEST_F(TextLayoutTest, SignCodesShowTheRegisteredSigns) {
     g_CurrencySignTexture = g_LoadSignTexture = g_BarrelSignTexture = nullptr;
 }
 
-} // namespace
+}  // namespace
