@@ -57,12 +57,18 @@ void TextureSize(CMemoryTexture* texture, int32_t* width, int32_t* height) {
 
 int32_t FontHeight(uint32_t font) { return FontOrFirst(static_cast<int32_t>(font)).GetHeight(); }
 
+int32_t Measure(uint32_t font, const char* text) {
+    return FontOrFirst(static_cast<int32_t>(font)).GetTextWidth(text);
+}
+
 int32_t Measure(uint32_t font, const std::string& text) {
     return FontOrFirst(static_cast<int32_t>(font)).GetTextWidth(text.c_str());
 }
 
 // The running state of one layout: the pending segment (text not yet in a run, with the soft
 // hyphens it still holds), its last blank and its pending hyphen mark, in segment positions.
+// The segment's width is kept as characters are added (the width of a text is the sum of
+// each character's advance towards the next), and measured again after other changes.
 struct LayoutState {
     uint32_t font = 0;
     uint8_t alignment = kAlignLeft;
@@ -73,13 +79,33 @@ struct LayoutState {
     int32_t indent = 0;
     int32_t indentEndHeight = 0;
     bool indented = false;
+    int32_t width = 0;  // of the segment; -1 when it must be measured again
 
     bool HoldsBlank() const { return lastBlank >= 1; }
 
+    int32_t Width() {
+        if (width < 0)
+            width = Measure(font, segment);
+        return width;
+    }
+    void Append(char c) {
+        if (width >= 0 && !segment.empty()) {
+            const char pair[3] = {segment.back(), c, 0};
+            const char last[2] = {segment.back(), 0};
+            width += Measure(font, pair) - Measure(font, last);
+        } else if (width == 0) {
+            const char single[2] = {c, 0};
+            width = Measure(font, single);
+        } else {
+            width = -1;
+        }
+        segment.push_back(c);
+    }
     // A pending soft hyphen leaves the text; a pending hard one only stops being the mark.
     void DropHyphen() {
         if (hyphen >= 0 && segment[size_t(hyphen)] == '_') {
             segment.erase(size_t(hyphen), 1);
+            width = -1;
             if (lastBlank > hyphen)
                 --lastBlank;
         }
@@ -87,12 +113,14 @@ struct LayoutState {
     }
     void Restart() {
         segment.clear();
+        width = 0;
         lastBlank = -1;
         hyphen = -1;
     }
     // Keeps the segment from position from on.
     void KeepFrom(int32_t from) {
         segment.erase(0, size_t(from));
+        width = -1;
         lastBlank = lastBlank >= from ? lastBlank - from : -1;
         hyphen = hyphen >= from ? hyphen - from : -1;
     }
@@ -186,10 +214,11 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
     // The segment's width against the room left on line d; a soft hyphen just typed before a
     // blank or newline is not counted.
     auto isFull = [&](size_t next) {
-        std::string measured = s.segment;
-        if (!measured.empty() && measured.back() == '_' && (src[next] == ' ' || src[next] == '\n'))
-            measured.pop_back();
-        return Measure(s.font, measured) + lineWidth(s.line) >= width - s.indent;
+        const bool markBeforeBreak =
+            !s.segment.empty() && s.segment.back() == '_' && (src[next] == ' ' || src[next] == '\n');
+        const int32_t measured =
+            markBeforeBreak ? Measure(s.font, s.segment.substr(0, s.segment.size() - 1)) : s.Width();
+        return measured + lineWidth(s.line) >= width - s.indent;
     };
     // Breaks the pending segment until what is left fits on line d (or cannot be broken).
     auto breakLines = [&](size_t next) {
@@ -207,6 +236,7 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
                 if (s.segment[size_t(mark)] == '_') {
                     if (mark > 0 && s.segment[size_t(mark) - 1] == '-') {
                         s.segment.erase(size_t(mark), 1);
+                        s.width = -1;
                         emit(size_t(mark));
                         s.KeepFrom(mark);
                         s.hyphen = -1;
@@ -214,6 +244,7 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
                         continue;
                     }
                     s.segment[size_t(mark)] = '-';
+                    s.width = -1;
                 }
                 emit(size_t(mark) + 1);
                 s.KeepFrom(mark + 1);
@@ -250,8 +281,7 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
         while (src[end] && src[end] != ' ' && src[end] != '\n' && !(src[end] == '\\' && src[end + 1] == 't'))
             ++end;
         const int32_t following = Measure(s.font, std::string(src + after, end - after));
-        if (s.HoldsBlank() &&
-            pictureWidth + lineWidth(s.line) + Measure(s.font, s.segment) + following >= width - s.indent) {
+        if (s.HoldsBlank() && pictureWidth + lineWidth(s.line) + s.Width() + following >= width - s.indent) {
             emit(size_t(s.lastBlank));
             s.KeepFrom(s.lastBlank + 1);
             ++s.line;
@@ -353,7 +383,7 @@ void CTextLayout::Layout(const char* text, int32_t width, int32_t start) {
         } else if ((c == '_' || c == '-') && s.hyphen >= 0 && s.segment[size_t(s.hyphen)] == '_') {
             s.DropHyphen();
         }
-        s.segment.push_back(c);
+        s.Append(c);
         if (c == '_' || c == '-')
             s.hyphen = int32_t(s.segment.size()) - 1;
         ++i;
