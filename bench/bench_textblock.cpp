@@ -76,7 +76,8 @@ bool StartLibrary() {
     std::string& text = lib.letter;
     text = "\\c\\f3_Report of the harbour master\n\n\\l\\f1_";
     for (int paragraph = 0; text.size() < 2000; ++paragraph) {
-        text += "The convoy of the merchant arrived with timber, cloth and wine; the ware_house keep_er counted ";
+        text +=
+            "The convoy of the merchant arrived with timber, cloth and wine; the ware_house keep_er counted ";
         text += std::to_string(120 + paragraph) + " barrels at " + std::to_string(35 + paragraph) + coin +
                 " each and rated the goods " + star + star + star + ". Ship_wrights ask for pitch and hemp. ";
         if (paragraph % 3 == 2)

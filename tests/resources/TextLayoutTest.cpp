@@ -2,6 +2,7 @@
 // initials, scrolling, and drawing a text block into the frame.
 #include "ResourceFixture.h"
 
+#include "2DLib/FilledRect.h"
 #include "2DLib/IniCache.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
@@ -60,6 +61,17 @@ protected:
     }
     static CMemoryTexture* Star() { return g_TextureRegistry.Find(32010)->GetImage(); }
 };
+
+// Whether two colours match within the rounding of a 16-bit path (8 per channel).
+bool Near(uint32_t pixel, uint32_t rgb) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int((pixel >> shift) & 0xFF);
+        const int b = int((rgb >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8)
+            return false;
+    }
+    return true;
+}
 
 // One line as "h<height> w<width> a<alignment>", then its text runs "<x>:f<font>'<text>'" and its
 // pictures "p<x>:<w>x<h>" (with "t" when top-aligned).
@@ -207,7 +219,35 @@ TEST_F(TextLayoutTest, DrawPlacesAlignedLinesAndPicturesInTheFrame) {
         {389, 110, kBackground}, {390, 110, kBlue}, {409, 119, kBlue}, {410, 110, kBackground},
     };
     for (const Probe& p : probes)
-        EXPECT_EQ(frame.Pixel(p.x, p.y) & 0xF0F0F0, p.rgb & 0xF0F0F0) << p.x << ", " << p.y;
+        EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.rgb))
+            << std::hex << frame.Pixel(p.x, p.y) << std::dec << " at " << p.x << ", " << p.y;
+}
+
+TEST_F(TextLayoutTest, TitleBannerSitsOnTheWindowsMiddleWithAShadowedCaption) {
+    constexpr uint32_t kBackground = 0xFF202020;
+    WriteFile("banner.ini", "[TEX31006]\nTextureFile = pics/star.tga\nCount = 1\nOffsetNSize0 = 0 0 20 20\n");
+    ASSERT_TRUE(g_TextureRegistry.AddTexture("banner.ini", 31006));
+    CFilledRect window;
+    window.SetPosition(100, 300, 0);
+    window.SetSize(400, 100, 0);
+    Clear(kBackground);
+    dod_SetRenderDest(-1);
+    CTextBlock block;
+    // "ab" in font 3 is 16 pixels wide, centred about 310 (light) and 309 (dark, one higher).
+    block.DrawTitleBanner("ab", window);
+    const kvplat::PresentedFrame frame = Present();
+    struct Probe {
+        int32_t x;
+        int32_t y;
+        uint32_t rgb;
+    } probes[] = {
+        {153, 304, kBackground}, {154, 304, kBlue},       {173, 323, kBlue},      {174, 304, kBackground},
+        {310, 320, 0xFF000000},  {317, 320, 0xFFEFD7C0},  {305, 328, 0xFFEFD7C0}, {301, 312, 0xFF000000},
+        {300, 320, kBackground}, {318, 320, kBackground},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.rgb))
+            << std::hex << frame.Pixel(p.x, p.y) << std::dec << " at " << p.x << ", " << p.y;
 }
 
 TEST_F(TextLayoutTest, PictureIdsNameOnlyTexturesOfTheirTable) {
