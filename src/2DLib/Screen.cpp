@@ -161,9 +161,13 @@ int32_t CScreen::AddChild(CDrawable* child) {
     return InsertChildAt(m_childCount, child, offset);
 }
 
-int32_t CScreen::AddChildAt(CDrawable* child, Point3 offset) { return InsertChildAt(m_childCount, child, offset); }
+int32_t CScreen::AddChildAt(CDrawable* child, Point3 offset) {
+    return InsertChildAt(m_childCount, child, offset);
+}
 
-int32_t CScreen::AddChildEntry(ScreenChildEntry entry) { return InsertChildAt(m_childCount, entry.child, entry.offset); }
+int32_t CScreen::AddChildEntry(ScreenChildEntry entry) {
+    return InsertChildAt(m_childCount, entry.child, entry.offset);
+}
 
 int32_t CScreen::AddChildXYZ(CDrawable* child, int32_t x, int32_t y, int32_t z) {
     return InsertChildAt(m_childCount, child, {x, y, z});
@@ -186,7 +190,8 @@ int32_t CScreen::InsertChildAt(int32_t index, CDrawable* child, Point3 offset) {
         child->SetState(kStateNeutral);
         child->OnMouseLeave(0);
     }
-    for (int32_t* stored : {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex})
+    for (int32_t* stored :
+         {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex})
         if (*stored >= index)
             ++*stored;
     m_childrenChanged = true;
@@ -260,7 +265,9 @@ int32_t CScreen::FindChildReverse(const CDrawable* child) const {
     return -1;
 }
 
-bool CScreen::MoveChild(CDrawable* child, Point3 offset) { return MoveChildAt(FindChild(child), offset.x, offset.y, offset.z); }
+bool CScreen::MoveChild(CDrawable* child, Point3 offset) {
+    return MoveChildAt(FindChild(child), offset.x, offset.y, offset.z);
+}
 
 bool CScreen::MoveChild(CDrawable* child, int32_t x, int32_t y, int32_t z) {
     return MoveChildAt(FindChild(child), x, y, z);
@@ -320,7 +327,8 @@ void CScreen::BringChildToFront(CDrawable* child) {
     if (index < 0 || index == last)
         return;
     std::swap(m_children[index], m_children[last]);
-    for (int32_t* stored : {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex}) {
+    for (int32_t* stored :
+         {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex}) {
         if (*stored == index)
             *stored = last;
         else if (*stored == last)
@@ -336,18 +344,21 @@ void CScreen::DepthSortChildren() {
     while (start < m_childCount) {
         int32_t end = start + 1;
         if (m_children[start].child)
-            while (end < m_childCount && m_children[end].child && RectsIntersect(m_children[start], m_children[end]))
+            while (end < m_childCount && m_children[end].child &&
+                   RectsIntersect(m_children[start], m_children[end]))
                 ++end;
         // A plain insertion sort: groups are small, and it ends and gives one fixed order even
         // for a comparison that is not a strict weak order.
         for (int32_t i = start + 1; i < end; ++i)
-            for (int32_t j = i; j > start && CompareDepth(m_children[j].offset, m_children[j - 1].offset) < 0; --j) {
+            for (int32_t j = i; j > start && CompareDepth(m_children[j].offset, m_children[j - 1].offset) < 0;
+                 --j) {
                 std::swap(m_children[j], m_children[j - 1]);
                 std::swap(from[j], from[j - 1]);
             }
         start = end;
     }
-    for (int32_t* stored : {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex}) {
+    for (int32_t* stored :
+         {&m_activeIndex, &m_hoveredIndex, &m_underMouseIndex, &m_draggedIndex, &m_tooltipIndex}) {
         if (*stored < 0)
             continue;
         for (int32_t i = 0; i < m_childCount; ++i)
@@ -827,8 +838,9 @@ void CScreen::PlaceTooltip() {
     m_tooltipPad = (m_tooltipLayout & kTooltipBorder) ? 2 : 0;
     const bool atMouse = (m_tooltipLayout & kTooltipAtMouse) != 0;
     // The place is inside the screen: the mouse point is taken relative to it.
-    m_tooltipPlace = atMouse ? Point3{m_lastMouseX - m_position.x, m_lastMouseY - m_position.y, m_tooltipPos.z}
-                             : m_tooltipPos;
+    m_tooltipPlace = atMouse
+                         ? Point3{m_lastMouseX - m_position.x, m_lastMouseY - m_position.y, m_tooltipPos.z}
+                         : m_tooltipPos;
     m_tooltipText.clear();
     if (CDrawable* child = GetChildAt(m_tooltipIndex))
         child->GetCurrentTooltipText(&m_tooltipText);
@@ -919,7 +931,8 @@ void CScreen::DrawTooltipBox(intptr_t target, Point3 origin) {
         DrawScreenLine(x, y, x, y + h - 1);
     }
     dod_SetConstantColor(m_tooltipTextColour);
-    g_Fonts[GetTooltipFontIndex()].DrawText(target, x + m_tooltipPad, y + m_tooltipPad, m_tooltipText.c_str(), 1);
+    g_Fonts[GetTooltipFontIndex()].DrawText(target, x + m_tooltipPad, y + m_tooltipPad, m_tooltipText.c_str(),
+                                            1);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldTarget);
 }

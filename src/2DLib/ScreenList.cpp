@@ -352,6 +352,10 @@ int32_t CScreenList::Step() {
 }
 
 void CScreenList::PresentFrame() {
+    // The copy takes the clip region's rectangles; a whole redraw collects none, so it copies
+    // the whole logical screen.
+    if (FullRedraw())
+        dod_AddClipRect_4i(0, 0, g_ScreenWidth, g_ScreenHeight);
     const intptr_t source = dod_SetRenderSource(-1);
     const intptr_t dest = dod_SetRenderDest(-3);
     dod_Blt_RC(0);

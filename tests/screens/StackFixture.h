@@ -157,7 +157,12 @@ protected:
         kvplat::UseTestClock(false);
     }
 
+public:
     kvplat::DisplayWindow* Window() { return m_window.GetWindow(); }
+    void PointerAt(int32_t x, int32_t y) { Pointer(x, y); }
+    kvplat::PresentedFrame LastFrame() { return Frame(); }
+
+protected:
     void Pointer(int32_t x, int32_t y) { kvplat::InjectPointer(Window(), x, y); }
     void Button(bool down) { kvplat::InjectButton(Window(), kvplat::VK_LBUTTON, down); }
 
