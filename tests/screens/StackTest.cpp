@@ -223,9 +223,7 @@ uint64_t RunScriptedScreen(StackTest& test, bool fullRedraw) {
     screen.AddChildXYZ(&a, 100, 100, 0);
     screen.AddChildXYZ(&b, 300, 150, 0);
     screen.Show();
-    const struct {
-        int32_t x, y;
-    } path[] = {{10, 10}, {150, 130}, {350, 170}, {600, 400}, {320, 160}};
+    const struct { int32_t x, y; } path[] = {{10, 10}, {150, 130}, {350, 170}, {600, 400}, {320, 160}};
     for (const auto& p : path) {
         test.PointerAt(p.x, p.y);
         g_ScreenList.Step();
