@@ -84,8 +84,8 @@ void StepFrames(benchmark::State& state, bool fullRedraw) {
         ++g_scene->frame;
         benchmark::DoNotOptimize(g_ScreenList.Step());
     }
-    state.counters["s_per_frame"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_StepDirtyRectangles(benchmark::State& state) { StepFrames(state, false); }
