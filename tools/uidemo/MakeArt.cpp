@@ -102,6 +102,24 @@ Canvas32 Initial(char letter) {
     return c;
 }
 
+// The cursors, 16 x 16 each side by side: an arrow in two shades (the pointer's two animation
+// frames) and a cross-hair.
+Canvas32 CursorFrames() {
+    Canvas32 c(48, 16, 0);
+    const uint32_t fills[2] = {0xFFF0F0F0u, 0xFFFFD040u};
+    for (int frame = 0; frame < 2; ++frame) {
+        const int x0 = frame * 16;
+        const std::vector<Point> arrow = {{x0, 0},      {x0 + 11, 11}, {x0 + 6, 11}, {x0 + 9, 15},
+                                          {x0 + 7, 15}, {x0 + 4, 12},  {x0, 15}};
+        FillPolygon(c, arrow, fills[frame]);
+        OutlinePolygon(c, arrow, 0xFF000000u);
+    }
+    DrawLine(c, {32 + 7, 0}, {32 + 7, 15}, 0xFFFFFFFFu);
+    DrawLine(c, {32, 7}, {32 + 15, 7}, 0xFFFFFFFFu);
+    OutlineCircle(c, {32 + 7, 7}, 5, 0xFFFF4040u);
+    return c;
+}
+
 struct Picture {
     const char* file;
     Canvas32 (*draw)();
@@ -109,8 +127,9 @@ struct Picture {
 
 const Picture kPictures[] = {
     {"art/fill15001.tga", FillShadeHalf}, {"art/fill15002.tga", FillShadeDense},
-    {"art/lamp900.tga", LampFrames},      {"art/font_small.tga", FontSmall},
-    {"art/font_large.tga", FontLarge},    {"art/star32010.tga", Star},
+    {"art/lamp900.tga", LampFrames},      {"art/cursor15010.tga", CursorFrames},
+    {"art/font_small.tga", FontSmall},    {"art/font_large.tga", FontLarge},
+    {"art/star32010.tga", Star},
 };
 
 bool WritePicture(const std::filesystem::path& folder, const std::string& file, const Canvas32& canvas) {
