@@ -73,6 +73,19 @@ bool Near(uint32_t pixel, uint32_t rgb) {
     return true;
 }
 
+// A pixel of the presented frame and the colour it should have.
+struct Probe {
+    int32_t x;
+    int32_t y;
+    uint32_t rgb;
+};
+
+template <size_t N> void ExpectPixels(const kvplat::PresentedFrame& frame, const Probe (&probes)[N]) {
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.rgb))
+            << std::hex << frame.Pixel(p.x, p.y) << std::dec << " at " << p.x << ", " << p.y;
+}
+
 // One line as "h<height> w<width> a<alignment>", then its text runs "<x>:f<font>'<text>'" and its
 // pictures "p<x>:<w>x<h>" (with "t" when top-aligned).
 std::vector<std::string> Describe(const CTextLayout& layout) {
@@ -210,17 +223,11 @@ TEST_F(TextLayoutTest, DrawPlacesAlignedLinesAndPicturesInTheFrame) {
     EXPECT_EQ(block.Draw("\\c\\t32010_\n\\h77_", 300, 100, 200, kRed), 130);
     EXPECT_EQ(block.GetLineCount(), 0) << "a block keeps no lines";
     const kvplat::PresentedFrame frame = Present();
-    struct Probe {
-        int32_t x;
-        int32_t y;
-        uint32_t rgb;
-    } probes[] = {
+    const Probe probes[] = {
         {19, 55, kBackground},   {20, 55, kRed},    {99, 55, kRed},    {100, 55, kBackground},
         {389, 110, kBackground}, {390, 110, kBlue}, {409, 119, kBlue}, {410, 110, kBackground},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.rgb))
-            << std::hex << frame.Pixel(p.x, p.y) << std::dec << " at " << p.x << ", " << p.y;
+    ExpectPixels(frame, probes);
 }
 
 TEST_F(TextLayoutTest, TitleBannerSitsOnTheWindowsMiddleWithAShadowedCaption) {
@@ -236,18 +243,12 @@ TEST_F(TextLayoutTest, TitleBannerSitsOnTheWindowsMiddleWithAShadowedCaption) {
     // "ab" in font 3 is 16 pixels wide, centred about 310 (light) and 309 (dark, one higher).
     block.DrawTitleBanner("ab", window);
     const kvplat::PresentedFrame frame = Present();
-    struct Probe {
-        int32_t x;
-        int32_t y;
-        uint32_t rgb;
-    } probes[] = {
+    const Probe probes[] = {
         {153, 304, kBackground}, {154, 304, kBlue},       {173, 323, kBlue},      {174, 304, kBackground},
         {310, 320, 0xFF000000},  {317, 320, 0xFFEFD7C0},  {305, 328, 0xFFEFD7C0}, {301, 312, 0xFF000000},
         {300, 320, kBackground}, {318, 320, kBackground},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(Near(frame.Pixel(p.x, p.y), p.rgb))
-            << std::hex << frame.Pixel(p.x, p.y) << std::dec << " at " << p.x << ", " << p.y;
+    ExpectPixels(frame, probes);
 }
 
 TEST_F(TextLayoutTest, PictureIdsNameOnlyTexturesOfTheirTable) {
