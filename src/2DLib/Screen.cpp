@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -99,7 +100,8 @@ bool CScreen::LoadFromIni(const char* file, int32_t index) {
         SetBackground(background);
     if (index < 0)
         index = 0;
-    if (file == nullptr || *file == '\0')
+    // A name too short to be a file name means the default layout file.
+    if (file == nullptr || std::strlen(file) < 5)
         file = kDefaultIniFile;
     char section[32];
     std::snprintf(section, sizeof section, "SCREEN%d", index);

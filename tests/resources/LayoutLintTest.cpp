@@ -47,6 +47,7 @@ std::map<std::string, std::string> SoundFixture() {
                   "[TEXLIST1]\nCount = 2\nFiles = a.ini b.ini\nIDs = 10 11\n"
                   "[TEXCOL0]\nCount = 1\nFileMask0 = pics/*.tga\n"
                   "[Chart0]\nColumns = 2\nColumnSize = 10 20\n"
+                  "[SCREEN1]\nSize = 800 600\nTTPos = 22 457\nTTFont = 5\n"
                   "[Other]\nCount = 1\n"},
         {"b.ini", "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
                   "[TIMER1]\nCount = 2\nTimes = 100 200\n"
@@ -87,6 +88,10 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
         {"motion without a timer", "b.ini", "[MOTION2D2]\nCount = 1\n", "b.ini [MOTION2D2]"},
         {"table with negative columns", "a.ini", "[Chart1]\nColumns = -1\n", "a.ini [Chart1]"},
         {"collection with an empty mask", "a.ini", "[TEXCOL1]\nCount = 1\nFileMask0 =\n", "a.ini [TEXCOL1]"},
+        {"screen size that is no size", "a.ini", "[SCREEN2]\nSize = wide\n", "a.ini [SCREEN2]: the size"},
+        {"screen tooltip font outside the six", "a.ini", "[SCREEN3]\nTTFont = 6\n", "a.ini [SCREEN3]"},
+        {"screen tooltip position outside it", "b.ini", "[SCREEN4]\nSize = 200 100\nTTPos = 201 20\n",
+         "b.ini [SCREEN4]"},
         {"texture list too long", "a.ini", "[TEXLIST3]\nCount = 2147483647\nFiles = a.ini\nIDs = 10\n",
          "a.ini [TEXLIST3]"},
     };
