@@ -209,10 +209,9 @@ int32_t CScreen::RemoveChild(CDrawable* child) {
     child->ResetDrawCount();
     child->SetState(kStateNeutral);
     child->OnMouseLeave(0);
-    if (child->IsVisible()) {
-        child->Invalidate();
-        g_ScreenList.InvalidateDrawable(m_children[index].offset, child);
-    }
+    // Its area is redrawn where it was on the display: screen position plus entry offset.
+    if (child->IsVisible())
+        InvalidateChildArea(index);
 
     --m_childCount;
     if (m_activeIndex == index) {

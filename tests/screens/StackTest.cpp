@@ -132,6 +132,24 @@ TEST_F(ScreenStackTest, RemovingAScreenDeactivatesItOnlyInDirtyRectangleMode) {
     }
 }
 
+TEST_F(ScreenStackTest, ARemovedChildOfACentredScreenIsRedrawnWhereItWas) {
+    Stop();
+    Start(1024, 768);
+    CProbeScreen screen;
+    screen.Place(112, 84, 800, 600);
+    Backdrop backdrop(0xFF404040u);
+    CProbe probe(50, 50, 0xFF0000FFu);
+    screen.AddChild(&backdrop);
+    screen.AddChildXYZ(&probe, 10, 10, 0);
+    screen.Show();
+    g_ScreenList.Step();
+    ASSERT_EQ(Frame().Pixel(112 + 30, 84 + 30), 0xFF0000FFu);
+    screen.RemoveChild(&probe);
+    g_ScreenList.Step();
+    EXPECT_EQ(Frame().Pixel(112 + 30, 84 + 30), 0xFF404040u);
+    screen.Hide();
+}
+
 TEST_F(ScreenStackTest, F10ReachesTheTopScreenWhenReleasedNotWhenPressed) {
     CProbeScreen screen;
     screen.Place(0, 0, 800, 600);
