@@ -19,8 +19,10 @@ protected:
         FreeGlobalFonts();
         for (int32_t slot = 0; slot < kCursorSlots; ++slot)
             g_ScreenList.GetCursor(slot)->Clear();
+        g_IniCache.EnableCache(m_cacheWasOn);
         ResourceTest::TearDown();
     }
+    bool m_cacheWasOn = true;
 };
 
 std::string FontSections(int count) {
@@ -32,7 +34,8 @@ std::string FontSections(int count) {
 
 constexpr const char* kDefaultIni =
     "[TEXLIST15000]\nCount = 1\nFiles = ./scripts/default.ini\nIDs = 15010\n"
-    "[TEX15010]\nTextureFile = pics/cursor.tga\nCount = 2\nOffsetNSize0 = 0 0 16 16\nOffsetNSize1 = 16 0 16 16\n"
+    "[TEX15010]\nTextureFile = pics/cursor.tga\nCount = 2\nOffsetNSize0 = 0 0 16 16\nOffsetNSize1 = 16 0 16 "
+    "16\n"
     "[ANIM15000]\nCount = 1\nFrameCount0 = 1\nFrame0 = 15010 0 0 0 0 16 16 0\nTimerCount = 1\nTimerIDs = 0\n"
     "[ANIM15001]\nCount = 1\nFrameCount0 = 1\nFrame0 = 15010 1 0 0 0 16 16 0\nTimerCount = 1\nTimerIDs = 0\n";
 
@@ -52,7 +55,7 @@ TEST_F(ShellStartUpTest, TheSixFontsAndTheCursorsLoadFromTheGameFolder) {
         EXPECT_EQ(font.GetHeight(), 12);
     }
     ASSERT_TRUE(g_ScreenList.LoadCursors("./scripts/default.ini", kCursorListId));
-    g_IniCache.EnableCache(true);
+    m_cacheWasOn = g_IniCache.EnableCache(true);
     int32_t sub = -1;
     EXPECT_NE(g_ScreenList.GetCursor(0)->GetPart(0, 0, &sub), nullptr);
     EXPECT_EQ(sub, 0);
