@@ -233,6 +233,33 @@ TEST_F(ScreenTest, AScaledViewportScalesTheCopies) {
     EXPECT_EQ(BackBufferPixel(10, 10), 0xFF00FF00u);
 }
 
+// A smaller viewport than the screen scales the copies up; a new screen size puts the
+// viewport back to 1:1, so presenting covers the whole screen as before.
+TEST_F(ScreenTest, ScreenDimensionsScaleTheCopiesUntilTheScreenSizeChanges) {
+    Start();
+    ASSERT_NE(Open(800, 600, 32, 0, 800, 600), nullptr);
+    Fill(0, 0, 800, 600, 0xFF000000);
+    Fill(0, 0, 80, 80, 0xFF00FF00);
+    dod_OffscreenToFront();
+    Fill(0, 0, 80, 80, 0xFFFF0000);
+    dod_SetScreenDimensions(0, 0, 400, 300, 1.0f, 1000.0f);
+    const intptr_t source = dod_SetRenderSource(-1);
+    const intptr_t dest = dod_SetRenderDest(-3);
+    dod_Blt(0, 0, 0, 0, 20, 20, 0);
+    dod_SetRenderSource(source);
+    dod_SetRenderDest(dest);
+    EXPECT_EQ(BackBufferPixel(39, 39), 0xFFFF0000u) << "twice its size";
+    EXPECT_EQ(BackBufferPixel(40, 40), 0xFF00FF00u);
+
+    kvplat::SetClientSize(m_window, 500, 400);
+    Fill(0, 0, 500, 400, 0xFF214184);
+    dod_OffscreenToFront();
+    const kvplat::PresentedFrame f = Frame();
+    ASSERT_EQ(f.width, 500);
+    ASSERT_EQ(f.height, 400);
+    EXPECT_EQ(f.Pixel(499, 399), 0xFF214184u);
+}
+
 TEST_F(ScreenTest, ScreenDrawingKeepsToItsAreaAndTakesANaNLineEndAsZero) {
     for (uint32_t bits : {32u, 16u}) {
         SCOPED_TRACE(bits);

@@ -3,6 +3,7 @@
 #include "pixmoor/device2d/blit/BlitterSetup.h"
 #include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
+#include "pixmoor/scene3d/Scene.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,6 @@ namespace {
 uint32_t g_sceneBufferHeads[8];
 uint32_t g_reciprocals[kReciprocalCount];
 void* g_sortTable = nullptr;
-void* g_batchBuffers[2] = {nullptr, nullptr};
-void* g_activeWorld = nullptr;
 
 // The three set-up routines of the 3D pipeline.
 void SetupTransformPipeline() { LogStartupStep("SetupTransformPipeline"); }
@@ -68,14 +67,6 @@ void FreeSceneBuffers() {
     std::free(g_sortTable);
     g_sortTable = nullptr;
     std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);
-    g_activeWorld = nullptr;
+    g_ActiveWorld = nullptr;
     LogStartupStep("FreeSceneBuffers");
 }
-
-void FlushPrimitiveBatch() {
-    // The batch buffers are made only with a 3D device, which the library never creates, so
-    // there is never a pending batch to submit.
-    // Submitting goes through the 3D device's draw hooks, which are empty.
-}
-
-void ResetPrimitiveBatches() { g_batchBuffers[0] = g_batchBuffers[1] = nullptr; }

@@ -201,6 +201,9 @@ DOD_API WorldObject* dod_AddNullObject(WorldObject* parent, float x, float y, fl
 DOD_API LightRecord* dod_AddPointLight(float x, float y, float z, uint32_t colour, uint32_t param,
                                        float strength);
 DOD_API int32_t dod_AddZObjectToObject(ZObject* zobject, WorldObject* object);
+// One pointer-sized result of three meanings: the chain's new successor of the removed level
+// (null when it was the last), the number of stale links of the object (nothing removed), or
+// the message box's answer when the z-object is not in the chain.
 DOD_API intptr_t dod_RemoveZObject(ZObject* zobject, WorldObject* object);
 DOD_API void dod_Begin3D();
 DOD_API int32_t dod_CleanupSorttable();

@@ -1,10 +1,9 @@
 #pragma once
 // The hooks of the 3D half that 2D drawing calls; the 3D half defines them.
 //
-// The draw hooks of the primitive pipeline. Without a 3D device they take what the render
-// surface prepares (quads, clipped quads, lines, clears, the texture to bind) and draw
-// nothing; the render surface still prepares every piece so that a device could be given
-// the same calls.
+// The draw hooks of the primitive pipeline. They hand what the render surface prepares
+// (quads, clipped quads, lines, clears, the texture to bind) to the 3D device when one was
+// created, and do nothing otherwise; the library itself never creates one.
 #include <cstdint>
 
 struct QuadVertex {
@@ -12,9 +11,11 @@ struct QuadVertex {
     float u, v;
 };
 
-// Submits a pending primitive batch. No batch buffers exist without a 3D device, so this
-// returns at once; the callers keep calling it where a batch would have to be drawn first.
+// Submits a pending primitive batch. The batches exist only with a 3D device; without one
+// this returns at once, and the callers keep calling it where a batch would be drawn first.
 void FlushPrimitiveBatch();
+// Rebuilds the polygon path's copy of the current transform.
+void UpdatePolygonTransform();
 // Forgets both batch buffers (without freeing).
 void ResetPrimitiveBatches();
 
@@ -24,7 +25,13 @@ void BindTextureHook(int32_t textureId);
 void SubmitQuadHook(const QuadVertex* corners);
 void SubmitClippedQuadHook(const QuadVertex* corners);
 void SubmitLineHook(const QuadVertex* ends);
-void ClearBufferHook(int32_t left, int32_t top, int32_t right, int32_t bottom);
+void ClearBufferHook(int32_t flags, uint32_t colour, float depth);
+
+// The render surface's scene bracket and fog colour, answered by the device. Without one a
+// scene is never begun (0).
+int32_t DeviceBeginScene();
+void DeviceEndScene();
+void DeviceSetFogColour(uint32_t colour);
 
 // The per-frame counters of mesh drawing, set to 0 at every flip.
 struct MeshStatistics {

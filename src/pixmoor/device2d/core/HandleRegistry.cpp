@@ -20,21 +20,22 @@ void RemoveTextureHandle(const void* texture) { g_GlobalTextureList.Remove(textu
 bool IsTextureHandle(const void* texture) { return g_GlobalTextureList.Contains(texture); }
 
 void AddObjectHandle(const void* object) { g_GlobalDODObjectList.Add(object); }
-void RemoveObjectHandle(const void* object) { g_GlobalDODObjectList.Remove(object); }
+int32_t RemoveObjectHandle(const void* object) { return g_GlobalDODObjectList.Remove(object) ? 1 : 0; }
 void ClearObjectHandles() { g_GlobalDODObjectList.RemoveAll(); }
 bool IsObjectHandle(const void* object) { return g_GlobalDODObjectList.Contains(object); }
 
 void AddZObjectHandle(const void* zobject) { g_GlobalZObjectList.Add(zobject); }
-void RemoveZObjectHandle(const void* zobject) { g_GlobalZObjectList.Remove(zobject); }
+int32_t RemoveZObjectHandle(const void* zobject) { return g_GlobalZObjectList.Remove(zobject) ? 1 : 0; }
 void ClearZObjectHandles() { g_GlobalZObjectList.RemoveAll(); }
 bool IsZObjectHandle(const void* zobject) { return g_GlobalZObjectList.Contains(zobject); }
 
 void AddLightHandle(const void* light) { g_GlobalLightsList.Add(light); }
-void RemoveLightHandle(const void* light) { g_GlobalLightsList.Remove(light); }
+int32_t RemoveLightHandle(const void* light) { return g_GlobalLightsList.Remove(light) ? 1 : 0; }
+bool IsLightHandle(const void* light) { return g_GlobalLightsList.Contains(light); }
 
-void ReportZObjectNotFound() { ShowLibraryMessage(25); }
-void ReportZObjectChainConflict() { ShowLibraryMessage(24); }
-void ReportZObjectDistanceConflict() { ShowLibraryMessage(23); }
+int ReportZObjectNotFound() { return ShowLibraryMessage(25); }
+int ReportZObjectChainConflict() { return ShowLibraryMessage(24); }
+int ReportZObjectDistanceConflict() { return ShowLibraryMessage(23); }
 
 namespace {
 // The description is cut to the reporter's 1024-byte buffer before it is formatted.

@@ -17,23 +17,26 @@ void RemoveTextureHandle(const void* texture);
 bool IsTextureHandle(const void* texture);
 
 void AddObjectHandle(const void* object);
-void RemoveObjectHandle(const void* object);
+// Remove answers 1 when the value was held (one entry removed), else 0.
+int32_t RemoveObjectHandle(const void* object);
 void ClearObjectHandles();
 bool IsObjectHandle(const void* object);
 
 void AddZObjectHandle(const void* zobject);
-void RemoveZObjectHandle(const void* zobject);
+int32_t RemoveZObjectHandle(const void* zobject);
 void ClearZObjectHandles();
 bool IsZObjectHandle(const void* zobject);
 
 void AddLightHandle(const void* light);
-void RemoveLightHandle(const void* light);
+int32_t RemoveLightHandle(const void* light);
+bool IsLightHandle(const void* light);
 
-// Each shows one message-table text through dod_MessageBox. The texture reporters take the
-// texture's resource description (its GetResourceInfo text); any length is safe.
-void ReportZObjectNotFound();
-void ReportZObjectChainConflict();
-void ReportZObjectDistanceConflict();
+// Each shows one message-table text through dod_MessageBox; the z-object reporters answer
+// the message box's result. The texture reporters take the texture's resource description
+// (its GetResourceInfo text); any length is safe.
+int ReportZObjectNotFound();
+int ReportZObjectChainConflict();
+int ReportZObjectDistanceConflict();
 void ReportLockUncached(const char* textureDescription);
 void ReportUnlockUncached(const char* textureDescription);
 void ReportUnlockZeroCount(const char* textureDescription);

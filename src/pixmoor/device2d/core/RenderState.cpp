@@ -1,5 +1,6 @@
 #include "pixmoor/device2d/core/RenderState.h"
 
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/DrawState.h"
 
 RenderState g_RenderState;
@@ -23,6 +24,7 @@ void RestoreRenderState(const RenderStateBlock* block) {
     g_RenderState = block->render;
     CurrentDrawState().constantColor = block->constantColor;
     CurrentDrawState().blendMode = block->blendMode;
+    UpdatePolygonTransform();
 }
 
 void FreeRenderStateBlock(RenderStateBlock** owner) {

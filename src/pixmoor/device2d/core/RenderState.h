@@ -14,6 +14,7 @@ struct RenderState {
     float objectMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     float pivot[3] = {0, 0, 0};
     float translation[3] = {0, 0, 0};
+    float effectiveTranslation[3] = {0, 0, 0};  // translation - matrix x pivot
     float lightMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     int32_t scaling = 0;       // 2D scale state: on/off
     int32_t scaleX = 0x10000;  // 16.16 factors from logical to surface pixels

@@ -4,6 +4,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/device2d/core/RenderState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
 #include "pixmoor/device2d/exports/TextureManager.h"
@@ -184,8 +185,8 @@ DOD_API int32_t dod_GetCursorData(int32_t* cursor) {
     int32_t x = 0, y = 0;
     if (!window || !kvplat::GetCursorClientPos(window, &x, &y))
         return 0;
-    const int64_t fx = g_RenderState.scaling ? g_RenderState.scaleX : 0x10000;
-    const int64_t fy = g_RenderState.scaling ? g_RenderState.scaleY : 0x10000;
+    const int64_t fx = g_BlitScaled ? g_BlitScaleX : 0x10000;
+    const int64_t fy = g_BlitScaled ? g_BlitScaleY : 0x10000;
     if (cursor) {
         cursor[0] = int32_t((int64_t(x) * fx) >> 16);
         cursor[1] = int32_t((int64_t(y) * fy) >> 16);

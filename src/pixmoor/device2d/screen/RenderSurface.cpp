@@ -4,6 +4,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
+#include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/device2d/core/RenderState.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/HardwareTexture.h"
@@ -63,19 +64,16 @@ int32_t CVideoOffscreenTexture::MakeCurrent() {
         dod_SetBlendMode(1);
         dod_SetConstantColor(0xFFFFFFFFu);
         g_RenderState.backfaceCulling = 1;
-        g_RenderState.constantZ = m_Viewport.m_ConstantZ;
+        dod_SetConstantZVal(m_DepthHigh);
         g_RenderState.zBufferMode = 1;
         g_RenderState.zWrite = 0;
         g_RenderState.fog = 0;
         dod_SetActiveClipper(nullptr);
-        const RenderState defaults;
-        std::copy(std::begin(defaults.objectMatrix), std::end(defaults.objectMatrix),
-                  g_RenderState.objectMatrix);
-        std::copy(std::begin(defaults.pivot), std::end(defaults.pivot), g_RenderState.pivot);
-        std::copy(std::begin(defaults.translation), std::end(defaults.translation),
-                  g_RenderState.translation);
-        std::copy(std::begin(defaults.lightMatrix), std::end(defaults.lightMatrix),
-                  g_RenderState.lightMatrix);
+        static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        dod_3dTrans_LoadMatrix(kIdentity);
+        dod_3dTrans_SetPivotPoint(0, 0, 0);
+        dod_3dTrans_SetTranslation(0, 0, 0);
+        dod_3dTrans_SetLightMatrix(kIdentity);
         m_FirstUse = 0;
     }
     return 1;
@@ -125,11 +123,11 @@ int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t d
     const float texel = g_GlSettings.TexelCenter;
     const float u0 = (float(sx) + texel) * hw->m_UScale, v0 = (float(sy) + texel) * hw->m_VScale;
     const float u1 = u0 + float(sw) * hw->m_UScale, v1 = v0 + float(sh) * hw->m_VScale;
-    const int32_t fx = g_RenderState.scaling ? g_RenderState.scaleX : 0x10000;
-    const int32_t fy = g_RenderState.scaling ? g_RenderState.scaleY : 0x10000;
+    const int32_t fx = g_BlitScaled ? g_BlitScaleX : 0x10000;
+    const int32_t fy = g_BlitScaled ? g_BlitScaleY : 0x10000;
     const float x0 = float(Scaled(dx, fx)), y0 = float(Scaled(dy, fy));
     const float x1 = float(Scaled(int64_t(dx) + dw, fx)), y1 = float(Scaled(int64_t(dy) + dh, fy));
-    const float z = m_Viewport.m_ConstantZ;
+    const float z = ConstantZ;
     QuadVertex quad[4];
     if (!CurrentDrawState().clip.blitterClip) {
         MakeQuad(quad, x0, y0, x1, y1, u0, v0, u1, v1, z);
@@ -164,7 +162,7 @@ void CVideoOffscreenTexture::DrawLine(float x1, float y1, float x2, float y2) {
                        int32_t(std::max(y1, y2)) + 1};
     if (!BeginClipRects(&area))
         return;
-    const float z = m_Viewport.m_ConstantZ;
+    const float z = ConstantZ;
     do {
         float ax = x1, ay = y1, bx = x2, by = y2;
         if (CurrentDrawState().clip.mode != CLIP_NONE && !ClipLineToCurrentClip(ax, ay, bx, by))
@@ -182,7 +180,7 @@ void CVideoOffscreenTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, 
                        int32_t(std::min<int64_t>(INT32_MAX, int64_t(y) + height))};
     if (!BeginClipRects(&area))
         return;
-    const float z = m_Viewport.m_ConstantZ;
+    const float z = ConstantZ;
     do {
         DodRect r = area;
         if (CurrentDrawState().clip.mode != CLIP_NONE)
@@ -196,4 +194,15 @@ void CVideoOffscreenTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, 
     } while (NextClipRect());
 }
 
-void CVideoOffscreenTexture::Clear(uint32_t, uint32_t, float) { ClearBufferHook(0, 0, m_Width, m_Height); }
+void CVideoOffscreenTexture::Clear(uint32_t flags, uint32_t color, float z) {
+    ClearBufferHook(int32_t(flags), color, z);
+}
+
+int32_t CVideoOffscreenTexture::BeginScene() { return DeviceBeginScene(); }
+
+void CVideoOffscreenTexture::EndScene() {
+    --m_SceneNesting;
+    DeviceEndScene();
+}
+
+void CVideoOffscreenTexture::SetFogColour(uint32_t colour) { DeviceSetFogColour(colour); }

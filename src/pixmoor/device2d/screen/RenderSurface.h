@@ -50,13 +50,19 @@ public:
     // -1 when there is no surface, it cannot be locked or described, or the file cannot be
     // written.
     int32_t SaveToDisk(int32_t format, const char* fileName);
-    // No 3D device: a scene is never begun (0), so EndScene is never called.
-    int32_t BeginScene() { return 0; }
-    void EndScene() { --m_SceneNesting; }
+    // Answered by the 3D device; without one a scene is never begun (0), so EndScene is
+    // never called.
+    int32_t BeginScene();
+    void EndScene();
+    // Nothing is fogged here; the device, when there is one, is told the colour.
+    void SetFogColour(uint32_t colour);
     void SetOwner(CVideoPrimarySurface* owner) { m_Owner = owner; }
 
     CVideoPrimarySurface* m_Owner = nullptr;
     CRenderViewport m_Viewport;
+    // The depth range of 2D drawing: the constant depth is kept inside it.
+    float m_DepthLow = 0.0f;
+    float m_DepthHigh = 1.0f;
     uint8_t m_FirstUse = 1;
     int32_t m_SceneNesting = 0;
     int32_t m_LastAlphaTest = 0;

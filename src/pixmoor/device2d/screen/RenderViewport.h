@@ -1,39 +1,49 @@
 #pragma once
-// The viewport embedded in every render surface: the rectangle a present copies, the
-// constant z of 2D drawing, and the 2D scale state it sets when it becomes the active one
-// (whether the caller's logical coordinates are scaled to surface pixels, and the 16.16
-// factors that do it).
-#include "pixmoor/device2d/core/DodTypes.h"
-
+// The camera's projection parameters. At most one viewport is active; activating it or
+// changing a parameter of the active one recomputes the projection state (Projection.h).
+// Every render surface embeds a CRenderViewport and activates it when it becomes current.
 #include <cstdint>
 
-class CRenderViewport {
+class CViewport {
 public:
-    CRenderViewport() = default;
-    ~CRenderViewport();
-    CRenderViewport(const CRenderViewport&) = delete;
-    CRenderViewport& operator=(const CRenderViewport&) = delete;
+    CViewport();
+    virtual ~CViewport();
+    CViewport(const CViewport&) = delete;
+    CViewport& operator=(const CViewport&) = delete;
 
-    // Makes this the active viewport and copies its scale state into the render state.
-    void Activate();
-    // The screen size; the rectangle becomes (0, 0, width, height). Applied at once when
-    // this is the active viewport.
+    // Each setter stores its fields and applies them when this is the active viewport.
+    void SetZoom(float zoomX, float zoomY);
+    // The origin is always 0, 0 whatever left and top are; the centre moves to the middle.
+    void SetViewport(int32_t left, int32_t top, int32_t width, int32_t height, float nearZ, float farZ);
+    void SetCentre(int32_t x, int32_t y);
     void SetScreenSize(int32_t width, int32_t height);
-    // Logical coordinates scaled by the 16.16 factors (0x10000 each: no scaling).
-    void SetScale(int32_t factorX, int32_t factorY);
+    // 0: screen y grows downwards (-1), 1: upwards (+1); other modes change nothing.
+    void SetYAxis(int32_t mode);
+    void Activate();
     bool IsActive() const;
+    static void ClearActiveViewport();
+    // Computes the projection state from this viewport.
+    virtual void Apply();
 
-    int32_t Width() const { return m_Rect.right - m_Rect.left; }
-    int32_t Height() const { return m_Rect.bottom - m_Rect.top; }
-
-    DodRect m_Rect{};
-    float m_ConstantZ = 0.0f;
-    int32_t m_ScreenWidth = 0;
-    int32_t m_ScreenHeight = 0;
-    int32_t m_Scaling = 0;
-    int32_t m_ScaleX = 0x10000;
-    int32_t m_ScaleY = 0x10000;
+    float zoomX = 256.0f, zoomY = 256.0f, zoomZ = 1.0f;
+    int32_t viewportLeft = 0, viewportTop = 0, viewportRight = 640, viewportBottom = 480;
+    float nearZ = 0.1f, farZ = 100.0f;
+    int32_t centreX = 320, centreY = 240;
+    int32_t screenWidth = 640, screenHeight = 480;
+    float yAxis = -1.0f;
 };
 
-// The active viewport; null when none is.
-CRenderViewport* GetActiveViewport();
+class CRenderViewport : public CViewport {
+public:
+    ~CRenderViewport() override;
+    void Apply() override;
+
+    // The rectangle a present copies.
+    int32_t Width() const { return viewportRight - viewportLeft; }
+    int32_t Height() const { return viewportBottom - viewportTop; }
+    // Sizes the viewport so that the blit scales over the current screen size become these
+    // 16.16 factors (the viewport is the screen size divided by the factor).
+    void SetScale(int32_t factorX, int32_t factorY);
+};
+
+extern CViewport* g_ActiveViewport;

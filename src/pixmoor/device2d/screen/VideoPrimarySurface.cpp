@@ -423,8 +423,13 @@ int32_t CVideoPrimarySurface::SwitchScreenMode() {
 void CVideoPrimarySurface::SetSize(int32_t width, int32_t height) {
     m_ViewportWidth = width;
     m_ViewportHeight = height;
-    if (m_RenderSurface)
-        m_RenderSurface->m_Viewport.SetScreenSize(width, height);
+    // The viewport takes the new size as well, so presenting and 2D drawing stay 1:1 until
+    // a caller sets other dimensions.
+    if (m_RenderSurface) {
+        CRenderViewport& viewport = m_RenderSurface->m_Viewport;
+        viewport.SetScreenSize(width, height);
+        viewport.SetViewport(0, 0, width, height, viewport.nearZ, viewport.farZ);
+    }
     if (g_OffscreenBuffer)
         g_OffscreenBuffer->Create(width, height, 0);
 }

@@ -2,7 +2,7 @@
 
 #include "pixmoor/device2d/clip/Clipping.h"
 #include "pixmoor/device2d/core/GlConfig.h"
-#include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/device2d/screen/VideoPrimarySurface.h"
 #include "pixmoor/device2d/texture/TextureCache.h"
 #include "platform/Time.h"
@@ -75,9 +75,9 @@ bool DescribeSurface(kvplat::DisplaySurface* surface, CMemoryTexture* into) {
 }
 
 void ScaleCopyRect(CopyRect& r) {
-    if (!g_RenderState.scaling)
+    if (!g_BlitScaled)
         return;
-    const int64_t fx = g_RenderState.scaleX, fy = g_RenderState.scaleY;
+    const int64_t fx = g_BlitScaleX, fy = g_BlitScaleY;
     auto conv = [](int64_t c, int64_t f) { return (c * f + 0x8000) >> 16; };
     const int64_t sx = conv(r.sx, fx), sy = conv(r.sy, fy), dx = conv(r.dx, fx), dy = conv(r.dy, fy);
     const int64_t sw = conv(r.sx + r.width, fx) - sx, sh = conv(r.sy + r.height, fy) - sy;
