@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -99,7 +100,8 @@ bool CScreen::LoadFromIni(const char* file, int32_t index) {
         SetBackground(background);
     if (index < 0)
         index = 0;
-    if (file == nullptr || *file == '\0')
+    // A name too short to be a file name means the default layout file.
+    if (file == nullptr || std::strlen(file) < 5)
         file = kDefaultIniFile;
     char section[32];
     std::snprintf(section, sizeof section, "SCREEN%d", index);
@@ -207,10 +209,9 @@ int32_t CScreen::RemoveChild(CDrawable* child) {
     child->ResetDrawCount();
     child->SetState(kStateNeutral);
     child->OnMouseLeave(0);
-    if (child->IsVisible()) {
-        child->Invalidate();
-        g_ScreenList.InvalidateDrawable(m_children[index].offset, child);
-    }
+    // Its area is redrawn where it was on the display: screen position plus entry offset.
+    if (child->IsVisible())
+        InvalidateChildArea(index);
 
     --m_childCount;
     if (m_activeIndex == index) {

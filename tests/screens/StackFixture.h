@@ -138,6 +138,7 @@ protected:
         dod_SetActiveClipper(g_BackBufferClippers[0]);
         kvplat::ClearWindowMessages();
         g_ScreenList.Clear();
+        ForgetCursors();
         g_QuitRequested = false;
         std::memset(KeyStateTable, 0, sizeof KeyStateTable);
         g_MouseX = g_MouseY = 0;
@@ -146,8 +147,19 @@ protected:
         g_Fonts[0].LoadFromIni(m_folder.Path("fonts.ini").c_str(), 0);
     }
 
+    // The stack is global: cursors a test loaded or set do not reach the next test.
+    static void ForgetCursors() {
+        for (int32_t slot = 0; slot < kCursorSlots; ++slot) {
+            g_ScreenList.RestoreCursor(slot);
+            g_ScreenList.GetCursor(slot)->Clear();
+            g_ScreenList.SetCursorHotSpot(slot, {});
+        }
+        g_ScreenList.SelectCursor(0);
+    }
+
     void Stop() {
         g_ScreenList.Clear();
+        ForgetCursors();
         g_QuitRequested = false;
         FreeGlobalFonts();
         g_TextureRegistry.Clear();

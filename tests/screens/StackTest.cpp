@@ -132,6 +132,24 @@ TEST_F(ScreenStackTest, RemovingAScreenDeactivatesItOnlyInDirtyRectangleMode) {
     }
 }
 
+TEST_F(ScreenStackTest, ARemovedChildOfACentredScreenIsRedrawnWhereItWas) {
+    Stop();
+    Start(1024, 768);
+    CProbeScreen screen;
+    screen.Place(112, 84, 800, 600);
+    Backdrop backdrop(0xFF404040u);
+    CProbe probe(50, 50, 0xFF0000FFu);
+    screen.AddChild(&backdrop);
+    screen.AddChildXYZ(&probe, 10, 10, 0);
+    screen.Show();
+    g_ScreenList.Step();
+    ASSERT_EQ(Frame().Pixel(112 + 30, 84 + 30), 0xFF0000FFu);
+    screen.RemoveChild(&probe);
+    g_ScreenList.Step();
+    EXPECT_EQ(Frame().Pixel(112 + 30, 84 + 30), 0xFF404040u);
+    screen.Hide();
+}
+
 TEST_F(ScreenStackTest, F10ReachesTheTopScreenWhenReleasedNotWhenPressed) {
     CProbeScreen screen;
     screen.Place(0, 0, 800, 600);
@@ -207,10 +225,17 @@ TEST_F(ScreenStackTest, TheConsumingReadClearsThePressedBitAndKeepsTheHeldBit) {
     }
 }
 
-// A screen of filled rectangles and probes with the pointer passing over them: the frame drawn
-// through dirty rectangles is the frame drawn whole, and it has one fixed hash.
-uint64_t RunScriptedScreen(StackTest& test, bool fullRedraw) {
+// A screen of filled rectangles and probes with the pointer, under a cursor with a hot spot,
+// passing over them: the frame drawn through dirty rectangles is the frame drawn whole, and it
+// has one fixed hash.
+uint64_t RunScriptedScreen(StackTest& test, const TestFolder& folder, bool fullRedraw) {
     g_GraphicsConfig.forceRedraw = fullRedraw;
+    folder.Write("cursor.ini",
+                 "[ANIM7]\nCount=1\nFrameCount0=1\nFrame0=777 0 0 0 0 9 7 0\nTimerCount=1\nTimerIDs=0\n");
+    C2DAnimation cursor;
+    EXPECT_TRUE(cursor.LoadFromIni(folder.Path("cursor.ini").c_str(), 7));
+    g_ScreenList.SetCursor(0, &cursor);
+    g_ScreenList.SetCursorHotSpot(0, {2, 3, 0});
     CProbeScreen screen;
     screen.Place(0, 0, 800, 600);
     Backdrop backdrop(0xFF203040u);
@@ -229,18 +254,19 @@ uint64_t RunScriptedScreen(StackTest& test, bool fullRedraw) {
         g_ScreenList.Step();
     }
     screen.Hide();
+    g_ScreenList.RestoreCursor(0);
     return FrameHash(test.LastFrame());
 }
 
 TEST_F(ScreenStackTest, DirtyRectangleFramesMatchWholeRedrawsAndHaveAFixedHash) {
-    const uint64_t dirty = RunScriptedScreen(*this, false);
+    const uint64_t dirty = RunScriptedScreen(*this, m_folder, false);
     Stop();
     Start(800, 600);
-    const uint64_t full = RunScriptedScreen(*this, true);
+    const uint64_t full = RunScriptedScreen(*this, m_folder, true);
     EXPECT_EQ(dirty, full);
     char text[32];
     std::snprintf(text, sizeof text, "%016" PRIx64, dirty);
-    EXPECT_STREQ(text, "f7b01477e737e9e7");
+    EXPECT_STREQ(text, "8e0545cc99039b4f");
 }
 
 }  // namespace
