@@ -164,6 +164,51 @@ TEST_F(TextLayoutTest, LinesRunsAndPicturesOfTexts) {
     }
 }
 
+TEST_F(TextLayoutTest, BrokenCodesAndNarrowWidthsKeepEveryLineConsistent) {
+    // Codes cut short at the end of the text, numbers past 32 bits, hyphen runs and widths
+    // narrower than one character: each layout ends, and each line's width is its runs' and
+    // bottom pictures' widths.
+    const char* texts[] = {
+        "\\",
+        "\\f",
+        "\\t",
+        "\\t_",
+        "\\h",
+        "\\d",
+        "\\dA",
+        "\\f99999999999999999999_x",
+        "\\t99999999999_",
+        "_",
+        "-",
+        "_-_-__--",
+        "a_\n_b",
+        "\n\n\n",
+        " \n \n ",
+        "ab\\",
+        "\\c\\r\\l\\f5_\\q",
+        "\\C\\L\\B",
+        "wordwordword\\t32010_word",
+        "\\dAa b c d e f g h i j k l m n o p",
+    };
+    for (const char* text : texts)
+        for (int32_t width : {1, 9, 10, 11, 35, 1000}) {
+            CTextLayout layout;
+            layout.Layout(text, width, 0);
+            int32_t total = 0;
+            for (int32_t k = 0; k < layout.GetLineCount(); ++k) {
+                const TextLine& line = layout.GetLine(k);
+                int32_t sum = 0;
+                for (const TextRun& run : line.textRuns)
+                    sum += g_Fonts[run.font].GetTextWidth(run.text.c_str());
+                for (const PictureRun& picture : line.pictureRuns)
+                    sum += picture.topAligned ? 0 : picture.width;
+                EXPECT_EQ(line.width, sum) << text << " in " << width << ", line " << k;
+                total += line.height;
+            }
+            EXPECT_EQ(layout.GetTotalHeight(), total) << text << " in " << width;
+        }
+}
+
 TEST_F(TextLayoutTest, ScrollingMovesThroughLinesAndStopsAtBothEnds) {
     // Lines of 10, 14 and 10 pixels.
     struct Case {
