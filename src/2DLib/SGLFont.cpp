@@ -42,7 +42,7 @@ std::string ImageNameOf(const char* value) {
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
-}  // namespace
+} // namespace
 
 FontKind FontKindFromType(const char* type) {
     std::string lower = type ? type : "";
@@ -131,8 +131,8 @@ bool CSGLFont::LoadFromIni(const char* file, int32_t index) {
     m_kind = FontKindFromType(type);
     switch (m_kind) {
     case FontKind::Proportional:
-        m_font = dod_MemoryFont_CreateProportional(kFontCharacterSet, m_image, cellWidth, cellHeight,
-                                                   m_thirdParam, m_spaceWidth);
+        m_font = dod_MemoryFont_CreateProportional(kFontCharacterSet, m_image, cellWidth, cellHeight, m_thirdParam,
+                                                   m_spaceWidth);
         break;
     case FontKind::Kerning:
         m_font = dod_MemoryFont_CreateKerning(kFontCharacterSet, m_image, cellWidth, cellHeight, m_thirdParam,
@@ -193,8 +193,7 @@ bool CSGLFont::WrapText(std::string* text, int32_t width) const {
         return true;
     std::vector<std::string> words;
     std::string copy = *text;
-    for (char* word = NextListToken(copy.data(), "\n\t ", false); word;
-         word = NextListToken(nullptr, "\n\t ", false))
+    for (char* word = NextListToken(copy.data(), "\n\t ", false); word; word = NextListToken(nullptr, "\n\t ", false))
         words.emplace_back(word);
     if (words.empty() || GetTextWidth(words[0].c_str()) > width)
         return false;
@@ -229,8 +228,7 @@ bool CSGLFont::SetThirdParam(int32_t param) {
     if (!m_loaded || !m_image || !m_font)
         return false;
     dod_FreeFont(m_font);
-    m_font = dod_MemoryFont_CreateProportional(kFontCharacterSet, m_image, m_size.x, m_size.y, param,
-                                               m_spaceWidth);
+    m_font = dod_MemoryFont_CreateProportional(kFontCharacterSet, m_image, m_size.x, m_size.y, param, m_spaceWidth);
     if (!m_font)
         return false;
     m_thirdParam = param;

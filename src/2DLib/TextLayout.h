@@ -50,8 +50,7 @@ public:
     // previous lines. A width of 0 or less, or a start beyond the text, gives no lines.
     void Layout(const char* text, int32_t width, int32_t start);
     // Adds a run of length characters to the line (created when it does not exist yet).
-    void AddTextRun(int32_t line, const char* text, size_t length, uint32_t font, uint8_t alignment,
-                    int32_t indent);
+    void AddTextRun(int32_t line, const char* text, size_t length, uint32_t font, uint8_t alignment, int32_t indent);
     // Adds a picture at the line's current width; a null texture is a 0 x 0 picture.
     void AddPictureRun(CMemoryTexture* texture, int32_t line, bool topAligned);
     // Moves the first visible line and the pixel offset by a signed number of pixels.

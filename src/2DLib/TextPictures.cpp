@@ -16,7 +16,7 @@ PictureTable& Table() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t TextPictureId(CMemoryTexture* texture) {
     if (!texture)
