@@ -1,7 +1,7 @@
 // One frame step of the screen stack (collect, render and present; pacing off on the test
 // clock) for a 1024 x 768 screen of 200 filled rectangles of which one changes per frame:
 // drawn through dirty rectangles, and as the peer the same frame redrawn whole. The summary
-// prints ms per frame of both and their ratio.
+// prints ms per frame of both and their ratio, and the same less the cost of the present alone.
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
@@ -91,8 +91,19 @@ void StepFrames(benchmark::State& state, bool fullRedraw) {
 void BM_StepDirtyRectangles(benchmark::State& state) { StepFrames(state, false); }
 void BM_StepFullRedraw(benchmark::State& state) { StepFrames(state, true); }
 
+// The present alone with an empty clip region: what every frame costs whatever it draws (the
+// library's swap and the window's copy of the whole frame).
+void BM_PresentOnly(benchmark::State& state) {
+    g_GraphicsConfig.forceRedraw = false;
+    for (auto _ : state)
+        g_ScreenList.PresentFrame();
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_StepDirtyRectangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -107,9 +118,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double dirty = reporter.rate["BM_StepDirtyRectangles"] * 1000.0;
     const double full = reporter.rate["BM_StepFullRedraw"] * 1000.0;
+    const double present = reporter.rate["BM_PresentOnly"] * 1000.0;
     std::printf("\n1024x768 screen of %d drawables, one changing per frame; ms per frame step\n", kDrawables);
     std::printf("dirty rectangles %8.4f   full redraw %8.4f   dirty/full %6.3f\n", dirty, full,
                 full > 0 ? dirty / full : 0.0);
+    std::printf("without the present of %.4f ms: dirty %8.4f   full %8.4f   dirty/full %6.3f\n", present,
+                dirty - present, full - present, full > present ? (dirty - present) / (full - present) : 0.0);
     g_scene->screen.Hide();
     g_ScreenList.Clear();
     StopGraphics();

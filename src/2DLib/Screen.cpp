@@ -646,36 +646,22 @@ void CScreen::OnMouseMove(uint32_t code, int32_t x, int32_t y) {
 }
 
 void CScreen::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
-    m_tooltipCountdown = -1;
-    if (m_tooltipShown)
-        m_tooltipSuppressed = true;
     m_clickX = x;
     m_clickY = y;
-    m_leftButton = m_anyButton = true;
-    if (m_dragging)
-        ReleaseCapture(nullptr, {x, y, 0});
-    CDrawable* hovered = GetHoveredChild();
-    if (hovered && hovered->IsEnabled()) {
-        if (m_activeIndex != m_hoveredIndex)
-            if (CDrawable* active = GetActiveChild())
-                active->Deactivate();
-        m_activeIndex = m_hoveredIndex;
-        hovered->Activate();
-        hovered->OnButtonDown(1);
-        hovered->OnMouse(ChildPoint(m_hoveredIndex, x, y), kMouseLeftHeld);
-    } else if (!hovered) {
-        if (CDrawable* active = GetActiveChild())
-            active->Deactivate();
-        m_activeIndex = -1;
-    }
-    OnMouse({x, y, 0}, kMouseLeftHeld);
+    m_leftButton = true;
+    ButtonDown(1, kMouseLeftHeld, x, y);
 }
 
 void CScreen::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
+    m_rightButton = true;
+    ButtonDown(2, kMouseRightHeld, x, y);
+}
+
+void CScreen::ButtonDown(int32_t bit, int32_t code, int32_t x, int32_t y) {
     m_tooltipCountdown = -1;
     if (m_tooltipShown)
         m_tooltipSuppressed = true;
-    m_rightButton = m_anyButton = true;
+    m_anyButton = true;
     if (m_dragging)
         ReleaseCapture(nullptr, {x, y, 0});
     CDrawable* hovered = GetHoveredChild();
@@ -685,14 +671,28 @@ void CScreen::OnRButtonDown(uint32_t, int32_t x, int32_t y) {
                 active->Deactivate();
         m_activeIndex = m_hoveredIndex;
         hovered->Activate();
-        hovered->OnButtonDown(2);
-        hovered->OnMouse(ChildPoint(m_hoveredIndex, x, y), kMouseRightHeld);
+        hovered->OnButtonDown(bit);
+        hovered->OnMouse(ChildPoint(m_hoveredIndex, x, y), code);
     } else if (!hovered) {
+        // A hovered but disabled child changes nothing.
         if (CDrawable* active = GetActiveChild())
             active->Deactivate();
         m_activeIndex = -1;
     }
-    OnMouse({x, y, 0}, kMouseRightHeld);
+    OnMouse({x, y, 0}, code);
+}
+
+// A release goes to the active child, or without one to the hovered child when it is enabled.
+void CScreen::ReleaseToTarget(int32_t code, int32_t x, int32_t y) {
+    int32_t index = m_activeIndex;
+    if (index < 0) {
+        CDrawable* hovered = GetHoveredChild();
+        index = hovered && hovered->IsEnabled() ? m_hoveredIndex : -1;
+    }
+    if (CDrawable* target = GetChildAt(index)) {
+        target->OnButtonUp(code);
+        target->OnMouse(ChildPoint(index, x, y), code);
+    }
 }
 
 void CScreen::OnLButtonUp(uint32_t, int32_t x, int32_t y) {
@@ -702,15 +702,7 @@ void CScreen::OnLButtonUp(uint32_t, int32_t x, int32_t y) {
     OnMouse({x, y, 0}, kMouseLeftReleased);
     if (m_underMouseIndex != m_hoveredIndex)
         SetHovered(m_underMouseIndex, 0);
-    int32_t index = m_activeIndex;
-    if (index < 0) {
-        CDrawable* hovered = GetHoveredChild();
-        index = hovered && hovered->IsEnabled() ? m_hoveredIndex : -1;
-    }
-    if (CDrawable* target = GetChildAt(index)) {
-        target->OnButtonUp(kMouseLeftReleased);
-        target->OnMouse(ChildPoint(index, x, y), kMouseLeftReleased);
-    }
+    ReleaseToTarget(kMouseLeftReleased, x, y);
     if (CDrawable* dragged = GetChildAt(m_draggedIndex)) {
         dragged->OnButtonUp(kMouseLeftReleased);
         dragged->OnMouse(ChildPoint(m_draggedIndex, x, y), kMouseLeftReleased);
@@ -730,15 +722,7 @@ void CScreen::OnRButtonUp(uint32_t, int32_t x, int32_t y) {
     } else {
         if (m_underMouseIndex != m_hoveredIndex)
             SetHovered(m_underMouseIndex, 0);
-        int32_t index = m_activeIndex;
-        if (index < 0) {
-            CDrawable* hovered = GetHoveredChild();
-            index = hovered && hovered->IsEnabled() ? m_hoveredIndex : -1;
-        }
-        if (CDrawable* target = GetChildAt(index)) {
-            target->OnButtonUp(kMouseRightReleased);
-            target->OnMouse(ChildPoint(index, x, y), kMouseRightReleased);
-        }
+        ReleaseToTarget(kMouseRightReleased, x, y);
     }
     OnMouse({x, y, 0}, kMouseRightReleased);
     if (m_dragging || m_draggedIndex >= 0)

@@ -161,6 +161,9 @@ public:
 protected:
     // Keeps hoveredIndex and the children's hovered flags in step.
     void SetHovered(int32_t index, int32_t code);
+    // The press of a button (bit 1 left, 2 right) with its held code.
+    void ButtonDown(int32_t bit, int32_t code, int32_t x, int32_t y);
+    void ReleaseToTarget(int32_t code, int32_t x, int32_t y);
     // index -1 ends a drag; the index (or -1).
     int32_t StartDrag(int32_t index, Point3 point);
     void PlaceTooltip();

@@ -197,6 +197,23 @@ TEST_F(ScreenTest, TheDraggedChildIsDrawnAboveTheOthers) {
     screen.Hide();
 }
 
+TEST_F(ScreenTest, KeysGoToTheActiveChildWhileItStaysActive) {
+    CProbeScreen screen;
+    screen.Place(0, 0, 800, 600);
+    CProbe probe(50, 50, 0);
+    screen.AddChildXYZ(&probe, 100, 100, 0);
+    screen.OnKey('A', 1, 0);  // no active child: nothing to give it to
+    Move(screen, 0, 110, 110);
+    screen.OnLButtonDown(0, 110, 110);
+    screen.OnLButtonUp(0, 110, 110);
+    screen.OnKey('B', 1, 0);
+    EXPECT_EQ(probe.keys, std::vector<uint32_t>{'B'});
+    probe.Deactivate();  // the child gave up its focus: the next key drops it
+    screen.OnKey('C', 1, 0);
+    EXPECT_EQ(probe.keys, std::vector<uint32_t>{'B'});
+    EXPECT_EQ(screen.GetActiveChild(), nullptr);
+}
+
 struct PlaceCase {
     const char* size;
     int32_t x, y;
