@@ -119,8 +119,10 @@ bool CScreen::LoadFromIni(const char* file, int32_t index) {
         height = 1;
     }
     SetSize3({width, height, 1});
-    // Centred on the logical screen; division rounds toward zero.
-    SetPosition3({(g_ScreenWidth - width) / 2, (g_ScreenHeight - height) / 2, 800});
+    // Centred on the logical screen; division rounds toward zero. In 64 bits, so that any size
+    // a layout gives centres without overflow (half a difference of two 32-bit values fits).
+    SetPosition3({int32_t((int64_t{g_ScreenWidth} - width) / 2),
+                  int32_t((int64_t{g_ScreenHeight} - height) / 2), 800});
 
     m_iniFile = file;
     g_IniCache.GetString(section, "BGThemes", "A", value, sizeof value, file);

@@ -224,7 +224,7 @@ TEST_F(ScreenTest, AScreenIsCentredOnTheLogicalScreenAndItsChildrenGetRelativePo
     Start(1024, 768);
     const PlaceCase cases[] = {
         {"800 600", 112, 84},   {"1024 768", 0, 0}, {"801 601", 111, 83},
-        {"1100 800", -38, -16}, {"wide", 511, 383},
+        {"1100 800", -38, -16}, {"wide", 511, 383}, {"-2147483648 600", 1073742336, 84},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.size);
