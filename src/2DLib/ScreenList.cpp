@@ -122,39 +122,43 @@ void CScreenList::NotifyChanged() {
 
 // ---- input ----
 
+namespace {
+
+// Hands an event to the top screen's handler; nothing while the stack is empty.
+template <typename... Params, typename... Args>
+void ForwardToTop(CScreen* top, void (CScreen::*handler)(Params...), Args... args) {
+    if (top)
+        (top->*handler)(args...);
+}
+
+}  // namespace
+
 void CScreenList::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
-    if (CScreen* top = GetTopScreen())
-        top->OnKey(key, repeat, flags);
+    ForwardToTop(GetTopScreen(), &CScreen::OnKey, key, repeat, flags);
 }
 
 void CScreenList::OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) {
-    if (CScreen* top = GetTopScreen())
-        top->OnKeyUp(key, repeat, flags);
+    ForwardToTop(GetTopScreen(), &CScreen::OnKeyUp, key, repeat, flags);
 }
 
 void CScreenList::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
-    if (CScreen* top = GetTopScreen())
-        top->OnLButtonDown(flags, x, y);
+    ForwardToTop(GetTopScreen(), &CScreen::OnLButtonDown, flags, x, y);
 }
 
 void CScreenList::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
-    if (CScreen* top = GetTopScreen())
-        top->OnLButtonUp(flags, x, y);
+    ForwardToTop(GetTopScreen(), &CScreen::OnLButtonUp, flags, x, y);
 }
 
 void CScreenList::OnRButtonDown(uint32_t flags, int32_t x, int32_t y) {
-    if (CScreen* top = GetTopScreen())
-        top->OnRButtonDown(flags, x, y);
+    ForwardToTop(GetTopScreen(), &CScreen::OnRButtonDown, flags, x, y);
 }
 
 void CScreenList::OnRButtonUp(uint32_t flags, int32_t x, int32_t y) {
-    if (CScreen* top = GetTopScreen())
-        top->OnRButtonUp(flags, x, y);
+    ForwardToTop(GetTopScreen(), &CScreen::OnRButtonUp, flags, x, y);
 }
 
 void CScreenList::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
-    if (CScreen* top = GetTopScreen())
-        top->OnMouseMove(flags, x, y);
+    ForwardToTop(GetTopScreen(), &CScreen::OnMouseMove, flags, x, y);
 }
 
 // ---- dirty rectangles ----
