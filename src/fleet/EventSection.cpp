@@ -106,7 +106,8 @@ struct EventQueueSaveHooks {
     }
 
     static constexpr fields::Hooks<CEventQueue> kRecords = {&WriteRecords, &ReadRecords, &RecordsSize};
-    static constexpr fields::Hooks<CEventQueue> kRegisters = {&WriteRegisters, &ReadRegisters, &RegistersSize};
+    static constexpr fields::Hooks<CEventQueue> kRegisters = {&WriteRegisters, &ReadRegisters,
+                                                              &RegistersSize};
 };
 
 namespace {
@@ -141,7 +142,9 @@ fields::Layout<CEventQueue> CEventQueue::SaveLayout() { return kSectionLayout; }
 
 uint32_t CEventQueue::GetSaveSize() const { return fields::SizeOf(SaveLayout(), kEventSectionVersion, this); }
 
-void CEventQueue::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kEventSectionVersion); }
+void CEventQueue::Save(ByteWriter& out) const {
+    fields::Write(SaveLayout(), *this, out, kEventSectionVersion);
+}
 
 void CEventQueue::HashRegisters(ByteWriter& out) const {
     Hooks::WriteRegisters(*this, out, kEventSectionVersion);

@@ -116,7 +116,8 @@ TEST_F(DispatchTest, TheHotSeatTurnTypeHasTheSpecialOutcome) {
 }
 
 TEST_F(DispatchTest, TypesWithoutHandlingAreFreed) {
-    for (uint16_t type : {uint16_t{11}, uint16_t{12}, uint16_t{40}, uint16_t{41}, uint16_t{46}, uint16_t{999}})
+    for (uint16_t type :
+         {uint16_t{11}, uint16_t{12}, uint16_t{40}, uint16_t{41}, uint16_t{46}, uint16_t{999}})
         Add(7, type);
     g_EventQueue.Dispatch(7);
     EXPECT_TRUE(DueList().empty());
@@ -210,9 +211,9 @@ TEST_F(DispatchTest, WeatherAtSeaRunsOnlyOnTheDrawingMachine) {
         WeatherRuns runs;
     };
     const Case cases[] = {
-        {0, 21, 10, 256, {1, 0, 1, 1}},   {0, 21, 119, 256, {1, 1, 0, 0}}, {0, 21, 120, 768, {0, 1, 0, 0}},
-        {0, 21, 300, 768, {0, 1, 0, 0}},  {0, 21, 301, 256, {1, 1, 0, 0}}, {0, 21, 308, 256, {1, 0, 1, 1}},
-        {1, 21, 10, 256, {1, 0, 0, 0}},   {-1, 21, 200, 768, {0, 0, 0, 0}}, {0, 20, 10, 256, {1, 0, 0, 0}},
+        {0, 21, 10, 256, {1, 0, 1, 1}},  {0, 21, 119, 256, {1, 1, 0, 0}},  {0, 21, 120, 768, {0, 1, 0, 0}},
+        {0, 21, 300, 768, {0, 1, 0, 0}}, {0, 21, 301, 256, {1, 1, 0, 0}},  {0, 21, 308, 256, {1, 0, 1, 1}},
+        {1, 21, 10, 256, {1, 0, 0, 0}},  {-1, 21, 200, 768, {0, 0, 0, 0}}, {0, 20, 10, 256, {1, 0, 0, 0}},
         {0, 20, 200, 768, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -240,8 +241,11 @@ TEST_F(DispatchTest, StandingRecordsMoveOnAndStay) {
         uint16_t type;
         uint32_t step;
     };
-    const Case cases[] = {{EREIGNIS_CONTROL, 2560}, {EREIGNIS_WERFTQUALITAET, 1792}, {EREIGNIS_HANDLER, 256},
-                          {EREIGNIS_KAPITAENUPDATE, 256}, {EREIGNIS_AELDERMANNWAHL, 256}};
+    const Case cases[] = {{EREIGNIS_CONTROL, 2560},
+                          {EREIGNIS_WERFTQUALITAET, 1792},
+                          {EREIGNIS_HANDLER, 256},
+                          {EREIGNIS_KAPITAENUPDATE, 256},
+                          {EREIGNIS_AELDERMANNWAHL, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         g_EventQueue.Clear();
