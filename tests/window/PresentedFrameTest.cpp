@@ -22,7 +22,8 @@ void Paint(DisplaySurface* surface, uint32_t argb) {
         uint8_t* row = static_cast<uint8_t*>(d.pixels) + size_t(y) * size_t(d.pitch);
         for (int32_t x = 0; x < d.width; ++x) {
             if (d.bitsPerPixel == 16) {
-                const uint16_t v = uint16_t(((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x1F));
+                const uint16_t v =
+                    uint16_t(((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x1F));
                 std::memcpy(row + size_t(x) * 2, &v, 2);
             } else {
                 std::memcpy(row + size_t(x) * 4, &argb, 4);
@@ -84,8 +85,8 @@ TEST_P(PresentedFrame, ASmallDirtyRectangleIsAllThatChanges) {
         int32_t x, y;
         uint32_t colour;
     };
-    const Probe probes[] = {{10, 5, kNew},  {19, 8, kNew},  {9, 5, kOld},   {20, 8, kOld},
-                            {10, 4, kOld},  {19, 9, kOld},  {0, 0, kOld},   {63, 47, kOld}};
+    const Probe probes[] = {{10, 5, kNew}, {19, 8, kNew}, {9, 5, kOld}, {20, 8, kOld},
+                            {10, 4, kOld}, {19, 9, kOld}, {0, 0, kOld}, {63, 47, kOld}};
     for (const Probe& p : probes)
         EXPECT_EQ(f.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 
