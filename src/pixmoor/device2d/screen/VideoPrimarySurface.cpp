@@ -528,6 +528,7 @@ int32_t CVideoPrimarySurface::PresentRenderSurface(CVideoOffscreenTexture* rende
         copies.push_back(area);
     else
         copies.swap(g_SurfaceSet.stale);
+    g_SurfaceSet.wholeStale = false;
     int32_t result = 0;
     for (const kvplat::DisplayRect& c : copies) {
         const kvplat::DisplayRect r{std::max(c.left, area.left), std::max(c.top, area.top),
@@ -539,9 +540,10 @@ int32_t CVideoPrimarySurface::PresentRenderSurface(CVideoOffscreenTexture* rende
             result = -3;
     }
     // The copies themselves were recorded as written on the primary; they are in step now. A
-    // copy that failed leaves the next present to copy everything.
+    // copy that failed, or a restore on the way, leaves the next present to copy everything.
+    const bool disturbed = g_SurfaceSet.wholeStale;
     g_SurfaceSet.stale.clear();
-    g_SurfaceSet.wholeStale = result != 0;
+    g_SurfaceSet.wholeStale = disturbed || result != 0;
     g_SurfaceSet.presentedArea = area;
     kvplat::PresentSurface(m_Surface);
     return result;
