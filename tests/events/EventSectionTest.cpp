@@ -100,7 +100,12 @@ TEST_F(EventSectionTest, UnsoundSectionsAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"sound", [](Image&) {}, 0},
-        {"capacity not a whole block", [](Image& i) { i.capacity = 100; i.records.resize(100); }, 0},
+        {"capacity not a whole block",
+         [](Image& i) {
+             i.capacity = 100;
+             i.records.resize(100);
+         },
+         0},
         {"capacity past the records", [](Image& i) { i.capacity = 256; }, 0},
         {"registers cut short", [](Image&) {}, 1},
         {"cut inside the header", [](Image&) {}, 2 + 24 * 128 + 8},
@@ -111,7 +116,8 @@ TEST_F(EventSectionTest, UnsoundSectionsAreRefusedAndChangeNothing) {
         {"a record on neither list", [](Image& i) { i.records[0].m_next = kNone16; }, 0},
         {"free list in a circle", [](Image& i) { i.records[127].m_next = 2; }, 0},
         {"free head inside the due list", [](Image& i) { i.freeHead = 1; }, 0},
-        {"more registers than bytes", [](Image& i) { i.records[1].SetU16(kMissionRegisterCountAt, 0xFFFF); }, 0},
+        {"more registers than bytes", [](Image& i) { i.records[1].SetU16(kMissionRegisterCountAt, 0xFFFF); },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
