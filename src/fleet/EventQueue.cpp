@@ -56,9 +56,9 @@ void CEventQueue::RemoveByType(uint16_t type) {
                 m_records[prev].m_next = next;
             else
                 m_head = next;
-            record.m_type = kEventTypeFree;
-            record.m_next = m_freeHead;
-            m_freeHead = at;
+            if (type == EREIGNIS_MISSION)
+                FreeRegisters(at);
+            PushFree(at);
         } else {
             prev = at;
         }
@@ -68,12 +68,84 @@ void CEventQueue::RemoveByType(uint16_t type) {
 void CEventQueue::Clear() {
     m_records.clear();
     m_records.shrink_to_fit();
+    m_registerBlocks.clear();
     m_head = kNone16;
     m_freeHead = 0;
 }
 
-// Filled in with the dispatcher and the event types.
-void CEventQueue::Dispatch(uint32_t /*tick*/) {}
+void CEventQueue::PushFree(uint16_t index) {
+    EventRecord& record = m_records[index];
+    record.m_type = kEventTypeFree;
+    record.m_next = m_freeHead;
+    m_freeHead = index;
+}
+
+bool CEventQueue::UnlinkFromDueList(uint16_t index) {
+    const size_t capacity = m_records.size();
+    uint16_t prev = kNone16;
+    for (uint16_t at : Chain(m_head)) {
+        if (at == index) {
+            const uint16_t next = m_records[at].m_next;
+            if (prev < capacity)
+                m_records[prev].m_next = next;
+            else
+                m_head = next;
+            return true;
+        }
+        prev = at;
+    }
+    return false;
+}
+
+void CEventQueue::LinkSorted(uint16_t index) {
+    m_records[index].m_next = m_head;
+    m_head = index;
+    SortInHead();
+}
+
+std::vector<uint32_t>* CEventQueue::GetRegisters(uint16_t index) {
+    const EventRecord* record = GetRecord(index);
+    if (!record || record->m_type != EREIGNIS_MISSION)
+        return nullptr;
+    const uint32_t id = record->U32(kMissionRegistersAt);
+    if (id == 0 || id > m_registerBlocks.size() || m_registerBlocks[id - 1].empty())
+        return nullptr;
+    return &m_registerBlocks[id - 1];
+}
+
+bool CEventQueue::AllocateRegisters(uint16_t index, uint16_t count) {
+    EventRecord* record = GetRecord(index);
+    if (!record || record->m_type != EREIGNIS_MISSION)
+        return false;
+    FreeRegisters(index);
+    record->SetU16(kMissionRegisterCountAt, count);
+    if (count == 0)
+        return true;
+    size_t slot = 0;
+    while (slot < m_registerBlocks.size() && !m_registerBlocks[slot].empty())
+        ++slot;
+    if (slot == m_registerBlocks.size())
+        m_registerBlocks.emplace_back();
+    m_registerBlocks[slot].assign(count, 0);
+    m_records[index].SetU32(kMissionRegistersAt, static_cast<uint32_t>(slot + 1));
+    return true;
+}
+
+void CEventQueue::FreeRegisters(uint16_t index) {
+    EventRecord* record = GetRecord(index);
+    if (!record || record->m_type != EREIGNIS_MISSION)
+        return;
+    const uint32_t id = record->U32(kMissionRegistersAt);
+    if (id != 0 && id <= m_registerBlocks.size()) {
+        m_registerBlocks[id - 1].clear();
+        m_registerBlocks[id - 1].shrink_to_fit();
+    }
+    record->SetU32(kMissionRegistersAt, 0);
+    // Trailing free slots go, so an emptied queue holds no blocks.
+    while (!m_registerBlocks.empty() && m_registerBlocks.back().empty())
+        m_registerBlocks.pop_back();
+}
+
 bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const {
     return false;
 }

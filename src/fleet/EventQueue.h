@@ -5,15 +5,65 @@
 // pointers, across a call that may schedule (the pool moves when it grows).
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "common/FieldLayout.h"
 #include "common/IndexChain.h"
 #include "common/Indexes.h"
 
-// Event types named by the code that uses them.
+class ByteReader;
+class ByteWriter;
+
+// The 46 event types.
 enum EventType : uint16_t {
+    EREIGNIS_PFEFFER = 0,
+    EREIGNIS_KREDITE = 1,
+    EREIGNIS_BM_WAHL = 2,
+    EREIGNIS_CONTROL = 3,
+    EREIGNIS_HANDLER = 4,
+    EREIGNIS_ANKLAGE = 5,
+    EREIGNIS_WERFTQUALITAET = 6,
+    EREIGNIS_STADTFEST = 7,
+    EREIGNIS_KAPITAENUPDATE = 8,
+    EREIGNIS_MISSERNTE = 9,
+    EREIGNIS_VERSTEIGERUNG = 10,
+    EREIGNIS_SCHIFFNEUBAU = 11,
+    EREIGNIS_GEBURTSTAG = 12,
+    EREIGNIS_WETTERKONTROLLE = 13,
+    EREIGNIS_ENDBEDINGUNG = 14,
+    EREIGNIS_EINBRECHER = 15,
+    EREIGNIS_REISENDER = 16,
     EREIGNIS_LIEFERUNG = 17,   // a delivery order accepted by a trader
     EREIGNIS_EXPEDITION = 18,  // a convoy away on an expedition off the chart
+    EREIGNIS_SPIELERANGEBOT = 19,
+    EREIGNIS_HOTSEATSPIELER = 20,
+    EREIGNIS_SPIELERHEIRAT = 21,
+    EREIGNIS_WERBER = 22,
+    EREIGNIS_NEUEBRAUT = 23,
+    EREIGNIS_ANTEILE = 24,
+    EREIGNIS_KREDITUPDATER = 25,
+    EREIGNIS_NEUESEELEUTE = 26,
+    EREIGNIS_MISSION = 27,
+    EREIGNIS_SEUCHEINDERSTADT = 28,
+    EREIGNIS_FEUERINDERSTADT = 29,
+    EREIGNIS_AKTIONDERSTADT = 30,
+    EREIGNIS_STADTLOGIK = 31,
+    EREIGNIS_AELDERMANNWAHL = 32,
+    EREIGNIS_HANSETAG = 33,
+    EREIGNIS_STADTANGEBOTE = 34,
+    EREIGNIS_EISFELDENDE = 35,
+    EREIGNIS_BLOCKADE = 36,
+    EREIGNIS_TURMFEUER = 37,
+    EREIGNIS_BELAGERUNGSFEUER = 38,
+    EREIGNIS_KAPITAEN_ABSCHIED = 39,
+    EREIGNIS_KAPITAEN_ABWERBEN = 40,
+    EREIGNIS_KAPITAEN_FREIGEBEN = 41,
+    EREIGNIS_CT_NEW_KONTOR = 42,   // a rich computer trader opens a trading office
+    EREIGNIS_CT_SHIP_ORDER = 43,   // the computer trader with the fewest ships orders one
+    EREIGNIS_CT_BUSINESSES = 44,   // a computer trader builds a production business
+    EREIGNIS_CT_AUCTION_BID = 45,  // a computer trader follows an auction
+    kEventTypeCount = 46,
     kEventTypeFree = 0xFFFF,
 };
 
@@ -40,7 +90,57 @@ struct EventRecord {
         SetU16(offset, static_cast<uint16_t>(v));
         SetU16(offset + 2, static_cast<uint16_t>(v >> 16));
     }
+
+    static fields::Layout<EventRecord> SaveLayout();
 };
+
+// Payload of a mission record: where the two 32-bit ids stand (the loaded mission of the
+// mission list; the owned register block, 0 for none), the register count and the letter.
+constexpr int kMissionIdAt = 8;
+constexpr int kMissionRegistersAt = 12;
+constexpr int kMissionNumberAt = 16;
+constexpr int kMissionRegisterCountAt = 18;
+constexpr int kMissionLetterAt = 22;
+
+class CEventQueue;
+
+// What the dispatcher does with a record after its handling.
+enum class EventOutcome : uint8_t {
+    Result,   // a nonzero handler result keeps the record, zero frees it
+    Keep,     // the record stays; its handling has moved its due tick
+    Free,     // the record is freed
+    HotSeat,  // as Result, but kept only while the game is in hot-seat mode
+};
+
+// One type's handling: gets the running record's index (the record itself may move when the
+// handling schedules) and the tick; returns the number the outcome reads.
+using EventHandler = uint32_t (*)(CEventQueue& queue, uint16_t index, uint32_t now);
+
+struct EventTypeEntry {
+    const char* name;
+    EventHandler handler;  // null: nothing runs
+    EventOutcome outcome;
+};
+
+// The handlers that the inline handling of types 2, 3, 6 and 13 runs.
+struct EventInlineParts {
+    void (*holdMayorElection)(uint8_t town);
+    void (*control)(CEventQueue& queue);
+    void (*shipyardQuality)(CEventQueue& queue);
+    void (*winter)(CEventQueue& queue);
+    void (*storm)(CEventQueue& queue);
+    void (*iceberg)(CEventQueue& queue);
+    void (*ice)(CEventQueue& queue);
+};
+
+// The dispatch table indexed by type, and the inline handling's parts. Tests install their
+// own entries; RestoreEventTable puts the game's back.
+struct EventTable {
+    EventTypeEntry types[kEventTypeCount];
+    EventInlineParts parts;
+};
+extern EventTable g_EventTable;
+void RestoreEventTable();
 
 class CEventQueue {
 public:
@@ -58,11 +158,44 @@ public:
     uint16_t IndexOf(const EventRecord* record) const {
         return static_cast<uint16_t>(record - m_records.data());
     }
-    // Frees every record of the type.
+    // Frees every record of the type (and the register blocks of mission records).
     void RemoveByType(uint16_t type);
+    // Frees every record and register block.
     void Clear();
     // Runs every event that is due at the tick.
-    void Dispatch(uint32_t tick);
+    void Dispatch(uint32_t now);
+    // Empties the queue and schedules the standing events of a new game; seed is a byte.
+    // False (and reported) when a record could not be had.
+    bool ScheduleStartEvents(uint32_t now, uint8_t seed);
+
+    // The inline handling of types 2, 3, 6, 13 and 35; each returns what the outcome reads.
+    uint32_t HandleMayorElection(uint16_t index, uint32_t now);
+    uint32_t HandleControl(uint16_t index, uint32_t now);
+    uint32_t HandleShipyardQuality(uint16_t index, uint32_t now);
+    uint32_t HandleWeatherControl(uint16_t index, uint32_t now);
+    uint32_t HandleIceEnd(uint16_t index, uint32_t now);
+
+    // How often one record may run in one dispatch pass before it is moved past the tick.
+    static constexpr uint32_t kMaxRunsPerPass = 64;
+
+    // --- mission records' register blocks ---
+    // The register block of the mission record at the index; null when it has none.
+    std::vector<uint32_t>* GetRegisters(uint16_t index);
+    // Gives the mission record a fresh block of count zeroed registers (freeing an old one)
+    // and writes its id and the count into the record. False when the index is no record.
+    bool AllocateRegisters(uint16_t index, uint16_t count);
+    // Frees the record's register block and clears its id.
+    void FreeRegisters(uint16_t index);
+
+    // --- save section ---
+    uint32_t GetSaveSize() const;
+    void Save(ByteWriter& out) const;
+    // Reads a section into a fresh queue and takes it over only when it is whole and sound;
+    // otherwise this queue stays as it was and the reader fails with the reason.
+    [[nodiscard]] bool Load(ByteReader& in, std::string* error = nullptr);
+    static fields::Layout<CEventQueue> SaveLayout();
+    // Writes every register block, in array order of the mission records (the digest).
+    void HashRegisters(ByteWriter& out) const;
     // True when a town feast of the town is waiting; only then are host and due written.
     bool FindTownFeast(uint8_t town, uint8_t* host, uint32_t* due) const;
     // Over the running loans: net = lent minus borrowed by the trader, debt = borrowed.
@@ -78,6 +211,20 @@ public:
     std::vector<EventRecord> m_records;
     uint16_t m_head = kNone16;
     uint16_t m_freeHead = 0;
+    // Register blocks of the mission records; id n is slot n - 1, an empty slot is free.
+    std::vector<std::vector<uint32_t>> m_registerBlocks;
+
+private:
+    friend struct EventQueueSaveHooks;
+    // Takes the record off the due list wherever it stands; false when it is not on it.
+    bool UnlinkFromDueList(uint16_t index);
+    // Pushes a record (off every list) on the free list as freed.
+    void PushFree(uint16_t index);
+    // Puts a record (off every list) into the due list at its place.
+    void LinkSorted(uint16_t index);
+    // Frees records of types nothing schedules; returns how many.
+    uint32_t FreeUnscheduledTypes();
+    uint32_t RegisterCount(const EventRecord& record) const;
 };
 
 extern CEventQueue g_EventQueue;

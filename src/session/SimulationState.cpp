@@ -182,6 +182,7 @@ void WriteEventQueue(ByteWriter& w) {
     }
     w.U16(g_EventQueue.m_head);
     w.U16(g_EventQueue.m_freeHead);
+    g_EventQueue.HashRegisters(w);
 }
 
 // --- the session: the game's settings and turns, which every machine holds alike ------------
@@ -313,6 +314,8 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_observer", "a test hook that sees the commands executed"},
     {"s_now", "the frame clock, real time of this machine"},
     {"s_budget", "a test hook that makes command blocks fail to grow"},
+    {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
+    {"g_MissionList", "reads no mission file yet, so holds nothing; joins the registry when it does"},
 };
 
 }  // namespace

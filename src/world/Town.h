@@ -188,6 +188,8 @@ public:
     void UpdateTavernSlots();
 
     // Who the local player can talk to in the tavern.
+    // The yearly mayor election of the town.
+    void HoldMayorElection();
     bool IsBurglarAvailable() const;
     // True when the burglar already works for the trader or was free and now does.
     bool TakeBurglar(uint8_t trader);

@@ -6,6 +6,7 @@
 #include "common/Goods.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/SimulationState.h"
 #include "world/Business.h"
@@ -282,4 +283,6 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices) {
         AddTradersAndOffices(draw);
     AddShips(draw);
     NameTraders(seed);
+    // The standing events of a new game, drawn from the seed's low byte.
+    g_EventQueue.ScheduleStartEvents(g_World.GetTick(), static_cast<uint8_t>(seed));
 }

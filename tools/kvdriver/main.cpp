@@ -4,7 +4,8 @@
 // convoys that sailed and arrived, the escort fees paid and the ships back from repair.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
-// Each day line ends with the letters kept by the traders and the chronicle's length; a day line
+// Each day line ends with the letters kept by the traders, the chronicle's length and the number
+// of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
 // not built yet and the 64-bit digest of the whole simulation state at the end.
@@ -23,6 +24,7 @@
 #include "NameFixture.h"
 #include "NavDataWriter.h"
 #include "common/Views.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
@@ -199,7 +201,11 @@ std::string LetterSummary() {
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
         kept += g_Letters.CountLetters(i);
     char line[64];
-    std::snprintf(line, sizeof line, "letters %u  chronicle %u", kept, g_Letters.CountLetters(-1));
+    uint32_t events = 0;
+    for ([[maybe_unused]] uint16_t e : g_EventQueue.Chain(g_EventQueue.m_head))
+        ++events;
+    std::snprintf(line, sizeof line, "letters %u  chronicle %u  events %u", kept, g_Letters.CountLetters(-1),
+                  events);
     return line;
 }
 }  // namespace

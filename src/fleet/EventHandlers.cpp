@@ -1,0 +1,101 @@
+// The dispatch table of the 46 event types, and the handlers still to be written: each is an
+// empty function until its own code lands. A standing event's empty handler moves its record
+// one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
+#include "fleet/EventQueue.h"
+#include "world/Town.h"
+
+namespace {
+
+uint32_t MoveOnOneDay(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
+    if (EventRecord* record = queue.GetRecord(index))
+        record->m_due += 256;
+    return 1;
+}
+
+uint32_t Finished(CEventQueue& /*queue*/, uint16_t /*index*/, uint32_t /*now*/) { return 0; }
+
+// A mission ends with its register block freed.
+uint32_t EndMission(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
+    queue.FreeRegisters(index);
+    return 0;
+}
+
+uint32_t MayorElection(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleMayorElection(index, now);
+}
+uint32_t Control(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleControl(index, now); }
+uint32_t ShipyardQuality(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleShipyardQuality(index, now);
+}
+uint32_t WeatherControl(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleWeatherControl(index, now);
+}
+uint32_t IceEnd(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleIceEnd(index, now); }
+
+void HoldElection(uint8_t town) {
+    if (town < kTownCount)
+        g_Towns[town].HoldMayorElection();
+}
+void Nothing(CEventQueue& /*queue*/) {}
+
+constexpr EventOutcome R = EventOutcome::Result;
+constexpr EventOutcome K = EventOutcome::Keep;
+constexpr EventOutcome F = EventOutcome::Free;
+
+const EventTable kGameTable = {
+    {
+        {"EREIGNIS_PFEFFER", Finished, R},
+        {"EREIGNIS_KREDITE", Finished, R},
+        {"EREIGNIS_BM_WAHL", MayorElection, K},
+        {"EREIGNIS_CONTROL", Control, K},
+        {"EREIGNIS_HANDLER", MoveOnOneDay, R},
+        {"EREIGNIS_ANKLAGE", Finished, R},
+        {"EREIGNIS_WERFTQUALITAET", ShipyardQuality, K},
+        {"EREIGNIS_STADTFEST", Finished, F},
+        {"EREIGNIS_KAPITAENUPDATE", MoveOnOneDay, K},
+        {"EREIGNIS_MISSERNTE", Finished, R},
+        {"EREIGNIS_VERSTEIGERUNG", Finished, R},
+        {"EREIGNIS_SCHIFFNEUBAU", nullptr, F},
+        {"EREIGNIS_GEBURTSTAG", nullptr, F},
+        {"EREIGNIS_WETTERKONTROLLE", WeatherControl, K},
+        {"EREIGNIS_ENDBEDINGUNG", Finished, R},
+        {"EREIGNIS_EINBRECHER", Finished, R},
+        {"EREIGNIS_REISENDER", Finished, R},
+        {"EREIGNIS_LIEFERUNG", Finished, R},
+        {"EREIGNIS_EXPEDITION", Finished, R},
+        {"EREIGNIS_SPIELERANGEBOT", Finished, R},
+        {"EREIGNIS_HOTSEATSPIELER", Finished, EventOutcome::HotSeat},
+        {"EREIGNIS_SPIELERHEIRAT", Finished, R},
+        {"EREIGNIS_WERBER", MoveOnOneDay, K},
+        {"EREIGNIS_NEUEBRAUT", Finished, F},
+        {"EREIGNIS_ANTEILE", Finished, R},
+        {"EREIGNIS_KREDITUPDATER", MoveOnOneDay, K},
+        {"EREIGNIS_NEUESEELEUTE", MoveOnOneDay, K},
+        {"EREIGNIS_MISSION", EndMission, R},
+        {"EREIGNIS_SEUCHEINDERSTADT", Finished, R},
+        {"EREIGNIS_FEUERINDERSTADT", Finished, R},
+        {"EREIGNIS_AKTIONDERSTADT", Finished, R},
+        {"EREIGNIS_STADTLOGIK", Finished, R},
+        {"EREIGNIS_AELDERMANNWAHL", MoveOnOneDay, K},
+        {"EREIGNIS_HANSETAG", Finished, R},
+        {"EREIGNIS_STADTANGEBOTE", MoveOnOneDay, K},
+        {"EREIGNIS_EISFELDENDE", IceEnd, F},
+        {"EREIGNIS_BLOCKADE", Finished, R},
+        {"EREIGNIS_TURMFEUER", Finished, R},
+        {"EREIGNIS_BELAGERUNGSFEUER", Finished, R},
+        {"EREIGNIS_KAPITAEN_ABSCHIED", Finished, R},
+        {"EREIGNIS_KAPITAEN_ABWERBEN", nullptr, F},
+        {"EREIGNIS_KAPITAEN_FREIGEBEN", nullptr, F},
+        {"computer trader's new trading office", MoveOnOneDay, K},
+        {"computer trader's ship order", MoveOnOneDay, K},
+        {"computer traders' businesses", MoveOnOneDay, K},
+        {"computer trader's auction bid", Finished, R},
+    },
+    {HoldElection, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing},
+};
+
+}  // namespace
+
+EventTable g_EventTable = kGameTable;
+
+void RestoreEventTable() { g_EventTable = kGameTable; }
