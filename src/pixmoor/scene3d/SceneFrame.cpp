@@ -11,7 +11,6 @@
 namespace {
 uint32_t g_sceneBufferHeads[8];
 uint32_t g_reciprocals[kReciprocalCount];
-void* g_sortTable = nullptr;
 
 // The three set-up routines of the 3D pipeline.
 void SetupTransformPipeline() { LogStartupStep("SetupTransformPipeline"); }
@@ -33,15 +32,6 @@ void BuildReciprocalTable() {
 
 uint32_t GetReciprocal(int i) { return i >= 0 && i < kReciprocalCount ? g_reciprocals[i] : 0; }
 
-void* AllocSortTable() {
-    if (!g_sortTable)
-        g_sortTable = std::calloc(1, kSortTableBytes);
-    LogStartupStep("AllocSortTable");
-    return g_sortTable;
-}
-
-void* GetSortTable() { return g_sortTable; }
-
 void InitBlitters() {
     if (!(g_CpuFeatures & kCpuFXSR))
         g_CpuFeatures &= ~kCpuSSE;
@@ -61,12 +51,4 @@ void ResetPipelineState() {
     CurrentDrawState().constantColor = 0xFFFFFFFFu;
     CurrentDrawState().blendMode = 0;
     LogStartupStep("ResetPipelineState");
-}
-
-void FreeSceneBuffers() {
-    std::free(g_sortTable);
-    g_sortTable = nullptr;
-    std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);
-    g_ActiveWorld = nullptr;
-    LogStartupStep("FreeSceneBuffers");
 }
