@@ -84,8 +84,9 @@ PrimitiveCorners Corners(const void* base, int32_t stride, int32_t colourAt, int
     return PrimitiveCorners{static_cast<const uint8_t*>(base), stride, colourAt, uvAt, indices, count};
 }
 
-template <typename V> int32_t Poly(bool is2D, const V* vertices, const uint32_t* indices, int32_t count,
-                                   int32_t colourAt, int32_t uvAt, bool indexed) {
+template <typename V>
+int32_t Poly(bool is2D, const V* vertices, const uint32_t* indices, int32_t count, int32_t colourAt,
+             int32_t uvAt, bool indexed) {
     const int32_t limit = indexed ? kPolygonMaxCorners : kPlainCornerLimit;
     if (!vertices || (indexed && !indices) || count < 3 || count > limit)
         return 0;
@@ -108,7 +109,8 @@ int32_t CVideoOffscreenTexture::Draw3dLine(const PrimitiveCorners& ends) {
     QuadVertex line[2];
     for (int32_t i = 0; i < 2; ++i) {
         const Corner& k = i ? b : a;
-        line[i] = {g_ProjCentreX + g_ProjScaleX * k.x / k.z, g_ProjCentreY + g_ProjScaleY * k.y / k.z, k.z, 0, 0};
+        line[i] = {g_ProjCentreX + g_ProjScaleX * k.x / k.z, g_ProjCentreY + g_ProjScaleY * k.y / k.z, k.z, 0,
+                   0};
     }
     SubmitLineHook(line);
     return 1;
@@ -150,28 +152,31 @@ DOD_API int32_t dod_3dLine_COL(const Vertex3D_COL* a, const Vertex3D_COL* b) {
     return Destination()->Draw3dLine(Corners(ends, sizeof(Vertex3D_COL), 12, -1, nullptr, 2));
 }
 
-#define KV_POLY_EXPORTS(dim, is2D)                                                                          \
-    DOD_API int32_t dod_##dim##Poly(const Vertex3D* v, int32_t n) { return Poly(is2D, v, nullptr, n, -1, -1, false); } \
-    DOD_API int32_t dod_##dim##Poly_COL(const Vertex3D_COL* v, int32_t n) {                                 \
-        return Poly(is2D, v, nullptr, n, 12, -1, false);                                                    \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_UV(const Vertex3D_UV* v, int32_t n) {                                   \
-        return Poly(is2D, v, nullptr, n, -1, 12, false);                                                    \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_COLUV(const Vertex3D_COLUV* v, int32_t n) {                             \
-        return Poly(is2D, v, nullptr, n, 12, 16, false);                                                    \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_indexed_dw(const Vertex3D* v, const uint32_t* i, int32_t n) {           \
-        return Poly(is2D, v, i, n, -1, -1, true);                                                           \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_COL_indexed_dw(const Vertex3D_COL* v, const uint32_t* i, int32_t n) {   \
-        return Poly(is2D, v, i, n, 12, -1, true);                                                           \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_UV_indexed_dw(const Vertex3D_UV* v, const uint32_t* i, int32_t n) {     \
-        return Poly(is2D, v, i, n, -1, 12, true);                                                           \
-    }                                                                                                       \
-    DOD_API int32_t dod_##dim##Poly_COLUV_indexed_dw(const Vertex3D_COLUV* v, const uint32_t* i, int32_t n) { \
-        return Poly(is2D, v, i, n, 12, 16, true);                                                           \
+#define KV_POLY_EXPORTS(dim, is2D)                                                                           \
+    DOD_API int32_t dod_##dim##Poly(const Vertex3D* v, int32_t n) {                                          \
+        return Poly(is2D, v, nullptr, n, -1, -1, false);                                                     \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_COL(const Vertex3D_COL* v, int32_t n) {                                  \
+        return Poly(is2D, v, nullptr, n, 12, -1, false);                                                     \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_UV(const Vertex3D_UV* v, int32_t n) {                                    \
+        return Poly(is2D, v, nullptr, n, -1, 12, false);                                                     \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_COLUV(const Vertex3D_COLUV* v, int32_t n) {                              \
+        return Poly(is2D, v, nullptr, n, 12, 16, false);                                                     \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_indexed_dw(const Vertex3D* v, const uint32_t* i, int32_t n) {            \
+        return Poly(is2D, v, i, n, -1, -1, true);                                                            \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_COL_indexed_dw(const Vertex3D_COL* v, const uint32_t* i, int32_t n) {    \
+        return Poly(is2D, v, i, n, 12, -1, true);                                                            \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_UV_indexed_dw(const Vertex3D_UV* v, const uint32_t* i, int32_t n) {      \
+        return Poly(is2D, v, i, n, -1, 12, true);                                                            \
+    }                                                                                                        \
+    DOD_API int32_t dod_##dim##Poly_COLUV_indexed_dw(const Vertex3D_COLUV* v, const uint32_t* i,             \
+                                                     int32_t n) {                                            \
+        return Poly(is2D, v, i, n, 12, 16, true);                                                            \
     }
 
 KV_POLY_EXPORTS(3d, false)

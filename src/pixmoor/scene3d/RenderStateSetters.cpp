@@ -1,5 +1,6 @@
 // The depth, culling, draw-mode and fog switches of 3D drawing, the constant depth and
 // colour that the render surface's 2D quads carry, and the developer switch.
+#include "pixmoor/scene3d/RenderStateSetters.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/Projection.h"
@@ -8,7 +9,6 @@
 #include "pixmoor/scene3d/Device3D.h"
 #include "pixmoor/scene3d/PolygonPath.h"
 #include "pixmoor/scene3d/PrimitiveBatch.h"
-#include "pixmoor/scene3d/RenderStateSetters.h"
 
 #include <algorithm>
 

@@ -29,7 +29,8 @@ bool IsNodeWorkOffset(int32_t offset) {
 bool SizeSceneBuffers() {
     if (g_NodeWorkCount > g_nodeWorkCountMade || !NodeWorkBuffer) {
         FreeAligned(NodeWorkBuffer);
-        NodeWorkBuffer = static_cast<unsigned char*>(AllocAligned(int64_t(g_NodeWorkCount) * kNodeWorkBytesPerCount));
+        NodeWorkBuffer =
+            static_cast<unsigned char*>(AllocAligned(int64_t(g_NodeWorkCount) * kNodeWorkBytesPerCount));
         g_nodeWorkCountMade = NodeWorkBuffer ? g_NodeWorkCount : 0;
     }
     const int32_t bits = g_SortBits, bytes = g_SortBufferSize;
