@@ -22,11 +22,11 @@
 namespace {
 
 const std::vector<std::string> kStartupSteps = {
-    "ResetSceneBuffers",   "CreateDefaultClipper",  "BuildReciprocalTable",    "InitTextureManager",
-    "LoadGlConfig",        "AllocMeshVertexBuffer", "ReadCpuFeatures",         "InitCpuFeatures",
-    "InitBlitters",        "SetupPlainBlitters",    "SetupStretchBlitters",    "SetupFilteredBlitters",
-    "SetupSpareBlitters",  "SetupRectFillers",      "SetupTransformPipeline",  "SetupClipPipeline",
-    "SetupRasterPipeline", "ResetPipelineState",    "CreateMemoryWatchDialog", "EnumerateAdapters",
+    "ResetSceneBuffers",  "CreateDefaultClipper",  "BuildReciprocalTable",    "InitTextureManager",
+    "LoadGlConfig",       "AllocMeshVertexBuffer", "ReadCpuFeatures",         "InitCpuFeatures",
+    "InitBlitters",       "SetupPlainBlitters",    "SetupStretchBlitters",    "SetupFilteredBlitters",
+    "SetupSpareBlitters", "SetupRectFillers",      "BuildSoaOffsetTable",     "SelectSseRoutines",
+    "PipelineStartHook",  "ResetPipelineState",    "CreateMemoryWatchDialog", "EnumerateAdapters",
 };
 const std::vector<std::string> kShutdownSteps = {
     "DestroyActiveScreen",      "ReleaseAllTextures", "FreeAdapterList",

@@ -187,15 +187,19 @@ TEST_F(RenderStateTest, CornerCountsOutsideTheirLimitsDrawNothing) {
         {"8 corners", 1, [](const Vertex3D* p, const uint32_t*) { return dod_3dPoly(p, 8); }},
         {"9 corners", 0, [](const Vertex3D* p, const uint32_t*) { return dod_3dPoly(p, 9); }},
         {"9 in 2D", 0, [](const Vertex3D* p, const uint32_t*) { return dod_2dPoly(p, 9); }},
-        {"20 indexed", 1, [](const Vertex3D* p, const uint32_t* i) { return dod_3dPoly_indexed_dw(p, i, 20); }},
-        {"21 indexed", 0, [](const Vertex3D* p, const uint32_t* i) { return dod_3dPoly_indexed_dw(p, i, 21); }},
-        {"no indices", 0, [](const Vertex3D* p, const uint32_t*) { return dod_2dPoly_indexed_dw(p, nullptr, 3); }},
+        {"20 indexed", 1,
+         [](const Vertex3D* p, const uint32_t* i) { return dod_3dPoly_indexed_dw(p, i, 20); }},
+        {"21 indexed", 0,
+         [](const Vertex3D* p, const uint32_t* i) { return dod_3dPoly_indexed_dw(p, i, 21); }},
+        {"no indices", 0,
+         [](const Vertex3D* p, const uint32_t*) { return dod_2dPoly_indexed_dw(p, nullptr, 3); }},
         {"no vertices", 0, [](const Vertex3D*, const uint32_t*) { return dod_3dPoly(nullptr, 3); }},
     };
     for (const Case& c : cases) {
         m_device->ClearLog();
         EXPECT_EQ(c.draw(v, index), c.drawn) << c.what;
-        EXPECT_EQ(m_device->Calls(D3DCall::Strip).size() + m_device->Calls(D3DCall::Fan).size() > 0, c.drawn == 1)
+        EXPECT_EQ(m_device->Calls(D3DCall::Strip).size() + m_device->Calls(D3DCall::Fan).size() > 0,
+                  c.drawn == 1)
             << c.what;
     }
 }

@@ -19,11 +19,9 @@ DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D*, int32_t, const float
     return -3;
 }
 DOD_API int32_t dod_IsBBoxVisible(const BoundingBox*) { return 0; }
-DOD_API void dod_RotatePointBuffer(WorldObject*, RotatedPoint*, int32_t) {}
 
 // ---- transforms, worlds, objects, lights, fog and depth ----
 DOD_API void dod_DrawSingleObject(WorldObject*) {}
-DOD_API void dod_RecalcHirarchy() {}
 DOD_API void dod_SetFogColor(uint32_t) {}
 DOD_API uint32_t dod_SetFogExp(float) { return 0; }
 DOD_API uint32_t dod_SetFogExp2(float) { return 0; }

@@ -18,3 +18,19 @@ constexpr int kReciprocalCount = 2048;
 void InitBlitters();
 // The 3D pipeline's work area and state variables to their start values.
 void ResetPipelineState();
+
+// The time-stamp counter at the last start, and the 64-bit difference at the last stop.
+extern uint64_t g_CycleStart;
+extern uint64_t g_CycleSpan;
+// Where the counter is read; tests put their own counter here.
+extern uint64_t (*CycleCounterSource)();
+void StartCycleCounter();
+void StopCycleCounter();
+
+// Times a stretch of work in processor cycles.
+class CCycleTimer {
+public:
+    void Start();
+    // The cycles since Start.
+    uint64_t Stop();
+};
