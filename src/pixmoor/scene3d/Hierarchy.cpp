@@ -38,7 +38,9 @@ namespace {
 using Matrix = float[3][4];
 
 // Component c of vertex i in a structure-of-arrays block.
-float& Soa(float* block, int32_t i, int32_t c) { return block[(SoaOffsetTable[i & 127] + 16u * uint32_t(c)) / 4]; }
+float& Soa(float* block, int32_t i, int32_t c) {
+    return block[(SoaOffsetTable[i & 127] + 16u * uint32_t(c)) / 4];
+}
 
 void Identity(float (*m)[4]) {
     std::memset(m, 0, sizeof(Matrix));
@@ -196,6 +198,8 @@ void ProjectLanes(__m128 x, __m128 y, __m128 z, __m128* sx, __m128* sy, __m128* 
 }
 
 void BroadcastTransform(const float (*m)[4], const float* t) {
+    if (!SseConstantBlock)
+        LoadSseProjectionConstants();
     SseConstantLayout& k = *SseConstantBlock;
     for (int i = 0; i < 9; ++i)
         _mm_store_ps(k.matrix[i], _mm_set1_ps(m[i / 3][i % 3]));
@@ -248,6 +252,8 @@ bool SkinnedSse(const SkinnedRunHeader* run, int32_t first) {
     const NodeWork *n1, *n2;
     if (!RunNodes(run, &n1, &n2) || run->last < 0 || first < 0 || first + run->last >= kMeshGroupPoints)
         return false;
+    if (!SseConstantBlock)
+        LoadSseProjectionConstants();
     const auto* packs = reinterpret_cast<const float*>(run + 1);
     float* camera = MeshBlock(2);
     float* screen = MeshBlock(1);
@@ -321,7 +327,6 @@ void NodeTreeAny(ObjectNode* node, const float (*pm)[4], const float* pt) {
             NodeTreeAny(node->firstChild, node->worldMatrix, node->worldTranslation);
     }
 }
-
 
 }  // namespace
 

@@ -44,7 +44,8 @@ float* MeshBlock(int32_t block);
 
 using RotationBuilder = void (*)(RotationAngle* rotation, float (*local)[4]);
 using MatrixProduct = void (*)(const float (*a)[4], const float (*b)[4], float (*out)[4]);
-using NodeTreeTransform = void (*)(ObjectNode* node, const float (*parentMatrix)[4], const float* parentTranslation);
+using NodeTreeTransform = void (*)(ObjectNode* node, const float (*parentMatrix)[4],
+                                   const float* parentTranslation);
 // Points 0..last of a 1536-byte section into blocks 2 and 1.
 using GroupTransform = void (*)(const float (*matrix)[4], const float* translation, const float* section,
                                 int32_t last);
@@ -52,17 +53,17 @@ using GroupTransform = void (*)(const float (*matrix)[4], const float* translati
 using SkinnedTransform = bool (*)(const SkinnedRunHeader* run, int32_t first);
 
 struct TransformRoutineTable {
-    RotationBuilder rotation[8];        // slots 0..7: orders 0..5, then two that leave the matrix
-    MatrixProduct product;              // 8: A x B
-    MatrixProduct productSwapped;       // 9: B x A
-    NodeTreeTransform nodeTree;         // 10
-    GroupTransform group;               // 11
-    GroupTransform groupNormals;        // 12
-    GroupTransform groupShadow;         // 13
-    SkinnedTransform skinned;           // 14
-    SkinnedTransform skinnedNormals;    // 15
-    SkinnedTransform skinnedShadow;     // 16
-    GroupTransform shadowProjection;    // 17
+    RotationBuilder rotation[8];      // slots 0..7: orders 0..5, then two that leave the matrix
+    MatrixProduct product;            // 8: A x B
+    MatrixProduct productSwapped;     // 9: B x A
+    NodeTreeTransform nodeTree;       // 10
+    GroupTransform group;             // 11
+    GroupTransform groupNormals;      // 12
+    GroupTransform groupShadow;       // 13
+    SkinnedTransform skinned;         // 14
+    SkinnedTransform skinnedNormals;  // 15
+    SkinnedTransform skinnedShadow;   // 16
+    GroupTransform shadowProjection;  // 17
 };
 extern TransformRoutineTable TransformRoutines;
 // The plain and the vector forms of slots 8..17.

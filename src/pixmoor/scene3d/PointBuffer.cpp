@@ -100,7 +100,8 @@ void RotateListed(WorldObject* o, RotatedPoint* out) {
     uint32_t at = 0;
     for (int32_t guard = 0; polygons && int64_t(at) + 8 <= size && guard < 65536; ++guard) {
         if (polygons[at] == kPointGroupKind) {
-            const int32_t count = polygons[at + 2] < kMeshGroupPoints ? polygons[at + 2] + 1 : kMeshGroupPoints;
+            const int32_t count =
+                polygons[at + 2] < kMeshGroupPoints ? polygons[at + 2] + 1 : kMeshGroupPoints;
             for (int32_t k = 0; k < count && written < o->pointCount; ++k) {
                 if (int64_t(section + 1) * kMeshBlockBytes > pointBytes)
                     return;
