@@ -39,7 +39,9 @@ protected:
         section[SoaOffsetTable[i] / 4 + 4] = y;
         section[SoaOffsetTable[i] / 4 + 8] = z;
     }
-    static float Block(int32_t block, int32_t i, int32_t c) { return MeshBlock(block)[(SoaOffsetTable[i] + 16 * c) / 4]; }
+    static float Block(int32_t block, int32_t i, int32_t c) {
+        return MeshBlock(block)[(SoaOffsetTable[i] + 16 * c) / 4];
+    }
 };
 
 TEST_F(Hierarchy, OrderZeroGivesTheRotationRows) {
@@ -47,7 +49,8 @@ TEST_F(Hierarchy, OrderZeroGivesTheRotationRows) {
     WorldObject* o = dod_AddNullObject(world, 0, 0, 0, 0, 1.0f);
     SetAngles(o, 0.3f, 0.7f, 1.1f);
     dod_RecalcHirarchy();
-    const float rows[3][3] = {{0.3469f, -0.7650f, 0.5425f}, {0.6816f, 0.6030f, 0.4144f}, {-0.6442f, 0.2260f, 0.7307f}};
+    const float rows[3][3] = {
+        {0.3469f, -0.7650f, 0.5425f}, {0.6816f, 0.6030f, 0.4144f}, {-0.6442f, 0.2260f, 0.7307f}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(o->localMatrix[i][j], rows[i][j], 0.00005f) << i << j;

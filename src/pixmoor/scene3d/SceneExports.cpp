@@ -21,7 +21,6 @@ DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D*, int32_t, const float
 DOD_API int32_t dod_IsBBoxVisible(const BoundingBox*) { return 0; }
 
 // ---- transforms, worlds, objects, lights, fog and depth ----
-DOD_API void dod_DrawSingleObject(WorldObject*) {}
 DOD_API void dod_SetFogColor(uint32_t) {}
 DOD_API uint32_t dod_SetFogExp(float) { return 0; }
 DOD_API uint32_t dod_SetFogExp2(float) { return 0; }
@@ -35,6 +34,3 @@ DOD_API int32_t dod_ClearBuffer(int32_t flags, uint32_t colour, float depth) {
     ResolveSurfaceHandle(dod_GetRenderDest())->Clear(uint32_t(flags), colour, depth);
     return 0;
 }
-
-// The scene pass draws nothing yet: the render state it would change is left as it was.
-DOD_API int32_t dod_DrawScene(SceneStatistics*) { return 0; }
