@@ -20,7 +20,9 @@ int32_t Bits(float f) { return std::bit_cast<int32_t>(f); }
 float* Component(int32_t block, int32_t vertex, int32_t c) {
     return MeshBlock(block) + (SoaOffsetTable[vertex & 127] + 16u * uint32_t(c)) / 4;
 }
-uint32_t& CacheWord(int32_t vertex, int32_t c) { return *reinterpret_cast<uint32_t*>(Component(4, vertex, c)); }
+uint32_t& CacheWord(int32_t vertex, int32_t c) {
+    return *reinterpret_cast<uint32_t*>(Component(4, vertex, c));
+}
 
 int32_t TextureOf(uint32_t slot) {
     const uint32_t* list = g_MeshContext.object ? g_MeshContext.object->indexList : nullptr;
@@ -80,7 +82,8 @@ uint32_t LightVertex(const float* n, uint32_t colour) {
     }
     const uint32_t ag = Saturate(accAG + AmbientAG), rb = Saturate(accRB + AmbientRB);
     const uint32_t a = ((colour >> 24) * (ag & 0xFFFF)) >> 8, g = (((colour >> 8) & 0xFF) * (ag >> 16)) >> 8;
-    const uint32_t r = (((colour >> 16) & 0xFF) * (rb & 0xFFFF)) >> 8, b = ((colour & 0xFF) * (rb >> 16)) >> 8;
+    const uint32_t r = (((colour >> 16) & 0xFF) * (rb & 0xFFFF)) >> 8,
+                   b = ((colour & 0xFF) * (rb >> 16)) >> 8;
     return a << 24 | r << 16 | g << 8 | b;
 }
 
@@ -149,8 +152,8 @@ void DrawTreePolygon(const unsigned char* r) {
             ReadSoa(g_MeshContext.points, p, q);
             float c[3];
             for (int i = 0; i < 3; ++i)
-                c[i] = o->worldMatrix[i][0] * q[0] + o->worldMatrix[i][1] * q[1] + o->worldMatrix[i][2] * q[2] +
-                       o->worldTranslation[i];
+                c[i] = o->worldMatrix[i][0] * q[0] + o->worldMatrix[i][1] * q[1] +
+                       o->worldMatrix[i][2] * q[2] + o->worldTranslation[i];
             for (int i = 0; i < 3; ++i)
                 *Component(2, s, i) = c[i];
             if (!(Bits(c[2]) < Bits(g_NearZ))) {
@@ -214,7 +217,8 @@ void DrawSprite(const unsigned char* r) {
     if (Bits(c[2]) < Bits(g_NearZ) || Bits(c[2]) > Bits(g_FarZ))
         return;
     const float rhw = 1.0f / c[2];
-    const float dx[4] = {-half[0], half[0], -half[0], half[0]}, dy[4] = {-half[1], -half[1], half[1], half[1]};
+    const float dx[4] = {-half[0], half[0], -half[0], half[0]},
+                dy[4] = {-half[1], -half[1], half[1], half[1]};
     const int pair[4] = {0, 1, 3, 2};
     bool inside = true;
     for (int k = 0; k < 4; ++k) {

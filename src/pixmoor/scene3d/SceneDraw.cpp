@@ -89,8 +89,8 @@ void DrawPolygonList(WorldObject* o, const WorldObject* level) {
                 TransformRoutines.group(o->worldMatrix, o->worldTranslation, s, r[2]);
                 if ((r[3] & 1) && (section + 1) * kMeshBlockBytes <= normalBytes)
                     TransformRoutines.groupNormals(
-                        o->worldMatrix, nullptr, reinterpret_cast<const float*>(normals + section * kMeshBlockBytes),
-                        r[2]);
+                        o->worldMatrix, nullptr,
+                        reinterpret_cast<const float*>(normals + section * kMeshBlockBytes), r[2]);
             }
             ++section;
         } else if (haveGroup && r[0] < 32 && r[0] % 4 == 0) {
@@ -206,8 +206,9 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
     ObjectFlags = o->flags;
     OverrideColour = o->overrideColour;
     LightForObject(o);
-    g_MeshContext = MeshDrawContext{o, static_cast<const unsigned char*>(level->pointBlock),
-                                    static_cast<const unsigned char*>(level->secondPointBlock), level->extraBlock};
+    g_MeshContext =
+        MeshDrawContext{o, static_cast<const unsigned char*>(level->pointBlock),
+                        static_cast<const unsigned char*>(level->secondPointBlock), level->extraBlock};
     if (o->flags & 0x10000)
         return;  // planar shadows are not drawn by this library yet
     if (level->kind == 102) {
@@ -222,7 +223,8 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
             t.size = GeometryBlockSize(t.nodes);
             // The camera in object space: -(M^T x T).
             for (int i = 0; i < 3; ++i)
-                t.eye[i] = -(o->worldMatrix[0][i] * o->worldTranslation[0] + o->worldMatrix[1][i] * o->worldTranslation[1] +
+                t.eye[i] = -(o->worldMatrix[0][i] * o->worldTranslation[0] +
+                             o->worldMatrix[1][i] * o->worldTranslation[1] +
                              o->worldMatrix[2][i] * o->worldTranslation[2]);
             WalkTree(t, 0, 0);
         }

@@ -1,0 +1,206 @@
+// Drawing a world: what reaches the device, in which order, and what the pass leaves behind.
+#include "PolygonTestSupport.h"
+
+#include "pixmoor/scene3d/FloatMode.h"
+#include "pixmoor/scene3d/Hierarchy.h"
+#include "pixmoor/scene3d/MeshHandlers.h"
+#include "pixmoor/scene3d/ObjectMemory.h"
+#include "pixmoor/scene3d/PrimitiveBatch.h"
+#include "pixmoor/scene3d/SceneBuffers.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using kvplat::D3DCall;
+
+class SceneDraw : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        ASSERT_NE(AllocMeshVertexBuffer(), nullptr);
+    }
+    void TearDown() override {
+        FreeSceneBuffers();
+        dod_CleanupSorttable();
+        SceneTest::TearDown();
+    }
+
+    // An object of kind 100 at z with one point group of a triangle facing the camera, drawn
+    // in the given colour.
+    static WorldObject* Triangle(WorldObject* parent, float z, uint32_t colour, float maxDistance = 1.0e6f) {
+        WorldObject* o = dod_AddNullObject(parent, 0, 0, z, 0, 5.0f);
+        AllocationGroup* group = FindAllocationGroup(o);
+        o->kind = 100;
+        o->maxDistanceSq = maxDistance;
+        auto* points = static_cast<float*>(AllocGroupBlock(group, kMeshBlockBytes));
+        std::memset(points, 0, kMeshBlockBytes);
+        const float corners[3][3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c)
+                points[(SoaOffsetTable[i] + 16 * c) / 4] = corners[i][c];
+        o->pointBlock = points;
+        o->pointCount = 3;
+        auto* palette = static_cast<uint32_t*>(AllocGroupBlock(group, 1024));
+        palette[7] = colour;
+        o->extraBlock = palette;
+        auto* list = static_cast<unsigned char*>(AllocGroupBlock(group, 24));
+        std::memset(list, 0, 24);
+        const unsigned char records[24] = {kPointGroup, 0, 2, 0, 8, 0, 0, 0,   // the group, next at 8
+                                           kPolygonList, 0, 0, 3, 0, 0, 0, 0,  // a triangle, last
+                                           0, 7, 1, 7, 2, 7, 0, 0};            // in strip order
+        std::memcpy(list, records, sizeof records);
+        o->polygons = list;
+        return o;
+    }
+    // The colours of the first vertex of each strip or fan drawn.
+    static std::vector<uint32_t> DrawnColours(const kvplat::RecordingDevice& device) {
+        std::vector<uint32_t> colours;
+        for (const auto& list : Drawn(device))
+            colours.push_back(list[0][4]);
+        return colours;
+    }
+};
+
+TEST_F(SceneDraw, AWorldWithoutListZeroChildrenDrawsNothing) {
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    Triangle(world, 10, 0xFF00FF00u)->parent = world;
+    dod_RemoveChildObject(world->firstChild);
+    dod_AddNullObject(world, 0, 0, 10, 1, 5.0f);
+    EXPECT_EQ(dod_DrawScene(nullptr), 0);
+    EXPECT_TRUE(device.Log().empty());
+    dod_SetActiveWorld(nullptr);
+    EXPECT_EQ(dod_DrawScene(nullptr), 0);
+}
+
+TEST_F(SceneDraw, NullObjectsAreWalkedAndDeferredObjectsComeLastInReverse) {
+    kvplat::RecordingDevice& device = UseDevice();
+    ASSERT_EQ(dod_InitSorttable(4, 8192), 1);
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* holder = dod_AddNullObject(world, 0, 0, 0, 0, 100.0f);
+    WorldObject* first = Triangle(holder, 10, 0xFF000001u);
+    WorldObject* second = Triangle(holder, 12, 0xFF000002u);
+    WorldObject* sorted = Triangle(world, 14, 0xFF000003u);
+    first->flags |= 0x800;
+    second->flags |= 0x800;
+    sorted->flags |= 0x40000;
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    // A new child goes to the front of its list: the walk meets the second, then the first;
+    // the deferred ones follow the sorted polygon in the reverse order.
+    ASSERT_EQ(holder->firstChild, second);
+    const std::vector<uint32_t> expected = {0xFF000003u, 0xFF000001u, 0xFF000002u};
+    EXPECT_EQ(DrawnColours(device), expected);
+    EXPECT_EQ(g_SortFlags, 0u);
+    EXPECT_EQ(device.Calls(D3DCall::BeginScene).size(), 1u);
+    EXPECT_EQ(device.Calls(D3DCall::EndScene).size(), 1u);
+}
+
+TEST_F(SceneDraw, LevelsOfDetailAndSubtreeCulling) {
+    ActiveViewport view;
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    // lodDistanceSq is 100 x the distance scale at z = 10.
+    const float atTen = 100.0f * g_LodDistanceScale;
+    Triangle(world, 10, 0xFF000001u, atTen);
+    Triangle(world, 10, 0xFF000002u, std::nextafter(atTen, 0.0f));
+    WorldObject* far = dod_AddNullObject(world, 0, 0, g_FarZ + 50.0f, 0, 1.0f);
+    Triangle(far, -g_FarZ - 40.0f, 0xFF000003u);
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    const std::vector<uint32_t> expected = {0xFF000001u};
+    EXPECT_EQ(DrawnColours(device), expected) << "exactly at the distance draws; beyond does not; the far "
+                                                 "subtree is skipped although its child lies inside";
+}
+
+TEST_F(SceneDraw, WithoutADeviceNothingIsDrawnAndTheStateComesBack) {
+    WorldObject* world = dod_CreateWorld();
+    Triangle(world, 10, 0xFF000001u);
+    dod_SetZWrite(0);
+    dod_SetZBufferMode(3);
+    dod_EnableFog(1);
+    dod_SetRenderDest(-2);
+    const intptr_t dest = dod_GetRenderDest(), source = dod_GetRenderSource();
+    SceneStatistics* stats = nullptr;
+    struct Counters {
+        int32_t a, b, c;
+    } counters{4, 5, 6};
+    stats = reinterpret_cast<SceneStatistics*>(&counters);
+    std::fesetround(FE_UPWARD);
+    EXPECT_EQ(dod_DrawScene(stats), 1);
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(ZWriteState, 12);
+    EXPECT_EQ(ZBufferMode, 3);
+    EXPECT_EQ(FogRenderMode, 7);
+    EXPECT_EQ(dod_GetRenderDest(), dest);
+    EXPECT_EQ(dod_GetRenderSource(), source);
+    EXPECT_EQ(counters.a, 4);
+    EXPECT_EQ(counters.c, 6);
+}
+
+WorldObject* g_reentered = nullptr;
+int32_t g_innerResult = -1;
+
+TEST_F(SceneDraw, ACallFromADrawCallbackFindsTheSceneBusy) {
+    UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    g_reentered = Triangle(world, 10, 0xFF000001u);
+    g_reentered->preDrawCallback = [](WorldObject*) { g_innerResult = dod_DrawScene(nullptr); };
+    std::fesetround(FE_DOWNWARD);
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    EXPECT_EQ(std::fegetround(), FE_DOWNWARD);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(g_innerResult, 0);
+    g_reentered->preDrawCallback = nullptr;
+}
+
+TEST_F(SceneDraw, DrawingOneObjectLeavesItsLinksAsTheyWere) {
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* a = Triangle(world, 10, 0xFF000001u);
+    WorldObject* b = Triangle(world, 10, 0xFF000002u);
+    WorldObject* child = dod_AddNullObject(b, 0, 0, 1, 0, 1.0f);
+    const WorldObject before = *b, worldBefore = *world;
+    dod_3dTrans_SetTranslation(0, 0, 20);
+    dod_DrawSingleObject(b);
+    EXPECT_EQ(DrawnColours(device), std::vector<uint32_t>{0xFF000002u});
+    EXPECT_EQ(std::memcmp(&before, b, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&worldBefore, world, sizeof worldBefore), 0);
+    EXPECT_EQ(b->firstChild, child);
+    EXPECT_TRUE(b->nextSibling == a || b->prevSibling == a);
+    WorldObject fake = *b;
+    device.ClearLog();
+    dod_DrawSingleObject(&fake);
+    EXPECT_TRUE(device.Log().empty()) << "an unregistered object is not drawn";
+}
+
+TEST_F(SceneDraw, LightingAddsWholeStepsOfTheLightInTwoLanes) {
+    PipelineFloatMode mode;
+    g_AmbientColor = 0xFF808080u;
+    SplitAmbientColour();
+    LightRecord* light = dod_AddDirectionalLight(0, 0, -1, 0xFF808080u, 0);
+    ASSERT_NE(light, nullptr);
+    const float normal[3] = {0, 0, 1};
+    struct Case {
+        float d;
+        uint32_t colour, lit;
+    };
+    const Case cases[] = {
+        {255.0f, 0xFFFFFFFFu, 0xFEFEFEFEu},
+        {-0.3f, 0xFFFFFFFFu, 0xFE7F7F7Fu},  // behind: the ambient alone
+        {0.9f, 0xFFFFFFFFu, 0xFE7F7F7Fu},   // below one step
+        {200.7f, 0xFF000000u, 0xFE000000u},
+    };
+    for (const Case& c : cases) {
+        light->toLight[0] = light->toLight[1] = 0;
+        light->toLight[2] = c.d;
+        EXPECT_EQ(LightVertex(normal, c.colour), c.lit) << c.d;
+    }
+    // d = 200.7 adds 200 x 0x80 >> 8 = 100 to the ambient 0x80 lanes.
+    light->toLight[2] = 200.7f;
+    EXPECT_EQ(LightVertex(normal, 0xFFFFFFFFu) & 0xFF, (228u * 255u) >> 8);
+}
+
+}  // namespace
