@@ -48,9 +48,30 @@ protected:
         o->extraBlock = palette;
         auto* list = static_cast<unsigned char*>(AllocGroupBlock(group, 24));
         std::memset(list, 0, 24);
-        const unsigned char records[24] = {kPointGroup, 0, 2, 0, 8, 0, 0, 0,   // the group, next at 8
-                                           kPolygonList, 0, 0, 3, 0, 0, 0, 0,  // a triangle, last
-                                           0, 7, 1, 7, 2, 7, 0, 0};            // in strip order
+        const unsigned char records[24] = {kPointGroup,
+                                           0,
+                                           2,
+                                           0,
+                                           8,
+                                           0,
+                                           0,
+                                           0,  // the group, next at 8
+                                           kPolygonList,
+                                           0,
+                                           0,
+                                           3,
+                                           0,
+                                           0,
+                                           0,
+                                           0,  // a triangle, last
+                                           0,
+                                           7,
+                                           1,
+                                           7,
+                                           2,
+                                           7,
+                                           0,
+                                           0};  // in strip order
         std::memcpy(list, records, sizeof records);
         o->polygons = list;
         return o;
