@@ -75,7 +75,8 @@ void Group(benchmark::State& state, const TransformRoutineTable* table) {
         table->group(kMatrix, kTranslation, g_section, 127);
         benchmark::DoNotOptimize(MeshVertexBuffer[0]);
     }
-    state.counters["points_per_second"] = benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points_per_second"] =
+        benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Skinned(benchmark::State& state, const TransformRoutineTable* table) {
@@ -84,7 +85,8 @@ void Skinned(benchmark::State& state, const TransformRoutineTable* table) {
         table->skinned(reinterpret_cast<const SkinnedRunHeader*>(g_run), 0);
         benchmark::DoNotOptimize(MeshVertexBuffer[0]);
     }
-    state.counters["points_per_second"] = benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points_per_second"] =
+        benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // 300 objects on a grid in front of the camera, each a group of 128 points and 42 triangles.
@@ -94,7 +96,7 @@ void BuildWorld() {
         WorldObject* o = dod_AddNullObject(world, float(k % 20 - 10) * 4.0f, float(k / 20 - 7) * 4.0f,
                                            60.0f + float(k % 7), 0, 3.0f);
         AllocationGroup* group = FindAllocationGroup(o);
-        o->kind = 100;
+        o->kind = 101;
         o->maxDistanceSq = 1.0e9f;
         auto* points = static_cast<float*>(AllocGroupBlock(group, kMeshBlockBytes));
         for (int i = 0; i < 128; ++i) {
@@ -138,7 +140,8 @@ void DrawScene(benchmark::State& state) {
     dod_DrawScene(nullptr);  // the scene buffers take their size
     for (auto _ : state)
         benchmark::DoNotOptimize(dod_DrawScene(nullptr));
-    state.counters["objects_per_second"] = benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects_per_second"] =
+        benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
     dod_FreeAllObjects();
     ReleaseDirect3DDevice();
 }
@@ -157,9 +160,11 @@ int main(int argc, char** argv) {
         auto it = reporter.rate.find(n);
         return it == reporter.rate.end() ? 0.0 : it->second;
     };
-    std::printf("\n128-point groups, points in 10^6/s\n%-10s %10s %10s %8s\n", "routine", "vector", "plain", "ratio");
+    std::printf("\n128-point groups, points in 10^6/s\n%-10s %10s %10s %8s\n", "routine", "vector", "plain",
+                "ratio");
     for (const char* name : {"group", "skinned"}) {
-        const double v = get((std::string(name) + "/sse").c_str()), p = get((std::string(name) + "/plain").c_str());
+        const double v = get((std::string(name) + "/sse").c_str()),
+                     p = get((std::string(name) + "/plain").c_str());
         std::printf("%-10s %10.1f %10.1f %8.2f\n", name, v / 1e6, p / 1e6, p > 0 ? v / p : 0.0);
     }
     benchmark::ClearRegisteredBenchmarks();

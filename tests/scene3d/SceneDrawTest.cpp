@@ -28,12 +28,12 @@ protected:
         SceneTest::TearDown();
     }
 
-    // An object of kind 100 at z with one point group of a triangle facing the camera, drawn
+    // An object of kind 101 at z with one point group of a triangle facing the camera, drawn
     // in the given colour.
     static WorldObject* Triangle(WorldObject* parent, float z, uint32_t colour, float maxDistance = 1.0e6f) {
         WorldObject* o = dod_AddNullObject(parent, 0, 0, z, 0, 5.0f);
         AllocationGroup* group = FindAllocationGroup(o);
-        o->kind = 100;
+        o->kind = 101;
         o->maxDistanceSq = maxDistance;
         auto* points = static_cast<float*>(AllocGroupBlock(group, kMeshBlockBytes));
         std::memset(points, 0, kMeshBlockBytes);

@@ -66,7 +66,7 @@ void LightForObject(const WorldObject* o) {
     }
 }
 
-// The polygon list of a plain object: each point group transforms the next 128-point
+// The polygon list of a kind-101 object: each point group transforms the next 128-point
 // section; list polygons are drawn when they face the camera.
 void DrawPolygonList(WorldObject* o, const WorldObject* level) {
     const auto* list = static_cast<const unsigned char*>(level->polygons);
@@ -230,9 +230,10 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
         }
         g_FarZ = savedFar;
         g_InvFarZ = savedInvFar;
-    } else if (!level->rootNode && (level->kind == 100 || level->kind == 101)) {
+    } else if (level->kind == 101) {
         DrawPolygonList(o, level);
     }
+    // Kind 100 (node trees over skinned point groups) is not drawn yet.
 }
 
 void DrawObject(WorldObject* o) {
