@@ -25,7 +25,8 @@ Bytes FileBytes(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void PutFile(const char* name, const Bytes& b) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 uint32_t U32(const Bytes& b, size_t at) {
     uint32_t v;
@@ -100,12 +101,54 @@ protected:
         ids[0] = tex;
         ids[1] = kIndexListEnd;
         o->indexList = ids;
-        const unsigned char records[48] = {kPointGroup, 0, 2, 0, 8, 0, 0, 0,   // the group
-                                           kPolygonList, 2, 0, 3, 0, 0, 0, 0,  // textured triangle
-                                           0, 7, 1, 7, 2, 7, 0, 0,             // its corners
-                                           0, 0, 0, 0, 0, 0, 0x80, 0x3F,       // uv (0, 1)
-                                           0, 0, 0x80, 0x3F, 0, 0, 0, 0,       // uv (1, 0)
-                                           0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F}; // uv (1, 1)
+        const unsigned char records[48] = {kPointGroup,
+                                           0,
+                                           2,
+                                           0,
+                                           8,
+                                           0,
+                                           0,
+                                           0,  // the group
+                                           kPolygonList,
+                                           2,
+                                           0,
+                                           3,
+                                           0,
+                                           0,
+                                           0,
+                                           0,  // textured triangle
+                                           0,
+                                           7,
+                                           1,
+                                           7,
+                                           2,
+                                           7,
+                                           0,
+                                           0,  // its corners
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0x80,
+                                           0x3F,  // uv (0, 1)
+                                           0,
+                                           0,
+                                           0x80,
+                                           0x3F,
+                                           0,
+                                           0,
+                                           0,
+                                           0,  // uv (1, 0)
+                                           0,
+                                           0,
+                                           0x80,
+                                           0x3F,
+                                           0,
+                                           0,
+                                           0x80,
+                                           0x3F};  // uv (1, 1)
         auto* list = static_cast<unsigned char*>(AllocGroupBlock(group, sizeof records));
         std::memcpy(list, records, sizeof records);
         o->polygons = list;
@@ -120,14 +163,16 @@ TEST_F(ObjectFile, AnEmptyObjectGivesTheChunkLengths) {
     ASSERT_EQ(WriteObjectFile(o, "empty.obj"), 1);
     const Bytes b = FileBytes("empty.obj");
     const auto chunks = Chunks(b);
-    const std::vector<uint32_t> ids = {kChunkHeader,      kChunkPoints,     kChunkNormals,  kChunkReserved,
+    const std::vector<uint32_t> ids = {kChunkHeader,      kChunkPoints,      kChunkNormals,   kChunkReserved,
                                        kChunkPolygonList, kChunkPolygonTree, kChunkNodeCount, kChunkNodeTree,
                                        kChunkTextureIds,  kChunkPalette,     kChunkEnd};
     ASSERT_EQ(chunks.size(), ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(chunks[i].id, ids[i]);
         const size_t length = chunks[i].end - chunks[i].payload + 4;
-        const size_t expected = ids[i] == kChunkHeader ? 339 : ids[i] == kChunkReserved || ids[i] == kChunkNodeCount ? 8 : 4;
+        const size_t expected = ids[i] == kChunkHeader                                  ? 339
+                                : ids[i] == kChunkReserved || ids[i] == kChunkNodeCount ? 8
+                                                                                        : 4;
         if (ids[i] != kChunkEnd) {
             EXPECT_EQ(length, expected) << std::hex << ids[i];
         }
@@ -180,7 +225,8 @@ TEST_F(ObjectFile, HeaderVariantsAndUnknownChunks) {
     SetU32(shortImage, 4, 4 + 3 + 4 + 324);
     const auto chunks = Chunks(good);
     const Chunk* palette = Find(chunks, kChunkPalette);
-    shortImage.insert(shortImage.end(), good.begin() + long(chunks[0].end), good.begin() + long(palette->payload) - 8);
+    shortImage.insert(shortImage.end(), good.begin() + long(chunks[0].end),
+                      good.begin() + long(palette->payload) - 8);
     const uint32_t emptyPalette[2] = {kChunkPalette, 4};
     shortImage.insert(shortImage.end(), reinterpret_cast<const uint8_t*>(emptyPalette),
                       reinterpret_cast<const uint8_t*>(emptyPalette) + 8);
@@ -292,7 +338,8 @@ TEST_F(ObjectFile, CallbacksAreClearedAndSpritesRoundTrip) {
     FreeAllocationGroup(FindAllocationGroup(loaded));
 
     // A sprite after the triangle.
-    auto* list = static_cast<unsigned char*>(AllocGroupBlock(FindAllocationGroup(o), 48 + kSpriteRecordBytes));
+    auto* list =
+        static_cast<unsigned char*>(AllocGroupBlock(FindAllocationGroup(o), 48 + kSpriteRecordBytes));
     std::memcpy(list, o->polygons, 48);
     list[12] = 48;
     unsigned char* sprite = list + 48;
