@@ -90,7 +90,9 @@ TEST_F(MeshHandlers, SpritesAtTheDepthLimits) {
         float z;
         bool drawn;
     };
-    const Case cases[] = {{g_NearZ, true}, {std::nextafter(g_NearZ, 0.0f), false}, {g_FarZ, true},
+    const Case cases[] = {{g_NearZ, true},
+                          {std::nextafter(g_NearZ, 0.0f), false},
+                          {g_FarZ, true},
                           {std::nextafter(g_FarZ, 1e9f), false}};
     for (const Case& c : cases) {
         const float centreAndSize[5] = {0, 0, c.z, 0.001f, 0.001f};
