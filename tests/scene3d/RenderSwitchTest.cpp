@@ -75,7 +75,7 @@ TEST_F(RenderSwitchTest, ABlockNeverSavedRestoresTheStartValues) {
     EXPECT_EQ(g_RenderState.fogDensity, 0.0f);
     EXPECT_EQ(ZWriteState, -1);
     EXPECT_EQ(CullingEnabled, 0xFF);
-    EXPECT_EQ(g_SortScale, 1.0f);
+    EXPECT_EQ(g_SortScale, 1.0f) << "the scene state as it stood when the block was made";
     EXPECT_EQ(g_NodeWorkCount, 100);
     EXPECT_EQ(g_BlitScaleX, 0x10000);
     FreeRenderStateBlock(&block);

@@ -43,7 +43,17 @@ template <typename Snapshot, typename F> void EachSceneField(Snapshot& s, F f) {
 void CreateRenderStateBlock(RenderStateBlock** owner) {
     if (!owner)
         return;
-    *owner = new RenderStateBlock{};
+    RenderStateBlock* block = new RenderStateBlock{};
+    *owner = block;
+    // A new screen starts from the projection and scene as they stand, so that a screen that
+    // never applies a viewport of its own still projects as the library's viewport does.
+    block->screenW = g_ScreenW;
+    block->screenH = g_ScreenH;
+    block->blitScaleXf = g_BlitScaleXf;
+    block->blitScaleYf = g_BlitScaleYf;
+    EachSceneField(block->scene, [](auto& saved, const auto& live) { saved = live; });
+    std::memcpy(block->scene.frustumPlanes, g_FrustumPlanes, sizeof g_FrustumPlanes);
+    block->scene.activeWorld = g_ActiveWorld;
     g_RenderState.fogStart = 0.0f;
     g_RenderState.fogEnd = 100.0f;
     g_RenderState.fogDensity = 0.1f;

@@ -66,33 +66,70 @@ void LightForObject(const WorldObject* o) {
     }
 }
 
-// The polygon list of a kind-101 object: each point group transforms the next 128-point
-// section; list polygons are drawn when they face the camera.
-void DrawPolygonList(WorldObject* o, const WorldObject* level) {
+// Kind 101: each point group transforms the next 128-point section.
+struct SectionGroups {
+    WorldObject* o;
+    const unsigned char* points;
+    const unsigned char* normals;
+    int64_t pointBytes, normalBytes;
+    int64_t section = 0;
+    bool operator()(const unsigned char* r) {
+        const bool fits = (section + 1) * kMeshBlockBytes <= pointBytes;
+        if (fits) {
+            const auto* s = reinterpret_cast<const float*>(points + section * kMeshBlockBytes);
+            TransformRoutines.group(o->worldMatrix, o->worldTranslation, s, r[2]);
+            if ((r[3] & 1) && (section + 1) * kMeshBlockBytes <= normalBytes)
+                TransformRoutines.groupNormals(
+                    o->worldMatrix, nullptr,
+                    reinterpret_cast<const float*>(normals + section * kMeshBlockBytes), r[2]);
+        }
+        ++section;
+        return fits;
+    }
+};
+
+// Kind 100 with a node tree: each point group takes the skinned runs up to the next group end.
+struct SkinnedGroups {
+    const unsigned char* block;
+    int64_t size;
+    int64_t at = 0;
+    bool operator()(const unsigned char*) {
+        int32_t first = 0;
+        bool any = false;
+        while (at + 16 <= size) {
+            SkinnedRunHeader h;
+            std::memcpy(&h, block + at, sizeof h);
+            if (h.last == kSkinnedBlockEnd)
+                return any;
+            at += 16;
+            if (h.last < 0)
+                return any;
+            const int64_t packs = int64_t(h.last / 4 + 1) * kSkinnedPackBytes;
+            if (at + packs > size)
+                return false;
+            any = TransformRoutines.skinned(reinterpret_cast<const SkinnedRunHeader*>(block + at - 16),
+                                            first) ||
+                  any;
+            first += h.last + 1;
+            at += packs;
+        }
+        return any;
+    }
+};
+
+// The polygon list: point groups fill the mesh vertex buffer; list polygons are drawn when
+// they face the camera, other kinds by their handler.
+template <typename Groups> void DrawPolygonList(const WorldObject* level, Groups groups) {
     const auto* list = static_cast<const unsigned char*>(level->polygons);
-    const auto* points = static_cast<const unsigned char*>(level->pointBlock);
-    const auto* normals = static_cast<const unsigned char*>(level->secondPointBlock);
-    if (!list || !points)
+    if (!list || !level->pointBlock)
         return;
     const int64_t size = GeometryBlockSize(list);
-    const int64_t pointBytes = GeometryBlockSize(points);
-    const int64_t normalBytes = normals ? GeometryBlockSize(normals) : 0;
-    int64_t section = 0;
     bool haveGroup = false;
     uint32_t at = 0;
     for (int32_t guard = 0; int64_t(at) + 8 <= size && guard < 1 << 20; ++guard) {
         const unsigned char* r = list + at;
         if (r[0] == kPointGroup) {
-            haveGroup = (section + 1) * kMeshBlockBytes <= pointBytes;
-            if (haveGroup) {
-                const auto* s = reinterpret_cast<const float*>(points + section * kMeshBlockBytes);
-                TransformRoutines.group(o->worldMatrix, o->worldTranslation, s, r[2]);
-                if ((r[3] & 1) && (section + 1) * kMeshBlockBytes <= normalBytes)
-                    TransformRoutines.groupNormals(
-                        o->worldMatrix, nullptr,
-                        reinterpret_cast<const float*>(normals + section * kMeshBlockBytes), r[2]);
-            }
-            ++section;
+            haveGroup = groups(r);
         } else if (haveGroup && r[0] < 32 && r[0] % 4 == 0) {
             if (r[0] == kPolygonList) {
                 float a[3], b[3], c[3];
@@ -231,9 +268,15 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
         g_FarZ = savedFar;
         g_InvFarZ = savedInvFar;
     } else if (level->kind == 101) {
-        DrawPolygonList(o, level);
+        const auto* points = static_cast<const unsigned char*>(level->pointBlock);
+        const auto* normals = static_cast<const unsigned char*>(level->secondPointBlock);
+        DrawPolygonList(level, SectionGroups{o, points, normals, points ? GeometryBlockSize(points) : 0,
+                                             normals ? GeometryBlockSize(normals) : 0});
+    } else if (level->rootNode && level->pointBlock) {
+        TransformNodeTree(level->rootNode, o);
+        const auto* block = static_cast<const unsigned char*>(level->pointBlock);
+        DrawPolygonList(level, SkinnedGroups{block, GeometryBlockSize(block)});
     }
-    // Kind 100 (node trees over skinned point groups) is not drawn yet.
 }
 
 void DrawObject(WorldObject* o) {
