@@ -250,6 +250,78 @@ TEST_F(ObjectFile, HeaderVariantsAndUnknownChunks) {
     EXPECT_EQ(g_GeometryMemory, m_baseline);
 }
 
+TEST_F(ObjectFile, TreesAndSkinnedGroupListsRoundTrip) {
+    // Kind 102: three points, a root node with one tree triangle and a first subtree.
+    WorldObject* f = Record();
+    AllocationGroup* fg = FindAllocationGroup(f);
+    f->kind = 102;
+    f->pointCount = 3;
+    auto* fPoints = static_cast<float*>(AllocGroupBlock(fg, 48));
+    for (int i = 0; i < 12; ++i)
+        fPoints[i] = float(i);
+    f->pointBlock = fPoints;
+    auto* tree = static_cast<unsigned char*>(AllocGroupBlock(fg, 112));
+    std::memset(tree, 0, 112);
+    const uint32_t rootLinks[2] = {68, 0}, rootList = 44;
+    std::memcpy(tree, rootLinks, 8);
+    const float plane[8] = {0, 0, 1, -5, 0, 0, 5, 2};
+    std::memcpy(tree + 8, plane, sizeof plane);
+    std::memcpy(tree + 40, &rootList, 4);
+    const unsigned char triangle[24] = {
+        kPolygonList, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 7, 7, 7, 0};
+    std::memcpy(tree + 44, triangle, sizeof triangle);
+    std::memcpy(tree + 68 + 8, plane, sizeof plane);
+    f->polygons = tree;
+
+    // Kind 100: groups with last indices 0 and 4, an empty group, the end; normals alike.
+    WorldObject* d = Record();
+    AllocationGroup* dg = FindAllocationGroup(d);
+    d->kind = 100;
+    const int32_t listBytes = 16 + 64 + 16 + 128 + 16 + 16;
+    for (void** block : {&d->pointBlock, &d->secondPointBlock}) {
+        auto* b = static_cast<unsigned char*>(AllocGroupBlock(dg, listBytes));
+        std::memset(b, 0, listBytes);
+        const int32_t heads[4][4] = {{0, 0, -1, 0}, {4, 80, -1, 0}, {-1, 0, 0, 0}, {-2, 0, 0, 0}};
+        std::memcpy(b, heads[0], 16);
+        std::memcpy(b + 80, heads[1], 16);
+        std::memcpy(b + 224, heads[2], 16);
+        std::memcpy(b + 240, heads[3], 16);
+        b[100] = block == &d->pointBlock ? 1 : 2;
+        *block = b;
+    }
+    auto* table = static_cast<ObjectNode**>(AllocGroupBlock(dg, sizeof(ObjectNode*)));
+    table[0] = kNodeTableEnd;
+    d->nodeTable = table;
+
+    for (WorldObject* o : {f, d}) {
+        SCOPED_TRACE(int(o->kind));
+        ASSERT_EQ(WriteObjectFile(o, "a.obj"), 1);
+        WorldObject* loaded = ReadObjectFileFromDisk("a.obj");
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(WriteObjectFile(loaded, "b.obj"), 1);
+        EXPECT_EQ(FileBytes("a.obj"), FileBytes("b.obj"));
+        if (o->kind == 100) {
+            EXPECT_EQ(GeometryBlockSize(loaded->pointBlock), listBytes);
+            EXPECT_NE(loaded->pointBlock, loaded->secondPointBlock);
+            EXPECT_EQ(static_cast<const unsigned char*>(loaded->pointBlock)[100], 1);
+            EXPECT_EQ(static_cast<const unsigned char*>(loaded->secondPointBlock)[100], 2);
+            EXPECT_EQ(loaded->nodeTable[0], kNodeTableEnd) << "node count 0";
+        } else {
+            const auto* t = static_cast<const unsigned char*>(loaded->polygons);
+            EXPECT_EQ(U32(Bytes(t, t + 44), 0), 68u);
+            EXPECT_EQ(U32(Bytes(t, t + 44), 40), 44u);
+        }
+        FreeAllocationGroup(FindAllocationGroup(loaded));
+    }
+    // A tree corner past the level's points is refused.
+    tree[44 + 8 + 8] = 3;
+    ASSERT_EQ(WriteObjectFile(f, "c.obj"), 1);
+    EXPECT_EQ(ReadObjectFileFromDisk("c.obj"), nullptr);
+    FreeAllocationGroup(fg);
+    FreeAllocationGroup(dg);
+    EXPECT_EQ(g_GeometryMemory, m_baseline);
+}
+
 // Damaged files fail whole: nothing stays allocated or registered.
 TEST_F(ObjectFile, DamagedFilesFailCleanly) {
     WorldObject* o = PlainObject(0xFF00FF00u, 9);

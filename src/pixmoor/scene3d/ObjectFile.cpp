@@ -542,11 +542,14 @@ void WriteRecords(ByteWriter& w, const unsigned char* block, uint32_t first, boo
         const uint32_t next = U32At(r, 4);
         if (s == 0 || at + int64_t(s) > size)
             return;
+        // A successor the walk could not write is not announced, so the file stays readable.
+        const bool more = next > at && int64_t(next) + 8 <= size && RecordSize(block + next, tree) != 0 &&
+                          int64_t(next) + RecordSize(block + next, tree) <= size;
         w.U8(uint8_t(s));
         w.Bytes(r, 4);
-        w.U32(next > at ? 1u : 0u);
+        w.U32(more ? 1u : 0u);
         w.Bytes(r + 8, size_t(s - 8));
-        if (next <= at)
+        if (!more)
             return;
         at = next;
     }
