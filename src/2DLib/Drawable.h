@@ -149,6 +149,8 @@ public:
     void ResetDrawCount() { m_drawCount = 0; }
     int32_t GetDrawCount() const { return m_drawCount; }
     bool IsDragged() const { return m_dragged; }
+    // Pixels the mouse must move from the press point before a drag starts.
+    int32_t GetDragThreshold() const { return m_dragThreshold; }
     // The old flag.
     bool SetDragged(bool dragged);
     void SetLinked(CDrawable* linked) { m_linked = linked; }

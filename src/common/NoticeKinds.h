@@ -6,12 +6,17 @@
 enum NoticeKind : uint32_t {
     kNoticeRouteInterrupted = 0,     // the captain interrupts the automatic route
     kNoticeConvoyArrived = 3,        // a convoy reached a town, or halted at sea
+    kNoticeExpeditionBack = 4,       // an expedition convoy is back on the chart
     kNoticeShipArrived = 5,          // a ship reached its destination
+    kNoticeShipRepaired = 7,         // a ship or convoy left the shipyard repaired
+    kNoticeShipUpgraded = 10,        // a ship left the shipyard upgraded
     kNoticeRank = 16,                // a rise in social rank
     kNoticeDistraint = 21,           // goods or money seized for an overdue loan
     kNoticeShipSunk = 22,            // a ship sank at sea
     kNoticeFamine = 25,              // famine in a town
+    kNoticeExpeditionLosses = 29,    // ships lost on an expedition
     kNoticeConvoyRouteStopped = 30,  // a convoy's automatic route stops: its leader may not sail
     kNoticeRouteShipWorn = 31,       // the route ends: the ship is in too bad a condition
     kNoticeRouteNoDestination = 32,  // the route ends: no stop has work for the ship
+    kNoticeConvoyRouteNoWork = 33,   // a convoy's automatic route ends: no stop has work
 };

@@ -147,6 +147,11 @@ class ISideMenuShipView {
 public:
     virtual ~ISideMenuShipView() = default;
     virtual void OnShipRemoved(uint16_t /*ship*/, uint16_t /*state*/) {}
+    // A convoy it may show has gone.
+    virtual void OnConvoyRemoved(uint16_t /*convoy*/) {}
+    // Whether its convoy page is shown, and the page rebuilt after a convoy left the chart.
+    virtual bool ShowsConvoyPage() const { return false; }
+    virtual void RebuildConvoyPage() {}
 };
 
 // The list of the local player's ships: a ship changed its state (20: removed).

@@ -31,12 +31,39 @@ constexpr uint16_t kConvoyStateNew = 0xFFFF;
 
 struct CConvoy {
     bool IsLive() const { return m_state != kConvoyStateFree && m_state != kConvoyStateNew; }
-    // Recomputes the class mask, capacity, speed and leader from the members.
-    void UpdateFromMembers() {}
+    // This entry's index in the fleet's convoy pool.
+    uint16_t GetIndex() const;
+    // The far point counts only while both coordinates are below 0x7FFF, read unsigned.
+    bool HasFarPoint() const {
+        return static_cast<uint16_t>(m_farX) < 0x7FFF && static_cast<uint16_t>(m_farY) < 0x7FFF;
+    }
+
+    // --- members and leader ---
+    // The ship becomes the only member and the leader; the convoy's figures follow from it.
+    void Init(uint16_t ship, uint16_t flags);
+    // Recomputes the class mask, capacity, speed, towns, state and timer from the members and
+    // their leader. A leader that is no longer a member, or whose state drops it, is dropped:
+    // 1 when a leader was found, else 0 (leader none).
+    int UpdateFromMembers();
+    // Keeps a fit leader or chooses another: true when a fit or captained leader leads.
+    bool SelectLeader();
+    uint32_t GetShipCount() const;
+    bool IsMember(uint16_t ship) const;
+
+    // --- the voyage ---
     // The convoy leaves its town: false (and back in port) when its leader may not sail.
     bool Depart();
     // One tick at sea: 1 still sailing, 0 the voyage ended.
     int MoveStep(bool every32);
+    // The convoy has sailed out through the west exit: false, with nothing changed, when no
+    // event record could be had to bring it back.
+    bool StartExpedition();
+    void ApplyExpeditionLosses();
+    // Every member afloat loses twice the amount of hull, stopping at 0.
+    void DamageMembers(uint32_t amount);
+    // The end of an expedition begun at the start tick: lost ships sink, the rest come back
+    // to the chart at the west exit and sail for the convoy's origin.
+    void ReturnFromExpedition(uint32_t startTick);
     // The automatic trade route of the convoy at the leader's current stop.
     void TradeAtRouteStop();
 

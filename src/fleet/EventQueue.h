@@ -12,7 +12,8 @@
 
 // Event types named by the code that uses them.
 enum EventType : uint16_t {
-    EREIGNIS_LIEFERUNG = 17,  // a delivery order accepted by a trader
+    EREIGNIS_LIEFERUNG = 17,   // a delivery order accepted by a trader
+    EREIGNIS_EXPEDITION = 18,  // a convoy away on an expedition off the chart
     kEventTypeFree = 0xFFFF,
 };
 

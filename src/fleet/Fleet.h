@@ -118,13 +118,35 @@ public:
     // After a redraw: every ship's and convoy's change flags are cleared.
     void ClearChangeFlags();
 
-    // --- convoys the state machine makes, frees and breaks up ---
+    // --- convoys: creation and release ---
+    // A convoy led by a ship lying idle or waiting in a town: open (escorted, waiting the
+    // days) when not private and bound elsewhere, else private. Returns the convoy, or none
+    // with nothing changed when the ship may not lead, is not in the port list or no convoy
+    // entry could be had.
+    uint16_t CreateConvoy(uint16_t leader, bool privateConvoy, uint32_t days, uint8_t destination);
     // Wraps a single ship into a new one-ship convoy pushed onto the list head; none when no
     // convoy entry could be had (the ship is then left as it was).
     uint16_t AllocateConvoyFor(uint16_t& listHead, uint16_t ship);
+    // Frees the convoy and every ship still in its member chain.
     void FreeConvoy(uint16_t convoy);
-    void LeaveConvoy(uint16_t ship);
+    // Every member leaves; an open convoy at its destination first settles the escort fees.
     void DissolveConvoy(uint16_t convoy);
+    // A convoy back from the shipyard's repair list: in port, in the convoy list.
+    void RestoreConvoyToPort(uint16_t convoy);
+    // A convoy back from a battle or a band: in the convoy list, its leader in the sea chain.
+    void RelinkConvoy(uint16_t convoy);
+
+    // --- convoys: membership and questions ---
+    // The joining ship becomes a member of the leader's convoy; false, with nothing changed,
+    // when a join condition fails.
+    bool AddShipToConvoy(uint16_t leader, uint16_t ship);
+    // The ship leaves its convoy and goes where the convoy's state puts it.
+    void LeaveConvoy(uint16_t ship);
+    // Cargo room (in the unit) of the local player's members; 0 for an invalid convoy.
+    uint32_t GetConvoyCargoSpace(uint16_t convoy, int32_t unit) const;
+    // The escorts the guild lists: trader-owned, open and shown, in port or at sea.
+    std::vector<uint16_t> ListConvoys() const;
+    void SetConvoyMotion(int32_t arrivalTick, int32_t speed, uint16_t convoy, uint8_t heading);
 
     // --- pursuit, battles and pirates ---
     // One step of a pursuit; true when it started a battle (the ship or convoy has then left
@@ -199,6 +221,10 @@ private:
     // A convoy whose movement ended at the town it attacks (kept in its origin field).
     void StartConvoyTownAttack(uint16_t convoy);
     bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
+    // Every member leaves the convoy in turn.
+    void EmptyConvoy(uint16_t convoy);
+    bool InPortList(uint16_t ship);
+    void SettleEscortFees(uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;
     // Unlinks the ship from the chain at head through the link field; false when not found.

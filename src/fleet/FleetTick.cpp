@@ -12,6 +12,7 @@
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
+#include "fleet/FleetRules.h"
 #include "fleet/RoutePointList.h"
 #include "world/Town.h"
 #include "world/Trader.h"
@@ -21,7 +22,6 @@ namespace {
 
 enum LocalCount { kShipsInPort, kShipsAtSea, kConvoysInPort, kConvoysAtSea };
 
-constexpr int16_t kReadinessCap = 0x700;
 constexpr uint32_t kReadinessDelay = 256;  // ticks after arrival before readiness rises
 constexpr uint16_t kHarbourTicks = 64;     // leaving or entering the harbour
 constexpr uint16_t kGuardTicks = 32;       // a harbour guard's manoeuvre
@@ -44,52 +44,12 @@ enum : uint16_t {
     kExpedition = 17,
 };
 
-CTrader* TraderOf(uint8_t owner) {
-    return owner < g_World.GetTraderCount() ? g_World.GetTrader(owner) : nullptr;
-}
-bool IsComputerOwner(uint8_t owner) {
-    const CTrader* t = TraderOf(owner);
-    return t && !t->IsHuman();
-}
-bool IsHumanOwner(uint8_t owner) {
-    const CTrader* t = TraderOf(owner);
-    return t && t->IsHuman();
-}
-bool IsLocalPlayer(uint8_t owner) { return owner == CurrentSession().m_currentPlayer; }
 bool RouteRunning(const CShip& s) { return (s.m_flags & 1) != 0; }
-
-void Notify(uint8_t owner, uint32_t x, uint32_t y, uint32_t kind, uint32_t row) {
-    if (IsHumanOwner(owner))
-        SessionEvents().InterruptForEvent(owner, 0, x, y, kind, row);
-}
-
-// One unit more readiness, up to the cap; the display hears when the level changed.
-void RaiseReadiness(CShip& s) {
-    const int32_t r = s.m_readiness + 1;
-    if (r >= kReadinessCap) {
-        s.m_readiness = kReadinessCap;
-        return;
-    }
-    s.m_readiness = static_cast<int16_t>(r);
-    if ((r & 0xFF) == 0)
-        s.m_changeFlags |= SHIP_CHANGED_READINESS;
-}
 
 // In port readiness rises only once the ship has lain there for a while.
 void RaiseReadinessInPort(CShip& s, uint32_t tick) {
     if (s.m_arrivalTick + kReadinessDelay < tick)
         RaiseReadiness(s);
-}
-
-// At sea readiness falls one unit at a time and never below level -1.
-void LowerReadiness(CShip& s) {
-    const int32_t r = s.m_readiness - 1;
-    if ((r & 0xFF) == 0xFF)
-        s.m_changeFlags |= SHIP_CHANGED_READINESS;
-    if ((r >> 8) < -1)
-        s.m_readiness = static_cast<int16_t>(static_cast<uint16_t>(0xFF00 | (r & 0xFF)));
-    else
-        s.m_readiness = static_cast<int16_t>(r);
 }
 
 int32_t HalfSpeed(const CShip& s) { return static_cast<int32_t>(s.GetSpeed() / 2); }
@@ -308,8 +268,8 @@ void CFleet::TickSeaShip(uint16_t i, uint32_t tick) {
                 s.PostSunkLetter(i);
             }
             if (IsHumanOwner(s.m_owner)) {
-                Notify(s.m_owner, static_cast<uint32_t>(s.m_x >> 16), static_cast<uint32_t>(s.m_y >> 16),
-                       kNoticeShipSunk, s.m_nameIndex);
+                NotifyHuman(s.m_owner, static_cast<uint32_t>(s.m_x >> 16), static_cast<uint32_t>(s.m_y >> 16),
+                            kNoticeShipSunk, s.m_nameIndex);
             } else {
                 // Only a human player's wreck is kept to be seen; any other is freed at once.
                 RemoveShip(i);
@@ -428,6 +388,10 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
         FreeConvoy(c);
         return;
     }
+    // A leader that left the convoy in port still names it until the convoy is recomputed;
+    // the port pass may already have handled it as a single ship this tick.
+    if (cv.m_leader < capacity && m_ships[cv.m_leader].m_convoy != c)
+        cv.UpdateFromMembers();
     if (cv.m_leader >= capacity) {
         DissolveConvoy(c);
         return;
@@ -450,7 +414,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
             } else {
                 L.m_flags &= static_cast<uint16_t>(~1u);
                 L.m_changeFlags |= SHIP_CHANGED_ROUTE_STOPPED;
-                Notify(L.m_owner, 0, L.m_currentTown, kNoticeConvoyRouteStopped, l);
+                NotifyHuman(L.m_owner, 0, L.m_currentTown, kNoticeConvoyRouteStopped, l);
             }
         }
         CShip& leader = m_ships[l];
@@ -556,7 +520,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
             if (docked.m_voyageMoney > 0)
                 owner->AddMoney(docked.m_voyageMoney);
             if (owner->IsHuman() && !RouteRunning(m_ships[l]))
-                Notify(docked.m_owner, 0, docked.m_currentTown, kNoticeConvoyArrived, l);
+                NotifyHuman(docked.m_owner, 0, docked.m_currentTown, kNoticeConvoyArrived, l);
         }
         docked.m_voyageMoney = 0;
         m_ships[l].m_stateTimer = 0;
@@ -659,14 +623,7 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
         return;
     default: {
         // Every member leaves, then the convoy goes.
-        for (uint32_t guard = 0; guard <= capacity; ++guard) {
-            const uint16_t first = m_convoys[c].m_firstMember;
-            if (first >= GetShipCapacity())
-                break;
-            LeaveConvoy(first);
-            if (m_convoys[c].m_firstMember == first)
-                break;
-        }
+        EmptyConvoy(c);
         FreeConvoy(c);
         return;
     }

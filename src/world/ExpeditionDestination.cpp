@@ -84,3 +84,6 @@ void CExpeditionDestination::Save(ByteWriter& out) const {
 }
 
 void CExpeditionDestination::Load(ByteReader& in) { fields::Read(SaveLayout(), *this, in, kSaveVersion); }
+
+// The chart distances come with the expedition voyage; until then an expedition has no length.
+uint32_t ComputeExpeditionDistance(int16_t /*x*/, int16_t /*y*/) { return 0; }

@@ -32,3 +32,6 @@ public:
     int32_t m_stock[2] = {};    // of the offered goods, units
     int32_t m_holding[2] = {};  // of the wanted goods, units
 };
+
+// Sailing distance from the chart's west exit toward a point off the chart.
+uint32_t ComputeExpeditionDistance(int16_t x, int16_t y);

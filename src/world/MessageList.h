@@ -16,6 +16,7 @@
 enum LetterKind : uint8_t {
     kLetterBuildingReady = 3,    // a town building is finished
     kLetterPromotion = 6,        // a rise in social rank (chronicle)
+    kLetterRouteReport = 7,      // a convoy's trade route report
     kLetterGuildEntry = 12,      // admitted to a town's guild
     kLetterOpening = 13,         // a trading office opens (chronicle)
     kLetterMove = 14,            // a trader settles in a town (chronicle)
@@ -28,6 +29,9 @@ enum LetterKind : uint8_t {
     kLetterMarriageBroker = 33,  // a bride proposed by the marriage broker
     kLetterAdvertising = 34,     // a suitor's advertising
     kLetterNavalBattle = 41,     // text: a naval battle
+    kLetterEscortIncome = 49,    // the escort fees a convoy earned
+    kLetterEscortFee = 50,       // the escort fee paid at the destination
+    kLetterExpeditionLoss = 52,  // a ship lost on an expedition
     kLetterFamine = 53,          // famine in a town (chronicle)
     kLetterMissionFirst = 60,    // 60..64: mission letters with a detail and a data block
     kLetterMissionLast = 64,

@@ -26,6 +26,11 @@ public:
     // Null for an index not below the count.
     TradeRouteStop* GetStop(uint32_t index) { return index < m_stops.size() ? &m_stops[index] : nullptr; }
 
+    // A new stop pointing to itself, or none when the pool cannot grow.
+    uint16_t AllocateStop();
+    // Returns the whole ring holding the stop to the free list; with detach, ships standing
+    // at one of its stops lose it first.
+    void FreeRoute(uint16_t stop, bool detach);
     // Takes one stop out of its ring and frees it.
     void RemoveStop(uint16_t stop);
     // Whether the ship's current stop has something to do in its town.

@@ -92,6 +92,46 @@ TEST(Determinism, DigestCoversEverySection) {
             [&](int d) { g_SimRandom.Seed(g_SimRandom.State() + static_cast<uint32_t>(d)); });
 }
 
+// Every field of a convoy record, in its order, for the fleet carried below.
+template <class Convoy, class Visit> void ConvoyFields(Convoy& c, Visit visit) {
+    visit(c.m_owner);
+    visit(c.m_classMask);
+    visit(c.m_expeditionChoice[0]);
+    visit(c.m_expeditionChoice[1]);
+    visit(c.m_capacity);
+    visit(c.m_next);
+    visit(c.m_firstMember);
+    visit(c.m_minSpeed);
+    visit(c.m_leader);
+    visit(c.m_state);
+    visit(c.m_flags);
+    visit(c.m_timer);
+    visit(c.m_changeFlags);
+    visit(c.m_currentTown);
+    visit(c.m_originTown);
+    visit(c.m_destTown);
+    visit(c.m_farX);
+    visit(c.m_farY);
+    visit(c.m_expeditionWord);
+    visit(c.m_voyageMoney);
+}
+template <class T> void WriteField(ByteWriter& w, const T& v) {
+    if constexpr (sizeof(T) == 1)
+        w.U8(static_cast<uint8_t>(v));
+    else if constexpr (sizeof(T) == 2)
+        w.U16(static_cast<uint16_t>(v));
+    else
+        w.U32(static_cast<uint32_t>(v));
+}
+template <class T> void ReadField(ByteReader& in, T& v) {
+    if constexpr (sizeof(T) == 1)
+        v = static_cast<T>(in.U8());
+    else if constexpr (sizeof(T) == 2)
+        v = static_cast<T>(in.U16());
+    else
+        v = static_cast<T>(in.U32());
+}
+
 // The traders' ships, record by record in pool order, until the fleet has a section of its own.
 std::vector<uint8_t> SaveShips() {
     std::vector<uint8_t> out;
@@ -101,6 +141,15 @@ std::vector<uint8_t> SaveShips() {
         ship.Save(w);
     // The heads of the lists the ships are threaded on, which the fleet tick walks.
     for (uint16_t head : {g_Fleet.m_shipFreeHead, g_Fleet.m_portListHead, g_Fleet.m_seaListHead})
+        w.U16(head);
+    // The captains serving on the escorts and the convoys they lead, with their lists.
+    w.U16(g_Fleet.GetCaptainCapacity());
+    for (const CCaptain& captain : g_Fleet.m_captains)
+        captain.Save(w);
+    w.U16(g_Fleet.GetConvoyCapacity());
+    for (const CConvoy& c : g_Fleet.m_convoys)
+        ConvoyFields(c, [&w](auto& field) { WriteField(w, field); });
+    for (uint16_t head : {g_Fleet.m_captainFreeHead, g_Fleet.m_convoyFreeHead, g_Fleet.m_convoyListHead})
         w.U16(head);
     return out;
 }
@@ -115,6 +164,18 @@ void LoadShips(const std::vector<uint8_t>& saved) {
     for (CShip& ship : g_Fleet.m_ships)
         ASSERT_TRUE(ship.Load(in, kFleetFormat, &error)) << error;
     for (uint16_t* head : {&g_Fleet.m_shipFreeHead, &g_Fleet.m_portListHead, &g_Fleet.m_seaListHead})
+        *head = in.U16();
+    const uint16_t captains = in.U16();
+    while (g_Fleet.GetCaptainCapacity() < captains)
+        ASSERT_NE(g_Fleet.TakeCaptainEntry(), kNone16);
+    for (CCaptain& captain : g_Fleet.m_captains)
+        ASSERT_TRUE(captain.Load(in, kFleetFormat, &error)) << error;
+    const uint16_t convoys = in.U16();
+    while (g_Fleet.GetConvoyCapacity() < convoys)
+        ASSERT_NE(g_Fleet.TakeConvoyEntry(), kNone16);
+    for (CConvoy& c : g_Fleet.m_convoys)
+        ConvoyFields(c, [&in](auto& field) { ReadField(in, field); });
+    for (uint16_t* head : {&g_Fleet.m_captainFreeHead, &g_Fleet.m_convoyFreeHead, &g_Fleet.m_convoyListHead})
         *head = in.U16();
     EXPECT_EQ(in.Pos(), saved.size());
 }

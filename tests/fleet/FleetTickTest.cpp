@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FleetTestLists.h"
 #include "common/MessageSink.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
@@ -21,18 +22,6 @@
 #include "world/World.h"
 
 namespace {
-
-constexpr uint8_t kHuman = 20;
-constexpr uint8_t kComputer = 21;
-constexpr uint8_t kOtherHuman = 22;
-
-struct Notices : ISessionEvents {
-    std::vector<std::vector<uint32_t>> seen;
-    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t x, uint32_t y, uint32_t kind,
-                           uint32_t row) override {
-        seen.push_back({trader, mode, x, y, kind, row});
-    }
-};
 
 // A battle list that refuses a number of requests, then hands out slot 7.
 struct Battles : ISeaBattleListView {
@@ -59,50 +48,15 @@ struct HarbourScene : IHarbourTrafficView {
 
 RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY}; }
 
-// Towns' own merchants 0..19, then a human player (the local one), a computer competitor and
-// another human player. No navigation data: courses are straight lines.
-class FleetTick : public ::testing::Test {
+// The fleet tests' world, with the battle list and the harbour scene listening.
+class FleetTick : public FleetWorld {
 protected:
     void SetUp() override {
-        m_oldReceiver = SetMessageReceiver([](const std::string&) {});
-        Fresh();
-        m_session.m_role = 0;
-        m_session.m_currentPlayer = kHuman;
-        LinkSession(&m_session, &m_notices);
+        FleetWorld::SetUp();
         Views().seaBattles = &m_battles;
         Views().harbourTraffic = &m_harbour;
     }
-    static void Fresh() {
-        ResetSimulation();
-        for (int t = 0; t < kTownCount; ++t)
-            ASSERT_NE(g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0), kNone16);
-        ASSERT_EQ(g_World.AddTrader(0, 0, 0, 0), kHuman);
-        ASSERT_EQ(g_World.AddTrader(1, 1, 0, 0), kComputer);
-        ASSERT_EQ(g_World.AddTrader(2, 0, 0, 0), kOtherHuman);
-        g_World.m_tick = 0x10000;
-    }
-    void TearDown() override {
-        ResetViews();
-        LinkSession(nullptr, nullptr);
-        SetMessageReceiver(m_oldReceiver);
-        ResetSimulation();
-    }
 
-    // A ship of the owner lying in the town, at the head of the port list.
-    uint16_t InPort(uint8_t owner, uint8_t town, uint16_t state = 0) {
-        uint16_t i = kNone16;
-        CShip* s = g_Fleet.CreateShip(i, town, NEW_SHIP_IN_PORT);
-        EXPECT_NE(s, nullptr);
-        s->m_owner = owner;
-        s->m_state = state;
-        s->m_maxHull = s->m_hull = 10000;
-        s->m_capacity = 20000;
-        s->m_crew = 20;
-        CTrader& trader = *g_World.GetTrader(owner);
-        s->m_nextOfOwner = trader.m_firstShip;
-        trader.m_firstShip = i;
-        return i;
-    }
     // A ship of the owner at sea on a straight route, at the head of the sea list.
     uint16_t AtSea(uint8_t owner, std::vector<RoutePoint> route, int32_t x, int32_t y) {
         const uint16_t i = InPort(owner, 0);
@@ -118,29 +72,9 @@ protected:
         g_Fleet.PutOnSeaList(i);
         return i;
     }
-    static std::vector<uint16_t> List(uint16_t head) {
-        std::vector<uint16_t> out;
-        for (uint16_t i : g_Fleet.ShipChain(head, &CShip::m_nextInList))
-            out.push_back(i);
-        return out;
-    }
-    static bool Contains(const std::vector<uint16_t>& list, uint16_t i) {
-        return std::find(list.begin(), list.end(), i) != list.end();
-    }
-    static void Tick() {
-        ++g_World.m_tick;
-        g_Fleet.Tick(g_World.m_tick);
-    }
-    static void ExpectSoundLists() {
-        std::string error;
-        EXPECT_TRUE(CheckFleetLists(&error)) << error;
-    }
 
-    SessionState m_session;
-    Notices m_notices;
     Battles m_battles;
     HarbourScene m_harbour;
-    MessageReceiver m_oldReceiver;
 };
 
 // A computer ship's voyage from town 0 to town 6 (its home), pass by pass. It has just come to

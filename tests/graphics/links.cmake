@@ -17,11 +17,11 @@ add_dependencies(${target} kvfake_complete kvfake_lacking pixmoor)
 kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>"
   KV_FAKE_LACKING="$<TARGET_FILE:kvfake_lacking>")
 
-# tools/uidemo through the shell's start-up and shutdown: headless with a scripted pointer and
-# the hash of its last frame at 800 ms of the test clock (the lamp part way along its path),
-# and on a virtual X display for a few frames.
+# tools/uidemo through the shell's start-up and shutdown: headless, its screen run modally under
+# scripted input (hover, a tooltip, a press, Ctrl+S, Return) with the hash of its last frame at
+# 1420 ms of the test clock, and on a virtual X display for a few frames.
 add_test(NAME uidemo_headless
-  COMMAND uidemo --script --frames 40 --expect-hash a1e30766e051f183
+  COMMAND uidemo --script --expect-hash f5316f2a41e7a11b
   WORKING_DIRECTORY ${KV_GAME_DIR})
 set_tests_properties(uidemo_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_xvfb

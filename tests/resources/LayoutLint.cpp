@@ -5,13 +5,17 @@
 #include "2DLib/IniCache.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/PackedTexture.h"
+#include "2DLib/SGLFont.h"
+#include "2DLib/Screen.h"
 #include "2DLib/TextureCollection.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/Timer2D.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -36,7 +40,7 @@ struct Section {
     int line = 0;
 };
 
-enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart };
+enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart, Font, Screen };
 
 // The kind and number of a resource section: its prefix in any letter case, then digits only.
 Kind KindOf(const std::string& name, int32_t* number) {
@@ -45,7 +49,7 @@ Kind KindOf(const std::string& name, int32_t* number) {
         Kind kind;
     } kPrefixes[] = {{"texlist", Kind::TexList}, {"texcol", Kind::TexCol}, {"tex", Kind::Tex},
                      {"anim", Kind::Anim},       {"timer", Kind::Timer},   {"motion2d", Kind::Motion},
-                     {"chart", Kind::Chart}};
+                     {"chart", Kind::Chart},     {"font", Kind::Font},     {"screen", Kind::Screen}};
     const std::string lower = Lower(name);
     for (const auto& p : kPrefixes) {
         const size_t n = std::char_traits<char>::length(p.prefix);
@@ -110,6 +114,32 @@ std::vector<int32_t> ListIds(const std::string& file, const std::string& section
     for (std::string token; static_cast<int32_t>(ids.size()) < count && in >> token;)
         ids.push_back(static_cast<int32_t>(std::strtol(token.c_str(), nullptr, 10)));
     return ids;
+}
+
+// A screen section: it loads, its "Size" is two positive numbers, "TTFont" names one of the six
+// fonts and a "TTPos" written lies inside the screen.
+void LintScreen(const std::string& file, const std::string& section, int32_t number,
+                const std::function<void(const std::string&)>& fail) {
+    CScreen screen;
+    if (!screen.LoadFromIni(file.c_str(), number))
+        fail("the screen does not load");
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    char value[256];
+    int32_t width = 0;
+    int32_t height = 0;
+    g_IniCache.GetString(s, "Size", "800 600", value, sizeof value, f);
+    if (std::sscanf(value, "%i %i", &width, &height) != 2 || width <= 0 || height <= 0)
+        fail("the size \"" + std::string(value) + "\" is not two positive numbers");
+    const int32_t font = g_IniCache.GetInt(s, "TTFont", 0, f);
+    if (font < 0 || font >= kFontCount)
+        fail("the tooltip font " + std::to_string(font) + " is not one of the six fonts");
+    if (g_IniCache.Lookup(s, "TTPos", value, sizeof value, f)) {
+        int32_t x = 0;
+        int32_t y = 0;
+        if (std::sscanf(value, "%i %i", &x, &y) != 2 || x < 0 || y < 0 || x > width || y > height)
+            fail("the tooltip position \"" + std::string(value) + "\" is not inside the screen");
+    }
 }
 
 }  // namespace
@@ -188,10 +218,20 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
                     fail("the motion's timer does not load");
                 break;
             }
+            case Kind::Screen: LintScreen(file, section.name, n, fail); break;
             case Kind::Chart: {
                 CChartLayout chart;
                 if (!chart.LoadFromIni(f, static_cast<uint32_t>(n)))
                     fail("the table layout does not load");
+                break;
+            }
+            case Kind::Font: {
+                // Texts and layouts name fonts 0..5 only.
+                if (n >= kFontCount)
+                    fail("font number " + std::to_string(n) + " is beyond the six fonts");
+                CSGLFont font;
+                if (!font.LoadFromIni(f, n))
+                    fail("the font does not load");
                 break;
             }
             }

@@ -1,11 +1,13 @@
 #pragma once
 // The layout lint: checks a set of layout files as the game reads them. Every file reads
 // through the INI cache; no section occurs twice in a file nor a key twice in a section; every
-// TEX, TEXLIST, TEXCOL, ANIM, TIMER, MOTION2D and Chart section loads through its own loader
-// (an animation's or motion's timer included); every texture id a list or an animation part
-// names is defined; and each texture id is defined by one section over all the files. The
-// files are named as the game names them, relative to the current folder; the images they name
-// must be readable (mount the data container first). Each problem names its file and section.
+// TEX, TEXLIST, TEXCOL, ANIM, TIMER, MOTION2D, Chart, Font and SCREEN section loads through its
+// own loader (an animation's or motion's timer included; a font's number within the six fonts;
+// a screen's size, tooltip font and tooltip place checked); every texture id a list or an
+// animation part names is defined; and each texture id is defined by one section over all the
+// files. The files are named as the game names them, relative to the current folder; the images
+// they name must be readable (mount the data container first). Each problem names its file and
+// section.
 #include <string>
 #include <vector>
 

@@ -47,17 +47,20 @@ std::map<std::string, std::string> SoundFixture() {
                   "[TEXLIST1]\nCount = 2\nFiles = a.ini b.ini\nIDs = 10 11\n"
                   "[TEXCOL0]\nCount = 1\nFileMask0 = pics/*.tga\n"
                   "[Chart0]\nColumns = 2\nColumnSize = 10 20\n"
+                  "[SCREEN1]\nSize = 800 600\nTTPos = 22 457\nTTFont = 5\n"
                   "[Other]\nCount = 1\n"},
         {"b.ini", "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
                   "[TIMER1]\nCount = 2\nTimes = 100 200\n"
                   "[ANIM1]\nCount = 1\nFrameCount0 = 2\nFrame0 = 10 0 0 0 0 4 4 0, 11 0 4 0 0 4 4 0\n"
                   "TimerCount = 1\nTimers = b.ini\nTimerIDs = 1\n"
-                  "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 10 0 0\nTimer = 1\n"},
+                  "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 10 0 0\nTimer = 1\n"
+                  "[Font5]\nParams = 4 4 1\nFont = pics/font.tga\n"},
     };
 }
 
 TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
     WritePicture("pics/p.tga", SolidPicture(8, 4, 0xFF808080));
+    WritePicture("pics/font.tga", SolidPicture(118 * 4, 4, 0xFFFFFFFF));
     struct Case {
         const char* what;
         const char* file;
@@ -87,6 +90,15 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
         {"motion without a timer", "b.ini", "[MOTION2D2]\nCount = 1\n", "b.ini [MOTION2D2]"},
         {"table with negative columns", "a.ini", "[Chart1]\nColumns = -1\n", "a.ini [Chart1]"},
         {"collection with an empty mask", "a.ini", "[TEXCOL1]\nCount = 1\nFileMask0 =\n", "a.ini [TEXCOL1]"},
+        {"font without its image", "b.ini", "[Font1]\nParams = 4 4 1\nFont = pics/none.tga\n",
+         "b.ini [Font1]"},
+        {"font beyond the six", "a.ini", "[FONT6]\nParams = 4 4 1\nFont = pics/font.tga\n", "a.ini [FONT6]"},
+        {"font cell too wide for the library", "a.ini", "[Font0]\nParams = 556 4 1\nFont = pics/font.tga\n",
+         "a.ini [Font0]"},
+        {"screen size that is no size", "a.ini", "[SCREEN2]\nSize = wide\n", "a.ini [SCREEN2]: the size"},
+        {"screen tooltip font outside the six", "a.ini", "[SCREEN3]\nTTFont = 6\n", "a.ini [SCREEN3]"},
+        {"screen tooltip position outside it", "b.ini", "[SCREEN4]\nSize = 200 100\nTTPos = 201 20\n",
+         "b.ini [SCREEN4]"},
         {"texture list too long", "a.ini", "[TEXLIST3]\nCount = 2147483647\nFiles = a.ini\nIDs = 10\n",
          "a.ini [TEXLIST3]"},
     };

@@ -138,9 +138,28 @@ void AddTradersAndOffices(CRandom* rng) {
 }
 
 constexpr int kMostShipsEach = 3;
+// An escort carries this many large ballistas: enough weapon strength to lead a convoy.
+constexpr int kEscortBallistas = 3;
+constexpr uint8_t kLargeBallista = 3;
+
+// A large ship fitted out to fight: a captain and heavy weapons in its first free slot pairs,
+// so that it may lead the escorted convoys of its town.
+void FitOutAsEscort(CShip& ship) {
+    ship.m_flags |= SHIP_FITTED_TO_FIGHT;
+    ship.m_captain = g_Fleet.CreateCaptain(0);
+    int placed = 0;
+    for (int slot = 0; slot + 1 < kWeaponSlotCount && placed < kEscortBallistas; slot += 2) {
+        if (ship.m_weaponSlots[slot] != kSlotEmpty || ship.m_weaponSlots[slot + 1] != kSlotEmpty)
+            continue;
+        ship.m_weaponSlots[slot] = kLargeBallista;
+        ship.m_weaponSlots[slot + 1] = kSlotHeavySecondHalf;
+        ++placed;
+    }
+}
 
 // Every trader gets one to three ships lying in its towns (the home town, then the towns of its
-// offices), armed for their class and manned with the class's normal crew.
+// offices), armed for their class and manned with the class's normal crew. The large ones are
+// escorts.
 void AddShips(CRandom* rng) {
     for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t) {
         const CTrader& owner = *g_World.GetTrader(t);
@@ -165,6 +184,8 @@ void AddShips(CRandom* rng) {
             CTrader& trader = *g_World.GetTrader(t);
             ship.m_nextOfOwner = trader.m_firstShip;
             trader.m_firstShip = index;
+            if (ship.IsLarge())
+                FitOutAsEscort(ship);
             ship.UpdateLoad();
             g_Fleet.GiveShipName(index);
         }

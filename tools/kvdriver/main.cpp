@@ -1,6 +1,7 @@
 // Headless simulation driver: sets up whatever world exists, starts time at fast speed
 // and steps frames of 20 ms through the session, printing one line per game day with the
-// voyages started ("sailed": ships put to sea) and completed ("docked") that day.
+// voyages started ("sailed": ships put to sea) and completed ("docked") that day, the escorted
+// convoys that sailed and arrived, the escort fees paid and the ships back from repair.
 //   kvdriver [--days N] [--year Y] [--seed S]
 //   (default 365 days from 1 January of year 1300, demo world of seed 1)
 // Each day line ends with the letters kept by the traders and the chronicle's length; a day line
@@ -21,6 +22,7 @@
 #include "DriverOptions.h"
 #include "NameFixture.h"
 #include "NavDataWriter.h"
+#include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
@@ -32,6 +34,7 @@
 #include "world/WorldChains.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -145,6 +148,51 @@ uint16_t ArrivalsSoFar() {
     return sum;
 }
 
+// What the harbours of the demo world see: convoys leaving (with their ships, and those of
+// other owners who joined the escort), convoys arriving, and ships back from the shipyard's
+// repair work. A repaired ship is announced by the shipyard and again by the port pass in the
+// same tick; it counts once.
+struct HarbourWatch : IHarbourTrafficView {
+    uint32_t convoysSailed = 0, convoyShips = 0, joined = 0, convoysArrived = 0, repaired = 0;
+    std::map<uint16_t, uint32_t> lastInPort;  // ship -> tick of its last return
+
+    void OnShipLeaving(uint16_t ship, int) override {
+        const CConvoy* convoy = ConvoyLedBy(ship);
+        if (!convoy)
+            return;
+        ++convoysSailed;
+        for (uint16_t m : g_Fleet.ShipChain(convoy->m_firstMember, &CShip::m_nextInList)) {
+            ++convoyShips;
+            if (g_Fleet.m_ships[m].m_owner != convoy->m_owner)
+                ++joined;
+        }
+    }
+    void OnShipArriving(uint16_t ship) override {
+        if (ConvoyLedBy(ship))
+            ++convoysArrived;
+    }
+    void OnShipInPort(uint16_t ship) override {
+        const uint32_t tick = g_World.GetTick();
+        auto [at, fresh] = lastInPort.try_emplace(ship, tick);
+        if (fresh || at->second != tick)
+            ++repaired;
+        at->second = tick;
+    }
+    static const CConvoy* ConvoyLedBy(uint16_t ship) {
+        const CShip* s = g_Fleet.GetShip(ship);
+        const CConvoy* convoy = s ? g_Fleet.GetLiveConvoy(s->m_convoy) : nullptr;
+        return convoy && convoy->m_leader == ship ? convoy : nullptr;
+    }
+};
+
+// The escort fees all traders have received so far (no other income arises in the demo world).
+int64_t EscortFeesSoFar() {
+    int64_t sum = 0;
+    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
+        sum += g_World.GetTrader(i)->m_accounts[CTrader::ACC_OTHER_INCOME];
+    return sum;
+}
+
 // Letters kept in the traders' letter boxes, and the length of the chronicle.
 std::string LetterSummary() {
     uint32_t kept = 0;
@@ -170,10 +218,14 @@ int main(int argc, char** argv) {
     if (!LoadNavigation() || !LoadNames())
         return 1;
     SetUpDemoWorld(seed, static_cast<uint16_t>(year));
+    HarbourWatch harbours;
+    Views().harbourTraffic = &harbours;
 
     uint16_t departures = DeparturesSoFar();
     uint16_t arrivals = ArrivalsSoFar();
     uint64_t started = 0, completed = 0;
+    HarbourWatch dayStart;
+    int64_t feesBefore = EscortFeesSoFar();
     const bool ran = RunDemoDays(days, [&](uint32_t day, uint32_t commands) {
         const uint16_t nowDepartures = DeparturesSoFar();
         const uint16_t nowArrivals = ArrivalsSoFar();
@@ -183,16 +235,33 @@ int main(int argc, char** argv) {
         arrivals = nowArrivals;
         started += out;
         completed += in;
-        std::printf("day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  %s  %s\n", day,
-                    g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
-                    commands, out, in, TownSummary().c_str(), LetterSummary().c_str());
+        const int64_t fees = EscortFeesSoFar();
+        std::printf(
+            "day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  convoys sailed %u (ships %u, "
+            "joined %u) arrived %u  fees %lld  repaired %u  %s  %s\n",
+            day, g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+            commands, out, in, harbours.convoysSailed - dayStart.convoysSailed,
+            harbours.convoyShips - dayStart.convoyShips, harbours.joined - dayStart.joined,
+            harbours.convoysArrived - dayStart.convoysArrived, static_cast<long long>(fees - feesBefore),
+            harbours.repaired - dayStart.repaired, TownSummary().c_str(), LetterSummary().c_str());
+        feesBefore = fees;
+        dayStart.convoysSailed = harbours.convoysSailed;
+        dayStart.convoyShips = harbours.convoyShips;
+        dayStart.joined = harbours.joined;
+        dayStart.convoysArrived = harbours.convoysArrived;
+        dayStart.repaired = harbours.repaired;
         if (g_World.m_day == 1)
             PrintTaverns();
     });
+    ResetViews();
     if (!ran)
         return 1;
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
+    std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
+                "ships back from repair %u\n",
+                harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
+                static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
 
     // Every trader's money, social rank at home, number of trading offices and of ships.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {

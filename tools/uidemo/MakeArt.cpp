@@ -6,6 +6,7 @@
 // Each picture is drawn by one function with the data generator's canvas, so the bytes are
 // the same on every machine.
 #include "Canvas.h"
+#include "PixelFont.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,16 +52,103 @@ Canvas32 LampFrames() {
     return c;
 }
 
+// Puts one glyph into the canvas at (x, y), each glyph pixel as a scale x scale block.
+void PutGlyph(Canvas32& c, const uint8_t* rows, int x, int y, int scale, uint32_t colour) {
+    for (int row = 0; row < kGlyphRows; ++row)
+        for (int column = 0; column < kGlyphColumns; ++column)
+            if (rows[row] & (0x10 >> column))
+                FillRect(c, {x + column * scale, y + row * scale, scale, scale}, colour);
+}
+
+// A font image: 118 cells side by side, in the order of the fonts' character set, each a white
+// glyph two rows below the cell's top (the accent marks go in those rows).
+Canvas32 FontStrip(int scale) {
+    const int cellWidth = 7 * scale;
+    const int cellHeight = 10 * scale;
+    Canvas32 c(118 * cellWidth, cellHeight, 0);
+    constexpr uint32_t kInk = 0xFFFFFFFFu;
+    for (int cell = 0; cell < 96; ++cell)
+        PutGlyph(c, kPixelGlyphs[cell], cell * cellWidth, 2 * scale, scale, kInk);
+    for (int k = 0; k < 22; ++k) {
+        const int x = (96 + k) * cellWidth;
+        const AccentedGlyph accented = kAccentedGlyphs[k];
+        PutGlyph(c, kPixelGlyphs[accented.base - ' '], x, 2 * scale, scale, kInk);
+        if (accented.mark < 4) {
+            const uint8_t mark[kGlyphRows] = {kAccentMarks[accented.mark]};
+            PutGlyph(c, mark, x, 0, scale, kInk);
+        }
+    }
+    return c;
+}
+
+Canvas32 FontSmall() { return FontStrip(1); }
+Canvas32 FontLarge() { return FontStrip(2); }
+
+// A five-pointed star of 16 x 16, the text picture of the demo.
+Canvas32 Star() {
+    Canvas32 c(16, 16, 0);
+    const std::vector<Point> points = {{8, 0},  {10, 6}, {15, 6}, {11, 9}, {13, 15},
+                                       {8, 11}, {3, 15}, {5, 9},  {1, 6},  {6, 6}};
+    FillPolygon(c, points, 0xFFFFD040u);
+    OutlinePolygon(c, points, 0xFF805010u);
+    return c;
+}
+
+// An initial: the letter four times its glyph size on a framed tile.
+Canvas32 Initial(char letter) {
+    Canvas32 c(30, 34, 0xFFE8D8A8u);
+    Bevel(c, {0, 0, 30, 34}, 2, 0xFFFFF4D0u, 0xFF806030u);
+    PutGlyph(c, kPixelGlyphs[letter - ' '], 5, 3, 4, 0xFF902018u);
+    return c;
+}
+
+// The cursors, 16 x 16 each side by side: an arrow in two shades (the pointer's two animation
+// frames) and a cross-hair.
+Canvas32 CursorFrames() {
+    Canvas32 c(48, 16, 0);
+    const uint32_t fills[2] = {0xFFF0F0F0u, 0xFFFFD040u};
+    for (int frame = 0; frame < 2; ++frame) {
+        const int x0 = frame * 16;
+        const std::vector<Point> arrow = {{x0, 0},      {x0 + 11, 11}, {x0 + 6, 11}, {x0 + 9, 15},
+                                          {x0 + 7, 15}, {x0 + 4, 12},  {x0, 15}};
+        FillPolygon(c, arrow, fills[frame]);
+        OutlinePolygon(c, arrow, 0xFF000000u);
+    }
+    DrawLine(c, {32 + 7, 0}, {32 + 7, 15}, 0xFFFFFFFFu);
+    DrawLine(c, {32, 7}, {32 + 15, 7}, 0xFFFFFFFFu);
+    OutlineCircle(c, {32 + 7, 7}, 5, 0xFFFF4040u);
+    return c;
+}
+
 struct Picture {
     const char* file;
     Canvas32 (*draw)();
 };
 
 const Picture kPictures[] = {
-    {"art/fill15001.tga", FillShadeHalf},
-    {"art/fill15002.tga", FillShadeDense},
-    {"art/lamp900.tga", LampFrames},
+    {"art/fill15001.tga", FillShadeHalf}, {"art/fill15002.tga", FillShadeDense},
+    {"art/lamp900.tga", LampFrames},      {"art/cursor15010.tga", CursorFrames},
+    {"art/font_small.tga", FontSmall},    {"art/font_large.tga", FontLarge},
+    {"art/star32010.tga", Star},
 };
+
+bool WritePicture(const std::filesystem::path& folder, const std::string& file, const Canvas32& canvas) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodeCanvas(canvas, kTga32, bytes, error)) {
+        std::fprintf(stderr, "uidemo_art: %s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    const std::filesystem::path path = folder / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "uidemo_art: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -70,21 +158,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    for (const Picture& picture : kPictures) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!EncodeCanvas(picture.draw(), kTga32, bytes, error)) {
-            std::fprintf(stderr, "uidemo_art: %s: %s\n", picture.file, error.c_str());
+    for (const Picture& picture : kPictures)
+        if (!WritePicture(folder, picture.file, picture.draw()))
             return 1;
-        }
-        const std::filesystem::path path = folder / picture.file;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "uidemo_art: cannot write %s\n", path.string().c_str());
+    // The initials A..Z, one picture each, named so that they sort in letter order.
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (!WritePicture(folder, std::string("art/deco/") + letter + ".tga", Initial(letter)))
             return 1;
-        }
-    }
     return 0;
 }

@@ -1,20 +1,21 @@
 // uidemo: the 2D layer as the game starts it. It probes the settings, starts the graphics
-// library, makes the main window, mounts the archives, makes the back buffers' clippers and
-// opens the screen, in the shell's order; then each frame it pumps the window's messages,
-// clears the frame, draws two filled rectangles (one per fill texture, with their edge rings),
-// a lamp animation whose frames follow its timer while a motion carries it round a loop, and
-// a cross at the pointer, and presents; at the end it shuts down in the
-// shell's order (archives, then the library). The colours, the cross's size and the
-// rectangles come from "scripts/uidemo.ini", which only the demo's archive holds, read through
-// the INI cache.
+// library, makes the main window, mounts the archives, makes the back buffers' clippers, opens
+// the screen, loads the six fonts and the cursors, in the shell's order; then it runs one screen
+// modally through the screen stack's frame step: a backdrop, two filled rectangles, three
+// buttons whose look follows hover and press and whose tooltips show after the screen's delay,
+// a lamp animation that a motion carries round a loop, and a text block with a centred headline,
+// pictures and an initial, under the animated software cursor.
+// A key ends the run with the screen's result (the key's code); Ctrl+S writes a screenshot
+// into "grabs". At the end it shuts down in the shell's order. Everything it shows comes from
+// "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
 //
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
 //
-// --frames 0 (the default with a display) runs until Escape or a quit signal. --script moves
-// the pointer along a fixed path (headless only) on the test clock, so every frame is 20 ms
-// after the last, and prints the last frame's hash;
-// --expect-hash fails unless it matches; --screenshot writes the last frame as a PNG file. Pointer positions
-// are printed in frame pixels.
+// --frames N ends the run after N frames (0, the default with a display, runs until a key or a
+// quit signal). --script plays a fixed run of input (headless only) on the test clock, so every
+// frame is 20 ms after the last: hover, a tooltip, a press, Ctrl+S and a closing key; it prints
+// the last frame's hash. --expect-hash fails unless it matches; --screenshot writes the last
+// frame as a PNG file.
 #include "2DLib/Animation2D.h"
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
@@ -24,8 +25,13 @@
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/IniCache.h"
 #include "2DLib/Motion2D.h"
+#include "2DLib/SGLFont.h"
+#include "2DLib/Screen.h"
+#include "2DLib/ScreenList.h"
+#include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "platform/Dialog.h"
+#include "platform/DiskPath.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Image.h"
 #include "platform/Time.h"
@@ -35,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -42,6 +49,7 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 constexpr const char* kIniFile = "./scripts/uidemo.ini";
+constexpr int32_t kScreenSection = 1;
 
 struct Options {
     int frames = -1;
@@ -99,35 +107,110 @@ bool WriteScreenshot(const kvplat::PresentedFrame& frame, const char* file) {
     return saved;
 }
 
-// The pointer path of --script: inside, on the edges and beyond them (clamped to the frame).
-struct Point {
-    int32_t x, y;
-};
-constexpr Point kPath[] = {{100, 100}, {400, 300}, {799, 599}, {900, -40}, {250, 420}};
+// A button of the demo: a coloured box whose colour follows the display state, with a tooltip.
+class CDemoButton : public CDrawable {
+public:
+    CDemoButton() : CDrawable("CDemoButton") {}
+    std::string GetClassName() const override { return "CDemoButton"; }
+    // Section "DemoButton<n>" of the file.
+    bool LoadFromIni(const char* file, int32_t section) override {
+        char name[32];
+        std::snprintf(name, sizeof name, "DemoButton%d", section);
+        SetLayoutPos(g_IniCache.GetInt(name, "X", 0, file), g_IniCache.GetInt(name, "Y", 0, file));
+        SetSize(g_IniCache.GetInt(name, "Width", 0, file), g_IniCache.GetInt(name, "Height", 0, file), 1);
+        SetPosition(0, 0, 0);
+        m_colours[kStateDisabled] = 0xFF606060u;
+        m_colours[kStateNeutral] = uint32_t(g_IniCache.GetInt(name, "Neutral", int32_t(0xFF808080u), file));
+        m_colours[kStateHover] = uint32_t(g_IniCache.GetInt(name, "Hover", int32_t(0xFFA0A0A0u), file));
+        m_colours[kStatePressed] = uint32_t(g_IniCache.GetInt(name, "Pressed", int32_t(0xFFC0C0C0u), file));
+        char text[256];
+        g_IniCache.GetString(name, "Tooltip", "", text, sizeof text, file);
+        m_tooltip = text;
+        SetIniIndex(section);
+        return true;
+    }
+    bool SaveToIni(const char*, int32_t) override { return false; }
+    bool SetState(int32_t state) override {
+        if (state != m_state)
+            Invalidate();
+        return CDrawable::SetState(state);
+    }
+    void GetCurrentTooltipText(std::string* text) const override { *text = m_tooltip; }
+    void Draw(intptr_t target, Point3 origin) override {
+        if (!m_shown)
+            return;
+        const intptr_t oldTarget = dod_SetRenderDest(target);
+        const uint32_t oldColour = dod_SetConstantColor(m_colours[m_state & 3]);
+        const int32_t x = origin.x + m_position.x;
+        const int32_t y = origin.y + m_position.y;
+        dod_FillSolidRect(x, y, GetWidth(), GetHeight());
+        dod_SetConstantColor(0xFF000000u);
+        DrawScreenLine(x, y + GetHeight() - 1, x + GetWidth() - 1, y + GetHeight() - 1);
+        DrawScreenLine(x + GetWidth() - 1, y, x + GetWidth() - 1, y + GetHeight() - 1);
+        dod_SetConstantColor(oldColour);
+        dod_SetRenderDest(oldTarget);
+    }
 
-struct Look {
-    uint32_t background;
-    uint32_t cross;
-    int32_t size;
+private:
+    uint32_t m_colours[4] = {};
+    std::string m_tooltip;
 };
 
-Look ReadLook() {
-    Look look{};
-    look.background = uint32_t(g_IniCache.GetInt("Demo", "Background", int32_t(0xFF000000), kIniFile));
-    look.cross = uint32_t(g_IniCache.GetInt("Demo", "CrossColour", int32_t(0xFFFFFFFF), kIniFile));
-    look.size = g_IniCache.GetInt("Demo", "CrossSize", 8, kIniFile);
-    return look;
-}
+// A block of running text with codes: a centred headline, a line with pictures and a letter with
+// an initial. Section "TextBlock": place, width, colour and the text ("\n" in it breaks lines).
+class CDemoText : public CDrawable {
+public:
+    CDemoText() : CDrawable("CDemoText") {}
+    std::string GetClassName() const override { return "CDemoText"; }
+    bool LoadFromIni(const char* file, int32_t) override {
+        const char* name = "TextBlock";
+        SetLayoutPos(g_IniCache.GetInt(name, "X", 0, file), g_IniCache.GetInt(name, "Y", 0, file));
+        SetPosition(0, 0, 0);
+        m_colour = uint32_t(g_IniCache.GetInt(name, "Colour", int32_t(0xFFFFFFFFu), file));
+        std::string text(4096, '\0');
+        text.resize(size_t(g_IniCache.GetString(name, "Text", "", text.data(), int(text.size()), file)));
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
+            text.replace(at, 2, "\n");
+        m_text = text;
+        // The block's height is its laid-out text's.
+        const int32_t width = g_IniCache.GetInt(name, "Width", 0, file);
+        CTextLayout layout;
+        layout.Layout(m_text.c_str(), width, 0);
+        SetSize(width, layout.GetTotalHeight(), 1);
+        m_enabled = false;
+        return !m_text.empty();
+    }
+    bool SaveToIni(const char*, int32_t) override { return false; }
+    void Draw(intptr_t target, Point3 origin) override {
+        if (!m_shown)
+            return;
+        const intptr_t oldTarget = dod_SetRenderDest(target);
+        const uint32_t oldColour = dod_GetConstantColor();
+        m_block.Draw(m_text.c_str(), origin.x + m_position.x, origin.y + m_position.y, GetWidth(), m_colour);
+        dod_SetConstantColor(oldColour);
+        dod_SetRenderDest(oldTarget);
+    }
+
+private:
+    CTextBlock m_block;
+    std::string m_text;
+    uint32_t m_colour = 0;
+};
 
 constexpr int kRectCount = 2;
+constexpr int kButtonCount = 3;
+constexpr int32_t kLampId = 900;
+constexpr int32_t kTextPicturesId = 32000;
+constexpr uint32_t kInitialsCollection = 0;
 
 // A filled rectangle of a section "FilledRect%d": place, size, fill value, rings and their
 // edge words.
 void ReadFilledRect(int index, CFilledRect* rect) {
     char section[32];
     std::snprintf(section, sizeof section, "FilledRect%d", index);
-    rect->SetPosition(g_IniCache.GetInt(section, "X", 0, kIniFile),
-                      g_IniCache.GetInt(section, "Y", 0, kIniFile), 0);
+    rect->SetLayoutPos(g_IniCache.GetInt(section, "X", 0, kIniFile),
+                       g_IniCache.GetInt(section, "Y", 0, kIniFile));
+    rect->SetPosition(0, 0, 0);
     rect->SetSize(g_IniCache.GetInt(section, "Width", 0, kIniFile),
                   g_IniCache.GetInt(section, "Height", 0, kIniFile), 0);
     rect->SetFill(uint32_t(g_IniCache.GetInt(section, "Fill", int32_t(kFillTexture0), kIniFile)));
@@ -140,38 +223,122 @@ void ReadFilledRect(int index, CFilledRect* rect) {
     }
 }
 
-// The lamp and the path it follows.
-struct Lamp {
-    C2DAnimation animation;
-    C2DMotion motion;
+// One frame of the scripted run: the events injected before it.
+struct ScriptFrame {
+    int32_t frame;
+    enum Kind { Pointer, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
+    int32_t x, y;  // the pointer; the key's code in x
 };
 
-constexpr int32_t kLampId = 900;
+// Hover the first button and rest there past the tooltip delay, press and release the second,
+// Ctrl+S, then rest on the third button and end with Return.
+constexpr ScriptFrame kScript[] = {
+    {1, ScriptFrame::Pointer, 60, 60},
+    {3, ScriptFrame::Pointer, 200, 320},
+    {30, ScriptFrame::Pointer, 400, 320},
+    {32, ScriptFrame::ButtonDown, 0, 0},
+    {34, ScriptFrame::ButtonUp, 0, 0},
+    {36, ScriptFrame::KeyDown, kvplat::VK_CONTROL, 0},
+    {37, ScriptFrame::KeyDown, 'S', 0},
+    {38, ScriptFrame::KeyUp, 'S', 0},
+    {39, ScriptFrame::KeyUp, kvplat::VK_CONTROL, 0},
+    {40, ScriptFrame::Pointer, 600, 330},
+    {70, ScriptFrame::KeyDown, kvplat::VK_RETURN, 0},
+};
 
-void DrawFrame(const Look& look, CFilledRect* rects, Lamp* lamp) {
-    dod_SetRenderDest(-1);
-    dod_SetConstantColor(look.background);
-    dod_FillSolidRect(0, 0, g_ScreenWidth, g_ScreenHeight);
-    for (int i = 0; i < kRectCount; ++i)
-        rects[i].Draw(-1, {0, 0, 0});
-    Point3 at{};
-    if (lamp->motion.GetPosition(&at))
-        lamp->animation.SetPosition(at.x, at.y, 0);
-    lamp->animation.Draw(-1, {0, 0, 0});
-    dod_SetConstantColor(look.cross);
-    DrawScreenLine(g_MouseX - look.size, g_MouseY, g_MouseX + look.size, g_MouseY);
-    DrawScreenLine(g_MouseX, g_MouseY - look.size, g_MouseX, g_MouseY + look.size);
-    dod_SetConstantColor(0xFFFFFFFFu);
-    // Present the whole frame: the offscreen buffer onto the back buffer through the current
-    // back buffer's clipper, then to the window.
-    dod_ResetClipper();
-    dod_AddClipRect_4i(0, 0, g_ScreenWidth, g_ScreenHeight);
-    dod_SetRenderSource(-1);
-    dod_SetRenderDest(-3);
-    dod_Blt_RC(0);
-    dod_SetRenderDest(-1);
-    dod_SwapBuffer(2);
-}
+class CDemoScreen : public CScreen {
+public:
+    CDemoScreen(kvplat::DisplayWindow* window, const Options& options)
+        : m_window(window), m_options(options) {}
+
+    bool Build() {
+        if (!LoadFromIni(kIniFile, kScreenSection))
+            return false;
+        m_backdrop.SetBorderWidth(0);
+        m_backdrop.SetFill(uint32_t(g_IniCache.GetInt("Demo", "Background", int32_t(0xFF000000), kIniFile)));
+        m_backdrop.SetSize(GetWidth(), GetHeight(), 1);
+        m_backdrop.SetPosition(0, 0, 0);
+        AddChildXYZ(&m_backdrop, 0, 0, 0);
+        for (int i = 0; i < kRectCount; ++i) {
+            ReadFilledRect(i, &m_rects[i]);
+            AddChild(&m_rects[i]);
+        }
+        for (int i = 0; i < kButtonCount; ++i) {
+            m_buttons[i].LoadFromIni(kIniFile, i);
+            AddChild(&m_buttons[i]);
+        }
+        if (!g_TextureRegistry.LoadList(kIniFile, kLampId) || !m_lamp.LoadFromIni(kIniFile, kLampId) ||
+            !m_motion.LoadFromIni(kIniFile, kLampId))
+            return false;
+        m_lamp.SetRunning(true, true);
+        AddChildXYZ(&m_lamp, 0, 0, 0);
+        // The text block's picture and initials load before its layout is measured.
+        if (!g_TextureRegistry.LoadList(kIniFile, kTextPicturesId) ||
+            !g_DecoLetters.LoadFromIni(kIniFile, kInitialsCollection) || !m_text.LoadFromIni(kIniFile, 0))
+            return false;
+        AddChild(&m_text);
+        return true;
+    }
+
+    void OnKey(uint32_t key, uint32_t repeat, uint32_t flags) override {
+        CScreen::OnKey(key, repeat, flags);
+        const bool modifier = key == kvplat::VK_CONTROL || key == kvplat::VK_SHIFT || key == kvplat::VK_MENU;
+        const bool screenshot = key == 'S' && (KeyStateTable[kvplat::VK_CONTROL] & 2) != 0;
+        if (!modifier && !screenshot)
+            m_result = int32_t(key);
+    }
+
+    int32_t Update() override {
+        ++m_frame;
+        MoveLamp();
+        if (m_options.script)
+            PlayScript();
+        if (m_result == -1 && m_options.frames > 0 && m_frame >= m_options.frames)
+            m_result = 0;
+        return m_result;
+    }
+
+    int32_t Frames() const { return m_frame; }
+
+private:
+    // The lamp follows its motion: its old and new areas are redrawn.
+    void MoveLamp() {
+        Point3 at{};
+        Point3 now{};
+        m_lamp.GetPosition(&now);
+        if (!m_motion.GetPosition(&at) || (at.x == now.x && at.y == now.y))
+            return;
+        m_lamp.Invalidate();
+        g_ScreenList.InvalidateDrawable({GetX(), GetY(), 0}, &m_lamp);
+        m_lamp.SetPosition(at.x, at.y, 0);
+        m_lamp.Invalidate();
+    }
+
+    void PlayScript() {
+        for (const ScriptFrame& s : kScript) {
+            if (s.frame != m_frame)
+                continue;
+            switch (s.kind) {
+            case ScriptFrame::Pointer: kvplat::InjectPointer(m_window, s.x, s.y); break;
+            case ScriptFrame::ButtonDown: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, true); break;
+            case ScriptFrame::ButtonUp: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, false); break;
+            case ScriptFrame::KeyDown: kvplat::InjectKey(m_window, uint32_t(s.x), true); break;
+            case ScriptFrame::KeyUp: kvplat::InjectKey(m_window, uint32_t(s.x), false); break;
+            }
+        }
+    }
+
+    kvplat::DisplayWindow* m_window;
+    const Options& m_options;
+    CFilledRect m_backdrop;
+    CFilledRect m_rects[kRectCount];
+    CDemoButton m_buttons[kButtonCount];
+    C2DAnimation m_lamp;
+    C2DMotion m_motion;
+    CDemoText m_text;
+    int32_t m_frame = 0;
+    int32_t m_result = -1;
+};
 
 int Fail(const char* text) {
     std::fprintf(stderr, "uidemo: %s\n", text);
@@ -189,7 +356,7 @@ int main(int argc, char** argv) {
     }
     const bool headless = kvplat::IsHeadless();
     if (options.frames < 0)
-        options.frames = headless ? static_cast<int>(std::size(kPath)) : 0;
+        options.frames = headless && !options.script ? 5 : 0;
     if (options.script && !headless)
         return Fail("--script needs KORVALEN_HEADLESS=1");
 
@@ -218,57 +385,52 @@ int main(int argc, char** argv) {
         result = Fail("The resolution 800x600x16 could not be initialised.");
     } else {
         dod_SetActiveClipper(g_BackBufferClippers[g_CurrentBackBuffer]);
-        const Look look = ReadLook();
-        // The fill shades are looked up as the rectangles are made, so they load first.
-        if (!g_TextureRegistry.LoadList(kIniFile, 15000) || !g_TextureRegistry.Find(kFillTextureIds[0]) ||
-            !g_TextureRegistry.Find(kFillTextureIds[1]))
-            result = Fail("the fill textures could not be loaded");
-        CFilledRect rects[kRectCount];
-        for (int i = 0; i < kRectCount; ++i)
-            ReadFilledRect(i, &rects[i]);
-        Lamp lamp;
-        if (!g_TextureRegistry.LoadList(kIniFile, kLampId) ||
-            !lamp.animation.LoadFromIni(kIniFile, kLampId) || !lamp.motion.LoadFromIni(kIniFile, kLampId))
-            result = Fail("the lamp could not be loaded");
-        lamp.animation.SetRunning(true, true);
-        std::printf("uidemo: background %08" PRIX32 ", cross %08" PRIX32 " size %d\n", look.background,
-                    look.cross, look.size);
-        int32_t lastX = -1;
-        int32_t lastY = -1;
-        for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-            if (options.script)
-                kvplat::InjectPointer(window.GetWindow(), kPath[frame % std::size(kPath)].x,
-                                      kPath[frame % std::size(kPath)].y);
-            if (!window.PumpMessages() || (KeyStateTable[kvplat::VK_ESCAPE] & 1))
-                break;
-            StepFrameClock();
-            if (g_MouseX != lastX || g_MouseY != lastY) {
-                std::printf("pointer %d, %d\n", g_MouseX, g_MouseY);
-                lastX = g_MouseX;
-                lastY = g_MouseY;
+        // Fonts without a fonts file are blank ones of their default size: the tooltips then
+        // show their boxes only.
+        if (!LoadGlobalFonts(kFontsIniFile))
+            std::printf("uidemo: the fonts did not load; texts are blank\n");
+        if (!g_ScreenList.LoadCursors(kIniFile, kCursorListId))
+            result = Fail("Error loading standard settings.");
+        g_IniCache.EnableCache(true);
+        if (C2DAnimation* pointer = g_ScreenList.GetCursor(0))
+            pointer->SetRunning(true, true);
+
+        CDemoScreen screen(window.GetWindow(), options);
+        if (result == 0 && !screen.Build())
+            result = Fail("the demo screen could not be built");
+        // The scripted Ctrl+S must write the first screenshot afresh.
+        const std::string grab = kvplat::ResolveDiskPath("grabs/Grab_0000.bmp");
+        if (options.script)
+            std::filesystem::remove(grab);
+        if (result == 0) {
+            const int32_t ended = screen.RunModal();
+            std::printf("uidemo: the screen ended with %d after %d frames at %" PRIu32 " ms\n", ended,
+                        screen.Frames(), FrameClock::Now());
+            if (options.script && options.frames == 0 && ended != int32_t(kvplat::VK_RETURN))
+                result = Fail("the scripted run should end with Return");
+            if (options.script && options.frames == 0 && !std::filesystem::exists(grab))
+                result = Fail("Ctrl+S wrote no grabs/Grab_0000.bmp");
+            kvplat::PresentedFrame presented;
+            if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
+                char hash[32];
+                std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
+                std::printf("frame hash %s after %" PRIu32 " presents; %dx%d\n", hash, presented.presentCount,
+                            presented.width, presented.height);
+                if (!options.screenshot.empty() && !WriteScreenshot(presented, options.screenshot.c_str()))
+                    result = Fail(("the screenshot could not be written to " + options.screenshot).c_str());
+                if (!options.expectHash.empty() && options.expectHash != hash)
+                    result = Fail(("the frame hash should be " + options.expectHash).c_str());
+            } else if (!options.expectHash.empty()) {
+                result = Fail("no frame to hash");
             }
-            DrawFrame(look, rects, &lamp);
-        }
-        kvplat::PresentedFrame presented;
-        if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
-            char hash[32];
-            std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
-            std::printf("frame hash %s after %" PRIu32 " presents at %" PRIu32
-                        " ms; %dx%d, pixel at the pointer %08" PRIX32 "\n",
-                        hash, presented.presentCount, FrameClock::Now(), presented.width, presented.height,
-                        presented.width > g_MouseX && presented.height > g_MouseY
-                            ? presented.Pixel(g_MouseX, g_MouseY)
-                            : 0);
-            if (!options.screenshot.empty() && !WriteScreenshot(presented, options.screenshot.c_str()))
-                result = Fail(("the screenshot could not be written to " + options.screenshot).c_str());
-            if (!options.expectHash.empty() && options.expectHash != hash)
-                result = Fail(("the frame hash should be " + options.expectHash).c_str());
-        } else if (!options.expectHash.empty()) {
-            result = Fail("no frame to hash");
         }
     }
 
     // The shell's shutdown order.
+    g_IniCache.EnableCache(false);
+    FreeGlobalFonts();
+    g_DecoLetters.Clear();
+    g_ScreenList.Clear();
     g_TextureRegistry.Clear();
     UnmountArchives();
     StopGraphics();
