@@ -1,5 +1,6 @@
 // Object files written from objects built here, read back, damaged, and drawn.
 #include "../pixmoor/TempFolder.h"
+#include "MeshFixture.h"
 #include "PolygonTestSupport.h"
 
 #include "pixmoor/device2d/core/HandleRegistry.h"
@@ -81,77 +82,12 @@ protected:
     // palette entry 7, with a texture list {tex}.
     static WorldObject* PlainObject(uint32_t colour, uint32_t tex) {
         WorldObject* o = Record();
-        AllocationGroup* group = FindAllocationGroup(o);
-        o->kind = 101;
-        o->maxDistanceSq = 1.0e6f;
+        GiveTriangleMesh(o, colour, 1.0e6f, true);
         o->subtreeRadius = o->ownRadius = 5.0f;
-        auto* points = static_cast<float*>(AllocGroupBlock(group, kMeshBlockBytes));
-        std::memset(points, 0, kMeshBlockBytes);
-        const float corners[3][3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
-        for (int i = 0; i < 3; ++i)
-            for (int c = 0; c < 3; ++c)
-                points[(SoaOffsetTable[i] + 16 * c) / 4] = corners[i][c];
-        o->pointBlock = points;
-        o->pointCount = 3;
-        auto* palette = static_cast<uint32_t*>(AllocGroupBlock(group, 1024));
-        std::memset(palette, 0, 1024);
-        palette[7] = colour;
-        o->extraBlock = palette;
-        auto* ids = static_cast<uint32_t*>(AllocGroupBlock(group, 8));
+        auto* ids = static_cast<uint32_t*>(AllocGroupBlock(FindAllocationGroup(o), 8));
         ids[0] = tex;
         ids[1] = kIndexListEnd;
         o->indexList = ids;
-        const unsigned char records[48] = {kPointGroup,
-                                           0,
-                                           2,
-                                           0,
-                                           8,
-                                           0,
-                                           0,
-                                           0,  // the group
-                                           kPolygonList,
-                                           2,
-                                           0,
-                                           3,
-                                           0,
-                                           0,
-                                           0,
-                                           0,  // textured triangle
-                                           0,
-                                           7,
-                                           1,
-                                           7,
-                                           2,
-                                           7,
-                                           0,
-                                           0,  // its corners
-                                           0,
-                                           0,
-                                           0,
-                                           0,
-                                           0,
-                                           0,
-                                           0x80,
-                                           0x3F,  // uv (0, 1)
-                                           0,
-                                           0,
-                                           0x80,
-                                           0x3F,
-                                           0,
-                                           0,
-                                           0,
-                                           0,  // uv (1, 0)
-                                           0,
-                                           0,
-                                           0x80,
-                                           0x3F,
-                                           0,
-                                           0,
-                                           0x80,
-                                           0x3F};  // uv (1, 1)
-        auto* list = static_cast<unsigned char*>(AllocGroupBlock(group, sizeof records));
-        std::memcpy(list, records, sizeof records);
-        o->polygons = list;
         return o;
     }
     int32_t m_baseline = 0;

@@ -1,4 +1,5 @@
 // Drawing a world: what reaches the device, in which order, and what the pass leaves behind.
+#include "MeshFixture.h"
 #include "PolygonTestSupport.h"
 
 #include "pixmoor/scene3d/FloatMode.h"
@@ -32,48 +33,7 @@ protected:
     // in the given colour.
     static WorldObject* Triangle(WorldObject* parent, float z, uint32_t colour, float maxDistance = 1.0e6f) {
         WorldObject* o = dod_AddNullObject(parent, 0, 0, z, 0, 5.0f);
-        AllocationGroup* group = FindAllocationGroup(o);
-        o->kind = 101;
-        o->maxDistanceSq = maxDistance;
-        auto* points = static_cast<float*>(AllocGroupBlock(group, kMeshBlockBytes));
-        std::memset(points, 0, kMeshBlockBytes);
-        const float corners[3][3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
-        for (int i = 0; i < 3; ++i)
-            for (int c = 0; c < 3; ++c)
-                points[(SoaOffsetTable[i] + 16 * c) / 4] = corners[i][c];
-        o->pointBlock = points;
-        o->pointCount = 3;
-        auto* palette = static_cast<uint32_t*>(AllocGroupBlock(group, 1024));
-        palette[7] = colour;
-        o->extraBlock = palette;
-        auto* list = static_cast<unsigned char*>(AllocGroupBlock(group, 24));
-        std::memset(list, 0, 24);
-        const unsigned char records[24] = {kPointGroup,
-                                           0,
-                                           2,
-                                           0,
-                                           8,
-                                           0,
-                                           0,
-                                           0,  // the group, next at 8
-                                           kPolygonList,
-                                           0,
-                                           0,
-                                           3,
-                                           0,
-                                           0,
-                                           0,
-                                           0,  // a triangle, last
-                                           0,
-                                           7,
-                                           1,
-                                           7,
-                                           2,
-                                           7,
-                                           0,
-                                           0};  // in strip order
-        std::memcpy(list, records, sizeof records);
-        o->polygons = list;
+        GiveTriangleMesh(o, colour, maxDistance);
         return o;
     }
     // The colours of the first vertex of each strip or fan drawn.

@@ -102,12 +102,17 @@ void StoreVertex(int32_t i, float x, float y, float z) {
     }
 }
 
+// Point i of a structure-of-arrays section.
+void SectionPoint(const float* section, int32_t i, float* p) {
+    float* s = const_cast<float*>(section);
+    for (int c = 0; c < 3; ++c)
+        p[c] = Soa(s, i, c);
+}
+
 void GroupPlain(const float (*m)[4], const float* t, const float* section, int32_t last) {
     for (int32_t i = 0; i <= last && i < kMeshGroupPoints; ++i) {
-        const float* s = section;
-        const float p[3] = {Soa(const_cast<float*>(s), i, 0), Soa(const_cast<float*>(s), i, 1),
-                            Soa(const_cast<float*>(s), i, 2)};
-        float c[3];
+        float p[3], c[3];
+        SectionPoint(section, i, p);
         Rotate(m, p, c);
         StoreVertex(i, c[0] + t[0], c[1] + t[1], c[2] + t[2]);
     }
@@ -118,9 +123,8 @@ void GroupNormalsPlain(const float (*m)[4], const float*, const float* section, 
     float* normals = MeshBlock(3);
     float* cache = MeshBlock(4);
     for (int32_t i = 0; i <= last && i < kMeshGroupPoints; ++i) {
-        float* s = const_cast<float*>(section);
-        const float p[3] = {Soa(s, i, 0), Soa(s, i, 1), Soa(s, i, 2)};
-        float c[3];
+        float p[3], c[3];
+        SectionPoint(section, i, p);
         Rotate(m, p, c);
         for (int k = 0; k < 3; ++k)
             Soa(normals, i, k) = c[k];
@@ -132,30 +136,33 @@ void GroupNormalsPlain(const float (*m)[4], const float*, const float* section, 
 void GroupShadowPlain(const float (*m)[4], const float* t, const float* section, int32_t last) {
     float* out = MeshBlock(5);
     for (int32_t i = 0; i <= last && i < kMeshGroupPoints; ++i) {
-        float* s = const_cast<float*>(section);
-        const float p[3] = {Soa(s, i, 0), Soa(s, i, 1), Soa(s, i, 2)};
-        float c[3];
+        float p[3], c[3];
+        SectionPoint(section, i, p);
         Rotate(m, p, c);
         for (int k = 0; k < 3; ++k)
             Soa(out, i, k) = c[k] + t[k];
     }
 }
 
-const NodeWork* WorkAt(int32_t offset) {
+}  // namespace
+
+const NodeWork* NodeWorkAt(int32_t offset) {
     return IsNodeWorkOffset(offset) ? reinterpret_cast<const NodeWork*>(NodeWorkBuffer + offset) : nullptr;
 }
 
-void Skin(const NodeWork& n, const float* p, float* out) {
+void SkinPoint(const NodeWork& n, const float* p, float* out) {
     const float q[3] = {p[0] - n.pivot[0], p[1] - n.pivot[1], p[2] - n.pivot[2]};
     Rotate(n.matrix, q, out);
     for (int k = 0; k < 3; ++k)
         out[k] += n.translation[k];
 }
 
+namespace {
+
 // The run's nodes, or false when an offset is refused; n2 is null for a one-node run.
 bool RunNodes(const SkinnedRunHeader* run, const NodeWork** n1, const NodeWork** n2) {
-    *n1 = WorkAt(run->node1);
-    *n2 = run->node2 == -1 ? nullptr : WorkAt(run->node2);
+    *n1 = NodeWorkAt(run->node1);
+    *n2 = run->node2 == -1 ? nullptr : NodeWorkAt(run->node2);
     return *n1 && (run->node2 == -1 || *n2);
 }
 
@@ -169,10 +176,10 @@ bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
         const int32_t lane = k % 4;
         const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
         float a[3];
-        Skin(*n1, p, a);
+        SkinPoint(*n1, p, a);
         if (n2) {
             float b[3];
-            Skin(*n2, p, b);
+            SkinPoint(*n2, p, b);
             const float w = pack[12 + lane];
             for (int c = 0; c < 3; ++c)
                 a[c] = w * a[c] + (1.0f - w) * b[c];

@@ -83,6 +83,10 @@ void PlaceUnderParent(WorldObject* object, const WorldObject* parent);
 // The active world's tree without drawing; nothing without an active world.
 void RecalcHierarchy();
 void TransformNodeTree(ObjectNode* node, const WorldObject* parent);
+// The node record at a work offset, or null when the offset is refused.
+const NodeWork* NodeWorkAt(int32_t offset);
+// A point through one node: matrix x (p - pivot) + translation.
+void SkinPoint(const NodeWork& node, const float* p, float* out);
 // The four-lane constants of the vector forms, on a 32-byte boundary.
 struct SseConstantLayout {
     uint32_t laneMask1[4], laneMask01[4], laneMask2[4];

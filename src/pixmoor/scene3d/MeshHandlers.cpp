@@ -61,6 +61,32 @@ void ReadSoa(const unsigned char* block, uint32_t point, float* out) {
         std::memcpy(&out[c], at + 16 * c, 4);
 }
 
+// A corner's colour (palette, light through the vertex's cache, override) and, with flag bit
+// 1, its texture coordinates from the record.
+void CornerColourAndUv(PolyVertex& v, int32_t slot, uint32_t unlit, const float* normal, uint8_t flags,
+                       const unsigned char* uv, int32_t k) {
+    v.colour = unlit;
+    if (flags & 1)
+        v.colour = CachedLight(CacheWord(slot, 1), CacheWord(slot, 2), normal, v.colour);
+    if (ObjectFlags & 0x10000)
+        v.colour = OverrideColour;
+    if (flags & 2) {
+        std::memcpy(&v.tu, uv + 8 * k, 4);
+        std::memcpy(&v.tv, uv + 8 * k + 4, 4);
+    }
+    v.specular = 0xFF000000u;
+}
+
+// The projected and camera-space position of a buffer vertex.
+void CornerPosition(PolyVertex& v, int32_t slot) {
+    v.sx = *Component(1, slot, 0);
+    v.sy = *Component(1, slot, 1);
+    v.rhw = *Component(1, slot, 2);
+    v.cx = *Component(2, slot, 0);
+    v.cy = *Component(2, slot, 1);
+    v.sz = *Component(2, slot, 2);
+}
+
 }  // namespace
 
 uint32_t LightVertex(const float* n, uint32_t colour) {
@@ -105,27 +131,13 @@ void DrawListPolygon(const unsigned char* r) {
     for (int32_t k = 0; k < n; ++k) {
         const int32_t v = r[8 + 2 * k] & 127;
         PolyVertex& s = w.slots[k];
-        s.colour = PaletteColour(r[9 + 2 * k]);
-        if (flags & 1) {
-            const float normal[3] = {*Component(3, v, 0), *Component(3, v, 1), *Component(3, v, 2)};
-            s.colour = CachedLight(CacheWord(v, 1), CacheWord(v, 2), normal, s.colour);
-        }
-        if (ObjectFlags & 0x10000)
-            s.colour = OverrideColour;
-        if (flags & 2) {
-            std::memcpy(&s.tu, uv + 8 * k, 4);
-            std::memcpy(&s.tv, uv + 8 * k + 4, 4);
-        } else if (flags & 4) {
+        const float normal[3] = {*Component(3, v, 0), *Component(3, v, 1), *Component(3, v, 2)};
+        CornerColourAndUv(s, v, PaletteColour(r[9 + 2 * k]), normal, flags, uv, k);
+        if (!(flags & 2) && (flags & 4)) {
             s.tu = *Component(6, v, 0);
             s.tv = *Component(6, v, 1);
         }
-        s.sx = *Component(1, v, 0);
-        s.sy = *Component(1, v, 1);
-        s.rhw = *Component(1, v, 2);
-        s.cx = *Component(2, v, 0);
-        s.cy = *Component(2, v, 1);
-        s.sz = *Component(2, v, 2);
-        s.specular = 0xFF000000u;
+        CornerPosition(s, v);
     }
     w.vertexCount = n;
     ClassifyPolygon();
@@ -171,27 +183,12 @@ void DrawTreePolygon(const unsigned char* r) {
             }
         }
         PolyVertex& v = w.slots[k];
-        v.sx = *Component(1, s, 0);
-        v.sy = *Component(1, s, 1);
-        v.rhw = *Component(1, s, 2);
-        v.cx = *Component(2, s, 0);
-        v.cy = *Component(2, s, 1);
-        v.sz = *Component(2, s, 2);
+        CornerPosition(v, s);
         v.ox = *Component(3, s, 0);
         v.oy = *Component(3, s, 1);
         v.oz = *Component(3, s, 2);
-        v.colour = PaletteColour(palette[k]);
-        if (flags & 1) {
-            const float normal[3] = {v.ox, v.oy, v.oz};
-            v.colour = CachedLight(CacheWord(s, 1), CacheWord(s, 2), normal, v.colour);
-        }
-        if (ObjectFlags & 0x10000)
-            v.colour = OverrideColour;
-        if (flags & 2) {
-            std::memcpy(&v.tu, uv + 8 * k, 4);
-            std::memcpy(&v.tv, uv + 8 * k + 4, 4);
-        }
-        v.specular = 0xFF000000u;
+        const float normal[3] = {v.ox, v.oy, v.oz};
+        CornerColourAndUv(v, s, PaletteColour(palette[k]), normal, flags, uv, k);
     }
     w.vertexCount = n;
     ClassifyPolygon();

@@ -41,16 +41,6 @@ void ReadPoint(const unsigned char* block, int32_t p, float* out) {
         std::memcpy(&out[c], at + SoaOffsetTable[p % kMeshGroupPoints] + 16 * c, 4);
 }
 
-const NodeWork* Work(int32_t offset) {
-    return IsNodeWorkOffset(offset) ? reinterpret_cast<const NodeWork*>(NodeWorkBuffer + offset) : nullptr;
-}
-
-void Skin(const NodeWork& n, const float* p, float* out) {
-    const float q[3] = {p[0] - n.pivot[0], p[1] - n.pivot[1], p[2] - n.pivot[2]};
-    for (int i = 0; i < 3; ++i)
-        out[i] = n.matrix[i][0] * q[0] + n.matrix[i][1] * q[1] + n.matrix[i][2] * q[2] + n.translation[i];
-}
-
 // The runs of the skinned point block, within the block's size.
 void RotateSkinned(WorldObject* o, RotatedPoint* out) {
     TransformNodeTree(o->rootNode, o);
@@ -66,8 +56,8 @@ void RotateSkinned(WorldObject* o, RotatedPoint* out) {
         if (h.last < 0)
             continue;
         const int64_t packBytes = int64_t(h.last / 4 + 1) * kSkinnedPackBytes;
-        const NodeWork* n1 = Work(h.node1);
-        const NodeWork* n2 = h.node2 == -1 ? nullptr : Work(h.node2);
+        const NodeWork* n1 = NodeWorkAt(h.node1);
+        const NodeWork* n2 = h.node2 == -1 ? nullptr : NodeWorkAt(h.node2);
         if (at + packBytes > size || !n1 || (h.node2 != -1 && !n2) || written + h.last + 1 > o->pointCount)
             return;
         for (int32_t k = 0; k <= h.last; ++k) {
@@ -76,10 +66,10 @@ void RotateSkinned(WorldObject* o, RotatedPoint* out) {
             const int lane = k % 4;
             const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
             float c[3];
-            Skin(*n1, p, c);
+            SkinPoint(*n1, p, c);
             if (n2) {
                 float d[3];
-                Skin(*n2, p, d);
+                SkinPoint(*n2, p, d);
                 const float w = pack[12 + lane];
                 for (int i = 0; i < 3; ++i)
                     c[i] = w * c[i] + (1.0f - w) * d[i];
