@@ -172,18 +172,8 @@ bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
         return false;
     const auto* packs = reinterpret_cast<const float*>(run + 1);
     for (int32_t k = 0; k <= run->last; ++k) {
-        const float* pack = packs + (k / 4) * 16;
-        const int32_t lane = k % 4;
-        const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
-        float a[3];
-        SkinPoint(*n1, p, a);
-        if (n2) {
-            float b[3];
-            SkinPoint(*n2, p, b);
-            const float w = pack[12 + lane];
-            for (int c = 0; c < 3; ++c)
-                a[c] = w * a[c] + (1.0f - w) * b[c];
-        }
+        float p[3], a[3];
+        SkinPackPoint(packs + (k / 4) * 16, k % 4, *n1, n2, p, a);
         StoreVertex(first + k, a[0], a[1], a[2]);
     }
     return true;
@@ -431,6 +421,21 @@ void PlaceUnderParent(WorldObject* object, const WorldObject* parent) {
     Rotate(object->worldMatrix, object->pivot, b);
     for (int k = 0; k < 3; ++k)
         object->worldTranslation[k] = a[k] + parent->worldTranslation[k] - b[k];
+}
+
+void SkinPackPoint(const float* pack, int32_t lane, const NodeWork& n1, const NodeWork* n2, float* p,
+                   float* out) {
+    p[0] = pack[lane];
+    p[1] = pack[4 + lane];
+    p[2] = pack[8 + lane];
+    SkinPoint(n1, p, out);
+    if (n2) {
+        float b[3];
+        SkinPoint(*n2, p, b);
+        const float w = pack[12 + lane];
+        for (int c = 0; c < 3; ++c)
+            out[c] = w * out[c] + (1.0f - w) * b[c];
+    }
 }
 
 namespace {

@@ -87,6 +87,10 @@ void TransformNodeTree(ObjectNode* node, const WorldObject* parent);
 const NodeWork* NodeWorkAt(int32_t offset);
 // A point through one node: matrix x (p - pivot) + translation.
 void SkinPoint(const NodeWork& node, const float* p, float* out);
+// Point lane of a pack {x[4], y[4], z[4], weight[4]} into p, and skinned into out: through n1
+// alone, or weighted between n1 and n2.
+void SkinPackPoint(const float* pack, int32_t lane, const NodeWork& n1, const NodeWork* n2, float* p,
+                   float* out);
 // The four-lane constants of the vector forms, on a 32-byte boundary.
 struct SseConstantLayout {
     uint32_t laneMask1[4], laneMask01[4], laneMask2[4];

@@ -63,17 +63,8 @@ void RotateSkinned(WorldObject* o, RotatedPoint* out) {
         for (int32_t k = 0; k <= h.last; ++k) {
             float pack[16];
             std::memcpy(pack, block + at + (k / 4) * kSkinnedPackBytes, sizeof pack);
-            const int lane = k % 4;
-            const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
-            float c[3];
-            SkinPoint(*n1, p, c);
-            if (n2) {
-                float d[3];
-                SkinPoint(*n2, p, d);
-                const float w = pack[12 + lane];
-                for (int i = 0; i < 3; ++i)
-                    c[i] = w * c[i] + (1.0f - w) * d[i];
-            }
+            float p[3], c[3];
+            SkinPackPoint(pack, k % 4, *n1, n2, p, c);
             Write(out[written++], p, c);
         }
         at += packBytes;
