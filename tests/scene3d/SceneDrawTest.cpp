@@ -157,6 +157,34 @@ TEST_F(SceneDraw, DrawingOneObjectLeavesItsLinksAsTheyWere) {
     EXPECT_TRUE(device.Log().empty()) << "an unregistered object is not drawn";
 }
 
+TEST_F(SceneDraw, PlanarShadowsLieOnTheirPlane) {
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* o = Triangle(world, 10, 0xFF000001u);
+    ShadowPlane plane{{0, 1, 0}, {0, -2, 0}};
+    o->shadowPlane = &plane;
+    o->flags |= 0x10000;
+    o->overrideColour = 0x80000000u;
+    LightRecord* light = dod_AddDirectionalLight(0.3f, -1.0f, -0.2f, 0xFFFFFFFFu, 0);
+    ASSERT_NE(light, nullptr);
+    light->lightFlags |= 1;
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    EXPECT_TRUE(Drawn(device).empty()) << "no enabled light, no shadow";
+
+    light->lightFlags &= ~1u;
+    device.ClearLog();
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    const auto drawn = Drawn(device);
+    ASSERT_EQ(drawn.size(), 1u);
+    for (const kvplat::TLWords& v : drawn[0]) {
+        const float z = F(v[2]);
+        const float y = (F(v[1]) - g_ProjCentreY) * z / g_ProjScaleY;
+        EXPECT_NEAR(y, -2.0f, 1e-4f);
+        EXPECT_EQ(v[4], 0x80000000u) << "the override colour";
+    }
+    o->shadowPlane = nullptr;
+}
+
 TEST_F(SceneDraw, LightingAddsWholeStepsOfTheLightInTwoLanes) {
     PipelineFloatMode mode;
     g_AmbientColor = 0xFF808080u;

@@ -66,6 +66,19 @@ void LightForObject(const WorldObject* o) {
     }
 }
 
+// a . (b x c) of a list polygon's first three corners in camera space (the eye at the origin).
+float FacingDeterminant(const unsigned char* r) {
+    float a[3], b[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+        const int32_t v = r[8 + 2 * i] & 127;
+        float* out = i == 0 ? a : i == 1 ? b : c;
+        for (int k = 0; k < 3; ++k)
+            out[k] = MeshBlock(2)[(SoaOffsetTable[v] + 16 * k) / 4];
+    }
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
 // Kind 101: each point group transforms the next 128-point section.
 struct SectionGroups {
     WorldObject* o;
@@ -132,16 +145,7 @@ template <typename Groups> void DrawPolygonList(const WorldObject* level, Groups
             haveGroup = groups(r);
         } else if (haveGroup && r[0] < 32 && r[0] % 4 == 0) {
             if (r[0] == kPolygonList) {
-                float a[3], b[3], c[3];
-                for (int i = 0; i < 3; ++i) {
-                    const int32_t v = r[8 + 2 * i] & 127;
-                    float* out = i == 0 ? a : i == 1 ? b : c;
-                    for (int k = 0; k < 3; ++k)
-                        out[k] = MeshBlock(2)[(SoaOffsetTable[v] + 16 * k) / 4];
-                }
-                const float d = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
-                                a[2] * (b[0] * c[1] - b[1] * c[0]);
-                if (!std::signbit(d))
+                if (!std::signbit(FacingDeterminant(r)))
                     DrawListPolygon(r);
             } else {
                 MeshPolygonHandlers[r[0] / 4](r);
@@ -149,6 +153,86 @@ template <typename Groups> void DrawPolygonList(const WorldObject* level, Groups
         }
         uint32_t next;
         std::memcpy(&next, r + 4, 4);
+        if (next <= at)
+            return;
+        at = next;
+    }
+}
+
+// Planar shadows of a kind-101 object: each group in camera space once, then for every
+// enabled light its points moved along the light onto the plane and the group's polygons
+// drawn in the override colour with the facing test reversed.
+void DrawPlanarShadows(WorldObject* o, const WorldObject* level) {
+    const ShadowPlane* plane = o->shadowPlane;
+    const auto* list = static_cast<const unsigned char*>(level->polygons);
+    const auto* points = static_cast<const unsigned char*>(level->pointBlock);
+    if (!plane || level->kind != 101 || !list || !points)
+        return;
+    const WorldObject* world = g_ActiveWorld;
+    float n[3], q[3];
+    Rotate(world->worldMatrix, plane->normal, n);
+    Rotate(world->worldMatrix, plane->point, q);
+    for (int i = 0; i < 3; ++i)
+        q[i] += world->worldTranslation[i];
+    const float d = -(n[0] * q[0] + n[1] * q[1] + n[2] * q[2]);
+    const int64_t size = GeometryBlockSize(list), pointBytes = GeometryBlockSize(points);
+    const uint32_t colour = o->overrideColour;
+    int64_t section = 0;
+    for (uint32_t at = 0, guard = 0; int64_t(at) + 8 <= size && guard < 1u << 20; ++guard) {
+        const unsigned char* group = list + at;
+        uint32_t next;
+        std::memcpy(&next, group + 4, 4);
+        if (group[0] == kPointGroup && (section + 1) * kMeshBlockBytes <= pointBytes) {
+            const int32_t last = group[2] < kMeshGroupPoints ? group[2] : kMeshGroupPoints - 1;
+            TransformRoutines.groupShadow(o->worldMatrix, o->worldTranslation,
+                                          reinterpret_cast<const float*>(points + section * kMeshBlockBytes),
+                                          last);
+            int32_t left = kMaxLights;
+            for (const LightRecord* l = g_LightList; l && left-- > 0; l = l->next) {
+                if (l->lightFlags & 1)
+                    continue;
+                const float* L = l->toLight;
+                const float nl = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+                for (int32_t i = 0; i <= last; ++i) {
+                    float p[3];
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = MeshBlock(5)[(SoaOffsetTable[i] + 16 * c) / 4];
+                    if (std::fabs(nl) > 0.001f) {
+                        const float t = (n[0] * p[0] + n[1] * p[1] + n[2] * p[2] + d) / nl;
+                        for (int c = 0; c < 3; ++c)
+                            p[c] -= t * L[c];
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        MeshBlock(2)[(SoaOffsetTable[i] + 16 * c) / 4] = p[c];
+                    if (!(std::bit_cast<int32_t>(p[2]) < std::bit_cast<int32_t>(g_NearZ))) {
+                        const float r = 1.0f / p[2];
+                        MeshBlock(1)[SoaOffsetTable[i] / 4] = g_ProjCentreX + g_ProjScaleX * p[0] * r;
+                        MeshBlock(1)[(SoaOffsetTable[i] + 16) / 4] = g_ProjCentreY + g_ProjScaleY * p[1] * r;
+                        MeshBlock(1)[(SoaOffsetTable[i] + 32) / 4] = r;
+                    }
+                }
+                OverrideColour =
+                    l->kind == kLightPoint
+                        ? (colour & 0x00FFFFFFu) | ((((colour >> 24) * uint32_t(l->intensity)) >> 8) << 24)
+                        : colour;
+                // The polygons up to the next group.
+                uint32_t pat = next;
+                for (uint32_t g2 = 0; next > at && int64_t(pat) + 8 <= size && g2 < 1u << 20; ++g2) {
+                    const unsigned char* r = list + pat;
+                    if (r[0] == kPointGroup)
+                        break;
+                    if (r[0] == kPolygonList && !(FacingDeterminant(r) > 0.0f))
+                        DrawListPolygon(r);
+                    uint32_t after;
+                    std::memcpy(&after, r + 4, 4);
+                    if (after <= pat)
+                        break;
+                    pat = after;
+                }
+            }
+            OverrideColour = colour;
+        }
+        section += group[0] == kPointGroup ? 1 : 0;
         if (next <= at)
             return;
         at = next;
@@ -246,8 +330,10 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
     g_MeshContext =
         MeshDrawContext{o, static_cast<const unsigned char*>(level->pointBlock),
                         static_cast<const unsigned char*>(level->secondPointBlock), level->extraBlock};
-    if (o->flags & 0x10000)
-        return;  // planar shadows are not drawn by this library yet
+    if (o->flags & 0x10000) {
+        DrawPlanarShadows(o, level);
+        return;
+    }
     if (level->kind == 102) {
         ResetTreeCache();
         const float savedFar = g_FarZ, savedInvFar = g_InvFarZ;
