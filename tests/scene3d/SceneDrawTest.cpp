@@ -157,6 +157,65 @@ TEST_F(SceneDraw, DrawingOneObjectLeavesItsLinksAsTheyWere) {
     EXPECT_TRUE(device.Log().empty()) << "an unregistered object is not drawn";
 }
 
+// A polygon tree: the root splits at z = 0 of the object and holds a two-sided triangle (3)
+// and a one-sided one (4); its first subtree draws 1, its second 2, which lies far behind;
+// the subtrees' triangles are two-sided.
+TEST_F(SceneDraw, TreesWalkByTheEyeSideAndCullLargeNodes) {
+    ActiveViewport view;
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* o = dod_AddNullObject(world, 0, 0, 10, 0, 5000.0f);
+    GiveTriangleMesh(o, 0xFF000001u, 1.0e6f);
+    AllocationGroup* group = FindAllocationGroup(o);
+    o->kind = 102;
+    o->extraBlock[1] = 0xFF000001u;
+    o->extraBlock[2] = 0xFF000002u;
+    o->extraBlock[3] = 0xFF000003u;
+    o->extraBlock[4] = 0xFF000004u;
+    auto* tree = static_cast<unsigned char*>(AllocGroupBlock(group, 228));
+    std::memset(tree, 0, 228);
+    auto node = [&](uint32_t at, uint32_t first, uint32_t second, float z, float radius, uint32_t list) {
+        const float values[8] = {0, 0, 1, 0, 0, 0, z, radius};
+        std::memcpy(tree + at, &first, 4);
+        std::memcpy(tree + at + 4, &second, 4);
+        std::memcpy(tree + at + 8, values, sizeof values);
+        std::memcpy(tree + at + 40, &list, 4);
+    };
+    auto polygon = [&](uint32_t at, uint8_t colour, bool twoSided, uint32_t next) {
+        const unsigned char head[4] = {kPolygonList, 0, 0, uint8_t(3 | (twoSided ? 8 : 0))};
+        const uint32_t corners[3] = {0, 1, 2};
+        std::memcpy(tree + at, head, 4);
+        std::memcpy(tree + at + 4, &next, 4);
+        std::memcpy(tree + at + 8, corners, 12);
+        std::memset(tree + at + 20, colour, 3);
+    };
+    node(0, 92, 160, 0, 1, 44);
+    polygon(44, 3, true, 68);
+    polygon(68, 4, false, 0);
+    node(92, 0, 0, 0, 1, 136);
+    polygon(136, 1, true, 0);
+    node(160, 0, 0, -1000, 2, 204);
+    polygon(204, 2, true, 0);
+    o->polygons = tree;
+    o->treeCullRadius = 1.5f;
+    struct Case {
+        uint32_t flags;
+        std::vector<uint32_t> colours;
+    };
+    // The eye lies on the negative side of every plane: second subtree, two-sided, first.
+    const Case cases[] = {
+        {0, {0xFF000002u, 0xFF000003u, 0xFF000001u}},
+        {0x4000, {0xFF000001u, 0xFF000003u, 0xFF000002u}},
+        {0x20, {0xFF000003u, 0xFF000001u}},
+    };
+    for (const Case& c : cases) {
+        o->flags = (o->flags & ~0x4020u) | c.flags;
+        device.ClearLog();
+        EXPECT_EQ(dod_DrawScene(nullptr), 1);
+        EXPECT_EQ(DrawnColours(device), c.colours) << std::hex << c.flags;
+    }
+}
+
 TEST_F(SceneDraw, PlanarShadowsLieOnTheirPlane) {
     kvplat::RecordingDevice& device = UseDevice();
     WorldObject* world = dod_CreateWorld();

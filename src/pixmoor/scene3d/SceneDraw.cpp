@@ -244,7 +244,23 @@ struct TreeWalk {
     int64_t size;
     float eye[3];
     bool swap;
+    bool cull;  // flag 0x20: large nodes are tested against the planes
+    float cullRadius;
+    float planes[6][4];  // the view volume in object space
 };
+
+// The six planes in object space: normals turned back by the transposed world matrix, the
+// distance unchanged in meaning (n . T + d).
+void ObjectSpacePlanes(const WorldObject* o, float (*out)[4]) {
+    for (int k = 0; k < 6; ++k) {
+        const float* p = g_FrustumPlanes[k];
+        for (int i = 0; i < 3; ++i)
+            out[k][i] =
+                o->worldMatrix[0][i] * p[0] + o->worldMatrix[1][i] * p[1] + o->worldMatrix[2][i] * p[2];
+        out[k][3] = p[0] * o->worldTranslation[0] + p[1] * o->worldTranslation[1] +
+                    p[2] * o->worldTranslation[2] + p[3];
+    }
+}
 
 // Tree node: {first, second (offsets), plane a, b, c, d, sphere x, y, z, r, polygon list}.
 void WalkTree(const TreeWalk& t, uint32_t at, int32_t depth) {
@@ -259,6 +275,14 @@ void WalkTree(const TreeWalk& t, uint32_t at, int32_t depth) {
     std::memcpy(&second, n + 4, 4);
     std::memcpy(plane, n + 8, 16);
     std::memcpy(&polygons, n + 40, 4);
+    if (t.cull) {
+        float sphere[4];
+        std::memcpy(sphere, n + 24, 16);
+        if (sphere[3] > t.cullRadius)
+            for (const float* p : t.planes)
+                if (p[0] * sphere[0] + p[1] * sphere[1] + p[2] * sphere[2] + p[3] + sphere[3] < 0.0f)
+                    return;
+    }
     const float s = t.eye[0] * plane[0] + t.eye[1] * plane[1] + t.eye[2] * plane[2] + plane[3];
     const bool front = s >= 0;
     uint32_t a = front ? first : second, b = front ? second : first;
@@ -341,7 +365,15 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
             g_FarZ = o->treeFarLimit;
             g_InvFarZ = 1.0f / g_FarZ;
         }
-        TreeWalk t{static_cast<const unsigned char*>(level->polygons), 0, {}, (o->flags & 0x4000) != 0};
+        TreeWalk t{static_cast<const unsigned char*>(level->polygons),
+                   0,
+                   {},
+                   (o->flags & 0x4000) != 0,
+                   (o->flags & 0x20) != 0,
+                   o->treeCullRadius,
+                   {}};
+        if (t.cull)
+            ObjectSpacePlanes(o, t.planes);
         if (t.nodes) {
             t.size = GeometryBlockSize(t.nodes);
             // The camera in object space: -(M^T x T).
