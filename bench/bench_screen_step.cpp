@@ -91,8 +91,8 @@ void StepFrames(benchmark::State& state, bool fullRedraw) {
 void BM_StepDirtyRectangles(benchmark::State& state) { StepFrames(state, false); }
 void BM_StepFullRedraw(benchmark::State& state) { StepFrames(state, true); }
 
-// The present alone with an empty clip region: what every frame costs whatever it draws (the
-// library's swap and the window's copy of the whole frame).
+// The present alone with an empty clip region: what showing a frame costs beyond the copies
+// of what changed (the library's swap and the window's present with nothing to copy).
 void BM_PresentOnly(benchmark::State& state) {
     g_GraphicsConfig.forceRedraw = false;
     for (auto _ : state)

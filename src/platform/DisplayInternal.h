@@ -70,6 +70,9 @@ std::vector<DisplayClipper*>& LiveClippers();
 DisplayWindow* ExclusiveWindow();
 // Shows the window's frame again, letterboxed into the window's present size.
 void RenderWindowFrame(DisplayWindow* window);
+// Makes every window's texture anew from its retained frame and shows it: the renderer lost
+// its textures.
+void ReloadWindowTextures();
 // The part of a window of the given size that shows a frame of the given size: scaled with
 // its aspect kept and centred. Empty when either has no area.
 DisplayRect LetterboxArea(int32_t windowWidth, int32_t windowHeight, int32_t frameWidth, int32_t frameHeight);

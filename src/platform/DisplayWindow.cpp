@@ -33,12 +33,15 @@ void RenderFrame(DisplayWindow* w) {
     SDL_RenderPresent(w->renderer);
 }
 
-// A streaming texture of the frame's size.
-bool FitTexture(DisplayWindow* w) {
+// A streaming texture of the frame's size; `made` tells whether it is new (its pixels are
+// undefined until the whole frame is uploaded).
+bool FitTexture(DisplayWindow* w, bool* made) {
+    *made = false;
     if (!w->renderer || w->frameWidth <= 0 || w->frameHeight <= 0)
         return false;
     if (w->texture && w->textureWidth == w->frameWidth && w->textureHeight == w->frameHeight)
         return true;
+    *made = true;
     if (w->texture)
         SDL_DestroyTexture(w->texture);
     w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -48,19 +51,32 @@ bool FitTexture(DisplayWindow* w) {
     return w->texture != nullptr;
 }
 
-// One pixel of a primary as the window shows it (opaque 0xAARRGGBB).
-uint32_t FramePixel(const DisplaySurface* s, int32_t x, int32_t y) {
+// One row piece of a primary as the window shows it (opaque 0xAARRGGBB), from x on.
+void FrameRow(const DisplaySurface* s, int32_t x, int32_t y, int32_t count, uint32_t* out) {
     const uint8_t* row = s->pixels + size_t(y) * size_t(s->pitch);
     if (s->bitsPerPixel == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + size_t(x) * 2, 2);
-        const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
-               ((b << 3) | (b >> 2));
+        for (int32_t i = 0; i < count; ++i) {
+            uint16_t v;
+            std::memcpy(&v, row + size_t(x + i) * 2, 2);
+            const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+            out[i] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+                     ((b << 3) | (b >> 2));
+        }
+        return;
     }
-    uint32_t v;
-    std::memcpy(&v, row + size_t(x) * 4, 4);
-    return v | 0xFF000000u;
+    std::memcpy(out, row + size_t(x) * 4, size_t(count) * 4);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] |= 0xFF000000u;
+}
+
+// The retained frame's rectangles into the texture.
+void UploadRects(DisplayWindow* w, const std::vector<DisplayRect>& rects) {
+    for (const DisplayRect& r : rects) {
+        const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        SDL_UpdateTexture(w->texture, &area,
+                          &w->frame[size_t(r.top) * size_t(w->frameWidth) + size_t(r.left)],
+                          w->frameWidth * 4);
+    }
 }
 
 DisplayRect Intersect(const DisplayRect& a, const DisplayRect& b) {
@@ -109,20 +125,36 @@ void PresentWindow(DisplayWindow* w, const std::vector<DisplayRect>& dirty) {
             continue;
         if (s && s->pixels)
             for (int32_t y = r.top; y < r.bottom; ++y)
-                for (int32_t x = r.left; x < r.right; ++x)
-                    w->frame[size_t(y) * size_t(w->frameWidth) + size_t(x)] = FramePixel(s, x, y);
+                FrameRow(s, r.left, y, r.right - r.left,
+                         &w->frame[size_t(y) * size_t(w->frameWidth) + size_t(r.left)]);
         w->lastDirty.push_back(r);
     }
     ++w->presentCount;
-    if (!w->renderer || !FitTexture(w))
+    bool made = false;
+    if (!w->renderer || !FitTexture(w, &made))
         return;
-    for (const DisplayRect& r : w->lastDirty) {
-        const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-        SDL_UpdateTexture(w->texture, &area,
-                          &w->frame[size_t(r.top) * size_t(w->frameWidth) + size_t(r.left)],
-                          w->frameWidth * 4);
-    }
+    // Only the changed rectangles go to a texture that holds the rest of the frame; a new one
+    // (a first frame, a new size, a renderer that lost its textures) takes all of it.
+    if (made)
+        UploadRects(w, {DisplayRect{0, 0, w->frameWidth, w->frameHeight}});
+    else
+        UploadRects(w, w->lastDirty);
     RenderFrame(w);
+}
+
+void ReloadWindowTextures() {
+    for (DisplayWindow* w : LiveWindows()) {
+        if (!w->renderer)
+            continue;
+        if (w->texture)
+            SDL_DestroyTexture(w->texture);
+        w->texture = nullptr;
+        w->textureWidth = w->textureHeight = 0;
+        bool made = false;
+        if (FitTexture(w, &made))
+            UploadRects(w, {DisplayRect{0, 0, w->frameWidth, w->frameHeight}});
+        RenderFrame(w);
+    }
 }
 
 DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32_t clientHeight) {

@@ -78,6 +78,7 @@ struct DisplayRect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+    bool operator==(const DisplayRect&) const = default;
 };
 
 // What the window shows after its last present: 32-bit 0xAARRGGBB pixels of the client size,

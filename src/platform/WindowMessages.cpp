@@ -411,6 +411,11 @@ void PollSdl(std::vector<RawEvent>* out) {
             default: continue;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures' pixels are gone while presents send only what changed.
+            ReloadWindowTextures();
+            continue;
         default:
             // SDL_QUIT only follows the close of the last window, which is WM_CLOSE already;
             // the quit signals are the layer's own.

@@ -6,6 +6,7 @@
 #include "pixmoor/device2d/screen/RenderViewport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -284,6 +285,99 @@ TEST_F(ScreenTest, ScreenDrawingKeepsToItsAreaAndTakesANaNLineEndAsZero) {
         EXPECT_EQ(f.Pixel(797, 597), 0xFFFF0000u);
         dod_ShotDown();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes one colour into the whole back buffer behind the library's back, so that a frame
+// shows which parts of the back buffer a present took.
+void PaintBackBuffer(uint32_t argb) {
+    kvplat::SurfaceDesc d;
+    ASSERT_EQ(kvplat::LockSurface(g_SurfaceSet.renderTarget, &d), kvplat::DISP_OK);
+    ASSERT_EQ(d.bitsPerPixel, 32u);
+    for (int32_t y = 0; y < d.height; ++y)
+        for (int32_t x = 0; x < d.width; ++x)
+            std::memcpy(static_cast<uint8_t*>(d.pixels) + size_t(y) * size_t(d.pitch) + size_t(x) * 4, &argb,
+                        4);
+    kvplat::UnlockSurface(g_SurfaceSet.renderTarget);
+}
+
+TEST_F(ScreenTest, APresentCopiesWhatChangedUnlessTheWholeScreenWasDisturbed) {
+    constexpr uint32_t kBlack = 0xFF000000u, kDrawn = 0xFF0000FFu, kUnseen = 0xFF00FF00u;
+    struct Case {
+        const char* name;
+        int32_t fullScreen;
+        std::function<void()> change;
+        uint32_t at100, at300;            // the frame at (100, 100) and (300, 150) afterwards
+        kvplat::DisplayRect alsoTaken{};  // taken again besides the changed rectangle
+    };
+    const Case cases[] = {
+        {"nothing", 0, [] {}, kBlack, kBlack},
+        {"a fill straight onto the screen, covered again by the back buffer",
+         0,
+         [] {
+             const intptr_t dest = dod_SetRenderDest(-2);
+             Fill(90, 90, 20, 20, 0xFFFFFFFF);
+             dod_SetRenderDest(dest);
+         },
+         kUnseen,
+         kBlack,
+         {90, 90, 110, 110}},
+        {"a switch to the same mode", 0,
+         [] {
+             const ScreenMode same{800, 600, 32, 0};
+             ASSERT_EQ(dod_SwitchScreenMode(&same), 1);
+         },
+         kUnseen, kUnseen},
+        {"a restore", 0, [] { ActiveScreen()->RestoreSurfaces(); }, kUnseen, kUnseen},
+        {"a new client size", 0, [this] { kvplat::SetClientSize(m_window, 400, 300); }, kUnseen, kUnseen},
+        {"a full-screen screen activated again", 1,
+         [this] { kvplat::SendWindowMessage(m_window, kvplat::WM_ACTIVATEAPP, 1, 0); }, kUnseen, kUnseen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ASSERT_NE(Open(800, 600, 32, c.fullScreen, 800, 600), nullptr);
+        Fill(0, 0, 800, 600, kBlack);
+        Dirty({{0, 0, 800, 600}});
+        PresentLikeTheGame();
+        PaintBackBuffer(kUnseen);
+        c.change();
+        Fill(0, 0, 800, 600, kDrawn);
+        Dirty({{10, 10, 20, 20}});
+        PresentLikeTheGame();
+        const kvplat::PresentedFrame f = Frame();
+        EXPECT_EQ(f.Pixel(15, 15), kDrawn);
+        EXPECT_EQ(f.Pixel(100, 100), c.at100);
+        EXPECT_EQ(f.Pixel(300, 150), c.at300);
+        if (c.at300 == kBlack) {
+            // The window took the changed rectangles only.
+            auto within = [](const kvplat::DisplayRect& r, const kvplat::DisplayRect& in) {
+                return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+            };
+            for (const kvplat::DisplayRect& r : f.lastDirty)
+                EXPECT_TRUE(within(r, {10, 10, 20, 20}) || within(r, c.alsoTaken))
+                    << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        }
+        dod_SetActiveClipper(nullptr);
+        dod_FreeClipper(m_clipper);
+        m_clipper = nullptr;
+        dod_ShotDown();
+    }
+}
+
+TEST_F(ScreenTest, TheFirstFrameOfAScreenIsWhole) {
+    Start();
+    ASSERT_NE(Open(800, 600, 32, 1), nullptr);
+    PaintBackBuffer(0xFF00FF00u);
+    Fill(0, 0, 800, 600, 0xFF0000FFu);
+    Dirty({{10, 10, 20, 20}});
+    PresentLikeTheGame();
+    const kvplat::PresentedFrame f = Frame();
+    EXPECT_EQ(f.Pixel(15, 15), 0xFF0000FFu);
+    EXPECT_EQ(f.Pixel(799, 599), 0xFF00FF00u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void PresentScreen(uint32_t presentFlags) {
     if (!renderSurface)
         return;
     const intptr_t source = dod_SetRenderSource(-3);
-    screen->CopyFromRenderSource(0, 0, 0, 0, renderSurface->m_Viewport.Width(),
+    screen->PresentRenderSurface(renderSurface, renderSurface->m_Viewport.Width(),
                                  renderSurface->m_Viewport.Height(), presentFlags);
     dod_SetRenderSource(source);
 }

@@ -202,7 +202,27 @@ bool CreateWindowedSurfaces(kvplat::DisplayWindow* window, uint32_t bits) {
 
 kvplat::DisplayRect ToDisplayRect(const DodRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+// Past this many areas a present copies the whole frame: one large copy beats many small ones.
+constexpr size_t kMaxStaleAreas = 256;
+
 }  // namespace
+
+void MarkPresentStale(const kvplat::DisplaySurface* surface, const kvplat::DisplayRect& area) {
+    if (!surface || (surface != g_SurfaceSet.renderTarget && surface != g_SurfaceSet.primary))
+        return;
+    if (g_SurfaceSet.wholeStale || area.left >= area.right || area.top >= area.bottom)
+        return;
+    if (g_SurfaceSet.stale.size() >= kMaxStaleAreas) {
+        MarkWholePresentStale();
+        return;
+    }
+    g_SurfaceSet.stale.push_back(area);
+}
+
+void MarkWholePresentStale() {
+    g_SurfaceSet.wholeStale = true;
+    g_SurfaceSet.stale.clear();
+}
 
 // ---- library-wide ----
 
@@ -415,12 +435,15 @@ int32_t CVideoPrimarySurface::SwitchScreenMode() {
         return 0;
     }
     g_Display.suppressWindowMessages = 0;
+    // Another screen or mode may have left other pixels on the primary.
+    MarkWholePresentStale();
     if (rebuilt)
         kvplat::InvalidateWindow(window);
     return 1;
 }
 
 void CVideoPrimarySurface::SetSize(int32_t width, int32_t height) {
+    MarkWholePresentStale();
     m_ViewportWidth = width;
     m_ViewportHeight = height;
     // The viewport takes the new size as well, so presenting and 2D drawing stay 1:1 until
@@ -455,6 +478,7 @@ void CVideoPrimarySurface::RestoreSurfaces() {
     }
     if (m_RenderSurface)
         m_RenderSurface->OnRestore();
+    MarkWholePresentStale();
     kvplat::InvalidateWindow(window);
     g_Display.restoreNeeded = 0;
 }
@@ -468,11 +492,61 @@ int32_t CVideoPrimarySurface::Flip(uint32_t) {
     RestoreIfNeeded();
     if (!m_FullScreen)
         return -1;
-    if (kvplat::FlipSurface(m_Surface) == kvplat::DISP_OK)
-        return 0;
-    RestoreSurfaces();
-    kvplat::FlipSurface(m_Surface);
+    int32_t result = kvplat::FlipSurface(m_Surface);
+    if (result != kvplat::DISP_OK) {
+        RestoreSurfaces();
+        result = kvplat::FlipSurface(m_Surface);
+    }
+    // A flip shows the whole back buffer: the primary holds it all now.
+    if (result == kvplat::DISP_OK && m_Surface == g_SurfaceSet.primary) {
+        g_SurfaceSet.wholeStale = false;
+        g_SurfaceSet.stale.clear();
+    }
     return 0;
+}
+
+int32_t CVideoPrimarySurface::PresentRenderSurface(CVideoOffscreenTexture* renderSurface, int32_t width,
+                                                   int32_t height, uint32_t presentFlags) {
+    RestoreIfNeeded();
+    const bool tracked = m_Surface && m_Surface == g_SurfaceSet.primary && renderSurface &&
+                         CurrentDrawState().renderSource == renderSurface && renderSurface->m_Surface &&
+                         renderSurface->m_Surface == g_SurfaceSet.renderTarget;
+    // The area the whole copy would cover, in pixels of both surfaces.
+    CopyRect whole{0, 0, 0, 0, width, height};
+    ScaleCopyRect(whole);
+    if (!tracked ||
+        !ClipCopyRect(whole, renderSurface->m_Width, renderSurface->m_Height, m_Width, m_Height)) {
+        MarkWholePresentStale();
+        const int32_t result = CVideoSurface::CopyFromRenderSource(0, 0, 0, 0, width, height, presentFlags);
+        kvplat::PresentSurface(m_Surface);
+        return result;
+    }
+    const kvplat::DisplayRect area{int32_t(whole.dx), int32_t(whole.dy), int32_t(whole.dx + whole.width),
+                                   int32_t(whole.dy + whole.height)};
+    std::vector<kvplat::DisplayRect> copies;
+    if (g_SurfaceSet.wholeStale || area != g_SurfaceSet.presentedArea)
+        copies.push_back(area);
+    else
+        copies.swap(g_SurfaceSet.stale);
+    g_SurfaceSet.wholeStale = false;
+    int32_t result = 0;
+    for (const kvplat::DisplayRect& c : copies) {
+        const kvplat::DisplayRect r{std::max(c.left, area.left), std::max(c.top, area.top),
+                                    std::min(c.right, area.right), std::min(c.bottom, area.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        const CopyRect copy{r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (BlitFromVideo(renderSurface, copy, presentFlags) != 0)
+            result = -3;
+    }
+    // The copies themselves were recorded as written on the primary; they are in step now. A
+    // copy that failed, or a restore on the way, leaves the next present to copy everything.
+    const bool disturbed = g_SurfaceSet.wholeStale;
+    g_SurfaceSet.stale.clear();
+    g_SurfaceSet.wholeStale = disturbed || result != 0;
+    g_SurfaceSet.presentedArea = area;
+    kvplat::PresentSurface(m_Surface);
+    return result;
 }
 
 int CVideoPrimarySurface::ShowMessageBox(const char* text, const char* caption, uint32_t type) {
@@ -538,6 +612,7 @@ template <class Draw> void CVideoPrimarySurface::DrawOnScreen(DodRect area, Draw
             kvplat::VexFree(&image);
         }
         kvplat::AddDirtyRect(m_Surface, ToDisplayRect(area));
+        MarkPresentStale(m_Surface, ToDisplayRect(area));
     }
     kvplat::UnlockSurface(m_Surface);
     kvplat::PresentSurface(m_Surface);

@@ -31,6 +31,12 @@ struct SurfaceSet {
     kvplat::DisplaySurface* lockSurface = nullptr;   // the back buffer, or the primary without one
     kvplat::DisplayClipper* clipper = nullptr;       // windowed screens only
     int32_t complexFlippingChain = 0;                // the back buffer is attached to the primary
+    // Where the primary may differ from the back buffer: the areas written on either since
+    // the last present, or everything (new surfaces, a mode switch, a restore, a new size, a
+    // failed present). A present copies only these.
+    std::vector<kvplat::DisplayRect> stale;
+    bool wholeStale = true;
+    kvplat::DisplayRect presentedArea;  // what the last present covered, in back-buffer pixels
 };
 
 struct DisplayBookkeeping {
@@ -46,6 +52,12 @@ struct DisplayBookkeeping {
 
 extern SurfaceSet g_SurfaceSet;
 extern DisplayBookkeeping g_Display;
+
+// Records an area written on the back buffer or the primary (other surfaces are ignored), so
+// that the next present brings it to the screen.
+void MarkPresentStale(const kvplat::DisplaySurface* surface, const kvplat::DisplayRect& area);
+// The next present copies the whole frame.
+void MarkWholePresentStale();
 
 class CVideoPrimarySurface : public CVideoSurface {
 public:
@@ -77,6 +89,10 @@ public:
     virtual int32_t AttachWindow(kvplat::DisplayWindow* window, const char* adapterString);
     // -1 for a windowed screen (the caller copies instead), else 0.
     virtual int32_t Flip(uint32_t presentFlags);
+    // Copies the render surface onto this screen as CopyFromRenderSource (0, 0, 0, 0, width,
+    // height) does, but only where the screen may differ from it, and shows the result.
+    int32_t PresentRenderSurface(CVideoOffscreenTexture* renderSurface, int32_t width, int32_t height,
+                                 uint32_t presentFlags);
     // Stores the mode; switches at once when this screen is active. 1.
     virtual int32_t SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel,
                                    int32_t fullScreen);

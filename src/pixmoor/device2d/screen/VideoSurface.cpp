@@ -99,6 +99,7 @@ int32_t Blt(CVideoSurface* dst, CVideoSurface* src, const CopyRect& r) {
                                 int32_t(r.dy + r.height)};
     const kvplat::DisplayRect s{int32_t(r.sx), int32_t(r.sy), int32_t(r.sx + r.width),
                                 int32_t(r.sy + r.height)};
+    MarkPresentStale(dst->m_Surface, d);
     return kvplat::BltSurface(dst->m_Surface, d, src->m_Surface, s);
 }
 
@@ -140,6 +141,8 @@ struct MemoryCopy {
         image.src.width = image.dst.width = int32_t(r.width);
         image.src.height = image.dst.height = int32_t(r.height);
         kvplat::VexConvertRaw(&image);
+        MarkPresentStale(dest->m_Surface,
+                         {int32_t(r.dx), int32_t(r.dy), int32_t(r.dx + r.width), int32_t(r.dy + r.height)});
     }
 
     void End() {
@@ -159,7 +162,10 @@ CVideoSurface::~CVideoSurface() {
     m_Pitch = 0;
 }
 
-int32_t CVideoSurface::Lock(TextureLockRecord* record, int32_t) {
+int32_t CVideoSurface::Lock(TextureLockRecord* record, int32_t mode) {
+    // What a caller writes through the handed-out pixels is not known: all of it is shown.
+    if ((mode & LOCK_WRITE) && m_Pixels)
+        MarkPresentStale(m_Surface, {0, 0, m_Width, m_Height});
     if (record) {
         record->pixels = m_Pixels;
         record->palette = nullptr;
