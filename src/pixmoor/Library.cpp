@@ -43,7 +43,7 @@ DOD_API int32_t dod_InitHardware_vid(int32_t, int32_t) {
     LoadGlConfig();
     LogStartupStep("LoadGlConfig");
     g_GlSettings.CompressedTextureFormatGiven = 0;
-    AllocSortTable();
+    AllocMeshVertexBuffer();
     InitCpuFeatures();
     InitBlitters();
     ResetPipelineState();

@@ -22,11 +22,11 @@
 namespace {
 
 const std::vector<std::string> kStartupSteps = {
-    "ResetSceneBuffers",   "CreateDefaultClipper", "BuildReciprocalTable",    "InitTextureManager",
-    "LoadGlConfig",        "AllocSortTable",       "ReadCpuFeatures",         "InitCpuFeatures",
-    "InitBlitters",        "SetupPlainBlitters",   "SetupStretchBlitters",    "SetupFilteredBlitters",
-    "SetupSpareBlitters",  "SetupRectFillers",     "SetupTransformPipeline",  "SetupClipPipeline",
-    "SetupRasterPipeline", "ResetPipelineState",   "CreateMemoryWatchDialog", "EnumerateAdapters",
+    "ResetSceneBuffers",  "CreateDefaultClipper",  "BuildReciprocalTable",    "InitTextureManager",
+    "LoadGlConfig",       "AllocMeshVertexBuffer", "ReadCpuFeatures",         "InitCpuFeatures",
+    "InitBlitters",       "SetupPlainBlitters",    "SetupStretchBlitters",    "SetupFilteredBlitters",
+    "SetupSpareBlitters", "SetupRectFillers",      "BuildSoaOffsetTable",     "SelectSseRoutines",
+    "PipelineStartHook",  "ResetPipelineState",    "CreateMemoryWatchDialog", "EnumerateAdapters",
 };
 const std::vector<std::string> kShutdownSteps = {
     "DestroyActiveScreen",      "ReleaseAllTextures", "FreeAdapterList",
@@ -53,7 +53,7 @@ TEST_F(LibraryTest, StartUpAndShutdownRunInOrder) {
     ASSERT_NE(CurrentDrawState().clip.defaultClipper, nullptr);
     EXPECT_EQ(CurrentDrawState().clip.activeClipper, CurrentDrawState().clip.defaultClipper);
     EXPECT_EQ(CurrentDrawState().clip.mode, 0);
-    EXPECT_NE(GetSortTable(), nullptr);
+    EXPECT_NE(MeshVertexBuffer, nullptr);
     EXPECT_EQ(GetReciprocal(0), 0u);
     EXPECT_EQ(GetReciprocal(3), 0x10000u / 3);
     EXPECT_EQ(GetReciprocal(2047), 0x10000u / 2047);
@@ -65,7 +65,7 @@ TEST_F(LibraryTest, StartUpAndShutdownRunInOrder) {
     EXPECT_EQ(CurrentDrawState().clip.defaultClipper, nullptr);
     EXPECT_EQ(CurrentDrawState().clip.activeClipper, nullptr);
     EXPECT_EQ(g_AdapterList, nullptr);
-    EXPECT_EQ(GetSortTable(), nullptr);
+    EXPECT_EQ(MeshVertexBuffer, nullptr);
 }
 
 TEST_F(LibraryTest, RepeatedStartUpAndShutdown) {

@@ -27,6 +27,7 @@ protected:
         while (g_LightList)
             dod_RemoveLight(g_LightList);
         FreeSortBuffers();
+        g_RenderState = RenderState{};
         g_SortFlags = 0;
         g_SortScale = 1.0f;
         DrawStripCallback = nullptr;

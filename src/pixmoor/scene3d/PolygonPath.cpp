@@ -4,6 +4,7 @@
 #include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/scene3d/Transform.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +50,7 @@ unsigned char* g_sortBuffer = nullptr;
 int32_t g_sortWrite = 0;  // write position
 int32_t g_sortLimit = 0;  // no record starts at or after it
 int32_t g_sortEnd = 0;    // the allocation's size
+int32_t g_sortMaskMade = 0;
 
 void InsertSorted(uint32_t kind, int32_t count, PolyVertex* const* list) {
     if (!g_sortBuffer || g_sortWrite >= g_sortLimit)
@@ -91,7 +93,7 @@ int32_t SortBucketOf(float key) {
 
 bool SetupSortBuffers(int32_t bucketBits, int32_t bufferBytes) {
     FreeSortBuffers();
-    if (bucketBits < 0 || bucketBits > 20 || bufferBytes < 512 || bufferBytes > (1 << 30))
+    if (bucketBits < 0 || bucketBits > 20 || bufferBytes < 0 || bufferBytes > (1 << 30))
         return false;
     const int32_t buckets = 1 << bucketBits;
     g_sortBuckets = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(buckets)));
@@ -101,7 +103,7 @@ bool SetupSortBuffers(int32_t bucketBits, int32_t bufferBytes) {
         return false;
     }
     g_SortBits = bucketBits;
-    g_SortMask = buckets - 1;
+    g_SortMask = g_sortMaskMade = buckets - 1;
     g_sortLimit = bufferBytes - 512;
     g_sortEnd = bufferBytes + 512;
     ClearSortBuckets();
@@ -113,9 +115,19 @@ void FreeSortBuffers() {
     std::free(g_sortBuffer);
     g_sortBuckets = nullptr;
     g_sortBuffer = nullptr;
-    g_SortBits = g_SortMask = 0;
+    g_SortBits = g_SortMask = g_sortMaskMade = 0;
     g_sortWrite = g_sortLimit = g_sortEnd = 0;
 }
+
+void UseSortBuffers(int32_t bucketBits, int32_t bufferBytes) {
+    if (!g_sortBuckets)
+        return;
+    g_SortMask = std::min((1 << std::clamp(bucketBits, 0, 20)) - 1, g_sortMaskMade);
+    g_sortLimit = std::min(bufferBytes, g_sortEnd - 512) - 512;
+    ClearSortBuckets();
+}
+
+bool HaveSortBuffers() { return g_sortBuckets != nullptr; }
 
 void ClearSortBuckets() {
     if (!g_sortBuckets)

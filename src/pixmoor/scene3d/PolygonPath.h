@@ -45,6 +45,10 @@ extern int32_t g_SortMask;
 // which up to 512 bytes before its end are usable) afresh; false when they cannot be made.
 bool SetupSortBuffers(int32_t bucketBits, int32_t bufferBytes);
 void FreeSortBuffers();
+// Uses the first 1 << bucketBits heads and bufferBytes of the buffers made (no more than was
+// made), and empties them.
+void UseSortBuffers(int32_t bucketBits, int32_t bufferBytes);
+bool HaveSortBuffers();
 // Empties every bucket and the polygon buffer.
 void ClearSortBuckets();
 

@@ -10,10 +10,10 @@ PrimitiveBatch* CurrentBatch = nullptr;
 PrimitiveBatch* OtherBatch = nullptr;
 int32_t BatchBase = -1;
 int32_t FogTableUnusable = 1;
-uint32_t FogColour = 0;
-int32_t FogRenderMode = -1;
-int32_t ZWriteState = -1;
-int32_t ZBufferMode = -1;
+uint32_t& FogColour = g_RenderState.fogColour;
+int32_t& FogRenderMode = g_RenderState.fogRenderMode;
+int32_t& ZWriteState = g_RenderState.zWriteState;
+int32_t& ZBufferMode = g_RenderState.zBufferMode;
 
 namespace {
 

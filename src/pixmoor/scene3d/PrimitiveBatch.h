@@ -2,6 +2,8 @@
 // The primitive batch: two buffers of transformed vertices, u16 triangle indices and a run
 // list, filled by the triangle-list and mesh paths and flushed before anything else touches
 // the render target. The batches exist only while a 3D device does.
+#include "pixmoor/device2d/core/RenderState.h"
+
 #include <cstdint>
 
 // A transformed vertex as the batch keeps it (the first eight words of a PolyVertex).
@@ -49,15 +51,19 @@ void ForgetBatchVertexBuffer();
 
 // Set while the fog table cannot be used: every vertex then gets the factor 255.
 extern int32_t FogTableUnusable;
-extern uint32_t FogColour;
+extern uint32_t& FogColour;
 // Rebuilds the fog table from the fog parameters; the fog colour.
 uint32_t BuildFogTable();
 
 // The render-state codes: fog render mode 8 off, 7 on; depth writes 11 on, 12 off; the
 // depth-buffer mode. -1 until first set. Each switch writes only a changed value.
-extern int32_t FogRenderMode;
-extern int32_t ZWriteState;
-extern int32_t ZBufferMode;
+extern int32_t& FogRenderMode;
+extern int32_t& ZWriteState;
+extern int32_t& ZBufferMode;
+// Non-zero culls back faces of triangle lists.
+extern uint8_t& CullingEnabled;
+// The 3D constant colour (the blitters keep their own copy).
+extern uint32_t& ConstantColour;
 void SetFogRenderMode(int32_t code);
 void SetZWriteState(int32_t code);
 void SetZBufferMode(int32_t mode);

@@ -144,6 +144,7 @@ DOD_API float dod_SetConstantZVal(float z) {
         return z;
     const float previous = ConstantZ;
     ConstantZ = z;
+    RefreshQuadVertices();
     return previous;
 }
 

@@ -19,43 +19,12 @@ DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D*, int32_t, const float
     return -3;
 }
 DOD_API int32_t dod_IsBBoxVisible(const BoundingBox*) { return 0; }
-DOD_API int32_t dod_3dLine(const Vertex3D*, const Vertex3D*) { return 0; }
-DOD_API int32_t dod_3dLine_COL(const Vertex3D_COL*, const Vertex3D_COL*) { return 0; }
-DOD_API int32_t dod_3dPoly(const Vertex3D*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_COL(const Vertex3D_COL*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_COLUV(const Vertex3D_COLUV*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_UV(const Vertex3D_UV*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_indexed_dw(const Vertex3D*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_COL_indexed_dw(const Vertex3D_COL*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_COLUV_indexed_dw(const Vertex3D_COLUV*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_3dPoly_UV_indexed_dw(const Vertex3D_UV*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly(const Vertex3D*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_COL(const Vertex3D_COL*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_COLUV(const Vertex3D_COLUV*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_UV(const Vertex3D_UV*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_indexed_dw(const Vertex3D*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_COL_indexed_dw(const Vertex3D_COL*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_COLUV_indexed_dw(const Vertex3D_COLUV*, const uint32_t*, int32_t) { return 0; }
-DOD_API int32_t dod_2dPoly_UV_indexed_dw(const Vertex3D_UV*, const uint32_t*, int32_t) { return 0; }
-DOD_API void dod_RotatePointBuffer(WorldObject*, RotatedPoint*, int32_t) {}
 
 // ---- transforms, worlds, objects, lights, fog and depth ----
-DOD_API int32_t dod_CleanupSorttable() { return 0; }
-DOD_API uint32_t dod_DisableSortFlags(uint32_t) { return 0; }
-DOD_API void dod_DrawSingleObject(WorldObject*) {}
-DOD_API int32_t dod_EnableFog(int32_t) { return 0; }
-DOD_API uint32_t dod_EnableSortFlags(uint32_t) { return 0; }
-DOD_API uint8_t dod_EnableBackfaceCulling(uint8_t) { return 0; }
-DOD_API int32_t dod_InitSorttable(int32_t, int32_t) { return 0; }
-DOD_API void dod_RecalcHirarchy() {}
 DOD_API void dod_SetFogColor(uint32_t) {}
 DOD_API uint32_t dod_SetFogExp(float) { return 0; }
 DOD_API uint32_t dod_SetFogExp2(float) { return 0; }
 DOD_API uint32_t dod_SetFogLinear(float, float) { return 0; }
-DOD_API void dod_SetPolygonDrawMode(int32_t) {}
-DOD_API float dod_SetSortScaleValue(float) { return 0.0f; }
-DOD_API uint8_t dod_SetZBufferMode(uint8_t) { return 0; }
-DOD_API int32_t dod_SetZWrite(int32_t) { return 0; }
 
 // ---- what the 2D layer's 3D pass calls ----
 DOD_API void dod_Begin3D() {}
@@ -65,6 +34,3 @@ DOD_API int32_t dod_ClearBuffer(int32_t flags, uint32_t colour, float depth) {
     ResolveSurfaceHandle(dod_GetRenderDest())->Clear(uint32_t(flags), colour, depth);
     return 0;
 }
-
-// The scene pass draws nothing yet: the render state it would change is left as it was.
-DOD_API int32_t dod_DrawScene(SceneStatistics*) { return 0; }

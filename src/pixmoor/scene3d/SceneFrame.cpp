@@ -3,20 +3,21 @@
 #include "pixmoor/device2d/blit/BlitterSetup.h"
 #include "pixmoor/device2d/core/DrawState.h"
 #include "pixmoor/device2d/core/StartupLog.h"
+#include "pixmoor/scene3d/Hierarchy.h"
 #include "pixmoor/scene3d/Scene.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <x86intrin.h>
 
 namespace {
 uint32_t g_sceneBufferHeads[8];
 uint32_t g_reciprocals[kReciprocalCount];
-void* g_sortTable = nullptr;
 
-// The three set-up routines of the 3D pipeline.
-void SetupTransformPipeline() { LogStartupStep("SetupTransformPipeline"); }
-void SetupClipPipeline() { LogStartupStep("SetupClipPipeline"); }
-void SetupRasterPipeline() { LogStartupStep("SetupRasterPipeline"); }
+// The pipeline's own start-up step: nothing to prepare in this library.
+void PipelineStartHook() { LogStartupStep("PipelineStartHook"); }
+
+uint64_t ReadTimeStampCounter() { return __rdtsc(); }
 }  // namespace
 
 void ResetSceneBuffers() {
@@ -33,15 +34,6 @@ void BuildReciprocalTable() {
 
 uint32_t GetReciprocal(int i) { return i >= 0 && i < kReciprocalCount ? g_reciprocals[i] : 0; }
 
-void* AllocSortTable() {
-    if (!g_sortTable)
-        g_sortTable = std::calloc(1, kSortTableBytes);
-    LogStartupStep("AllocSortTable");
-    return g_sortTable;
-}
-
-void* GetSortTable() { return g_sortTable; }
-
 void InitBlitters() {
     if (!(g_CpuFeatures & kCpuFXSR))
         g_CpuFeatures &= ~kCpuSSE;
@@ -51,22 +43,32 @@ void InitBlitters() {
     SetupFilteredBlitters();
     SetupSpareBlitters();
     SetupRectFillers();
-    SetupTransformPipeline();
-    SetupClipPipeline();
-    SetupRasterPipeline();
+    BuildSoaOffsetTable();
+    LogStartupStep("BuildSoaOffsetTable");
+    SelectSseRoutines();
+    LogStartupStep("SelectSseRoutines");
+    PipelineStartHook();
 }
 
 void ResetPipelineState() {
     g_RenderState = RenderState{};
     CurrentDrawState().constantColor = 0xFFFFFFFFu;
     CurrentDrawState().blendMode = 0;
+    ResetSseConstantBlock();
     LogStartupStep("ResetPipelineState");
 }
 
-void FreeSceneBuffers() {
-    std::free(g_sortTable);
-    g_sortTable = nullptr;
-    std::memset(g_sceneBufferHeads, 0, sizeof g_sceneBufferHeads);
-    g_ActiveWorld = nullptr;
-    LogStartupStep("FreeSceneBuffers");
+uint64_t g_CycleStart = 0;
+uint64_t g_CycleSpan = 0;
+uint64_t (*CycleCounterSource)() = ReadTimeStampCounter;
+
+void StartCycleCounter() { g_CycleStart = CycleCounterSource(); }
+
+void StopCycleCounter() { g_CycleSpan = CycleCounterSource() - g_CycleStart; }
+
+void CCycleTimer::Start() { StartCycleCounter(); }
+
+uint64_t CCycleTimer::Stop() {
+    StopCycleCounter();
+    return g_CycleSpan;
 }

@@ -3,6 +3,7 @@
 #include "pixmoor/device2d/core/CpuFeatures.h"
 #include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/scene3d/SceneBuffers.h"
 
 #include <cstdint>
 
@@ -12,14 +13,24 @@ void ResetSceneBuffers();
 void BuildReciprocalTable();
 uint32_t GetReciprocal(int i);
 constexpr int kReciprocalCount = 2048;
-// Allocates the 9216-byte polygon sort table of the scene drawing.
-void* AllocSortTable();
-void* GetSortTable();
-constexpr int kSortTableBytes = 9216;
 // Runs once after g_CpuFeatures is set: drops the SSE bit without FXSR, then sets up the
 // blitter banks and the 3D pipeline in their fixed order.
 void InitBlitters();
 // The 3D pipeline's work area and state variables to their start values.
 void ResetPipelineState();
-// Frees the scene buffers and the sort table and clears the active world.
-void FreeSceneBuffers();
+
+// The time-stamp counter at the last start, and the 64-bit difference at the last stop.
+extern uint64_t g_CycleStart;
+extern uint64_t g_CycleSpan;
+// Where the counter is read; tests put their own counter here.
+extern uint64_t (*CycleCounterSource)();
+void StartCycleCounter();
+void StopCycleCounter();
+
+// Times a stretch of work in processor cycles.
+class CCycleTimer {
+public:
+    void Start();
+    // The cycles since Start.
+    uint64_t Stop();
+};

@@ -1,6 +1,8 @@
 #include "pixmoor/device2d/core/Adapters.h"
+
 #include "platform/DisplaySurface.h"
 
+#include "pixmoor/device2d/core/DrawHooks.h"
 #include "pixmoor/device2d/core/GlConfig.h"
 #include "pixmoor/device2d/core/MessageBox.h"
 
@@ -107,6 +109,7 @@ void EnumerateAdapters() {
 }
 
 int FreeAdapterList() {
+    FlushPrimitiveBatch();
     FreeAdapterRecords(g_AdapterList, g_AdapterCount);
     g_AdapterList = nullptr;
     g_AdapterCount = 0;

@@ -16,6 +16,9 @@ struct QuadVertex {
 void FlushPrimitiveBatch();
 // Rebuilds the polygon path's copy of the current transform.
 void UpdatePolygonTransform();
+// Writes the constant depth (clamped to the render surface's 2D depth range) and colour into
+// the render surface's quad vertices; nothing while there is no render surface.
+void RefreshQuadVertices();
 // Forgets both batch buffers (without freeing).
 void ResetPrimitiveBatches();
 

@@ -5,12 +5,20 @@
 #include <cstdint>
 
 struct RenderState {
+    // The state codes of 3D drawing: fog 7 on / 8 off, depth writes 11 on / 12 off, the
+    // depth-buffer mode byte; -1 until first set.
+    int32_t fogRenderMode = -1;
+    int32_t zBufferMode = -1;
+    int32_t zWriteState = -1;
+    // Fog parameters: mode 0 none, 1 linear, 2 exponential, 3 squared exponential.
+    int32_t fogMode = 0;
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    float fogDensity = 0.0f;
+    uint32_t fogColour = 0;
+    uint8_t cullingEnabled = 0xFF;  // non-zero culls back faces of triangle lists
     float constantZ = 0.0f;
-    int32_t polygonDrawMode = 0;
-    int32_t backfaceCulling = 0;
-    int32_t zBufferMode = 0;
-    int32_t zWrite = 0;
-    int32_t fog = 0;
+    uint32_t constantColour = 0;  // the 3D constant colour; the blitters keep their own copy
     float objectMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     float pivot[3] = {0, 0, 0};
     float translation[3] = {0, 0, 0};
@@ -20,15 +28,51 @@ struct RenderState {
     int32_t scaleX = 0x10000;  // 16.16 factors from logical to surface pixels
     int32_t scaleY = 0x10000;
 };
+// A device vertex of the render surface's 2D quads: the first eight words of a polygon vertex.
+struct QuadDeviceVertex {
+    float sx, sy, sz, rhw;
+    uint32_t colour, specular;
+    float tu, tv;
+};
+
+// The projection and scene state that each screen keeps apart. The light list is one list of
+// the whole library and is not part of it.
+struct SceneStateSnapshot {
+    float projCentreX = 0, projCentreY = 0, clipMaxX = 0, clipMaxY = 0;
+    float nearZ = 0, invNearZ = 0, farZ = 0, invFarZ = 0;
+    float projScaleX = 0, projScaleY = 0, lodDistanceScale = 0;
+    uint32_t sortFlags = 0;
+    float sortScale = 1.0f;
+    void* activeWorld = nullptr;  // restored only while it is still a live world
+    uint32_t ambientColor = 0;
+    float frustumPlanes[6][4] = {};
+    int32_t nodeWorkCount = 100;
+    int32_t sortBits = 0;
+    int32_t sortBufferSize = 0;
+};
+
 struct RenderStateBlock {
     RenderState render;
-    uint32_t constantColor = 0xFFFFFFFFu;
+    uint32_t constantColor = 0xFFFFFFFFu;  // the blitters' colour
     uint8_t blendMode = 0;
+    // Screen state.
+    int32_t screenW = 0, screenH = 0;
+    float blitScaleXf = 1.0f, blitScaleYf = 1.0f;
+    void* activeClipper = nullptr;  // null: the default clipper is installed on restore
+    SceneStateSnapshot scene;
+    uint32_t colourKey = 0xFF000000u;
+    QuadDeviceVertex quadVertices[8] = {};
 };
 
 extern RenderState g_RenderState;
 
-// Allocates a block with the default state and stores it in *owner.
+// The render surface's 2D quads: their depth, 1/depth, colour and specular are kept current.
+extern QuadDeviceVertex QuadVertices[8];
+// The colour key of 2D drawing that the blocks keep.
+extern uint32_t g_ColourKey;
+
+// Allocates a block with the start values and stores it in *owner; also sets the live fog
+// parameters to their defaults.
 void CreateRenderStateBlock(RenderStateBlock** owner);
 void SaveRenderState(RenderStateBlock* block);
 void RestoreRenderState(const RenderStateBlock* block);

@@ -60,14 +60,14 @@ int32_t CVideoOffscreenTexture::MakeCurrent() {
     if (m_FirstUse) {
         dod_SetRenderSource(0);
         dod_SetRenderDest(-1);
-        g_RenderState.polygonDrawMode = 0;
+        dod_SetPolygonDrawMode(0);
         dod_SetBlendMode(1);
         dod_SetConstantColor(0xFFFFFFFFu);
-        g_RenderState.backfaceCulling = 1;
+        dod_EnableBackfaceCulling(1);
         dod_SetConstantZVal(m_DepthHigh);
-        g_RenderState.zBufferMode = 1;
-        g_RenderState.zWrite = 0;
-        g_RenderState.fog = 0;
+        dod_SetZBufferMode(1);
+        dod_SetZWrite(0);
+        dod_EnableFog(0);
         dod_SetActiveClipper(nullptr);
         static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         dod_3dTrans_LoadMatrix(kIdentity);
@@ -127,7 +127,7 @@ int32_t CVideoOffscreenTexture::DrawBitmapRect(int32_t sx, int32_t sy, int32_t d
     const int32_t fy = g_BlitScaled ? g_BlitScaleY : 0x10000;
     const float x0 = float(Scaled(dx, fx)), y0 = float(Scaled(dy, fy));
     const float x1 = float(Scaled(int64_t(dx) + dw, fx)), y1 = float(Scaled(int64_t(dy) + dh, fy));
-    const float z = ConstantZ;
+    const float z = QuadVertices[2].sz;
     QuadVertex quad[4];
     if (!CurrentDrawState().clip.blitterClip) {
         MakeQuad(quad, x0, y0, x1, y1, u0, v0, u1, v1, z);
@@ -162,7 +162,7 @@ void CVideoOffscreenTexture::DrawLine(float x1, float y1, float x2, float y2) {
                        int32_t(std::max(y1, y2)) + 1};
     if (!BeginClipRects(&area))
         return;
-    const float z = ConstantZ;
+    const float z = QuadVertices[2].sz;
     do {
         float ax = x1, ay = y1, bx = x2, by = y2;
         if (CurrentDrawState().clip.mode != CLIP_NONE && !ClipLineToCurrentClip(ax, ay, bx, by))
@@ -180,7 +180,7 @@ void CVideoOffscreenTexture::FillSolidRect(int32_t x, int32_t y, int32_t width, 
                        int32_t(std::min<int64_t>(INT32_MAX, int64_t(y) + height))};
     if (!BeginClipRects(&area))
         return;
-    const float z = ConstantZ;
+    const float z = QuadVertices[2].sz;
     do {
         DodRect r = area;
         if (CurrentDrawState().clip.mode != CLIP_NONE)

@@ -35,6 +35,12 @@ public:
     void DrawLine(float x1, float y1, float x2, float y2) override;
     void FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Clear(uint32_t flags, uint32_t color, float z) override;
+    // Transformed, cut at the near and far planes and projected, then to the line hook.
+    int32_t Draw3dLine(const PrimitiveCorners& ends) override;
+    // The corners in strip order into the polygon path: 3D ones transformed, 2D ones scaled
+    // to screen pixels.
+    int32_t Draw3dPolygon(const PrimitiveCorners& corners) override;
+    int32_t Draw2dPolygon(const PrimitiveCorners& corners) override;
 
     // Describes the back buffer, activates the viewport and, on first use, sets the
     // default render state. 0 when there is no back buffer.
@@ -60,7 +66,8 @@ public:
 
     CVideoPrimarySurface* m_Owner = nullptr;
     CRenderViewport m_Viewport;
-    // The depth range of 2D drawing: the constant depth is kept inside it.
+    // The depth range of 2D drawing: the constant depth is kept inside it. The high end is
+    // also the viewport's constant depth, which the first activation sets.
     float m_DepthLow = 0.0f;
     float m_DepthHigh = 1.0f;
     uint8_t m_FirstUse = 1;

@@ -55,6 +55,18 @@ extern uint32_t g_GlobalColorKey;
 void* AllocPixelBlock(size_t bytes);
 void FreePixelBlock(void* block);
 
+// The corners of an immediate line or polygon: corner i is read at base + stride x
+// indices[i] (or x i without indices); colour and texture coordinates at their byte offsets,
+// -1 when the record has none.
+struct PrimitiveCorners {
+    const uint8_t* base = nullptr;
+    int32_t stride = 0;
+    int32_t colourAt = -1;
+    int32_t uvAt = -1;
+    const uint32_t* indices = nullptr;
+    int32_t count = 0;
+};
+
 class CMemoryTexture {
 public:
     CMemoryTexture();
@@ -103,6 +115,10 @@ public:
     virtual void DrawLine(float x1, float y1, float x2, float y2);
     virtual void FillRectInClip(int32_t x, int32_t y, int32_t width, int32_t height);
     virtual void FillSolidRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The 3D line and the 3D and 2D polygons: nothing is drawn into a memory texture (0).
+    virtual int32_t Draw3dLine(const PrimitiveCorners&) { return 0; }
+    virtual int32_t Draw3dPolygon(const PrimitiveCorners&) { return 0; }
+    virtual int32_t Draw2dPolygon(const PrimitiveCorners&) { return 0; }
     // Flag 0x1: fills the whole texture with the colour (blend mode 0, no clipping).
     virtual void Clear(uint32_t flags, uint32_t color, float unused);
     // Takes a decoded or measured image.
