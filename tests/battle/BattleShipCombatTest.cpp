@@ -39,6 +39,15 @@ protected:
         b.m_seed = 77;
         return b;
     }
+
+    // Slots 0 and 1 grappled to each other, with the given sail levels.
+    static void Grapple(CBattleShip& a, CBattleShip& d, uint8_t aSail, uint8_t dSail) {
+        a.m_flags = d.m_flags = BSF_BOARDING;
+        a.m_target = 1;
+        d.m_target = 0;
+        a.m_sailLevel = aSail;
+        d.m_sailLevel = dSail;
+    }
 };
 
 TEST_F(BattleShipCombat, BeamCandidateReachesExactly480) {
@@ -242,11 +251,7 @@ TEST_F(BattleShipCombat, GrappledShipsUnderSailDoNotFight) {
         Duel(2050, 2000, ShipSpec{.crew = 30, .soldiers = 10});
         CBattleShip& a = At(0);
         CBattleShip& d = At(1);
-        a.m_flags = d.m_flags = BSF_BOARDING;
-        a.m_target = 1;
-        d.m_target = 0;
-        a.m_sailLevel = c.ownSail;
-        d.m_sailLevel = c.partnerSail;
+        Grapple(a, d, c.ownSail, c.partnerSail);
         a.m_lossCarry = d.m_lossCarry = 0;
         a.FightBoarding();
         EXPECT_EQ(a.m_lossCarry != 0 || d.m_lossCarry != 0, c.fight)
@@ -259,10 +264,7 @@ TEST_F(BattleShipCombat, OnlyTheLowerSlotOfAPairFights) {
     Duel(2050, 2000, ShipSpec{.crew = 30});
     CBattleShip& a = At(0);
     CBattleShip& d = At(1);
-    a.m_flags = d.m_flags = BSF_BOARDING;
-    a.m_target = 1;
-    d.m_target = 0;
-    a.m_sailLevel = d.m_sailLevel = 0;
+    Grapple(a, d, 0, 0);
     d.Update(0);
     EXPECT_EQ(a.m_lossCarry, 0);
     EXPECT_EQ(d.m_lossCarry, 0);
@@ -285,10 +287,7 @@ TEST_F(BattleShipCombat, AnOverwhelmedPirateCrewGoesToTheChronicle) {
     g_Fleet.m_captains[captain].m_familyName = 22;
     CBattleShip& a = At(0);
     CBattleShip& d = At(1);
-    a.m_flags = d.m_flags = BSF_BOARDING;
-    a.m_target = 1;
-    d.m_target = 0;
-    a.m_sailLevel = d.m_sailLevel = 0;
+    Grapple(a, d, 0, 0);
     const uint32_t before = g_Letters.CountLetters(CMessageList::kToChronicle);
     for (int i = 0; i < 100 && Fleet(static_cast<uint16_t>(d.m_shipIndex)).m_crew != 0; ++i)
         a.FightBoarding();
