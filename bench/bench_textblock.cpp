@@ -5,10 +5,10 @@
 // and their ratio.
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextPictures.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <benchmark/benchmark.h>

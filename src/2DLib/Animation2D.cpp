@@ -1,8 +1,8 @@
 #include "2DLib/Animation2D.h"
 
 #include "2DLib/GameWindow.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/TextureRegistry.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "2DLib/ChartLayout.h"
 
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 
 #include <charconv>
 #include <cstdio>

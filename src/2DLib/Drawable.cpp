@@ -1,10 +1,10 @@
 #include "2DLib/Drawable.h"
 
 #include "2DLib/Graphics.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/SoundEffectList.h"
 #include "2DLib/StringTable.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsBinding.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/ScreenList.h"
+#include "files/IniCache.h"
 #include "platform/DisplayWindow.h"
 #include "platform/WindowMessages.h"
 

@@ -1,9 +1,9 @@
 #include "2DLib/GraphicsArchives.h"
 
-#include "2DLib/ArchiveFile.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsBinding.h"
 #include "common/ByteIO.h"
+#include "files/ArchiveFile.h"
 #include "platform/Archive.h"
 #include "platform/DiskPath.h"
 

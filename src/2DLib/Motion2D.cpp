@@ -1,6 +1,6 @@
 #include "2DLib/Motion2D.h"
 
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 
 #include <cstdio>
 #include <cstdlib>

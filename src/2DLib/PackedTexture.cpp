@@ -1,7 +1,7 @@
 #include "2DLib/PackedTexture.h"
 
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <strings.h>

@@ -6,8 +6,8 @@
 
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/Timer2D.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 // Blank to tilde, then the accented letters in CP1252:

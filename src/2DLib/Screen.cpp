@@ -3,10 +3,10 @@
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "2DLib/TextureCollection.h"
 
-#include "2DLib/ArchiveFileFind.h"
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
+#include "files/ArchiveFileFind.h"
+#include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <cstdio>

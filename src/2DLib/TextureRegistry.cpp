@@ -1,7 +1,7 @@
 #include "2DLib/TextureRegistry.h"
 
 #include "2DLib/GraphicsBinding.h"
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "2DLib/Timer2D.h"
 
-#include "2DLib/IniCache.h"
 #include "common/FrameClock.h"
+#include "files/IniCache.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "2DLib/ArchiveFile.h"
-#include "2DLib/IniCache.h"
 #include "common/ByteIO.h"
+#include "files/ArchiveFile.h"
+#include "files/IniCache.h"
 #include "fleet/TownChartPoints.h"
 
 CSeaRouter g_SeaRouter;

@@ -1,10 +1,10 @@
 #include "session/GameSession.h"
 
-#include "2DLib/IniCache.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameTime.h"
 #include "common/Views.h"
+#include "files/IniCache.h"
 #include "platform/Time.h"
 #include "session/CommandTable.h"
 #include "world/World.h"

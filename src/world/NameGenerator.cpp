@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "2DLib/ArchiveFile.h"
-#include "2DLib/ArchiveFileImage.h"
-#include "2DLib/IniCache.h"
 #include "common/ByteIO.h"
 #include "common/MessageSink.h"
 #include "common/SaveVersions.h"
+#include "files/ArchiveFile.h"
+#include "files/ArchiveFileImage.h"
+#include "files/IniCache.h"
 #include "world/World.h"
 
 CNameGenerator g_NameGenerator;

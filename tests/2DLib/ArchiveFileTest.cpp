@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "2DLib/ArchiveFile.h"
+#include "files/ArchiveFile.h"
 #include "platform/Archive.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "2DLib/ArchiveFile.h"
-#include "2DLib/IniCache.h"
 #include "CprWriter.h"
+#include "files/ArchiveFile.h"
+#include "files/IniCache.h"
 #include "platform/Archive.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 // Morale level 2: neither the low nor the high morale rule applies.
 constexpr int16_t kPlainMorale = 2 << 8;
 
-struct ShipSpec {
+struct ShipFit {
     int cls = 1;
     int32_t hull = 1000;
     int32_t maxHull = 1000;
@@ -41,21 +41,21 @@ protected:
         return static_cast<uint8_t>(t);
     }
 
-    uint16_t Ship(uint8_t owner, const ShipSpec& spec = {}) {
+    uint16_t Ship(uint8_t owner, const ShipFit& fit = {}) {
         uint16_t index = kNone16;
         CShip* ship = g_Fleet.CreateShip(index, 0, NEW_SHIP_PIRATE);
         EXPECT_NE(ship, nullptr);
         ship->m_owner = owner;
-        ship->m_class = static_cast<uint8_t>(spec.cls);
+        ship->m_class = static_cast<uint8_t>(fit.cls);
         ship->m_capacity = 1000;
-        ship->m_hull = spec.hull;
-        ship->m_maxHull = spec.maxHull;
-        ship->m_crew = spec.crew;
-        ship->m_armedCrew = spec.soldiers;
+        ship->m_hull = fit.hull;
+        ship->m_maxHull = fit.maxHull;
+        ship->m_crew = fit.crew;
+        ship->m_armedCrew = fit.soldiers;
         ship->m_readiness = kPlainMorale;
         for (uint8_t& slot : ship->m_weaponSlots)
             slot = kSlotEmpty;
-        for (auto [slot, type] : spec.weapons)
+        for (auto [slot, type] : fit.weapons)
             ship->m_weaponSlots[slot] = type;
         ship->UpdateLoad();
         ship->m_cargoLoad = 0;

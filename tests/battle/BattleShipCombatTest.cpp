@@ -30,7 +30,7 @@ class BattleShipCombat : public BattleTest {
 protected:
     // Two computer-driven ships: slot 0 armed on the starboard side at (2000, 2000) heading up,
     // the enemy in slot 1 at the given point. The wind carries a shot 565 units.
-    CSeaBattle& Duel(int32_t enemyX, int32_t enemyY, ShipSpec own = ShipSpec{.weapons = {{2, 0}, {3, 0}}}) {
+    CSeaBattle& Duel(int32_t enemyX, int32_t enemyY, ShipFit own = ShipFit{.weapons = {{2, 0}, {3, 0}}}) {
         CSeaBattle& b = Battle({Ship(Trader(false), own)}, {Ship(kNone8)});
         b.PlaceShip(0, 2000, 2000, 0);
         b.PlaceShip(1, enemyX, enemyY, 0);
@@ -92,7 +92,7 @@ TEST_F(BattleShipCombat, ForcedEngagementFiresTheNearerBroadside) {
         for (size_t i = 0; i < c.enemies.size(); ++i)
             enemies.push_back(Ship(kNone8));
         m_battle = std::make_unique<CSeaBattle>();
-        const std::vector<uint16_t> own = {Ship(Trader(false), ShipSpec{.weapons = {{0, 0}, {2, 0}}})};
+        const std::vector<uint16_t> own = {Ship(Trader(false), ShipFit{.weapons = {{0, 0}, {2, 0}}})};
         ASSERT_TRUE(m_battle->FormSides(own, enemies));
         m_battle->PlaceShip(0, 2000, 2000, 0);
         for (size_t i = 0; i < c.enemies.size(); ++i)
@@ -110,8 +110,7 @@ TEST_F(BattleShipCombat, ForcedEngagementFiresTheNearerBroadside) {
 }
 
 TEST_F(BattleShipCombat, FriendlyShipOnTheBeamHoldsTheBroadside) {
-    CSeaBattle& b =
-        Battle({Ship(Trader(false), ShipSpec{.weapons = {{2, 0}}}), Ship(kNone8)}, {Ship(kNone8)});
+    CSeaBattle& b = Battle({Ship(Trader(false), ShipFit{.weapons = {{2, 0}}}), Ship(kNone8)}, {Ship(kNone8)});
     b.PlaceShip(0, 2000, 2000, 0);
     b.PlaceShip(1, 2200, 2000, 0);  // a friend between the ship and the enemy
     b.PlaceShip(2, 2400, 2000, 0);
@@ -124,7 +123,7 @@ TEST_F(BattleShipCombat, FriendlyShipOnTheBeamHoldsTheBroadside) {
 
 TEST_F(BattleShipCombat, SalvoDamageAtRangeZeroAndAtSixReaches) {
     for (uint8_t type = 0; type < battle::kWeaponTypeCount; ++type) {
-        CSeaBattle& b = Duel(3000, 3000, ShipSpec{.weapons = {{0, type}}});
+        CSeaBattle& b = Duel(3000, 3000, ShipFit{.weapons = {{0, type}}});
         const battle::WeaponType& w = battle::kWeaponTypes[type];
         const int64_t full = (int64_t{w.rangeWeight} * w.damage >> 6) * 2800 / 100;
         uint8_t guns = 0, mask = 0;
@@ -140,7 +139,7 @@ TEST_F(BattleShipCombat, SalvoDamageAtRangeZeroAndAtSixReaches) {
 }
 
 TEST_F(BattleShipCombat, HeavyMaskCountsStarboardGunsFromTheOtherEnd) {
-    Duel(3000, 3000, ShipSpec{.weapons = {{0, 4}, {4, 0}, {8, 0}, {2, 4}, {6, 0}, {10, 0}}});
+    Duel(3000, 3000, ShipFit{.weapons = {{0, 4}, {4, 0}, {8, 0}, {2, 4}, {6, 0}, {10, 0}}});
     uint8_t guns = 0, mask = 0;
     At(0).GetSalvoDamage(0, 100, &guns, &mask);
     EXPECT_EQ(guns, 3);
@@ -157,7 +156,7 @@ TEST_F(BattleShipCombat, HullDamageAndSinking) {
         int32_t hullAfter;
     } cases[] = {{500, 2, 0}, {600, 2, 0}, {499, 0, 1}, {0, 0, 500}};
     for (const Case& c : cases) {
-        CSeaBattle& b = Duel(3000, 3000, ShipSpec{.hull = 500});
+        CSeaBattle& b = Duel(3000, 3000, ShipFit{.hull = 500});
         CBattleShip& s = At(0);
         EXPECT_EQ(s.ApplyHit(c.damage, 0, 0), c.result) << c.damage;
         EXPECT_EQ(Fleet(static_cast<uint16_t>(s.m_shipIndex)).m_hull, c.hullAfter);
@@ -167,7 +166,7 @@ TEST_F(BattleShipCombat, HullDamageAndSinking) {
         EXPECT_EQ(b.m_hullBox[0] == CShipScene::kNoBox, sunk);
         ResetSimulation();
     }
-    CSeaBattle& b = Duel(3000, 3000, ShipSpec{.hull = 500});
+    CSeaBattle& b = Duel(3000, 3000, ShipFit{.hull = 500});
     b.m_ended = 1;
     EXPECT_EQ(At(0).ApplyHit(1000, 5, 3), 0);
     EXPECT_EQ(Fleet(static_cast<uint16_t>(At(0).m_shipIndex)).m_hull, 500);
@@ -180,7 +179,7 @@ TEST_F(BattleShipCombat, CrewLossesAndTheCaptain) {
         bool captainKept;
     } cases[] = {{3, 7, true}, {10, 0, true}, {11, 0, false}};
     for (const Case& c : cases) {
-        Duel(3000, 3000, ShipSpec{.crew = 10});
+        Duel(3000, 3000, ShipFit{.crew = 10});
         const uint16_t ship = static_cast<uint16_t>(At(0).m_shipIndex);
         const uint16_t captain = Captain(ship, 0, 0);
         EXPECT_EQ(At(0).ApplyHit(0, c.loss, 0), 0);
@@ -199,7 +198,7 @@ TEST_F(BattleShipCombat, CrewLossFromDamageDoesNotOverflow) {
         int32_t damage;
     } cases[] = {{1000, 160000, 5000}, {20, 10, 1}};  // a maximum hull below 16 divides by 1
     for (const Case& c : cases) {
-        CSeaBattle& b = Duel(3000, 3000, ShipSpec{.hull = c.maxHull, .maxHull = c.maxHull, .crew = c.crew});
+        CSeaBattle& b = Duel(3000, 3000, ShipFit{.hull = c.maxHull, .maxHull = c.maxHull, .crew = c.crew});
         const uint32_t r = DrawFrom(b.m_seed);
         const int64_t divisor = std::max(c.maxHull >> 4, 1);
         const int64_t carry = ((r & 1024) + 2048) * int64_t{c.crew + 1} * c.damage / divisor;
@@ -221,12 +220,12 @@ TEST_F(BattleShipCombat, WeaponHitsKeepToTheirSide) {
         {2, {2, 3, 22}, {0, 1, 4, 5}},
     };
     for (const Case& c : cases) {
-        ShipSpec spec{.hull = 1000000000, .maxHull = 1000000000};
+        ShipFit fit{.hull = 1000000000, .maxHull = 1000000000};
         for (int s : c.hittable)
-            spec.weapons.push_back({s, 0});
+            fit.weapons.push_back({s, 0});
         for (int s : c.safe)
-            spec.weapons.push_back({s, 0});
-        Duel(3000, 3000, spec);
+            fit.weapons.push_back({s, 0});
+        Duel(3000, 3000, fit);
         CShip& ship = Fleet(static_cast<uint16_t>(At(0).m_shipIndex));
         int destroyed = 0;
         for (int i = 0; i < 3000 && destroyed < static_cast<int>(c.hittable.size()); ++i)
@@ -248,7 +247,7 @@ TEST_F(BattleShipCombat, GrappledShipsUnderSailDoNotFight) {
         bool fight;
     } cases[] = {{2, 2, true}, {3, 0, false}, {0, 3, false}, {4, 4, false}, {0, 0, true}};
     for (const Case& c : cases) {
-        Duel(2050, 2000, ShipSpec{.crew = 30, .soldiers = 10});
+        Duel(2050, 2000, ShipFit{.crew = 30, .soldiers = 10});
         CBattleShip& a = At(0);
         CBattleShip& d = At(1);
         Grapple(a, d, c.ownSail, c.partnerSail);
@@ -261,7 +260,7 @@ TEST_F(BattleShipCombat, GrappledShipsUnderSailDoNotFight) {
 }
 
 TEST_F(BattleShipCombat, OnlyTheLowerSlotOfAPairFights) {
-    Duel(2050, 2000, ShipSpec{.crew = 30});
+    Duel(2050, 2000, ShipFit{.crew = 30});
     CBattleShip& a = At(0);
     CBattleShip& d = At(1);
     Grapple(a, d, 0, 0);
@@ -279,7 +278,7 @@ TEST_F(BattleShipCombat, AnOverwhelmedPirateCrewGoesToTheChronicle) {
     g_World.GetTrader(trader)->m_homeTown = 7;
     g_World.GetTrader(trader)->m_firstNameIndex = 11;
     CSeaBattle& b =
-        Battle({Ship(trader, ShipSpec{.crew = 200, .soldiers = 200})}, {Ship(kNone8, ShipSpec{.crew = 1})});
+        Battle({Ship(trader, ShipFit{.crew = 200, .soldiers = 200})}, {Ship(kNone8, ShipFit{.crew = 1})});
     b.PlaceShip(0, 2000, 2000, 0);
     b.PlaceShip(1, 2050, 2000, 0);
     const uint16_t captain = Captain(static_cast<uint16_t>(At(1).m_shipIndex), 0, 0);
@@ -328,7 +327,7 @@ TEST_F(BattleShipCombat, SunkPiratesWithACaptainGoToTheChronicle) {
 
 TEST_F(BattleShipCombat, UnarmedShipNeverFiresAndFleesWhenShortOfCrew) {
     // The unarmed ship defends (an untouched attacker would hold on).
-    CSeaBattle& b = Battle({Ship(Trader(false), ShipSpec{.crew = 40})}, {Ship(kNone8, ShipSpec{.crew = 5})});
+    CSeaBattle& b = Battle({Ship(Trader(false), ShipFit{.crew = 40})}, {Ship(kNone8, ShipFit{.crew = 5})});
     b.PlaceShip(0, 1800, 2000, 64);
     b.PlaceShip(1, 2200, 2000, 192);
     b.m_windDirection = 0;
@@ -457,10 +456,10 @@ protected:
     Result Run(uint32_t seed, int steps) {
         ResetSimulation();
         const uint8_t trader = Trader(false);
-        const ShipSpec armed{.hull = 3000,
-                             .maxHull = 3000,
-                             .crew = 25,
-                             .weapons = {{0, 2}, {1, 0}, {4, 5}, {2, 2}, {3, 0}, {6, 5}}};
+        const ShipFit armed{.hull = 3000,
+                            .maxHull = 3000,
+                            .crew = 25,
+                            .weapons = {{0, 2}, {1, 0}, {4, 5}, {2, 2}, {3, 0}, {6, 5}}};
         CSeaBattle& b = Battle({Ship(trader, armed), Ship(trader, armed), Ship(trader, armed)},
                                {Ship(kNone8, armed), Ship(kNone8, armed), Ship(kNone8, armed)});
         EXPECT_EQ(b.m_fastMode, 1);
@@ -505,7 +504,7 @@ TEST_F(SmallEngagement, SameSeedSameBattleToItsEnd) {
 class BattleShipTargets : public BattleTest {};
 
 TEST_F(BattleShipTargets, UnarmedEnemiesAreChosenOnlyWhenNothingElseThreatens) {
-    const ShipSpec armed{.weapons = {{0, 4}}};
+    const ShipFit armed{.weapons = {{0, 4}}};
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         CSeaBattle& b = Battle({Ship(Trader(false))}, {Ship(kNone8), Ship(kNone8, armed), Ship(kNone8)});
         b.m_seed = seed;
@@ -525,7 +524,7 @@ TEST_F(BattleShipTargets, UnarmedEnemiesAreChosenOnlyWhenNothingElseThreatens) {
 // 92 enemies of the highest threat weigh more than 32 bits hold; a 32-bit sum would wrap and
 // every draw would land on the first of them.
 TEST_F(BattleShipTargets, ThreatWeightsAreSummedIn64Bits) {
-    ShipSpec heavy{.hull = 1, .maxHull = 1000};
+    ShipFit heavy{.hull = 1, .maxHull = 1000};
     for (int slot = 0; slot < kWeaponSlotCount; ++slot)
         heavy.weapons.push_back({slot, 4});
     std::vector<uint16_t> enemies;

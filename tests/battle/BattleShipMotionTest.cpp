@@ -86,7 +86,7 @@ TEST_F(BattleShipMotion, ShipSpeedByClassLoadHullAndCaptain) {
         {"no maximum hull", 0, 100, 0, 0, 1000, 0, 1},
     };
     for (const Case& c : cases) {
-        const uint16_t ship = Ship(kNone8, ShipSpec{.cls = c.cls, .hull = c.hull, .maxHull = c.maxHull});
+        const uint16_t ship = Ship(kNone8, ShipFit{.cls = c.cls, .hull = c.hull, .maxHull = c.maxHull});
         Fleet(ship).m_cargoLoad = c.load;
         Fleet(ship).m_capacity = c.capacity;
         if (c.navigation != 0)

@@ -1,8 +1,8 @@
 #include "2DLib/Drawable.h"
 #include "2DLib/CellValue.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/StringTable.h"
 #include "DrawFixture.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "2DLib/FilledRect.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/TextureRegistry.h"
 #include "DrawFixture.h"
+#include "files/IniCache.h"
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>

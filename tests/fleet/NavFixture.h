@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "2DLib/IniCache.h"
 #include "NavDataWriter.h"
 #include "common/MessageSink.h"
+#include "files/IniCache.h"
 #include "fleet/SeaRouter.h"
 
 class NavFolder : public ::testing::Test {

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "2DLib/IniCache.h"
 #include "FleetFixture.h"
 #include "NavFixture.h"
 #include "common/CommandTypes.h"
@@ -15,6 +14,7 @@
 #include "common/MessageSink.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
+#include "files/IniCache.h"
 #include "fleet/RoutePointList.h"
 #include "fleet/TownChartPoints.h"
 #include "world/Trader.h"

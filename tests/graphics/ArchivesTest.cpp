@@ -1,10 +1,10 @@
-#include "2DLib/ArchiveFile.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
 #include "CprWriter.h"
 #include "FakeLibrary.h"
 #include "TestFolder.h"
+#include "files/ArchiveFile.h"
 #include "platform/Archive.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
-#include "2DLib/IniCache.h"
 #include "FakeLibrary.h"
 #include "TestFolder.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 # export, one lacking two names) as well as the real libpixmoor.so, and build archives with the
 # packer's writer.
 target_link_libraries(${target} PRIVATE kvui kvcpr)
-set(fake_srcs ${dir}/module/GenericEntries.cpp ${dir}/module/SpecialEntries.cpp)
+set(fake_srcs ${dir}/module/GenericEntries.cpp ${dir}/module/ReadEntries.cpp)
 add_library(kvfake_complete MODULE ${fake_srcs})
 add_library(kvfake_lacking MODULE ${fake_srcs})
 foreach(fake kvfake_complete kvfake_lacking)

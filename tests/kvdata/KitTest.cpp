@@ -3,12 +3,12 @@
 #include <cstring>
 #include <sstream>
 
-#include "2DLib/IniCache.h"
 #include "Atlas.h"
 #include "DataFixture.h"
 #include "DataStages.h"
 #include "IniWriter.h"
 #include "Sha256.h"
+#include "files/IniCache.h"
 #include "platform/Image.h"
 #include "platform/ImageCodec.h"
 

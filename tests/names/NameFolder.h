@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "2DLib/ArchiveFile.h"
-#include "2DLib/IniCache.h"
 #include "common/MessageSink.h"
+#include "files/ArchiveFile.h"
+#include "files/IniCache.h"
 #include "textures/TempGameFolder.h"
 #include "world/NameGenerator.h"
 

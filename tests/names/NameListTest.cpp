@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "2DLib/ArchiveFileImage.h"
 #include "NameFolder.h"
 #include "common/ByteIO.h"
 #include "common/SaveVersions.h"
+#include "files/ArchiveFileImage.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "2DLib/ArchiveFileImage.h"
 #include "CprWriter.h"
 #include "NameFolder.h"
+#include "files/ArchiveFileImage.h"
 #include "fleet/Fleet.h"
 #include "platform/Archive.h"
 #include "session/SimulationState.h"

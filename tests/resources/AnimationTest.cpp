@@ -1,10 +1,10 @@
 // Animations: the set shown follows the timer, parts are cut from registered textures, and a
 // part without a texture is drawn as a bevelled frame.
 #include "2DLib/Animation2D.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/TextureRegistry.h"
 #include "ResourceFixture.h"
 #include "common/FrameClock.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ResourceFixture.h"
 
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/SGLFont.h"
+#include "files/IniCache.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "2DLib/Animation2D.h"
 #include "2DLib/ChartLayout.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
@@ -10,6 +9,7 @@
 #include "2DLib/TextureCollection.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/Timer2D.h"
+#include "files/IniCache.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // fault.
 #include "LayoutLint.h"
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
 #include "ResourceFixture.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

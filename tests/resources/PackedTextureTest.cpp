@@ -2,9 +2,9 @@
 // section, the library's colour key around a load, and images from the archive or the disk.
 #include "2DLib/PackedTexture.h"
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/TextureRegistry.h"
 #include "ResourceFixture.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

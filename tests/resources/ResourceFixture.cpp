@@ -1,10 +1,10 @@
 #include "ResourceFixture.h"
 
-#include "2DLib/ArchiveFile.h"
 #include "2DLib/GraphicsArchives.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/TextureRegistry.h"
 #include "CprWriter.h"
+#include "files/ArchiveFile.h"
+#include "files/IniCache.h"
 
 #include <filesystem>
 #include <fstream>

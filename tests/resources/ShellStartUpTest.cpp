@@ -1,11 +1,11 @@
 // The shell's start-up of the 2D layer as far as it reaches here, on a fixture game folder: the
 // six fonts from "./scripts/fonts.ini" and the cursors from list 15000 of
 // "./scripts/default.ini", then the shutdown's order.
-#include "2DLib/IniCache.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
 #include "ResourceFixture.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "ResourceFixture.h"
 
 #include "2DLib/FilledRect.h"
-#include "2DLib/IniCache.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextPictures.h"
 #include "2DLib/TextureRegistry.h"
+#include "files/IniCache.h"
 
 #include <cstdio>
 

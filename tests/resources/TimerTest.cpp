@@ -1,10 +1,10 @@
 // Timers on the game clock: their points from "Times", segment and fraction at a time, once
 // or looping; and motions along way points.
-#include "2DLib/IniCache.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/Timer2D.h"
 #include "common/FrameClock.h"
 #include "drawables/DrawFixture.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 #include "session/GameSession.h"
 
 namespace fs = std::filesystem;

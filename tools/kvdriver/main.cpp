@@ -15,15 +15,15 @@
 
 #include <unistd.h>
 
-#include "2DLib/ArchiveFile.h"
-#include "2DLib/ArchiveFileImage.h"
-#include "2DLib/IniCache.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
 #include "NameFixture.h"
 #include "NavDataWriter.h"
 #include "common/Views.h"
+#include "files/ArchiveFile.h"
+#include "files/ArchiveFileImage.h"
+#include "files/IniCache.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"

@@ -1,5 +1,5 @@
 // A stand-in graphics library: every bound name as a weak export that counts its calls and
-// answers 0. SpecialEntries.cpp replaces the few whose arguments or results the tests read.
+// answers 0. ReadEntries.cpp replaces the few whose arguments or results the tests read.
 #include "2DLib/DodEntries.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "2DLib/ArchiveFile.h"
+#include "files/ArchiveFile.h"
 
 #include "platform/Archive.h"
 

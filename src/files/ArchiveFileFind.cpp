@@ -1,6 +1,6 @@
-#include "2DLib/ArchiveFileFind.h"
+#include "files/ArchiveFileFind.h"
 
-#include "2DLib/ArchiveFile.h"
+#include "files/ArchiveFile.h"
 #include "platform/Archive.h"
 #include "platform/DiskPath.h"
 

@@ -1,4 +1,4 @@
-#include "2DLib/IniCache.h"
+#include "files/IniCache.h"
 
 #include <cctype>
 #include <climits>
@@ -8,8 +8,8 @@
 #include <iterator>
 #include <utility>
 
-#include "2DLib/ArchiveFile.h"
 #include "common/Paths.h"
+#include "files/ArchiveFile.h"
 #include "platform/Archive.h"
 #include "platform/PrivateProfile.h"
 

@@ -1,4 +1,4 @@
-#include "2DLib/ArchiveFileImage.h"
+#include "files/ArchiveFileImage.h"
 
 #include <atomic>
 
