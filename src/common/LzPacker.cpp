@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -46,13 +47,23 @@ LzStatus WriteStored(const uint8_t* src, uint8_t* dst, uint32_t n, uint32_t* pac
 }
 
 // The dictionary of one pack. Positions enter in ascending order, so the last 510 entered
-// form a sliding window: head holds the newest position of each two-byte value (first byte
-// in the low half) and prev, indexed by position modulo 1024, the next older position of the
-// same value. A walk stops at the first position that has left the window, which is what
-// unlinking the oldest of 510 ring nodes gives.
+// form a sliding window, and a candidate is in the dictionary exactly while it is at most 510
+// positions back: that is what unlinking the oldest of 510 ring nodes gives.
+//
+// head holds the newest position of each two-byte value (first byte in the low half). The
+// newest candidate is the match unless an older one is strictly longer, and a longer one
+// shares three bytes with the current position, so the older candidates are walked on chains
+// of a hash of the first three bytes: head3 holds the newest position of each hash and prev3,
+// indexed by position modulo 1024, the next older one. The match found is the same as on the
+// two-byte chain, with far fewer candidates in data full of repeated pairs such as zero words.
+// Positions whose three bytes are equal stay off those chains: the run test takes every such
+// position, so none is ever searched for, and a hash collision with one could only bring in a
+// candidate of length 2, which never beats the newest.
+constexpr unsigned kHash3Bits = 12;
 struct PackTables {
     int32_t head[65536];
-    int32_t prev[1024];
+    int32_t head3[1u << kHash3Bits];
+    int32_t prev3[1024];
 };
 constexpr int32_t kNoPosition = -0x40000000;
 
@@ -125,8 +136,9 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t from, uint32_
 class Packer {
 public:
     Packer(const uint8_t* src, uint32_t n, PackTables& tables, BitWriter& out)
-        : m_src(src), m_n(n), m_head(tables.head), m_prev(tables.prev), m_out(out) {
-        std::fill(m_head, m_head + 65536, kNoPosition);
+        : m_src(src), m_n(n), m_tables(tables), m_out(out) {
+        std::fill(std::begin(tables.head), std::end(tables.head), kNoPosition);
+        std::fill(std::begin(tables.head3), std::end(tables.head3), kNoPosition);
     }
 
     void Run() {
@@ -143,11 +155,20 @@ public:
 private:
     uint32_t Key(uint32_t p) const { return m_src[p] | (static_cast<uint32_t>(m_src[p + 1]) << 8); }
 
+    uint32_t Hash3(uint32_t p) const {
+        const uint32_t v = Key(p) | (static_cast<uint32_t>(m_src[p + 2]) << 16);
+        return (v * 2654435761u) >> (32 - kHash3Bits);
+    }
+
     // Enters position p, below n - 1 (the last byte starts no two-byte value).
     void Enter(uint32_t p) {
-        const uint32_t key = Key(p);
-        m_prev[p & 1023] = m_head[key];
-        m_head[key] = static_cast<int32_t>(p);
+        PackTables& t = m_tables;
+        t.head[Key(p)] = static_cast<int32_t>(p);
+        if (p + 2 < m_n && (m_src[p] != m_src[p + 1] || m_src[p] != m_src[p + 2])) {
+            const uint32_t h = Hash3(p);
+            t.prev3[p & 1023] = t.head3[h];
+            t.head3[h] = static_cast<int32_t>(p);
+        }
     }
     void EnterRange(uint32_t from, uint32_t to) {
         if (to > m_n - 1)
@@ -171,7 +192,9 @@ private:
                 PutLiteral(m_out, byte);
                 Enter(p);
                 PutMatch(m_out, 0, m);
-                EnterRange(p + 1, p + 1 + m);
+                // Inside the run every position has the two bytes b b and stays off the
+                // three-byte chains; the last of them gives the newest, then the run's end.
+                EnterRange(p + m - 1, p + 1 + m);
                 return p + 1 + m;
             }
         }
@@ -179,25 +202,31 @@ private:
         // bytes, newest first; an older one is taken only when strictly longer, and one that
         // reaches the end of the input ends the search.
         const int32_t oldest = static_cast<int32_t>(p) - kWindow;
-        const uint32_t limit = m_n - p;
-        uint32_t best = 0;
-        int32_t bestPos = 0;
-        for (int32_t q = m_head[Key(p)]; q >= oldest; q = m_prev[q & 1023]) {
-            // A longer match must agree at the best length's end.
-            if (best != 0 && src[q + best] != src[p + best])
-                continue;
-            const uint32_t len = CommonLength(src + q, src + p, 2, limit);
-            if (len > best) {
-                best = len;
-                bestPos = q;
-                if (len == limit)
-                    break;
-            }
-        }
-        if (best == 0) {
+        const int32_t newest = m_tables.head[Key(p)];
+        if (newest < oldest) {
             PutLiteral(m_out, byte);
             Enter(p);
             return p + 1;
+        }
+        const uint32_t limit = m_n - p;
+        uint32_t best = CommonLength(src + newest, src + p, 2, limit);
+        int32_t bestPos = newest;
+        if (best < limit) {
+            // limit >= 3 here, so p has a three-byte value. A hash collision only brings in a
+            // candidate whose true length is measured from its first byte.
+            const int32_t* prev3 = m_tables.prev3;
+            for (int32_t q = m_tables.head3[Hash3(p)]; q >= oldest; q = prev3[q & 1023]) {
+                // A longer match must agree at the best length's end.
+                if (src[q + best] != src[p + best])
+                    continue;
+                const uint32_t len = CommonLength(src + q, src + p, 0, limit);
+                if (len > best) {
+                    best = len;
+                    bestPos = q;
+                    if (len == limit)
+                        break;
+                }
+            }
         }
         PutMatch(m_out, p - static_cast<uint32_t>(bestPos) - 1, best);
         EnterRange(p, p + best);
@@ -206,8 +235,7 @@ private:
 
     const uint8_t* m_src;
     uint32_t m_n;
-    int32_t* m_head;
-    int32_t* m_prev;
+    PackTables& m_tables;
     BitWriter& m_out;
 };
 

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "common/LzPacker.h"
+#include "kvdriver/DemoImage.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+Bytes Word(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 Bytes FromText(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -130,15 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                    Concat({0xF1, 0xFF, 0xFF, 0xFF}, FromText("ABCDEFGHIJKLMNO"))},
         // 16 x 'a': literal 'a' (0xC2 in 9 bits), the run's literal 'a', then flag 1, class 0,
         // extra 0 and length 14 as 11 / 111 / 0010: exactly 32 bits, so the final word is empty.
-        GoldenCase{"SixteenEqualFillOneWord", Bytes(16, 'a'),
-                   {0x10, 0, 0, 0, 0xC2, 0x84, 0x85, 0x2F, 0, 0, 0, 0}},
+        GoldenCase{
+            "SixteenEqualFillOneWord", Bytes(16, 'a'), {0x10, 0, 0, 0, 0xC2, 0x84, 0x85, 0x2F, 0, 0, 0, 0}},
         // "abc" x 6: three literals, then at 3 the match to 0 (distance 2: class 1, extra 00)
         // of length 15 (11 / 111 / 0011), 42 bits in all.
-        GoldenCase{"RepeatToTheEnd", FromText("abcabcabcabcabcabc"),
+        GoldenCase{"RepeatToTheEnd",
+                   FromText("abcabcabcabcabcabc"),
                    {0x12, 0, 0, 0, 0xC2, 0x88, 0x19, 0x1B, 0xFE, 0, 0, 0}},
         // The same with an 'X' after: the match stops before it, and the last byte, which
         // starts no two-byte value, follows as a literal (0xB0 from bit 42).
-        GoldenCase{"LastByteLiteral", FromText("abcabcabcabcabcabcX"),
+        GoldenCase{"LastByteLiteral",
+                   FromText("abcabcabcabcabcabcX"),
                    {0x13, 0, 0, 0, 0xC2, 0x88, 0x19, 0x1B, 0xFE, 0xC0, 0x02, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -216,6 +221,120 @@ TEST(LzTokens, LongestCandidateWinsAndTiesGoToTheNewest) {
         ASSERT_EQ(Unpack(image, &out), LzStatus::Ok);
         EXPECT_EQ(out, input);
     }
+}
+
+// The packing rules written out plainly, with the 510-node ring whose oldest node is unlinked
+// for each new position, the walk over every candidate of the two-byte value and one 32-bit
+// accumulator: the packer's faster search must choose the same tokens on any input.
+Bytes ReferencePack(const Bytes& src) {
+    const uint32_t n = static_cast<uint32_t>(src.size());
+    auto stored = [&] {
+        Bytes out = Word(static_cast<uint32_t>(-static_cast<int32_t>(n)));
+        out.insert(out.end(), src.begin(), src.end());
+        return out;
+    };
+    if (n < 16)
+        return stored();
+    constexpr uint16_t kNone = 0xFFFF;
+    struct Node {
+        uint32_t pos = 0;
+        uint16_t older = kNone, newer = kNone;
+    };
+    std::vector<uint16_t> table(65536, kNone);
+    std::vector<Node> ring(510);
+    uint32_t entered = 0;
+    auto key = [&](uint32_t p) { return src[p] | (src[p + 1] << 8); };
+    auto enter = [&](uint32_t p) {
+        if (p >= n - 1)
+            return;
+        const uint16_t k = static_cast<uint16_t>(entered++ % 510);
+        Node& node = ring[k];
+        if (entered > 510) {  // unlink the oldest position, which this node held
+            if (node.newer == kNone)
+                table[key(node.pos)] = kNone;
+            else
+                ring[node.newer].older = kNone;
+        }
+        node = {p, table[key(p)], kNone};
+        if (node.older != kNone)
+            ring[node.older].newer = k;
+        table[key(p)] = k;
+    };
+    Bytes out;
+    uint32_t acc = 0, fill = 0;
+    bool lost = false;
+    auto put = [&](uint32_t v, uint32_t w) {
+        for (uint32_t i = 0; i < w; ++i) {
+            acc |= ((v >> i) & 1u) << fill;
+            if (++fill == 32) {
+                const Bytes word = Word(acc);
+                out.insert(out.end(), word.begin(), word.end());
+                acc = fill = 0;
+                lost = lost || out.size() >= n;
+            }
+        }
+    };
+    auto literal = [&](uint8_t b) { put(static_cast<uint32_t>(b) << 1, 9); };
+    auto match = [&](uint32_t d, uint32_t len) {
+        uint32_t k = 0;
+        while (d > (4u << k) - 3)
+            ++k;
+        put(1, 1);
+        put(k, 3);
+        put(d - ((2u << k) - 2), k + 1);
+        uint32_t rest = len - 2, w = 2;
+        for (; rest >= (1u << w) - 1; ++w) {
+            put((1u << w) - 1, w);
+            rest -= (1u << w) - 1;
+        }
+        put(rest, w);
+    };
+    put(n, 32);
+    literal(src[0]);
+    enter(0);
+    uint32_t p = 1;
+    while (p < n - 1 && !lost) {
+        uint32_t m = 1;
+        if (src[p + 1] == src[p])
+            while (p + m + 1 < n && src[p + m + 1] == src[p + m])
+                ++m;
+        if (src[p + 1] == src[p] && m >= 2) {
+            literal(src[p]);
+            enter(p++);
+            match(0, m);
+            for (uint32_t i = 0; i < m; ++i)
+                enter(p++);
+            continue;
+        }
+        uint32_t best = 0, bestPos = 0;
+        for (uint16_t k = table[key(p)]; k != kNone; k = ring[k].older) {
+            const uint32_t q = ring[k].pos;
+            uint32_t len = 2;
+            while (p + len < n && src[p + len] == src[q + len])
+                ++len;
+            if (len > best) {
+                best = len;
+                bestPos = q;
+            }
+            if (p + len == n)
+                break;
+        }
+        if (best == 0) {
+            literal(src[p]);
+            enter(p++);
+            continue;
+        }
+        match(p - bestPos - 1, best);
+        for (uint32_t i = 0; i < best; ++i)
+            enter(p++);
+    }
+    if (p == n - 1)
+        literal(src[p]);
+    if (lost)
+        return stored();
+    const Bytes word = Word(acc);
+    out.insert(out.end(), word.begin(), word.end());
+    return out;
 }
 
 // --- forms by size ---
@@ -306,6 +425,37 @@ TEST(LzRoundTrip, EveryContentAndSizeComesBackUnchanged) {
     }
 }
 
+TEST(LzRoundTrip, SameImageAsThePlainRules) {
+    const size_t sizes[] = {16, 17, 100, 511, 2000, 40000};
+    for (size_t n : sizes) {
+        const std::pair<const char*, Bytes> contents[] = {
+            {"runs", Runs(n)},
+            {"text", Text(n)},
+            {"records", Records(n)},
+            {"random", RandomBytes(n, static_cast<uint32_t>(n))},
+            {"two letters", RandomBytes(n, 11, 2)},
+            {"four letters", RandomBytes(n, 12, 4)},
+        };
+        for (const auto& [name, input] : contents) {
+            SCOPED_TRACE(std::string(name) + " of " + std::to_string(n));
+            EXPECT_EQ(Pack(input), ReferencePack(input));
+        }
+    }
+    const Bytes world = DemoStateSections(1, 1300, 30);
+    EXPECT_EQ(Pack(world), ReferencePack(world));
+}
+
+TEST(LzRoundTrip, WorldSectionsAfterAMonthPackSmallerAndComeBack) {
+    const Bytes input = DemoStateSections(1, 1300, 30);
+    ASSERT_GT(input.size(), 50000u);
+    const Bytes image = Pack(input);
+    EXPECT_EQ(Header(image), static_cast<int32_t>(input.size()));
+    EXPECT_LT(image.size(), input.size() / 2);
+    Bytes out;
+    ASSERT_EQ(Unpack(image, &out), LzStatus::Ok);
+    EXPECT_EQ(out, input);
+}
+
 TEST(LzRoundTrip, PacksAndUnpacksOnSeveralThreadsAtOnce) {
     std::vector<Bytes> inputs;
     std::vector<Bytes> images;
@@ -319,7 +469,8 @@ TEST(LzRoundTrip, PacksAndUnpacksOnSeveralThreadsAtOnce) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 5; ++round) {
                 Bytes out;
-                if (Pack(inputs[t]) != images[t] || Unpack(images[t], &out) != LzStatus::Ok || out != inputs[t])
+                if (Pack(inputs[t]) != images[t] || Unpack(images[t], &out) != LzStatus::Ok ||
+                    out != inputs[t])
                     ++mismatches[t];
             }
         });
@@ -330,8 +481,6 @@ TEST(LzRoundTrip, PacksAndUnpacksOnSeveralThreadsAtOnce) {
 }
 
 // --- damaged images ---
-
-Bytes Word(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 struct CorruptCase {
     const char* name;
@@ -381,8 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"CopyPastTheSize", Concat(Word(3), Word(0xC2 | (0x1u << 9) | (0x1u << 14))), 3,
                     LzStatus::PastSize},
         // A length code of ones that never ends.
-        CorruptCase{"EndlessLength", Concat(Concat(Word(100), Word(0xFFFFC000u | 0xC2 | (1u << 9))), Bytes(64, 0xFF)),
-                    100, LzStatus::PastSize},
+        CorruptCase{"EndlessLength",
+                    Concat(Concat(Word(100), Word(0xFFFFC000u | 0xC2 | (1u << 9))), Bytes(64, 0xFF)), 100,
+                    LzStatus::PastSize},
         CorruptCase{"StoredLongerThanInput", Concat(Word(uint32_t(-20)), Bytes(15, 1)), 20,
                     LzStatus::StoredSizeMismatch},
         CorruptCase{"StoredShorterThanInput", Concat(Word(uint32_t(-10)), Bytes(15, 1)), 20,
@@ -448,4 +598,4 @@ TEST(LzPackFailures, ReportedInsteadOfWritingAnImage) {
     EXPECT_EQ(packed, 0u);
 }
 
-} // namespace
+}  // namespace
