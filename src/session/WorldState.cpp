@@ -195,8 +195,10 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
     if (in.Failed())
         return fail("game settings");
     g_GameSettings = settings;
+    // The stores that keep a copy of a setting take the loaded one.
     g_PriceTable.SetSaleFactor(settings.m_tradeDifficulty);
     m_seaBattleDifficulty = settings.m_seaBattleDifficulty;
+    CTown::SetCitizenNeedsLevel(settings.m_citizenNeeds);
 
     const uint32_t msNormal = in.U32();
     const uint32_t msFast = in.U32();

@@ -74,6 +74,7 @@ TEST_F(WorldImage, SettingsHoldTheMomentOfSavingAndComeBack) {
         g_GameSettings.m_seaBattleDifficulty = 2;
         g_GameSettings.m_startYear = 1390;
         g_GameSettings.m_musicVolume = 99;
+        g_GameSettings.m_citizenNeeds = 2;
         const std::vector<uint8_t> image = Save();
         EXPECT_EQ(g_GameSettings.m_saveDay, 5);
         EXPECT_EQ(g_GameSettings.m_saveMonth, 3);
@@ -91,11 +92,13 @@ TEST_F(WorldImage, SettingsHoldTheMomentOfSavingAndComeBack) {
         EXPECT_EQ(g_GameSettings.m_startYear, 1390);
         EXPECT_EQ(g_GameSettings.m_saveHomeTown, c.expectedHome);
         EXPECT_EQ(g_GameSettings.m_musicVolume, 99);
-        // The trade difficulty sets the sale factor; the battles read their difficulty.
+        // The copies of settings elsewhere follow: the sale factor, the battles' difficulty and
+        // the citizens' needs.
         CPriceTable hard;
         hard.SetSaleFactor(2);
         EXPECT_EQ(g_PriceTable.m_saleFactor0, hard.m_saleFactor0);
         EXPECT_EQ(g_GameSession.m_seaBattleDifficulty, 2);
+        EXPECT_EQ(CTown::GetCitizenNeedsLevel(), 2);
     }
 }
 
@@ -160,9 +163,9 @@ TEST_F(WorldImage, SizeIsWhatTheSaveWrites) {
 // differs from the first in that order alone, and a second round gives the first image back.
 TEST_F(WorldImage, RoundTripsReverseOnlyTheExtraRecords) {
     const std::vector<uint8_t> first = DemoImage();
-    ASSERT_TRUE(std::any_of(g_Towns, g_Towns + kTownCount,
-                            [](const CTown& t) { return std::distance(t.m_extraRecords.begin(), t.m_extraRecords.end()) >= 2; }))
-        << "the driver's world needs a town with two extra records";
+    ASSERT_TRUE(std::any_of(g_Towns, g_Towns + kTownCount, [](const CTown& t) {
+        return std::distance(t.m_extraRecords.begin(), t.m_extraRecords.end()) >= 2;
+    })) << "the driver's world needs a town with two extra records";
 
     std::string error;
     ASSERT_TRUE(Load(first, &error)) << error;
@@ -258,7 +261,8 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
     const std::vector<uint8_t> image = DemoImage();
     const std::vector<Section> sections = SectionsOf();
     auto start = [&](const std::string& name) {
-        return std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == name; })
+        return std::find_if(sections.begin(), sections.end(),
+                            [&](const Section& s) { return s.name == name; })
             ->start;
     };
     struct Case {
@@ -267,12 +271,12 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"trade-route stops", 2, 1},        // one stop
-        {"sea battles", 0, 1},              // one battle
-        {"sea battles", 1, 1},              // one ship's encounter list
-        {"siege controller of town 0", 0, 1},   // ram strength left
-        {"siege controller of town 19", 81, 2}, // targets
-        {"siege controller of town 7", 82, 0},  // a current target
+        {"trade-route stops", 2, 1},             // one stop
+        {"sea battles", 0, 1},                   // one battle
+        {"sea battles", 1, 1},                   // one ship's encounter list
+        {"siege controller of town 0", 0, 1},    // ram strength left
+        {"siege controller of town 19", 81, 2},  // targets
+        {"siege controller of town 7", 82, 0},   // a current target
     };
     std::string error;
     ASSERT_TRUE(Load(image, &error)) << error;
