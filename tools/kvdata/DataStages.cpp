@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTextureTable = "art/textures.txt";
+constexpr const char* kSettingsDefaults = "KV.CFG.default";
+constexpr const char* kSettingsFile = "KV.CFG";
 
 bool ReadText(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -61,6 +63,14 @@ bool StageCopyGame(BuildContext& ctx, SourceError& error) {
         if (!ctx.outputs.Add(name, std::vector<uint8_t>(text.begin(), text.end()), why))
             return error.Set(p.string(), 0, why);
     }
+    // The game writes its settings file itself: the build offers the defaults as the file, which
+    // the commit writes only into a game folder that has none (a KV.CFG of the sources wins).
+    const auto& made = ctx.outputs.Files();
+    const auto defaults = made.find(kSettingsDefaults);
+    std::string why;
+    if (defaults != made.end() && !made.count(kSettingsFile) &&
+        !ctx.outputs.Add(kSettingsFile, std::vector<uint8_t>(defaults->second), why))
+        return error.Set((root / kSettingsDefaults).string(), 0, why);
     return true;
 }
 
