@@ -9,6 +9,10 @@
 // Copies data/game as it stands (settings files and the save folder); KV.CFG.default is also
 // offered as KV.CFG, which the commit writes only where the game folder has none.
 bool StageCopyGame(BuildContext& ctx, SourceError& error);
+// Draws the six font strips of data/fonts/fonts.txt from their TrueType faces into
+// art/fonts/font<n>.tga, writes scripts/fonts.ini and keeps the fonts in ctx.fonts for the
+// generator's text renderer. A data set without the table has no fonts.
+bool StageFonts(BuildContext& ctx, SourceError& error);
 // Reads data/art/textures.txt, draws every texture by its recipe and writes the TEX sections
 // into scripts/tex_gen.ini.
 bool StageArt(BuildContext& ctx, SourceError& error);

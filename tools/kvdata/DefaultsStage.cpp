@@ -64,8 +64,8 @@ bool StageDefaults(BuildContext& ctx, SourceError& error) {
     still.loop = true;
     ok = ok && EmitMotion(ini, still);
     std::string why;
-    if (!ok || !ctx.outputs.Add(kDefaultIniOutput, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),
-                                why))
+    if (!ok ||
+        !ctx.outputs.Add(kDefaultIniOutput, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
         return error.Set(kDefaultIniOutput, 0, ok ? why : ini.Error());
     return true;
 }
