@@ -39,7 +39,8 @@ bool TrueTypeFace::Load(std::vector<uint8_t> bytes, std::string* error) {
     m_impl->bytes = std::move(bytes);
     const unsigned char* data = m_impl->bytes.data();
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || size_t(offset) >= m_impl->bytes.size() || !stbtt_InitFont(&m_impl->info, data, offset)) {
+    if (offset < 0 || size_t(offset) >= m_impl->bytes.size() ||
+        !stbtt_InitFont(&m_impl->info, data, offset)) {
         if (error)
             *error = "not a TrueType file";
         m_impl = std::make_unique<Impl>();
@@ -81,8 +82,8 @@ bool TrueTypeFace::DrawGlyph(uint32_t codepoint, float scale, TrueTypeGlyph* gly
     glyph->width = x1 - x0;
     glyph->height = y1 - y0;
     glyph->coverage.assign(size_t(glyph->width) * size_t(glyph->height), 0);
-    stbtt_MakeCodepointBitmap(&m_impl->info, glyph->coverage.data(), glyph->width, glyph->height, glyph->width,
-                              scale, scale, int(codepoint));
+    stbtt_MakeCodepointBitmap(&m_impl->info, glyph->coverage.data(), glyph->width, glyph->height,
+                              glyph->width, scale, scale, int(codepoint));
     return true;
 }
 

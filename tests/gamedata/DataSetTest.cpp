@@ -14,6 +14,7 @@
 #include "FontStrips.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
+#include "platform/DisplaySurface.h"
 #include "platform/PrivateProfile.h"
 #include "session/GameSession.h"
 
@@ -144,9 +145,19 @@ TEST_F(GameDataTest, TheCursorsAndTheDefaultObjectsLoad) {
 }
 
 TEST_F(GameDataTest, TheStartUpFilesReadAsTheGameReadsThem) {
-    // gl.cfg names the library outside its blocks, and forces a window.
+    // gl.cfg names the library outside its blocks, and its block forces a window: the start-up
+    // asked for full screen, and the library kept the desktop's mode. Without the key it
+    // changes the mode.
     EXPECT_EQ(g_GraphicsConfig.dllName, "libpixmoor.so");
-    EXPECT_NE(ReadText("gl.cfg").find("forcewindow = 1"), std::string::npos);
+    EXPECT_FALSE(kvplat::GetDisplayMode(nullptr, nullptr, nullptr));
+    std::string glCfg = ReadText("gl.cfg");
+    const size_t forced = glCfg.find("forcewindow = 1");
+    ASSERT_NE(forced, std::string::npos);
+    std::ofstream("gl.cfg", std::ios::binary) << glCfg.replace(forced, 15, "");
+    StopGraphics();
+    ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
+    ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
+    EXPECT_TRUE(kvplat::GetDisplayMode(nullptr, nullptr, nullptr));
     EXPECT_EQ(g_GraphicsConfig.sampleRate, 22050);
     EXPECT_EQ(g_GraphicsConfig.sampleBits, 16);
     EXPECT_EQ(g_GraphicsConfig.channels, 2);
@@ -157,15 +168,16 @@ TEST_F(GameDataTest, TheStartUpFilesReadAsTheGameReadsThem) {
         int32_t value;
     };
     const Key keys[] = {
-        {"OPTIONS", "AUFLOESUNG", 0}, {"OPTIONS", "FARBTIEFE", 1},  {"OPTIONS", "DETAILS", 2},
-        {"OPTIONS", "VIDEOS", 0},     {"OPTIONS", "TOOLTIPS", 1},   {"OPTIONS", "ZEIT", 2},
+        {"OPTIONS", "AUFLOESUNG", 0}, {"OPTIONS", "FARBTIEFE", 1},       {"OPTIONS", "DETAILS", 2},
+        {"OPTIONS", "VIDEOS", 0},     {"OPTIONS", "TOOLTIPS", 1},        {"OPTIONS", "ZEIT", 2},
         {"SPIELEINST", "STADT", 0},   {"SPIELEINST", "STARTJAHR", 1345}, {"BRIEFEINST", "SOUND", 63},
     };
     for (const Key& k : keys)
         EXPECT_EQ(kvplat::GetPrivateProfileInt(k.section, k.key, -99, ".\\KV.CFG"), k.value) << k.key;
     char text[64];
     for (const char* key : {"VORNAME", "NAME"})
-        EXPECT_GT(kvplat::GetPrivateProfileString("SPIELEINST", key, "", text, sizeof text, ".\\KV.CFG"), 0u) << key;
+        EXPECT_GT(kvplat::GetPrivateProfileString("SPIELEINST", key, "", text, sizeof text, ".\\KV.CFG"), 0u)
+            << key;
     kvplat::GetPrivateProfileString("SPIELEINST", "DETAILS", "", text, sizeof text, ".\\KV.CFG");
     EXPECT_STREQ(text, "1|1|1|1|1|1|1|2");
     kvplat::GetPrivateProfileString("BRIEFEINST", "OPTIONEN", "", text, sizeof text, ".\\KV.CFG");

@@ -58,7 +58,8 @@ bool StageFonts(BuildContext& ctx, SourceError& error) {
         return error.Set(shown, 0, "cannot read");
     auto set = std::make_shared<FontSet>();
     std::string facesDir;
-    if (!ParseFontTable(shown, std::string(tableBytes.begin(), tableBytes.end()), facesDir, set->specs, error))
+    if (!ParseFontTable(shown, std::string(tableBytes.begin(), tableBytes.end()), facesDir, set->specs,
+                        error))
         return false;
 
     std::map<std::string, std::unique_ptr<kvplat::TrueTypeFace>> faces;
@@ -83,7 +84,8 @@ bool StageFonts(BuildContext& ctx, SourceError& error) {
         if (!DrawFontStrip(*face, spec.pixels, strip, cellWidth, cellHeight, spaceWidth, why))
             return error.Set(shown, spec.line, spec.face + " " + std::to_string(spec.pixels) + ": " + why);
         std::vector<uint8_t> tga, png;
-        if (!EncodeCanvas(strip, kTga32, tga, why) || !ctx.outputs.Add(StripFile(spec.index), std::move(tga), why))
+        if (!EncodeCanvas(strip, kTga32, tga, why) ||
+            !ctx.outputs.Add(StripFile(spec.index), std::move(tga), why))
             return error.Set(shown, spec.line, why);
         if (ctx.drawReview) {
             if (!EncodeCanvas(strip, kvplat::kVexSavePng, png, why))
@@ -98,7 +100,8 @@ bool StageFonts(BuildContext& ctx, SourceError& error) {
         set->fonts.emplace_back(std::move(strip), cellWidth, cellHeight, 0, spaceWidth, spec.kind);
     }
     std::string why;
-    if (!ctx.outputs.Add("scripts/fonts.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
+    if (!ctx.outputs.Add("scripts/fonts.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),
+                         why))
         return error.Set(shown, 0, why);
     if (ctx.drawReview) {
         std::vector<uint8_t> png;

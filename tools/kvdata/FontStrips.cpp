@@ -40,8 +40,8 @@ const char* StripKindName(StripKind kind) {
 
 StripFont::StripFont(Canvas32 strip, int cellWidth, int cellHeight, int extraSpacing, int spaceWidth,
                      StripKind kind)
-    : m_strip(std::move(strip)), m_cellWidth(cellWidth), m_cellHeight(cellHeight), m_extraSpacing(extraSpacing),
-      m_spaceWidth(spaceWidth), m_kind(kind) {
+    : m_strip(std::move(strip)), m_cellWidth(cellWidth), m_cellHeight(cellHeight),
+      m_extraSpacing(extraSpacing), m_spaceWidth(spaceWidth), m_kind(kind) {
     Measure();
 }
 
@@ -134,7 +134,8 @@ int StripFont::TextWidth(const std::string& text) const {
     return width;
 }
 
-void StripFont::DrawText(Canvas32& canvas, int x, int y, const std::string& text, uint32_t colour, int mode) const {
+void StripFont::DrawText(Canvas32& canvas, int x, int y, const std::string& text, uint32_t colour,
+                         int mode) const {
     const int width = TextWidth(text);
     int pen = mode == 3 ? x - width / 2 : mode == 2 ? x - width : x;
     const uint32_t alpha = colour >> 24;
@@ -183,7 +184,8 @@ bool ParseFontTable(const std::string& shown, const std::string& text, std::stri
         if (spec.pixels < 6 || spec.pixels > 64)
             return error.Set(shown, lineNo, "size " + std::to_string(spec.pixels) + " is not 6..64 pixels");
         if (spec.face.find('/') != std::string::npos || spec.face.find("..") != std::string::npos)
-            return error.Set(shown, lineNo, "face '" + spec.face + "' must be a file name in the faces folder");
+            return error.Set(shown, lineNo,
+                             "face '" + spec.face + "' must be a file name in the faces folder");
         if (kind == "proportional")
             spec.kind = StripKind::Proportional;
         else if (kind == "kerning")
@@ -241,6 +243,7 @@ bool DrawFontStrip(const kvplat::TrueTypeFace& face, int pixels, Canvas32& strip
     const StripFont measured(strip, cellWidth, cellHeight, 0, spaceWidth, StripKind::Proportional);
     for (int i = 1; i < kStripCharacterCount; ++i)
         if (measured.InkRight(i) < 1)
-            return (why = std::string("the glyph of '") + kStripCharacters[i] + "' would read as a blank", false);
+            return (why = std::string("the glyph of '") + kStripCharacters[i] + "' would read as a blank",
+                    false);
     return true;
 }

@@ -28,7 +28,8 @@ class StripFont {
 public:
     // Measures the strip as the library does for a font with these parameters; extraSpacing is
     // the third value of "Params".
-    StripFont(Canvas32 strip, int cellWidth, int cellHeight, int extraSpacing, int spaceWidth, StripKind kind);
+    StripFont(Canvas32 strip, int cellWidth, int cellHeight, int extraSpacing, int spaceWidth,
+              StripKind kind);
 
     const Canvas32& Strip() const { return m_strip; }
     int CellWidth() const { return m_cellWidth; }
@@ -43,7 +44,8 @@ public:
     int TextWidth(const std::string& text) const;
     // Draws a text with its top at y, aligned on x (1 left, 2 right, 3 centred), in the colour
     // (its alpha scaled by the glyphs' cover) over the canvas.
-    void DrawText(Canvas32& canvas, int x, int y, const std::string& text, uint32_t colour, int mode = 1) const;
+    void DrawText(Canvas32& canvas, int x, int y, const std::string& text, uint32_t colour,
+                  int mode = 1) const;
 
 private:
     void Measure();
