@@ -10,7 +10,6 @@
 // "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
 //
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
-//   uidemo --game ...   (the game folder's own data, see GameFolder.h)
 //
 // --frames N ends the run after N frames (0, the default with a display, runs until a key or a
 // quit signal). --script plays a fixed run of input (headless only) on the test clock, so every
@@ -36,6 +35,7 @@
 #include "platform/Dialog.h"
 #include "platform/DiskPath.h"
 #include "platform/DisplayWindow.h"
+#include "platform/Image.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 
