@@ -60,6 +60,8 @@ public:
 private:
     void FreeSlot(int32_t slot);
 
+    // The driver the channels were allocated on.
+    kvplat::SndDriver* m_driver = nullptr;
     kvplat::SndSample* m_channels[kSoundEffectChannelCount] = {};
     // The slot each channel was last started on (-1 none).
     int32_t m_channelSlot[kSoundEffectChannelCount] = {-1, -1, -1, -1};
@@ -75,5 +77,5 @@ extern kvplat::SndDriver* g_DigitalDriver;
 // before it exists: opens the digital output in the config's "game.ini" format into
 // g_DigitalDriver and makes g_SoundEffects when none exists yet. False when no output opened.
 bool StartInterfaceSounds(const GraphicsConfig& config);
-// Deletes the list and closes the output.
+// Deletes the list, then closes the output (the list's channels belong to it).
 void StopInterfaceSounds();
