@@ -19,7 +19,8 @@ namespace kvtest {
 
 // A canonical RIFF/WAVE PCM image; `samples` are interleaved, written as 8-bit unsigned
 // (value + 128) or 16-bit signed little-endian.
-std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels, const std::vector<int32_t>& samples);
+std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels,
+                             const std::vector<int32_t>& samples);
 // `ms` milliseconds of one constant level in the device format used by the tests (44,100 Hz,
 // 16 bits, stereo), so the device plays it unconverted.
 std::vector<uint8_t> LevelWav(int32_t level, uint32_t ms);
