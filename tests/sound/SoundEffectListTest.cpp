@@ -76,6 +76,29 @@ TEST_F(SoundEffectListTest, VolumesArePercentagesOf127) {
     }
 }
 
+TEST_F(SoundEffectListTest, TheOutputOpensInTheGameIniFormatOnce) {
+    GraphicsConfig config;
+    config.sampleRate = 22050;
+    config.sampleBits = 8;
+    config.channels = 1;
+    ASSERT_TRUE(StartInterfaceSounds(config));
+    kvplat::SndDriver* driver = g_DigitalDriver;
+    CSoundEffectList* list = g_SoundEffects;
+    int32_t rate = 0, bits = 0, channels = 0;
+    kvplat::SndGetDigitalFormat(driver, &rate, &bits, &channels);
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(channels, 1);
+    EXPECT_TRUE(kvplat::SndIsNullDevice(driver));
+    // A second start keeps the output and the list it has.
+    ASSERT_TRUE(StartInterfaceSounds(GraphicsConfig{}));
+    EXPECT_EQ(g_DigitalDriver, driver);
+    EXPECT_EQ(g_SoundEffects, list);
+    StopInterfaceSounds();
+    EXPECT_EQ(g_DigitalDriver, nullptr);
+    EXPECT_EQ(g_SoundEffects, nullptr);
+}
+
 TEST_F(SoundEffectListTest, WithoutADriverNothingPlays) {
     WriteSlotFiles();
     CSoundEffectList list;
