@@ -47,10 +47,7 @@ TEST_F(SoundTest, DisplayStateChangesPlayTheirSounds) {
         case kToNeutral: rect.SetState(kStateNeutral); break;
         case kMouseEnter: rect.OnMouseEnter(0); break;
         }
-        int playing = 0;
-        for (int32_t i = 0; i < kSoundEffectChannelCount; ++i)
-            playing += kvplat::SndSampleStatus(list->GetChannel(i)) == kvplat::kSmpPlaying;
-        EXPECT_EQ(playing, c.requests);
+        EXPECT_EQ(PlayingChannels(*list), c.requests);
         EXPECT_EQ(LevelNow(), c.level);
         Play(100);
     }

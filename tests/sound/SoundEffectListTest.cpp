@@ -17,12 +17,6 @@ protected:
         EXPECT_TRUE(StartInterfaceSounds(GraphicsConfig{}));
         return *g_SoundEffects;
     }
-    static int PlayingChannels(const CSoundEffectList& list) {
-        int n = 0;
-        for (int32_t i = 0; i < kSoundEffectChannelCount; ++i)
-            n += kvplat::SndSampleStatus(list.GetChannel(i)) == kvplat::kSmpPlaying;
-        return n;
-    }
     static std::vector<int32_t> Slots(std::initializer_list<int32_t> slots) { return slots; }
 };
 

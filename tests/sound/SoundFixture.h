@@ -44,6 +44,13 @@ protected:
     // Lets `ms` of device time pass and returns the left channel of what it mixed (16-bit
     // output only).
     std::vector<int32_t> Play(uint32_t ms);
+    // Channels of the list that are playing.
+    static int PlayingChannels(const CSoundEffectList& list) {
+        int n = 0;
+        for (int32_t i = 0; i < kSoundEffectChannelCount; ++i)
+            n += kvplat::SndSampleStatus(list.GetChannel(i)) == kvplat::kSmpPlaying;
+        return n;
+    }
     // The level of the first frame that `ms` more of device time mixes.
     int32_t LevelNow() { return Play(1).at(0); }
 
