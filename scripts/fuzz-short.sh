@@ -33,4 +33,4 @@ run fuzz_image_decode tests/fuzz/corpus/image 200000
 run fuzz_save_section tests/fixtures/save-sections 1000 65536
 run fuzz_registry tests/fuzz/corpus/registry 5000
 run fuzz_object_file tests/fuzz/corpus/object 20000 8192
-run fuzz_save_image tests/fuzz/corpus/save-image 300 131072
+run fuzz_save_image tests/fuzz/corpus/save-image 2000 131072
