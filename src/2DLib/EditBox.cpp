@@ -279,7 +279,8 @@ void CViperEditBox::Relayout() {
     const int32_t before = WidthOf(text.substr(0, size_t(caret)));
     const int32_t whole = WidthOf(text);
     const int32_t next = m_hInset + (caret < length ? WidthOf(text.substr(size_t(caret), 1)) : 0);
-    const int32_t previous = m_hInset + (caret > 0 && caret < length ? WidthOf(text.substr(size_t(caret) - 1, 1)) : 0);
+    const int32_t previous =
+        m_hInset + (caret > 0 && caret < length ? WidthOf(text.substr(size_t(caret) - 1, 1)) : 0);
     const int32_t half = m_caretWidth / 2;
     m_caretPos.x = m_textOrigin.x + before;
     m_caretPos.y = m_textOrigin.y + (Font().GetHeight() - m_caretHeight) / 2;
@@ -325,8 +326,8 @@ void CViperEditBox::Draw(intptr_t target, Point3 origin) {
     Point3 position{};
     GetPosition(&position);
     dod_SetConstantColor((m_caretColour & 0x00FFFFFFu) | uint32_t(m_caretAlpha) << 24);
-    dod_FillSolidRect(origin.x + position.x + m_caretPos.x, origin.y + position.y + m_caretPos.y, m_caretWidth,
-                      m_caretHeight);
+    dod_FillSolidRect(origin.x + position.x + m_caretPos.x, origin.y + position.y + m_caretPos.y,
+                      m_caretWidth, m_caretHeight);
     dod_SetTextMode(oldMode);
     dod_SetConstantColor(oldColour);
     dod_SetBlendMode(oldBlend);

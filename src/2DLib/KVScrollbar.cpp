@@ -151,8 +151,7 @@ void CKVScrollbar::UpdateThumb() {
         fraction = double(m_position) / double(range);
     Point3 at{};
     m_thumb.GetPosition(&at);
-    const int32_t y =
-        m_up.GetHeight() + GetY() + int32_t(double(m_track - m_thumb.GetHeight()) * fraction);
+    const int32_t y = m_up.GetHeight() + GetY() + int32_t(double(m_track - m_thumb.GetHeight()) * fraction);
     if (y == at.y)
         return;
     // The thumb's old place is drawn again too.

@@ -120,7 +120,8 @@ bool CViperTextBox::LoadFromIni(const char* file, int32_t index) {
     m_value->SetText(ResolveStringValue(ReadString(section, "Text", "", f).c_str()));
     SetTextColor(uint32_t(g_IniCache.GetInt(section, "TextColor", int32_t(0xFFAAAAAAu), f)));
     SetHighlightColor(uint32_t(g_IniCache.GetInt(section, "TextHLColor", int32_t(0xFFFFFFFFu), f)));
-    if (const uint32_t special = uint32_t(g_IniCache.GetInt(section, "TextSpecColor", int32_t(0x80000000u), f));
+    if (const uint32_t special =
+            uint32_t(g_IniCache.GetInt(section, "TextSpecColor", int32_t(0x80000000u), f));
         special != m_specialColour) {
         m_specialColour = special;
         Invalidate();
@@ -247,7 +248,9 @@ void CViperTextBox::SetDecoration(uint32_t decoration) {
     ApplyDecoration();
 }
 
-void CViperTextBox::SetDecoration(uint16_t low, uint16_t high) { SetDecoration(uint32_t(low) | uint32_t(high) << 16); }
+void CViperTextBox::SetDecoration(uint16_t low, uint16_t high) {
+    SetDecoration(uint32_t(low) | uint32_t(high) << 16);
+}
 
 void CViperTextBox::Render(intptr_t target) { Draw(target, {0, 0, 0}); }
 
@@ -271,7 +274,8 @@ void CViperTextBox::Draw(intptr_t target, Point3 origin) {
         dod_SetRenderSource(oldSource);
     }
     // Left, right, top, bottom, each a line with both ends drawn.
-    const int32_t lines[4][4] = {{x, y, x, bottom}, {right, y, right, bottom}, {x, y, right, y}, {x, bottom, right, bottom}};
+    const int32_t lines[4][4] = {
+        {x, y, x, bottom}, {right, y, right, bottom}, {x, y, right, y}, {x, bottom, right, bottom}};
     for (int32_t edge = 0; edge < 4; ++edge) {
         if ((m_edgeColours[edge] >> 24) == 0)
             continue;

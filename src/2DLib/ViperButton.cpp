@@ -152,7 +152,8 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
     m_align = ParseAlign(ReadString(section, "Align", "center", f).c_str());
     m_fontIndex = g_IniCache.GetInt(section, "FontID", 0, f);
     const auto colour = [&](const char* key) {
-        return static_cast<uint32_t>(g_IniCache.GetInt(section, key, static_cast<int32_t>(kDefaultCaptionColour), f));
+        return static_cast<uint32_t>(
+            g_IniCache.GetInt(section, key, static_cast<int32_t>(kDefaultCaptionColour), f));
     };
     m_textColour = colour("TextCL");
     m_highlightColour = colour("TextHL");

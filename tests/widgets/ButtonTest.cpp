@@ -24,14 +24,14 @@ constexpr uint32_t kCaptionHighlight = 0xFFFF00;
 // Four state pictures (disabled grey, neutral blue, pressed red, hover green), a still motion
 // and buttons at (100, 100), 64 x 24, that show them.
 std::string Layout() {
-    std::string text =
-        "[TEXLIST1]\nCount = 4\nFiles = ./scripts/buttons.ini\nIDs = 100 101 102 103\n"
-        "[TIMER0]\nCount = 1\nTimes = 1000\n"
-        "[MOTION2D0]\nCount = 2\nWayPoints = 0 0 0  0 0 0\nTimer = 0\n";
+    std::string text = "[TEXLIST1]\nCount = 4\nFiles = ./scripts/buttons.ini\nIDs = 100 101 102 103\n"
+                       "[TIMER0]\nCount = 1\nTimes = 1000\n"
+                       "[MOTION2D0]\nCount = 2\nWayPoints = 0 0 0  0 0 0\nTimer = 0\n";
     const char* pictures[4] = {"grey", "blue", "red", "green"};
     for (int i = 0; i < 4; ++i) {
         const std::string id = std::to_string(100 + i);
-        text += "[TEX" + id + "]\nTextureFile = pics/" + pictures[i] + ".tga\nCount = 1\nOffsetNSize0 = 0 0 64 24\n";
+        text += "[TEX" + id + "]\nTextureFile = pics/" + pictures[i] +
+                ".tga\nCount = 1\nOffsetNSize0 = 0 0 64 24\n";
         text += "[ANIM" + std::to_string(i) + "]\nCount = 1\nFrameCount0 = 1\nFrame0 = " + id +
                 " 0 0 0 0 64 24 0\nTimerCount = 1\nTimers = ./scripts/buttons.ini\nTimerIDs = 0\n";
     }
@@ -156,9 +156,8 @@ TEST_F(ButtonTest, TypeAndAlignValues) {
         int32_t expected;
     };
     const Case types[] = {
-        {"  CHECK  ", kButtonCheck},      {"recheckable", kButtonCheck},
-        {"permanent normal", kButtonNormal}, {"Permanent", kButtonPermanent},
-        {"toggle", kButtonNormal},        {"", kButtonNormal},
+        {"  CHECK  ", kButtonCheck},     {"recheckable", kButtonCheck}, {"permanent normal", kButtonNormal},
+        {"Permanent", kButtonPermanent}, {"toggle", kButtonNormal},     {"", kButtonNormal},
     };
     struct AlignCase {
         const char* align;
@@ -169,9 +168,11 @@ TEST_F(ButtonTest, TypeAndAlignValues) {
                        "Timer = 0\n";
     int32_t section = 0;
     for (const Case& c : types)
-        text += "[Button" + std::to_string(section++) + "]\nMFile = ./scripts/types.ini\nType = " + c.type + "\n";
+        text +=
+            "[Button" + std::to_string(section++) + "]\nMFile = ./scripts/types.ini\nType = " + c.type + "\n";
     for (const AlignCase& c : aligns)
-        text += "[Button" + std::to_string(section++) + "]\nMFile = ./scripts/types.ini\nAlign = " + c.align + "\n";
+        text += "[Button" + std::to_string(section++) + "]\nMFile = ./scripts/types.ini\nAlign = " + c.align +
+                "\n";
     WriteFile("scripts/types.ini", text);
     section = 0;
     for (const Case& c : types) {

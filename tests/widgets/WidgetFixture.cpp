@@ -53,6 +53,11 @@ void WidgetTest::SetUp() {
 
     m_screen.SetSize(800, 600, 1);
     m_screen.SetPosition(0, 0, 800);
+    m_backdrop.SetBorderWidth(0);
+    m_backdrop.SetFill(0xFF000000u);
+    m_backdrop.SetSize(800, 600, 1);
+    m_backdrop.SetPosition(0, 0, 0);
+    m_screen.AddChildXYZ(&m_backdrop, 0, 0, 0);
     m_screen.Show();
 }
 

@@ -3,6 +3,7 @@
 // game folder that is the current folder, with one full-screen screen on the stack and a fixed
 // font 0 of 8 x 12 cells whose every glyph is a solid block. Input is injected into the window
 // layer and each Step runs one frame of the screen stack (20 ms of the test clock).
+#include "2DLib/FilledRect.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/Screen.h"
 #include "graphics/TestFolder.h"
@@ -48,4 +49,6 @@ protected:
     std::string m_oldDir;
     CGameWindow m_window;
     CWidgetScreen m_screen;
+    // Black under everything, so that removed widgets leave no picture.
+    CFilledRect m_backdrop;
 };
