@@ -15,7 +15,8 @@ constexpr const char* kFile = "./scripts/bar.ini";
 // Arrows of 16 x 16 and a thumb of 16 x 20 without pictures, a green track tile, and bars that
 // name them; bar 2 names a texture that does not exist, bar 3 a button whose motion is missing.
 std::string BarLayout() {
-    const std::string plain = "MFile = ./scripts/bar.ini\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\n";
+    const std::string plain =
+        "MFile = ./scripts/bar.ini\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\n";
     return "[TIMER0]\nCount = 1\nTimes = 1000\n"
            "[MOTION2D0]\nCount = 2\nWayPoints = 0 0 0 0 0 0\nTimer = 0\n"
            "[TEXLIST1]\nCount = 1\nFiles = ./scripts/bar.ini\nIDs = 300\n"

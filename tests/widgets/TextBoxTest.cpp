@@ -92,10 +92,11 @@ TEST_F(TextBoxTest, TextStylesDrawShadowAndOutlineInTheSpecialColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.special);
         CViperTextBox box;
-        Load(&box, std::string("[TextBox0]\nSize = 100 20\nPos = 300 300\nDecoration = 0 0 0 0\nBackground = 0\n"
-                               "HAlign = left\nTextColor = 0xFF0000FF\nTextSpecColor = 0xFFFF0000\n"
-                               "Text = A\nSpecial = ") +
-                       c.special + "\n");
+        Load(&box,
+             std::string("[TextBox0]\nSize = 100 20\nPos = 300 300\nDecoration = 0 0 0 0\nBackground = 0\n"
+                         "HAlign = left\nTextColor = 0xFF0000FF\nTextSpecColor = 0xFFFF0000\n"
+                         "Text = A\nSpecial = ") +
+                 c.special + "\n");
         m_screen.AddChild(&box);
         Step();
         EXPECT_TRUE(PixelIs(303, 308, 0x0000FF)) << "the glyph";
@@ -108,10 +109,11 @@ TEST_F(TextBoxTest, TextStylesDrawShadowAndOutlineInTheSpecialColour) {
 
 TEST_F(TextBoxTest, FontNumberOutsideTheSixDrawsWithFontZero) {
     CViperTextBox box;
-    Load(&box, "[TextBox0]\nSize = 100 20\nPos = 300 300\nDecoration = 0 0 0 0\nBackground = 0\nHAlign = left\n"
-               "VAlign = top\nTextColor = 0xFF00FF00\nText = A\nFont = 9\n"
-               "[Button0]\nMotion = -1\nNeutral = -1\nDisable = -1\nPressed = -1\nHover = -1\nSize = 40 12\n"
-               "Pos = 500 300\nAlign = left\nFontID = -3\nText = A\nTextCL = 0xFF00FF00\n");
+    Load(&box,
+         "[TextBox0]\nSize = 100 20\nPos = 300 300\nDecoration = 0 0 0 0\nBackground = 0\nHAlign = left\n"
+         "VAlign = top\nTextColor = 0xFF00FF00\nText = A\nFont = 9\n"
+         "[Button0]\nMotion = -1\nNeutral = -1\nDisable = -1\nPressed = -1\nHover = -1\nSize = 40 12\n"
+         "Pos = 500 300\nAlign = left\nFontID = -3\nText = A\nTextCL = 0xFF00FF00\n");
     CViperButton button;
     ASSERT_TRUE(button.LoadFromIni(kFile, 0));
     m_screen.AddChild(&box);
@@ -139,20 +141,56 @@ TEST_F(TextBoxTest, KeysEditTheTextAtTheCaret) {
         bool active;
     };
     const Case cases[] = {
-        {"insert before the last character", "", nullptr, 0,
-         {{'A', "a"}, {'B', "b"}, {VK_LEFT, nullptr}, {'X', "X"}}, "aXb", 2, true},
-        {"home, delete, end, backspace", "abc", nullptr, 0,
-         {{VK_HOME, nullptr}, {VK_DELETE, nullptr}, {VK_END, nullptr}, {VK_BACK, nullptr}}, "b", 1, true},
-        {"the name set refuses other characters", "", g_NameChars.c_str(), 0,
-         {{'A', "a"}, {'1', "!"}, {'B', "\xC3\x9F"}, {'C', "_"}}, "a\xDF", 2, true},
+        {"insert before the last character",
+         "",
+         nullptr,
+         0,
+         {{'A', "a"}, {'B', "b"}, {VK_LEFT, nullptr}, {'X', "X"}},
+         "aXb",
+         2,
+         true},
+        {"home, delete, end, backspace",
+         "abc",
+         nullptr,
+         0,
+         {{VK_HOME, nullptr}, {VK_DELETE, nullptr}, {VK_END, nullptr}, {VK_BACK, nullptr}},
+         "b",
+         1,
+         true},
+        {"the name set refuses other characters",
+         "",
+         g_NameChars.c_str(),
+         0,
+         {{'A', "a"}, {'1', "!"}, {'B', "\xC3\x9F"}, {'C', "_"}},
+         "a\xDF",
+         2,
+         true},
         {"with no set every printable character", "", nullptr, 0, {{'1', "!"}, {'C', "_"}}, "!_", 2, true},
-        {"the width limit refuses the character that reaches it", "", nullptr, 24,
-         {{'A', "a"}, {'B', "b"}, {'C', "c"}}, "ab", 2, true},
-        {"Escape restores the text of the activation", "old", nullptr, 0,
-         {{'X', "x"}, {VK_BACK, nullptr}, {VK_BACK, nullptr}, {VK_ESCAPE, nullptr}}, "old", 2, false},
+        {"the width limit refuses the character that reaches it",
+         "",
+         nullptr,
+         24,
+         {{'A', "a"}, {'B', "b"}, {'C', "c"}},
+         "ab",
+         2,
+         true},
+        {"Escape restores the text of the activation",
+         "old",
+         nullptr,
+         0,
+         {{'X', "x"}, {VK_BACK, nullptr}, {VK_BACK, nullptr}, {VK_ESCAPE, nullptr}},
+         "old",
+         2,
+         false},
         {"Return ends the entry", "ab", nullptr, 0, {{'C', "c"}, {VK_RETURN, nullptr}}, "abc", 3, false},
-        {"umlaut, sharp s and euro arrive in CP1252", "", nullptr, 0,
-         {{VK_OEM_7, "\xC3\xA4"}, {VK_OEM_4, "\xC3\x9F"}, {'E', "\xE2\x82\xAC"}}, "\xE4\xDF\x80", 3, true},
+        {"umlaut, sharp s and euro arrive in CP1252",
+         "",
+         nullptr,
+         0,
+         {{VK_OEM_7, "\xC3\xA4"}, {VK_OEM_4, "\xC3\x9F"}, {'E', "\xE2\x82\xAC"}},
+         "\xE4\xDF\x80",
+         3,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,18 +269,41 @@ TEST_F(TextBoxTest, NumberBoxKeepsItsTextAWholeNumberInRange) {
         int32_t value;
     };
     const Case cases[] = {
-        {"one to fifty", 1, 50, "1",
+        {"one to fifty",
+         1,
+         50,
+         "1",
          {{'7', "7"}, {'3', "3"}, {VK_BACK, nullptr}, {VK_BACK, nullptr}},
-         {"17", "50", "5", "1"}, 1},
+         {"17", "50", "5", "1"},
+         1},
         {"a leading zero goes", 0, 50, "1", {{VK_HOME, nullptr}, {'0', "0"}}, {"1", "1"}, 1},
-        {"twelve digits give the maximum", 0, INT_MAX, "0",
-         {{'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"},
-          {'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"}, {'9', "9"}},
+        {"twelve digits give the maximum",
+         0,
+         INT_MAX,
+         "0",
+         {{'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"},
+          {'9', "9"}},
          {"9", "99", "999", "9999", "99999", "999999", "9999999", "99999999", "999999999", "2147483647",
           "2147483647", "2147483647"},
          INT_MAX},
         {"letters are no digits", 0, 50, "4", {{'A', "a"}}, {"4"}, 4},
-        {"Escape restores and stays active", 0, 50, "12", {{'3', "3"}, {VK_ESCAPE, nullptr}}, {"50", "12"}, 12},
+        {"Escape restores and stays active",
+         0,
+         50,
+         "12",
+         {{'3', "3"}, {VK_ESCAPE, nullptr}},
+         {"50", "12"},
+         12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
