@@ -255,7 +255,7 @@ void CViperEditBox::OnMouse(const Point3& point, int32_t code) {
     const std::string& text = GetText();
     const int32_t whole = WidthOf(text);
     int32_t left = m_textOrigin.x;
-    if (m_hAlign == kAlignCenter)
+    if (m_hAlign == kAlignCentre)
         left -= whole / 2;
     else if (m_hAlign == kAlignRight)
         left -= whole;
@@ -291,7 +291,7 @@ void CViperEditBox::Relayout() {
             m_textOrigin.x = boxWidth - before - next;
             m_caretPos.x = boxWidth - next;
         }
-    } else if (m_hAlign == kAlignCenter) {
+    } else if (m_hAlign == kAlignCentre) {
         m_caretPos.x -= whole / 2;
         if (m_caretPos.x > boxWidth - half) {
             m_textOrigin.x += boxWidth - half - m_caretPos.x;
@@ -301,8 +301,11 @@ void CViperEditBox::Relayout() {
             m_caretPos.x = 0;
         }
     } else {
-        // The font ends a right-aligned text at the origin: the caret counts from its start.
+        // The font ends a right-aligned text at the origin: the caret counts from its start,
+        // and stays inside the box after the last character.
         m_caretPos.x -= whole;
+        if (m_caretPos.x > boxWidth - m_caretWidth)
+            m_caretPos.x = boxWidth - m_caretWidth;
     }
 }
 

@@ -75,7 +75,7 @@ void CViperTextBox::Reset() {
     for (uint32_t& colour : m_edgeColours)
         colour = 0;
     m_hInset = m_vInset = 0;
-    m_hAlign = kAlignCenter;
+    m_hAlign = kAlignCentre;
     m_vAlign = kAlignVCenter;
     m_background = 0xFFFF0000u;
     m_textColour = 0xFF00FF00u;
@@ -209,7 +209,7 @@ void CViperTextBox::SetFont(int32_t font) {
 }
 
 bool CViperTextBox::SetHAlign(int32_t align) {
-    if (align < kAlignLeft || align > kAlignCenter)
+    if (align < kAlignLeft || align > kAlignCentre)
         return false;
     m_hAlign = align;
     Relayout();

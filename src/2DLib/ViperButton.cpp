@@ -42,12 +42,12 @@ std::string ReadString(const char* section, const char* key, const char* fallbac
 
 int32_t ParseAlign(const char* value) {
     if (value == nullptr)
-        return kAlignCenter;
+        return kAlignCentre;
     if (EqualsNoCase(value, "left"))
         return kAlignLeft;
     if (EqualsNoCase(value, "right"))
         return kAlignRight;
-    return kAlignCenter;
+    return kAlignCentre;
 }
 
 int32_t ParseButtonType(const char* value) {
@@ -85,7 +85,7 @@ void CViperButton::Reset() {
     m_clickLatch = false;
     m_pressStarted = false;
     m_textColour = m_highlightColour = m_disabledColour = 0xFF000000u;
-    m_align = kAlignCenter;
+    m_align = kAlignCentre;
     m_fontIndex = 0;
     m_type = kButtonNormal;
     m_textOffset = {};

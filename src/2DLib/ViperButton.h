@@ -5,6 +5,7 @@
 // per press and release, check buttons toggle the flag of their bound value, permanent buttons
 // repeat while held. Loaded from a section "Button<n>" or copied from a template button.
 #include "2DLib/Drawable.h"
+#include "2DLib/TextLayout.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,10 +19,8 @@ constexpr int32_t kButtonNormal = 0;
 constexpr int32_t kButtonCheck = 1;
 constexpr int32_t kButtonPermanent = 2;
 
-// Caption alignments (also the font's text modes).
-constexpr int32_t kAlignLeft = 1;
-constexpr int32_t kAlignRight = 2;
-constexpr int32_t kAlignCenter = 3;
+// Caption alignments are the text layout's (kAlignLeft, kAlignRight, kAlignCentre), which are
+// also the font's text modes.
 
 // The alignment a layout value names: "left", "right" or "center" in any letter case; anything
 // else centres.
@@ -112,7 +111,7 @@ protected:
     std::unique_ptr<C2DMotion> m_motion;
     std::string m_caption;
     std::string m_checkCaption;
-    int32_t m_align = kAlignCenter;
+    int32_t m_align = kAlignCentre;
     int32_t m_fontIndex = 0;
     int32_t m_type = kButtonNormal;
     bool m_clickLatch = false;

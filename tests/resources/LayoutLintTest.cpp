@@ -4,6 +4,7 @@
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/StringTable.h"
 #include "ResourceFixture.h"
+#include "files/ArchiveFile.h"
 #include "files/IniCache.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ TEST_F(LayoutLintTest, GameLayoutFilesPass) {
             files.push_back("./scripts/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
     const std::vector<std::string> problems = LintLayouts(files);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+    fs::current_path(m_dir);
+}
+
+TEST_F(LayoutLintTest, WidgetDemoLayoutPasses) {
+    // The demo's layout from its sources, its pictures from the demo's archive.
+    fs::current_path(KV_FIXTURES_DIR "/../../tools/uidemo/data");
+    MountArchives(KV_GAME_DIR "/uidemo%d.cpr");
+    ASSERT_NE(g_GameArchiveContainer, nullptr);
+    const std::vector<std::string> problems = LintLayouts({"./scripts/widgets.ini"});
     EXPECT_TRUE(problems.empty()) << Joined(problems);
     fs::current_path(m_dir);
 }

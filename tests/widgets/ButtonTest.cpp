@@ -163,7 +163,7 @@ TEST_F(ButtonTest, TypeAndAlignValues) {
         const char* align;
         int32_t expected;
     };
-    const AlignCase aligns[] = {{"LEFT", kAlignLeft}, {"Right", kAlignRight}, {"middle", kAlignCenter}};
+    const AlignCase aligns[] = {{"LEFT", kAlignLeft}, {"Right", kAlignRight}, {"middle", kAlignCentre}};
     std::string text = "[TIMER0]\nCount = 1\nTimes = 1000\n[MOTION2D0]\nCount = 2\nWayPoints = 0 0 0 0 0 0\n"
                        "Timer = 0\n";
     int32_t section = 0;

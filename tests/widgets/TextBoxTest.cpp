@@ -47,7 +47,7 @@ TEST_F(TextBoxTest, EmptySectionGivesTheDefaults) {
     EXPECT_EQ(box.GetBackgroundColor(), 0x80000000u);
     EXPECT_EQ(box.GetTextColor(), 0xFFAAAAAAu);
     EXPECT_EQ(box.GetHighlightColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(box.GetHAlign(), kAlignCenter);
+    EXPECT_EQ(box.GetHAlign(), kAlignCentre);
     EXPECT_EQ(box.GetVAlign(), kAlignVCenter);
     EXPECT_EQ(box.GetSpecial(), kTextPlain);
     EXPECT_FALSE(box.IsEnabled());
