@@ -2,6 +2,7 @@
 
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/Timer2D.h"
@@ -92,7 +93,7 @@ void CViperEditBox::Reset() {
 bool CViperEditBox::LoadFromIni(const char* file, int32_t index) {
     ResetEditFields();
     const bool loaded = CViperTextBox::LoadFromIni(file, index);
-    const std::string ownFile = file == nullptr || std::strlen(file) < 5 ? kDefaultLayoutFile : file;
+    const std::string ownFile = LayoutFileOrDefault(file);
     const char* f = ownFile.c_str();
     char section[32];
     std::snprintf(section, sizeof section, "TextBox%d", index == -1 ? 0 : index);
@@ -103,11 +104,10 @@ bool CViperEditBox::LoadFromIni(const char* file, int32_t index) {
     SetCaretColor(uint32_t(g_IniCache.GetInt(section, "CursorCol", int32_t(kDefaultCaretColour), f)));
     m_caretWidth = 1;
     m_caretHeight = Font().GetHeight();
-    char value[64];
-    g_IniCache.GetString(section, "CursorSize", "-1 -1", value, sizeof value, f);
     int32_t width = 0;
     int32_t height = 0;
-    if (loaded && std::sscanf(value, "%i %i", &width, &height) == 2)
+    if (loaded && std::sscanf(ReadLayoutString(section, "CursorSize", "-1 -1", f).c_str(), "%i %i", &width,
+                              &height) == 2)
         SetCaretSize(width, height);
     SetEnabled(loaded);
     SetVisible(loaded);
@@ -372,11 +372,16 @@ void CNumberEditBox::OnKey(uint32_t key, uint32_t repeat, uint32_t flags) {
         m_caretIndex = Length(text);
     // After a removal: never empty, never below the minimum.
     const auto keepInRange = [&] {
-        if (text.empty())
+        bool replaced = false;
+        if (text.empty()) {
             text.assign(1, '0');
-        if (ReadLeadingNumber(text) < m_minimum)
+            replaced = true;
+        }
+        if (ReadLeadingNumber(text) < m_minimum) {
             text = Decimal(m_minimum);
-        if (text != GetText() || m_caretIndex > Length(text))
+            replaced = true;
+        }
+        if (replaced || m_caretIndex > Length(text))
             m_caretIndex = Length(text);
     };
     if (ConsumeKeyState(kKeyLeft)) {
@@ -427,14 +432,9 @@ void CNumberEditBox::OnKey(uint32_t key, uint32_t repeat, uint32_t flags) {
 }
 
 bool CNumberEditBox::Activate() {
-    m_caretIndex = Length(GetText());
-    m_caretAlpha = uint8_t(m_caretColour >> 24);
-    Relayout();
-    if (m_value)
-        m_activationValue.Assign(*m_value);
-    Invalidate();
-    m_active = true;
-    return true;
+    // The caret always starts at the end of the number.
+    m_caretIndex = -1;
+    return CViperEditBox::Activate();
 }
 
 bool CNumberEditBox::Deactivate() {

@@ -1,6 +1,7 @@
 #include "2DLib/KVScrollbar.h"
 
 #include "2DLib/Graphics.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
@@ -32,15 +33,15 @@ void CKVScrollbar::Reset() {
 }
 
 bool CKVScrollbar::LoadFromIni(const char* file, int32_t index) {
-    if (file == nullptr || std::strlen(file) < 5)
-        file = kDefaultLayoutFile;
+    const std::string ownFile = LayoutFileOrDefault(file);
+    file = ownFile.c_str();
     char section[32];
     std::snprintf(section, sizeof section, "KVSCROLLBAR%u", static_cast<uint32_t>(index));
     const int32_t up = g_IniCache.GetInt(section, "UpButtonID", 0, file);
     const int32_t down = g_IniCache.GetInt(section, "DownButtonID", 0, file);
     const int32_t thumb = g_IniCache.GetInt(section, "ScrollButtonID", 0, file);
-    char buttons[512];
-    g_IniCache.GetString(section, "Files", kDefaultLayoutFile, buttons, sizeof buttons, file);
+    const std::string files = ReadLayoutString(section, "Files", kDefaultLayoutFile, file);
+    const char* buttons = files.c_str();
     // A button loads always; one whose motion failed stays hidden.
     const auto load = [&](CViperButton& button, int32_t number) {
         return button.LoadFromIni(buttons, number) && button.IsVisible();

@@ -2,6 +2,7 @@
 
 #include "2DLib/FilledRect.h"
 #include "2DLib/GameWindow.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/StringTable.h"
 #include "2DLib/Timer2D.h"
@@ -16,20 +17,7 @@
 
 namespace {
 
-bool Is(const char* value, std::string_view word) {
-    if (value == nullptr || std::strlen(value) != word.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(value[i])) != word[i])
-            return false;
-    return true;
-}
-
-std::string ReadString(const char* section, const char* key, const char* fallback, const char* file) {
-    char value[1024];
-    g_IniCache.GetString(section, key, fallback, value, sizeof value, file);
-    return value;
-}
+bool Is(const char* value, std::string_view word) { return value != nullptr && EqualsNoCase(value, word); }
 
 constexpr uint32_t kEdgeMasks[4] = {kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom};
 
@@ -91,33 +79,31 @@ void CViperTextBox::Reset() {
 const CSGLFont& CViperTextBox::Font() const { return FontOrFirst(m_font); }
 
 bool CViperTextBox::LoadFromIni(const char* file, int32_t index) {
-    if (file == nullptr || std::strlen(file) < 5)
-        file = kDefaultLayoutFile;
+    const std::string ownFile = LayoutFileOrDefault(file);
+    const char* f = ownFile.c_str();
     if (index == -1)
         index = 0;
-    const std::string ownFile = file;
-    const char* f = ownFile.c_str();
     Reset();
     char section[32];
     std::snprintf(section, sizeof section, "TextBox%d", index);
 
     int32_t edges[4] = {0, 0, 0, 0};
-    std::sscanf(ReadString(section, "Decoration", "1 1 1 1", f).c_str(), "%d %d %d %d", &edges[0], &edges[1],
-                &edges[2], &edges[3]);
+    std::sscanf(ReadLayoutString(section, "Decoration", "1 1 1 1", f).c_str(), "%d %d %d %d", &edges[0],
+                &edges[1], &edges[2], &edges[3]);
     m_decoration = DecorationWord(edges[0], edges[1], edges[2], edges[3]);
 
     int32_t width = 0;
     int32_t height = 0;
-    std::sscanf(ReadString(section, "Size", "1 1", f).c_str(), "%d %d", &width, &height);
+    std::sscanf(ReadLayoutString(section, "Size", "1 1", f).c_str(), "%d %d", &width, &height);
     SetSize3({width, height, 0});
     int32_t x = 1;
     int32_t y = 1;
-    std::sscanf(ReadString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
+    std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
     SetLayoutPos3({x, y, 0});
 
     m_background = uint32_t(g_IniCache.GetInt(section, "Background", int32_t(0x80000000u), f));
     // Stored as it is: the width is measured when the owner sets a text.
-    m_value->SetText(ResolveStringValue(ReadString(section, "Text", "", f).c_str()));
+    m_value->SetText(ResolveStringValue(ReadLayoutString(section, "Text", "", f).c_str()));
     SetTextColor(uint32_t(g_IniCache.GetInt(section, "TextColor", int32_t(0xFFAAAAAAu), f)));
     SetHighlightColor(uint32_t(g_IniCache.GetInt(section, "TextHLColor", int32_t(0xFFFFFFFFu), f)));
     if (const uint32_t special =
@@ -127,9 +113,9 @@ bool CViperTextBox::LoadFromIni(const char* file, int32_t index) {
         Invalidate();
     }
     m_font = g_IniCache.GetInt(section, "Font", 0, f);
-    m_hAlign = ParseAlign(ReadString(section, "HAlign", "center", f).c_str());
-    m_vAlign = ParseVAlign(ReadString(section, "VAlign", "vcenter", f).c_str());
-    m_special = ParseTextStyle(ReadString(section, "Special", "none", f).c_str());
+    m_hAlign = ParseAlign(ReadLayoutString(section, "HAlign", "center", f).c_str());
+    m_vAlign = ParseVAlign(ReadLayoutString(section, "VAlign", "vcenter", f).c_str());
+    m_special = ParseTextStyle(ReadLayoutString(section, "Special", "none", f).c_str());
 
     LoadSounds(section, f);
     LoadTooltips(section, f);

@@ -3,6 +3,7 @@
 #include "2DLib/Animation2D.h"
 #include "2DLib/CellValue.h"
 #include "2DLib/Graphics.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/StringTable.h"
@@ -22,21 +23,6 @@ namespace {
 constexpr const char* kStateKeys[4] = {"Disable", "Neutral", "Pressed", "Hover"};
 constexpr const char* kStateFileKeys[4] = {"DFile", "NFile", "PFile", "HFile"};
 constexpr uint32_t kDefaultCaptionColour = 0x80000000u;
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string ReadString(const char* section, const char* key, const char* fallback, const char* file) {
-    char value[1024];
-    g_IniCache.GetString(section, key, fallback, value, sizeof value, file);
-    return value;
-}
 
 }  // namespace
 
@@ -96,20 +82,18 @@ void CViperButton::Reset() {
 }
 
 bool CViperButton::LoadFromIni(const char* file, int32_t index) {
-    if (file == nullptr || std::strlen(file) < 5)
-        file = kDefaultLayoutFile;
+    // A copy: the name may be the caller's member, which the reset clears.
+    const std::string ownFile = LayoutFileOrDefault(file);
+    const char* f = ownFile.c_str();
     if (index == -1)
         index = 0;
-    // The file name may be the caller's member: keep a copy across the reset.
-    const std::string ownFile = file;
-    const char* f = ownFile.c_str();
     Reset();
     char section[32];
     std::snprintf(section, sizeof section, "Button%d", index);
 
     // The motion decides whether the rest of the button loads.
     m_motion = std::make_unique<C2DMotion>();
-    const std::string motionFile = ReadString(section, "MFile", kDefaultLayoutFile, f);
+    const std::string motionFile = ReadLayoutString(section, "MFile", kDefaultLayoutFile, f);
     const int32_t motion = g_IniCache.GetInt(section, "Motion", 0, f);
     bool loaded = true;
     if (motion == -1)
@@ -119,9 +103,10 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
 
     if (loaded) {
         for (int32_t state = 0; state < 4; ++state) {
-            const std::string number = ReadString(section, kStateKeys[state], "0", f);
+            const std::string number = ReadLayoutString(section, kStateKeys[state], "0", f);
             int32_t animation = 0;
-            std::string animationFile = ReadString(section, kStateFileKeys[state], kDefaultLayoutFile, f);
+            std::string animationFile =
+                ReadLayoutString(section, kStateFileKeys[state], kDefaultLayoutFile, f);
             if (std::sscanf(number.c_str(), "%d", &animation) != 1) {
                 animation = 0;
                 animationFile = kDefaultLayoutFile;
@@ -136,12 +121,12 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
     int32_t width = 1;
     int32_t height = 1;
     if (loaded) {
-        const std::string size = ReadString(section, "Size", "1 1", f);
+        const std::string size = ReadLayoutString(section, "Size", "1 1", f);
         std::sscanf(size.c_str(), "%i %i", &width, &height);
     }
     SetSize3({width, height, 1});
 
-    const std::string pos = ReadString(section, "Pos", "0 0", f);
+    const std::string pos = ReadLayoutString(section, "Pos", "0 0", f);
     int32_t x = 1;
     int32_t y = 1;
     std::sscanf(pos.c_str(), "%d %d", &x, &y);
@@ -149,7 +134,7 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
 
     m_repeatDelay = g_IniCache.GetInt(section, "Delay", 70, f);
     m_startDelay = g_IniCache.GetInt(section, "StartDelay", 380, f);
-    m_align = ParseAlign(ReadString(section, "Align", "center", f).c_str());
+    m_align = ParseAlign(ReadLayoutString(section, "Align", "center", f).c_str());
     m_fontIndex = g_IniCache.GetInt(section, "FontID", 0, f);
     const auto colour = [&](const char* key) {
         return static_cast<uint32_t>(
@@ -159,20 +144,20 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
     m_highlightColour = colour("TextHL");
     m_disabledColour = colour("TextDI");
 
-    const std::string offset = ReadString(section, "TextOffs", "0 0", f);
+    const std::string offset = ReadLayoutString(section, "TextOffs", "0 0", f);
     int32_t ox = 0;
     int32_t oy = 0;
     if (std::sscanf(offset.c_str(), "%i %i", &ox, &oy) < 1)
         ox = oy = 0;
     m_textOffset = {ox, oy, 0};
 
-    m_type = ParseButtonType(ReadString(section, "Type", "normal", f).c_str());
+    m_type = ParseButtonType(ReadLayoutString(section, "Type", "normal", f).c_str());
 
-    m_caption = ResolveStringValue(ReadString(section, "Text", "", f).c_str());
+    m_caption = ResolveStringValue(ReadLayoutString(section, "Text", "", f).c_str());
     if (m_type == kButtonCheck && m_checkCaption.empty())
         m_checkCaption = m_caption;
     Invalidate();
-    const std::string checkText = ReadString(section, "CheckText", "", f);
+    const std::string checkText = ReadLayoutString(section, "CheckText", "", f);
     if (!checkText.empty())
         SetCheckText(ResolveStringValue(checkText.c_str()));
 

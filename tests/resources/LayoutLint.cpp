@@ -3,6 +3,7 @@
 #include "2DLib/Animation2D.h"
 #include "2DLib/ChartLayout.h"
 #include "2DLib/KVScrollbar.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
@@ -171,16 +172,10 @@ bool HasSection(const std::string& file, const std::string& section, std::string
     return false;
 }
 
-std::string ReadValue(const char* section, const char* key, const char* fallback, const char* file) {
-    char value[1024];
-    g_IniCache.GetString(section, key, fallback, value, sizeof value, file);
-    return value;
-}
-
 // A "#" caption names a text of the string table.
 void LintCaption(const char* section, const char* key, const char* file,
                  const std::function<void(const std::string&)>& fail) {
-    const std::string value = ReadValue(section, key, "", file);
+    const std::string value = ReadLayoutString(section, key, "", file);
     if (value.empty() || value[0] != '#')
         return;
     std::string text;
@@ -201,7 +196,7 @@ void LintButton(const std::string& file, const std::string& section, int32_t num
     std::string missing;
     const int32_t motion = g_IniCache.GetInt(s, "Motion", 0, f);
     if (motion != -1) {
-        const std::string motionFile = ReadValue(s, "MFile", kDefaultLayoutFile, f);
+        const std::string motionFile = ReadLayoutString(s, "MFile", kDefaultLayoutFile, f);
         const std::string name = "MOTION2D" + std::to_string(motion);
         C2DMotion path;
         if (!HasSection(motionFile, name, &missing))
@@ -215,8 +210,8 @@ void LintButton(const std::string& file, const std::string& section, int32_t num
         {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
     for (const auto& [key, fileKey] : kStates) {
         int32_t anim = 0;
-        std::string animFile = ReadValue(s, fileKey, kDefaultLayoutFile, f);
-        if (std::sscanf(ReadValue(s, key, "0", f).c_str(), "%d", &anim) != 1) {
+        std::string animFile = ReadLayoutString(s, fileKey, kDefaultLayoutFile, f);
+        if (std::sscanf(ReadLayoutString(s, key, "0", f).c_str(), "%d", &anim) != 1) {
             anim = 0;
             animFile = kDefaultLayoutFile;
         }
@@ -242,7 +237,7 @@ void LintScrollBar(const std::string& file, const std::string& section, const st
                    const std::function<void(const std::string&)>& fail) {
     const char* s = section.c_str();
     const char* f = file.c_str();
-    const std::string buttons = ReadValue(s, "Files", kDefaultLayoutFile, f);
+    const std::string buttons = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
     std::string missing;
     for (const char* key : {"UpButtonID", "DownButtonID", "ScrollButtonID"})
         if (!HasSection(buttons, "Button" + std::to_string(g_IniCache.GetInt(s, key, 0, f)), &missing))

@@ -1,6 +1,7 @@
 #include "WidgetDemo.h"
 
 #include "2DLib/GameWindow.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
@@ -22,7 +23,7 @@ constexpr int32_t kScrollBarSection = 1;
 struct ScriptFrame {
     int32_t frame;
     enum Kind { Pointer, ButtonDown, ButtonUp, Key } kind;
-    int32_t x, y;            // the pointer; the key's code in x
+    int32_t x, y;                // the pointer; the key's code in x
     const char* text = nullptr;  // what the key types (UTF-8)
 };
 
@@ -72,12 +73,6 @@ const ScriptFrame kScript[] = {
     {100, ScriptFrame::Key, kvplat::VK_ESCAPE, 0},
 };
 
-std::string ReadString(const char* section, const char* key, const char* file) {
-    char value[1024];
-    g_IniCache.GetString(section, key, "", value, sizeof value, file);
-    return value;
-}
-
 }  // namespace
 
 bool CDemoRows::LoadFromIni(const char* file, int32_t) {
@@ -88,7 +83,7 @@ bool CDemoRows::LoadFromIni(const char* file, int32_t) {
     SetSize(g_IniCache.GetInt(name, "Width", 0, file), m_rowHeight * visible, 1);
     SetPosition(0, 0, 0);
     m_texts.clear();
-    const std::string rows = ReadString(name, "Rows", file);
+    const std::string rows = ReadLayoutString(name, "Rows", "", file);
     for (size_t start = 0; start <= rows.size();) {
         const size_t bar = std::min(rows.find('|', start), rows.size());
         if (bar > start)
@@ -220,8 +215,8 @@ int32_t CWidgetDemoScreen::Update() {
 
 void CWidgetDemoScreen::ShowStatus() {
     char text[128];
-    std::snprintf(text, sizeof text, "Sailed %d, convoy %s, cargo %d", m_sails, m_convoy.IsChecked() ? "on" : "off",
-                  m_cargo.GetNumber());
+    std::snprintf(text, sizeof text, "Sailed %d, convoy %s, cargo %d", m_sails,
+                  m_convoy.IsChecked() ? "on" : "off", m_cargo.GetNumber());
     m_status.SetText(text);
 }
 

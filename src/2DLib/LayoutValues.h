@@ -1,0 +1,12 @@
+#pragma once
+// Small readers shared by the widgets' layout loaders.
+#include <string>
+#include <string_view>
+
+// Two words equal but for letter case (ASCII).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The file a loader reads: a name shorter than 5 characters (or none) means the default layout
+// file.
+std::string LayoutFileOrDefault(const char* file);
+// A string key of a layout section through the INI cache, up to 1,023 characters.
+std::string ReadLayoutString(const char* section, const char* key, const char* fallback, const char* file);
