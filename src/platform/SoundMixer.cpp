@@ -58,6 +58,8 @@ void MixVoices(const SoundFormat& format, SoundVoice* const* voices, uint32_t vo
             WriteSample(dst + i * sampleBytes, format.bits, sums[i]);
         done += count;
     }
+    // A part frame at the end (never asked for by the devices) sounds as silence.
+    std::fill(out + size_t(totalSamples) * sampleBytes, out + bytes, uint8_t(format.bits == 8 ? 0x80 : 0x00));
 }
 
 }  // namespace kvplat

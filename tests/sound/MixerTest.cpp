@@ -1,6 +1,10 @@
 // The digital output's mixer and its null device.
 #include "SoundFixture.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 namespace kvtest {
 namespace {
 
@@ -22,17 +26,16 @@ TEST_F(MixerTest, TwoVoicesMixToTheSumOfTheirScaledSamples) {
         int32_t levelA, volumeA, levelB, volumeB, master;
     };
     const Case cases[] = {
-        {1000, 127, 2000, 64, 127},    // one voice at half volume
-        {1000, 127, 2000, 64, 100},    // and the master turned down
-        {-3000, 90, 500, 127, 127},    // negative samples scale towards zero
-        {30000, 127, 30000, 127, 127}, // the sum clips at the sample range
-        {-30000, 127, -30000, 127, 127},
-        {1000, 0, 2000, 127, 0},       // master 0 silences everything
+        {1000, 127, 2000, 64, 127},                                // one voice at half volume
+        {1000, 127, 2000, 64, 100},                                // and the master turned down
+        {-3000, 90, 500, 127, 127},                                // negative samples scale towards zero
+        {30000, 127, 30000, 127, 127},                             // the sum clips at the sample range
+        {-30000, 127, -30000, 127, 127}, {1000, 0, 2000, 127, 0},  // master 0 silences everything
     };
     OpenDriver();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.levelA << "@" << c.volumeA << " + " << c.levelB << "@" << c.volumeB
-                                        << " master " << c.master);
+        SCOPED_TRACE(testing::Message() << c.levelA << "@" << c.volumeA << " + " << c.levelB << "@"
+                                        << c.volumeB << " master " << c.master);
         kvplat::SndSetDigitalMasterVolume(g_DigitalDriver, c.master);
         SndSample* a = Voice(LevelWav(c.levelA, 50), c.volumeA);
         SndSample* b = Voice(LevelWav(c.levelB, 50), c.volumeB);
@@ -130,6 +133,54 @@ TEST_F(MixerTest, FormatsOutsideTheRangesOpenNoDriverAndHandlesRunOut) {
     for (int32_t i = 0; i < kvplat::kSndMaxSamples; ++i)
         EXPECT_NE(kvplat::SndAllocateSampleHandle(g_DigitalDriver), nullptr);
     EXPECT_EQ(kvplat::SndAllocateSampleHandle(g_DigitalDriver), nullptr);
+}
+
+}  // namespace
+}  // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// A real device (SDL's dummy output, which mixes on its own thread like any other) while the
+// main thread keeps replacing, ending and releasing voices: run under ASan, the callback never
+// reads a voice's data after it was freed.
+TEST(SoundDeviceTest, VoicesChangeSafelyWhileTheCallbackMixes) {
+    const char* headless = std::getenv("KORVALEN_HEADLESS");
+    const std::string saved = headless ? headless : "";
+    ::unsetenv("KORVALEN_HEADLESS");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kvplat::SndDriver* driver = kvplat::SndOpenDigitalDriver(22050, 16, 2);
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (headless)
+        ::setenv("KORVALEN_HEADLESS", saved.c_str(), 1);
+    ASSERT_NE(driver, nullptr);
+    if (kvplat::SndIsNullDevice(driver)) {
+        kvplat::SndCloseDigitalDriver(driver);
+        GTEST_SKIP() << "no SDL dummy audio output here";
+    }
+    const std::vector<uint8_t> wav = MakeWav(22050, 16, 1, std::vector<int32_t>(2000, 1234));
+    std::vector<kvplat::SndSample*> voices;
+    for (int round = 0; round < 300; ++round) {
+        kvplat::SndSample* s = kvplat::SndAllocateSampleHandle(driver);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(kvplat::SndSetSampleFile(s, wav.data(), uint32_t(wav.size())));
+        kvplat::SndStartSample(s);
+        voices.push_back(s);
+        if (voices.size() == 8) {
+            kvplat::SndEndSample(voices[0]);
+            kvplat::SndReleaseSampleHandle(voices[0]);
+            kvplat::SndInitSample(voices[1]);
+            kvplat::SndReleaseSampleHandle(voices[1]);
+            voices.erase(voices.begin(), voices.begin() + 2);
+        }
+        if (round % 20 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The device really plays: the last voice finishes on its own.
+    for (int wait = 0; wait < 200 && kvplat::SndSampleStatus(voices.back()) == kvplat::kSmpPlaying; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kvplat::SndSampleStatus(voices.back()), kvplat::kSmpDone);
+    kvplat::SndCloseDigitalDriver(driver);
 }
 
 }  // namespace

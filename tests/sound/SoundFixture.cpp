@@ -14,7 +14,8 @@ void Put16(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels, const std::vector<int32_t>& samples) {
+std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels,
+                             const std::vector<int32_t>& samples) {
     const uint32_t bytesPerSample = uint32_t(bits / 8);
     const uint32_t dataBytes = uint32_t(samples.size()) * bytesPerSample;
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};

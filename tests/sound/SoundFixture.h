@@ -19,7 +19,8 @@ namespace kvtest {
 
 // A canonical RIFF/WAVE PCM image; `samples` are interleaved, written as 8-bit unsigned
 // (value + 128) or 16-bit signed little-endian.
-std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels, const std::vector<int32_t>& samples);
+std::vector<uint8_t> MakeWav(int32_t rate, int32_t bits, int32_t channels,
+                             const std::vector<int32_t>& samples);
 // `ms` milliseconds of one constant level in the device format used by the tests (44,100 Hz,
 // 16 bits, stereo), so the device plays it unconverted.
 std::vector<uint8_t> LevelWav(int32_t level, uint32_t ms);
@@ -43,6 +44,13 @@ protected:
     // Lets `ms` of device time pass and returns the left channel of what it mixed (16-bit
     // output only).
     std::vector<int32_t> Play(uint32_t ms);
+    // Channels of the list that are playing.
+    static int PlayingChannels(const CSoundEffectList& list) {
+        int n = 0;
+        for (int32_t i = 0; i < kSoundEffectChannelCount; ++i)
+            n += kvplat::SndSampleStatus(list.GetChannel(i)) == kvplat::kSmpPlaying;
+        return n;
+    }
     // The level of the first frame that `ms` more of device time mixes.
     int32_t LevelNow() { return Play(1).at(0); }
 
