@@ -15,6 +15,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+int32_t PickLayoutWord(const char* value, std::initializer_list<LayoutWord> words, int32_t fallback) {
+    if (value == nullptr)
+        return fallback;
+    for (const LayoutWord& w : words)
+        if (EqualsNoCase(value, w.word))
+            return w.value;
+    return fallback;
+}
+
 std::string LayoutFileOrDefault(const char* file) {
     return file != nullptr && std::strlen(file) >= 5 ? file : kDefaultLayoutFile;
 }

@@ -17,26 +17,16 @@
 
 namespace {
 
-bool Is(const char* value, std::string_view word) { return value != nullptr && EqualsNoCase(value, word); }
-
 constexpr uint32_t kEdgeMasks[4] = {kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom};
 
 }  // namespace
 
 int32_t ParseVAlign(const char* value) {
-    if (Is(value, "top"))
-        return kAlignTop;
-    if (Is(value, "bottom"))
-        return kAlignBottom;
-    return kAlignVCenter;
+    return PickLayoutWord(value, {{"top", kAlignTop}, {"bottom", kAlignBottom}}, kAlignVCenter);
 }
 
 uint8_t ParseTextStyle(const char* value) {
-    if (Is(value, "shadow"))
-        return kTextShadow;
-    if (Is(value, "outline"))
-        return kTextOutline;
-    return kTextPlain;
+    return uint8_t(PickLayoutWord(value, {{"shadow", kTextShadow}, {"outline", kTextOutline}}, kTextPlain));
 }
 
 uint32_t DecorationWord(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -27,13 +27,7 @@ constexpr uint32_t kDefaultCaptionColour = 0x80000000u;
 }  // namespace
 
 int32_t ParseAlign(const char* value) {
-    if (value == nullptr)
-        return kAlignCentre;
-    if (EqualsNoCase(value, "left"))
-        return kAlignLeft;
-    if (EqualsNoCase(value, "right"))
-        return kAlignRight;
-    return kAlignCentre;
+    return PickLayoutWord(value, {{"left", kAlignLeft}, {"right", kAlignRight}}, kAlignCentre);
 }
 
 int32_t ParseButtonType(const char* value) {

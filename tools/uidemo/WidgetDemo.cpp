@@ -1,5 +1,7 @@
 #include "WidgetDemo.h"
 
+#include "ScriptInput.h"
+
 #include "2DLib/GameWindow.h"
 #include "2DLib/LayoutValues.h"
 #include "2DLib/SGLFont.h"
@@ -18,14 +20,6 @@ constexpr const char* kFile = "./scripts/widgets.ini";
 constexpr int32_t kScreenSection = 2;
 constexpr int32_t kTextureList = 2000;
 constexpr int32_t kScrollBarSection = 1;
-
-// One frame of the scripted run: the events injected before it.
-struct ScriptFrame {
-    int32_t frame;
-    enum Kind { Pointer, ButtonDown, ButtonUp, Key } kind;
-    int32_t x, y;                // the pointer; the key's code in x
-    const char* text = nullptr;  // what the key types (UTF-8)
-};
 
 // Click Sail twice, check Convoy, hold "+" for 700 ms, type into the name, replace the number
 // (a click puts the caret before the digits of a right-aligned entry: End moves it after them),
@@ -228,20 +222,4 @@ std::string CWidgetDemoScreen::Summary() const {
     return text;
 }
 
-void CWidgetDemoScreen::PlayScript() {
-    for (const ScriptFrame& s : kScript) {
-        if (s.frame != m_frame)
-            continue;
-        switch (s.kind) {
-        case ScriptFrame::Pointer: kvplat::InjectPointer(m_window, s.x, s.y); break;
-        case ScriptFrame::ButtonDown: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, true); break;
-        case ScriptFrame::ButtonUp: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, false); break;
-        case ScriptFrame::Key:
-            kvplat::InjectKey(m_window, uint32_t(s.x), true);
-            if (s.text)
-                kvplat::InjectText(m_window, s.text);
-            kvplat::InjectKey(m_window, uint32_t(s.x), false);
-            break;
-        }
-    }
-}
+void CWidgetDemoScreen::PlayScript() { PlayScriptFrame(m_window, kScript, m_frame); }

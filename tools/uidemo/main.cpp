@@ -35,6 +35,7 @@
 #include "2DLib/TextureRegistry.h"
 #include "FrameShots.h"
 #include "GameFolder.h"
+#include "ScriptInput.h"
 #include "WidgetDemo.h"
 #include "files/IniCache.h"
 #include "platform/Dialog.h"
@@ -208,13 +209,6 @@ void ReadFilledRect(int index, CFilledRect* rect) {
     }
 }
 
-// One frame of the scripted run: the events injected before it.
-struct ScriptFrame {
-    int32_t frame;
-    enum Kind { Pointer, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
-    int32_t x, y;  // the pointer; the key's code in x
-};
-
 // Hover the first button and rest there past the tooltip delay, press and release the second,
 // Ctrl+S, then rest on the third button and end with Return.
 constexpr ScriptFrame kScript[] = {
@@ -299,19 +293,7 @@ private:
         m_lamp.Invalidate();
     }
 
-    void PlayScript() {
-        for (const ScriptFrame& s : kScript) {
-            if (s.frame != m_frame)
-                continue;
-            switch (s.kind) {
-            case ScriptFrame::Pointer: kvplat::InjectPointer(m_window, s.x, s.y); break;
-            case ScriptFrame::ButtonDown: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, true); break;
-            case ScriptFrame::ButtonUp: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, false); break;
-            case ScriptFrame::KeyDown: kvplat::InjectKey(m_window, uint32_t(s.x), true); break;
-            case ScriptFrame::KeyUp: kvplat::InjectKey(m_window, uint32_t(s.x), false); break;
-            }
-        }
-    }
+    void PlayScript() { PlayScriptFrame(m_window, kScript, m_frame); }
 
     kvplat::DisplayWindow* m_window;
     const Options& m_options;
