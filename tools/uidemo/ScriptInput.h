@@ -17,7 +17,8 @@ struct ScriptFrame {
 };
 
 // Injects the script's events of the frame.
-template <size_t N> void PlayScriptFrame(kvplat::DisplayWindow* window, const ScriptFrame (&script)[N], int32_t frame) {
+template <size_t N>
+void PlayScriptFrame(kvplat::DisplayWindow* window, const ScriptFrame (&script)[N], int32_t frame) {
     for (const ScriptFrame& s : script) {
         if (s.frame != frame)
             continue;
