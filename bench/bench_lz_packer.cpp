@@ -26,7 +26,7 @@ constexpr size_t kSyntheticSize = 1 << 20;
 struct Buffer {
     const char* name;
     Bytes data;
-    Bytes packed;  // ours
+    Bytes packed;    // ours
     Bytes deflated;  // zlib level 1
 };
 
@@ -53,7 +53,8 @@ Bytes PackOnce(const Bytes& src) {
     Bytes dst(LzPackCapacity(static_cast<uint32_t>(src.size())));
     uint32_t size = 0;
     CLzPacker packer;
-    if (packer.Pack(src.data(), dst.data(), static_cast<uint32_t>(src.size()), dst.size(), &size) != LzStatus::Ok)
+    if (packer.Pack(src.data(), dst.data(), static_cast<uint32_t>(src.size()), dst.size(), &size) !=
+        LzStatus::Ok)
         return {};
     dst.resize(size);
     return dst;
@@ -117,7 +118,7 @@ void PeerUncompress(benchmark::State& state, const Buffer* b) {
     SetRate(state, b->data.size());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<Buffer> buffers;
@@ -148,9 +149,9 @@ int main(int argc, char** argv) {
         const double pack = rate("BM_Pack"), deflate = rate("BM_Peer_ZlibCompress1");
         const double unpack = rate("BM_Unpack"), inflate = rate("BM_Peer_ZlibUncompress");
         const double n = static_cast<double>(b.data.size());
-        std::printf("%-7s %9zu | %7.0f (%7.0f, %5.2fx)    | %7.0f (%7.0f, %5.2fx)    | %5.1f%%, %5.1f%%\n", b.name,
-                    b.data.size(), pack, deflate, ratio(pack, deflate), unpack, inflate, ratio(unpack, inflate),
-                    100.0 * b.packed.size() / n, 100.0 * b.deflated.size() / n);
+        std::printf("%-7s %9zu | %7.0f (%7.0f, %5.2fx)    | %7.0f (%7.0f, %5.2fx)    | %5.1f%%, %5.1f%%\n",
+                    b.name, b.data.size(), pack, deflate, ratio(pack, deflate), unpack, inflate,
+                    ratio(unpack, inflate), 100.0 * b.packed.size() / n, 100.0 * b.deflated.size() / n);
     }
     benchmark::Shutdown();
     return 0;
