@@ -125,7 +125,7 @@ public:
     bool IsAnnouncementActive() const { return m_announcementActive; }
     bool IsVoiceActive() const { return m_voiceActive; }
     bool IsFadeOutRunning() const { return m_fadeOutRunning.load(); }
-    int32_t GetMusicVolume() const { return m_musicVolume; }
+    int32_t GetMusicVolume() const { return m_musicVolume.load(); }
     int32_t GetEffectsVolume() const { return m_effectsVolume; }
     int32_t GetVideoVolume() const { return m_videoVolume; }
     uint8_t GetBuildingFloor() const { return m_buildingFloor; }
@@ -154,11 +154,22 @@ private:
     void MoveMusicToFade(bool toSilence);
     void MoveAtmosphereToFade();
     void FadeMusicIn();
-    // Stops the fade-out worker (if one runs) and waits for it.
-    void JoinFadeOut();
+    // Stops the fade-out worker (if one is left), waits for it and closes the music it
+    // faded: the fade's end, reached early when the worker still ran.
+    void FinishFadeOut();
+    // The same once the worker has finished on its own; nothing while it runs.
+    void ReapFadeOut();
     void FadeOutThread();
+    // A voice by file name that has ended or been stopped outside a building gives the
+    // music back, as leaving a building does.
+    void VoiceEnded();
+    kvplat::SndStream* OpenStream(const char* file);
+    static void CloseStream(kvplat::SndStream*& stream);
     int32_t SlotOf(const kvplat::SndSample* sample) const;
+    int32_t FirstSlotWithSound(uint32_t soundId) const;
+    int32_t CachePlace(uint32_t soundId) const;
     const SoundTableEntry* FindSound(uint32_t soundId) const;
+    std::vector<uint8_t> ReadSampleFile(const SoundTableEntry& entry) const;
     void AttachLowPass(kvplat::SndStream* stream, bool on);
 
     kvplat::SndStream* m_atmosphere = nullptr;
@@ -178,14 +189,17 @@ private:
     std::vector<uint8_t> m_cacheBlocks[kSoundCacheSize];
     uint32_t m_cacheIds[kSoundCacheSize] = {};
 
+    // The fade-out worker, its mark (set while it runs), the request to stop early and the
+    // music stream it fades (the main thread neither closes nor moves it meanwhile).
     std::thread m_fadeOutThread;
     std::atomic<bool> m_fadeOutRunning{false};
     std::atomic<bool> m_fadeOutStop{false};
+    kvplat::SndStream* m_fadeOutStream = nullptr;
 
     bool m_slotReserved[kSoundSlotCount] = {};
     bool m_slotFiltered[kSoundSlotCount] = {};
     uint16_t m_playingCount = 0;
-    int32_t m_musicVolume = 80;
+    std::atomic<int32_t> m_musicVolume{80};  // read again by the fade-out worker
     int32_t m_effectsVolume = 80;
     int32_t m_videoVolume = 80;
     uint8_t m_buildingFloor = 3;
