@@ -1,10 +1,10 @@
 // The sound manager on the null device: the sample cache and its voices, the fades driven by
 // a frame time the test sets, building mode, announcements, the fade-out worker on the test
 // clock, and the output formats it tries.
+#include "shell/SoundManager.h"
 #include "2DLib/FrameClockStep.h"
 #include "SoundFixture.h"
 #include "files/IniCache.h"
-#include "shell/SoundManager.h"
 
 #include <chrono>
 #include <memory>
@@ -181,13 +181,14 @@ TEST_F(SoundManagerTest, SlotVolumeAndPanFollowLoudnessEffectsVolumeAndSwappedSp
     const struct {
         int32_t loudness, effects, volume, expected;
     } volumes[] = {
-        {100, 80, -1, 80},    // -1 means full volume
-        {50, 80, 127, 40},    //
-        {150, 100, 100, 117}, // effects x volume / 127 is taken first: 78, then 150 x 78 / 100
-        {200, 127, 127, 127}, // clamped
+        {100, 80, -1, 80},     // -1 means full volume
+        {50, 80, 127, 40},     //
+        {150, 100, 100, 117},  // effects x volume / 127 is taken first: 78, then 150 x 78 / 100
+        {200, 127, 127, 127},  // clamped
     };
     for (const auto& c : volumes) {
-        SCOPED_TRACE(testing::Message() << c.loudness << "% at effects " << c.effects << ", volume " << c.volume);
+        SCOPED_TRACE(testing::Message()
+                     << c.loudness << "% at effects " << c.effects << ", volume " << c.volume);
         WriteSounds({{9, 300, c.loudness}});
         g_IniCache.Clear();
         Start();
@@ -239,7 +240,8 @@ TEST_F(SoundManagerTest, MusicFadesInFromSilenceTo80InFiveSecondsOneStepEvery62M
 }
 
 TEST_F(SoundManagerTest, ABuildingSinksTheMusicToItsFloorAndLeavingBringsItBack) {
-    WriteGameFile("scripts/sound.ini", Bytes(Text({"[Gebaeude]", "Titel=2", "Titel0=inn.wav", "Titel1=hall.wav"})));
+    WriteGameFile("scripts/sound.ini",
+                  Bytes(Text({"[Gebaeude]", "Titel=2", "Titel0=inn.wav", "Titel1=hall.wav"})));
     WriteGameFile("inn.wav", LevelWav(7, 200));
     WriteGameFile("theme.wav", LevelWav(1000, 300));
     WriteSounds({{3, 100}});
@@ -329,8 +331,7 @@ TEST_F(SoundManagerTest, MusicIsRefusedWithoutDeviceAtVolumeZeroDuringAFadeOutAn
              m.FadeOutMusic();
              EXPECT_TRUE(m.IsFadeOutRunning());
          }},
-        {"voice active", false,
-         [](CSoundManager& m) { m.PlayVoice(kVoiceByFileName, "speech.wav"); }},
+        {"voice active", false, [](CSoundManager& m) { m.PlayVoice(kVoiceByFileName, "speech.wav"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,12 +359,14 @@ TEST_F(SoundManagerTest, FormatsAreTriedFrom44kHz16BitDownTo11kHz8Bit) {
         std::vector<Format> tried;
         auto opener = [&](int32_t rate, int32_t bits, int32_t channels) -> kvplat::SndDriver* {
             tried.emplace_back(rate, bits, channels);
-            return tried.size() == accepted + 1 ? kvplat::SndOpenDigitalDriver(rate, bits, channels) : nullptr;
+            return tried.size() == accepted + 1 ? kvplat::SndOpenDigitalDriver(rate, bits, channels)
+                                                : nullptr;
         };
         CSoundManager manager;
         const bool opened = manager.Init(opener);
         EXPECT_EQ(opened, accepted < order.size());
-        EXPECT_EQ(tried, std::vector<Format>(order.begin(), order.begin() + std::min(accepted + 1, order.size())));
+        EXPECT_EQ(tried,
+                  std::vector<Format>(order.begin(), order.begin() + std::min(accepted + 1, order.size())));
         EXPECT_EQ(g_DigitalDriver, manager.GetDriver());
         EXPECT_EQ(g_SoundEffects != nullptr, opened);
         if (opened) {

@@ -35,6 +35,7 @@
 #include "2DLib/TextureRegistry.h"
 #include "FrameShots.h"
 #include "GameFolder.h"
+#include "MusicDemo.h"
 #include "ScriptInput.h"
 #include "WidgetDemo.h"
 #include "files/IniCache.h"
@@ -317,6 +318,8 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--game") == 0)
         return RunGameFolder(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--music") == 0)
+        return RunMusicDemo(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
