@@ -31,7 +31,8 @@ std::vector<uint8_t> Tone(int32_t n) {
     std::vector<uint8_t> pcm(kSecondBytes);
     const double hz = 110.0 * (1 + n % 12);
     for (uint32_t i = 0; i < pcm.size() / 2; ++i) {
-        const double s = 6000.0 * std::sin(2.0 * M_PI * hz * double(i / 2) / kRate) + double(gen() % 200) - 100.0;
+        const double s =
+            6000.0 * std::sin(2.0 * M_PI * hz * double(i / 2) / kRate) + double(gen() % 200) - 100.0;
         const uint16_t v = uint16_t(int16_t(s));
         pcm[2 * i] = uint8_t(v);
         pcm[2 * i + 1] = uint8_t(v >> 8);
@@ -87,7 +88,8 @@ void PeerSdlMix(benchmark::State& state, Scene* scene) {
     for (auto _ : state) {
         SDL_memset(scene->out.data(), 0, scene->out.size());
         for (const kvplat::SoundVoice& v : scene->voices)
-            SDL_MixAudioFormat(scene->out.data(), v.pcm.data(), AUDIO_S16LSB, uint32_t(v.pcm.size()), v.volume);
+            SDL_MixAudioFormat(scene->out.data(), v.pcm.data(), AUDIO_S16LSB, uint32_t(v.pcm.size()),
+                               v.volume);
         benchmark::DoNotOptimize(scene->out.data());
     }
     SetCoreShare(state);
@@ -107,9 +109,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.rate["BM_Mixer/20voices+4streams"];
     const double peer = reporter.rate["BM_Peer_SdlMixAudioFormat/24buffers"];
-    std::printf("\none second of 44,100 Hz stereo, share of one core: mixer %.3f%%, SDL_MixAudioFormat %.3f%%, "
-                "time ratio mixer / SDL %.2f\n",
-                ours, peer, peer > 0 ? ours / peer : 0.0);
+    std::printf(
+        "\none second of 44,100 Hz stereo, share of one core: mixer %.3f%%, SDL_MixAudioFormat %.3f%%, "
+        "time ratio mixer / SDL %.2f\n",
+        ours, peer, peer > 0 ? ours / peer : 0.0);
     benchmark::Shutdown();
     return 0;
 }

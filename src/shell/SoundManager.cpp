@@ -449,16 +449,18 @@ void CSoundManager::PlayVoice(uint16_t index, const char* file) {
         return;
     if (index == kVoiceByFileName)
         CloseStream(m_voice);
-    if (m_effectsVolume == 0)
-        return;
     const char* name = nullptr;
     if (index == kVoiceByFileName)
         name = file;
     else if (index < m_buildingStreams.size())
         name = m_buildingStreams[index].c_str();
-    m_voice = OpenStream(name);
-    if (m_voice == nullptr)
+    if (m_effectsVolume != 0)
+        m_voice = OpenStream(name);
+    if (m_voice == nullptr) {
+        // A speech replaced by one that does not start has ended all the same.
+        VoiceEnded();
         return;
+    }
     kvplat::SndSetStreamVolume(m_voice, ClampVolume(m_effectsVolume));
     if (m_tutorial) {
         AttachLowPass(m_atmosphere, true);

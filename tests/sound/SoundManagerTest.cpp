@@ -489,6 +489,11 @@ TEST_F(SoundManagerTest, AVoiceThatEndsOutsideABuildingGivesTheMusicBack) {
     EXPECT_FALSE(m_manager->IsVoiceActive());
     EXPECT_NE(Play(3), nullptr);
     EXPECT_NE(m_manager->PlayAtmosphere("sea.wav", 0, 100), 0u);
+    // A speech replaced by one that does not open has ended too.
+    m_manager->PlayVoice(kVoiceByFileName, "speech.wav");
+    EXPECT_TRUE(m_manager->IsVoiceActive());
+    m_manager->PlayVoice(kVoiceByFileName, "missing.wav");
+    EXPECT_FALSE(m_manager->IsVoiceActive());
 
     // Inside a building, stopping its voice changes nothing until the building is left.
     m_manager->SetBuildingMode(true, 0);
