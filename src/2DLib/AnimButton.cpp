@@ -96,8 +96,7 @@ void CAnimButton::Play(int32_t set, int32_t duration, int32_t startFrame, int32_
         return;
     set = std::min(set, sets - 1);
     const int32_t frames = m_frames.GetFrameCount(set);
-    const int32_t frameTime =
-        duration > 0 && repeats > 0 && frames > 0 ? duration / (repeats * frames) : 0;
+    const int32_t frameTime = duration > 0 && repeats > 0 && frames > 0 ? duration / (repeats * frames) : 0;
     if (!restart && m_repeatsLeft > 0) {
         m_queuedSet = set;
         m_queuedRepeats = repeats;
@@ -205,10 +204,10 @@ void CAnimButton::Draw(intptr_t target, Point3 origin) {
 }
 
 void CAnimButton::AddDirtyToClip(Point3 origin) {
-    const bool stateShowsSet = (m_state == kStateHover && m_hoverSet >= 0) ||
-                               (m_state == kStatePressed && m_pressedSet >= 0);
-    const bool changed = !m_drawnOnce || (m_state != m_lastState && stateShowsSet) ||
-                         m_drawnTexture != m_currentTexture;
+    const bool stateShowsSet =
+        (m_state == kStateHover && m_hoverSet >= 0) || (m_state == kStatePressed && m_pressedSet >= 0);
+    const bool changed =
+        !m_drawnOnce || (m_state != m_lastState && stateShowsSet) || m_drawnTexture != m_currentTexture;
     m_lastState = m_state;
     if (!changed)
         return;
@@ -255,10 +254,10 @@ void CDirectTextureBtn::FreeTexture(StateLook* look) {
 
 void CDirectTextureBtn::UpdateOffset(StateLook* look) {
     const Point3 size = ImageSize(look->texture);
-    look->offset.x = look->hAlign == 1 ? look->anchor.x
+    look->offset.x = look->hAlign == 1   ? look->anchor.x
                      : look->hAlign == 2 ? look->anchor.x - size.x
                                          : look->anchor.x - size.x / 2;
-    look->offset.y = look->vAlign == 4 ? look->anchor.y
+    look->offset.y = look->vAlign == 4   ? look->anchor.y
                      : look->vAlign == 5 ? look->anchor.y - size.y
                                          : look->anchor.y - size.y / 2;
     look->offset.z = look->anchor.z;
@@ -290,7 +289,8 @@ bool CDirectTextureBtn::LoadStateTexture(int32_t state, const char* file) {
     return true;
 }
 
-bool CDirectTextureBtn::SetStretchedTexture(int32_t state, CMemoryTexture* image, int32_t width, int32_t height) {
+bool CDirectTextureBtn::SetStretchedTexture(int32_t state, CMemoryTexture* image, int32_t width,
+                                            int32_t height) {
     if (!ValidState(state) || !image || width <= 0 || height <= 0)
         return false;
     CMemoryTexture* copy = dod_CreateMemoryTexture(width, height, 0);

@@ -207,7 +207,8 @@ bool CDialogParchment::Show(const ParchmentParams& p) {
     int32_t h = 0;
     const float a = p.aspect;
     // The size from the aspect divides by the aspect, the view and the tile size.
-    const bool fromAspect = p.width == 0 && std::isfinite(a) && a > 0.0f && view.x > 0 && view.y > 0 && t >= 1;
+    const bool fromAspect =
+        p.width == 0 && std::isfinite(a) && a > 0.0f && view.x > 0 && view.y > 0 && t >= 1;
     if (fromAspect) {
         auto heightFor = [&](int32_t width) { return FloatTiles(static_cast<float>(width) * a, t); };
         if (static_cast<float>(view.y) / static_cast<float>(view.x) > a) {
@@ -369,7 +370,8 @@ void CDialogParchment::ExcludeFromClip() {
 }
 
 void CDialogParchment::Draw(intptr_t target, Point3 origin) {
-    const DodRect r{origin.x + CDrawable::m_position.x, origin.y + CDrawable::m_position.y, origin.x + CDrawable::m_position.x + m_size.x,
+    const DodRect r{origin.x + CDrawable::m_position.x, origin.y + CDrawable::m_position.y,
+                    origin.x + CDrawable::m_position.x + m_size.x,
                     origin.y + CDrawable::m_position.y + m_size.y};
     if (!CDrawable::m_shown || !dod_IsRectInClippingRegion(&r))
         return;
@@ -400,7 +402,8 @@ void CDialogParchment::Draw(intptr_t target, Point3 origin) {
         const TextLine& line = GetLine(i);
         const int32_t offset = lineOffset(line);
         for (const TextRun& run : line.textRuns)
-            FontOrFirst(static_cast<int32_t>(run.font)).DrawText(target, tx + offset + run.x, y, run.text.c_str(), 1);
+            FontOrFirst(static_cast<int32_t>(run.font))
+                .DrawText(target, tx + offset + run.x, y, run.text.c_str(), 1);
         y += line.height;
     }
 

@@ -87,11 +87,12 @@ bool CMenuBase::LoadSharedResources() {
     const char* keys[4] = {"ParchmentTexID", "BackgroundTexID", "ShadowTexID", "SeparatorTexID"};
     bool all = true;
     for (int i = 0; i < 4; ++i)
-        all = s_textures[i].LoadFromIni(files.c_str(), g_IniCache.GetInt(s, keys[i], 0, kSideMenuFile)) && all;
+        all =
+            s_textures[i].LoadFromIni(files.c_str(), g_IniCache.GetInt(s, keys[i], 0, kSideMenuFile)) && all;
     s_scrollMS = g_IniCache.GetInt(s, "ScrollMS", 0, kSideMenuFile);
     Point3 row{};
-    if (std::sscanf(ReadLayoutString(s, "MenuRow2DPos", "", kSideMenuFile).c_str(), "%d %d %d", &row.x, &row.y,
-                    &row.z) == 3)
+    if (std::sscanf(ReadLayoutString(s, "MenuRow2DPos", "", kSideMenuFile).c_str(), "%d %d %d", &row.x,
+                    &row.y, &row.z) == 3)
         s_rowPos = row;
     s_rowButton.LoadFromIni(kSideMenuFile, kRowButtonSection);
     if (CScreen* top = g_ScreenList.GetTopScreen())
@@ -133,7 +134,8 @@ void CMenuBase::SwitchTo(CMenuBase* menu, intptr_t ownerKey) {
     const bool showing = menu->m_menuState == kMenuOpen || menu->m_menuState == kMenuOpening;
     if (isActive && showing && menu->m_ownerKey == ownerKey)
         return;
-    if (menu->m_position.x != s_anchor.x || menu->m_position.y != s_anchor.y || menu->m_position.z != s_anchor.z) {
+    if (menu->m_position.x != s_anchor.x || menu->m_position.y != s_anchor.y ||
+        menu->m_position.z != s_anchor.z) {
         menu->SetPosition3(s_anchor);
         menu->OnMoved();
     }
@@ -265,7 +267,9 @@ void CMenuBase::SetAnchor(int32_t x, int32_t y, int32_t areaHeight) {
     }
 }
 
-Point3 CMenuBase::GetRowPos() { return {s_anchor.x + s_rowPos.x, s_anchor.y + s_rowPos.y, s_anchor.z + s_rowPos.z}; }
+Point3 CMenuBase::GetRowPos() {
+    return {s_anchor.x + s_rowPos.x, s_anchor.y + s_rowPos.y, s_anchor.z + s_rowPos.z};
+}
 
 int32_t CMenuBase::GetRowHeight() { return s_rowButton.GetHeight(); }
 
@@ -287,7 +291,8 @@ void CMenuBase::Tick() {
     int32_t x = height;
     if (s_scrollMS > 0) {
         const uint32_t elapsed = g_FrameTime - m_slideStart;
-        const float part = static_cast<float>(elapsed) / static_cast<float>(s_scrollMS) * static_cast<float>(height);
+        const float part =
+            static_cast<float>(elapsed) / static_cast<float>(s_scrollMS) * static_cast<float>(height);
         x = part >= static_cast<float>(height) ? height : static_cast<int32_t>(part);
     }
     m_slideHeight = m_menuState == kMenuOpening ? std::min(x, height) : std::max(height - x, 0);

@@ -31,7 +31,9 @@ constexpr uint8_t kLeftEdgeTile = 14;
 constexpr uint8_t kInnerTile = 30;
 constexpr uint8_t kRightEdgeTile = 17;
 
-uint8_t Pick(uint8_t first, int32_t choices) { return static_cast<uint8_t>(first + g_UiRandom.Next() % choices); }
+uint8_t Pick(uint8_t first, int32_t choices) {
+    return static_cast<uint8_t>(first + g_UiRandom.Next() % choices);
+}
 }  // namespace
 
 ParchmentViews& GetParchmentViews() {
@@ -98,7 +100,9 @@ void CParchmentBase::ExcludeAllFromClip() {
         (*it)->ExcludeFromClip();
 }
 
-bool CParchmentBase::LoadTextures() { return g_TextureRegistry.LoadList(kParchmentFile, kParchmentTextureList); }
+bool CParchmentBase::LoadTextures() {
+    return g_TextureRegistry.LoadList(kParchmentFile, kParchmentTextureList);
+}
 
 bool CParchmentBase::FreeTextures() {
     return g_TextureRegistry.ReleaseList(kParchmentFile, kParchmentTextureList);
@@ -257,8 +261,10 @@ void CDialogBG::DrawBackground(const DodRect& rect) {
         const int32_t w = m_size.x;
         const int32_t h = m_size.y;
         dod_DrawBitmapRect(piece[0].x, piece[0].y, x, y, piece[0].width, piece[0].height);
-        dod_DrawBitmapRect(piece[2].x, piece[2].y, x, y + h - piece[2].height, piece[2].width, piece[2].height);
-        dod_DrawBitmapRect(piece[1].x, piece[1].y, x + w - piece[1].width, y, piece[1].width, piece[1].height);
+        dod_DrawBitmapRect(piece[2].x, piece[2].y, x, y + h - piece[2].height, piece[2].width,
+                           piece[2].height);
+        dod_DrawBitmapRect(piece[1].x, piece[1].y, x + w - piece[1].width, y, piece[1].width,
+                           piece[1].height);
         dod_DrawBitmapRect(piece[3].x, piece[3].y, x + w - piece[3].width, y + h - piece[3].height,
                            piece[3].width, piece[3].height);
         x += piece[3].width;

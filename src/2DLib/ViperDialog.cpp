@@ -136,7 +136,8 @@ void CViperMessageBox::Build(const std::string& text, int32_t type, int32_t font
     int32_t widest = 0;
     while (m_lineCount < kMessageBoxLines) {
         const size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         CViperTextBox& box = m_lines[m_lineCount++];
         box.SetFont(font);
         box.SetDecoration(0u);
@@ -210,8 +211,8 @@ void CViperMessageBox::Build(const std::string& text, int32_t type, int32_t font
     }
 }
 
-int32_t CViperMessageBox::SetMessage(const std::string& text, int32_t type, int32_t font, const char* pictureFile,
-                                     int32_t pictureSection) {
+int32_t CViperMessageBox::SetMessage(const std::string& text, int32_t type, int32_t font,
+                                     const char* pictureFile, int32_t pictureSection) {
     Build(text, type, font, pictureFile, pictureSection);
     return RunModal();
 }
@@ -223,7 +224,7 @@ int32_t CViperMessageBox::SetMessageId(int32_t id, int32_t type, int32_t font, c
     return SetMessage(text, type, font, pictureFile, pictureSection);
 }
 
-int32_t CViperMessageBox::SetMessageText(const char* text, int32_t type, int32_t font, const char* pictureFile,
-                                         int32_t pictureSection) {
+int32_t CViperMessageBox::SetMessageText(const char* text, int32_t type, int32_t font,
+                                         const char* pictureFile, int32_t pictureSection) {
     return SetMessage(std::string(text ? text : ""), type, font, pictureFile, pictureSection);
 }

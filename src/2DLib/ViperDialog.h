@@ -74,11 +74,13 @@ public:
     // result code of the button clicked.
     int32_t SetMessage(const std::string& text, int32_t type, int32_t font, const char* pictureFile,
                        int32_t pictureSection);
-    int32_t SetMessageId(int32_t id, int32_t type, int32_t font, const char* pictureFile, int32_t pictureSection);
+    int32_t SetMessageId(int32_t id, int32_t type, int32_t font, const char* pictureFile,
+                         int32_t pictureSection);
     int32_t SetMessageText(const char* text, int32_t type, int32_t font, const char* pictureFile,
                            int32_t pictureSection);
     // Builds the box without running it.
-    void Build(const std::string& text, int32_t type, int32_t font, const char* pictureFile, int32_t pictureSection);
+    void Build(const std::string& text, int32_t type, int32_t font, const char* pictureFile,
+               int32_t pictureSection);
 
     int32_t GetLineCount() const { return m_lineCount; }
     int32_t GetType() const { return m_type; }

@@ -147,9 +147,10 @@ TEST_F(DialogParchmentTest, SizesThatWouldDivideByNothingTakeTheMinimumWidth) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (const Case& c : {Case{"aspect 0", 0.0f, 790, 500, 32, 224}, Case{"negative aspect", -1.0f, 790, 500, 32, 224},
-                          Case{"aspect NaN", nan, 790, 500, 32, 224}, Case{"aspect infinite", inf, 790, 500, 32, 224},
-                          Case{"zero view", 0.4f, 0, 0, 32, 224}, Case{"no tile size", 0.4f, 790, 500, 0, 200}}) {
+    for (const Case& c :
+         {Case{"aspect 0", 0.0f, 790, 500, 32, 224}, Case{"negative aspect", -1.0f, 790, 500, 32, 224},
+          Case{"aspect NaN", nan, 790, 500, 32, 224}, Case{"aspect infinite", inf, 790, 500, 32, 224},
+          Case{"zero view", 0.4f, 0, 0, 32, 224}, Case{"no tile size", 0.4f, 790, 500, 0, 200}}) {
         SCOPED_TRACE(c.name);
         PlaceView(5, 50, c.viewWidth, c.viewHeight);
         CDialogBG::SetTileSize(c.tile);
@@ -167,7 +168,8 @@ TEST_F(DialogParchmentTest, CaptionWidthsChooseTheTemplates) {
         int letters;
         int32_t width;  // of the template chosen
     };
-    for (const Case& c : {Case{14, 40}, Case{15, 50}, Case{46, 60}, Case{47, 70}, Case{94, 70}, Case{95, 80}}) {
+    for (const Case& c :
+         {Case{14, 40}, Case{15, 50}, Case{46, 60}, Case{47, 70}, Case{94, 70}, Case{95, 80}}) {
         SCOPED_TRACE(c.letters);
         const std::string caption(static_cast<size_t>(c.letters), 'a');
         const char* captions[] = {caption.c_str()};
@@ -277,8 +279,8 @@ TEST_F(DialogParchmentTest, TheBandGrowsForTheSeal) {
         const int32_t x = m_parchment->GetX() + (c.framed ? kCorner : 0);
         const int32_t h = m_parchment->GetHeight();
         EXPECT_EQ(m_parchment->GetSealPos().x, x + 16);
-        EXPECT_EQ(m_parchment->GetSealPos().y, m_parchment->GetY() + h - c.band + (c.band - 30) / 2 - framedTile -
-                                                   (c.framed ? 0 : 10));
+        EXPECT_EQ(m_parchment->GetSealPos().y,
+                  m_parchment->GetY() + h - c.band + (c.band - 30) / 2 - framedTile - (c.framed ? 0 : 10));
         EXPECT_EQ(m_parchment->GetWidth(), (c.framed ? 2 * kCorner : 0) + m_parchment->GetMapWidth() * kTile);
         m_parchment->Close();
     }

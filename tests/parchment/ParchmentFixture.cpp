@@ -35,11 +35,12 @@ void ParchmentTest::TearDown() {
 
 void ParchmentTest::LoadTiles(int32_t pieces, int32_t tileSize) {
     WritePicture("pics/tiles.tga", kTile, kTile, kParchmentColour);
-    std::string ini = "[TEX900]\nTextureFile = pics/tiles.tga\nUseAlpha = false\nCount = " +
-                      std::to_string(pieces) + "\n";
+    std::string ini =
+        "[TEX900]\nTextureFile = pics/tiles.tga\nUseAlpha = false\nCount = " + std::to_string(pieces) + "\n";
     for (int32_t i = 0; i < pieces; ++i) {
         const int32_t size = i < 4 ? kCorner : kTile;
-        ini += "OffsetNSize" + std::to_string(i) + " = 0 0 " + std::to_string(size) + " " + std::to_string(size) + "\n";
+        ini += "OffsetNSize" + std::to_string(i) + " = 0 0 " + std::to_string(size) + " " +
+               std::to_string(size) + "\n";
     }
     ini += "[DialogBG0]\nTexID = 900\nAlphaPixels = 4\nTileSize = " + std::to_string(tileSize) + "\n";
     WriteFile("scripts/tiles.ini", ini);
@@ -49,8 +50,9 @@ void ParchmentTest::LoadTiles(int32_t pieces, int32_t tileSize) {
 
 CPackedTexture* ParchmentTest::LoadWax(int32_t width, int32_t height) {
     WritePicture("pics/wax.tga", width, height, kWaxColour);
-    WriteFile("scripts/wax.ini", "[TEX901]\nTextureFile = pics/wax.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 " +
-                                     std::to_string(width) + " " + std::to_string(height) + "\n");
+    WriteFile("scripts/wax.ini",
+              "[TEX901]\nTextureFile = pics/wax.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 " +
+                  std::to_string(width) + " " + std::to_string(height) + "\n");
     EXPECT_TRUE(g_TextureRegistry.AddTexture("./scripts/wax.ini", 901));
     return g_TextureRegistry.Find(901);
 }
