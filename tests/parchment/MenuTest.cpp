@@ -21,9 +21,10 @@ protected:
             WritePicture("anim/f_0" + std::to_string(i) + ".tga", 12, 8, 0xFF000000u + uint32_t(i));
         WritePicture("anim/g_0.tga", 12, 8, 0xFFFFFFFFu);
         WritePicture("anim/g_1.tga", 12, 8, 0xFFFFFFFFu);
-        WriteFile("scripts/anim.ini", "[TEXCOL0]\nCount = 2\nFileMask0 = anim/f_*.tga\nFileMask1 = anim/g_*.tga\n"
-                                      "[AnimButton3]\nFiles = ./scripts/anim.ini\nPos = 30 40\nTexCol = 0\n"
-                                      "HoverSet = 2\nPressedSet = 1\n");
+        WriteFile("scripts/anim.ini",
+                  "[TEXCOL0]\nCount = 2\nFileMask0 = anim/f_*.tga\nFileMask1 = anim/g_*.tga\n"
+                  "[AnimButton3]\nFiles = ./scripts/anim.ini\nPos = 30 40\nTexCol = 0\n"
+                  "HoverSet = 2\nPressedSet = 1\n");
         ASSERT_TRUE(m_button.LoadFromIni("./scripts/anim.ini", 3));
         FrameClock::Set(1000);
     }

@@ -57,7 +57,8 @@ TEST_F(MessageBoxTest, LinesStackInTheMiddleOfTheBox) {
         int32_t width, height, firstY, pictureY;
     };
     // The widest line is 5 characters of 8 pixels: W = 40.
-    for (const Case& c : {Case{"no picture", "", 90, 106, 20, -1}, Case{"a picture", "./scripts/box.ini", 130, 136, 35, 58}}) {
+    for (const Case& c : {Case{"no picture", "", 90, 106, 20, -1},
+                          Case{"a picture", "./scripts/box.ini", 130, 136, 35, 58}}) {
         SCOPED_TRACE(c.name);
         CViperMessageBox box;
         box.Build("abc\nde\nfghij", 0, 0, c.file, 5);
