@@ -288,7 +288,8 @@ bool CDialogParchment::Show(const ParchmentParams& p) {
         if (!m_framed)
             m_sealPos.y -= l.textYOffset;
     }
-    Invalidate();
+    // The parchment's own InvalidateRect ignores areas: the whole of it is new.
+    CDrawable::InvalidateRect({0, 0, m_size.x, m_size.y});
     return true;
 }
 

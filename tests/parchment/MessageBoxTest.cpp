@@ -129,3 +129,17 @@ TEST_F(MessageBoxTest, SetMessageReturnsTheCodeOfTheButtonClicked) {
         EXPECT_EQ(g_ScreenList.GetTopScreen(), &m_screen) << "the box left the stack";
     }
 }
+
+TEST_F(MessageBoxTest, TheBoxDrawsItsFillAndFrame) {
+    CViperMessageBox box;
+    box.Build("abc", 0, 0, "", -1);
+    box.SetFillColor(0xFF0000C0u);
+    box.Show();
+    Step(2);
+    const int32_t x = box.GetX();
+    const int32_t y = box.GetY();
+    EXPECT_TRUE(PixelIs(x + 3, y + 3, 0x0000C0u)) << std::hex << Pixel(x + 3, y + 3);
+    EXPECT_TRUE(PixelIs(x, y + 3, 0xAAAAAAu)) << "the light left edge";
+    EXPECT_TRUE(PixelIs(x + box.GetWidth() - 1, y + 3, 0)) << "the dark right edge";
+    box.Hide();
+}

@@ -46,7 +46,8 @@ TEST_F(LayoutLintTest, WidgetDemoLayoutPasses) {
     fs::current_path(KV_FIXTURES_DIR "/../../tools/uidemo/data");
     MountArchives(KV_GAME_DIR "/uidemo%d.cpr");
     ASSERT_NE(g_GameArchiveContainer, nullptr);
-    const std::vector<std::string> problems = LintLayouts({"./scripts/widgets.ini"});
+    const std::vector<std::string> problems =
+        LintLayouts({"./scripts/widgets.ini", "./scripts/parchment.ini", "./scripts/sidemenu.ini"});
     EXPECT_TRUE(problems.empty()) << Joined(problems);
     fs::current_path(m_dir);
 }
