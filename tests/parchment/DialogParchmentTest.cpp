@@ -111,6 +111,16 @@ TEST_F(DialogParchmentTest, TheFirstSizeFillsTheViewAtTheAspect) {
     EXPECT_TRUE(m_parchment->IsOpen());
     EXPECT_EQ(m_parchment->GetMapWidth(), 24);
     EXPECT_EQ(m_parchment->GetMapHeight(), 9);
+
+    // Centred at 6 + 11 = 17, the edge goes on to 20; framed, the frame lies left of it.
+    PlaceView(6, 50, 790, 500);
+    m_parchment->Show(Message(text.c_str(), 0.4f));
+    EXPECT_EQ(m_parchment->GetX(), 20);
+    ParchmentParams framed = Message(text.c_str(), 0.4f);
+    framed.framed = 1;
+    m_parchment->Show(framed);
+    EXPECT_EQ(m_parchment->GetX(), 20 - kCorner);
+    EXPECT_EQ(m_parchment->GetWidth(), 768 + 2 * kCorner);
 }
 
 TEST_F(DialogParchmentTest, ShrinksWhileTheTextFitsThenStepsBackOnce) {

@@ -82,7 +82,8 @@ void CDemoMenu::Draw(intptr_t target, Point3 origin) {
     const CSGLFont& font = FontOrFirst(3);
     const char* rows[] = {"Ships", "Convoys", "Trade"};
     for (int32_t i = 0; i < 3; ++i)
-        font.DrawText(target, origin.x + m_position.x + 20, origin.y + m_position.y + 24 + i * 48, rows[i], 1);
+        font.DrawText(target, origin.x + m_position.x + 20, origin.y + m_position.y + 24 + i * 48, rows[i],
+                      1);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
 }
@@ -151,7 +152,9 @@ void CParchmentDemoScreen::TearDown() {
 }
 
 // The callback gets its argument; the answer is the parchment's result, read once it closed.
-void CParchmentDemoScreen::OnAnswer(int32_t) { s_answer = g_DialogParchment ? g_DialogParchment->GetResult() : -1; }
+void CParchmentDemoScreen::OnAnswer(int32_t) {
+    s_answer = g_DialogParchment ? g_DialogParchment->GetResult() : -1;
+}
 
 void CParchmentDemoScreen::ShowMessage() {
     static const char* const kCaptions[] = {"Aye", "Nay"};
