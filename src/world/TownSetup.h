@@ -1,0 +1,27 @@
+#pragma once
+// The towns of a new world: which goods each town makes and how well, its workers and
+// citizens, stocks that match its needs, the shipyards' start, the extra supply sources, the
+// towns' export shares and the first buildings. The new-world command runs them in this
+// order: SetupDefaultTowns or SetupSeededTowns, then (after the world clock is reset)
+// PrimeTownEconomies, InitTownsForStartYear, PlaceInitialTownBuildings,
+// BalanceGoodsAcrossTowns, and later FinishTownSetup. Nothing here draws random numbers: all
+// variation comes from the seed.
+#include <cstdint>
+
+// Every town to its new-game defaults.
+void ResetTownTables();
+// ResetTownTables, then the town words and each town business's productivity word and
+// production factor: from the fixed code table, or placed by the seed.
+void SetupDefaultTowns(uint32_t startTick);
+void SetupSeededTowns(uint32_t startTick, uint32_t seed);
+// Workers, citizens, business productivity, stocks and thresholds; dayOfYear is the world's
+// day of the year after its reset.
+void PrimeTownEconomies(uint32_t dayOfYear);
+// The shipyards' first work figure for the start year.
+void InitTownsForStartYear(uint32_t year);
+// The towns' extra supply records: the fixed list for seed 0, else placed by the seed.
+void PlaceInitialTownBuildings(uint32_t seed);
+// The share of each town's surplus that the other towns' shortage takes away.
+void BalanceGoodsAcrossTowns();
+// Materials, the port tower, the first houses and the first wall stage of every town.
+void FinishTownSetup();
