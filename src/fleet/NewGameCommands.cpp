@@ -35,6 +35,7 @@ CommandResult CmdSetExpeditionTarget(GameCommand& cmd) {
     if (cmd.p1 >= CWorld::kDestinationCount)
         return Refuse(CommandRefusal::BadParameter);
     g_World.m_destinations[cmd.p1].Init(static_cast<uint8_t>(cmd.p2), static_cast<uint8_t>(cmd.p2 >> 8),
-                                        static_cast<uint8_t>(cmd.p2 >> 16), static_cast<uint8_t>(cmd.p2 >> 24));
+                                        static_cast<uint8_t>(cmd.p2 >> 16),
+                                        static_cast<uint8_t>(cmd.p2 >> 24));
     return kDone;
 }

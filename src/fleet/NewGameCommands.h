@@ -4,5 +4,5 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 
-CommandResult CmdSetDifficulty(GameCommand& cmd);         // 137
+CommandResult CmdSetDifficulty(GameCommand& cmd);        // 137
 CommandResult CmdSetExpeditionTarget(GameCommand& cmd);  // 138

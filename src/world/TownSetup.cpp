@@ -54,7 +54,7 @@ void SetTownWords() {
 // Places of one type, drawn by the seed. Production places are given town by town along a
 // cycle of the 23 positions; then the factor places go to towns that produce. A loop that
 // passes a whole cycle without giving a place cannot give any more and ends.
-void PlaceType(int type, uint32_t s, const uint16_t (&classWords)[kClassCount]) {
+bool PlaceType(int type, uint32_t s, const uint16_t (&classWords)[kClassCount]) {
     int a[kClassCount], b[kClassCount], c[kClassCount], d[kClassCount];
     int places = 0;
     int factorPlaces = 0;
@@ -125,6 +125,7 @@ void PlaceType(int type, uint32_t s, const uint16_t (&classWords)[kClassCount]) 
         --factorPlaces;
         idle = 0;
     }
+    return places == 0 && factorPlaces == 0;
 }
 
 // Budget of a type; the fishermen's budget by the town's kind.
@@ -348,9 +349,8 @@ int32_t NewWorldWorkforce(uint32_t dayOfYear) {
 
 void SettleTownCitizens(CTown& town) { SettleCitizens(town); }
 
-void PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]) {
-    if (type >= 0 && type < kWorkforceTypeCount)
-        PlaceType(type, seed, classWords);
+bool PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]) {
+    return type >= 0 && type < kWorkforceTypeCount && PlaceType(type, seed, classWords);
 }
 
 void PrimeTownEconomies(uint32_t dayOfYear) {
@@ -451,6 +451,7 @@ void BalanceGoodsAcrossTowns() {
         for (int g = 0; g < kGoodsCount; ++g) {
             const int64_t r = rest(town, g);
             const int32_t share = r > 0 ? static_cast<int32_t>(r * ratio[g] / 100) : 0;
+            // What the other towns will take away also starts the town's average daily outflow.
             town.m_pendingProduction[g] = share;
             town.m_averageOutflow[g] = share;
         }

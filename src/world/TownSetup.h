@@ -35,6 +35,7 @@ int32_t NewWorldWorkforce(uint32_t dayOfYear);
 // wealthy and poor, a beggar for every 17; also each business's productivity from its
 // productivity word.
 void SettleTownCitizens(CTown& town);
-// The seeded places of one type from four class words (the built-in ones, or others); a
-// table that cannot be satisfied ends after a whole cycle without a place given.
-void PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]);
+// The seeded places of one type from four class words (the built-in ones, or others). True
+// when every place was given; words that cannot be satisfied end after a whole cycle without
+// a place given, and false is returned.
+bool PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]);

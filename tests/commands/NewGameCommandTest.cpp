@@ -25,8 +25,11 @@ TEST(NewGameCommands, DifficultySetsPirateRangesAndStandingFactor) {
         uint16_t acquisition2, pursuit2, scan;
         float factor;
     } cases[] = {
-        {1, 0, 3600, 4900, 60, 1.2f},      {2, 1, 10000, 12100, 100, 1.0f},   {3, 2, 19600, 22500, 140, 0.8f},
-        {0, 3, 10000, 12100, 100, 1.0f},   {4, 0xFFFFFFFF, 10000, 12100, 100, 1.0f},
+        {1, 0, 3600, 4900, 60, 1.2f},
+        {2, 1, 10000, 12100, 100, 1.0f},
+        {3, 2, 19600, 22500, 140, 0.8f},
+        {0, 3, 10000, 12100, 100, 1.0f},
+        {4, 0xFFFFFFFF, 10000, 12100, 100, 1.0f},
         {0x101, 0x102, 10000, 12100, 100, 1.0f},  // only the whole parameter counts
     };
     for (const Case& c : cases) {

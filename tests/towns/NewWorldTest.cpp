@@ -13,6 +13,7 @@
 #include "common/GameTime.h"
 #include "common/SaveVersions.h"
 #include "world/TownSetup.h"
+#include "world/TownSetupTables.h"
 
 namespace {
 
@@ -76,16 +77,16 @@ TEST(NewWorldTowns, SeedZeroFollowsTheCodeTable) {
         uint16_t word;
         float factor;
     } cases[] = {
-        {0, 0, 666, 1.0f},                  // code 3, the type's own productivity
-        {0, 2, 1024, 1.0f},                 // code 6
-        {0, 11, 341, 1.0f},                 // code 1
-        {3, 0, 0, 0.0f},                    // code 0
-        {4, 0, 1024, kLow},                 // code 7
-        {19, 1, 1024, kHigh},               // code 5
-        {20, 19, 683, 1.0f},                // code 3 in the last cell
-        {WF_SALT_MAKERS, 18, 1024, 1.0f},   // code 6
-        {WF_POTTERS, 16, 1024, kLow},       // code 7
-        {WF_WINE_MAKERS, 16, 1024, 1.0f},   // the only wine town
+        {0, 0, 666, 1.0f},                 // code 3, the type's own productivity
+        {0, 2, 1024, 1.0f},                // code 6
+        {0, 11, 341, 1.0f},                // code 1
+        {3, 0, 0, 0.0f},                   // code 0
+        {4, 0, 1024, kLow},                // code 7
+        {19, 1, 1024, kHigh},              // code 5
+        {20, 19, 683, 1.0f},               // code 3 in the last cell
+        {WF_SALT_MAKERS, 18, 1024, 1.0f},  // code 6
+        {WF_POTTERS, 16, 1024, kLow},      // code 7
+        {WF_WINE_MAKERS, 16, 1024, 1.0f},  // the only wine town
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " town " << c.town);
@@ -146,13 +147,13 @@ TEST(NewWorldTowns, ClassWithTooManyFactorPlacesLosesThem) {
     const uint16_t lost[4] = {0x0001, 0x0201, 0x0000, 0x0000};
     for (uint32_t seed : {3u, 1000u, 0xABCDEFu}) {
         SetUpTowns(0);
-        PlaceSeededType(WF_WINE_MAKERS, seed, kept);
+        EXPECT_TRUE(PlaceSeededType(WF_WINE_MAKERS, seed, kept));
         int low = 0;
         for (int t = 0; t < kTownCount; ++t)
             low += Word(t, WF_WINE_MAKERS) != 0 && Factor(t, WF_WINE_MAKERS) == kLow;
         EXPECT_EQ(low, 1) << seed;
 
-        PlaceSeededType(WF_WINE_MAKERS, seed, lost);
+        EXPECT_TRUE(PlaceSeededType(WF_WINE_MAKERS, seed, lost));
         int producers = 0;
         for (int t = 0; t < kTownCount; ++t) {
             producers += Word(t, WF_WINE_MAKERS) != 0;
@@ -169,7 +170,7 @@ TEST(NewWorldTowns, UnsatisfiableClassWordsEndThePlaceLoops) {
     const uint16_t words[4] = {0x0001, 0x0000, 0x0000, 0x0101};
     for (uint32_t seed : {1u, 12345u, 0xFFFFFFFFu}) {
         SetUpTowns(0);
-        PlaceSeededType(WF_WINE_MAKERS, seed, words);
+        EXPECT_FALSE(PlaceSeededType(WF_WINE_MAKERS, seed, words));
         for (int t = 0; t < kTownCount; ++t) {
             EXPECT_EQ(Word(t, WF_WINE_MAKERS), t == 16 ? 1024 : 0) << seed << " town " << t;
             EXPECT_EQ(Factor(t, WF_WINE_MAKERS), t < 4 ? 1.0f : 0.0f) << seed << " town " << t;
@@ -194,6 +195,15 @@ TEST(NewWorldTowns, HighSeedBitsReachOnlyLaterTypes) {
             differing += Words(type) != first[type];
         EXPECT_GT(differing, 0) << seed;
     }
+}
+
+// The built-in class words can always be given out in full.
+TEST(NewWorldTowns, BuiltInClassWordsAreAlwaysSatisfied) {
+    SetUpTowns(0);
+    for (uint32_t seed = 1; seed < 200000; seed += 97)
+        for (int type = 0; type < kWorkforceTypeCount; ++type)
+            ASSERT_TRUE(PlaceSeededType(type, seed * 2654435761u, town_setup::kClassWords[type]))
+                << "seed " << seed << " type " << type;
 }
 
 TEST(NewWorldTowns, SeededPlacesKeepTheClassCounts) {
@@ -327,8 +337,9 @@ std::multiset<std::tuple<int, int, int>> ExtraRecords() {
 TEST(NewWorldTowns, SeedZeroPlacesTheFixedSupplies) {
     SetUpTowns(0);
     PlaceInitialTownBuildings(0);
-    const std::multiset<std::tuple<int, int, int>> expected = {
-        {0, 12, 300}, {3, 12, 150}, {7, 12, 250}, {7, 15, 100}, {14, 15, 400}, {8, 3, 50}, {13, 3, 50}, {12, 3, 50}};
+    const std::multiset<std::tuple<int, int, int>> expected = {{0, 12, 300}, {3, 12, 150},  {7, 12, 250},
+                                                               {7, 15, 100}, {14, 15, 400}, {8, 3, 50},
+                                                               {13, 3, 50},  {12, 3, 50}};
     EXPECT_EQ(ExtraRecords(), expected);
     // The newest record leads the town's list.
     EXPECT_EQ(g_Towns[7].m_extraRecords.front().m_type, 15);
@@ -343,7 +354,8 @@ TEST(NewWorldTowns, NoTownGetsTwoRecordsOfAGroup) {
         ASSERT_EQ(records.size(), 9u) << seed;
         std::set<std::pair<int, int>> seen;
         for (const auto& [town, type, rate] : records)
-            EXPECT_TRUE(seen.insert({town, type}).second) << "seed " << seed << " town " << town << " type " << type;
+            EXPECT_TRUE(seen.insert({town, type}).second)
+                << "seed " << seed << " town " << town << " type " << type;
         // Wine has three candidate towns, so each of them gets one.
         for (int town : {7, 14, 15})
             EXPECT_EQ(seen.count({town, 15}), 1u) << seed;
