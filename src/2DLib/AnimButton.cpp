@@ -36,6 +36,15 @@ void DrawImage(intptr_t target, CMemoryTexture* image, int32_t x, int32_t y, uin
 bool ValidState(int32_t state) { return state >= 0 && state < 4; }
 }  // namespace
 
+bool VisibleAreaAt(const CDrawable& drawable, Point3 origin, DodRect* rect) {
+    Point3 at{};
+    drawable.GetPosition(&at);
+    const int32_t x = origin.x + at.x;
+    const int32_t y = origin.y + at.y;
+    *rect = {x, y, x + drawable.GetWidth(), y + drawable.GetHeight()};
+    return drawable.IsVisible() && dod_IsRectInClippingRegion(rect) != 0;
+}
+
 // ---- CAnimButton ----
 
 CAnimButton::CAnimButton() : CDrawable("CAnimButton") { Reset(); }
@@ -191,16 +200,12 @@ CMemoryTexture* CAnimButton::ShownTexture() const {
 }
 
 void CAnimButton::Draw(intptr_t target, Point3 origin) {
-    if (!m_shown)
-        return;
-    const int32_t x = origin.x + m_position.x;
-    const int32_t y = origin.y + m_position.y;
-    const DodRect rect{x, y, x + m_size.x, y + m_size.y};
-    if (!dod_IsRectInClippingRegion(&rect))
+    DodRect rect{};
+    if (!VisibleAreaAt(*this, origin, &rect))
         return;
     m_drawnTexture = ShownTexture();
     if (m_drawnTexture)
-        DrawImage(target, m_drawnTexture, x, y, m_colour);
+        DrawImage(target, m_drawnTexture, rect.left, rect.top, m_colour);
 }
 
 void CAnimButton::AddDirtyToClip(Point3 origin) {

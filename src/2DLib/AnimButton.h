@@ -11,6 +11,10 @@
 
 class CMemoryTexture;
 
+// The drawable's screen rectangle at the origin; true when it is shown and lies in the clip
+// region (the test every direct-texture drawable makes before it draws).
+bool VisibleAreaAt(const CDrawable& drawable, Point3 origin, DodRect* rect);
+
 class CAnimButton : public CDrawable {
 public:
     CAnimButton();

@@ -1,5 +1,6 @@
 #include "2DLib/DialogParchment.h"
 
+#include "2DLib/AnimButton.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/LayoutValues.h"
 #include "2DLib/SGLFont.h"
@@ -371,10 +372,8 @@ void CDialogParchment::ExcludeFromClip() {
 }
 
 void CDialogParchment::Draw(intptr_t target, Point3 origin) {
-    const DodRect r{origin.x + CDrawable::m_position.x, origin.y + CDrawable::m_position.y,
-                    origin.x + CDrawable::m_position.x + m_size.x,
-                    origin.y + CDrawable::m_position.y + m_size.y};
-    if (!CDrawable::m_shown || !dod_IsRectInClippingRegion(&r))
+    DodRect r{};
+    if (!VisibleAreaAt(*this, origin, &r))
         return;
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);

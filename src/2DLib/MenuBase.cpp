@@ -299,13 +299,11 @@ void CMenuBase::Tick() {
 }
 
 void CMenuBase::Draw(intptr_t target, Point3 origin) {
-    if (!m_shown)
+    DodRect rect{};
+    if (!VisibleAreaAt(*this, origin, &rect))
         return;
-    const int32_t x = origin.x + m_position.x;
-    const int32_t y = origin.y + m_position.y;
-    const DodRect rect{x, y, x + m_size.x, y + m_size.y};
-    if (!dod_IsRectInClippingRegion(&rect))
-        return;
+    const int32_t x = rect.left;
+    const int32_t y = rect.top;
     const intptr_t oldDest = dod_SetRenderDest(target);
     const intptr_t oldSource = dod_SetRenderSource(0);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
