@@ -156,6 +156,101 @@ TEST_F(Hierarchy, TwoNodeWeightsBlendThePlacements) {
     }
 }
 
+// One run of two points through a node turned a quarter about z (pivot and translation set)
+// and, at weight 0.25 for the first point, an unturned one: each skinned slot into its block.
+TEST_F(Hierarchy, SkinnedSlotsWriteTheirOwnBlocks) {
+    auto* work = reinterpret_cast<NodeWork*>(NodeWorkBuffer);
+    work[0] = NodeWork{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, {5, 6, 7, 0}, {1, 2, 3, 0}};
+    work[1] = NodeWork{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, {9, 9, 9, 0}, {4, 4, 4, 0}};
+    alignas(16) unsigned char run[16 + 64] = {};
+    const SkinnedRunHeader h{1, 0, 80, 0};
+    std::memcpy(run, &h, sizeof h);
+    const float pack[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0.25f, 1.0f, 0, 0};
+    std::memcpy(run + 16, pack, sizeof pack);
+    const auto* r = reinterpret_cast<const SkinnedRunHeader*>(run);
+    struct Case {
+        const char* what;
+        SkinnedTransform TransformRoutineTable::*slot;
+        int32_t block;
+        float first[3], second[3];
+    };
+    // Points: n1 (p - pivot) turned + translation, blended with n2; normals turn alone.
+    const Case cases[] = {
+        {"points",
+         &TransformRoutineTable::skinned,
+         2,
+         {0.25f * 7 + 0.75f * 6, 0.25f * 6 + 0.75f * 5, 0.25f * 4 + 0.75f * 5},
+         {7, 5, 5}},
+        {"normals", &TransformRoutineTable::skinnedNormals, 3, {0.75f, 0.25f, 0}, {0, 0, 1}},
+        {"shadow",
+         &TransformRoutineTable::skinnedShadow,
+         5,
+         {0.25f * 7 + 0.75f * 6, 0.25f * 6 + 0.75f * 5, 0.25f * 4 + 0.75f * 5},
+         {7, 5, 5}},
+    };
+    for (const auto& table : {kPlainTransformRoutines, kSseTransformRoutines}) {
+        for (const Case& c : cases) {
+            std::memset(MeshVertexBuffer, 0xFF, kMeshVertexBufferBytes);
+            ASSERT_TRUE((table.*c.slot)(r, 3)) << c.what;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_FLOAT_EQ(Block(c.block, 3, k), c.first[k]) << c.what << k;
+                EXPECT_FLOAT_EQ(Block(c.block, 4, k), c.second[k]) << c.what << k;
+            }
+            for (int32_t b = 1; b <= 6; ++b) {
+                const bool written = b == c.block || (c.block == 2 && b == 1) || (c.block == 3 && b == 4);
+                if (!written) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(Block(b, 3, 0)), 0xFFFFFFFFu)
+                        << c.what << " block " << b;
+                }
+            }
+            if (c.block == 3) {
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 3, 1)), 0u) << "the colour key is cleared";
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 3, 2)), 0xFFFFFFFFu) << "the lit colour stays";
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 5, 1)), 0xFFFFFFFFu) << "past the run";
+            }
+        }
+    }
+}
+
+// Block 5 points moved along the light onto the plane y = -2: p - (n.p + d) / (n.L) L.
+TEST_F(Hierarchy, ShadowProjectionMovesPointsOntoThePlane) {
+    const float plane[4] = {0, 1, 0, 2};
+    const float in[5][3] = {{1, -1, 10}, {1, 1, 10}, {-1, 0, 10}, {0, 8, 10}, {3, -2, 20}};
+    struct Case {
+        const char* what;
+        float light[3];
+        float out[5][3];
+    };
+    const Case cases[] = {
+        {"down and towards the camera",
+         {0, 1, 1},
+         {{1, -2, 9}, {1, -2, 7}, {-1, -2, 8}, {0, -2, 0}, {3, -2, 20}}},
+        {"almost parallel to the plane: the points stay",
+         {1, 0.0005f, 0},
+         {{1, -1, 10}, {1, 1, 10}, {-1, 0, 10}, {0, 8, 10}, {3, -2, 20}}},
+    };
+    for (const auto* table : {&kPlainTransformRoutines, &kSseTransformRoutines}) {
+        for (const Case& c : cases) {
+            std::memset(MeshVertexBuffer, 0xFF, kMeshVertexBufferBytes);
+            for (int i = 0; i < 5; ++i)
+                PutPoint(MeshBlock(5), i, in[i][0], in[i][1], in[i][2]);
+            table->shadowProjection(plane, c.light, 4);
+            for (int i = 0; i < 5; ++i) {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_FLOAT_EQ(Block(2, i, k), c.out[i][k]) << c.what << " " << i << k;
+                if (c.out[i][2] >= g_NearZ) {
+                    EXPECT_NEAR(Block(1, i, 0), g_ProjCentreX + g_ProjScaleX * c.out[i][0] / c.out[i][2],
+                                1e-3f);
+                    EXPECT_NEAR(Block(1, i, 2), 1.0f / c.out[i][2], 1e-6f);
+                } else if (table == &kPlainTransformRoutines) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(Block(1, i, 0)), 0xFFFFFFFFu) << "nearer than near";
+                }
+            }
+            EXPECT_EQ(std::bit_cast<uint32_t>(Block(2, 5, 0)), 0xFFFFFFFFu) << "past the last point";
+        }
+    }
+}
+
 // The vector forms against the plain ones on seeded groups: single-precision rounding and the
 // refined reciprocal apart.
 TEST_F(Hierarchy, VectorAndPlainFormsAgree) {

@@ -166,21 +166,70 @@ bool RunNodes(const SkinnedRunHeader* run, const NodeWork** n1, const NodeWork**
     return *n1 && (run->node2 == -1 || *n2);
 }
 
-bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
+// The run's nodes, and its points inside the buffer from vertex first on.
+bool RunFits(const SkinnedRunHeader* run, int32_t first, const NodeWork** n1, const NodeWork** n2) {
+    return RunNodes(run, n1, n2) && run->last >= 0 && first >= 0 && first < kMeshGroupPoints &&
+           run->last < kMeshGroupPoints - first;
+}
+
+// Where a skinned run goes: camera space and screen, its normals, or the shadow block.
+enum class SkinTarget { Camera, Normals, Shadow };
+
+// A normal turns with its nodes' matrices alone, weighted as the points are.
+void SkinPackNormal(const float* pack, int32_t lane, const NodeWork& n1, const NodeWork* n2, float* out) {
+    const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
+    Rotate(n1.matrix, p, out);
+    if (n2) {
+        float b[3];
+        Rotate(n2->matrix, p, b);
+        const float w = pack[12 + lane];
+        for (int c = 0; c < 3; ++c)
+            out[c] = w * out[c] + (1.0f - w) * b[c];
+    }
+}
+
+template <SkinTarget Target> bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
     const NodeWork *n1, *n2;
-    if (!RunNodes(run, &n1, &n2) || run->last < 0 || first < 0 || first + run->last >= kMeshGroupPoints)
+    if (!RunFits(run, first, &n1, &n2))
         return false;
     const auto* packs = reinterpret_cast<const float*>(run + 1);
     for (int32_t k = 0; k <= run->last; ++k) {
+        const float* pack = packs + (k / 4) * 16;
+        const int32_t i = first + k;
         float p[3], a[3];
-        SkinPackPoint(packs + (k / 4) * 16, k % 4, *n1, n2, p, a);
-        StoreVertex(first + k, a[0], a[1], a[2]);
+        if constexpr (Target == SkinTarget::Normals) {
+            SkinPackNormal(pack, k % 4, *n1, n2, a);
+            for (int c = 0; c < 3; ++c)
+                Soa(MeshBlock(3), i, c) = a[c];
+            Soa(MeshBlock(4), i, 1) = 0.0f;
+        } else if constexpr (Target == SkinTarget::Shadow) {
+            SkinPackPoint(pack, k % 4, *n1, n2, p, a);
+            for (int c = 0; c < 3; ++c)
+                Soa(MeshBlock(5), i, c) = a[c];
+        } else {
+            SkinPackPoint(pack, k % 4, *n1, n2, p, a);
+            StoreVertex(i, a[0], a[1], a[2]);
+        }
     }
     return true;
 }
 
-bool SkinnedNone(const SkinnedRunHeader*, int32_t) { return false; }
-void GroupNone(const float (*)[4], const float*, const float*, int32_t) {}
+// A light almost parallel to the plane leaves the point where it is.
+void ShadowProjectionPlain(const float* plane, const float* light, int32_t last) {
+    const float nl = plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2];
+    float* shadow = MeshBlock(5);
+    for (int32_t i = 0; i <= last && i < kMeshGroupPoints; ++i) {
+        float p[3];
+        for (int c = 0; c < 3; ++c)
+            p[c] = Soa(shadow, i, c);
+        if (std::fabs(nl) > 0.001f) {
+            const float t = (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3]) / nl;
+            for (int c = 0; c < 3; ++c)
+                p[c] -= t * light[c];
+        }
+        StoreVertex(i, p[0], p[1], p[2]);
+    }
+}
 
 // ---- the vector forms ----
 
@@ -247,7 +296,7 @@ void SkinLanes(const NodeWork& n, __m128 x, __m128 y, __m128 z, __m128* out) {
 
 bool SkinnedSse(const SkinnedRunHeader* run, int32_t first) {
     const NodeWork *n1, *n2;
-    if (!RunNodes(run, &n1, &n2) || run->last < 0 || first < 0 || first + run->last >= kMeshGroupPoints)
+    if (!RunFits(run, first, &n1, &n2))
         return false;
     if (!SseConstantBlock)
         LoadSseProjectionConstants();
@@ -366,10 +415,10 @@ const TransformRoutineTable kPlainTransformRoutines = {
     GroupPlain,
     GroupNormalsPlain,
     GroupShadowPlain,
-    SkinnedPlain,
-    SkinnedNone,
-    SkinnedNone,
-    GroupNone,
+    SkinnedPlain<SkinTarget::Camera>,
+    SkinnedPlain<SkinTarget::Normals>,
+    SkinnedPlain<SkinTarget::Shadow>,
+    ShadowProjectionPlain,
 };
 
 const TransformRoutineTable kSseTransformRoutines = [] {
