@@ -15,6 +15,7 @@
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
 #include "platform/DisplaySurface.h"
+#include "platform/DisplayWindow.h"
 #include "platform/PrivateProfile.h"
 #include "session/GameSession.h"
 
@@ -150,6 +151,7 @@ TEST_F(GameDataTest, TheStartUpFilesReadAsTheGameReadsThem) {
     // changes the mode.
     EXPECT_EQ(g_GraphicsConfig.dllName, "libpixmoor.so");
     EXPECT_FALSE(kvplat::GetDisplayMode(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(kvplat::IsWindowFullScreen(m_window.GetWindow()));
     std::string glCfg = ReadText("gl.cfg");
     const size_t forced = glCfg.find("forcewindow = 1");
     ASSERT_NE(forced, std::string::npos);
@@ -158,6 +160,7 @@ TEST_F(GameDataTest, TheStartUpFilesReadAsTheGameReadsThem) {
     ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
     ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
     EXPECT_TRUE(kvplat::GetDisplayMode(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(kvplat::IsWindowFullScreen(m_window.GetWindow()));
     EXPECT_EQ(g_GraphicsConfig.sampleRate, 22050);
     EXPECT_EQ(g_GraphicsConfig.sampleBits, 16);
     EXPECT_EQ(g_GraphicsConfig.channels, 2);
