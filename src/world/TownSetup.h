@@ -8,6 +8,8 @@
 // variation comes from the seed.
 #include <cstdint>
 
+class CTown;
+
 // Every town to its new-game defaults.
 void ResetTownTables();
 // ResetTownTables, then the town words and each town business's productivity word and
@@ -25,3 +27,15 @@ void PlaceInitialTownBuildings(uint32_t seed);
 void BalanceGoodsAcrossTowns();
 // Materials, the port tower, the first houses and the first wall stage of every town.
 void FinishTownSetup();
+
+// Steps of the set-up that stand on their own.
+// The workforce a new world shares out over the towns on a day of the year.
+int32_t NewWorldWorkforce(uint32_t dayOfYear);
+// A town's citizens from its businesses' workers: four per worker, split 1 : 3 : 6 into rich,
+// wealthy and poor, a beggar for every 17; also each business's productivity from its
+// productivity word.
+void SettleTownCitizens(CTown& town);
+// The seeded places of one type from four class words (the built-in ones, or others). True
+// when every place was given; words that cannot be satisfied end after a whole cycle without
+// a place given, and false is returned.
+bool PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]);
