@@ -13,10 +13,10 @@
 #include "session/GameSession.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
-#include "world/TownSetup.h"
 #include "world/PriceTable.h"
 #include "world/StatHistory.h"
 #include "world/Town.h"
+#include "world/TownSetup.h"
 #include "world/TradeRoutePool.h"
 #include "world/World.h"
 
@@ -173,8 +173,8 @@ void CGameSession::CreateTownTraders(const GameCommand& cmd) {
         uint32_t lyingIn = g % kTownCount;
         for (int s = 0; s < kTownTraderShips; ++s) {
             const bool cog = static_cast<uint32_t>(s) < cogs && BuildsLargeShips(home);
-            if (!GiveNewTraderShip(o, static_cast<uint8_t>(lyingIn), home, cog ? SHIP_COG : SHIP_SNAIKKA, home,
-                                   true))
+            if (!GiveNewTraderShip(o, static_cast<uint8_t>(lyingIn), home, cog ? SHIP_COG : SHIP_SNAIKKA,
+                                   home, true))
                 break;
             lyingIn = (f + lyingIn) % kTownCount;
         }
@@ -196,7 +196,8 @@ void CGameSession::CreateCompetitors(const GameCommand& cmd) {
         taken[g_World.GetTrader(t)->m_familyNameIndex] = true;
     uint32_t h = r[2], f = r[0], g = r[1], d = r[3];
     // Boldness and caution from the bit patterns of two ratios of the drawn words.
-    const uint32_t boldness = std::bit_cast<uint32_t>(static_cast<float>(r[0] + 1) / static_cast<float>(r[2] + 1));
+    const uint32_t boldness =
+        std::bit_cast<uint32_t>(static_cast<float>(r[0] + 1) / static_cast<float>(r[2] + 1));
     const uint32_t caution =
         std::bit_cast<uint32_t>(static_cast<float>(r[0] + 1) / static_cast<float>(7 * (r[2] + 1)));
 

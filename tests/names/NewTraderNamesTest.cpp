@@ -31,7 +31,8 @@ TEST_F(NewTraderNames, FewerFamilyNamesThanMerchants) {
         g_NameGenerator.LoadFromIni();
         ResetSimulation();
 
-        g_GameSession.CreateTownTraders(GameCommand(CMD_CREATE_TOWN_TRADERS, 1 << 16, 750000, 0x1234ABCD, 0x0F0F7777));
+        g_GameSession.CreateTownTraders(
+            GameCommand(CMD_CREATE_TOWN_TRADERS, 1 << 16, 750000, 0x1234ABCD, 0x0F0F7777));
         ASSERT_EQ(g_World.GetTraderCount(), 20);
         std::set<int> first;
         for (uint16_t t = 0; t < 20; ++t) {

@@ -54,7 +54,7 @@ TEST_F(NewGameTest, TheSequenceCarriesTheSettings) {
     std::vector<uint32_t> types;
     for (const GameCommand& c : all)
         types.push_back(c.type);
-    std::vector<uint32_t> expected = {CMD_NEW_WORLD,         CMD_CREATE_TOWN_TRADERS, CMD_ADVANCE_TIME,
+    std::vector<uint32_t> expected = {CMD_NEW_WORLD,          CMD_CREATE_TOWN_TRADERS, CMD_ADVANCE_TIME,
                                       CMD_CREATE_COMPETITORS, CMD_SET_END_CONDITION,   CMD_SET_DIFFICULTY,
                                       CMD_CREATE_PIRATE_BAND, CMD_CREATE_PIRATE_BAND,  CMD_CREATE_PIRATE_BAND,
                                       CMD_SCHEDULE_TOWN_LOGIC};
