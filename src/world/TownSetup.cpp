@@ -197,25 +197,6 @@ void DistributeWorkers(WorkerBudgets& budgets) {
     }
 }
 
-// Citizens of a town from its workers: four per worker, split 1 : 3 : 6, and a beggar for
-// every 17.
-void SettleCitizens(CTown& town) {
-    int32_t workers = 0;
-    for (int type = 0; type < kWorkforceTypeCount; ++type) {
-        CBusiness& b = town.m_businesses[type];
-        workers += b.m_workers;
-        b.m_productivity = static_cast<uint32_t>(static_cast<float>(b.m_next) * kTypeMultiplier[type]);
-    }
-    const int32_t l = 4 * workers;
-    town.m_citizens[CITIZENS_RICH] = l / 10;
-    town.m_citizens[CITIZENS_WEALTHY] = 3 * (l / 10);
-    town.m_citizens[CITIZENS_POOR] = l - 4 * (l / 10);
-    town.m_citizens[CITIZENS_BEGGARS] = l / 17;
-    town.m_population = l + l / 17;
-    for (int c = 0; c < kCitizenClassCount; ++c)
-        town.m_yesterdayCitizens[c] = town.m_citizens[c];
-}
-
 // Stocks that match a day of the town's needs: the thresholds come from one day of
 // consumption and production on full stores, and every stock starts at its T1.
 void FillStocks(CTown& town) {
@@ -347,7 +328,22 @@ int32_t NewWorldWorkforce(uint32_t dayOfYear) {
     return static_cast<int32_t>((1.0f + 2.0f * static_cast<float>(a) / 54750.0f) * 5500.0f);
 }
 
-void SettleTownCitizens(CTown& town) { SettleCitizens(town); }
+void SettleTownCitizens(CTown& town) {
+    int32_t workers = 0;
+    for (int type = 0; type < kWorkforceTypeCount; ++type) {
+        CBusiness& b = town.m_businesses[type];
+        workers += b.m_workers;
+        b.m_productivity = static_cast<uint32_t>(static_cast<float>(b.m_next) * kTypeMultiplier[type]);
+    }
+    const int32_t l = 4 * workers;
+    town.m_citizens[CITIZENS_RICH] = l / 10;
+    town.m_citizens[CITIZENS_WEALTHY] = 3 * (l / 10);
+    town.m_citizens[CITIZENS_POOR] = l - 4 * (l / 10);
+    town.m_citizens[CITIZENS_BEGGARS] = l / 17;
+    town.m_population = l + l / 17;
+    for (int c = 0; c < kCitizenClassCount; ++c)
+        town.m_yesterdayCitizens[c] = town.m_citizens[c];
+}
 
 bool PlaceSeededType(int type, uint32_t seed, const uint16_t (&classWords)[4]) {
     return type >= 0 && type < kWorkforceTypeCount && PlaceType(type, seed, classWords);
@@ -370,7 +366,7 @@ void PrimeTownEconomies(uint32_t dayOfYear) {
     DistributeWorkers(budgets);
 
     for (CTown& town : g_Towns)
-        SettleCitizens(town);
+        SettleTownCitizens(town);
     for (CTown& town : g_Towns)
         FillStocks(town);
 }
