@@ -27,8 +27,8 @@ struct GameSettings {
     uint8_t m_competitorParam = 12;  // handed to the command that creates the competitors
     uint8_t m_reserved12 = 1;
     uint8_t m_gameType = kHotSeat;
-    uint8_t m_difficulty = 0;  // 0..4
-    uint8_t m_objective = 0;   // 0..7
+    uint8_t m_difficulty = 0;             // 0..4
+    uint8_t m_objective = 0;              // 0..7
     uint8_t m_tradeDifficulty = 0;        // 0..2; sets the price table's sale factor
     uint8_t m_recognitionDifficulty = 0;  // 0..2
     uint8_t m_seaBattleDifficulty = 0;    // 0..2

@@ -22,10 +22,10 @@ TEST(GameSettingsRecord, DefaultsAtTheirOffsets) {
     std::vector<uint8_t> expected(40, 0);
     expected[0] = 1345 & 0xFF;  // start year
     expected[1] = 1345 >> 8;
-    expected[10] = 1;  // ships per new trader
+    expected[10] = 1;   // ships per new trader
     expected[11] = 12;  // competitor parameter
-    expected[12] = 1;  // reserved, always 1
-    expected[23] = 1;  // needs of the citizens
+    expected[12] = 1;   // reserved, always 1
+    expected[23] = 1;   // needs of the citizens
     EXPECT_EQ(bytes, expected);
 }
 
