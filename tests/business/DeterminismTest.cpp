@@ -242,9 +242,7 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
 std::vector<uint8_t> FirstMonthImage() {
     SetUpDemoWorld(7, 1300);
     EXPECT_TRUE(RunDemoDays(30));
-    // The settings' trade difficulty that gives the demo world's sale factor, which a load
-    // sets from it.
-    g_GameSettings.m_tradeDifficulty = 1;
+    // The new game set the sale factor from the settings' trade difficulty, as a load does.
     std::vector<uint8_t> image;
     ByteWriter out(image);
     g_GameSession.SaveState(out);
