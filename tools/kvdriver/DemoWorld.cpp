@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kMostSetUpFrames = 64;
+
 // The four images of the chart fixture, computed once per process.
 const std::vector<uint8_t>* ChartFixtureImages(std::string* error) {
     static std::vector<uint8_t> images[4];
@@ -88,7 +90,8 @@ bool StartDemoGame(const GameSettings& settings, uint32_t seed, bool withTraders
         return false;
     if (!withTraders)
         DropTraderCommands(session);
-    while (session.OutgoingHeadCount() != 0)
+    // The sequence and what its commands post in turn; time stands still meanwhile.
+    for (int frame = 0; frame < kMostSetUpFrames && session.OutgoingHeadCount() != 0; ++frame)
         session.RunCommands();
     return (session.m_flags & kSessionGameRunning) != 0;
 }
