@@ -16,27 +16,17 @@ constexpr int32_t kWindow = 510;
 // Readers take the size of the packed form from the low 30 bits of the header.
 constexpr uint32_t kSizeMask = 0x3FFFFFFF;
 
-uint32_t LoadLE32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
+// The image's words are little-endian, as the machine's are.
+static_assert(std::endian::native == std::endian::little);
+
+template <class Word> Word LoadLE(const uint8_t* p) {
+    Word v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
-
-uint64_t LoadLE64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    return v;
-}
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
+uint32_t LoadLE32(const uint8_t* p) { return LoadLE<uint32_t>(p); }
+uint64_t LoadLE64(const uint8_t* p) { return LoadLE<uint64_t>(p); }
+void StoreLE32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 LzStatus WriteStored(const uint8_t* src, uint8_t* dst, uint32_t n, uint32_t* packedSize) {
     StoreLE32(dst, static_cast<uint32_t>(-static_cast<int32_t>(n)));
@@ -68,8 +58,9 @@ struct PackTables {
 constexpr int32_t kNoPosition = -0x40000000;
 
 // Output in whole 32-bit words through one accumulator, least significant bit first. Once
-// the words written reach the limit the packed form has lost (the stored form is as short),
-// nothing more is written and Lost() tells the packer to stop.
+// the words written (header included) reach the input's size, packing has not paid: nothing
+// more is written and Lost() tells the packer to write the stored form instead. The final
+// word is not held against that limit.
 class BitWriter {
 public:
     BitWriter(uint8_t* dst, uint32_t limit) : m_dst(dst), m_limit(limit) {}
@@ -283,15 +274,18 @@ private:
     unsigned m_count = 0;
 };
 
-// Copies length bytes from distance + 1 bytes back, byte by byte where source and target
-// overlap so that a short distance repeats the bytes just written.
-void CopyBack(uint8_t* dst, uint32_t out, uint32_t distance, uint32_t length) {
+// Copies length bytes from distance + 1 bytes back, byte by byte in effect, so that a short
+// distance repeats the bytes just written. out + length is at most size, the destination's
+// size; where 8 bytes more fit, whole 8-byte pieces are copied and the last may write up to 7
+// bytes beyond the copy, which the following tokens overwrite.
+void CopyBack(uint8_t* dst, uint32_t out, uint32_t size, uint32_t distance, uint32_t length) {
     uint8_t* to = dst + out;
     const uint8_t* from = to - distance - 1;
-    if (distance == 0) {
+    if (distance >= 7 && size - out - length >= 8) {
+        for (uint32_t i = 0; i < length; i += 8)
+            std::memcpy(to + i, from + i, 8);
+    } else if (distance == 0 && length >= 32) {
         std::memset(to, *from, length);
-    } else if (distance + 1 >= length) {
-        std::memcpy(to, from, length);
     } else {
         for (uint32_t i = 0; i < length; ++i)
             to[i] = from[i];
@@ -302,40 +296,43 @@ LzStatus UnpackBits(const uint8_t* body, size_t bodyLen, uint8_t* dst, uint32_t 
     BitReader in(body, bodyLen);
     uint32_t out = 0;
     while (out < size) {
-        if (!in.Fill(1))
-            return LzStatus::ShortInput;
-        if (in.Peek(1) == 0) {
-            if (!in.Fill(9))
+        // Every field of a token up to its first length field fits into 14 bits; near the
+        // end of the input the token is checked field by field.
+        if (!in.Fill(14)) {
+            if (!in.Fill(1) || !in.Fill(in.Peek(1) == 0 ? 9 : 4) ||
+                (in.Peek(1) != 0 && !in.Fill(4 + (in.Peek(4) >> 1) + 1 + 2)))
                 return LzStatus::ShortInput;
+        }
+        const uint32_t head = in.Peek(4);
+        if ((head & 1) == 0) {
             dst[out++] = static_cast<uint8_t>(in.Peek(9) >> 1);
             in.Skip(9);
             continue;
         }
-        if (!in.Fill(4))
-            return LzStatus::ShortInput;
-        const unsigned k = in.Peek(4) >> 1;
+        const unsigned k = head >> 1;
         in.Skip(4);
-        uint32_t extra;
-        if (!in.Take(k + 1, &extra))
-            return LzStatus::ShortInput;
-        const uint32_t distance = (2u << k) - 2 + extra;
+        const uint32_t distance = (2u << k) - 2 + in.Peek(k + 1);
+        in.Skip(k + 1);
         if (distance >= out)
             return LzStatus::DistanceBeforeStart;
         // The length grows with every field, so it fails as soon as it passes what is left;
         // that also keeps the field width below 31.
         const uint32_t left = size - out;
-        uint32_t length = 2;
-        for (unsigned width = 2;; ++width) {
-            uint32_t v;
+        uint32_t v = in.Peek(2);
+        in.Skip(2);
+        uint32_t length = 2 + v;
+        for (unsigned width = 3; v == (1u << (width - 1)) - 1; ++width) {
+            if (length > left)
+                return LzStatus::PastSize;
             if (!in.Take(width, &v))
                 return LzStatus::ShortInput;
             if (static_cast<uint64_t>(length) + v > left)
                 return LzStatus::PastSize;
             length += v;
-            if (v != (1u << width) - 1)
-                break;
         }
-        CopyBack(dst, out, distance, length);
+        if (length > left)
+            return LzStatus::PastSize;
+        CopyBack(dst, out, size, distance, length);
         out += length;
     }
     return LzStatus::Ok;
