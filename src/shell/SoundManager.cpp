@@ -162,9 +162,13 @@ bool CSoundManager::Init(const DeviceOpener& opener) {
         slot = kvplat::SndAllocateSampleHandle(m_driver);
         kvplat::SndInitSample(slot);
     }
-    g_DigitalDriver = m_driver;
-    if (g_SoundEffects == nullptr)
-        g_SoundEffects = new CSoundEffectList();
+    // Published for the interface sounds, unless another output is published already (its
+    // owner closes it, with the list made on it).
+    if (g_DigitalDriver == nullptr) {
+        g_DigitalDriver = m_driver;
+        if (g_SoundEffects == nullptr)
+            g_SoundEffects = new CSoundEffectList();
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "files/IniCache.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -549,6 +550,49 @@ TEST_F(SoundManagerTest, SampleFilesThatChangedOrDoNotDecodePlayNothingAndCostTh
     EXPECT_EQ(Play(3), nullptr);
     EXPECT_EQ(Cache(), before);
     EXPECT_EQ(m_manager->CountPlayingSamples(), 1);
+}
+
+}  // namespace
+}  // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// On a real device (SDL's dummy output, which mixes on its own thread) the main thread, the
+// fade-out worker and the audio callback share the streams. Run under the sanitizers: no
+// stream is read after it was freed, and the worker is always stopped before its music closes.
+TEST_F(SoundManagerTest, OnARealDeviceTheWorkerTheCallbackAndTheMainThreadShareTheStreamsSafely) {
+    kvplat::UseTestClock(false);
+    WriteGameFile("theme.wav", LevelWav(1000, 300));
+    WriteGameFile("sea.wav", LevelWav(500, 300));
+    WriteSounds({{4, 50}});
+    const char* headless = std::getenv("KORVALEN_HEADLESS");
+    const std::string saved = headless ? headless : "";
+    ::unsetenv("KORVALEN_HEADLESS");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_manager = std::make_unique<CSoundManager>();
+    const bool opened = m_manager->Init();
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (headless)
+        ::setenv("KORVALEN_HEADLESS", saved.c_str(), 1);
+    if (!opened || kvplat::SndIsNullDevice(m_manager->GetDriver()))
+        GTEST_SKIP() << "no SDL dummy audio output here";
+    LoadSounds();
+    for (int round = 0; round < 30; ++round) {
+        g_FrameTime += 20;
+        m_manager->PlayMusic("theme.wav", 100, true, true);
+        m_manager->FadeOutMusic();
+        m_manager->SetMusicVolume(60 + round % 2);
+        m_manager->PlaySample(4, round % 2 == 0, false, 127, round * 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_NE(m_manager->GetStreamStatus(), 1u);
+        // The atmosphere replaces the music: the worker stops before it is closed.
+        m_manager->PlayAtmosphere("sea.wav", uint32_t(round * 10), 100);
+        EXPECT_FALSE(m_manager->IsFadeOutRunning());
+        m_manager->UpdateFades();
+    }
+    m_manager->StopMusic();
+    EXPECT_EQ(m_manager->GetStreamStatus(), 1u);
 }
 
 }  // namespace
