@@ -292,7 +292,9 @@ void CSGL2D_3DObject::GetSize(Point3* size) const { *size = m_ownSize; }
 int32_t CSGL2D_3DObject::GetWidth() const { return m_ownSize.x; }
 int32_t CSGL2D_3DObject::GetHeight() const { return m_ownSize.y; }
 void CSGL2D_3DObject::GetLocalRect(DodRect* rect) const { *rect = {0, 0, m_ownSize.x, m_ownSize.y}; }
-void CSGL2D_3DObject::SetSizeFromRect(const DodRect& rect) { m_ownSize = {rect.right, rect.bottom, m_ownSize.z}; }
+void CSGL2D_3DObject::SetSizeFromRect(const DodRect& rect) {
+    m_ownSize = {rect.right, rect.bottom, m_ownSize.z};
+}
 void CSGL2D_3DObject::Draw(intptr_t, Point3) {}
 
 void CSGL2D_3DObject::GetScreenPos(Point3* out) const {
@@ -305,7 +307,8 @@ void CSGL2D_3DObject::GetScreenPos(Point3* out) const {
     dod_GetProjectionData(&projection);
     const float* camera = m_object->worldTranslation;
     *out = {int32_t(projection.values[0] * camera[0] / depth + projection.values[4] - float(m_ownSize.x / 2)),
-            int32_t(projection.values[1] * camera[1] / depth + projection.values[5] - float(m_ownSize.y / 2)), 0};
+            int32_t(projection.values[1] * camera[1] / depth + projection.values[5] - float(m_ownSize.y / 2)),
+            0};
 }
 
 bool CSGL2D_3DObject::SetObjectPosition(const Point3& position) {

@@ -140,11 +140,11 @@ bool CSGL2DScrollbar::SetThumbTexture(int32_t id, int32_t index) {
     return found;
 }
 
-bool CSGL2DScrollbar::SetTextures(int32_t upId, int32_t upIndex, int32_t trackId, int32_t trackIndex, int32_t downId,
-                                  int32_t downIndex) {
+bool CSGL2DScrollbar::SetTextures(int32_t upId, int32_t upIndex, int32_t trackId, int32_t trackIndex,
+                                  int32_t downId, int32_t downIndex) {
     TexRect up, track, down;
-    const bool found =
-        SubRect(upId, upIndex, &up) && SubRect(trackId, trackIndex, &track) && SubRect(downId, downIndex, &down);
+    const bool found = SubRect(upId, upIndex, &up) && SubRect(trackId, trackIndex, &track) &&
+                       SubRect(downId, downIndex, &down);
     if (found) {
         m_up = {upId, upIndex};
         m_track = {trackId, trackIndex};
@@ -171,8 +171,9 @@ void CSGL2DScrollbar::Layout() {
     if (m_range < 1)
         m_thumbPos.y = m_arrowSize.y;
     else
-        m_thumbPos.y = int32_t(int64_t(std::max(h - 2 * m_arrowSize.y - m_thumbSize.y, 0)) * m_pos / m_range) +
-                       m_arrowSize.y;
+        m_thumbPos.y =
+            int32_t(int64_t(std::max(h - 2 * m_arrowSize.y - m_thumbSize.y, 0)) * m_pos / m_range) +
+            m_arrowSize.y;
     Invalidate();
 }
 
@@ -205,7 +206,8 @@ int32_t CSGL2DScrollbar::HitTestPart3(int32_t x, int32_t y) const {
 void CSGL2DScrollbar::OnMouse(const Point3& point, int32_t code) {
     CDrawable::OnMouse(point, code);
     const auto inside = [&](const Point3& at) {
-        return point.x >= at.x && point.x < at.x + m_arrowSize.x && point.y >= at.y && point.y < at.y + m_arrowSize.y;
+        return point.x >= at.x && point.x < at.x + m_arrowSize.x && point.y >= at.y &&
+               point.y < at.y + m_arrowSize.y;
     };
     m_arrowHit = inside(m_upPos) ? -1 : inside(m_downPos) ? 1 : 0;
     int32_t position = m_pos;
@@ -478,7 +480,8 @@ void CSGL2DStatusBar::Recompute() {
     const int32_t w = GetWidth();
     const int32_t h = GetHeight();
     // The value itself (not its distance from the minimum) over the range's length.
-    const float r = m_maximum == m_minimum ? 0.0f : float(m_barValue) / float(std::abs(int64_t(m_maximum) - m_minimum));
+    const float r =
+        m_maximum == m_minimum ? 0.0f : float(m_barValue) / float(std::abs(int64_t(m_maximum) - m_minimum));
     const int32_t across = int32_t(r * float(w));
     const int32_t down = int32_t(r * float(h));
     Point3 neutral{};
@@ -500,11 +503,11 @@ void CSGL2DStatusBar::Recompute() {
         break;
     case kStatusVerticalMiddle:
         m_fill = {0, 0, w, h};
-        m_marker = int32_t(float(h - neutral.y / 2) - r * float(h));
+        // An empty range leaves the marker half its height above the bar.
+        m_marker =
+            m_maximum == m_minimum ? -(neutral.y / 2) : int32_t(float(h - neutral.y / 2) - r * float(h));
         break;
-    default:
-        m_fill = {0, 0, across, h};
-        break;
+    default: m_fill = {0, 0, across, h}; break;
     }
     Invalidate();
 }
@@ -537,7 +540,8 @@ void CSGL2DStatusBar::Draw(intptr_t target, Point3 origin) {
         }
     } else if (animation) {
         const bool across = m_type == kStatusHorizontalMiddle;
-        animation->Draw(target, {origin.x + (across ? m_marker : 0), origin.y + (across ? 0 : m_marker), origin.z});
+        animation->Draw(target,
+                        {origin.x + (across ? m_marker : 0), origin.y + (across ? 0 : m_marker), origin.z});
     }
     dod_SetClipRect_r(&oldClip);
     dod_Set2dClippingMode(oldClipMode);

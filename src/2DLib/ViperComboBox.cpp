@@ -101,9 +101,11 @@ bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
     int32_t y = 1;
     std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
     SetLayoutPos3({x, y, 0});
-    if (!m_list.LoadFromIni(ReadComboFile(section, "ListFile", f).c_str(), g_IniCache.GetInt(section, "ListID", 0, f)))
+    if (!m_list.LoadFromIni(ReadComboFile(section, "ListFile", f).c_str(),
+                            g_IniCache.GetInt(section, "ListID", 0, f)))
         loaded = false;
-    m_button.LoadFromIni(ReadComboFile(section, "BtnFile", f).c_str(), g_IniCache.GetInt(section, "ButtonID", 0, f));
+    m_button.LoadFromIni(ReadComboFile(section, "BtnFile", f).c_str(),
+                         g_IniCache.GetInt(section, "ButtonID", 0, f));
     if (!m_face.LoadFromIni(ReadComboFile(section, "BackFile", f).c_str(),
                             g_IniCache.GetInt(section, "Background", 0, f)))
         loaded = false;
@@ -145,7 +147,8 @@ void CViperComboBox::Layout() {
     if (m_hotSpotLeft)
         m_button.SetPosition(margin, margin, 0);
     else
-        m_button.SetPosition(face.x - m_button.GetWidth() - margin, face.y - m_button.GetHeight() - margin, 0);
+        m_button.SetPosition(face.x - m_button.GetWidth() - margin, face.y - m_button.GetHeight() - margin,
+                             0);
     // The list opens right below the face.
     m_list.SetPosition3({m_list.GetX(), face.y, 0});
 }
@@ -274,8 +277,9 @@ void CViperComboBox::OnMouse(const Point3& point, int32_t code) {
     if (code != kMouseLeftReleased || !open)
         return;
     const Point3 barPos = m_list.GetScrollbarPos();
-    const bool onBar = m_list.IsScrollShown() &&
-                       m_list.GetScrollbar().HitTestPart3(inList.x - barPos.x, inList.y - barPos.y) != kScrollPartNone;
+    const bool onBar =
+        m_list.IsScrollShown() &&
+        m_list.GetScrollbar().HitTestPart3(inList.x - barPos.x, inList.y - barPos.y) != kScrollPartNone;
     if (m_list.TakeSelectionChanged() && onList && !onBar && !m_dragged) {
         m_list.SetVisible(false);
         m_list.Deactivate();

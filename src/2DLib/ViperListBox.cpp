@@ -25,9 +25,13 @@ const std::string& TextOf(const CCellValue* value) {
 
 }  // namespace
 
-int CompareCellTextAscending(const CCellValue* a, const CCellValue* b) { return TextOf(a).compare(TextOf(b)); }
+int CompareCellTextAscending(const CCellValue* a, const CCellValue* b) {
+    return TextOf(a).compare(TextOf(b));
+}
 
-int CompareCellTextDescending(const CCellValue* a, const CCellValue* b) { return TextOf(b).compare(TextOf(a)); }
+int CompareCellTextDescending(const CCellValue* a, const CCellValue* b) {
+    return TextOf(b).compare(TextOf(a));
+}
 
 CViperListBox::CViperListBox() : CViperListBox("CViperListBox") {}
 
@@ -83,8 +87,8 @@ bool CViperListBox::LoadFromIni(const char* file, int32_t index) {
     SetBackgroundFill(uint32_t(g_IniCache.GetInt(section, "BGColor", 0, f)));
     m_font = g_IniCache.GetInt(section, "HeaderFont", 0, f);
     m_rowHeight = g_IniCache.GetInt(section, "HeaderHeight", 10, f);
-    const int32_t shown = PickLayoutWord(ReadLayoutString(section, "Scroll", "false", f).c_str(),
-                                         {{"true", 1}, {"yes", 1}}, 0);
+    const int32_t shown =
+        PickLayoutWord(ReadLayoutString(section, "Scroll", "false", f).c_str(), {{"true", 1}, {"yes", 1}}, 0);
     m_scrollShown = shown != 0;
     int32_t width = 0;
     int32_t height = 0;
@@ -247,20 +251,11 @@ void CViperListBox::ApplyCellFrame(int32_t row, int32_t column, int32_t frameTyp
     const bool first = row == m_firstVisible;
     const bool last = !first && m_firstVisible + Page() == row + 1;
     switch (frameType) {
-    case 0:
-        cell->SetDecoration(0u);
-        break;
-    case 1:
-        cell->SetDecoration(DecorationWord(kGrey, first ? kGrey : 0, kBlack, last ? kBlack : 0));
-        break;
-    case 2:
-        cell->SetDecoration(DecorationWord(kGrey, first ? kGrey : 0, kGrey, last ? kGrey : 0));
-        break;
-    case 127:
-        cell->SetDecoration(DecorationWord(kGrey, kGrey, kBlack, kBlack));
-        break;
-    default:
-        break;
+    case 0: cell->SetDecoration(0u); break;
+    case 1: cell->SetDecoration(DecorationWord(kGrey, first ? kGrey : 0, kBlack, last ? kBlack : 0)); break;
+    case 2: cell->SetDecoration(DecorationWord(kGrey, first ? kGrey : 0, kGrey, last ? kGrey : 0)); break;
+    case 127: cell->SetDecoration(DecorationWord(kGrey, kGrey, kBlack, kBlack)); break;
+    default: break;
     }
     if (align != kDefaultCellAlign) {
         cell->SetHAlign(align & 0xFFFF);
@@ -274,7 +269,8 @@ void CViperListBox::ReapplyFrames() {
             ApplyCellFrame(r, c, m_listType, kDefaultCellAlign);
 }
 
-int32_t CViperListBox::InsertCell(int32_t row, int32_t column, CCellValue* value, int32_t frameType, int32_t align) {
+int32_t CViperListBox::InsertCell(int32_t row, int32_t column, CCellValue* value, int32_t frameType,
+                                  int32_t align) {
     if (column < 0 || column >= GetColumnCount() || row < 0)
         return -1;
     if (row >= GetRowCount()) {
@@ -309,7 +305,8 @@ int32_t CViperListBox::AppendCell(int32_t column, CCellValue* value, int32_t fra
     return InsertCell(GetRowCount(), column, value, frameType, align);
 }
 
-int32_t CViperListBox::SetCell(int32_t row, int32_t column, CCellValue* value, int32_t frameType, int32_t align) {
+int32_t CViperListBox::SetCell(int32_t row, int32_t column, CCellValue* value, int32_t frameType,
+                               int32_t align) {
     if (!InGrid(row, column) || !m_cells[size_t(row)][size_t(column)])
         return -1;
     CViperTextBox& cell = *m_cells[size_t(row)][size_t(column)];
@@ -546,7 +543,8 @@ void CViperListBox::OnMouse(const Point3& point, int32_t code) {
     if (m_scrollShown) {
         const Point3 onBar{point.x - m_barPos.x, point.y - m_barPos.y, point.z};
         m_bar.OnMouse(onBar, code);
-        const bool overBar = onBar.x >= 0 && onBar.y >= 0 && onBar.x < m_bar.GetWidth() && onBar.y < m_bar.GetHeight();
+        const bool overBar =
+            onBar.x >= 0 && onBar.y >= 0 && onBar.x < m_bar.GetWidth() && onBar.y < m_bar.GetHeight();
         if (overBar || (code == kMouseLeftHeld && m_dragging)) {
             m_dragging = code == kMouseLeftHeld;
             LayoutRows(m_bar.GetPos());

@@ -8,6 +8,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +34,9 @@ std::string ReadFileKey(const char* section, const char* key, const char* file, 
     return QuotedFileValue(ReadLayoutString(section, key, kDefaultLayoutFile, file), delimiters);
 }
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alphaOf) { return (alphaOf & 0xFF000000u) | (colour & 0x00FFFFFFu); }
+uint32_t WithAlpha(uint32_t colour, uint32_t alphaOf) {
+    return (alphaOf & 0xFF000000u) | (colour & 0x00FFFFFFu);
+}
 
 }  // namespace
 
@@ -82,13 +85,12 @@ bool CViperSlider::LoadFromIni(const char* file, int32_t index) {
     const std::string hotFile = ReadFileKey(section, "HotspotFile", f, "");
     m_hotspot.LoadFromIni(hotFile.c_str(), g_IniCache.GetInt(section, "Hotspot", 0, f));
 
-    const int32_t side = PickLayoutWord(ReadLayoutString(section, "Text", "none", f).c_str(),
-                                        {{"left", kSliderTextLeft}, {"right", kSliderTextRight}}, kSliderTextNone);
-    const int32_t type = PickLayoutWord(ReadLayoutString(section, "TextType", "none", f).c_str(),
-                                        {{"normal", kSliderTypeNormal},
-                                         {"percent", kSliderTypePercent},
-                                         {"string", kSliderTypeString}},
-                                        0);
+    const int32_t side =
+        PickLayoutWord(ReadLayoutString(section, "Text", "none", f).c_str(),
+                       {{"left", kSliderTextLeft}, {"right", kSliderTextRight}}, kSliderTextNone);
+    const int32_t type = PickLayoutWord(
+        ReadLayoutString(section, "TextType", "none", f).c_str(),
+        {{"normal", kSliderTypeNormal}, {"percent", kSliderTypePercent}, {"string", kSliderTypeString}}, 0);
     SetTextType(uint8_t(side), uint8_t(type));
     m_font = g_IniCache.GetInt(section, "FontID", 0, f);
     int32_t ox = 0;
@@ -145,7 +147,8 @@ void CViperSlider::SetValue(int32_t value) {
     // An empty range or a bar without travel: every value sits at the left end.
     float x = float(h);
     if (m_maximum > m_minimum && Travel() > 0)
-        x = float(Travel()) * float(int64_t(value) - m_minimum) / float(int64_t(m_maximum) - m_minimum) + float(h);
+        x = float(Travel()) * float(int64_t(value) - m_minimum) / float(int64_t(m_maximum) - m_minimum) +
+            float(h);
     PlaceHotspot(x);
 }
 
@@ -156,7 +159,9 @@ int32_t CViperSlider::GetNumber() const {
     const float travel = float(GetWidth()) - 2.0f * h;
     if (m_maximum <= m_minimum || travel <= 0.0f)
         return m_minimum;
-    return int32_t((m_hotspotPos - h) * float(int64_t(m_maximum) - m_minimum) / travel + float(m_minimum) + 0.5f);
+    // Rounded to the nearest: a plain truncation would round values below 0 towards 0.
+    return int32_t(std::floor((m_hotspotPos - h) * float(int64_t(m_maximum) - m_minimum) / travel +
+                              float(m_minimum) + 0.5f));
 }
 
 int32_t CViperSlider::HotspotCentre() const {
@@ -232,21 +237,19 @@ std::string CViperSlider::FormatText() const {
     char text[64] = "";
     const int32_t value = GetNumber();
     switch (m_textType) {
-    case kSliderTypeNormal:
-        std::snprintf(text, sizeof text, "%d", value);
-        break;
+    case kSliderTypeNormal: std::snprintf(text, sizeof text, "%d", value); break;
     case kSliderTypePercent:
         if (m_maximum != m_minimum)
             std::snprintf(text, sizeof text, "%3.0f %%",
-                          double(int64_t(value) - m_minimum) * 100.0 / double(int64_t(m_maximum) - m_minimum));
+                          double(int64_t(value) - m_minimum) * 100.0 /
+                              double(int64_t(m_maximum) - m_minimum));
         break;
     case kSliderTypeString:
         // The table carries its size: a value outside it shows nothing.
         if (value >= 0 && size_t(value) < m_table.size())
             return m_table[size_t(value)].GetText();
         break;
-    default:
-        break;
+    default: break;
     }
     return text;
 }
@@ -439,8 +442,10 @@ void CViperStateSwitch::ClearStates() {
 }
 
 CViperStateSwitch* CViperStateSwitch::Create(int32_t iniIndex, const Point3& size, const Point3& layoutPos,
-                                             uint16_t decoration, int32_t count, std::span<const std::string> files,
-                                             std::span<const int32_t> sections, std::span<const int32_t> values) {
+                                             uint16_t decoration, int32_t count,
+                                             std::span<const std::string> files,
+                                             std::span<const int32_t> sections,
+                                             std::span<const int32_t> values) {
     Reset();
     SetSize3(size);
     SetLayoutPos3(layoutPos);

@@ -137,9 +137,9 @@ public:
     uint16_t GetDecoration() const { return m_decoration; }
     void SetDecoration(uint16_t decoration) { m_decoration = decoration; }
     // A switch without a layout file; the entries are as many as the shortest list holds.
-    CViperStateSwitch* Create(int32_t iniIndex, const Point3& size, const Point3& layoutPos, uint16_t decoration,
-                              int32_t count, std::span<const std::string> files, std::span<const int32_t> sections,
-                              std::span<const int32_t> values);
+    CViperStateSwitch* Create(int32_t iniIndex, const Point3& size, const Point3& layoutPos,
+                              uint16_t decoration, int32_t count, std::span<const std::string> files,
+                              std::span<const int32_t> sections, std::span<const int32_t> values);
 
 private:
     void Step(int32_t direction);
