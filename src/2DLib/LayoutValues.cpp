@@ -33,3 +33,12 @@ std::string ReadLayoutString(const char* section, const char* key, const char* f
     g_IniCache.GetString(section, key, fallback, value, sizeof value, file);
     return value;
 }
+
+std::string ReadLayoutFileKey(const char* section, const char* key, const char* file,
+                              const char* delimiters) {
+    std::string value = ReadLayoutString(section, key, kDefaultLayoutFile, file);
+    if (value.find('"') == std::string::npos)
+        return value;
+    const char* token = NextListToken(value.data(), delimiters, true);
+    return token ? std::string(token) : std::string();
+}

@@ -12,16 +12,6 @@ namespace {
 
 constexpr uint32_t kFrameEdges = 0x2222;
 
-// A file key's value: one in double quotes gives the text up to the next quote, any other
-// value with a quote in it gives an empty name.
-std::string ReadComboFile(const char* section, const char* key, const char* file) {
-    std::string value = ReadLayoutString(section, key, kDefaultLayoutFile, file);
-    if (value.find('"') == std::string::npos)
-        return value;
-    const char* token = NextListToken(value.data(), "", true);
-    return token ? std::string(token) : std::string();
-}
-
 }  // namespace
 
 // ---- CComboListBox ----
@@ -101,12 +91,12 @@ bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
     int32_t y = 1;
     std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
     SetLayoutPos3({x, y, 0});
-    if (!m_list.LoadFromIni(ReadComboFile(section, "ListFile", f).c_str(),
+    if (!m_list.LoadFromIni(ReadLayoutFileKey(section, "ListFile", f, "").c_str(),
                             g_IniCache.GetInt(section, "ListID", 0, f)))
         loaded = false;
-    m_button.LoadFromIni(ReadComboFile(section, "BtnFile", f).c_str(),
+    m_button.LoadFromIni(ReadLayoutFileKey(section, "BtnFile", f, "").c_str(),
                          g_IniCache.GetInt(section, "ButtonID", 0, f));
-    if (!m_face.LoadFromIni(ReadComboFile(section, "BackFile", f).c_str(),
+    if (!m_face.LoadFromIni(ReadLayoutFileKey(section, "BackFile", f, "").c_str(),
                             g_IniCache.GetInt(section, "Background", 0, f)))
         loaded = false;
     int32_t ox = 0;

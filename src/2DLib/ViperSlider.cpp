@@ -20,20 +20,6 @@ constexpr uint32_t kVkSpace = 32;
 // A sunken edge: top and left black (palette 2), right and bottom light grey (palette 1).
 constexpr uint16_t kSwitchDecoration = 0x1212;
 
-// A file key's value: one in double quotes gives the text up to the next quote, any other
-// value with a quote in it gives an empty name.
-std::string QuotedFileValue(const std::string& value, const char* delimiters) {
-    if (value.find('"') == std::string::npos)
-        return value;
-    std::string copy = value;
-    const char* token = NextListToken(copy.data(), delimiters, true);
-    return token ? std::string(token) : std::string();
-}
-
-std::string ReadFileKey(const char* section, const char* key, const char* file, const char* delimiters) {
-    return QuotedFileValue(ReadLayoutString(section, key, kDefaultLayoutFile, file), delimiters);
-}
-
 uint32_t WithAlpha(uint32_t colour, uint32_t alphaOf) {
     return (alphaOf & 0xFF000000u) | (colour & 0x00FFFFFFu);
 }
@@ -78,11 +64,11 @@ bool CViperSlider::LoadFromIni(const char* file, int32_t index) {
         index = 0;
     char section[32];
     std::snprintf(section, sizeof section, "Slider%d", index);
-    const std::string leftFile = ReadFileKey(section, "LFile", f, "");
+    const std::string leftFile = ReadLayoutFileKey(section, "LFile", f, "");
     m_leftBG.LoadFromIni(leftFile.c_str(), g_IniCache.GetInt(section, "LeftBG", 0, f));
-    const std::string rightFile = ReadFileKey(section, "RFile", f, "");
+    const std::string rightFile = ReadLayoutFileKey(section, "RFile", f, "");
     m_rightBG.LoadFromIni(rightFile.c_str(), g_IniCache.GetInt(section, "RightBG", 0, f));
-    const std::string hotFile = ReadFileKey(section, "HotspotFile", f, "");
+    const std::string hotFile = ReadLayoutFileKey(section, "HotspotFile", f, "");
     m_hotspot.LoadFromIni(hotFile.c_str(), g_IniCache.GetInt(section, "Hotspot", 0, f));
 
     const int32_t side =
@@ -359,7 +345,7 @@ bool CViperStateSwitch::LoadFromIni(const char* file, int32_t index) {
         std::snprintf(key, sizeof key, "ID%d", i);
         const int32_t id = g_IniCache.GetInt(section, key, 0, f);
         std::snprintf(key, sizeof key, "File%d", i);
-        AddPicture(ReadFileKey(section, key, f, " \t").c_str(), id);
+        AddPicture(ReadLayoutFileKey(section, key, f, " \t").c_str(), id);
     }
     LoadSounds(section, f);
     LoadTooltips(section, f);

@@ -20,7 +20,8 @@ constexpr uint32_t kText = 0xFFFF00;
 // 0; list 2 is the combo's, 120 x 40 (a page of 4). The combo's face is 120 x 20 of blue, its
 // button 16 x 16 without pictures.
 std::string ListLayout() {
-    return "[ListBox0]\nSize = 200 100\nHeaderHeight = 10\nScroll = Yes\nScrollWidth = 12\nFGColor = 0xFF101010\n"
+    return "[ListBox0]\nSize = 200 100\nHeaderHeight = 10\nScroll = Yes\nScrollWidth = 12\nFGColor = "
+           "0xFF101010\n"
            "HLColor = 0xFF20FF20\n"
            "[ListBox1]\nSize = 200 50\nHeaderHeight = 0\n"
            "[ListBox2]\nSize = 120 40\nHeaderHeight = 10\nScroll = true\nScrollWidth = 12\nHeaderFont = 0\n"
@@ -30,7 +31,8 @@ std::string ListLayout() {
            "[ANIM0]\nCount = 1\nFrameCount0 = 1\nFrame0 = 400 0 0 0 0 120 20 0\nTimerCount = 1\n"
            "Timers = ./scripts/lists.ini\nTimerIDs = 0\n"
            "[Button0]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\nSize = 16 16\n"
-           "[ComboBox0]\nSize = 120 40\nPos = 300 200\nListID = 2\nListFile = ./scripts/lists.ini\nButtonID = 0\n"
+           "[ComboBox0]\nSize = 120 40\nPos = 300 200\nListID = 2\nListFile = ./scripts/lists.ini\nButtonID "
+           "= 0\n"
            "BtnFile = ./scripts/lists.ini\nBackground = 0\nBackFile = \"./scripts/lists.ini\"\nFontID = 0\n"
            "TextColor = 0xFFFFFF00\n"
            "[ComboBox1]\nFontID = -4\n[ComboBox2]\nFontID = 9\n";

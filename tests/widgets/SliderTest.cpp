@@ -43,8 +43,8 @@ TEST_F(SliderTest, ValueAndHotSpotMapOntoEachOther) {
         int32_t set, centre, value;
     };
     // Values clamp into the range; the centre runs from h (10) to width - h (210).
-    for (const Case c : {Case{50, 110, 50}, Case{0, 10, 0}, Case{100, 210, 100}, Case{-7, 10, 0}, Case{300, 210, 100},
-                         Case{29, 68, 29}}) {
+    for (const Case c : {Case{50, 110, 50}, Case{0, 10, 0}, Case{100, 210, 100}, Case{-7, 10, 0},
+                         Case{300, 210, 100}, Case{29, 68, 29}}) {
         m_slider.SetValue(c.set);
         EXPECT_FLOAT_EQ(m_slider.GetHotspotPosition(), float(c.centre)) << c.set;
         EXPECT_EQ(m_slider.GetNumber(), c.value) << c.set;
@@ -152,7 +152,8 @@ class StateSwitchTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        const std::array<std::string, 3> files{"./scripts/none.ini", "./scripts/none.ini", "./scripts/none.ini"};
+        const std::array<std::string, 3> files{"./scripts/none.ini", "./scripts/none.ini",
+                                               "./scripts/none.ini"};
         const std::array<int32_t, 3> sections{1, 2, 3};
         const std::array<int32_t, 3> values{10, 20, 30};
         m_switch.Create(0, {20, 20, 0}, {0, 0, 0}, 0, 3, files, sections, values);
