@@ -243,8 +243,8 @@ void C3DCursor::OnMouse(const Point3&, int32_t) {}
 void C3DCursor::OnKey(uint32_t, uint32_t, uint32_t) {}
 void C3DCursor::Draw(intptr_t, Point3) {}
 
-void C3DCursor::AttachObject(WorldObject* object) {
-    SetObject(object);
+void C3DCursor::SetObject(WorldObject* object) {
+    C3DDrawable::SetObject(object);
     if (object)
         object->flags = kCursorObjectFlags;
 }

@@ -80,8 +80,8 @@ public:
     void SetSize3(const Point3& size) override;
     bool SetPosition3(const Point3& position) override;
     void GetPosition(Point3* position) const override;
-    // Attaching marks the object as a cursor's.
-    void AttachObject(WorldObject* object);
+    // Attaching marks the object as a cursor's (its flags become kCursorObjectFlags).
+    void SetObject(WorldObject* object);
 };
 
 class CSGL2D_3DObject : public C3DDrawable {

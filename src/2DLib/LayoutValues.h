@@ -23,3 +23,8 @@ std::string ReadLayoutString(const char* section, const char* key, const char* f
 // (NextListToken in quote mode with the delimiters given); any other value with a quote in it
 // gives an empty name; values without quotes stand as they are.
 std::string ReadLayoutFileKey(const char* section, const char* key, const char* file, const char* delimiters);
+// Two numbers of a layout key as x and y (z 0), read as "%i %i" (any base) or "%d %d"; a number
+// that does not parse keeps its value from `unparsed`.
+struct Point3;
+Point3 ReadLayoutPair(const char* section, const char* key, const char* fallback, const char* file,
+                      bool anyBase, const Point3& unparsed);

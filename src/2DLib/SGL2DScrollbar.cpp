@@ -387,10 +387,7 @@ bool CSGL2DStatusBar::LoadFromIni(const char* file, int32_t index) {
     int32_t height = 1;
     if (size.empty() || std::sscanf(size.c_str(), "%i %i", &width, &height) < 1)
         return false;
-    int32_t x = 0;
-    int32_t y = 0;
-    std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
-    SetLayoutPos3({x, y, 0});
+    SetLayoutPos3(ReadLayoutPair(section, "Pos", "0 0", f, false, {}));
     for (int32_t state = 0; state < 4; ++state) {
         char key[16];
         std::snprintf(key, sizeof key, "AnimID%d", state);
@@ -406,10 +403,8 @@ bool CSGL2DStatusBar::LoadFromIni(const char* file, int32_t index) {
                              {"HorizontalMiddle", kStatusHorizontalMiddle},
                              {"VerticalMiddle", kStatusVerticalMiddle}},
                             kStatusHorizontal);
-    int32_t minimum = 0;
-    int32_t maximum = 100;
-    std::sscanf(ReadLayoutString(section, "Range", "0 100", f).c_str(), "%d %d", &minimum, &maximum);
-    SetRange(minimum, maximum);
+    const Point3 range = ReadLayoutPair(section, "Range", "0 100", f, false, {0, 100, 0});
+    SetRange(range.x, range.y);
     SetSize3({width, height, 0});
     SetIniIndex(index);
     return true;

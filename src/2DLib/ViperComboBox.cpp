@@ -87,10 +87,7 @@ bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
     int32_t height = 0;
     if (std::sscanf(ReadLayoutString(section, "Size", "0 0", f).c_str(), "%i %i", &width, &height) != 2)
         width = height = 0;
-    int32_t x = 1;
-    int32_t y = 1;
-    std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
-    SetLayoutPos3({x, y, 0});
+    SetLayoutPos3(ReadLayoutPair(section, "Pos", "0 0", f, false, {1, 1, 0}));
     if (!m_list.LoadFromIni(ReadLayoutFileKey(section, "ListFile", f, "").c_str(),
                             g_IniCache.GetInt(section, "ListID", 0, f)))
         loaded = false;
@@ -99,10 +96,7 @@ bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
     if (!m_face.LoadFromIni(ReadLayoutFileKey(section, "BackFile", f, "").c_str(),
                             g_IniCache.GetInt(section, "Background", 0, f)))
         loaded = false;
-    int32_t ox = 0;
-    int32_t oy = 0;
-    std::sscanf(ReadLayoutString(section, "TextOffs", "0 0", f).c_str(), "%i %i", &ox, &oy);
-    m_textOffset = {ox, oy, 0};
+    m_textOffset = ReadLayoutPair(section, "TextOffs", "0 0", f, true, {});
     // Both ends: a font outside the six would index past them.
     m_font = std::clamp(g_IniCache.GetInt(section, "FontID", 0, f), 0, 5);
     m_textColour = uint32_t(g_IniCache.GetInt(section, "TextColor", int32_t(0x80000000u), f));

@@ -90,13 +90,8 @@ bool CViperListBox::LoadFromIni(const char* file, int32_t index) {
     const int32_t shown =
         PickLayoutWord(ReadLayoutString(section, "Scroll", "false", f).c_str(), {{"true", 1}, {"yes", 1}}, 0);
     m_scrollShown = shown != 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::sscanf(ReadLayoutString(section, "Size", "0 0", f).c_str(), "%i %i", &width, &height);
-    int32_t x = 1;
-    int32_t y = 1;
-    std::sscanf(ReadLayoutString(section, "Pos", "0 0", f).c_str(), "%d %d", &x, &y);
-    SetLayoutPos3({x, y, 0});
+    const Point3 size = ReadLayoutPair(section, "Size", "0 0", f, true, {});
+    SetLayoutPos3(ReadLayoutPair(section, "Pos", "0 0", f, false, {1, 1, 0}));
     m_scrollWidth = g_IniCache.GetInt(section, "ScrollWidth", 0, f);
     m_headerType = int8_t(g_IniCache.GetInt(section, "HeaderType", 0, f));
     m_listType = g_IniCache.GetInt(section, "ListType", 0, f);
@@ -110,7 +105,7 @@ bool CViperListBox::LoadFromIni(const char* file, int32_t index) {
     m_bar.SetActiveThumbColor(uint32_t(g_IniCache.GetInt(section, "BarHLColor", 1, f)));
     m_scrollHeight = g_IniCache.GetInt(section, "ScrollHeight", -1, f);
     SetScrollYOffset(g_IniCache.GetInt(section, "ScrollYOffset", 0, f));
-    SetSize3({width, height, 0});
+    SetSize3(size);
     LoadSounds(section, f);
     LoadTooltips(section, f);
     SetIniIndex(index);

@@ -92,7 +92,7 @@ TEST_F(Drawable3DTest, CursorSizeAndVisibility) {
     object.subtreeRadius = 2.0f;
     C3DCursor cursor;
     cursor.SetSize(10, 12, 0);
-    cursor.AttachObject(&object);
+    cursor.SetObject(&object);
     EXPECT_EQ(object.flags, kCursorObjectFlags);
     Point3 size{};
     cursor.GetSize(&size);

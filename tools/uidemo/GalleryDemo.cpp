@@ -184,7 +184,7 @@ std::string CGalleryScreen::Summary() const {
     const CCellValue* port = m_combo.GetItem(m_combo.GetSelection());
     char text[256];
     std::snprintf(text, sizeof text, "slider %d, state %d, list row %d (first %d), port \"%s\", first row %d",
-                  m_slider.GetNumber(), m_switch.GetStateValue(), m_list.GetSelection(), m_list.GetFirstVisibleRow(),
-                  port ? port->GetText().c_str() : "", m_rowList.GetFirstRow());
+                  m_slider.GetNumber(), m_switch.GetStateValue(), m_list.GetSelection(),
+                  m_list.GetFirstVisibleRow(), port ? port->GetText().c_str() : "", m_rowList.GetFirstRow());
     return text;
 }
