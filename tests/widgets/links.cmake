@@ -8,7 +8,7 @@ add_dependencies(${target} pixmoor uidemo)
 # its script (a combo choice, a slider drag, switch steps, a list pick, key and track, the rows'
 # arrow) with the hash of its last frame, and on a virtual X display for a few frames.
 add_test(NAME uidemo_gallery_headless
-  COMMAND uidemo --gallery --script --expect-hash 4fbbe6e4c406f9cd
+  COMMAND uidemo --gallery --script --expect-hash 017ccabff904f65d
   WORKING_DIRECTORY ${KV_GAME_DIR})
 set_tests_properties(uidemo_gallery_headless PROPERTIES LABELS widgets ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_gallery_xvfb

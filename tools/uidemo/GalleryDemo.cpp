@@ -143,6 +143,11 @@ bool CGalleryScreen::Build() {
     m_object.SetSize(64, 64, 0);
     m_object.SetLayoutPos(430, 330);
     AddChild(&m_object);
+    if (!m_animated.LoadFromIni(kFile, 0))
+        return false;
+    m_animated.Play(0, 1000, 0, 1000, true);
+    // It keeps its place as its position.
+    AddChildXYZ(&m_animated, 0, 0, 0);
     // The combo last: its list opens over what lies below it.
     AddChild(&m_combo);
     return true;

@@ -2,8 +2,9 @@
 // The widget gallery of uidemo: every widget of the 2D layer on one screen, loaded from
 // "scripts/gallery.ini" (looks from "scripts/widgets.ini"): buttons, a label, a name and a number
 // entry, a slider, a state switch, the five status bars, a list box with its scroll bar, a combo
-// box, rows with the game scroll bar and a 3D object's place. The slider drives the status bars.
-// Escape, while no entry has the keys, ends it.
+// box, rows with the game scroll bar, an animated button and a 3D object's place. The slider drives the
+// status bars. Escape, while no entry has the keys, ends it.
+#include "2DLib/AnimButton.h"
 #include "2DLib/Drawable3D.h"
 #include "2DLib/EditBox.h"
 #include "2DLib/FilledRect.h"
@@ -59,6 +60,7 @@ private:
     CDemoRows m_rows;
     CScrollListHelper m_rowList;
     CSGL2D_3DObject m_object;
+    CAnimButton m_animated;
     int32_t m_frame = 0;
     int32_t m_result = -1;
 };
