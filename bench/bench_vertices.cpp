@@ -91,13 +91,13 @@ int main(int argc, char** argv) {
         return it == reporter.rate.end() ? 0.0 : it->second;
     };
     const double sse = get("project/sse"), plain = get("project/plain");
-    std::printf("\n256 vertices, vertices in 10^6/s\nprojection: sse %.1f, plain %.1f, ratio %.2f\n", sse / 1e6,
-                plain / 1e6, plain > 0 ? sse / plain : 0.0);
+    std::printf("\n256 vertices, vertices in 10^6/s\nprojection: sse %.1f, plain %.1f, ratio %.2f\n",
+                sse / 1e6, plain / 1e6, plain > 0 ? sse / plain : 0.0);
     const double one = get("light/1");
     for (int lights : {1, 2, 4, 8}) {
         const double r = get("light/" + std::to_string(lights));
-        std::printf("lighting, %d light%s: %.1f (%.2f of one light)\n", lights, lights > 1 ? "s" : "", r / 1e6,
-                    one > 0 ? r / one : 0.0);
+        std::printf("lighting, %d light%s: %.1f (%.2f of one light)\n", lights, lights > 1 ? "s" : "",
+                    r / 1e6, one > 0 ? r / one : 0.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -35,8 +35,8 @@ protected:
 TEST_F(VertexRoutines, ThreeLightsTakeFourSlotsAndOnlyEnabledDirectionalLightsCount) {
     dod_SetLightColorAmbient(0xFF000000u);
     // Shining along +z, +x and -y: towards the lights is -z, -x and +y.
-    dod_AddDirectionalLight(0, 0, 1, 0xFF000080u, 0);  // blue 128
-    dod_AddDirectionalLight(1, 0, 0, 0xFF004000u, 0);  // green 64
+    dod_AddDirectionalLight(0, 0, 1, 0xFF000080u, 0);   // blue 128
+    dod_AddDirectionalLight(1, 0, 0, 0xFF004000u, 0);   // green 64
     dod_AddDirectionalLight(0, -1, 0, 0xFF200000u, 0);  // red 32
     EXPECT_EQ(PrepareVertexLights(), 4);
     for (float c : VertexLights.colour[3])
@@ -88,8 +88,8 @@ TEST_F(VertexRoutines, WithoutLightOnTheNormalOnlyTheAmbientColourScalesTheBytes
     dod_AddDirectionalLight(0, 0, 1, 0xFFFFFFFFu, 0);
     PrepareVertexLights();
     const uint32_t colour = 0x7FC8A0FFu;
-    const uint32_t expected = 0x7F000000u | uint32_t(0xC8 * 128 / 256) << 16 | uint32_t(0xA0 * 96 / 256) << 8 |
-                              uint32_t(0xFF * 16 / 256);
+    const uint32_t expected = 0x7F000000u | uint32_t(0xC8 * 128 / 256) << 16 |
+                              uint32_t(0xA0 * 96 / 256) << 8 | uint32_t(0xFF * 16 / 256);
     EXPECT_EQ(LitFloat(colour, 0, 0, 1), expected) << "facing away: alpha kept, the rest x ambient / 256";
     BatchVertex v{};
     v.colour = colour;
@@ -143,8 +143,8 @@ TEST_F(VertexRoutines, PackedCoordinatesAndByteNormalsUnpackToTheirRanges) {
 }
 
 TEST_F(VertexRoutines, TheUnitNormalTableIsTheDividedIcosahedron) {
-    const int8_t first[8][3] = {{0, -126, 0},  {113, -56, 0}, {35, -56, 108}, {-91, -56, 66},
-                                {-91, -56, -66}, {35, -56, -108}, {91, 56, 66},  {-35, 56, 108}};
+    const int8_t first[8][3] = {{0, -126, 0},    {113, -56, 0},   {35, -56, 108}, {-91, -56, 66},
+                                {-91, -56, -66}, {35, -56, -108}, {91, 56, 66},   {-35, 56, 108}};
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(UnitNormalTable[r][c], first[r][c]) << "row " << r << " component " << c;

@@ -9,8 +9,6 @@
 PrimitiveBatch* CurrentBatch = nullptr;
 PrimitiveBatch* OtherBatch = nullptr;
 int32_t BatchBase = -1;
-int32_t FogTableUnusable = 1;
-uint32_t& FogColour = g_RenderState.fogColour;
 int32_t& FogRenderMode = g_RenderState.fogRenderMode;
 int32_t& ZWriteState = g_RenderState.zWriteState;
 int32_t& ZBufferMode = g_RenderState.zBufferMode;
@@ -117,17 +115,6 @@ void FogNewBatchVertices() {
     ApplyVertexFog(b->vertexArray + b->foggedCount, b->vertexCount - b->foggedCount);
     b->foggedCount = b->vertexCount;
 }
-
-void ApplyVertexFog(BatchVertex* first, int32_t count) {
-    // Fog off, or no usable fog table: every vertex gets the factor 255, no fog. The table
-    // is never usable yet, so that is every case.
-    if (FogRenderMode != 7 || FogTableUnusable) {
-        for (int32_t i = 0; i < count; ++i)
-            first[i].specular = 0xFF000000u;
-    }
-}
-
-uint32_t BuildFogTable() { return FogColour; }
 
 void SetFogRenderMode(int32_t code) {
     WriteRenderState(FogRenderMode, code, kvplat::RenderStateKind::FogMode);

@@ -20,12 +20,6 @@ DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D*, int32_t, const float
 }
 DOD_API int32_t dod_IsBBoxVisible(const BoundingBox*) { return 0; }
 
-// ---- transforms, worlds, objects, lights, fog and depth ----
-DOD_API void dod_SetFogColor(uint32_t) {}
-DOD_API uint32_t dod_SetFogExp(float) { return 0; }
-DOD_API uint32_t dod_SetFogExp2(float) { return 0; }
-DOD_API uint32_t dod_SetFogLinear(float, float) { return 0; }
-
 // ---- what the 2D layer's 3D pass calls ----
 DOD_API void dod_Begin3D() {}
 DOD_API void dod_Finish3D() {}

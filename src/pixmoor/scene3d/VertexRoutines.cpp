@@ -75,16 +75,16 @@ void BuildUnitNormalTable() {
     // The poles are stored one short of full length.
     UnitNormalTable[0][1] = -126;
     UnitNormalTable[11][1] = 126;
-    static constexpr int kEdges[30][2] = {{0, 1}, {0, 2},  {0, 3},  {0, 4},  {0, 5},  {1, 2},  {2, 3},  {3, 4},
-                                          {4, 5}, {5, 1},  {1, 6},  {2, 7},  {3, 8},  {4, 9},  {5, 10}, {1, 10},
-                                          {2, 6}, {3, 7},  {4, 8},  {5, 9},  {6, 7},  {7, 8},  {8, 9},  {9, 10},
-                                          {10, 6}, {11, 6}, {11, 7}, {11, 8}, {11, 9}, {11, 10}};
+    static constexpr int kEdges[30][2] = {
+        {0, 1}, {0, 2}, {0, 3}, {0, 4},  {0, 5},  {1, 2},  {2, 3},  {3, 4},  {4, 5},  {5, 1},
+        {1, 6}, {2, 7}, {3, 8}, {4, 9},  {5, 10}, {1, 10}, {2, 6},  {3, 7},  {4, 8},  {5, 9},
+        {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 6}, {11, 6}, {11, 7}, {11, 8}, {11, 9}, {11, 10}};
     for (const auto& e : kEdges)
         for (int k = 1; k <= 4; ++k)
             PutRow(row++, AlongArc(corner[e[0]], corner[e[1]], k / 5.0));
-    static constexpr int kFaces[20][3] = {{0, 1, 2},  {0, 2, 3},  {0, 3, 4},  {0, 4, 5},  {0, 5, 1},
-                                          {1, 6, 10}, {2, 7, 6},  {3, 8, 7},  {4, 9, 8},  {5, 10, 9},
-                                          {1, 2, 6},  {2, 3, 7},  {3, 4, 8},  {4, 5, 9},  {5, 1, 10},
+    static constexpr int kFaces[20][3] = {{0, 1, 2},  {0, 2, 3},  {0, 3, 4},  {0, 4, 5},   {0, 5, 1},
+                                          {1, 6, 10}, {2, 7, 6},  {3, 8, 7},  {4, 9, 8},   {5, 10, 9},
+                                          {1, 2, 6},  {2, 3, 7},  {3, 4, 8},  {4, 5, 9},   {5, 1, 10},
                                           {6, 7, 11}, {7, 8, 11}, {8, 9, 11}, {9, 10, 11}, {10, 6, 11}};
     // Inside a face (a, b, c): the grid points (5 - j - k) a + j b + k c with j, k >= 1, taken
     // j = 1, 2, 3 and within each j, k = 1 .. 4 - j, pushed out onto the sphere.
@@ -140,7 +140,8 @@ template <int Slots, typename Normal> void LightLoop(BatchVertex* dst, int32_t n
         normal(v, nv);
         float d[Slots > 0 ? Slots : 1];
         for (int i = 0; i < Slots; ++i) {
-            const float dot = nv[0] * s.direction[i][0] + nv[1] * s.direction[i][1] + nv[2] * s.direction[i][2];
+            const float dot =
+                nv[0] * s.direction[i][0] + nv[1] * s.direction[i][1] + nv[2] * s.direction[i][2];
             d[i] = dot > 0.0f ? dot : 0.0f;
         }
         uint32_t factor[3];
@@ -190,7 +191,8 @@ void InitVertexScaleConstants() {
 
 // ---- positions ----
 
-void ProjectVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride, int32_t n) {
+void ProjectVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                     int32_t n) {
     if (g_CpuFeatures & kCpuSSE)
         ProjectVerticesSse(dst, dstStride, cursor, srcStride, n);
     else
@@ -355,8 +357,8 @@ void ProjectShortVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*
     for (; i + 4 <= n; i += 4, at += 4 * srcStride) {
         const uint8_t* p[4] = {at, at + srcStride, at + 2 * srcStride, at + 3 * srcStride};
         auto lanes = [&](int offset) {
-            return _mm_cvtepi32_ps(_mm_setr_epi32(LoadS(p[0] + offset), LoadS(p[1] + offset), LoadS(p[2] + offset),
-                                                  LoadS(p[3] + offset)));
+            return _mm_cvtepi32_ps(_mm_setr_epi32(LoadS(p[0] + offset), LoadS(p[1] + offset),
+                                                  LoadS(p[2] + offset), LoadS(p[3] + offset)));
         };
         Store4(dst, dstStride, i, Project4(k, lanes(0), lanes(2), lanes(4)), depthScale, rhwScale);
     }
@@ -538,7 +540,8 @@ void LightByteNormals(BatchVertex* dst, const uint8_t*& cursor, int32_t stride, 
 }
 
 void ApplyAmbientLight(BatchVertex* dst, int32_t n) {
-    const uint32_t factor[3] = {ChannelFactor(VertexLights.ambient[0]), ChannelFactor(VertexLights.ambient[1]),
+    const uint32_t factor[3] = {ChannelFactor(VertexLights.ambient[0]),
+                                ChannelFactor(VertexLights.ambient[1]),
                                 ChannelFactor(VertexLights.ambient[2])};
     for (int32_t i = 0; i < n; ++i)
         dst[i].colour = Scaled(dst[i].colour, factor);

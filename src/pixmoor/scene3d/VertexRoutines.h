@@ -31,7 +31,8 @@ void InitVertexScaleConstants();
 // ---- positions ----
 // Float positions to screen x, y, depth and 1/depth; the other fields are left as they are.
 // The SSE form does four vertices a step; ProjectVertices picks it when the processor has SSE.
-void ProjectVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride, int32_t n);
+void ProjectVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                     int32_t n);
 void ProjectVerticesPlain(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
                           int32_t n);
 void ProjectVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
@@ -71,7 +72,7 @@ void CopyColourTexCoordsColuv(BatchVertex* dst, const uint8_t*& cursor, int32_t 
 // ---- lighting ----
 constexpr int32_t kVertexLightSlots = 8;
 struct VertexLightSet {
-    int32_t slotCount = 0;  // 0, 1, 2, 4 or 8
+    int32_t slotCount = 0;                       // 0, 1, 2, 4 or 8
     float direction[kVertexLightSlots][3] = {};  // unit vector towards the light, model space
     float colour[kVertexLightSlots][4] = {};     // blue, green, red, alpha, 0..255
     float ambient[4] = {};                       // blue, green, red, alpha, 0..255
