@@ -63,8 +63,6 @@ void ResetPrimitiveBatches() {
     OtherBatch = nullptr;
 }
 
-void ForgetBatchVertexBuffer() { BatchBase = -1; }
-
 void FlushPrimitiveBatch() {
     if (!CurrentBatch || !OtherBatch)
         return;

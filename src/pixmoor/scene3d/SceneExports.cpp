@@ -6,11 +6,6 @@
 #include "pixmoor/device2d/texture/StandingObjects.h"
 
 // ---- meshes, vertex buffers and polygons ----
-DOD_API void dod_DrawQuorlMesh(QuorlMesh*, const uint32_t*) {}
-DOD_API int32_t dod_GetLocalTextureList(const QuorlMesh*, uint32_t*, int32_t) { return 0; }
-DOD_API void dod_FreeQuorlMesh(QuorlMesh*) {}
-DOD_API QuorlMesh* dod_LoadQuorlMesh(const char*) { return nullptr; }
-DOD_API int32_t dod_DrawMesh(void*) { return -3; }
 DOD_API int32_t dod_DrawIndexedTriangleListVB(const uint8_t*, int32_t) { return -3; }
 DOD_API int32_t dod_DrawTriangleListVB(int32_t) { return -3; }
 DOD_API int32_t dod_SetVertexBuffer_COLUV(const Vertex3D_COLUV*, int32_t, const BoundingBox*) { return -3; }
