@@ -74,10 +74,11 @@ TEST_F(MeshTest, BoxesDecideWhichDrawBlocksDraw) {
          SquareMesh().Box(-40, -1, 0, 2, 2, 0).Draw().Draw().Box(-1, -1, 0, 2, 2, 0).Draw().End(), 4, 2, 1},
         {"beyond far", SquareMesh().Box(-1, -1, 150, 2, 2, 1).Draw().End(), 0, 1, 0},
         {"across near, beside the frustum", SquareMesh().Box(100, -1, -13, 10, 2, 10).Draw().End(), 0, 1, 0},
-        {"a cone facing away", SquareMesh().Box(-1, -1, 0, 2, 2, 0).Block<float>(kMeshCone, {0, 0, 1, 0.5f}).Draw().End(),
-         0, 1, 0},
+        {"a cone facing away",
+         SquareMesh().Box(-1, -1, 0, 2, 2, 0).Block<float>(kMeshCone, {0, 0, 1, 0.5f}).Draw().End(), 0, 1, 0},
         {"a cone facing the eye",
-         SquareMesh().Box(-1, -1, 0, 2, 2, 0).Block<float>(kMeshCone, {0, 0, -1, 0.5f}).Draw().End(), 4, 0, 1},
+         SquareMesh().Box(-1, -1, 0, 2, 2, 0).Block<float>(kMeshCone, {0, 0, -1, 0.5f}).Draw().End(), 4, 0,
+         1},
     };
     for (const Case& c : cases) {
         ResetMeshStatistics();

@@ -59,8 +59,8 @@ TEST_F(MeshTest, ADrawStateThatDoesNotFitItsArraysDrawsNothing) {
         {"normals for three vertices", Square(kMeshNormals, Floats(3)), 0, 0},
         {"colours for two vertices", Square(kMeshColours, std::vector<uint8_t>(8, 0xFF)), 0, 0},
         {"texture coordinates for one vertex", Square(kMeshTexCoords, std::vector<uint8_t>(8, 0)), 0, 0},
-        {"16-bit positions shorter than their count", Square(kMeshShortPositions, std::vector<uint8_t>(26, 0)), 0,
-         0},
+        {"16-bit positions shorter than their count",
+         Square(kMeshShortPositions, std::vector<uint8_t>(26, 0)), 0, 0},
     };
     for (const Case& c : cases) {
         ResetMeshStatistics();
@@ -75,7 +75,8 @@ TEST_F(MeshTest, PalettesOfNoEntriesOrTooManyAndTextureSlotsPastTheList) {
     std::vector<uint32_t> big = {300};
     for (uint32_t i = 0; i < 300; ++i)
         big.push_back(0x01000000u * (i % 256) + i);
-    QuorlMesh* mesh = Load(MeshWriter().Block<int32_t>(kMeshPalette, {2, 0x0A, 0x0B}).Block<int32_t>(kMeshPalette, {0}).End());
+    QuorlMesh* mesh = Load(
+        MeshWriter().Block<int32_t>(kMeshPalette, {2, 0x0A, 0x0B}).Block<int32_t>(kMeshPalette, {0}).End());
     DrawAndSubmit(mesh);
     EXPECT_EQ(MeshPalette[1], 0x0Bu) << "an empty palette is ignored";
     EXPECT_EQ(MeshPalette[200], 0x0Bu);
@@ -88,7 +89,10 @@ TEST_F(MeshTest, PalettesOfNoEntriesOrTooManyAndTextureSlotsPastTheList) {
 
     // Slot 3 of a two-entry list, and any slot without a list, bind texture 0.
     MeshWriter w = SquareMesh();
-    w.Block<uint8_t>(kMeshGroups, {1, 1, 3, 1}).Block<uint32_t>(kMeshTextures, {40, 41}).Box(-1, -1, 0, 2, 2, 0).Draw();
+    w.Block<uint8_t>(kMeshGroups, {1, 1, 3, 1})
+        .Block<uint32_t>(kMeshTextures, {40, 41})
+        .Box(-1, -1, 0, 2, 2, 0)
+        .Draw();
     DrawAndSubmit(Load(w.End()));
     EXPECT_EQ(Binds(), (std::vector<int32_t>{41, 0}));
     DrawAndSubmit(Load(SquareMesh().Box(-1, -1, 0, 2, 2, 0).Draw().End()));

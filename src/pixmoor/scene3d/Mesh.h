@@ -118,5 +118,6 @@ extern uint32_t MeshPalette[256];
 void ApplyMeshBlock(MeshDrawState& state, const MeshBlock& block, const uint32_t* textures);
 // 0 drawn, -3 an incomplete or invalid state (or no batch for the direct path), -4 culled.
 int32_t DrawMeshBatch(MeshDrawState& state);
-// The codes of the box's corners, or kGeometryCulled.
-uint32_t ClassifyMeshBox(const float* origin, const float* extent);
+// The union of the codes of the box's eight corners (origin plus 0 or each extent, through the
+// current transform), or kGeometryCulled; shared by mesh boxes and vertex sets.
+uint32_t ClassifyBoundingBox(const float* origin, const float* extent);

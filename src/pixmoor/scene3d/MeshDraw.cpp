@@ -93,7 +93,8 @@ bool ResolveMeshState(const MeshDrawState& s, MeshArrays& a) {
     case 3: a.colourStride = 0; break;
     default: return false;
     }
-    if (!Covers(s.colours, s.colourBytes, s.colourMode == 3 ? 1 : a.n, s.colourMode == 3 ? 4 : a.colourStride))
+    if (!Covers(s.colours, s.colourBytes, s.colourMode == 3 ? 1 : a.n,
+                s.colourMode == 3 ? 4 : a.colourStride))
         return false;
     if (!s.hasIndices || !s.hasGroups || !s.indices || !s.groups)
         return false;
@@ -276,10 +277,11 @@ void CameraCorner(const float* p, float* out) {
 
 }  // namespace
 
-uint32_t ClassifyMeshBox(const float* origin, const float* extent) {
+uint32_t ClassifyBoundingBox(const float* origin, const float* extent) {
     float corners[8][3];
     for (int k = 0; k < 8; ++k) {
-        const float p[3] = {origin[0] + ((k & 1) ? extent[0] : 0.0f), origin[1] + ((k & 2) ? extent[1] : 0.0f),
+        const float p[3] = {origin[0] + ((k & 1) ? extent[0] : 0.0f),
+                            origin[1] + ((k & 2) ? extent[1] : 0.0f),
                             origin[2] + ((k & 4) ? extent[2] : 0.0f)};
         CameraCorner(p, corners[k]);
     }
@@ -349,7 +351,8 @@ int32_t DrawMeshBatch(MeshDrawState& s) {
     if (!clipping && !CurrentBatch)
         return -3;
     if (PrimitiveBatch* b = CurrentBatch) {
-        if (b->vertexCount + a.n >= kBatchVertices || b->indexCount + int64_t(s.indexBytes) >= kBatchIndices ||
+        if (b->vertexCount + a.n >= kBatchVertices ||
+            b->indexCount + int64_t(s.indexBytes) >= kBatchIndices ||
             b->runCount + int64_t(s.groupBytes) * 5 / 2 >= kBatchRunBytes)
             FlushPrimitiveBatch();
         FogNewBatchVertices();
@@ -433,7 +436,7 @@ void ApplyMeshBlock(MeshDrawState& s, const MeshBlock& b, const uint32_t* textur
         if (b.size >= 24) {
             float box[6];
             std::memcpy(box, b.data, sizeof box);
-            GeometryClipFlags = ClassifyMeshBox(box, box + 3);
+            GeometryClipFlags = ClassifyBoundingBox(box, box + 3);
         }
         break;
     case kMeshCone:

@@ -59,7 +59,9 @@ void FreeQuorlMeshImage(QuorlMesh* mesh) {
         std::free(Base(mesh));
 }
 
-DOD_API QuorlMesh* dod_LoadQuorlMesh(const char* fileName) { return LoadQuorlMeshFile(fileName, g_ArchiveContainer); }
+DOD_API QuorlMesh* dod_LoadQuorlMesh(const char* fileName) {
+    return LoadQuorlMeshFile(fileName, g_ArchiveContainer);
+}
 
 DOD_API void dod_FreeQuorlMesh(QuorlMesh* mesh) { FreeQuorlMeshImage(mesh); }
 
