@@ -76,14 +76,15 @@ TEST(LibraryExports, MeshVertexSetAndFogExportsAreBuilt) {
 
     // Vertex sets: visible ones are taken (nothing is placed without a device, so the draws
     // answer -5); a box behind the eye is invisible.
-    const Vertex3D_COLUV triangle[3] = {{0, 0, 5, 0xFFFFFFFFu, 0, 0}, {1, 0, 5, 0xFFFFFFFFu, 1, 0},
-                                        {0, 1, 5, 0xFFFFFFFFu, 0, 1}};
+    const Vertex3D_COLUV triangle[3] = {
+        {0, 0, 5, 0xFFFFFFFFu, 0, 0}, {1, 0, 5, 0xFFFFFFFFu, 1, 0}, {0, 1, 5, 0xFFFFFFFFu, 0, 1}};
     const BoundingBox inFront{0, 0, 5, 1, 1, 0}, behind{0, 0, -5, 1, 1, 0};
     EXPECT_EQ(dod.dod_IsBBoxVisible(&inFront), 1);
     EXPECT_EQ(dod.dod_IsBBoxVisible(&behind), 0);
     EXPECT_EQ(dod.dod_SetVertexBuffer_COLUV(triangle, 3, &inFront), 0);
     EXPECT_EQ(dod.dod_DrawTriangleListVB(1), -5);
-    const Vertex3D_COL positions[3] = {{0, 0, 5, 0xFFFFFFFFu}, {1, 0, 5, 0xFFFFFFFFu}, {0, 1, 5, 0xFFFFFFFFu}};
+    const Vertex3D_COL positions[3] = {
+        {0, 0, 5, 0xFFFFFFFFu}, {1, 0, 5, 0xFFFFFFFFu}, {0, 1, 5, 0xFFFFFFFFu}};
     const float values[2] = {0.0f, 1.0f};
     const IndexedVertex triples[3] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}};
     EXPECT_EQ(dod.dod_SetIndexedVertexBuffer(positions, 3, values, 2, triples, 3, &inFront), 0);

@@ -160,6 +160,9 @@ TEST_F(MeshTest, TextureListsCountersAndTheOldDrawExport) {
     EXPECT_EQ(ids[1], 11u);
     EXPECT_EQ(ids[2], 0u);
     EXPECT_EQ(dod_GetLocalTextureList(mesh, ids, 9), 5);
+    EXPECT_EQ(dod_GetLocalTextureList(mesh, nullptr, 2), 0);
+    EXPECT_EQ(dod_GetLocalTextureList(mesh, ids, 0), 0);
+    EXPECT_EQ(dod_GetLocalTextureList(nullptr, ids, 2), 0);
     QuorlMesh* bare = Load(MeshWriter().Block<uint32_t>(kMeshTextures, {}).End());
     EXPECT_EQ(dod_GetLocalTextureList(bare, ids, 5), 0);
 

@@ -34,7 +34,8 @@ protected:
     static std::vector<Vertex3D_COLUV> Fan(int32_t n) {
         std::vector<Vertex3D_COLUV> v;
         for (int32_t i = 0; i < n; ++i)
-            v.push_back({float(i % 3 == 1), float(i % 3 == 2), 0.0f, 0xFF000000u + uint32_t(i), 0.5f, float(i)});
+            v.push_back(
+                {float(i % 3 == 1), float(i % 3 == 2), 0.0f, 0xFF000000u + uint32_t(i), 0.5f, float(i)});
         return v;
     }
 
@@ -52,7 +53,9 @@ protected:
     static std::vector<uint16_t> Indices() {
         return {CurrentBatch->indices, CurrentBatch->indices + CurrentBatch->indexCount};
     }
-    static std::vector<uint8_t> Runs() { return {CurrentBatch->runs, CurrentBatch->runs + CurrentBatch->runCount}; }
+    static std::vector<uint8_t> Runs() {
+        return {CurrentBatch->runs, CurrentBatch->runs + CurrentBatch->runCount};
+    }
 
     static constexpr BoundingBox kBox{-1, -1, 0, 2, 2, 0};
     std::unique_ptr<ActiveViewport> m_view;
@@ -115,7 +118,8 @@ TEST_F(VertexBufferTest, FlushesComeFirstAndAFlushedSetIsSentAgain) {
 
 TEST_F(VertexBufferTest, AnIndexedSetTakesPositionColourAndValuesFromItsTables) {
     Device();
-    const Vertex3D_COL positions[3] = {{0, 0, 0, 0xFF0000FFu}, {1, 0, 0, 0xFF00FF00u}, {0, 1, 0, 0xFFFF0000u}};
+    const Vertex3D_COL positions[3] = {
+        {0, 0, 0, 0xFF0000FFu}, {1, 0, 0, 0xFF00FF00u}, {0, 1, 0, 0xFFFF0000u}};
     const float values[3] = {0.25f, 0.5f, 0.75f};
     const IndexedVertex triples[4] = {{0, 0, 1}, {1, 2, 2}, {2, 1, 0}, {1, 0, 0}};
     ASSERT_EQ(dod_SetIndexedVertexBuffer(positions, 3, values, 3, triples, 4, &kBox), 0);
@@ -169,7 +173,8 @@ TEST_F(VertexBufferTest, ASetAcrossTheNearPlaneDrawsEachTriangleThroughThePolygo
     CVideoOffscreenTexture surface;
     g_ActiveScreen = g_ActiveRenderSurface = &surface;
     const intptr_t dest = dod_SetRenderDest(-3);
-    const Vertex3D_COLUV v[3] = {{-1, -1, -5, 0xFFFFFFFFu, 0, 0}, {1, -1, -5, 0xFFFFFFFFu, 1, 0}, {0, 1, -5, 0xFFFFFFFFu, 0, 1}};
+    const Vertex3D_COLUV v[3] = {
+        {-1, -1, -5, 0xFFFFFFFFu, 0, 0}, {1, -1, -5, 0xFFFFFFFFu, 1, 0}, {0, 1, -5, 0xFFFFFFFFu, 0, 1}};
     const BoundingBox across{-1, -1, -15, 2, 2, 10};
     EXPECT_EQ(dod_SetVertexBuffer_COLUV(v, 3, &across), 0);
     EXPECT_EQ(GeometryClipFlags & 0x2u, 0x2u);

@@ -120,8 +120,9 @@ int32_t SetColuv(const Vertex3D_COLUV* vertices, int32_t count, const BoundingBo
     return PlaceSet(1);
 }
 
-int32_t SetIndexed(const Vertex3D_COL* positions, int32_t positionCount, const float* values, int32_t valueCount,
-                   const IndexedVertex* triples, int32_t tripleCount, const BoundingBox* box) {
+int32_t SetIndexed(const Vertex3D_COL* positions, int32_t positionCount, const float* values,
+                   int32_t valueCount, const IndexedVertex* triples, int32_t tripleCount,
+                   const BoundingBox* box) {
     g_set.bufferKind = 0;
     if (!positions || !values || !triples || !box || !InSetRange(positionCount) || !InSetRange(valueCount) ||
         !InSetRange(tripleCount))
@@ -154,8 +155,8 @@ Vertex3D_COLUV SetVertex(int32_t i) {
 // One triangle of set vertices through the render destination's clipping polygon path.
 void DrawClippedTriangle(const int32_t (&corner)[3]) {
     const Vertex3D_COLUV v[3] = {SetVertex(corner[0]), SetVertex(corner[1]), SetVertex(corner[2])};
-    const PrimitiveCorners c{reinterpret_cast<const uint8_t*>(v), int32_t(sizeof(Vertex3D_COLUV)), 12, 16,
-                             nullptr, 3};
+    const PrimitiveCorners c{
+        reinterpret_cast<const uint8_t*>(v), int32_t(sizeof(Vertex3D_COLUV)), 12, 16, nullptr, 3};
     ResolveSurfaceHandle(dod_GetRenderDest())->Draw3dPolygon(c);
 }
 
@@ -214,7 +215,8 @@ int32_t DrawList(const uint8_t* list, int32_t count) {
             continue;
         if (CullingEnabled) {
             const BatchVertex &v0 = first[corner[0]], &v1 = first[corner[1]], &v2 = first[corner[2]];
-            const float facing = ((v1.sx - v0.sx) * (v2.sy - v0.sy) - (v1.sy - v0.sy) * (v2.sx - v0.sx)) * g_YAxis;
+            const float facing =
+                ((v1.sx - v0.sx) * (v2.sy - v0.sy) - (v1.sy - v0.sy) * (v2.sx - v0.sx)) * g_YAxis;
             if (std::signbit(facing))
                 continue;
         }
@@ -229,12 +231,14 @@ int32_t DrawList(const uint8_t* list, int32_t count) {
 
 }  // namespace
 
-DOD_API int32_t dod_SetVertexBuffer_COLUV(const Vertex3D_COLUV* vertices, int32_t count, const BoundingBox* box) {
+DOD_API int32_t dod_SetVertexBuffer_COLUV(const Vertex3D_COLUV* vertices, int32_t count,
+                                          const BoundingBox* box) {
     return SetColuv(vertices, count, box);
 }
 
-DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D_COL* positions, int32_t positionCount, const float* values,
-                                           int32_t valueCount, const IndexedVertex* vertices, int32_t vertexCount,
+DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D_COL* positions, int32_t positionCount,
+                                           const float* values, int32_t valueCount,
+                                           const IndexedVertex* vertices, int32_t vertexCount,
                                            const BoundingBox* box) {
     return SetIndexed(positions, positionCount, values, valueCount, vertices, vertexCount, box);
 }
