@@ -4,6 +4,7 @@
 // Everything else refers to ships, convoys and captains by 16-bit pool index; a pointer into
 // a pool stays valid only until that pool next grows.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/IndexChain.h"
@@ -14,6 +15,9 @@
 #include "fleet/Ship.h"
 
 // The figures of an owner's ships that the windows show.
+class ByteReader;
+class ByteWriter;
+
 struct ShipChainStats {
     int32_t withCaptain = 0;
     int32_t averageLoad = 0;  // per ship: shipped cargo x 100 / voyages, averaged
@@ -185,6 +189,15 @@ public:
     void UpdateNearbyShips();
     // Looks out from one ship at sea; show announces sightings on the chart.
     void UpdateLookout(uint16_t ship, bool show);
+
+    // --- save section ---
+    // Bytes the section takes now.
+    uint32_t GetSaveSize() const;
+    // Writes the section at the current format.
+    void Save(ByteWriter& out);
+    // Reads the section of an image of the given version into this emptied fleet; false,
+    // with the reason in error, when it is short, of another format or inconsistent.
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;

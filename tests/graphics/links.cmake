@@ -30,3 +30,17 @@ add_test(NAME uidemo_xvfb
 # The desktop's own libraries keep blocks to the end; the headless run looks for leaks.
 set_tests_properties(uidemo_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The widget screen (uidemo --widgets) from its layout file: headless under its script (clicks,
+# a held permanent button, typing with an umlaut, a number entry, scrolling by arrow and thumb)
+# with the hash of its last frame and the interface sounds heard by the null device; and on a
+# virtual X display for a few frames.
+add_test(NAME uidemo_widgets_headless
+  COMMAND uidemo --widgets --script --expect-hash ea96a2c0731ba6b8
+  WORKING_DIRECTORY ${KV_GAME_DIR})
+set_tests_properties(uidemo_widgets_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
+add_test(NAME uidemo_widgets_xvfb
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:uidemo> --widgets --frames 10
+  WORKING_DIRECTORY ${KV_GAME_DIR})
+set_tests_properties(uidemo_widgets_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120
+  RESOURCE_LOCK xserver ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -1,5 +1,5 @@
-// uidemo_art: draws the demo's pictures into a folder, from which they are packed into the
-// demo's archive with its layout file.
+// uidemo_art: draws the demo's pictures and makes its two interface sounds into a folder, from
+// which they are packed into the demo's archive with its layout files.
 //
 //   uidemo_art <folder>
 //
@@ -120,25 +120,110 @@ Canvas32 CursorFrames() {
     return c;
 }
 
+// The widget screen's button looks: four states stacked (disabled, neutral, pressed, hover),
+// each a bevelled panel of the width and height; pressed panels are lit from below.
+Canvas32 ButtonLooks(int width, int height) {
+    Canvas32 c(width, height * 4, 0);
+    const uint32_t faces[4] = {0xFF585858u, 0xFF3A5A7Au, 0xFF24405Cu, 0xFF4C7CA8u};
+    for (int state = 0; state < 4; ++state) {
+        const Rect r{0, state * height, width, height};
+        Gradient(c, r, MixArgb(faces[state], 0xFFFFFFFFu, 40), faces[state], true);
+        const bool pressed = state == 2;
+        Bevel(c, r, 2, pressed ? 0xFF101820u : 0xFFC8D8E8u, pressed ? 0xFFC8D8E8u : 0xFF101820u);
+    }
+    return c;
+}
+
+Canvas32 WideButtonLooks() { return ButtonLooks(120, 28); }
+Canvas32 SquareButtonLooks() { return ButtonLooks(28, 28); }
+
+// The game scroll bar's parts side by side: up arrow and down arrow (16 x 16), thumb (16 x 24)
+// and the track tile (12 x 16).
+Canvas32 ScrollParts() {
+    Canvas32 c(60, 24, 0);
+    for (int part = 0; part < 2; ++part) {
+        const Rect r{part * 16, 0, 16, 16};
+        FillRect(c, r, 0xFF3A5A7Au);
+        Bevel(c, r, 1, 0xFFC8D8E8u, 0xFF101820u);
+        const int x = part * 16;
+        const std::vector<Point> up = {{x + 8, 4}, {x + 12, 11}, {x + 4, 11}};
+        const std::vector<Point> down = {{x + 4, 5}, {x + 12, 5}, {x + 8, 12}};
+        FillPolygon(c, part == 0 ? up : down, 0xFFFFD040u);
+    }
+    FillRect(c, {32, 0, 16, 24}, 0xFF4C7CA8u);
+    Bevel(c, {32, 0, 16, 24}, 2, 0xFFE0ECF8u, 0xFF101820u);
+    for (int y = 8; y < 17; y += 4)
+        DrawLine(c, {36, y}, {43, y}, 0xFF182838u);
+    FillRect(c, {48, 0, 12, 16}, 0xFF1C2C3Cu);
+    DrawLine(c, {53, 0}, {53, 15}, 0xFF2C4C6Cu);
+    return c;
+}
+
 struct Picture {
     const char* file;
     Canvas32 (*draw)();
 };
 
 const Picture kPictures[] = {
-    {"art/fill15001.tga", FillShadeHalf}, {"art/fill15002.tga", FillShadeDense},
-    {"art/lamp900.tga", LampFrames},      {"art/cursor15010.tga", CursorFrames},
-    {"art/font_small.tga", FontSmall},    {"art/font_large.tga", FontLarge},
+    {"art/fill15001.tga", FillShadeHalf},
+    {"art/fill15002.tga", FillShadeDense},
+    {"art/lamp900.tga", LampFrames},
+    {"art/cursor15010.tga", CursorFrames},
+    {"art/font_small.tga", FontSmall},
+    {"art/font_large.tga", FontLarge},
     {"art/star32010.tga", Star},
+    {"art/button2000.tga", WideButtonLooks},
+    {"art/button2001.tga", SquareButtonLooks},
+    {"art/scroll2002.tga", ScrollParts},
 };
 
-bool WritePicture(const std::filesystem::path& folder, const std::string& file, const Canvas32& canvas) {
+// A short interface sound: 22,050 Hz, 16-bit mono, a triangle wave of the period (in samples)
+// under a falling envelope, as a WAV image. Integer maths, so the bytes are the same everywhere.
+std::vector<uint8_t> Click(int period, int samples, int loudness) {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!EncodeCanvas(canvas, kTga32, bytes, error)) {
-        std::fprintf(stderr, "uidemo_art: %s: %s\n", file.c_str(), error.c_str());
-        return false;
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    const uint32_t dataSize = uint32_t(samples) * 2;
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    put(36 + dataSize, 4);
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);          // PCM
+    put(1, 2);          // mono
+    put(22050, 4);      // rate
+    put(22050 * 2, 4);  // bytes per second
+    put(2, 2);          // block
+    put(16, 2);         // bits
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    put(dataSize, 4);
+    for (int i = 0; i < samples; ++i) {
+        const int phase = i % period;
+        const int half = period / 2;
+        const int wave = phase < half ? 2 * phase - half : 3 * half - 2 * phase;  // -half..half
+        const int envelope = samples - i;
+        const int value = int(int64_t{wave} * loudness / half * envelope / samples);
+        put(uint32_t(uint16_t(int16_t(value))), 2);
     }
+    return bytes;
+}
+
+struct Sound {
+    const char* file;
+    int period;
+    int samples;
+    int loudness;
+};
+
+// The sound list's first two slots: the press sound and the hover sound of every button.
+const Sound kSounds[] = {
+    {"musik/MenueSounds/okbottun_menu.WAV", 25, 1800, 12000},
+    {"musik/MenueSounds/alleButtons.WAV", 12, 700, 5000},
+};
+
+bool WriteBytes(const std::filesystem::path& folder, const std::string& file,
+                const std::vector<uint8_t>& bytes) {
     const std::filesystem::path path = folder / file;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -148,6 +233,16 @@ bool WritePicture(const std::filesystem::path& folder, const std::string& file, 
         return false;
     }
     return true;
+}
+
+bool WritePicture(const std::filesystem::path& folder, const std::string& file, const Canvas32& canvas) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodeCanvas(canvas, kTga32, bytes, error)) {
+        std::fprintf(stderr, "uidemo_art: %s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    return WriteBytes(folder, file, bytes);
 }
 
 }  // namespace
@@ -160,6 +255,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     for (const Picture& picture : kPictures)
         if (!WritePicture(folder, picture.file, picture.draw()))
+            return 1;
+    for (const Sound& sound : kSounds)
+        if (!WriteBytes(folder, sound.file, Click(sound.period, sound.samples, sound.loudness)))
             return 1;
     // The initials A..Z, one picture each, named so that they sort in letter order.
     for (char letter = 'A'; letter <= 'Z'; ++letter)
