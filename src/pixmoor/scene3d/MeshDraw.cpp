@@ -192,10 +192,7 @@ int32_t DrawDirect(const MeshDrawState& s, const MeshArrays& a, bool lit) {
         for (int32_t t = 0; t < count; ++t) {
             const uint8_t* tri = index + 3 * t;
             if (CullingEnabled) {
-                const BatchVertex &v0 = first[tri[0]], &v1 = first[tri[1]], &v2 = first[tri[2]];
-                const float facing =
-                    ((v1.sx - v0.sx) * (v2.sy - v0.sy) - (v1.sy - v0.sy) * (v2.sx - v0.sx)) * g_YAxis;
-                if (std::signbit(facing))
+                if (!FacesScreen(first[tri[0]], first[tri[1]], first[tri[2]]))
                     continue;
                 used[tri[0]] = used[tri[1]] = used[tri[2]] = 1;
             }

@@ -1,10 +1,12 @@
 #include "pixmoor/scene3d/PrimitiveBatch.h"
 
 #include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/scene3d/Device3D.h"
 #include "platform/d3d/Direct3DDevice.h"
 
 #include <algorithm>
+#include <cmath>
 
 PrimitiveBatch* CurrentBatch = nullptr;
 PrimitiveBatch* OtherBatch = nullptr;
@@ -75,6 +77,11 @@ void FlushPrimitiveBatch() {
     }
     ResetBatch(*CurrentBatch);
     ForgetBatchVertexBuffer();
+}
+
+bool FacesScreen(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
+    const float cross = ((b.sx - a.sx) * (c.sy - a.sy) - (b.sy - a.sy) * (c.sx - a.sx)) * g_YAxis;
+    return !std::signbit(cross);
 }
 
 bool AddBatchTriangles(const uint16_t* indices, int32_t count) {

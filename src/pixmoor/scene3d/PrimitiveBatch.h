@@ -33,6 +33,10 @@ struct PrimitiveBatch {
     uint16_t* indices = nullptr;
 };
 
+// Whether the batch triangle a, b, c faces the screen: the screen-space cross product, times
+// the y-axis sign and stored as f32, has its sign bit clear.
+bool FacesScreen(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
+
 extern PrimitiveBatch* CurrentBatch;
 extern PrimitiveBatch* OtherBatch;
 

@@ -213,13 +213,8 @@ int32_t DrawList(const uint8_t* list, int32_t count) {
         // A triangle naming a vertex the set does not have is dropped.
         if (corner[0] >= setCount || corner[1] >= setCount || corner[2] >= setCount)
             continue;
-        if (CullingEnabled) {
-            const BatchVertex &v0 = first[corner[0]], &v1 = first[corner[1]], &v2 = first[corner[2]];
-            const float facing =
-                ((v1.sx - v0.sx) * (v2.sy - v0.sy) - (v1.sy - v0.sy) * (v2.sx - v0.sx)) * g_YAxis;
-            if (std::signbit(facing))
-                continue;
-        }
+        if (CullingEnabled && !FacesScreen(first[corner[0]], first[corner[1]], first[corner[2]]))
+            continue;
         for (int k = 0; k < 3; ++k)
             indices[3 * kept + k] = uint16_t(BatchBase + corner[k]);
         ++kept;
