@@ -240,7 +240,7 @@ struct Projection4 {
 struct Projected4 {
     __m128 sx, sy, z, w;
 };
-inline Projected4 Project4(const Projection4& k, __m128 x, __m128 y, __m128 z) {
+[[gnu::always_inline]] inline Projected4 Project4(const Projection4& k, __m128 x, __m128 y, __m128 z) {
     auto row = [&](int r) {
         return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(k.m[3 * r], x), _mm_mul_ps(k.m[3 * r + 1], y)),
                                      _mm_mul_ps(k.m[3 * r + 2], z)),
@@ -256,8 +256,8 @@ inline Projected4 Project4(const Projection4& k, __m128 x, __m128 y, __m128 z) {
 }
 
 // The four results transposed into (sx, sy, depth, 1/depth) per vertex, stored whole.
-void Store4(BatchVertex* dst, int32_t dstStride, int32_t first, const Projected4& p, __m128 depthScale,
-            __m128 rhwScale) {
+[[gnu::always_inline]] inline void Store4(BatchVertex* dst, int32_t dstStride, int32_t first,
+                                          const Projected4& p, __m128 depthScale, __m128 rhwScale) {
     __m128 sx = p.sx, sy = p.sy, z = _mm_mul_ps(p.z, depthScale), w = _mm_mul_ps(p.w, rhwScale);
     _MM_TRANSPOSE4_PS(sx, sy, z, w);
     _mm_storeu_ps(&At(dst, dstStride, first)->sx, sx);
@@ -268,8 +268,9 @@ void Store4(BatchVertex* dst, int32_t dstStride, int32_t first, const Projected4
 
 // x, y and z of four float positions. Packed positions (stride 12) are three loads and a
 // shuffle; wider records are one load each (the fourth float is still inside the record).
-void Load4(const uint8_t* at, int32_t stride, __m128& x, __m128& y, __m128& z) {
-    if (stride == 12) {
+template <int Kind>
+[[gnu::always_inline]] inline void Load4(const uint8_t* at, int32_t stride, __m128& x, __m128& y, __m128& z) {
+    if constexpr (Kind == 12) {
         const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(at));
         const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(at + 16));
         const __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(at + 32));
@@ -279,7 +280,7 @@ void Load4(const uint8_t* at, int32_t stride, __m128& x, __m128& y, __m128& z) {
                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
         z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
                            _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
-    } else if (stride >= 16) {
+    } else if constexpr (Kind == 16) {
         __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(at));
         __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(at + stride));
         __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(at + 2 * stride));
@@ -298,8 +299,12 @@ void Load4(const uint8_t* at, int32_t stride, __m128& x, __m128& y, __m128& z) {
 
 }  // namespace
 
-void ProjectVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
-                        int32_t n) {
+namespace {
+
+// Kind 12: packed positions; 16: records of 16 bytes or more; 0: any other stride.
+template <int Kind>
+int32_t ProjectFours(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                     int32_t n) {
     const __m128 one = _mm_set1_ps(1.0f);
     // A local cursor: the vector stores may alias anything, the caller's cursor included.
     const uint8_t* at = cursor;
@@ -307,10 +312,20 @@ void ProjectVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*& cur
     int32_t i = 0;
     for (; i + 4 <= n; i += 4, at += 4 * srcStride) {
         __m128 x, y, z;
-        Load4(at, srcStride, x, y, z);
+        Load4<Kind>(at, srcStride, x, y, z);
         Store4(dst, dstStride, i, Project4(k, x, y, z), one, one);
     }
     cursor = at;
+    return i;
+}
+
+}  // namespace
+
+void ProjectVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                        int32_t n) {
+    const int32_t i = srcStride == 12   ? ProjectFours<12>(dst, dstStride, cursor, srcStride, n)
+                      : srcStride >= 16 ? ProjectFours<16>(dst, dstStride, cursor, srcStride, n)
+                                        : ProjectFours<0>(dst, dstStride, cursor, srcStride, n);
     if (i < n)
         ProjectVerticesPlain(At(dst, dstStride, i), dstStride, cursor, srcStride, n - i);
 }
