@@ -199,20 +199,44 @@ void ProjectVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor
         ProjectVerticesPlain(dst, dstStride, cursor, srcStride, n);
 }
 
-void ProjectVerticesPlain(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
-                          int32_t n) {
+namespace {
+
+// The plain projection of positions read by load (model coordinates already divided by the
+// scale, with the translation e likewise), depth and 1/depth scaled back.
+template <typename Load>
+void ProjectPlain(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                  const float* e, float depthScale, float rhwScale, int32_t n, Load load) {
     const float* m = CurrentMatrix;
-    const float* e = EffectiveTranslation;
     for (int32_t i = 0; i < n; ++i, cursor += srcStride) {
-        const float x = LoadF(cursor), y = LoadF(cursor + 4), z = LoadF(cursor + 8);
+        float x, y, z;
+        load(cursor, x, y, z);
         const float zc = m[6] * x + m[7] * y + m[8] * z + e[2];
         const float w = 1.0f / zc;
         BatchVertex* v = At(dst, dstStride, i);
         v->sx = w * ((m[0] * x + m[1] * y + m[2] * z + e[0]) * g_ProjScaleX) + g_ProjCentreX;
         v->sy = w * ((m[3] * x + m[4] * y + m[5] * z + e[1]) * g_ProjScaleY) + g_ProjCentreY;
-        v->sz = zc;
-        v->rhw = w;
+        v->sz = zc * depthScale;
+        v->rhw = w * rhwScale;
     }
+}
+
+// Function objects, so that each projection inlines its own loads.
+constexpr auto LoadFloats = [](const uint8_t* p, float& x, float& y, float& z) {
+    x = LoadF(p);
+    y = LoadF(p + 4);
+    z = LoadF(p + 8);
+};
+constexpr auto LoadShorts = [](const uint8_t* p, float& x, float& y, float& z) {
+    x = LoadS(p);
+    y = LoadS(p + 2);
+    z = LoadS(p + 4);
+};
+
+}  // namespace
+
+void ProjectVerticesPlain(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
+                          int32_t n) {
+    ProjectPlain(dst, dstStride, cursor, srcStride, EffectiveTranslation, 1.0f, 1.0f, n, LoadFloats);
 }
 
 namespace {
@@ -342,20 +366,10 @@ void ProjectShortVertices(BatchVertex* dst, int32_t dstStride, const uint8_t*& c
 // screen position is the same ratio either way.
 void ProjectShortVerticesPlain(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
                                float scale, int32_t n) {
-    const float* m = CurrentMatrix;
     const float inv = 1.0f / scale;
     const float e[3] = {EffectiveTranslation[0] * inv, EffectiveTranslation[1] * inv,
                         EffectiveTranslation[2] * inv};
-    for (int32_t i = 0; i < n; ++i, cursor += srcStride) {
-        const float x = LoadS(cursor), y = LoadS(cursor + 2), z = LoadS(cursor + 4);
-        const float zc = m[6] * x + m[7] * y + m[8] * z + e[2];
-        const float w = 1.0f / zc;
-        BatchVertex* v = At(dst, dstStride, i);
-        v->sx = w * ((m[0] * x + m[1] * y + m[2] * z + e[0]) * g_ProjScaleX) + g_ProjCentreX;
-        v->sy = w * ((m[3] * x + m[4] * y + m[5] * z + e[1]) * g_ProjScaleY) + g_ProjCentreY;
-        v->sz = zc * scale;
-        v->rhw = w * inv;
-    }
+    ProjectPlain(dst, dstStride, cursor, srcStride, e, scale, inv, n, LoadShorts);
 }
 
 void ProjectShortVerticesSse(BatchVertex* dst, int32_t dstStride, const uint8_t*& cursor, int32_t srcStride,
