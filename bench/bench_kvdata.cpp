@@ -78,7 +78,8 @@ BENCHMARK(BM_PackPeerZlibCompress)->Unit(benchmark::kMillisecond);
 size_t AudioFrames() {
     static const size_t frames = [] {
         size_t n = 0;
-        for (const auto& [name, data] : Staged({"audio"}).outputs.Files())
+        const BuildContext ctx = Staged({"audio"});
+        for (const auto& [name, data] : ctx.outputs.Files())
             n +=
                 name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") != 0 ? (data.size() - 44) / 2 : 0;
         return n;

@@ -51,13 +51,16 @@ TEST(AudioSynthTest, AWrongRecipeNamesItsLine) {
     } cases[] = {
         {"file a.wav\nlength 100\nhum 0 10 1\n", "r.txt:3: unknown word 'hum'"},
         {"file a.wav\nlength 100\ntone 0 10 1 440\n", "r.txt:3: 'tone' takes 6 numbers"},
-        {"file a.wav\nlength 100\nplucks 0 100 110 1 0.9 1 0 2\n", "r.txt:3: 'plucks' takes 6 numbers then ':'"},
+        {"file a.wav\nlength 100\nplucks 0 100 110 1 0.9 1 0 2\n",
+         "r.txt:3: 'plucks' takes 6 numbers then ':'"},
         {"file a.wav\nlength 100\nwhite 0 10 x\n", "r.txt:3: 'x' is not a number"},
         {"file a.wav\nlength 100\nwhite 0 10 2\n", "r.txt:3: start, duration or level out of range"},
         {"file a.wav\nlength 100\nwhite 0 10 0\n", "r.txt: the recipe is silent"},
         {"file a.wav\nwhite 0 10 1\n", "r.txt: the recipe gives no length"},
         {"length 100\nwhite 0 10 1\n", "r.txt: the recipe names no file"},
         {"file a.wav\nlength 999999\n", "r.txt:2: 'length' takes one whole number in range"},
+        {"file a.wav\nlength 100\ntone 0 100 1 1e308 1e308 1\n", "r.txt: the recipe's numbers overflow"},
+        {"file a.wav\nlength 100\nplucks 1e12 100 110 1 0.9 1 : 0\n", "r.txt:3: start or step longer"},
     };
     for (const auto& c : cases) {
         std::string fault;
@@ -74,8 +77,10 @@ TEST(SoundRegistryTest, ABadRegistryFailsWithTheLineAndTheReason) {
         {"list 1000 seq\nsample 1000 a\nlist 1000 seq\nsample 1001 b\n", "l.txt:3: list 1000 is given twice"},
         {"list 6000 set\nsample 6000 a\nlist 7000 seq\nsample 6000 b\n",
          "l.txt:4: sample 6000 is given twice (first on line 2)"},
-        {"list 3000 seq\nsample 3000 a\nsample 3002 b\n", "l.txt:3: list 3000 plays list id + index, so its sample 1 must be 3001"},
-        {"list 3000 seq\nsample 3001 a\n", "l.txt:2: list 3000 plays list id + index, so its sample 0 must be 3000"},
+        {"list 3000 seq\nsample 3000 a\nsample 3002 b\n",
+         "l.txt:3: list 3000 plays list id + index, so its sample 1 must be 3001"},
+        {"list 3000 seq\nsample 3001 a\n",
+         "l.txt:2: list 3000 plays list id + index, so its sample 0 must be 3000"},
         // Two chart lists whose ranges overlap.
         {"list 3000 seq\nsample 3000 a\nsample 3001 b\nlist 3001 seq\nsample 3001 c\n",
          "l.txt:5: sample 3001 is given twice (first on line 3)"},
@@ -84,7 +89,8 @@ TEST(SoundRegistryTest, ABadRegistryFailsWithTheLineAndTheReason) {
         {"name ChurchSoundList 9100\n", "l.txt: ChurchSoundList names list 9100, which is not given"},
         {"name GebaeudeSoundListBase 100\nname SoundsProGebaeude 10\nlist 105 seq\nsample 105 a\n",
          "l.txt:3: building list 105 must lie on GebaeudeSoundListBase"},
-        {"name GebaeudeSoundListBase 100\nname SoundsProGebaeude 2\nlist 110 seq\nsample 110 a\nsample 111 b\n"
+        {"name GebaeudeSoundListBase 100\nname SoundsProGebaeude 2\nlist 110 seq\nsample 110 a\nsample 111 "
+         "b\n"
          "sample 112 c\n",
          "l.txt:3: building list 110"},
         {"ini Region Titel 3\nini Region Region0 1\nini Region Region1 1\nini Region Region2 0\n"
@@ -101,8 +107,9 @@ TEST(SoundRegistryTest, ABadRegistryFailsWithTheLineAndTheReason) {
     // A list of its own ids from its own id; a set list may hold any free ids.
     SoundRegistry reg;
     SourceError error;
-    EXPECT_TRUE(ParseSoundRegistry("l.txt", "list 6000 set\nsample 6000 a\nsample 7100 b 90\nlist 3000 seq\nsample 3000 c\n",
-                                   reg, error))
+    EXPECT_TRUE(ParseSoundRegistry(
+        "l.txt", "list 6000 set\nsample 6000 a\nsample 7100 b 90\nlist 3000 seq\nsample 3000 c\n", reg,
+        error))
         << error.Text();
     ASSERT_EQ(reg.lists.size(), 2u);
     EXPECT_EQ(reg.lists[0].samples[1].loudness, 90);

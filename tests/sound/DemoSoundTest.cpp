@@ -124,7 +124,8 @@ TEST_F(DemoSoundTest, EveryWavIs16BitMono22kHzBelowMinus3DbAndLoopsMeetAtSilence
         std::istringstream fields(line.substr(0, tab));
         std::string sha, size, name;
         fields >> sha >> size >> name;
-        sounds.emplace_back(name.substr(name.find(':') + 1), uint32_t(std::strtoul(line.c_str() + tab + 1, nullptr, 10)));
+        sounds.emplace_back(name.substr(name.find(':') + 1),
+                            uint32_t(std::strtoul(line.c_str() + tab + 1, nullptr, 10)));
     }
     ASSERT_GE(sounds.size(), 60u);
     const std::set<std::string> streams = Streams();
@@ -178,8 +179,8 @@ TEST_F(DemoSoundTest, EverySoundListLoadsItsCountWithEveryFileFoundAndTheInterfa
         EXPECT_EQ(manager.GetSoundListSize(id), count);
     }
     EXPECT_GE(lists, 25u);
-    for (const char* named : {"SoundList8000", "SoundList6000", "SoundList7000", "SoundList1000", "SoundList2000",
-                              "SoundList3000", "SoundList4000", "SoundList5000"})
+    for (const char* named : {"SoundList8000", "SoundList6000", "SoundList7000", "SoundList1000",
+                              "SoundList2000", "SoundList3000", "SoundList4000", "SoundList5000"})
         EXPECT_TRUE(m_ini.count(named)) << named;
     for (const SoundTableEntry& entry : manager.GetSoundTable())
         EXPECT_GT(entry.fileSize, 0u) << entry.soundId << " " << entry.fileName;

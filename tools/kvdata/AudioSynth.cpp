@@ -22,9 +22,9 @@ constexpr int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
 
 struct Shape {
     const char* word;
-    size_t args;    // numbers before ':'
-    bool list;      // a ':' list follows
-    bool timed;     // args start with START DUR
+    size_t args;  // numbers before ':'
+    bool list;    // a ':' list follows
+    bool timed;   // args start with START DUR
 };
 constexpr Shape kShapes[] = {
     {"fade", 2, false, false},  {"lowpass", 1, false, false}, {"bandpass", 2, false, false},
@@ -106,7 +106,8 @@ struct BandPass {
 
 struct LowPass {
     double k = 0, y = 0;
-    explicit LowPass(double hz) : k(1 - std::exp(-2 * kPi * std::clamp(hz, 10.0, kAudioRate / 2.0) / kAudioRate)) {}
+    explicit LowPass(double hz)
+        : k(1 - std::exp(-2 * kPi * std::clamp(hz, 10.0, kAudioRate / 2.0) / kAudioRate)) {}
     double Step(double x) { return y += k * (x - y); }
 };
 
@@ -131,7 +132,8 @@ void Tone(Mix& mix, size_t at, size_t n, double level, double f0, double f1, dou
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / double(n);
-        const double env = i < attack ? double(i) / double(attack) : std::exp(-4.0 * (i - attack) / double(n));
+        const double env =
+            i < attack ? double(i) / double(attack) : std::exp(-4.0 * (i - attack) / double(n));
         phase += 2 * kPi * (f0 + (f1 - f0) * t) / kAudioRate;
         mix.Add(at + i, std::sin(phase) * env * level * Edge(i, n));
     }
@@ -198,7 +200,8 @@ void Drum(Mix& mix, size_t at, size_t n, double level, double hz) {
 
 void Bell(Mix& mix, size_t at, size_t n, double level, double hz) {
     // Partials of a struck bell: not harmonic, the higher ones die sooner.
-    const double partials[5][3] = {{0.5, 0.6, 1.5}, {1.0, 1.0, 2.0}, {1.19, 0.5, 3.0}, {2.76, 0.4, 4.5}, {5.4, 0.2, 7.0}};
+    const double partials[5][3] = {
+        {0.5, 0.6, 1.5}, {1.0, 1.0, 2.0}, {1.19, 0.5, 3.0}, {2.76, 0.4, 4.5}, {5.4, 0.2, 7.0}};
     for (size_t i = 0; i < n; ++i) {
         const double secs = double(i) / kAudioRate;
         double v = 0;
@@ -219,10 +222,14 @@ bool Voice(Mix& mix, const AudioRecipe::Line& line, std::string& why) {
     const std::string& w = line.word;
     const Shape* shape = FindShape(w);
     if (shape->timed) {
-        const size_t at = Frames(a[0]);
-        const size_t n = Frames(a[1]);
         if (a[0] < 0 || a[1] <= 0 || a[2] < 0 || a[2] > 1)
             return (why = "start, duration or level out of range"), false;
+        // A voice ends with the sound at the latest.
+        const size_t at = Frames(std::min(a[0], double(kMaxLengthMs)));
+        const size_t n = std::min(Frames(std::min(a[1], double(kMaxLengthMs))),
+                                  mix.Out().size() - std::min(at, mix.Out().size()));
+        if (n == 0)
+            return true;
         if (w == "white" || w == "brown")
             Noise(mix, w, at, n, a[2], 0, 0);
         else if (w == "band")
@@ -243,8 +250,11 @@ bool Voice(Mix& mix, const AudioRecipe::Line& line, std::string& why) {
     }
     const double start = a[0], step = a[1];
     const double times = w == "plucks" ? a[5] : a[4];
-    if (start < 0 || step <= 0 || times < 1 || line.list.empty() || times * double(line.list.size()) > kMaxSequenceSteps)
+    if (start < 0 || step <= 0 || times < 1 || line.list.empty() ||
+        times * double(line.list.size()) > kMaxSequenceSteps)
         return (why = "start, step or repeat count out of range"), false;
+    if (start > kMaxLengthMs || step > kMaxLengthMs)
+        return (why = "start or step longer than any sound"), false;
     const size_t stepFrames = Frames(step);
     size_t at = Frames(start);
     for (int rep = 0; rep < int(times); ++rep) {
@@ -265,7 +275,8 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 }
 
 uint32_t GetLe32(const std::vector<uint8_t>& in, size_t at) {
-    return uint32_t(in[at]) | uint32_t(in[at + 1]) << 8 | uint32_t(in[at + 2]) << 16 | uint32_t(in[at + 3]) << 24;
+    return uint32_t(in[at]) | uint32_t(in[at + 1]) << 8 | uint32_t(in[at + 2]) << 16 |
+           uint32_t(in[at + 3]) << 24;
 }
 
 std::vector<uint8_t> Wav(const std::vector<int16_t>& pcm) {
@@ -294,7 +305,8 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& pcm) {
 
 }  // namespace
 
-bool ParseAudioRecipe(const std::string& source, const std::string& text, AudioRecipe& out, SourceError& error) {
+bool ParseAudioRecipe(const std::string& source, const std::string& text, AudioRecipe& out,
+                      SourceError& error) {
     out = {};
     out.source = source;
     std::istringstream in(text);
@@ -405,8 +417,11 @@ bool RenderAudio(const AudioRecipe& recipe, std::vector<uint8_t>& wav, SourceErr
     for (size_t i = 0; i < outN; ++i)
         out[out.size() - 1 - i] *= double(i) / double(outN);
     double peak = 0;
-    for (double v : out)
+    for (double v : out) {
+        if (!std::isfinite(v))
+            return error.Set(recipe.source, 0, "the recipe's numbers overflow");
         peak = std::max(peak, std::fabs(v));
+    }
     if (peak <= 1e-9)
         return error.Set(recipe.source, 0, "the recipe is silent");
     std::vector<int16_t> pcm(out.size());

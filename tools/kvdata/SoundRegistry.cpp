@@ -53,15 +53,17 @@ bool CheckLists(const std::string& source, const SoundRegistry& r, SourceError& 
                                      std::to_string(at->second) + ")");
             if (list.consecutive && int64_t(s.id) != int64_t(list.id) + int64_t(i))
                 return error.Set(source, s.line,
-                                 "list " + std::to_string(list.id) + " plays list id + index, so its sample " +
-                                     std::to_string(i) + " must be " + std::to_string(int64_t(list.id) + int64_t(i)));
+                                 "list " + std::to_string(list.id) +
+                                     " plays list id + index, so its sample " + std::to_string(i) +
+                                     " must be " + std::to_string(int64_t(list.id) + int64_t(i)));
         }
     }
     for (const auto& [name, value] : r.names) {
         if (name == "SoundsProGebaeude" || name == "GebaeudeSoundListBase")
             continue;
         if (!lists.count(value))
-            return error.Set(source, 0, name + " names list " + std::to_string(value) + ", which is not given");
+            return error.Set(source, 0,
+                             name + " names list " + std::to_string(value) + ", which is not given");
     }
     const auto base = r.names.find("GebaeudeSoundListBase");
     const auto step = r.names.find("SoundsProGebaeude");
@@ -108,7 +110,8 @@ bool CheckRegionGroups(const std::string& source, const SoundRegistry& r, Source
 
 }  // namespace
 
-bool ParseSoundRegistry(const std::string& source, const std::string& text, SoundRegistry& out, SourceError& error) {
+bool ParseSoundRegistry(const std::string& source, const std::string& text, SoundRegistry& out,
+                        SourceError& error) {
     out = {};
     std::istringstream in(text);
     std::string raw;
@@ -136,7 +139,8 @@ bool ParseSoundRegistry(const std::string& source, const std::string& text, Soun
             out.lists.push_back({id, t[2] == "seq", {}, number});
         } else if (t[0] == "sample") {
             int32_t loudness = 100;
-            if ((t.size() != 3 && t.size() != 4) || !ParseId(t[1], id) || (t.size() == 4 && !ParseId(t[3], loudness)))
+            if ((t.size() != 3 && t.size() != 4) || !ParseId(t[1], id) ||
+                (t.size() == 4 && !ParseId(t[3], loudness)))
                 return error.Set(source, number, "'sample' takes an id, a recipe and a loudness");
             if (out.lists.empty())
                 return error.Set(source, number, "a sample belongs to the list above it, and there is none");
