@@ -30,6 +30,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
+#include "platform/Archive.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/MessageList.h"
@@ -80,6 +81,26 @@ bool PrepareNavigation() {
         return false;
     std::printf("navigation %s\n", own ? "of the game folder" : "fixture");
     return true;
+}
+
+// The game folder's numbered data archives in one container, as the game mounts them; none
+// (the loose layout, or a folder without data) leaves the container unset, and the archive
+// layer then serves the plain files.
+void MountGameArchives() {
+    kvplat::ArcContainer* container = kvplat::ArcCreateContainerEx("kvdriver", 0);
+    int mounted = 0;
+    while (container) {
+        char name[64];
+        std::snprintf(name, sizeof name, "kvarch%d_eng_demo.cpr", mounted);
+        if (!kvplat::ArcAppendArchive(container, name))
+            break;
+        ++mounted;
+    }
+    if (mounted == 0 && container) {
+        kvplat::ArcReleaseContainer(container);
+        container = nullptr;
+    }
+    g_GameArchiveContainer = container;
 }
 
 // The name lists of the game's data when it has them; otherwise the name fixture of invented
@@ -222,6 +243,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const uint32_t days = opts.days;
+    MountGameArchives();
+    struct ReleaseArchives {
+        ~ReleaseArchives() {
+            if (g_GameArchiveContainer)
+                kvplat::ArcReleaseContainer(g_GameArchiveContainer);
+            g_GameArchiveContainer = nullptr;
+        }
+    } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
     GameSettings settings;
