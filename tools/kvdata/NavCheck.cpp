@@ -36,6 +36,13 @@ NavFindings CheckNavigation(const NavDataSet& set) {
             }
             if (from == to && route.size() != 1)
                 f.errors.push_back(name + " is more than its harbour point");
+            const NavCell ha = CSeaRouter::MapToCell(a.harbourX, a.harbourY);
+            const NavCell hb = CSeaRouter::MapToCell(b.harbourX, b.harbourY);
+            const auto onGrid = [&](NavCell c) {
+                return c.x >= 0 && c.y >= 0 && c.x < set.width && c.y < set.height;
+            };
+            if (!onGrid(ha) || !onGrid(hb))
+                continue;  // a grid smaller than the chart (a test's) has no way to such a harbour
             // Each leg walked as the router walks toward a harbour: the harbour cell itself is
             // never tested, every other cell of the leg is.
             double length = 0.0;
@@ -45,8 +52,9 @@ NavFindings CheckNavigation(const NavDataSet& set) {
                 const NavCell cp = CSeaRouter::MapToCell(p.x, p.y), cq = CSeaRouter::MapToCell(q.x, q.y);
                 const bool water = k == 0 ? router.HasLineOfSight(cp, cq) : router.HasLineOfSight(cq, cp);
                 if (!water) {
-                    const std::string leg = "the leg from " + std::to_string(p.x) + "," + std::to_string(p.y) +
-                                            " to " + std::to_string(q.x) + "," + std::to_string(q.y);
+                    const std::string leg = "the leg from " + std::to_string(p.x) + "," +
+                                            std::to_string(p.y) + " to " + std::to_string(q.x) + "," +
+                                            std::to_string(q.y);
                     auto& routes = badLegs[leg];
                     if (routes.empty())
                         f.badLegs.push_back({p, q});
@@ -60,8 +68,9 @@ NavFindings CheckNavigation(const NavDataSet& set) {
             f.ratios[from][to] = ratio;
             if (ratio < kLowestRatio || ratio > kHighestRatio) {
                 char text[128];
-                std::snprintf(text, sizeof text, "route %d -> %d is %.0f pixels, %.2f times the travel table's",
-                              from, to, length, ratio);
+                std::snprintf(text, sizeof text,
+                              "route %d -> %d is %.0f pixels, %.2f times the travel table's", from, to,
+                              length, ratio);
                 f.warnings.push_back(text);
             }
         }

@@ -57,7 +57,8 @@ std::vector<NavCell> RingOrder(NavCell centre, int reach) {
 
 // Keeps the hand-placed points and those lattice points that lie at least `spacing` cells from
 // every point kept before them.
-std::vector<NavCell> Thin(const std::vector<NavCell>& hand, const std::vector<NavCell>& lattice, int spacing) {
+std::vector<NavCell> Thin(const std::vector<NavCell>& hand, const std::vector<NavCell>& lattice,
+                          int spacing) {
     std::vector<NavCell> kept = hand;
     for (const NavCell& c : lattice) {
         const bool far = std::all_of(kept.begin(), kept.end(), [&](const NavCell& k) {
@@ -98,7 +99,8 @@ std::vector<uint8_t> ClearanceMap(int width, int height, const std::vector<uint8
         }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) && clear[size_t(y) * size_t(width) + size_t(x)])
+            if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) &&
+                clear[size_t(y) * size_t(width) + size_t(x)])
                 clear[size_t(y) * size_t(width) + size_t(x)] = 1;
     for (uint8_t d = 1; d < kNavClearance; ++d) {
         std::vector<size_t> next;
@@ -189,9 +191,9 @@ private:
 };
 
 // Joins a piece of the graph to the largest one: the shortest way through open water with at
-// least `need` cells of clearance (never across a barrier) from any of its points to a point of the largest piece, with nav points
-// added along it wherever the last one added loses sight of the way ahead. False when no way
-// exists.
+// least `need` cells of clearance (never across a barrier) from any of its points to a point of the largest
+// piece, with nav points added along it wherever the last one added loses sight of the way ahead. False when
+// no way exists.
 bool JoinPieceWithin(const NavGrid& grid, const std::vector<uint8_t>& clearance, int need, NavGraph& graph,
                      const std::vector<int>& piece, int which, int& added) {
     const int w = grid.width, h = grid.height;
@@ -264,7 +266,9 @@ bool FirstBlockedCell(const NavGrid& grid, const std::vector<uint8_t>& blocked, 
     const NavCell a = CSeaRouter::MapToCell(p.x, p.y), b = CSeaRouter::MapToCell(q.x, q.y);
     const double length = std::hypot(double(q.x - p.x), double(q.y - p.y));
     const int steps = std::max(1, int(length * 2.0));
-    const auto nearEnd = [](NavCell c, NavCell e) { return std::abs(c.x - e.x) <= 1 && std::abs(c.y - e.y) <= 1; };
+    const auto nearEnd = [](NavCell c, NavCell e) {
+        return std::abs(c.x - e.x) <= 1 && std::abs(c.y - e.y) <= 1;
+    };
     for (int k = 0; k <= steps; ++k) {
         const double t = double(k) / steps;
         const NavCell c = CSeaRouter::MapToCell(int32_t(std::lround(p.x + t * (q.x - p.x))),
@@ -346,7 +350,8 @@ bool PlanNavigation(const NavGrid& grid, const std::vector<NavSourcePoint>& hand
         NavCell water{-1, -1};
         for (int need = kNavClearance; need >= 1 && water.x < 0; --need)
             for (const NavCell& c : ring)
-                if (router.IsOpenCell(c) && clearance[size_t(c.y) * size_t(grid.width) + size_t(c.x)] >= need) {
+                if (router.IsOpenCell(c) &&
+                    clearance[size_t(c.y) * size_t(grid.width) + size_t(c.x)] >= need) {
                     water = c;
                     break;
                 }
@@ -375,9 +380,11 @@ bool PlanNavigation(const NavGrid& grid, const std::vector<NavSourcePoint>& hand
     for (const NavCell& c : points)
         graph.Add(c);
 
-    // Every harbour sees a nav point.
+    // Every harbour on the grid sees a nav point.
     for (int t = 0; t < kTownCount; ++t) {
         const NavCell h = CSeaRouter::MapToCell(g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY);
+        if (h.x < 0 || h.y < 0 || h.x >= grid.width || h.y >= grid.height)
+            continue;  // a grid smaller than the chart (a test's)
         size_t hint = 0;
         if (SeesNavPoint(router, graph.Points(), h, hint))
             continue;

@@ -30,13 +30,13 @@ bool ParseNavPoints(const std::string& text, const std::string& fileName, std::v
                     SourceError& error);
 
 struct NavPlanCounts {
-    int lattice = 0;      // lattice points in open water
-    int thinned = 0;      // of those kept
-    int handPlaced = 0;   // from the source file
-    int harbourFixes = 0; // added for harbours
-    int seaFixes = 0;     // added for open-sea cells
-    int joins = 0;        // added to join pieces of the graph
-    int legFixes = 0;     // added beside legs that grazed land
+    int lattice = 0;       // lattice points in open water
+    int thinned = 0;       // of those kept
+    int handPlaced = 0;    // from the source file
+    int harbourFixes = 0;  // added for harbours
+    int seaFixes = 0;      // added for open-sea cells
+    int joins = 0;         // added to join pieces of the graph
+    int legFixes = 0;      // added beside legs that grazed land
 };
 
 // Places the nav points on the grid and computes the table and the fixed routes. False with

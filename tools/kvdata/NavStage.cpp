@@ -82,8 +82,8 @@ bool StageNav(BuildContext& ctx, SourceError& error) {
     std::snprintf(summary, sizeof summary,
                   "nav: %zu nav points (%d of %d lattice points, %d hand-placed, %d for harbours, %d for the "
                   "open sea, %d joining pieces, %d beside grazing legs)",
-                  set.navPoints.size(), counts.thinned, counts.lattice, counts.handPlaced, counts.harbourFixes,
-                  counts.seaFixes, counts.joins, counts.legFixes);
+                  set.navPoints.size(), counts.thinned, counts.lattice, counts.handPlaced,
+                  counts.harbourFixes, counts.seaFixes, counts.joins, counts.legFixes);
     ctx.notes.push_back(summary);
     ctx.notes.push_back("nav: route length against the travel table, row = from, column = to\n" +
                         FormatRatioTable(findings));
