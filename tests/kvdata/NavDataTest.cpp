@@ -216,11 +216,11 @@ TEST_F(ShippedData, TheNameListsLoadWithTheirCountsAndNames) {
         const char* name;
     };
     const Case cases[] = {
-        {"first", 0x00, "Arnold"},       {"first", 0x09, "J\xFCrgen"},  // CP1252 kept
-        {"first", 0x4F, "Gunter"},       {"first", 0x80, "Adelheid"},
-        {"first", 0x85, "Friederike"},   {"family", 0, "Ackerhof"},
-        {"family", 79, "Zitterbeck"},    {"family", 82, "Nebelwolf"},  // the third pirate
-        {"family", 85, "Rabenfurcht"},   {"ship", 0, "Brave Gull"},
+        {"first", 0x00, "Arnold"},     {"first", 0x09, "J\xFCrgen"},  // CP1252 kept
+        {"first", 0x4F, "Gunter"},     {"first", 0x80, "Adelheid"},
+        {"first", 0x85, "Friederike"}, {"family", 0, "Ackerhof"},
+        {"family", 79, "Zitterbeck"},  {"family", 82, "Nebelwolf"},  // the third pirate
+        {"family", 85, "Rabenfurcht"}, {"ship", 0, "Brave Gull"},
         {"ship", 299, "Fair Tide"},
     };
     for (const Case& c : cases) {
