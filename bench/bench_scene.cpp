@@ -1,5 +1,6 @@
 // The transform slots in their vector forms against their plain forms, and a whole
 // scene pass of a 300-object world into a device that discards what it is given.
+#include "DiscardingDevice.h"
 #include "RateReporter.h"
 
 #include "pixmoor/device2d/core/DodExports.h"
@@ -18,26 +19,6 @@
 #include <random>
 
 namespace {
-
-class DiscardingDevice : public kvplat::Direct3DDevice {
-public:
-    kvplat::Direct3DCaps Caps() const override { return {}; }
-    int32_t BeginScene() override { return 1; }
-    void EndScene() override {}
-    void DrawStrip(const std::vector<kvplat::TLWords>&) override {}
-    void DrawFan(const std::vector<kvplat::TLWords>&) override {}
-    void BindTexture(int32_t) override {}
-    void SubmitBatch(const std::vector<kvplat::TLWords>&, const std::vector<uint16_t>&,
-                     const std::vector<uint8_t>&) override {}
-    void SwapBatches() override {}
-    void BeginBatch() override {}
-    void Quad(const std::array<kvplat::QuadCorner, 4>&) override {}
-    void ClippedQuad(const std::array<kvplat::QuadCorner, 4>&) override {}
-    void Line(const std::array<kvplat::QuadCorner, 2>&) override {}
-    void Clear(int32_t, uint32_t, float) override {}
-    void SetRenderState(kvplat::RenderStateKind, int32_t) override {}
-    void SetFogColour(uint32_t) override {}
-};
 
 alignas(32) float g_section[kMeshBlockBytes / 4];
 alignas(32) unsigned char g_run[16 + 32 * 64];
