@@ -4,6 +4,7 @@
 // Everything else refers to ships, convoys and captains by 16-bit pool index; a pointer into
 // a pool stays valid only until that pool next grows.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/IndexChain.h"
@@ -186,6 +187,16 @@ public:
     // Looks out from one ship at sea; show announces sightings on the chart.
     void UpdateLookout(uint16_t ship, bool show);
 
+    // --- the saved section ---
+    // Bytes of the section now (ships without a route lose their route-owned byte here).
+    uint32_t GetSaveSize();
+    void Save(ByteWriter& out) const;
+    // Reads the section into a fresh fleet and takes it over only when it is whole and its
+    // lists hold together; then recounts the traders' ships, clears the sightings of ships at
+    // sea that are not at sea and repairs every ship's course. On failure the fleet is as it
+    // was, error names the fault and the reader is marked failed.
+    [[nodiscard]] bool Load(ByteReader& in, std::string* error = nullptr);
+
     // --- the record ---
     std::vector<CCaptain> m_captains;
     std::vector<CShip> m_ships;
@@ -209,6 +220,9 @@ public:
     uint16_t m_localCounts[4] = {};
 
 private:
+    // Swaps the saved records (pools, slots, heads and scalars) with the other fleet's.
+    void TakeRecords(CFleet& other);
+    void AfterLoad();
     // The passes of one fleet tick.
     void PortPass(uint32_t tick);
     void SeaPass(uint32_t tick);
