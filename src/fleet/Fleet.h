@@ -15,6 +15,9 @@
 #include "fleet/Ship.h"
 
 // The figures of an owner's ships that the windows show.
+class ByteReader;
+class ByteWriter;
+
 struct ShipChainStats {
     int32_t withCaptain = 0;
     int32_t averageLoad = 0;  // per ship: shipped cargo x 100 / voyages, averaged
@@ -188,14 +191,15 @@ public:
     void UpdateLookout(uint16_t ship, bool show);
 
     // --- the saved section ---
-    // Bytes of the section now (ships without a route lose their route-owned byte here).
-    uint32_t GetSaveSize();
+    // Bytes the section takes now.
+    uint32_t GetSaveSize() const;
     void Save(ByteWriter& out) const;
     // Reads the section into a fresh fleet and takes it over only when it is whole and its
     // lists hold together; then recounts the traders' ships, clears the sightings of ships at
-    // sea that are not at sea and repairs every ship's course. On failure the fleet is as it
-    // was, error names the fault and the reader is marked failed.
-    [[nodiscard]] bool Load(ByteReader& in, std::string* error = nullptr);
+    // sea that are not at sea and repairs every ship's course. The section carries its own
+    // format word; the image's version does not enter. On failure the fleet is as it was,
+    // error names the fault and the reader is marked failed.
+    [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;

@@ -177,10 +177,12 @@ uint32_t CShip::GetHeadSaveSize() {
     return fields::SizeOf<ShipImage>(kHeadLayout, kFleetFormat, &image);
 }
 
-uint32_t CShip::GetSaveSize() {
+uint32_t CShip::GetSaveSize() const {
     if (!IsLive())
         return 4;
-    return 2 + GetHeadSaveSize() + fields::SizeOf<CShip>(kBodyFields, kFleetFormat, this);
+    const ShipImage image = MakeImage(*this);
+    return 2 + fields::SizeOf<ShipImage>(kHeadLayout, kFleetFormat, &image) +
+           fields::SizeOf<CShip>(kBodyFields, kFleetFormat, this);
 }
 
 void CShip::SaveHead(ByteWriter& out) const {

@@ -17,6 +17,8 @@
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
 
+class ByteWriter;
+
 // The outgoing head block is full; the session posts nothing of its own then.
 constexpr uint32_t kOutgoingHeadFull = kCommandBlockSlots;
 constexpr uint32_t kMaxPeers = 8;
@@ -101,6 +103,18 @@ public:
     void ShowPlayerLeft(uint32_t slot, uint32_t trader);
     void ShowChatLine(const GameCommand& cmd);
     [[nodiscard]] SaveResult SaveGame(const GameCommand& cmd);
+
+    // --- the world-state image: the unpacked content of a saved game ---
+    // Bytes SaveState writes now.
+    uint32_t GetStateSize() const;
+    // Writes the image at the current version, storing the moment of saving into the game
+    // settings first (so the settings change: day, month, year and home town).
+    void SaveState(ByteWriter& out);
+    // Reads an image of size bytes into the cleared world (the caller has reset it). Every
+    // section is bounded by the bytes left and the last one must end exactly at the end.
+    // False at the first section that fails, with error naming it; the world is then partly
+    // loaded and the caller restores or resets it.
+    [[nodiscard]] bool LoadState(const uint8_t* image, size_t size, std::string* error = nullptr);
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);

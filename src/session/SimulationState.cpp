@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ByteIO.h"
+#include "common/GameSettings.h"
 #include "common/Random.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
@@ -201,6 +202,31 @@ void WriteSession(ByteWriter& w) {
     }
 }
 
+// --- the game's settings: all but the player's own display and sound options -----------------
+
+void WriteSettings(ByteWriter& w) {
+    std::vector<uint8_t> bytes;
+    ByteWriter all(bytes);
+    fields::Write(GameSettings::SaveLayout(), g_GameSettings, all, kSaveVersion);
+    w.Bytes(bytes.data(), GameSettings::kGameBytes);
+    w.U8(bytes[GameSettings::kSaveSize - 1]);
+}
+
+// The defaults of a new program, keeping the options this machine's player chose.
+void ResetSettings() {
+    GameSettings fresh;
+    const GameSettings& old = g_GameSettings;
+    fresh.m_resolutionOption = old.m_resolutionOption;
+    fresh.m_colourDepthOption = old.m_colourDepthOption;
+    fresh.m_musicVolume = old.m_musicVolume;
+    fresh.m_filmVolume = old.m_filmVolume;
+    fresh.m_soundVolume = old.m_soundVolume;
+    fresh.m_detailLevel = old.m_detailLevel;
+    fresh.m_tooltipsOn = old.m_tooltipsOn;
+    fresh.m_filmsOn = old.m_filmsOn;
+    g_GameSettings = fresh;
+}
+
 void WriteWorld(ByteWriter& w) { g_World.Save(w); }
 
 void WriteTowns(ByteWriter& w) {
@@ -287,6 +313,9 @@ const SimulationObject kObjects[] = {
      "and "
      "autosaves, and the results of the commands run here (this machine's session; the reset keeps them "
      "too)"},
+    {"g_GameSettings", ResetSettings, WriteSettings,
+     "the player's display and sound options (resolution, colour depth, volumes, detail, tooltips, films), "
+     "which each machine chooses for itself; the reset keeps them too"},
 };
 
 const OtherGlobal kOtherGlobals[] = {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ByteIO.h"
-#include "fleet/FleetFormats.h"
 #include "FleetFixture.h"
+#include "common/ByteIO.h"
+#include "common/SaveVersions.h"
+#include "fleet/FleetFormats.h"
 #include "world/Trader.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(FleetSection, AnEmptyFleetIs226Bytes) {
 
     ByteReader in(bytes);
     std::string error;
-    ASSERT_TRUE(g_Fleet.Load(in, &error)) << error;
+    ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion, &error)) << error;
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(SavedFleet(), bytes);
     ResetSimulation();
@@ -64,8 +65,8 @@ TEST(FleetSection, AFreeShipEntryIsItsStateAndLink) {
     const std::vector<uint8_t> bytes = SavedFleet();
     EXPECT_EQ(bytes.size(), kHeader + 4u * capacity + kWeather);
     EXPECT_EQ(g_Fleet.GetSaveSize(), bytes.size());
-    EXPECT_EQ(GetU16(bytes, kHeader), 255);     // the released entry: free
-    EXPECT_EQ(GetU16(bytes, kHeader + 2), 1);   // and linked to the next free one
+    EXPECT_EQ(GetU16(bytes, kHeader), 255);    // the released entry: free
+    EXPECT_EQ(GetU16(bytes, kHeader + 2), 1);  // and linked to the next free one
     ResetSimulation();
 }
 
@@ -183,7 +184,7 @@ TEST_F(FleetSave, TheWholeFleetRoundTripsByteForByte) {
 
     ByteReader in(bytes);
     std::string error;
-    ASSERT_TRUE(g_Fleet.Load(in, &error)) << error;
+    ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion, &error)) << error;
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_TRUE(CheckFleetLists(&error)) << error;
     EXPECT_EQ(g_Fleet.m_weather[3].m_fade, 0);  // sightings start again
@@ -206,7 +207,7 @@ TEST_F(FleetSave, ShipsAtSeaKeepOnlyShipsAtSeaInSight) {
     watcher.m_shipsInSight[1] = m_sea[1];   // at sea
     const std::vector<uint8_t> bytes = SavedFleet();
     ByteReader in(bytes);
-    ASSERT_TRUE(g_Fleet.Load(in));
+    ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion));
     EXPECT_EQ(g_Fleet.m_ships[m_sea[0]].m_shipsInSight[0], kNone16);
     EXPECT_EQ(g_Fleet.m_ships[m_sea[0]].m_shipsInSight[1], m_sea[1]);
 }
@@ -217,7 +218,7 @@ TEST_F(FleetSave, AHeadBeyondItsPoolReadsAsNone) {
     PutU16(bytes, 8, 0x1234);  // port list head
     ByteReader in(bytes);
     std::string error;
-    ASSERT_TRUE(g_Fleet.Load(in, &error)) << error;
+    ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion, &error)) << error;
     EXPECT_TRUE(List(g_Fleet.m_portListHead).empty());
 }
 
@@ -242,15 +243,14 @@ TEST_F(FleetSave, DamagedSectionsAreRefusedAndChangeNothing) {
         {"too many bands", [](auto& b) { PutU16(b, 32, 300); }, "need at least"},
         {"cut in the ships", [&](auto& b) { b.resize(ShipAt(m_members[1]) + 100); }, "ship record"},
         {"cut in the bands", [](auto& b) { b.pop_back(); }, "pirate band record"},
-        {"a list in a circle",
-         [&](auto& b) { PutU16(b, ShipAt(port) + nextInList, port); }, "circle"},
+        {"a list in a circle", [&](auto& b) { PutU16(b, ShipAt(port) + nextInList, port); }, "circle"},
         {"a ship in two lists", [&](auto& b) { PutU16(b, 8, sea); }, "another list"},
         {"a live ship in the free list", [&](auto& b) { PutU16(b, 4, member); }, "free list"},
         {"a live convoy in the free list", [&](auto& b) { PutU16(b, 6, m_convoy); }, "free list"},
-        {"a sea chain that does not link back",
-         [&](auto& b) { PutU16(b, ShipAt(m_sea[2]) + seaNext, port); }, "point back"},
-        {"a convoy member twice",
-         [&](auto& b) { PutU16(b, ShipAt(m_members[1]) + nextInList, member); }, "circle"},
+        {"a sea chain that does not link back", [&](auto& b) { PutU16(b, ShipAt(m_sea[2]) + seaNext, port); },
+         "point back"},
+        {"a convoy member twice", [&](auto& b) { PutU16(b, ShipAt(m_members[1]) + nextInList, member); },
+         "circle"},
     };
     const uint64_t before = HashSimulation();
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST_F(FleetSave, DamagedSectionsAreRefusedAndChangeNothing) {
         c.damage(bytes);
         ByteReader in(bytes);
         std::string error;
-        EXPECT_FALSE(g_Fleet.Load(in, &error)) << c.name;
+        EXPECT_FALSE(g_Fleet.Load(in, kSaveVersion, &error)) << c.name;
         EXPECT_TRUE(in.Failed()) << c.name;
         EXPECT_NE(error.find(c.report), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(HashSimulation(), before) << c.name;

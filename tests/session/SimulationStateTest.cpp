@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "common/CommandTypes.h"
+#include "common/GameSettings.h"
 #include "common/Random.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
@@ -123,6 +124,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
     {"g_GuildExploration", [] { g_GuildExploration.m_bits[2] = 0x10; }},
     {"g_LabourRequests", [] { g_LabourRequests.Push(4, 2); }},
     {"g_GameSession", [] { g_GameSession.m_speedMode = kSpeedFast; }},
+    {"g_GameSettings", [] { g_GameSettings.m_pirateActivity = 2; }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;
@@ -166,6 +168,8 @@ TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     g_GameSession.m_flags |= kSessionNetwork;
     g_GameSession.m_currentPlayer = 21;
     g_GameSession.m_nextAutosave = 12345;
+    g_GameSettings.m_musicVolume = 17;
+    g_GameSettings.m_resolutionOption = 2;
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(1)));
     EXPECT_EQ(HashSimulation(), start);
 }

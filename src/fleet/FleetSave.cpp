@@ -44,14 +44,14 @@ using fields::Wire;
 using H = FleetHeader;
 
 constexpr fields::Field<H> kHeaderLayout[] = {
-    Member<&H::captainFreeHead>(Wire::U16), Member<&H::shipFreeHead>(Wire::U16),
-    Member<&H::convoyFreeHead>(Wire::U16),  Member<&H::portListHead>(Wire::U16),
-    Member<&H::seaListHead>(Wire::U16),     Member<&H::convoyListHead>(Wire::U16),
-    Member<&H::nameCursor>(Wire::U16),      Member<&H::nameStep>(Wire::U16),
-    Member<&H::captains>(Wire::U16),        Member<&H::ships>(Wire::U16),
-    Member<&H::convoys>(Wire::U16),         Member<&H::spareWord>(Wire::U16),
+    Member<&H::captainFreeHead>(Wire::U16),   Member<&H::shipFreeHead>(Wire::U16),
+    Member<&H::convoyFreeHead>(Wire::U16),    Member<&H::portListHead>(Wire::U16),
+    Member<&H::seaListHead>(Wire::U16),       Member<&H::convoyListHead>(Wire::U16),
+    Member<&H::nameCursor>(Wire::U16),        Member<&H::nameStep>(Wire::U16),
+    Member<&H::captains>(Wire::U16),          Member<&H::ships>(Wire::U16),
+    Member<&H::convoys>(Wire::U16),           Member<&H::spareWord>(Wire::U16),
     Member<&H::acquisitionRange2>(Wire::U16), Member<&H::pursuitRange2>(Wire::U16),
-    Member<&H::scanHalfWidth>(Wire::U16),   Member<&H::bands>(Wire::U16),
+    Member<&H::scanHalfWidth>(Wire::U16),     Member<&H::bands>(Wire::U16),
 };
 constexpr uint32_t kHeaderSize = 2 + 2 * 16;
 constexpr uint32_t kFreeShipSize = 4;
@@ -64,31 +64,20 @@ bool Refuse(ByteReader& in, std::string* error, const std::string& why) {
 }
 }  // namespace
 
-uint32_t CFleet::GetSaveSize() {
+uint32_t CFleet::GetSaveSize() const {
     uint32_t size = kHeaderSize + CCaptain::kSaveSize * GetCaptainCapacity();
-    for (CShip& ship : m_ships)
+    for (const CShip& ship : m_ships)
         size += ship.GetSaveSize();
     return size + CConvoy::kSaveSize * GetConvoyCapacity() + WeatherSlot::kSaveSize * kWeatherSlotCount +
            CPirateBand::kSaveSize * GetPirateBandCount();
 }
 
 void CFleet::Save(ByteWriter& out) const {
-    const FleetHeader header = {m_captainFreeHead,
-                                m_shipFreeHead,
-                                m_convoyFreeHead,
-                                m_portListHead,
-                                m_seaListHead,
-                                m_convoyListHead,
-                                m_nameCursor,
-                                m_nameStep,
-                                GetCaptainCapacity(),
-                                GetShipCapacity(),
-                                GetConvoyCapacity(),
-                                m_spareWord,
-                                m_acquisitionRange2,
-                                m_pursuitRange2,
-                                m_scanHalfWidth,
-                                GetPirateBandCount()};
+    const FleetHeader header = {
+        m_captainFreeHead,    m_shipFreeHead,    m_convoyFreeHead,    m_portListHead,
+        m_seaListHead,        m_convoyListHead,  m_nameCursor,        m_nameStep,
+        GetCaptainCapacity(), GetShipCapacity(), GetConvoyCapacity(), m_spareWord,
+        m_acquisitionRange2,  m_pursuitRange2,   m_scanHalfWidth,     GetPirateBandCount()};
     out.U16(static_cast<uint16_t>(kFleetFormat));
     fields::Write<FleetHeader>(kHeaderLayout, header, out, kFleetFormat);
     for (const CCaptain& captain : m_captains)
@@ -103,13 +92,14 @@ void CFleet::Save(ByteWriter& out) const {
         band.Save(out);
 }
 
-bool CFleet::Load(ByteReader& in, std::string* error) {
+bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     const uint16_t format = in.U16();
     if (in.Failed())
         return Refuse(in, error, "cut short in the format word");
     if (format != kFleetFormat)
         return Refuse(in, error,
-                      "format " + std::to_string(format) + " is not read (only " + std::to_string(kFleetFormat) + ")");
+                      "format " + std::to_string(format) + " is not read (only " +
+                          std::to_string(kFleetFormat) + ")");
     FleetHeader h;
     fields::Read<FleetHeader>(kHeaderLayout, h, in, format);
     if (in.Failed())
@@ -117,14 +107,15 @@ bool CFleet::Load(ByteReader& in, std::string* error) {
     // Every count against what is left, before anything is allocated: a free ship entry is the
     // least a ship record takes.
     const uint64_t least = uint64_t{CCaptain::kSaveSize} * h.captains + uint64_t{kFreeShipSize} * h.ships +
-                           uint64_t{CConvoy::kSaveSize} * h.convoys + WeatherSlot::kSaveSize * kWeatherSlotCount +
+                           uint64_t{CConvoy::kSaveSize} * h.convoys +
+                           WeatherSlot::kSaveSize * kWeatherSlotCount +
                            uint64_t{CPirateBand::kSaveSize} * h.bands;
     if (least > in.Remaining())
         return Refuse(in, error,
-                      "the counts of " + std::to_string(h.captains) + " captains, " + std::to_string(h.ships) +
-                          " ships, " + std::to_string(h.convoys) + " convoys and " + std::to_string(h.bands) +
-                          " bands need at least " + std::to_string(least) + " bytes, " +
-                          std::to_string(in.Remaining()) + " are left");
+                      "the counts of " + std::to_string(h.captains) + " captains, " +
+                          std::to_string(h.ships) + " ships, " + std::to_string(h.convoys) + " convoys and " +
+                          std::to_string(h.bands) + " bands need at least " + std::to_string(least) +
+                          " bytes, " + std::to_string(in.Remaining()) + " are left");
 
     auto loaded = std::make_unique<CFleet>();
     CFleet& f = *loaded;
