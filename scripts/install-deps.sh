@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libstb-dev libjpeg62-turbo-dev zlib1g-dev
+          libsdl2-dev libstb-dev libjpeg62-turbo-dev zlib1g-dev fonts-dejavu-core
           clang-format python3 xvfb xauth)
 missing=()
 for p in "${PACKAGES[@]}"; do

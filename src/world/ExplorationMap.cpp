@@ -2,6 +2,7 @@
 
 #include "common/ByteIO.h"
 #include "common/SaveVersions.h"
+#include "world/World.h"
 
 CExplorationMap g_GuildExploration;
 
@@ -27,6 +28,14 @@ void CExplorationMap::Merge(const CExplorationMap& other) {
     for (int i = 0; i < 12; ++i)
         m_bits[i] |= other.m_bits[i];
     m_flags |= other.m_flags;
+}
+
+void CExplorationMap::MergeGuildMembers() {
+    for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t) {
+        const CTrader& trader = *g_World.GetTrader(t);
+        if (trader.m_guildMask != 0)
+            Merge(trader.m_exploration);
+    }
 }
 
 // The point table is read with the expedition chart; with no table nothing can be discovered.

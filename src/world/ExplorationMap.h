@@ -20,6 +20,9 @@ public:
     static fields::Layout<CExplorationMap> SaveLayout();
     // ORs the other record's bitset and flag word into this one.
     void Merge(const CExplorationMap& other);
+    // Rebuilds the guild's shared record after a load: ORs in the record of every trader who
+    // belongs to a guild. Called on g_GuildExploration.
+    void MergeGuildMembers();
     // Marks the table point nearest to (x, y); true when its index is below 100.
     bool DiscoverNearest(int32_t x, int32_t y);
 

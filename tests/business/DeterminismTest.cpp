@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "common/ByteIO.h"
+#include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/Random.h"
 #include "fleet/Fleet.h"
 #include "fleet/FleetFormats.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
+#include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "session/WorldDigest.h"
 #include "world/Town.h"
@@ -214,6 +216,69 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
 
     g_World.Tick(tick + 10 * kTicksPerDay, 0);
     EXPECT_EQ(ComputeWorldDigest(), original);
+}
+
+// The driver's world after a month, saved into a world-state image (the digest then covers
+// the moment of saving in the settings).
+std::vector<uint8_t> FirstMonthImage() {
+    SetUpDemoWorld(7, 1300);
+    EXPECT_TRUE(RunDemoDays(30));
+    // The settings' trade difficulty that gives the demo world's sale factor, which a load
+    // sets from it.
+    g_GameSettings.m_tradeDifficulty = 1;
+    std::vector<uint8_t> image;
+    ByteWriter out(image);
+    g_GameSession.SaveState(out);
+    return image;
+}
+
+// Swaps every member of the two fleets.
+void SwapFleets(CFleet& a, CFleet& b) {
+    std::swap(a.m_captains, b.m_captains);
+    std::swap(a.m_ships, b.m_ships);
+    std::swap(a.m_convoys, b.m_convoys);
+    std::swap(a.m_bands, b.m_bands);
+    std::swap(a.m_weather, b.m_weather);
+    for (uint16_t CFleet::*field :
+         {&CFleet::m_captainFreeHead, &CFleet::m_shipFreeHead, &CFleet::m_convoyFreeHead,
+          &CFleet::m_portListHead, &CFleet::m_seaListHead, &CFleet::m_convoyListHead, &CFleet::m_nameCursor,
+          &CFleet::m_nameStep, &CFleet::m_spareWord, &CFleet::m_acquisitionRange2, &CFleet::m_pursuitRange2,
+          &CFleet::m_scanHalfWidth})
+        std::swap(a.*field, b.*field);
+    std::swap(a.m_localCounts, b.m_localCounts);
+}
+
+// Loaded through the world-state image into a cleared simulation, the world goes on to day 60
+// with the same digest as the world that ran through.
+TEST(Determinism, WorldLoadedFromItsImageGoesOnAlike) {
+    FirstMonthImage();
+    ASSERT_TRUE(RunDemoDays(30));
+    const uint64_t throughout = HashSimulation();
+
+    const std::vector<uint8_t> image = FirstMonthImage();
+    // What the image does not hold: the simulation's generator (its values travel in the
+    // commands) and the feast schedule; and the fleet while its section is empty.
+    const uint32_t random = g_SimRandom.State();
+    const uint8_t feastTown = g_World.m_feastTown;
+    const uint32_t feastDue = g_World.m_feastDueTick;
+    CFleet carried;
+    SwapFleets(carried, g_Fleet);
+
+    ResetSimulation();
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error)) << error;
+    g_SimRandom.Seed(random);
+    g_World.m_feastTown = feastTown;
+    g_World.m_feastDueTick = feastDue;
+    if (g_Fleet.GetShipCapacity() == 0)
+        SwapFleets(carried, g_Fleet);
+    // The load links each extra record at the head of its town's list (a kept rule of the
+    // town section); turned round, the towns are as saved.
+    for (CTown& town : g_Towns)
+        town.m_extraRecords.reverse();
+
+    ASSERT_TRUE(RunDemoDays(30));
+    EXPECT_EQ(HashSimulation(), throughout);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct TextureEntry {
 };
 
 struct ChartGeography;
+struct FontSet;
 
 struct BuildContext {
     std::filesystem::path dataDir;
@@ -55,6 +56,8 @@ struct BuildContext {
     bool drawReview = false;
     // The chart's land and sea and its navigation grid, for the stages that draw and write them.
     std::shared_ptr<const ChartGeography> geography;
+    // The game's six fonts as the generator's text renderer draws them, for art with labels.
+    std::shared_ptr<const FontSet> fonts;
     // Findings that do not stop the build, listed for review.
     std::vector<std::string> warnings;
 };

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTextureTable = "art/textures.txt";
+constexpr const char* kSettingsDefaults = "KV.CFG.default";
+constexpr const char* kSettingsFile = "KV.CFG";
 
 bool ReadText(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -40,6 +42,60 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
 }
 
 Rect FrameRect(const TextureEntry& t, int frame) { return {frame * t.width, 0, t.width, t.height}; }
+bool EqualsNoCase(const std::string& a, const char* b) {
+    const std::string lower = b;
+    if (a.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(lower[i])))
+            return false;
+    return true;
+}
+
+// The graphics library reads gl.cfg as a stream of words and the game looks for "DLL" and its
+// next word: a value with blanks loses all but its first word (only Driver takes its whole
+// line), and a BEGIN inside a block stops the library reading. Every line is "key = value",
+// BEGIN with a block name, or END.
+bool CheckGlConfig(const std::string& shown, const std::string& text, SourceError& error) {
+    std::istringstream lines(text);
+    std::string line;
+    bool inBlock = false, expectName = false;
+    int lineNo = 0;
+    for (lineNo = 1; std::getline(lines, line); ++lineNo) {
+        std::istringstream words(line);
+        const std::vector<std::string> w{std::istream_iterator<std::string>(words),
+                                         std::istream_iterator<std::string>()};
+        if (w.empty())
+            continue;
+        if (inBlock && std::find(w.begin(), w.end(), "BEGIN") != w.end())
+            return error.Set(shown, lineNo, "BEGIN inside a block: the library stops reading there");
+        if (!inBlock && w[0] == "BEGIN") {
+            if (w.size() > 2)
+                return error.Set(shown, lineNo, "BEGIN takes only the block's name");
+            inBlock = true;
+            expectName = w.size() == 1;
+            continue;
+        }
+        if (expectName) {
+            if (w.size() != 1)
+                return error.Set(shown, lineNo, "the block's name stands alone on its line");
+            expectName = false;
+            continue;
+        }
+        if (inBlock && w[0] == "END" && w.size() == 1) {
+            inBlock = false;
+            continue;
+        }
+        if (inBlock && EqualsNoCase(w[0], "Driver") && w.size() >= 3 && w[1] == "=")
+            continue;
+        if (w.size() != 3 || w[1] != "=")
+            return error.Set(shown, lineNo, "expected 'key = value' with a value without blanks");
+    }
+    if (inBlock)
+        return error.Set(shown, lineNo - 1, "BEGIN without END");
+    return true;
+}
 }  // namespace
 
 bool StageCopyGame(BuildContext& ctx, SourceError& error) {
@@ -57,10 +113,20 @@ bool StageCopyGame(BuildContext& ctx, SourceError& error) {
         const std::string name = fs::relative(p, root, ec).generic_string();
         if (ec || !ReadText(p, text))
             return error.Set(p.string(), 0, "cannot read");
+        if (EqualsNoCase(name, "gl.cfg") && !CheckGlConfig("data/game/" + name, text, error))
+            return false;
         std::string why;
         if (!ctx.outputs.Add(name, std::vector<uint8_t>(text.begin(), text.end()), why))
             return error.Set(p.string(), 0, why);
     }
+    // The game writes its settings file itself: the build offers the defaults as the file, which
+    // the commit writes only into a game folder that has none (a KV.CFG of the sources wins).
+    const auto& made = ctx.outputs.Files();
+    const auto defaults = made.find(kSettingsDefaults);
+    std::string why;
+    if (defaults != made.end() && !made.count(kSettingsFile) &&
+        !ctx.outputs.Add(kSettingsFile, std::vector<uint8_t>(defaults->second), why))
+        return error.Set((root / kSettingsDefaults).string(), 0, why);
     return true;
 }
 

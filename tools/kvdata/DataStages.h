@@ -6,13 +6,23 @@
 
 #include "DataBuild.h"
 
-// Copies data/game as it stands (settings files and the save folder).
+// Copies data/game as it stands (settings files and the save folder); KV.CFG.default is also
+// offered as KV.CFG, which the commit writes only where the game folder has none.
 bool StageCopyGame(BuildContext& ctx, SourceError& error);
+// Draws the six font strips of data/fonts/fonts.txt from their TrueType faces into
+// art/fonts/font<n>.tga, writes scripts/fonts.ini and keeps the fonts in ctx.fonts for the
+// generator's text renderer. A data set without the table has no fonts.
+bool StageFonts(BuildContext& ctx, SourceError& error);
 // Reads data/art/textures.txt, draws every texture by its recipe and writes the TEX sections
 // into scripts/tex_gen.ini.
 bool StageArt(BuildContext& ctx, SourceError& error);
 // Expands the layout templates data/scripts/*.ini.in into scripts/*.ini.
 bool StageScripts(BuildContext& ctx, SourceError& error);
+
+// Writes scripts/default.ini: the cursor list 15000 (cursors, the filled rectangle's shades
+// 15001 and 15002, the neutral panel), the cursor animations ANIM15000 and ANIM15001, and the
+// fall-backs of every widget: ANIM0, TIMER0 and MOTION2D0.
+bool StageDefaults(BuildContext& ctx, SourceError& error);
 
 // Projects the coastline of data/geo onto the chart, makes the land and sea mask and the
 // navigation grid (kept in ctx.geography) and checks them; warnings go to ctx.warnings. A data

@@ -125,12 +125,62 @@ void Button(const TextureEntry& tex, Picture& out) {
     }
 }
 
+// The two cursors, one per frame: an arrow with its tip at the frame's top left corner, and an
+// hourglass whose top left corner is the point too.
+void Cursors(const TextureEntry& tex, Picture& out) {
+    out.c32 = std::make_unique<Canvas32>(tex.width * tex.frames, tex.height, 0);
+    Canvas32& c = *out.c32;
+    const std::vector<Point> arrow = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
+    FillPolygon(c, arrow, 0xFFF4F0E4);
+    OutlinePolygon(c, arrow, 0xFF101010);
+    if (tex.frames < 2)
+        return;
+    const int x0 = tex.width;
+    const std::vector<Point> glass = {{x0 + 1, 0},   {x0 + 14, 0}, {x0 + 14, 3}, {x0 + 9, 10}, {x0 + 14, 17},
+                                      {x0 + 14, 20}, {x0 + 1, 20}, {x0 + 1, 17}, {x0 + 6, 10}, {x0 + 1, 3}};
+    FillPolygon(c, glass, 0xFFF4F0E4);
+    FillPolygon(c, {{x0 + 4, 17}, {x0 + 11, 17}, {x0 + 7, 13}}, kGold);
+    FillPolygon(c, {{x0 + 4, 3}, {x0 + 11, 3}, {x0 + 7, 7}}, kGold);
+    OutlinePolygon(c, glass, 0xFF101010);
+    FillRect(c, {x0, 0, 16, 2}, 0xFF6A4A28);
+    FillRect(c, {x0, 19, 16, 2}, 0xFF6A4A28);
+}
+
+// The filled rectangle's shades: it draws them in black, so only their alpha counts. A soft
+// cloud of about half cover...
+void FillHalf(const TextureEntry& tex, Picture& out) {
+    out.c32 = std::make_unique<Canvas32>(tex.width * tex.frames, tex.height, 0);
+    ValueNoise(*out.c32, {0, 0, out.c32->Width(), out.c32->Height()}, SeedFromName(tex.name), 16, 0x70000000,
+               0x90000000);
+}
+
+// ...and a denser one with faint diagonal bands.
+void FillDense(const TextureEntry& tex, Picture& out) {
+    out.c32 = std::make_unique<Canvas32>(tex.width * tex.frames, tex.height, 0xB2000000);
+    Canvas32& c = *out.c32;
+    for (int i = -c.Height(); i < c.Width(); i += 16)
+        for (int w = 0; w < 3; ++w)
+            DrawLine(c, {i + w, 0}, {i + w + c.Height() - 1, c.Height() - 1}, 0xC4000000);
+}
+
+// A neutral raised panel in the colours of weathered wood.
+void Panel(const TextureEntry& tex, Picture& out) {
+    out.c32 = std::make_unique<Canvas32>(tex.width * tex.frames, tex.height, 0);
+    Canvas32& c = *out.c32;
+    for (int f = 0; f < tex.frames; ++f) {
+        const Rect r{f * tex.width, 0, tex.width, tex.height};
+        Gradient(c, r, 0xFF8E7B5C, 0xFF6F5F46, true);
+        Bevel(c, r, 2, 0xFFC9B78F, 0xFF3A3024);
+        OutlineRect(c, r, 0xFF1E1A14);
+    }
+}
+
 using RecipeFn = void (*)(const TextureEntry&, Picture&);
 const std::map<std::string, RecipeFn>& Recipes() {
     static const std::map<std::string, RecipeFn> recipes = {
-        {"kit-button", &Button},
-        {"kit-contact", &ContactSheet},
-        {"kit-swatches", &Swatches},
+        {"kit-button", &Button},  {"kit-contact", &ContactSheet}, {"kit-swatches", &Swatches},
+        {"ui-cursors", &Cursors}, {"ui-fill-dense", &FillDense},  {"ui-fill-half", &FillHalf},
+        {"ui-panel", &Panel},
     };
     return recipes;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// The saved sections of the demo world after a month of play, in the order the world-state
-// image holds them, as far as their stores save today: the 20 towns, the goods in transit,
-// the world, the letters, the events and the names. A stand-in for the whole image where a
-// test or a benchmark wants the bytes a real save packs.
+// The world-state image of the demo world after the given days of play: the bytes a real save
+// packs, for the tests and benchmarks of the packer.
 #include <cstdint>
 #include <vector>
 

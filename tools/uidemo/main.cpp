@@ -29,6 +29,8 @@
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
+#include "FrameShots.h"
+#include "GameFolder.h"
 #include "files/IniCache.h"
 #include "platform/Dialog.h"
 #include "platform/DiskPath.h"
@@ -49,6 +51,7 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 constexpr const char* kIniFile = "./scripts/uidemo.ini";
+constexpr const char* kDemoFontsFile = "./scripts/uidemo_fonts.ini";
 constexpr int32_t kScreenSection = 1;
 
 struct Options {
@@ -77,34 +80,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             return false;
     }
     return true;
-}
-
-// FNV-1a over the presented pixels.
-uint64_t FrameHash(const kvplat::PresentedFrame& frame) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (uint32_t pixel : frame.pixels) {
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (pixel >> (8 * i)) & 0xFF;
-            hash *= 0x100000001B3ull;
-        }
-    }
-    return hash;
-}
-
-// Writes the frame as a 32-bit PNG file.
-bool WriteScreenshot(const kvplat::PresentedFrame& frame, const char* file) {
-    kvplat::VexImage image;
-    kvplat::VexInit(&image);
-    image.src.pixels = const_cast<uint32_t*>(frame.pixels.data());
-    image.src.width = frame.width;
-    image.src.height = frame.height;
-    image.src.bytesPerPixel = 4;
-    image.src.pixelFormat = kvplat::kPixFmtARGB32;
-    image.src.pitch = frame.width * 4;
-    const bool saved = kvplat::VexSaveBitmap(&image, kvplat::kVexSavePng, file);
-    image.src.pixels = nullptr;
-    kvplat::VexFree(&image);
-    return saved;
 }
 
 // A button of the demo: a coloured box whose colour follows the display state, with a tooltip.
@@ -348,6 +323,8 @@ int Fail(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--game") == 0)
+        return RunGameFolder(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
@@ -386,8 +363,9 @@ int main(int argc, char** argv) {
     } else {
         dod_SetActiveClipper(g_BackBufferClippers[g_CurrentBackBuffer]);
         // Fonts without a fonts file are blank ones of their default size: the tooltips then
-        // show their boxes only.
-        if (!LoadGlobalFonts(kFontsIniFile))
+        // show their boxes only. The demo's fonts have a file of their own: the game's
+        // "./scripts/fonts.ini" lies on the disk beside it and would be read first.
+        if (!LoadGlobalFonts(kDemoFontsFile))
             std::printf("uidemo: the fonts did not load; texts are blank\n");
         if (!g_ScreenList.LoadCursors(kIniFile, kCursorListId))
             result = Fail("Error loading standard settings.");

@@ -384,6 +384,9 @@ bool CVideoPrimarySurface::BuildSurfaces() {
         }
         return true;
     }
+    // A windowed screen owns its window's mode too: the caller may have made the window cover
+    // the desktop before the settings turned full screen off.
+    kvplat::SetWindowFullScreen(window, false);
     if (!SetLevel(window, false))
         return false;
     if (kvplat::CreateClipper(&g_SurfaceSet.clipper) != kvplat::DISP_OK)

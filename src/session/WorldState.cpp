@@ -1,0 +1,272 @@
+// The world-state image: the unpacked content of a saved game and of the state a joining
+// peer receives. A head (magic word, game settings, the two tick lengths), then the section
+// of every world store in a fixed order with separator words between them. Stores that are
+// not built yet (trade-route stops, sea battles, siege controllers) are written in their
+// empty form and read back only in that form.
+#include <cstring>
+#include <string>
+
+#include "common/ByteIO.h"
+#include "common/GameSettings.h"
+#include "common/SaveVersions.h"
+#include "fleet/EventQueue.h"
+#include "fleet/Fleet.h"
+#include "session/GameSession.h"
+#include "world/ExplorationMap.h"
+#include "world/MessageList.h"
+#include "world/NameGenerator.h"
+#include "world/PriceTable.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr uint32_t kMagicLow = 0xAFFE;
+constexpr uint32_t kSeparator = 0x0000AFFE;
+constexpr uint32_t kImageMagic = kMagicLow | (kSaveVersion << 16);
+// The fixed head (magic, settings, two tick lengths), the eight separators and the transit
+// table.
+constexpr uint32_t kFixedBytes = 4 + GameSettings::kSaveSize + 8 + 8 * 4 + sizeof g_GoodsEnRoute;
+static_assert(kFixedBytes == 2004);
+
+// A loaded fast-speed tick length above this becomes kFastMsFallback.
+constexpr uint32_t kFastMsLimit = 4;
+constexpr uint32_t kFastMsFallback = 2;
+
+// --- stores not built yet: their empty sections ------------------------------------------
+
+// Trade-route stops: u16 free head, u16 record count.
+constexpr uint32_t kStopSectionSize = 4;
+// Sea battles: u8 battle count, u32 count of ships with encounters.
+constexpr uint32_t kBattleSectionSize = 5;
+// A siege controller: 83 bytes and 8 per target; an idle one is all zero but for the current
+// target byte, 255 (none).
+constexpr uint32_t kSiegeRecordSize = 83;
+constexpr uint32_t kSiegeCurrentTarget = 82;
+constexpr uint8_t kNoTarget = 255;
+
+void WriteEmptyStops(ByteWriter& out) {
+    out.U16(0);
+    out.U16(0);
+}
+
+void WriteEmptyBattles(ByteWriter& out) {
+    out.U8(0);
+    out.U32(0);
+}
+
+void WriteIdleSiege(ByteWriter& out) {
+    uint8_t record[kSiegeRecordSize] = {};
+    record[kSiegeCurrentTarget] = kNoTarget;
+    out.Bytes(record, sizeof record);
+}
+
+// Reads the stop section; only the empty pool can be held.
+bool ReadEmptyStops(ByteReader& in, std::string& why) {
+    in.U16();  // the free head means nothing without records
+    const uint16_t count = in.U16();
+    if (in.Ok() && count != 0)
+        why = std::to_string(count) + " trade-route stops; this version keeps no stops";
+    return in.Ok() && count == 0;
+}
+
+bool ReadEmptyBattles(ByteReader& in, std::string& why) {
+    const uint8_t battles = in.U8();
+    const uint32_t encounters = in.U32();
+    if (in.Ok() && (battles != 0 || encounters != 0))
+        why = std::to_string(battles) + " running battles and " + std::to_string(encounters) +
+              " encounter lists; this version keeps no sea battles";
+    return in.Ok() && battles == 0 && encounters == 0;
+}
+
+bool ReadIdleSiege(ByteReader& in, std::string& why) {
+    uint8_t record[kSiegeRecordSize];
+    if (!in.Bytes(record, sizeof record))
+        return false;
+    for (uint32_t i = 0; i < kSiegeRecordSize; ++i) {
+        const uint8_t idle = i == kSiegeCurrentTarget ? kNoTarget : 0;
+        if (record[i] != idle) {
+            why = "a siege under way or left over (byte " + std::to_string(i) +
+                  "); this version keeps no sieges";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The local player's home town at saving: 0 in a network game or without a local trader.
+uint8_t SaveHomeTown(const CGameSession& session) {
+    if (session.IsNetworked())
+        return 0;
+    const uint32_t player = session.m_currentPlayer;
+    if (player >= g_World.GetTraderCount())
+        return 0;
+    return g_World.GetTrader(static_cast<uint16_t>(player))->m_homeTown;
+}
+
+}  // namespace
+
+uint32_t CGameSession::GetStateSize() const {
+    uint32_t size = kFixedBytes;
+    for (const CTown& town : g_Towns)
+        size += town.GetSaveSize();
+    size += g_World.GetSaveSize();
+    size += g_Fleet.GetSaveSize();
+    size += g_Letters.GetSaveSize();
+    size += kStopSectionSize;
+    size += g_EventQueue.GetSaveSize();
+    size += kBattleSectionSize;
+    size += g_NameGenerator.GetSaveSize();
+    size += kTownCount * kSiegeRecordSize;
+    return size;
+}
+
+void CGameSession::SaveState(ByteWriter& out) {
+    GameSettings& settings = g_GameSettings;
+    settings.m_saveDay = g_World.m_day;
+    settings.m_saveMonth = static_cast<uint8_t>(g_World.m_month + 1);
+    settings.m_saveYear = g_World.m_year;
+    settings.m_saveHomeTown = SaveHomeTown(*this);
+
+    out.U32(kImageMagic);
+    fields::Write(GameSettings::SaveLayout(), settings, out, kSaveVersion);
+    out.U32(m_msPerTickNormal);
+    out.U32(m_msPerTickFast);
+    for (const CTown& town : g_Towns)
+        town.Save(out);
+    out.U32(kSeparator);
+    out.U32(kSeparator);
+    for (const auto& town : g_GoodsEnRoute)
+        for (int32_t amount : town)
+            out.I32(amount);
+    g_World.Save(out);
+    out.U32(kSeparator);
+    g_Fleet.Save(out);
+    g_Letters.Save(out);
+    out.U32(kSeparator);
+    WriteEmptyStops(out);
+    out.U32(kSeparator);
+    g_EventQueue.Save(out);
+    out.U32(kSeparator);
+    WriteEmptyBattles(out);
+    out.U32(kSeparator);
+    g_NameGenerator.Save(out);
+    out.U32(kSeparator);
+    for (int t = 0; t < kTownCount; ++t)
+        WriteIdleSiege(out);
+}
+
+bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* error) {
+    ByteReader in(image, size);
+    std::string why;
+    // Every step names its section; the first that fails ends the load. (Loaders that name
+    // their own section in the reason are not named twice.)
+    auto fail = [&](const std::string& section) {
+        if (error) {
+            if (why.empty())
+                why = in.Why() ? in.Why() : "the image ends inside it";
+            *error = why.rfind(section + ": ", 0) == 0 ? why : section + ": " + why;
+        }
+        return false;
+    };
+    // Separators are passed over as positions, never tested.
+    auto separator = [&] { return in.Skip(4); };
+
+    const uint32_t magic = in.U32();
+    if (in.Failed())
+        return fail("image head");
+    if ((magic & 0xFFFF) != kMagicLow) {
+        why = "not a world-state image";
+        return fail("image head");
+    }
+    uint32_t version = magic >> 16;
+    if (version < kSaveVersion) {
+        why = "saved at version " + std::to_string(version) + ", which this version cannot read (it reads " +
+              std::to_string(kSaveVersion) + ")";
+        return fail("image head");
+    }
+    // A newer image is read as the current version.
+    version = kSaveVersion;
+
+    m_digest[0] = m_digest[1] = m_digest[2] = m_digest[3] = 0;
+
+    GameSettings settings = g_GameSettings;
+    fields::Read(GameSettings::SaveLayout(), settings, in, version);
+    if (in.Failed())
+        return fail("game settings");
+    g_GameSettings = settings;
+    // The stores that keep a copy of a setting take the loaded one.
+    g_PriceTable.SetSaleFactor(settings.m_tradeDifficulty);
+    m_seaBattleDifficulty = settings.m_seaBattleDifficulty;
+    CTown::SetCitizenNeedsLevel(settings.m_citizenNeeds);
+
+    const uint32_t msNormal = in.U32();
+    const uint32_t msFast = in.U32();
+    if (in.Failed())
+        return fail("tick lengths");
+    m_msPerTickNormal = msNormal;
+    m_msPerTickFast = msFast > kFastMsLimit ? kFastMsFallback : msFast;
+
+    for (int t = 0; t < kTownCount; ++t) {
+        if (!g_Towns[t].Load(in, version))
+            return fail("town " + std::to_string(t));
+        g_Towns[t].m_index = static_cast<uint8_t>(t);
+    }
+    if (!separator() || !separator())
+        return fail("separators after the towns");
+
+    int32_t transit[kTownCount][kGoodsCount];
+    for (auto& town : transit)
+        for (int32_t& amount : town)
+            amount = in.I32();
+    if (in.Failed())
+        return fail("goods en route");
+    std::memcpy(g_GoodsEnRoute, transit, sizeof transit);
+
+    if (!g_World.Load(in, version, &why))
+        return fail("world section");
+    g_GuildExploration.MergeGuildMembers();
+    if (!separator())
+        return fail("separator after the world section");
+
+    if (!g_Fleet.Load(in, version, &why))
+        return fail("fleet section");
+    if (!g_Letters.Load(in, &why))
+        return fail("letter section");
+    if (!separator())
+        return fail("separator after the letters");
+    if (!ReadEmptyStops(in, why))
+        return fail("trade-route stops");
+    if (!separator())
+        return fail("separator after the trade-route stops");
+    if (!g_EventQueue.Load(in, &why))
+        return fail("event section");
+    if (!separator())
+        return fail("separator after the events");
+    if (!ReadEmptyBattles(in, why))
+        return fail("sea battles");
+    if (!separator())
+        return fail("separator after the sea battles");
+
+    if (!g_NameGenerator.Load(in, version))
+        return fail("name section");
+    // Ship names follow the loaded names; each trader's ships in chain order, last trader first.
+    for (uint16_t t = g_World.GetTraderCount(); t-- > 0;) {
+        for (uint16_t s : g_Fleet.ShipChain(g_World.GetTrader(t)->m_firstShip, &CShip::m_nextOfOwner)) {
+            CShip& ship = g_Fleet.m_ships[s];
+            g_NameGenerator.RelinkShipName(ship.m_nameIndex, ship.m_name, ship.m_class & 3);
+        }
+    }
+    if (!separator())
+        return fail("separator after the names");
+
+    for (int t = 0; t < kTownCount; ++t)
+        if (!ReadIdleSiege(in, why))
+            return fail("siege controller of town " + std::to_string(t));
+
+    if (in.Pos() != size) {
+        why = std::to_string(size - in.Pos()) + " bytes follow the last section";
+        return fail("image end");
+    }
+    return true;
+}
