@@ -200,6 +200,8 @@ public:
     // format word; the image's version does not enter. On failure the fleet is as it was,
     // error names the fault and the reader is marked failed.
     [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    // Swaps the saved records (pools, slots, heads and scalars) with the other fleet's.
+    void SwapRecords(CFleet& other);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;
@@ -224,8 +226,6 @@ public:
     uint16_t m_localCounts[4] = {};
 
 private:
-    // Swaps the saved records (pools, slots, heads and scalars) with the other fleet's.
-    void TakeRecords(CFleet& other);
     void AfterLoad();
     // The passes of one fleet tick.
     void PortPass(uint32_t tick);

@@ -158,12 +158,12 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     if (!CheckFleetLists(f, &why))
         return Refuse(in, error, why);
 
-    TakeRecords(f);
+    SwapRecords(f);
     AfterLoad();
     return true;
 }
 
-void CFleet::TakeRecords(CFleet& other) {
+void CFleet::SwapRecords(CFleet& other) {
     std::swap(m_captains, other.m_captains);
     std::swap(m_ships, other.m_ships);
     std::swap(m_convoys, other.m_convoys);

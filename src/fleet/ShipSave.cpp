@@ -240,6 +240,10 @@ bool CShip::Load(ByteReader& in, uint32_t format, std::string* error) {
     }
     DropRoute();
     *this = loaded;
+    // The derived load figures are recounted; the cargo value is saved and stands as saved
+    // (in port it may lag behind the cargo until the next recount), so a loaded game goes on
+    // as the saved one would have.
     UpdateLoad();
+    m_cargoValue = loaded.m_cargoValue;
     return true;
 }

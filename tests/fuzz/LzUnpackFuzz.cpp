@@ -26,7 +26,7 @@ void RoundTrip(const uint8_t* data, uint32_t size) {
         std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t unpackedSize = 0;
