@@ -209,8 +209,11 @@ public:
     RunningGame(const RunningGame&) = delete;
     RunningGame& operator=(const RunningGame&) = delete;
 
+    // A load draws nothing from the generator: it is where it was before.
+    void KeepRandom() const { g_SimRandom.Seed(m_random); }
+
     void Restore() {
-        g_SimRandom.Seed(m_random);
+        KeepRandom();
         std::swap(m_world, g_World);
         for (int t = 0; t < kTownCount; ++t)
             std::swap(m_towns[t], g_Towns[t]);
@@ -237,10 +240,11 @@ public:
 private:
     CGameSession& m_session;
     uint32_t m_random = 0;
-    CWorld m_world;
+    // Built without the draw of a new world, which would move the generator on.
+    CWorld m_world{CWorld::NoDraw{}};
+    int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
     std::array<CTown, kTownCount> m_towns;
     int m_needsLevel = 0;
-    int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
     CFleet m_fleet;
     CEventQueue m_events;
     CTradeRoutePool m_stops;
@@ -264,7 +268,7 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
     if ((cmd.p1 & kAutomaticSave) != 0 && !m_autosaveOn)
         return SaveResult::Skipped;
     char raw[kSaveNameLength + 1] = {};
-    UnpackCommandText(cmd, 2, raw, kSaveNameLength);
+    UnpackCommandText(cmd, 2, raw, sizeof raw);
     std::string name, why;
     if (!CheckSaveName(raw, name, why)) {
         ReportSaveFailure(why);
@@ -366,6 +370,7 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
                     std::to_string(expectedTick));
     }
 
+    running.KeepRandom();
     ResetSessionSide();
     Views().navMap->ClearKontorMarks();
     g_StatHistory.Clear();

@@ -162,11 +162,12 @@ public:
     CTownInfoHistory m_townInfo;
     CExpeditionDestination m_destinations[kDestinationCount];
 
-private:
+    // A world for the loader and for a running game a load sets aside: draws nothing and
+    // leaves g_GoodsEnRoute alone.
     struct NoDraw {};
-    // A world for the loader: draws nothing and leaves g_GoodsEnRoute alone.
     explicit CWorld(NoDraw);
 
+private:
     void DrawFeastTown();
     bool GrowTraders();
     bool GrowBusinessPool();
