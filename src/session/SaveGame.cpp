@@ -290,8 +290,9 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         return SaveResult::Failed;
     }
 
-    // The world image, packed; nothing of the history is written when it fails.
-    std::vector<uint8_t> image, packed;
+    // The world image and the history (kept empty for now: its file is the empty image), both
+    // packed and written whole before either replaces a file of the previous save.
+    std::vector<uint8_t> image, packedWorld, packedHistory;
     bool ok = true;
     try {
         image.reserve(GetStateSize());
@@ -301,14 +302,23 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         why = "no memory for the world image";
         ok = false;
     }
-    ok = ok && Pack(image, packed, why) && WriteSaveFile(worldPath, packed, why);
+    ok = ok && Pack(image, packedWorld, why) && WriteTempSaveFile(worldPath, packedWorld, why);
     if (!ok) {
         ReportSaveFailure(name + ".kvg: " + why);
         return SaveResult::Failed;
     }
-    // The history is kept empty for now: its file is the empty image.
     image.clear();
-    if (!Pack(image, packed, why) || !WriteSaveFile(historyPath, packed, why)) {
+    if (!Pack(image, packedHistory, why) || !WriteTempSaveFile(historyPath, packedHistory, why)) {
+        RemoveTempSaveFile(worldPath);
+        ReportSaveFailure(name + ".kvh: " + why);
+        return SaveResult::Failed;
+    }
+    if (!ReplaceWithTempSaveFile(worldPath, why)) {
+        RemoveTempSaveFile(historyPath);
+        ReportSaveFailure(name + ".kvg: " + why);
+        return SaveResult::Failed;
+    }
+    if (!ReplaceWithTempSaveFile(historyPath, why)) {
         ReportSaveFailure(name + ".kvh: " + why);
         return SaveResult::Failed;
     }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kvdriver/NameFixture.h"
 #include "NavDataWriter.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
@@ -22,6 +21,7 @@
 #include "fleet/SeaRouter.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
+#include "kvdriver/NameFixture.h"
 #include "platform/Archive.h"
 #include "session/GameSession.h"
 #include "session/SaveFiles.h"
@@ -99,13 +99,15 @@ protected:
         EXPECT_EQ(LzUnpackedSize(file.data(), file.size(), &size), LzStatus::Ok);
         std::vector<uint8_t> image(size);
         uint32_t produced = 0;
-        EXPECT_EQ(CLzPacker().Unpack(file.data(), file.size(), image.data(), image.size(), &produced), LzStatus::Ok);
+        EXPECT_EQ(CLzPacker().Unpack(file.data(), file.size(), image.data(), image.size(), &produced),
+                  LzStatus::Ok);
         return image;
     }
     static std::vector<uint8_t> Packed(const std::vector<uint8_t>& image) {
         std::vector<uint8_t> file(LzPackCapacity(static_cast<uint32_t>(image.size())));
         uint32_t size = 0;
-        EXPECT_EQ(CLzPacker().Pack(image.data(), file.data(), static_cast<uint32_t>(image.size()), file.size(), &size),
+        EXPECT_EQ(CLzPacker().Pack(image.data(), file.data(), static_cast<uint32_t>(image.size()),
+                                   file.size(), &size),
                   LzStatus::Ok);
         file.resize(size);
         return file;

@@ -92,8 +92,9 @@ TEST_F(SaveGameTest, EachKindOfGameHasItsFolder) {
         uint8_t type;
         const char* folder;
     } cases[] = {
-        {GameSettings::kHotSeat, "Mehr"},    {GameSettings::kLanHost, "Mehr"}, {GameSettings::kLanClient, "Mehr"},
-        {GameSettings::kSinglePlayer, "Ein"}, {GameSettings::kMission, "Mis"}, {GameSettings::kCampaign, "Kam"},
+        {GameSettings::kHotSeat, "Mehr"},   {GameSettings::kLanHost, "Mehr"},
+        {GameSettings::kLanClient, "Mehr"}, {GameSettings::kSinglePlayer, "Ein"},
+        {GameSettings::kMission, "Mis"},    {GameSettings::kCampaign, "Kam"},
     };
     g_World.SetDate(40, 1333);
     for (const Case& c : cases) {
@@ -181,6 +182,105 @@ TEST_F(SaveGameTest, AStoredImageWithoutHistoryLoads) {
     EXPECT_FALSE(g_GameSession.ReadSaveHeader("missing", fromStored, GameSettings::kSinglePlayer));
 }
 
+// The name comes from a command any peer may send: only a plain file name is taken, alike on
+// every machine, and a refusal is reported.
+TEST_F(SaveGameTest, OnlyPlainFileNamesAreSaved) {
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    const char* refused[] = {"..\\x", "../x",   "a\\b",      "a/b", "C:x",
+                             "",      "a\x01b", "tab\tname", "x..", "del\x7F"};
+    for (const char* name : refused) {
+        m_messages.clear();
+        m_screen.shown.clear();
+        EXPECT_EQ(Save(name), SaveResult::Failed) << name;
+        EXPECT_EQ(m_messages.size(), 1u) << name;
+        EXPECT_EQ(m_screen.shown.size(), 1u) << name;
+        EXPECT_FALSE(g_GameSession.LoadGame(name, 0, false, GameSettings::kSinglePlayer)) << name;
+    }
+    // Nothing was written anywhere: the folder itself is made only for a name it takes.
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".kvg") << entry.path();
+    for (const char* name : {"Game 1", "autosave", "x.y", "NETWORK", "1402-03-05"}) {
+        EXPECT_EQ(Save(name), SaveResult::Written) << name;
+        EXPECT_TRUE(fs::is_regular_file(kSingle / (std::string(name) + ".kvg"))) << name;
+        EXPECT_TRUE(g_GameSession.LoadGame(name, 0, false, GameSettings::kSinglePlayer)) << name;
+    }
+}
+
+// A writer that fails one step of one file, as a full disk or a denied folder would.
+struct FailingWriter : CDiskSaveFileWriter {
+    enum Step { kOpen, kWrite, kClose };
+    Step step;
+    std::string extension;  // of the file that fails
+    bool Failing(const std::string& path) const { return path.find(extension) != std::string::npos; }
+    bool Open(const std::string& path, std::string& why) override {
+        m_current = path;
+        if (step == kOpen && Failing(path)) {
+            why = "cannot open " + path + ": access denied";
+            return false;
+        }
+        return CDiskSaveFileWriter::Open(path, why);
+    }
+    bool Write(const void* data, size_t size, std::string& why) override {
+        if (step == kWrite && Failing(m_current)) {
+            CDiskSaveFileWriter::Write(data, size / 2, why);
+            why = "cannot write " + m_current + ": no space left on the disk";
+            return false;
+        }
+        return CDiskSaveFileWriter::Write(data, size, why);
+    }
+    bool Close(std::string& why) override {
+        const bool closed = CDiskSaveFileWriter::Close(why);
+        if (step == kClose && Failing(m_current)) {
+            why = "cannot finish " + m_current + ": input/output error";
+            return false;
+        }
+        return closed;
+    }
+    std::string m_current;
+};
+
+// Every failure on the way to the disk is reported to the player and the message sink, counts
+// as a save for the autosave timer, and leaves the previous save of that name whole.
+TEST_F(SaveGameTest, FailedWritesAreReportedAndKeepThePreviousSave) {
+    g_World.SetDate(10, 1310);
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    ASSERT_EQ(Save("kept"), SaveResult::Written);
+    const std::vector<uint8_t> world = ReadFile(kSingle / "kept.kvg");
+    const std::vector<uint8_t> history = ReadFile(kSingle / "kept.kvh");
+    g_World.SetDate(20, 1320);  // a later save would differ
+
+    for (const char* extension : {".kvg", ".kvh"})
+        for (FailingWriter::Step step :
+             {FailingWriter::kOpen, FailingWriter::kWrite, FailingWriter::kClose}) {
+            FailingWriter writer;
+            writer.step = step;
+            writer.extension = extension;
+            SetSaveFileWriter(&writer);
+            m_messages.clear();
+            m_screen.shown.clear();
+            const std::string label = std::string(extension) + " step " + std::to_string(step);
+            EXPECT_EQ(Save("kept"), SaveResult::Failed) << label;
+            SetSaveFileWriter(nullptr);
+            ASSERT_EQ(m_messages.size(), 1u) << label;
+            EXPECT_NE(m_messages[0].find(extension), std::string::npos) << m_messages[0];
+            EXPECT_EQ(m_screen.shown, m_messages) << label;
+            EXPECT_EQ(ReadFile(kSingle / "kept.kvg"), world) << label;
+            EXPECT_EQ(ReadFile(kSingle / "kept.kvh"), history) << label;
+            for (const auto& entry : fs::directory_iterator(kSingle))
+                EXPECT_NE(entry.path().extension(), ".tmp") << label;
+        }
+
+    // A real failure: the world file's name is taken by a folder.
+    fs::create_directories(kSingle / "taken.kvg");
+    m_messages.clear();
+    EXPECT_EQ(Save("taken"), SaveResult::Failed);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("taken.kvg"), std::string::npos) << m_messages[0];
+    EXPECT_TRUE(fs::is_directory(kSingle / "taken.kvg"));
+    EXPECT_FALSE(fs::exists(kSingle / "taken.kvh"));
+    EXPECT_FALSE(fs::exists(kSingle / "taken.kvg.tmp"));
+}
+
 // Where the fleet's section starts in the image of the running world.
 size_t FleetSectionAt() {
     size_t at = 4 + GameSettings::kSaveSize + 8;
@@ -216,29 +316,38 @@ TEST_F(SaveGameTest, DamagedFilesLeaveTheRunningGameAsItWas) {
         damage(copy);
         cases.push_back({name, Packed(copy), mustFail});
     };
-    for (size_t cut : {size_t{0}, size_t{3}, size_t{4}, size_t{40}, file.size() / 3, file.size() / 2, file.size() - 5})
-        cases.push_back({"file cut at " + std::to_string(cut), std::vector<uint8_t>(file.begin(), file.begin() + cut), true});
+    for (size_t cut :
+         {size_t{0}, size_t{3}, size_t{4}, size_t{40}, file.size() / 3, file.size() / 2, file.size() - 5})
+        cases.push_back({"file cut at " + std::to_string(cut),
+                         std::vector<uint8_t>(file.begin(), file.begin() + cut), true});
     for (size_t cut : {size_t{10}, fleet, fleet + 40, image.size() / 2, image.size() - 1})
-        damagedImage("image cut at " + std::to_string(cut), [cut](auto& b) { b.resize(cut); }, true);
+        damagedImage(
+            "image cut at " + std::to_string(cut), [cut](auto& b) { b.resize(cut); }, true);
     {
         std::vector<uint8_t> huge = file;
         const uint32_t h = 0x3FFFFFFF;
         std::memcpy(huge.data(), &h, 4);
         cases.push_back({"H too large", huge, true});
     }
-    damagedImage("wrong magic", [](auto& b) { b[0] ^= 0x55; }, true);
-    damagedImage("version 85", [](auto& b) { b[2] = 85; }, true);
-    damagedImage("fleet format 20", [fleet](auto& b) { b[fleet] = 20; }, true);
+    damagedImage(
+        "wrong magic", [](auto& b) { b[0] ^= 0x55; }, true);
+    damagedImage(
+        "version 85", [](auto& b) { b[2] = 85; }, true);
+    damagedImage(
+        "fleet format 20", [fleet](auto& b) { b[fleet] = 20; }, true);
     const uint16_t atSea = g_Fleet.m_seaListHead;
     ASSERT_LT(atSea, g_Fleet.GetShipCapacity());
-    damagedImage("a ship in the port and the sea list", [fleet, atSea](auto& b) { PutU16(b, fleet + 8, atSea); },
-                 true);
+    damagedImage(
+        "a ship in the port and the sea list", [fleet, atSea](auto& b) { PutU16(b, fleet + 8, atSea); },
+        true);
     // Flipped bytes in the counts, lengths and links of each part of the fleet's header, and in
     // places spread over the whole image.
     for (size_t at = fleet + 2; at < fleet + 34; at += 1)
-        damagedImage("fleet header byte " + std::to_string(at - fleet), [at](auto& b) { b[at] ^= 0xFF; }, false);
+        damagedImage(
+            "fleet header byte " + std::to_string(at - fleet), [at](auto& b) { b[at] ^= 0xFF; }, false);
     for (size_t at = 60; at < image.size(); at += image.size() / 97)
-        damagedImage("image byte " + std::to_string(at), [at](auto& b) { b[at] ^= 0x5A; }, false);
+        damagedImage(
+            "image byte " + std::to_string(at), [at](auto& b) { b[at] ^= 0x5A; }, false);
 
     const uint32_t tick = g_World.GetTick();
     for (const Case& c : cases) {
@@ -250,7 +359,8 @@ TEST_F(SaveGameTest, DamagedFilesLeaveTheRunningGameAsItWas) {
         if (!g_GameSession.LoadGame("bad", 0, false, GameSettings::kSinglePlayer, &error)) {
             EXPECT_TRUE(Reported(error)) << c.name;
             EXPECT_NE(error.find("bad.kvg"), std::string::npos) << c.name << ": " << error;
-            EXPECT_EQ(HashSimulation(), before) << c.name << ": " << error << "; changed " << Changed(objects);
+            EXPECT_EQ(HashSimulation(), before)
+                << c.name << ": " << error << "; changed " << Changed(objects);
             continue;
         }
         EXPECT_FALSE(c.mustFail) << c.name;
