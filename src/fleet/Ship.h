@@ -211,6 +211,13 @@ public:
     // Picks a stop on the way to the target among the open towns of the mask.
     void ChooseWaypoint(uint32_t townMask);
 
+    // After trading in port: the cargo view is rebuilt and the load figures follow the cargo,
+    // so that they are what a load of a saved game recounts them to.
+    void RecountAfterTrade() {
+        m_changeFlags |= SHIP_CHANGED_CARGO;
+        UpdateLoad();
+    }
+
     // Weight of the ship weapons in the slots and of the sailors above the normal crew.
     int32_t WeaponWeight() const;
     int32_t ExtraCrewWeight() const;

@@ -30,7 +30,6 @@
 #include "session/GameSession.h"
 #include "session/SaveFiles.h"
 #include "world/ExplorationMap.h"
-#include "world/LabourRequestList.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
@@ -185,6 +184,9 @@ public:
     explicit RunningGame(CGameSession& session) : m_session(session) {
         m_random = g_SimRandom.State();
         std::swap(m_world, g_World);
+        // The feast schedule is no part of a saved game: the loaded world keeps the running one's.
+        g_World.m_feastTown = m_world.m_feastTown;
+        g_World.m_feastDueTick = m_world.m_feastDueTick;
         for (int t = 0; t < kTownCount; ++t)
             std::swap(m_towns[t], g_Towns[t]);
         m_needsLevel = CTown::GetCitizenNeedsLevel();
@@ -195,7 +197,6 @@ public:
         std::swap(m_letters, g_Letters);
         m_prices = g_PriceTable;
         std::swap(m_guild, g_GuildExploration);
-        std::swap(m_labour, g_LabourRequests);
         std::swap(m_names, g_NameGenerator);
         m_settings = g_GameSettings;
         m_state = session;
@@ -225,7 +226,6 @@ public:
         std::swap(m_letters, g_Letters);
         g_PriceTable = m_prices;
         std::swap(m_guild, g_GuildExploration);
-        std::swap(m_labour, g_LabourRequests);
         std::swap(m_names, g_NameGenerator);
         g_GameSettings = m_settings;
         static_cast<SessionState&>(m_session) = m_state;
@@ -251,7 +251,6 @@ private:
     CMessageList m_letters;
     CPriceTable m_prices;
     CExplorationMap m_guild;
-    CLabourRequestList m_labour;
     CNameGenerator m_names;
     GameSettings m_settings;
     SessionState m_state;

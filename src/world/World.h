@@ -167,8 +167,11 @@ public:
     struct NoDraw {};
     explicit CWorld(NoDraw);
 
-private:
+    // The next computer trader's feast: a random town and its due tick. Also where a resumed
+    // run draws it again alike (a saved game does not hold it).
     void DrawFeastTown();
+
+private:
     bool GrowTraders();
     bool GrowBusinessPool();
     bool GrowKontorPool();

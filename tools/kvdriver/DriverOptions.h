@@ -1,5 +1,7 @@
 #pragma once
-// The driver's command line: --days N, --year Y, --seed S, each a decimal number in its range.
+// The driver's command line: --days N, --year Y, --seed S, each a decimal number in its range;
+// --folder PATH, the game folder to run in; --save NAME and --load NAME, a saved game of that
+// folder (at most 12 characters, a plain file name, checked when the game is saved or loaded).
 #include <cstdint>
 #include <string>
 
@@ -7,6 +9,9 @@ struct DriverOptions {
     uint32_t days = 365;
     uint32_t year = 1300;
     uint32_t seed = 1;
+    std::string folder;    // empty: the current folder
+    std::string saveName;  // empty: no save
+    std::string loadName;  // empty: a new demo world
 };
 
 // Reads the options into opts; false with a message naming the option and its range when an

@@ -2,8 +2,11 @@
 // and steps frames of 20 ms through the session, printing one line per game day with the
 // voyages started ("sailed": ships put to sea) and completed ("docked") that day, the escorted
 // convoys that sailed and arrived, the escort fees paid and the ships back from repair.
-//   kvdriver [--days N] [--year Y] [--seed S]
-//   (default 365 days from 1 January of year 1300, demo world of seed 1)
+//   kvdriver [--days N] [--year Y] [--seed S] [--folder PATH] [--load NAME] [--save NAME]
+//   (default 365 days from 1 January of year 1300, demo world of seed 1, in the current folder)
+// --folder runs in that game folder; --load starts from the single-player saved game of that
+// name there instead of the demo world; --save saves the world under that name when the days
+// have run, at the first frame where no command but the next time step waits.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -214,16 +217,35 @@ int main(int argc, char** argv) {
     DriverOptions opts;
     std::string error;
     if (!ParseDriverOptions(argc, argv, opts, error)) {
-        std::fprintf(stderr, "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S]\n",
+        std::fprintf(stderr,
+                     "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--folder PATH] "
+                     "[--load NAME] [--save NAME]\n",
                      error.c_str());
         return 2;
+    }
+    if (!opts.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(opts.folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "kvdriver: cannot run in %s: %s\n", opts.folder.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
     }
     const uint32_t days = opts.days;
     const uint32_t year = opts.year;
     const uint32_t seed = opts.seed;
     if (!LoadNavigation() || !LoadNames())
         return 1;
-    SetUpDemoWorld(seed, static_cast<uint16_t>(year));
+    if (opts.loadName.empty()) {
+        SetUpDemoWorld(seed, static_cast<uint16_t>(year));
+    } else if (!LoadDemoGame(opts.loadName, &error)) {
+        std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+        return 1;
+    } else {
+        std::printf("loaded %s  day %u %s %u  tick %u\n", opts.loadName.c_str(), g_World.m_day,
+                    kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick());
+    }
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
 
@@ -262,6 +284,13 @@ int main(int argc, char** argv) {
     ResetViews();
     if (!ran)
         return 1;
+    if (!opts.saveName.empty()) {
+        if (!SaveDemoGame(opts.saveName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("saved %s  tick %u\n", opts.saveName.c_str(), g_World.GetTick());
+    }
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
