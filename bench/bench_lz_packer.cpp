@@ -1,6 +1,6 @@
-// Megabytes per second of the game's LZ packer, packing and unpacking, on three buffers: the
-// saved sections of the driver's world after a month (towns, goods in transit, world, letters,
-// events, names), a buffer of long and short runs, and random bytes.
+// Megabytes per second of the game's LZ packer, packing and unpacking, on three buffers: what
+// the driver's world saves after a month of play (DemoStateSections), a buffer of long and
+// short runs, and random bytes.
 //
 // Peer: zlib at level 1 (compress2 and uncompress) on the same buffers in the same process.
 // The summary prints both speeds, their ratio and what each makes of the buffer's size.

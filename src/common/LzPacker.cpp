@@ -16,27 +16,17 @@ constexpr int32_t kWindow = 510;
 // Readers take the size of the packed form from the low 30 bits of the header.
 constexpr uint32_t kSizeMask = 0x3FFFFFFF;
 
-uint32_t LoadLE32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
+// The image's words are little-endian, as the machine's are.
+static_assert(std::endian::native == std::endian::little);
+
+template <class Word> Word LoadLE(const uint8_t* p) {
+    Word v;
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
-
-uint64_t LoadLE64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    return v;
-}
-
-void StoreLE32(uint8_t* p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
+uint32_t LoadLE32(const uint8_t* p) { return LoadLE<uint32_t>(p); }
+uint64_t LoadLE64(const uint8_t* p) { return LoadLE<uint64_t>(p); }
+void StoreLE32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 LzStatus WriteStored(const uint8_t* src, uint8_t* dst, uint32_t n, uint32_t* packedSize) {
     StoreLE32(dst, static_cast<uint32_t>(-static_cast<int32_t>(n)));

@@ -45,19 +45,21 @@ public:
 
     // Packs size bytes of src into dst, which holds dstCapacity bytes (at least
     // LzPackCapacity(size)), and gives the packed size, header word included, in *packedSize.
-    // The result is the packed form while it is shorter than the stored form, else the stored
-    // form. Fails (writing nothing useful, *packedSize 0) when the working tables cannot be
-    // allocated, size is above kLzMaxImageSize or the destination is too small.
+    // Inputs under 16 bytes are stored; longer ones are packed unless the packed words reach
+    // the input's size before the end, and then stored too. Fails (writing nothing useful, *packedSize 0)
+    // when the working tables cannot be allocated, size is above kLzMaxImageSize or the destination is too
+    // small.
     LzStatus Pack(const uint8_t* src, uint8_t* dst, uint32_t size, size_t dstCapacity, uint32_t* packedSize);
 
     // Unpacks the image of srcLen bytes at src into dst, which holds dstCapacity bytes, and
     // gives the number of bytes produced in *produced. Reads and writes only inside the two
     // buffers; fails at the first inconsistency (see LzStatus) with *produced 0. Bytes after
-    // the last token of a packed image are ignored.
+    // the last token of a packed image are ignored; a stored or empty image must be exactly as
+    // long as its header says.
     LzStatus Unpack(const uint8_t* src, size_t srcLen, uint8_t* dst, size_t dstCapacity, uint32_t* produced);
 
 protected:
-    // The working tables of one pack (the two-byte position table and the 510-node ring); null
+    // The working tables of one pack (the dictionary's position tables, about 280 KB); null
     // when memory is short. Virtual so that a test can refuse the allocation.
     virtual void* AllocateTables(size_t bytes);
     virtual void FreeTables(void* tables);

@@ -164,7 +164,7 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
     auto fail = [&](const std::string& section) {
         if (error) {
             if (why.empty())
-                why = in.Why() ? in.Why() : "the image ends inside it";
+                why = in.Why() ? in.Why() : "cut short or inconsistent";
             *error = why.rfind(section + ": ", 0) == 0 ? why : section + ": " + why;
         }
         return false;

@@ -1,14 +1,22 @@
 #include "LayoutLint.h"
 
+#include "2DLib/AnimButton.h"
 #include "2DLib/Animation2D.h"
 #include "2DLib/ChartLayout.h"
+#include "2DLib/KVScrollbar.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/Motion2D.h"
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/Screen.h"
+#include "2DLib/StringTable.h"
+#include "2DLib/TextBox.h"
 #include "2DLib/TextureCollection.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/Timer2D.h"
+#include "2DLib/ViperButton.h"
+#include "common/Paths.h"
+#include "files/ArchiveFile.h"
 #include "files/IniCache.h"
 
 #include <algorithm>
@@ -40,16 +48,39 @@ struct Section {
     int line = 0;
 };
 
-enum class Kind { None, Tex, TexList, TexCol, Anim, Timer, Motion, Chart, Font, Screen };
+enum class Kind {
+    None,
+    Tex,
+    TexList,
+    TexCol,
+    Anim,
+    Timer,
+    Motion,
+    Chart,
+    Font,
+    Screen,
+    Button,
+    TextBox,
+    ScrollBar,
+    Parchment,
+    DialogBG,
+    MenuBase,
+    AnimButton
+};
 
 // The kind and number of a resource section: its prefix in any letter case, then digits only.
 Kind KindOf(const std::string& name, int32_t* number) {
     static const struct {
         const char* prefix;
         Kind kind;
-    } kPrefixes[] = {{"texlist", Kind::TexList}, {"texcol", Kind::TexCol}, {"tex", Kind::Tex},
-                     {"anim", Kind::Anim},       {"timer", Kind::Timer},   {"motion2d", Kind::Motion},
-                     {"chart", Kind::Chart},     {"font", Kind::Font},     {"screen", Kind::Screen}};
+    } kPrefixes[] = {{"texlist", Kind::TexList},       {"texcol", Kind::TexCol},
+                     {"textbox", Kind::TextBox},       {"tex", Kind::Tex},
+                     {"animbutton", Kind::AnimButton}, {"anim", Kind::Anim},
+                     {"timer", Kind::Timer},           {"motion2d", Kind::Motion},
+                     {"chart", Kind::Chart},           {"font", Kind::Font},
+                     {"screen", Kind::Screen},         {"button", Kind::Button},
+                     {"kvscrollbar", Kind::ScrollBar}, {"parchment", Kind::Parchment},
+                     {"dialogbg", Kind::DialogBG},     {"menubase", Kind::MenuBase}};
     const std::string lower = Lower(name);
     for (const auto& p : kPrefixes) {
         const size_t n = std::char_traits<char>::length(p.prefix);
@@ -116,6 +147,113 @@ std::vector<int32_t> ListIds(const std::string& file, const std::string& section
     return ids;
 }
 
+// The text of a layout file as the game reads it: from disk, else from the data container.
+bool ReadLayoutText(const std::string& name, std::string* text) {
+    std::ifstream in(ResolveGamePath(name), std::ios::binary);
+    if (in) {
+        text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    const bool dotted = name.size() >= 2 && name[0] == '.' && (name[1] == '\\' || name[1] == '/');
+    CArchiveFile file;
+    if (!file.Open(name.c_str() + (dotted ? 2 : 0)))
+        return false;
+    text->assign(file.GetLength(), '\0');
+    const uint32_t read = file.Read(text->data(), static_cast<uint32_t>(text->size()));
+    file.Close();
+    text->resize(read);
+    return true;
+}
+
+// Whether a file the game can read holds the section (any letter case); what is missing goes
+// into *missing.
+bool HasSection(const std::string& file, const std::string& section, std::string* missing) {
+    std::string text;
+    if (!ReadLayoutText(file, &text)) {
+        *missing = "the file " + file + " does not exist";
+        return false;
+    }
+    std::vector<std::string> ignored;
+    for (const Section& s : ScanSections(file, text, &ignored))
+        if (Lower(s.name) == Lower(section))
+            return true;
+    *missing = file + " has no [" + section + "]";
+    return false;
+}
+
+// A "#" caption names a text of the string table.
+void LintCaption(const char* section, const char* key, const char* file,
+                 const std::function<void(const std::string&)>& fail) {
+    const std::string value = ReadLayoutString(section, key, "", file);
+    if (value.empty() || value[0] != '#')
+        return;
+    std::string text;
+    char* end = nullptr;
+    const long id = std::strtol(value.c_str() + 1, &end, 10);
+    if (end == value.c_str() + 1 || *end != 0 || !FindStringText(static_cast<int32_t>(id), &text))
+        fail("the caption " + value + " of " + key + " has no text");
+}
+
+// A button section: the motion and the four state animations it names (each in its file), and
+// the timer each of those names, exist and load; its captions have texts.
+void LintButton(const std::string& file, const std::string& section, int32_t number,
+                const std::function<void(const std::string&)>& fail) {
+    CViperButton button;
+    button.LoadFromIni(file.c_str(), number);
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    std::string missing;
+    const int32_t motion = g_IniCache.GetInt(s, "Motion", 0, f);
+    if (motion != -1) {
+        const std::string motionFile = ReadLayoutString(s, "MFile", kDefaultLayoutFile, f);
+        const std::string name = "MOTION2D" + std::to_string(motion);
+        C2DMotion path;
+        if (!HasSection(motionFile, name, &missing))
+            fail("the motion: " + missing);
+        else if (!path.LoadFromIni(motionFile.c_str(), motion))
+            fail("[" + name + "] of " + motionFile + " does not load");
+        else if (!path.GetTimer() || path.GetTimer()->GetIniIndex() < 0)
+            fail("the timer of [" + name + "] of " + motionFile + " does not load");
+    }
+    constexpr const char* kStates[4][2] = {
+        {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
+    for (const auto& [key, fileKey] : kStates) {
+        int32_t anim = 0;
+        std::string animFile = ReadLayoutString(s, fileKey, kDefaultLayoutFile, f);
+        if (std::sscanf(ReadLayoutString(s, key, "0", f).c_str(), "%d", &anim) != 1) {
+            anim = 0;
+            animFile = kDefaultLayoutFile;
+        }
+        if (anim == -1)
+            continue;
+        const std::string name = "ANIM" + std::to_string(anim);
+        C2DAnimation look;
+        if (!HasSection(animFile, name, &missing))
+            fail(std::string("the ") + key + " look: " + missing);
+        else if (!look.LoadFromIni(animFile.c_str(), anim))
+            fail("[" + name + "] of " + animFile + " does not load");
+        else if (look.GetTimer().GetIniIndex() < 0)
+            fail("the timer of [" + name + "] of " + animFile + " does not load");
+    }
+    LintCaption(s, "Text", f, fail);
+    LintCaption(s, "CheckText", f, fail);
+}
+
+// A scroll bar section: its three buttons exist in the file it names, and its texture is
+// defined.
+void LintScrollBar(const std::string& file, const std::string& section, const std::string& where,
+                   std::vector<std::pair<std::string, int32_t>>* used,
+                   const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    const std::string buttons = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
+    std::string missing;
+    for (const char* key : {"UpButtonID", "DownButtonID", "ScrollButtonID"})
+        if (!HasSection(buttons, "Button" + std::to_string(g_IniCache.GetInt(s, key, 0, f)), &missing))
+            fail(std::string(key) + ": " + missing);
+    used->push_back({where, g_IniCache.GetInt(s, "BackgroundTexID", 0, f)});
+}
+
 // A screen section: it loads, its "Size" is two positive numbers, "TTFont" names one of the six
 // fonts and a "TTPos" written lies inside the screen.
 void LintScreen(const std::string& file, const std::string& section, int32_t number,
@@ -140,6 +278,84 @@ void LintScreen(const std::string& file, const std::string& section, int32_t num
         if (std::sscanf(value, "%i %i", &x, &y) != 2 || x < 0 || y < 0 || x > width || y > height)
             fail("the tooltip position \"" + std::string(value) + "\" is not inside the screen");
     }
+}
+
+// A section of a file, named by a key's number after a prefix, exists; what is missing goes to
+// the problems with the label.
+void RequireSection(const std::string& file, const std::string& name, const std::string& label,
+                    const std::function<void(const std::string&)>& fail) {
+    std::string missing;
+    if (!HasSection(file, name, &missing))
+        fail(label + ": " + missing);
+}
+
+std::string Numbered(const char* prefix, int32_t number) { return prefix + std::to_string(number); }
+
+// The message parchment: its initials' collection and scroll bar lie in its own file with the
+// parchments' texture list, and its wax texture is defined.
+void LintParchment(const std::string& file, const std::string& section, const std::string& where,
+                   std::vector<std::pair<std::string, int32_t>>* used,
+                   const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    if (ReadLayoutString(s, "Files", kDefaultLayoutFile, f).empty())
+        fail("Files is empty: the parchment does not load");
+    used->push_back({where, g_IniCache.GetInt(s, "WaxTexID", 0, f)});
+    RequireSection(file, Numbered("KVSCROLLBAR", g_IniCache.GetInt(s, "ScrollbarID", 0, f)), "the scroll bar",
+                   fail);
+    RequireSection(file, Numbered("TEXCOL", g_IniCache.GetInt(s, "DecoLettersCol", 0, f)), "the initials",
+                   fail);
+    RequireSection(file, "TEXLIST16000", "the parchment textures", fail);
+}
+
+// The dialogs' shared settings: the textures written are defined and the tiles have a size.
+void LintDialogBG(const std::string& file, const std::string& section, const std::string& where,
+                  std::vector<std::pair<std::string, int32_t>>* used,
+                  const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    char value[64];
+    for (const char* key : {"TexID", "ShadowRightTexID", "ShadowBottomTexID", "DrawingTexID"})
+        if (g_IniCache.Lookup(s, key, value, sizeof value, f))
+            used->push_back({where, g_IniCache.GetInt(s, key, 0, f)});
+    const int32_t tile = g_IniCache.GetInt(s, "TileSize", 0, f);
+    if (tile < 1)
+        fail("the tile size " + std::to_string(tile) + " is below 1");
+}
+
+// The side menus' shared resources: the four textures in the file they name, the menu-row
+// button and the side menus' texture list in the menus' own file, a slide time of 0 or more.
+void LintMenuBase(const std::string& file, const std::string& section,
+                  const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    const std::string textures = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
+    for (const char* key : {"ParchmentTexID", "BackgroundTexID", "ShadowTexID", "SeparatorTexID"})
+        RequireSection(textures, Numbered("TEX", g_IniCache.GetInt(s, key, 0, f)), key, fail);
+    if (g_IniCache.GetInt(s, "ScrollMS", 0, f) < 0)
+        fail("the slide time is negative");
+    RequireSection(file, "AnimButton1", "the menu-row button", fail);
+    RequireSection(file, "TEXLIST20000", "the side menus' textures", fail);
+}
+
+// An animated button: the collection of its frames exists and loads.
+void LintAnimButton(const std::string& file, const std::string& section, int32_t number,
+                    const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    const std::string frames = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
+    if (frames.empty()) {
+        fail("Files is empty: the button does not load");
+        return;
+    }
+    std::string missing;
+    if (!HasSection(frames, Numbered("TEXCOL", g_IniCache.GetInt(s, "TexCol", 0, f)), &missing)) {
+        fail("the frames: " + missing);
+        return;
+    }
+    CAnimButton button;
+    if (!button.LoadFromIni(f, number))
+        fail("the frames do not load");
 }
 
 }  // namespace
@@ -219,6 +435,18 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
                 break;
             }
             case Kind::Screen: LintScreen(file, section.name, n, fail); break;
+            case Kind::Button: LintButton(file, section.name, n, fail); break;
+            case Kind::TextBox: {
+                CViperTextBox box;
+                box.LoadFromIni(f, n);
+                LintCaption(section.name.c_str(), "Text", f, fail);
+                break;
+            }
+            case Kind::ScrollBar: LintScrollBar(file, section.name, where, &used, fail); break;
+            case Kind::Parchment: LintParchment(file, section.name, where, &used, fail); break;
+            case Kind::DialogBG: LintDialogBG(file, section.name, where, &used, fail); break;
+            case Kind::MenuBase: LintMenuBase(file, section.name, fail); break;
+            case Kind::AnimButton: LintAnimButton(file, section.name, n, fail); break;
             case Kind::Chart: {
                 CChartLayout chart;
                 if (!chart.LoadFromIni(f, static_cast<uint32_t>(n)))

@@ -2,7 +2,9 @@
 // fault.
 #include "LayoutLint.h"
 #include "2DLib/GraphicsArchives.h"
+#include "2DLib/StringTable.h"
 #include "ResourceFixture.h"
+#include "files/ArchiveFile.h"
 #include "files/IniCache.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,17 @@ TEST_F(LayoutLintTest, GameLayoutFilesPass) {
     fs::current_path(m_dir);
 }
 
+TEST_F(LayoutLintTest, WidgetDemoLayoutPasses) {
+    // The demo's layout from its sources, its pictures from the demo's archive.
+    fs::current_path(KV_FIXTURES_DIR "/../../tools/uidemo/data");
+    MountArchives(KV_GAME_DIR "/uidemo%d.cpr");
+    ASSERT_NE(g_GameArchiveContainer, nullptr);
+    const std::vector<std::string> problems =
+        LintLayouts({"./scripts/widgets.ini", "./scripts/parchment.ini", "./scripts/sidemenu.ini"});
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+    fs::current_path(m_dir);
+}
+
 // A fixture of every checked kind over two files, all sound.
 std::map<std::string, std::string> SoundFixture() {
     return {
@@ -48,24 +61,42 @@ std::map<std::string, std::string> SoundFixture() {
                   "[TEXCOL0]\nCount = 1\nFileMask0 = pics/*.tga\n"
                   "[Chart0]\nColumns = 2\nColumnSize = 10 20\n"
                   "[SCREEN1]\nSize = 800 600\nTTPos = 22 457\nTTFont = 5\n"
+                  "; side menus\n[TEXLIST20000]\nCount = 1\nFiles = a.ini\nIDs = 10\n"
+                  "[MENUBASE0]\nFiles = a.ini\nParchmentTexID = 10\nBackgroundTexID = 10\nShadowTexID = 10\n"
+                  "SeparatorTexID = 10\nScrollMS = 250\nMenuRow2DPos = 0 4 0\n"
+                  "[AnimButton1]\nFiles = a.ini\nTexCol = 0\nHoverSet = 0\n"
                   "[Other]\nCount = 1\n"},
-        {"b.ini", "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
-                  "[TIMER1]\nCount = 2\nTimes = 100 200\n"
-                  "[ANIM1]\nCount = 1\nFrameCount0 = 2\nFrame0 = 10 0 0 0 0 4 4 0, 11 0 4 0 0 4 4 0\n"
-                  "TimerCount = 1\nTimers = b.ini\nTimerIDs = 1\n"
-                  "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 10 0 0\nTimer = 1\n"
-                  "[Font5]\nParams = 4 4 1\nFont = pics/font.tga\n"},
+        {"b.ini",
+         "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
+         "[TIMER1]\nCount = 2\nTimes = 100 200\n"
+         "[ANIM1]\nCount = 1\nFrameCount0 = 2\nFrame0 = 10 0 0 0 0 4 4 0, 11 0 4 0 0 4 4 0\n"
+         "TimerCount = 1\nTimers = b.ini\nTimerIDs = 1\n"
+         "[MOTION2D1]\nCount = 2\nWayPoints = 0 0 0 10 0 0\nTimer = 1\n"
+         "[Font5]\nParams = 4 4 1\nFont = pics/font.tga\n"
+         "; widgets\n[Button1]\nMFile = b.ini\nMotion = 1\nDisable = -1\nNeutral = 1\nNFile = b.ini\n"
+         "Pressed = 1\nPFile = b.ini\nHover = -1\nText = #30001\nCheckText = plain\n"
+         "[Button2]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\n"
+         "[TextBox1]\nText = #30001\n"
+         "[KVSCROLLBAR1]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 1\nFiles = b.ini\n"
+         "BackgroundTexID = 10\n"
+         "; parchments\n[TEXLIST16000]\nCount = 1\nFiles = b.ini\nIDs = 11\n"
+         "[TEXCOL2]\nCount = 1\nFileMask0 = pics/*.tga\n"
+         "[Parchment0]\nFiles = b.ini\nWaxTexID = 11\nScrollbarID = 1\nDecoLettersCol = 2\n"
+         "[DialogBG0]\nTexID = 10\nShadowRightTexID = 11\nShadowBottomTexID = 11\nDrawingTexID = 10\n"
+         "TileSize = 32\n"},
     };
 }
 
 TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
     WritePicture("pics/p.tga", SolidPicture(8, 4, 0xFF808080));
     WritePicture("pics/font.tga", SolidPicture(118 * 4, 4, 0xFFFFFFFF));
+    SetStringText(30001, "Sail");
     struct Case {
         const char* what;
         const char* file;
         std::string append;
-        const char* where;  // in the problem
+        const char* where;       // in the problem
+        const char* other = "";  // c.ini, a file the buttons name but the lint is not given
     };
     const Case cases[] = {
         {"sound", "", "", ""},
@@ -101,12 +132,58 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
          "b.ini [SCREEN4]"},
         {"texture list too long", "a.ini", "[TEXLIST3]\nCount = 2147483647\nFiles = a.ini\nIDs = 10\n",
          "a.ini [TEXLIST3]"},
+        {"button look in a file that does not exist", "b.ini",
+         "[Button3]\nMotion = -1\nDisable = -1\nNeutral = 1\nNFile = d.ini\nPressed = -1\nHover = -1\n",
+         "b.ini [Button3]: the Neutral look: the file d.ini"},
+        {"button look defaulting to a file that does not exist", "b.ini", "[Button3]\nMotion = -1\n",
+         "b.ini [Button3]: the "},
+        {"button motion missing", "b.ini",
+         "[Button3]\nMFile = b.ini\nMotion = 4\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\n",
+         "b.ini [Button3]: the motion: b.ini has no [MOTION2D4]"},
+        {"button look whose timer is missing", "b.ini",
+         "[Button3]\nMotion = -1\nDisable = -1\nNeutral = 4\nNFile = c.ini\nPressed = -1\nHover = -1\n",
+         "b.ini [Button3]: the timer of [ANIM4] of c.ini",
+         "[ANIM4]\nCount = 1\nFrameCount0 = 1\nFrame0 = 10 0 0 0 0 4 4 0\nTimerCount = 1\nTimers = c.ini\n"
+         "TimerIDs = 8\n"},
+        {"button caption without a text", "a.ini",
+         "[Button3]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\nCheckText = #30002\n",
+         "a.ini [Button3]: the caption #30002"},
+        {"text box caption without a text", "a.ini", "[TextBox2]\nText = #30003\n",
+         "a.ini [TextBox2]: the caption"},
+        {"scroll bar naming a missing button", "a.ini",
+         "[KVSCROLLBAR2]\nUpButtonID = 1\nDownButtonID = 9\nScrollButtonID = 1\nFiles = b.ini\n"
+         "BackgroundTexID = 10\n",
+         "a.ini [KVSCROLLBAR2]: DownButtonID: b.ini has no [Button9]"},
+        {"scroll bar texture not defined", "a.ini",
+         "[KVSCROLLBAR2]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 1\nFiles = b.ini\n"
+         "BackgroundTexID = 79\n",
+         "a.ini [KVSCROLLBAR2]: texture 79"},
+        {"parchment naming a missing scroll bar", "b.ini",
+         "[Parchment1]\nWaxTexID = 11\nScrollbarID = 7\nDecoLettersCol = 2\n",
+         "b.ini [Parchment1]: the scroll bar: b.ini has no [KVSCROLLBAR7]"},
+        {"parchment initials missing", "b.ini",
+         "[Parchment1]\nWaxTexID = 11\nScrollbarID = 1\nDecoLettersCol = 9\n",
+         "b.ini [Parchment1]: the initials: b.ini has no [TEXCOL9]"},
+        {"parchment wax not defined", "b.ini",
+         "[Parchment1]\nWaxTexID = 80\nScrollbarID = 1\nDecoLettersCol = 2\n",
+         "b.ini [Parchment1]: texture 80"},
+        {"dialog tiles without a size", "b.ini", "[DialogBG1]\nTexID = 10\n",
+         "b.ini [DialogBG1]: the tile size 0"},
+        {"dialog shadow not defined", "b.ini", "[DialogBG1]\nTileSize = 16\nShadowRightTexID = 81\n",
+         "b.ini [DialogBG1]: texture 81"},
+        {"side menu texture outside its file", "a.ini",
+         "[MENUBASE1]\nFiles = a.ini\nParchmentTexID = 11\nBackgroundTexID = 10\nShadowTexID = 10\n"
+         "SeparatorTexID = 10\n",
+         "a.ini [MENUBASE1]: ParchmentTexID: a.ini has no [TEX11]"},
+        {"animated button without its frames", "a.ini", "[AnimButton2]\nFiles = a.ini\nTexCol = 5\n",
+         "a.ini [AnimButton2]: the frames: a.ini has no [TEXCOL5]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::map<std::string, std::string> files = SoundFixture();
         if (*c.file)
             files[c.file] += c.append;
+        files["c.ini"] = c.other;
         for (const auto& [name, text] : files)
             WriteFile(name, text);
         g_IniCache.Clear();
@@ -119,6 +196,7 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
         for (const std::string& problem : problems)
             EXPECT_NE(problem.find(c.where), std::string::npos) << problem;
     }
+    ClearStringTexts();
 }
 
 }  // namespace

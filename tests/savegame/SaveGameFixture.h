@@ -71,7 +71,7 @@ protected:
 
     // The driver's world after a month, with a fast tick length the loader keeps.
     static void DemoMonth() {
-        SetUpDemoWorld(5, 1300);
+        SetUpDemoWorld(0, 1300);
         ASSERT_TRUE(RunDemoDays(30));
         g_GameSession.m_msPerTickFast = 4;
         g_GameSettings.m_gameType = GameSettings::kSinglePlayer;

@@ -51,6 +51,9 @@ TEST_F(SaveGameTest, TheDriversMonthRoundTripsThroughItsFiles) {
     EXPECT_TRUE(fixedRoute);
     EXPECT_TRUE(ownRoute);
     EXPECT_TRUE(convoy);
+    EXPECT_TRUE(std::any_of(g_Towns, g_Towns + kTownCount, [](const CTown& t) {
+        return std::distance(t.m_extraRecords.begin(), t.m_extraRecords.end()) >= 2;
+    })) << "a town with two extra records shows their order turned round by a load";
     EXPECT_GT(g_Letters.GetCount(), 0);
     EXPECT_GT(g_EventQueue.GetCapacity(), 0);
 

@@ -10,7 +10,6 @@
 #include "common/Random.h"
 #include "session/GameSession.h"
 #include "world/LabourRequestList.h"
-#include "world/PriceTable.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -100,14 +99,6 @@ bool SaveDemoGame(const std::string& name, std::string* error) {
         return false;
     }
     g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
-    // The demo world sets its price table without the settings; they carry the trade
-    // difficulty that gives its sale factor, which a load applies.
-    for (uint8_t difficulty = 0; difficulty < 3; ++difficulty) {
-        CPriceTable prices = g_PriceTable;
-        prices.SetSaleFactor(difficulty);
-        if (prices.GetSaleFactor0() == g_PriceTable.GetSaleFactor0())
-            g_GameSettings.m_tradeDifficulty = difficulty;
-    }
     GameCommand save(CMD_SAVE_GAME, 0);
     PackCommandText(save, 2, name.c_str(), static_cast<int>(name.size()));
     if (g_GameSession.SaveGame(save) != SaveResult::Written) {

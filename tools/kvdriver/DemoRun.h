@@ -17,7 +17,7 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay = {});
 // generator nor the world's feast schedule, so a run saves only between frames when nothing
 // but the next time step waits in the queue, and both the run that saved and the run that
 // loaded start the rest alike: the generator reseeded, the feast schedule drawn again and a
-// fresh session stepping whole ticks.
+// fresh session with the driver's own tick lengths (a load turns a fast tick of 25 ms into 2).
 
 // Steps frames of the running session until its queue holds nothing but the next time step.
 // False when that point does not come.

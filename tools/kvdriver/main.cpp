@@ -1,12 +1,16 @@
-// Headless simulation driver: sets up whatever world exists, starts time at fast speed
-// and steps frames of 20 ms through the session, printing one line per game day with the
-// voyages started ("sailed": ships put to sea) and completed ("docked") that day, the escorted
-// convoys that sailed and arrived, the escort fees paid and the ships back from repair.
-//   kvdriver [--days N] [--year Y] [--seed S] [--folder PATH] [--load NAME] [--save NAME]
-//   (default 365 days from 1 January of year 1300, demo world of seed 1, in the current folder)
+// Headless simulation driver: starts a new game from a seed the way the new-game screen does
+// (the game settings from the options, the command sequence run through the session), starts
+// time at fast speed and steps frames of 20 ms through the session, printing one line per game
+// day with the voyages started ("sailed": ships put to sea) and completed ("docked") that day,
+// the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
+// repair.
+//   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
+//            [--folder PATH] [--load NAME] [--save NAME]
+//   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
+//   activity 0, in the current folder)
 // --folder runs in that game folder; --load starts from the single-player saved game of that
-// name there instead of the demo world; --save saves the world under that name when the days
-// have run, at the first frame where no command but the next time step waits.
+// name there instead of a new game; --save saves the world under that name when the days have
+// run, at the first frame where no command but the next time step waits.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -22,7 +26,7 @@
 #include "DemoWorld.h"
 #include "DriverOptions.h"
 #include "NameFixture.h"
-#include "NavDataWriter.h"
+#include "common/GameSettings.h"
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
@@ -72,22 +76,13 @@ bool LoadFromGameFolderOrFixture(bool own, const char* what, WriteFixture writeF
     return written;
 }
 
-// The navigation set of the game folder when it has one; otherwise the chart fixture. False
-// (reported) when no set loads.
-bool LoadNavigation() {
-    char probe[8] = {};
-    const bool own =
-        g_IniCache.Lookup("Navmap0", "Navigationsmatrix", probe, sizeof probe, "./scripts/scrollmaps.ini");
-    RouterLoadResult loaded;
-    if (!LoadFromGameFolderOrFixture(own, "navigation", WriteChartFixture,
-                                     [&loaded] { loaded = g_SeaRouter.Load(); }))
+// The navigation set of the game folder when it has one (the new-world command loads it);
+// otherwise the chart fixture. False (reported) when the fixture does not load.
+bool PrepareNavigation() {
+    const bool own = GameFolderHasNavigation();
+    if (!own && !EnsureDemoNavigation())
         return false;
-    if (!loaded.ok) {
-        std::fprintf(stderr, "kvdriver: navigation data not loaded: %s\n", loaded.reason.c_str());
-        return false;
-    }
-    std::printf("navigation %s  nav points %d\n", own ? "of the game folder" : "fixture",
-                g_SeaRouter.NavPointCount());
+    std::printf("navigation %s\n", own ? "of the game folder" : "fixture");
     return true;
 }
 
@@ -102,6 +97,13 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+uint32_t LiveShips() {
+    uint32_t ships = 0;
+    for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
+        ships += g_Fleet.GetLiveShip(s) != nullptr;
+    return ships;
 }
 
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -218,8 +220,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseDriverOptions(argc, argv, opts, error)) {
         std::fprintf(stderr,
-                     "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--folder PATH] "
-                     "[--load NAME] [--save NAME]\n",
+                     "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
+                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n",
                      error.c_str());
         return 2;
     }
@@ -233,18 +235,27 @@ int main(int argc, char** argv) {
         }
     }
     const uint32_t days = opts.days;
-    const uint32_t year = opts.year;
-    const uint32_t seed = opts.seed;
-    if (!LoadNavigation() || !LoadNames())
+    if (!PrepareNavigation() || !LoadNames())
         return 1;
-    if (opts.loadName.empty()) {
-        SetUpDemoWorld(seed, static_cast<uint16_t>(year));
-    } else if (!LoadDemoGame(opts.loadName, &error)) {
-        std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
-        return 1;
+    if (!opts.loadName.empty()) {
+        if (!LoadDemoGame(opts.loadName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("loaded %s  day %u %s %u  tick %u  traders %u  ships %u\n", opts.loadName.c_str(),
+                    g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+                    g_World.GetTraderCount(), LiveShips());
     } else {
-        std::printf("loaded %s  day %u %s %u  tick %u\n", opts.loadName.c_str(), g_World.m_day,
-                    kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick());
+        GameSettings settings;
+        settings.m_startYear = static_cast<int32_t>(opts.year);
+        settings.m_townProduction = static_cast<uint8_t>(opts.production);
+        settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        if (!StartDemoGame(settings, opts.seed)) {
+            std::fprintf(stderr, "kvdriver: no new game was started\n");
+            return 1;
+        }
+        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     }
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;

@@ -10,12 +10,18 @@
 // "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
 //
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
+//          [--widgets | --parchment]
 //
 // --frames N ends the run after N frames (0, the default with a display, runs until a key or a
 // quit signal). --script plays a fixed run of input (headless only) on the test clock, so every
 // frame is 20 ms after the last: hover, a tooltip, a press, Ctrl+S and a closing key; it prints
 // the last frame's hash. --expect-hash fails unless it matches; --screenshot writes the last
-// frame as a PNG file.
+// frame as a PNG file. --widgets shows the widget screen of "scripts/widgets.ini" instead, with
+// the interface sounds on the digital output (its script ends with Escape, and on the null
+// device it checks that the clicks' sounds were mixed). --parchment shows a test screen standing
+// for the game screen: the message parchment with two answer buttons and a wax seal over a test
+// view, then a side menu sliding open and shut with its animated row button, then a message box
+// (its script answers the parchment with the second button, 11, and the box with "Abbruch", 2).
 #include "2DLib/Animation2D.h"
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
@@ -27,18 +33,24 @@
 #include "2DLib/SGLFont.h"
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
+#include "2DLib/SoundEffectList.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "FrameShots.h"
 #include "GameFolder.h"
+#include "ParchmentDemo.h"
+#include "ScriptInput.h"
+#include "WidgetDemo.h"
 #include "files/IniCache.h"
 #include "platform/Dialog.h"
 #include "platform/DiskPath.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Image.h"
+#include "platform/Sound.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +72,8 @@ struct Options {
     bool script = false;
     std::string expectHash;
     std::string screenshot;
+    bool widgets = false;
+    bool parchment = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -76,6 +90,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->screenshot = argv[++i];
         else if (arg == "--script")
             options->script = true;
+        else if (arg == "--widgets")
+            options->widgets = true;
+        else if (arg == "--parchment")
+            options->parchment = true;
         else
             return false;
     }
@@ -198,13 +216,6 @@ void ReadFilledRect(int index, CFilledRect* rect) {
     }
 }
 
-// One frame of the scripted run: the events injected before it.
-struct ScriptFrame {
-    int32_t frame;
-    enum Kind { Pointer, ButtonDown, ButtonUp, KeyDown, KeyUp } kind;
-    int32_t x, y;  // the pointer; the key's code in x
-};
-
 // Hover the first button and rest there past the tooltip delay, press and release the second,
 // Ctrl+S, then rest on the third button and end with Return.
 constexpr ScriptFrame kScript[] = {
@@ -289,19 +300,7 @@ private:
         m_lamp.Invalidate();
     }
 
-    void PlayScript() {
-        for (const ScriptFrame& s : kScript) {
-            if (s.frame != m_frame)
-                continue;
-            switch (s.kind) {
-            case ScriptFrame::Pointer: kvplat::InjectPointer(m_window, s.x, s.y); break;
-            case ScriptFrame::ButtonDown: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, true); break;
-            case ScriptFrame::ButtonUp: kvplat::InjectButton(m_window, kvplat::VK_LBUTTON, false); break;
-            case ScriptFrame::KeyDown: kvplat::InjectKey(m_window, uint32_t(s.x), true); break;
-            case ScriptFrame::KeyUp: kvplat::InjectKey(m_window, uint32_t(s.x), false); break;
-            }
-        }
-    }
+    void PlayScript() { PlayScriptFrame(m_window, kScript, m_frame); }
 
     kvplat::DisplayWindow* m_window;
     const Options& m_options;
@@ -328,7 +327,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
-                             "[--screenshot FILE]\n");
+                             "[--screenshot FILE] [--widgets | --parchment]\n");
         return 2;
     }
     const bool headless = kvplat::IsHeadless();
@@ -373,21 +372,59 @@ int main(int argc, char** argv) {
         if (C2DAnimation* pointer = g_ScreenList.GetCursor(0))
             pointer->SetRunning(true, true);
 
+        // The widget screen's buttons sound through the list, which reads the archives.
+        if (options.widgets && !StartInterfaceSounds(g_GraphicsConfig))
+            std::printf("uidemo: no sound output opened; the buttons are silent\n");
+        const bool capture = options.widgets && g_DigitalDriver && kvplat::SndIsNullDevice(g_DigitalDriver);
+        if (capture)
+            kvplat::SndCaptureOutput(g_DigitalDriver, true);
         CDemoScreen screen(window.GetWindow(), options);
-        if (result == 0 && !screen.Build())
+        CWidgetDemoScreen widgets(window.GetWindow(), options.script, options.frames);
+        CParchmentDemoScreen parchment(window.GetWindow(), options.script, options.frames);
+        CScreen& shown = options.widgets     ? static_cast<CScreen&>(widgets)
+                         : options.parchment ? static_cast<CScreen&>(parchment)
+                                             : screen;
+        const bool built = options.widgets     ? widgets.Build()
+                           : options.parchment ? parchment.Build()
+                                               : screen.Build();
+        if (result == 0 && !built)
             result = Fail("the demo screen could not be built");
         // The scripted Ctrl+S must write the first screenshot afresh.
         const std::string grab = kvplat::ResolveDiskPath("grabs/Grab_0000.bmp");
-        if (options.script)
+        if (options.script && !options.widgets && !options.parchment)
             std::filesystem::remove(grab);
         if (result == 0) {
-            const int32_t ended = screen.RunModal();
+            const int32_t ended = shown.RunModal();
             std::printf("uidemo: the screen ended with %d after %d frames at %" PRIu32 " ms\n", ended,
-                        screen.Frames(), FrameClock::Now());
-            if (options.script && options.frames == 0 && ended != int32_t(kvplat::VK_RETURN))
-                result = Fail("the scripted run should end with Return");
-            if (options.script && options.frames == 0 && !std::filesystem::exists(grab))
-                result = Fail("Ctrl+S wrote no grabs/Grab_0000.bmp");
+                        options.widgets     ? widgets.Frames()
+                        : options.parchment ? parchment.Frames()
+                                            : screen.Frames(),
+                        FrameClock::Now());
+            const bool scripted = options.script && options.frames == 0;
+            if (options.parchment) {
+                if (scripted && parchment.Answer() != 11)
+                    result = Fail("the parchment's callback should receive 11");
+                if (scripted && parchment.BoxResult() != 2)
+                    result = Fail("the message box should return 2 for \"Abbruch\"");
+            } else if (options.widgets) {
+                std::printf("uidemo: %s\n", widgets.Summary().c_str());
+                if (scripted && ended != int32_t(kvplat::VK_ESCAPE))
+                    result = Fail("the scripted run should end with Escape");
+            } else {
+                if (scripted && ended != int32_t(kvplat::VK_RETURN))
+                    result = Fail("the scripted run should end with Return");
+                if (scripted && !std::filesystem::exists(grab))
+                    result = Fail("Ctrl+S wrote no grabs/Grab_0000.bmp");
+            }
+            if (capture) {
+                const std::vector<uint8_t> mixed = kvplat::SndTakeCapturedOutput(g_DigitalDriver);
+                const size_t sounding =
+                    size_t(std::count_if(mixed.begin(), mixed.end(), [](uint8_t b) { return b != 0; }));
+                std::printf("uidemo: the null device mixed %zu bytes of interface sound, %zu not silent\n",
+                            mixed.size(), sounding);
+                if (scripted && sounding == 0)
+                    result = Fail("the clicks played no interface sound");
+            }
             kvplat::PresentedFrame presented;
             if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
                 char hash[32];
@@ -405,6 +442,7 @@ int main(int argc, char** argv) {
     }
 
     // The shell's shutdown order.
+    StopInterfaceSounds();
     g_IniCache.EnableCache(false);
     FreeGlobalFonts();
     g_DecoLetters.Clear();

@@ -1,0 +1,21 @@
+#pragma once
+// Small readers shared by the widgets' layout loaders.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Two words equal but for letter case (ASCII).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// A word a layout value may name, and what it stands for.
+struct LayoutWord {
+    const char* word;
+    int32_t value;
+};
+// The value of the word the layout value is (any letter case); the fallback for any other.
+int32_t PickLayoutWord(const char* value, std::initializer_list<LayoutWord> words, int32_t fallback);
+// The file a loader reads: a name shorter than 5 characters (or none) means the default layout
+// file.
+std::string LayoutFileOrDefault(const char* file);
+// A string key of a layout section through the INI cache, up to 1,023 characters.
+std::string ReadLayoutString(const char* section, const char* key, const char* fallback, const char* file);
