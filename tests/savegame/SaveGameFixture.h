@@ -1,6 +1,6 @@
 #pragma once
-// A game folder of its own for each save test, with the chart and name fixtures and the sea
-// router loaded from it; the simulation's messages and the game screen's messages recorded.
+// A game folder of its own for each save test (the router tests' folder), with the chart and
+// name fixtures and the sea router loaded from it; the game screen's messages recorded too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/IniCache.h"
+#include "fleet/NavFixture.h"
 #include "fleet/SeaRouter.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
@@ -33,18 +34,10 @@ struct RecordedScreen : IGameScreenView {
     void ShowMessage(const char* text) override { shown.push_back(text); }
 };
 
-class SaveGameTest : public ::testing::Test {
+class SaveGameTest : public NavFolder {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("kv_save_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder);
-        g_IniCache.Clear();
-        m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
+        NavFolder::SetUp();
         std::string error;
         ASSERT_TRUE(WriteChartFixture(m_folder.string(), &error)) << error;
         ASSERT_TRUE(WriteNameFixture(m_folder.string(), &error)) << error;
@@ -63,10 +56,7 @@ protected:
         }
         ResetViews();
         ResetSimulation();
-        SetMessageReceiver(m_oldReceiver);
-        std::filesystem::current_path(m_oldCwd);
-        g_IniCache.Clear();
-        std::filesystem::remove_all(m_folder);
+        NavFolder::TearDown();
     }
 
     // The driver's world after a month, with a fast tick length the loader keeps.
@@ -134,9 +124,5 @@ protected:
         return false;
     }
 
-    std::filesystem::path m_folder;
-    std::filesystem::path m_oldCwd;
-    MessageReceiver m_oldReceiver;
-    std::vector<std::string> m_messages;
     RecordedScreen m_screen;
 };
