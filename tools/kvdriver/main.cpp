@@ -5,8 +5,12 @@
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
+//            [--folder PATH] [--load NAME] [--save NAME]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
-//   activity 0)
+//   activity 0, in the current folder)
+// --folder runs in that game folder; --load starts from the single-player saved game of that
+// name there instead of a new game; --save saves the world under that name when the days have
+// run, at the first frame where no command but the next time step waits.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -271,9 +275,18 @@ int main(int argc, char** argv) {
     if (!ParseDriverOptions(argc, argv, opts, error)) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
-                     "[--pirates 0..2]\n",
+                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n",
                      error.c_str());
         return 2;
+    }
+    if (!opts.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(opts.folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "kvdriver: cannot run in %s: %s\n", opts.folder.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
     }
     const uint32_t days = opts.days;
     MountGameArchives();
@@ -286,16 +299,26 @@ int main(int argc, char** argv) {
     } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
-    GameSettings settings;
-    settings.m_startYear = static_cast<int32_t>(opts.year);
-    settings.m_townProduction = static_cast<uint8_t>(opts.production);
-    settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
-    if (!StartDemoGame(settings, opts.seed)) {
-        std::fprintf(stderr, "kvdriver: no new game was started\n");
-        return 1;
+    if (!opts.loadName.empty()) {
+        if (!LoadDemoGame(opts.loadName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("loaded %s  day %u %s %u  tick %u  traders %u  ships %u\n", opts.loadName.c_str(),
+                    g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+                    g_World.GetTraderCount(), LiveShips());
+    } else {
+        GameSettings settings;
+        settings.m_startYear = static_cast<int32_t>(opts.year);
+        settings.m_townProduction = static_cast<uint8_t>(opts.production);
+        settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        if (!StartDemoGame(settings, opts.seed)) {
+            std::fprintf(stderr, "kvdriver: no new game was started\n");
+            return 1;
+        }
+        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     }
-    std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year, opts.seed,
-                g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -335,6 +358,13 @@ int main(int argc, char** argv) {
     ResetViews();
     if (!ran)
         return 1;
+    if (!opts.saveName.empty()) {
+        if (!SaveDemoGame(opts.saveName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("saved %s  tick %u\n", opts.saveName.c_str(), g_World.GetTick());
+    }
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
