@@ -180,7 +180,8 @@ TEST_F(WorldImage, RoundTripsReverseOnlyTheExtraRecords) {
     EXPECT_EQ(Save(), first);
 }
 
-// An image of a newer version is read as the current one; an older one is refused by version.
+// An image of a newer version is read as the current one; the head takes any older one (its
+// sections are read by their own versions).
 TEST_F(WorldImage, VersionGates) {
     std::vector<uint8_t> image = DemoImage();
     std::string error;
@@ -188,8 +189,9 @@ TEST_F(WorldImage, VersionGates) {
     EXPECT_TRUE(Load(image, &error)) << error;
 
     PutU32(image, 0, 0xAFFEu | 85u << 16);
-    EXPECT_FALSE(Load(image, &error));
-    EXPECT_NE(error.find("85"), std::string::npos) << error;
+    error.clear();
+    Load(image, &error);
+    EXPECT_EQ(error.find("image head"), std::string::npos) << error;
 
     PutU32(image, 0, 0x12345678u);
     EXPECT_FALSE(Load(image, &error));
