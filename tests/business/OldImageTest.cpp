@@ -13,6 +13,7 @@
 #include "kvdriver/DemoWorld.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/ExpeditionDestination.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -68,12 +69,9 @@ TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
     };
     const GameSettings fresh;
     const Case cases[] = {
-        {3, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55},
-        {4, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55},
-        {5, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},
-        {13, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},
-        {14, 1390, 2, 9, 4, 1311, 6, 3, 0, 55},
-        {15, 1390, 2, 9, 4, 1311, 6, 3, 0, 100},
+        {3, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55}, {4, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55},
+        {5, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},           {13, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},
+        {14, 1390, 2, 9, 4, 1311, 6, 3, 0, 55},          {15, 1390, 2, 9, 4, 1311, 6, 3, 0, 100},
         {16, 1390, 2, 9, 4, 1311, 6, 3, 99, 100},
     };
     for (const Case& c : cases) {
@@ -87,7 +85,8 @@ TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
         g_GameSettings.m_saveYear = 1399;
         g_GameSession.m_msPerTickNormal = 55;
         std::string error;
-        ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error)) << c.version << ": " << error;
+        ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error))
+            << c.version << ": " << error;
         const GameSettings& s = g_GameSettings;
         EXPECT_EQ(s.m_startYear, c.startYear) << c.version;
         EXPECT_EQ(s.m_tradeDifficulty, c.tradeDifficulty) << c.version;
@@ -102,10 +101,11 @@ TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
 }
 
 // Whole images of older versions load, save as the current version, and that image loads to
-// the same world (after two rounds, as a load reverses the towns' extra records). Town 0's first blockade bit is cleared up to version 80.
+// the same world (after two rounds, as a load reverses the towns' extra records). Town 0's first blockade bit
+// is cleared up to version 80.
 TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
-    for (uint32_t version : {0u, 4u, 10u, 14u, 15u, 30u, 31u, 37u, 40u, 48u, 50u, 51u, 68u, 70u, 74u, 75u, 80u,
-                             81u, 85u}) {
+    for (uint32_t version :
+         {0u, 4u, 10u, 14u, 15u, 30u, 31u, 37u, 40u, 48u, 50u, 51u, 68u, 70u, 74u, 75u, 80u, 81u, 85u}) {
         FixtureWorld();
         g_Towns[0].m_stateFlags |= TSF_BLOCKADE_1;
         g_Towns[1].m_stateFlags |= TSF_BLOCKADE_1;
@@ -125,6 +125,40 @@ TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
             ASSERT_TRUE(Load(current, &error)) << version << ": " << error;
         }
         EXPECT_EQ(HashSimulation(), digest) << version;
+    }
+}
+
+std::vector<uint8_t> DestinationBytes(const CExpeditionDestination& d) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(bytes);
+    d.Save(out);
+    return bytes;
+}
+
+// Records whose layout moved, through whole images: the tavern's captain list head stood in
+// the town's reserved word before version 11; the train-oil word is saved from version 74 (older
+// towns take the fixed one of their place); twelve destinations from 72, the last two of an
+// older world drawn afresh.
+TEST_F(OldImage, MovedFieldsThroughWholeImages) {
+    for (uint32_t version : {10u, 11u, 70u, 72u, 73u, 74u}) {
+        FixtureWorld();
+        g_Towns[3].m_reservedWord = 7;
+        g_Towns[3].m_tavern.captainListHead = 0xFFFF;
+        g_Towns[5].m_townWord = 0xBEEF;
+        g_World.m_destinations[11].Init(11, 3, 4, 5);
+        const std::vector<uint8_t> saved11 = DestinationBytes(g_World.m_destinations[11]);
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << version << ": " << error;
+
+        const bool oldTavern = version < kSaveVersionTavern;
+        EXPECT_EQ(g_Towns[3].m_tavern.captainListHead, oldTavern ? 7 : 0xFFFF) << version;
+        EXPECT_EQ(g_Towns[3].m_reservedWord, oldTavern ? 600 : 7) << version;
+        EXPECT_EQ(g_Towns[5].m_townWord == 0xBEEF, version >= kSaveVersionTownWord) << version;
+        CExpeditionDestination fresh;
+        fresh.Init(11, 255, 0, 1);
+        const std::vector<uint8_t> loaded11 = DestinationBytes(g_World.m_destinations[11]);
+        EXPECT_EQ(loaded11, version >= kSaveVersionHousingCapacity ? saved11 : DestinationBytes(fresh))
+            << version;
     }
 }
 

@@ -28,11 +28,26 @@ void WriteSettings(ByteWriter& out, const GameSettings& s, uint32_t version) {
     }
     out.I32(s.m_startYear);
     out.I32(s.m_speedOption);
-    for (uint8_t b : {s.m_objectiveParam, s.m_startingCapital, s.m_shipsPerTrader, s.m_competitorParam,
-                      s.m_reserved12, s.m_gameType, s.m_difficulty, s.m_objective, s.m_tradeDifficulty,
-                      s.m_recognitionDifficulty, s.m_seaBattleDifficulty, s.m_pirateActivity,
-                      s.m_campaignPosition, s.m_reserved21, s.m_lordsActivity, s.m_citizenNeeds,
-                      s.m_reserved24, s.m_townProduction, s.m_saveDay, s.m_saveMonth})
+    for (uint8_t b : {s.m_objectiveParam,
+                      s.m_startingCapital,
+                      s.m_shipsPerTrader,
+                      s.m_competitorParam,
+                      s.m_reserved12,
+                      s.m_gameType,
+                      s.m_difficulty,
+                      s.m_objective,
+                      s.m_tradeDifficulty,
+                      s.m_recognitionDifficulty,
+                      s.m_seaBattleDifficulty,
+                      s.m_pirateActivity,
+                      s.m_campaignPosition,
+                      s.m_reserved21,
+                      s.m_lordsActivity,
+                      s.m_citizenNeeds,
+                      s.m_reserved24,
+                      s.m_townProduction,
+                      s.m_saveDay,
+                      s.m_saveMonth})
         out.U8(b);
     if (version < 14)
         return;
@@ -41,8 +56,8 @@ void WriteSettings(ByteWriter& out, const GameSettings& s, uint32_t version) {
     out.U8(s.m_resolutionOption);
     if (version < 16)
         return;
-    for (uint8_t b : {s.m_colourDepthOption, s.m_musicVolume, s.m_filmVolume, s.m_soundVolume, s.m_detailLevel,
-                      s.m_tooltipsOn, s.m_filmsOn, s.m_reserved39})
+    for (uint8_t b : {s.m_colourDepthOption, s.m_musicVolume, s.m_filmVolume, s.m_soundVolume,
+                      s.m_detailLevel, s.m_tooltipsOn, s.m_filmsOn, s.m_reserved39})
         out.U8(b);
 }
 
