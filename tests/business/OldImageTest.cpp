@@ -19,13 +19,6 @@
 
 namespace {
 
-std::vector<uint8_t> SaveCurrent() {
-    std::vector<uint8_t> image;
-    ByteWriter out(image);
-    g_GameSession.SaveState(out);
-    return image;
-}
-
 bool Load(const std::vector<uint8_t>& image, std::string* error, size_t size = SIZE_MAX) {
     ResetSimulation();
     return g_GameSession.LoadState(image.data(), std::min(size, image.size()), error);
@@ -115,12 +108,12 @@ TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
         EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, version > 80) << version;
         EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u) << version;
         // A save stores its moment into the settings first.
-        SaveCurrent();
+        SaveCurrentImage();
         const uint64_t digest = HashSimulation();
 
         // A load links the towns' extra records in reverse: the second round has them back.
         for (int round = 0; round < 2; ++round) {
-            const std::vector<uint8_t> current = SaveCurrent();
+            const std::vector<uint8_t> current = SaveCurrentImage();
             EXPECT_EQ(current[2] | current[3] << 8, static_cast<int>(kSaveVersion));
             ASSERT_TRUE(Load(current, &error)) << version << ": " << error;
         }

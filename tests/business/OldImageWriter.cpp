@@ -127,3 +127,10 @@ std::vector<uint8_t> WriteOldImage(uint32_t version) {
             WriteIdleSiege(out, version);
     return image;
 }
+
+std::vector<uint8_t> SaveCurrentImage() {
+    std::vector<uint8_t> image;
+    ByteWriter out(image);
+    g_GameSession.SaveState(out);
+    return image;
+}

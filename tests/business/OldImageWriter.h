@@ -7,3 +7,6 @@
 #include <vector>
 
 std::vector<uint8_t> WriteOldImage(uint32_t version);
+
+// The running world's image as the game saves it (the current version).
+std::vector<uint8_t> SaveCurrentImage();

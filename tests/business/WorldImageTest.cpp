@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OldImageWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/SaveVersions.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-std::vector<uint8_t> Save() {
-    std::vector<uint8_t> image;
-    ByteWriter out(image);
-    g_GameSession.SaveState(out);
-    return image;
-}
+std::vector<uint8_t> Save() { return SaveCurrentImage(); }
 
 // Loads into a cleared world, as the save driver does.
 bool Load(const std::vector<uint8_t>& image, std::string* error = nullptr, size_t size = SIZE_MAX) {
