@@ -14,6 +14,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExpeditionDestination.h"
+#include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -151,6 +152,22 @@ TEST_F(OldImage, MovedFieldsThroughWholeImages) {
         fresh.Init(11, 255, 0, 1);
         const std::vector<uint8_t> loaded11 = DestinationBytes(g_World.m_destinations[11]);
         EXPECT_EQ(loaded11, version >= kSaveVersionHousingCapacity ? saved11 : DestinationBytes(fresh))
+            << version;
+    }
+}
+
+// The player-given ship names are saved from version 49; an older image leaves none.
+TEST_F(OldImage, PlayerGivenShipNamesFromVersion49) {
+    for (uint32_t version : {37u, 48u, 49u, 86u}) {
+        FixtureWorld();
+        uint16_t index = 0;
+        ASSERT_TRUE(g_NameGenerator.FindOrAddShipName("Grey Heron", index));
+        const uint16_t end = g_NameGenerator.GetShipNameEnd();
+        ASSERT_GT(end, g_NameGenerator.GetShipNameCount());
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << version << ": " << error;
+        const bool kept = version >= kSaveVersionPlayerShipNames;
+        EXPECT_EQ(g_NameGenerator.GetShipNameEnd(), kept ? end : g_NameGenerator.GetShipNameCount())
             << version;
     }
 }
