@@ -7,6 +7,7 @@
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
+#include "fleet/ChartExtent.h"
 
 class ByteReader;
 class ByteWriter;
@@ -78,9 +79,7 @@ constexpr uint16_t kShipStatePirate = 16;
 constexpr uint16_t kShipStateWeather = 19;
 constexpr uint16_t kShipStateAtSea = 13;
 constexpr uint16_t kShipStateAttackingTown = 18;
-// The chart's extent in map pixels; a sailing ship beyond it is put back on a course.
-constexpr int32_t kChartWidth = 2400;
-constexpr int32_t kChartHeight = 1800;
+// A sailing ship beyond the chart's extent (ChartExtent.h) is put back on a course.
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;  // per sailor above the normal crew
 

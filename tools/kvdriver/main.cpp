@@ -11,7 +11,8 @@
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
-// not built yet and the 64-bit digest of the whole simulation state at the end.
+// not built yet and the 64-bit digest of the whole simulation state at the end; then one
+// voyage from Lubeck to London on the router's route, with the day the ship docks.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "DriverOptions.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
+#include "common/GameTime.h"
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
@@ -30,6 +32,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
+#include "platform/Archive.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/MessageList.h"
@@ -80,6 +83,26 @@ bool PrepareNavigation() {
         return false;
     std::printf("navigation %s\n", own ? "of the game folder" : "fixture");
     return true;
+}
+
+// The game folder's numbered data archives in one container, as the game mounts them; none
+// (the loose layout, or a folder without data) leaves the container unset, and the archive
+// layer then serves the plain files.
+void MountGameArchives() {
+    kvplat::ArcContainer* container = kvplat::ArcCreateContainerEx("kvdriver", 0);
+    int mounted = 0;
+    while (container) {
+        char name[64];
+        std::snprintf(name, sizeof name, "kvarch%d_eng_demo.cpr", mounted);
+        if (!kvplat::ArcAppendArchive(container, name))
+            break;
+        ++mounted;
+    }
+    if (mounted == 0 && container) {
+        kvplat::ArcReleaseContainer(container);
+        container = nullptr;
+    }
+    g_GameArchiveContainer = container;
 }
 
 // The name lists of the game's data when it has them; otherwise the name fixture of invented
@@ -209,6 +232,37 @@ std::string LetterSummary() {
                   events);
     return line;
 }
+uint32_t g_FirstTickOfRun = 0;
+
+// After the run: a snaikka of trader 0 puts to sea in Lubeck (town 0) for London (town 15)
+// and sails the router's route; the line gives the days it took and the day it docks. The
+// digest is taken before, so the voyage does not change it.
+void SailLubeckToLondon() {
+    uint16_t i = kNone16;
+    CShip* ship = g_World.GetTraderCount() > 0 ? g_Fleet.CreateShip(i, 0, NEW_SHIP_IN_PORT) : nullptr;
+    if (!ship) {
+        std::printf("voyage Lubeck -> London: no ship\n");
+        return;
+    }
+    ship->m_owner = 0;
+    ship->m_capacity = 10000;
+    ship->m_maxHull = ship->m_hull = 100000;
+    ship->m_destTown = 15;
+    g_Fleet.RemoveFromPortList(i);
+    g_Fleet.PutShipToSea(i);
+    const uint32_t start = g_World.GetTick();
+    uint32_t ticks = 0;
+    while (ticks < 100 * kTicksPerDay) {
+        ++g_World.m_tick;
+        ++ticks;
+        if (!ship->MoveStep(i))
+            break;
+    }
+    const uint32_t end = start + ticks;
+    std::printf("voyage Lubeck -> London: %s after %u ticks (%u days), day %u of the year's run\n",
+                ship->m_currentTown == 15 ? "docked" : "not arrived", ticks,
+                (ticks + kTicksPerDay - 1) / kTicksPerDay, (end - g_FirstTickOfRun) / kTicksPerDay + 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +276,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const uint32_t days = opts.days;
+    MountGameArchives();
+    struct ReleaseArchives {
+        ~ReleaseArchives() {
+            if (g_GameArchiveContainer)
+                kvplat::ArcReleaseContainer(g_GameArchiveContainer);
+            g_GameArchiveContainer = nullptr;
+        }
+    } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
     GameSettings settings;
@@ -234,6 +296,7 @@ int main(int argc, char** argv) {
     }
     std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year, opts.seed,
                 g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
+    g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
 
@@ -300,5 +363,6 @@ int main(int argc, char** argv) {
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    SailLubeckToLondon();
     return 0;
 }
