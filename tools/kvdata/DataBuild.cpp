@@ -104,7 +104,7 @@ const std::vector<DataStage>& DataStages() {
     static const std::vector<DataStage> stages = {
         {"game", &StageCopyGame},   {"fonts", &StageFonts},       {"art", &StageArt},
         {"scripts", &StageScripts}, {"defaults", &StageDefaults}, {"geo", &StageGeo},
-        {"audio", &StageAudio},
+        {"nav", &StageNav},         {"names", &StageNames},       {"audio", &StageAudio},
     };
     return stages;
 }

@@ -29,6 +29,14 @@ bool StageDefaults(BuildContext& ctx, SourceError& error);
 // set without data/geo has no chart.
 bool StageGeo(BuildContext& ctx, SourceError& error);
 
+// Places the nav points on the geography's grid, computes their table and the fixed routes,
+// checks them (warnings and the route-length table go to ctx) and writes the four files into
+// the archive with the [Navmap0] section of scripts/scrollmaps.ini. Needs the geo stage.
+bool StageNav(BuildContext& ctx, SourceError& error);
+// The name lists of data/names checked and written as scripts/Namen*.txt with
+// scripts/Namen.ini. A data set without data/names has none.
+bool StageNames(BuildContext& ctx, SourceError& error);
+
 // Renders every sound recipe of data/audio into its WAV file and writes scripts/sound.ini from
 // the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.
 bool StageAudio(BuildContext& ctx, SourceError& error);
