@@ -2,12 +2,11 @@
 // written from the sound registry data/audio/lists.txt (the stream tables, then every sound
 // list with its samples).
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
 #include "AudioSynth.h"
+#include "CprWriter.h"
 #include "DataStages.h"
 #include "IniWriter.h"
 #include "SoundRegistry.h"
@@ -19,11 +18,11 @@ constexpr const char* kRegistryName = "lists.txt";
 constexpr const char* kSoundIniOutput = "scripts/sound.ini";
 
 bool ReadWhole(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(p, bytes))
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool AddFile(BuildContext& ctx, const std::string& name, const std::string& text, SourceError& error) {

@@ -305,26 +305,33 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& pcm) {
 
 }  // namespace
 
-bool ParseAudioRecipe(const std::string& source, const std::string& text, AudioRecipe& out,
-                      SourceError& error) {
-    out = {};
-    out.source = source;
+std::vector<WordLine> SplitWordLines(const std::string& text) {
+    std::vector<WordLine> lines;
     std::istringstream in(text);
     std::string raw;
-    int number = 0;
-    bool haveLength = false;
-    while (std::getline(in, raw)) {
-        ++number;
+    for (int number = 1; std::getline(in, raw); ++number) {
         const size_t hash = raw.find('#');
         if (hash != std::string::npos)
             raw.erase(hash);
         std::istringstream words(raw);
-        std::string word;
-        if (!(words >> word))
-            continue;
-        std::vector<std::string> tokens;
-        for (std::string t; words >> t;)
-            tokens.push_back(t);
+        WordLine line{number, {}};
+        for (std::string w; words >> w;)
+            line.words.push_back(w);
+        if (!line.words.empty())
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool ParseAudioRecipe(const std::string& source, const std::string& text, AudioRecipe& out,
+                      SourceError& error) {
+    out = {};
+    out.source = source;
+    bool haveLength = false;
+    for (const WordLine& wl : SplitWordLines(text)) {
+        const int number = wl.number;
+        const std::string& word = wl.words[0];
+        const std::vector<std::string> tokens(wl.words.begin() + 1, wl.words.end());
         if (word == "file") {
             if (tokens.size() != 1)
                 return error.Set(source, number, "'file' takes one name");

@@ -48,6 +48,13 @@ struct AudioRecipe {
     std::vector<Line> lines;
 };
 
+// The words of each line of a source text that has any ('#' starts a comment), with its number.
+struct WordLine {
+    int number = 0;
+    std::vector<std::string> words;
+};
+std::vector<WordLine> SplitWordLines(const std::string& text);
+
 // Reads a recipe; false with the line at fault.
 bool ParseAudioRecipe(const std::string& source, const std::string& text, AudioRecipe& out,
                       SourceError& error);

@@ -1,8 +1,9 @@
 #include "SoundRegistry.h"
 
+#include "AudioSynth.h"
+
 #include <cstdlib>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -113,20 +114,9 @@ bool CheckRegionGroups(const std::string& source, const SoundRegistry& r, Source
 bool ParseSoundRegistry(const std::string& source, const std::string& text, SoundRegistry& out,
                         SourceError& error) {
     out = {};
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        const size_t hash = raw.find('#');
-        if (hash != std::string::npos)
-            raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> t;
-        for (std::string w; words >> w;)
-            t.push_back(w);
-        if (t.empty())
-            continue;
+    for (const WordLine& line : SplitWordLines(text)) {
+        const int number = line.number;
+        const std::vector<std::string>& t = line.words;
         int32_t id = 0;
         if (t[0] == "name") {
             if (t.size() != 3 || !ParseId(t[2], id))
