@@ -107,7 +107,7 @@ public:
 
     // --- the saved record ---
     // 4 bytes for a free entry; else the state, the head and the 282-byte body.
-    uint32_t GetSaveSize();
+    uint32_t GetSaveSize() const;
     // 84, or 86 + 4 per point when the route's points are stored. A ship without a route
     // loses its route-owned byte here.
     uint32_t GetHeadSaveSize();

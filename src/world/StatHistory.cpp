@@ -4,3 +4,5 @@ CStatHistory g_StatHistory;
 
 // Filled in with the history's samples and averages.
 void CStatHistory::DailySample() {}
+
+void CStatHistory::Clear() {}
