@@ -385,6 +385,25 @@ int32_t RegCreateKey(const char* path, RegKey** key) {
     return REG_OK;
 }
 
+int32_t RegOpenKey(const char* path, RegKey** key) {
+    if (!key)
+        return Fail(REG_INVALID, "no key handle to fill");
+    *key = nullptr;
+    if (!IsValidKeyPath(path))
+        return Fail(REG_INVALID, "not a key path");
+    std::string file = RegistryFilePath();
+    if (file.empty())
+        return Fail(REG_FAILED, "no config folder: neither XDG_CONFIG_HOME nor HOME names one");
+    const std::optional<std::string> text = ReadFile(file);
+    if (!text)
+        return REG_FAILED;
+    Document doc = Parse(*text);
+    if (!FindSection(doc, path))
+        return Fail(REG_NOT_FOUND, "no key \"" + std::string(path) + "\"");
+    *key = new RegKey{path, std::move(file)};
+    return REG_OK;
+}
+
 void RegCloseKey(RegKey* key) { delete key; }
 
 int32_t RegSetStringValue(RegKey* key, const char* name, const std::string& bytes) {
