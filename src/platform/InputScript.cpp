@@ -77,7 +77,9 @@ bool ParseLine(const std::string& line, ScriptEvent* event, std::string* fault) 
     };
     bool ok = false;
     if (verb == "key" || verb == "keydown" || verb == "keyup") {
-        event->kind = verb == "key" ? ScriptEvent::Key : verb == "keydown" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
+        event->kind = verb == "key"       ? ScriptEvent::Key
+                      : verb == "keydown" ? ScriptEvent::KeyDown
+                                          : ScriptEvent::KeyUp;
         ok = numbers(1) && a > 0 && a < 256;
         event->code = uint32_t(a);
     } else if (verb == "text") {
@@ -140,7 +142,8 @@ void RunProbe(const ScriptEvent& event, const DisplayWindow* window) {
     case ScriptEvent::Pixel:
         record.ok = event.x < frame.width && event.y < frame.height;
         record.value = record.ok ? frame.Pixel(event.x, event.y) : 0;
-        std::printf("probe %" PRIu32 " pixel %d %d %08" PRIX64 "\n", record.frame, event.x, event.y, record.value);
+        std::printf("probe %" PRIu32 " pixel %d %d %08" PRIX64 "\n", record.frame, event.x, event.y,
+                    record.value);
         break;
     default: {
         const std::string folder = ShotFolder();
@@ -148,7 +151,8 @@ void RunProbe(const ScriptEvent& event, const DisplayWindow* window) {
         std::filesystem::create_directories(folder, error);
         record.file = folder + "/" + event.text + ".png";
         record.ok = WriteFramePng(frame, record.file.c_str());
-        std::printf("probe %" PRIu32 " shot %s %s\n", record.frame, record.file.c_str(), record.ok ? "ok" : "failed");
+        std::printf("probe %" PRIu32 " shot %s %s\n", record.frame, record.file.c_str(),
+                    record.ok ? "ok" : "failed");
         break;
     }
     }

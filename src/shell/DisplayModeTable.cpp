@@ -27,13 +27,14 @@ std::string ReadValue(kvplat::RegKey* key, const char* name) {
 
 std::string DisplayModeValueName(int32_t resolution, int32_t depth) {
     char name[32];
-    std::snprintf(name, sizeof name, "%dx%dx%d", kResolutionWidths[resolution], kResolutionHeights[resolution],
-                  kDepthBits[depth]);
+    std::snprintf(name, sizeof name, "%dx%dx%d", kResolutionWidths[resolution],
+                  kResolutionHeights[resolution], kDepthBits[depth]);
     return name;
 }
 
-int32_t CDisplayModeTable::Load(CDrawable* smallerResolution, CDrawable* largerResolution, CDrawable* lowerDepth,
-                                CDrawable* higherDepth, int32_t resolution, int32_t depth) {
+int32_t CDisplayModeTable::Load(CDrawable* smallerResolution, CDrawable* largerResolution,
+                                CDrawable* lowerDepth, CDrawable* higherDepth, int32_t resolution,
+                                int32_t depth) {
     if (!IsAnyTested())
         LoadFromRegistry();
     m_arrows[kSmallerResolution] = smallerResolution;

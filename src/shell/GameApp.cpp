@@ -97,7 +97,8 @@ void CGameApp::ReportFatalError(const char* message) {
     m_fatalError = true;
     // The display mode and the library are given back before the box shows.
     m_window->Shutdown();
-    kvplat::ShowMessageBox(kProductTitle, m_errorText.c_str(), kvplat::MB_KIND_WARNING | kvplat::MB_KIND_SYSTEMMODAL);
+    kvplat::ShowMessageBox(kProductTitle, m_errorText.c_str(),
+                           kvplat::MB_KIND_WARNING | kvplat::MB_KIND_SYSTEMMODAL);
     kvplat::PostQuitMessage(1);
 }
 
@@ -183,7 +184,8 @@ bool CMainWindow::StartUp() {
 void CMainWindow::PlayIntroFilms() {
     std::string player, trailer, film, nextTrailer;
     if (!m_app->FindIntroFiles(kIntroPlayer, &player) || !m_app->FindIntroFiles(kIntroTrailer, &trailer) ||
-        !m_app->FindIntroFiles(kIntroFilm, &film) || !m_app->FindIntroFiles(kIntroNextTrailer, &nextTrailer)) {
+        !m_app->FindIntroFiles(kIntroFilm, &film) ||
+        !m_app->FindIntroFiles(kIntroNextTrailer, &nextTrailer)) {
         m_introPlayed = false;
         return;
     }

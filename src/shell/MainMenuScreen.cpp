@@ -56,8 +56,8 @@ void CMainMenuScreen::Draw(intptr_t target, Point3 origin) {
     g_Fonts[kTitleFont].DrawText(target, x + kStartScreenCentreX, y + kStartScreenTitleY, kStartScreenTitle,
                                  kCentred);
     dod_SetConstantColor(kStartScreenPromptColour);
-    g_Fonts[kPromptFont].DrawText(target, x + kStartScreenCentreX, y + kStartScreenPromptY, kStartScreenPrompt,
-                                  kCentred);
+    g_Fonts[kPromptFont].DrawText(target, x + kStartScreenCentreX, y + kStartScreenPromptY,
+                                  kStartScreenPrompt, kCentred);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldTarget);
 }

@@ -1,4 +1,5 @@
 // The session loop: the main menu and the games, one after the other, until the player quits.
+#include "shell/SessionLoop.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/ScreenList.h"
 #include "common/GameSettings.h"
@@ -8,7 +9,6 @@
 #include "shell/GameApp.h"
 #include "shell/LaterParts.h"
 #include "shell/OptionsScreen.h"
-#include "shell/SessionLoop.h"
 
 const uint8_t kDetailsTable[kDetailLevels][6] = {
     {0, 0, 0, 1, 0, 0},
