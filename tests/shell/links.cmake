@@ -13,3 +13,10 @@ kv_add_game_folder_test(NAME korvalen_scripted
   LABELS shell)
 set_tests_properties(korvalen_scripted PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# On a virtual X display: the real window runs until SIGTERM, which ends the game with 0.
+kv_add_game_folder_test(NAME korvalen_xvfb
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh timeout --preserve-status -s TERM 4 ./korvalen /norescheck
+  LABELS shell)
+set_tests_properties(korvalen_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
