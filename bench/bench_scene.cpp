@@ -1,5 +1,6 @@
-// The vertex group transforms in their vector forms against their plain forms, and a whole
+// The transform slots in their vector forms against their plain forms, and a whole
 // scene pass of a 300-object world into a device that discards what it is given.
+#include "DiscardingDevice.h"
 #include "RateReporter.h"
 
 #include "pixmoor/device2d/core/DodExports.h"
@@ -19,30 +20,12 @@
 
 namespace {
 
-class DiscardingDevice : public kvplat::Direct3DDevice {
-public:
-    kvplat::Direct3DCaps Caps() const override { return {}; }
-    int32_t BeginScene() override { return 1; }
-    void EndScene() override {}
-    void DrawStrip(const std::vector<kvplat::TLWords>&) override {}
-    void DrawFan(const std::vector<kvplat::TLWords>&) override {}
-    void BindTexture(int32_t) override {}
-    void SubmitBatch(const std::vector<kvplat::TLWords>&, const std::vector<uint16_t>&,
-                     const std::vector<uint8_t>&) override {}
-    void SwapBatches() override {}
-    void BeginBatch() override {}
-    void Quad(const std::array<kvplat::QuadCorner, 4>&) override {}
-    void ClippedQuad(const std::array<kvplat::QuadCorner, 4>&) override {}
-    void Line(const std::array<kvplat::QuadCorner, 2>&) override {}
-    void Clear(int32_t, uint32_t, float) override {}
-    void SetRenderState(kvplat::RenderStateKind, int32_t) override {}
-    void SetFogColour(uint32_t) override {}
-};
-
 alignas(32) float g_section[kMeshBlockBytes / 4];
 alignas(32) unsigned char g_run[16 + 32 * 64];
 const float kMatrix[3][4] = {{0.8f, -0.6f, 0, 0}, {0.6f, 0.8f, 0, 0}, {0, 0, 1, 0}};
 const float kTranslation[3] = {1, 2, 50};
+// A root node with a child that appends its extra matrix, and a sibling.
+ObjectNode g_nodes[3];
 
 void Prepare() {
     static bool done = false;
@@ -62,6 +45,23 @@ void Prepare() {
         std::memcpy(work[n].matrix, kMatrix, sizeof kMatrix);
         work[n].translation[2] = 40.0f + float(n);
     }
+    for (int n = 0; n < 3; ++n) {
+        g_nodes[n] = ObjectNode{};
+        g_nodes[n].workOffset = 160 + 80 * n;
+        g_nodes[n].position[0] = float(n);
+        for (RotationAngle& a : g_nodes[n].rotation) {
+            a.angle = 0.3f * float(n + 1);
+            a.cachedAngle = 1234.0f;
+        }
+        std::memcpy(g_nodes[n].extraMatrix, kMatrix, sizeof kMatrix);
+    }
+    g_nodes[1].flags = 0x400;
+    g_nodes[0].firstChild = &g_nodes[1];
+    g_nodes[0].nextSibling = &g_nodes[2];
+    // The shadow block: the section's points in front of the camera.
+    for (int i = 0; i < kMeshBlockBytes / 4; ++i)
+        reinterpret_cast<float*>(MeshVertexBuffer + 4 * kMeshBlockBytes)[i] =
+            g_section[i] + (i % 12 >= 8 ? 60.0f : 0.0f);
     const SkinnedRunHeader h{127, 0, 80, 0};
     std::memcpy(g_run, &h, sizeof h);
     auto* packs = reinterpret_cast<float*>(g_run + 16);
@@ -69,24 +69,76 @@ void Prepare() {
         packs[i] = i % 16 >= 12 ? w(random) : c(random);
 }
 
-void Group(benchmark::State& state, const TransformRoutineTable* table) {
-    Prepare();
-    for (auto _ : state) {
-        table->group(kMatrix, kTranslation, g_section, 127);
-        benchmark::DoNotOptimize(MeshVertexBuffer[0]);
-    }
-    state.counters["points_per_second"] =
-        benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-}
+// One call of a slot's form; the points it handles.
+using SlotCall = int (*)(const TransformRoutineTable& table);
 
-void Skinned(benchmark::State& state, const TransformRoutineTable* table) {
+const float kPlane[4] = {0, 1, 0, 2};
+const float kLight[3] = {30, 255, -20};
+
+struct SlotBench {
+    const char* name;
+    SlotCall call;
+};
+
+const SlotBench kSlots[] = {
+    {"product",
+     [](const TransformRoutineTable& t) {
+         float out[3][4];
+         t.product(kMatrix, kMatrix, out);
+         benchmark::DoNotOptimize(out);
+         return 1;
+     }},
+    {"node tree",
+     [](const TransformRoutineTable& t) {
+         t.nodeTree(g_nodes, kMatrix, kTranslation);
+         return 3;
+     }},
+    {"group",
+     [](const TransformRoutineTable& t) {
+         t.group(kMatrix, kTranslation, g_section, 127);
+         return 128;
+     }},
+    {"normals",
+     [](const TransformRoutineTable& t) {
+         t.groupNormals(kMatrix, nullptr, g_section, 127);
+         return 128;
+     }},
+    {"shadow",
+     [](const TransformRoutineTable& t) {
+         t.groupShadow(kMatrix, kTranslation, g_section, 127);
+         return 128;
+     }},
+    {"skinned",
+     [](const TransformRoutineTable& t) {
+         t.skinned(reinterpret_cast<const SkinnedRunHeader*>(g_run), 0);
+         return 128;
+     }},
+    {"sk.normals",
+     [](const TransformRoutineTable& t) {
+         t.skinnedNormals(reinterpret_cast<const SkinnedRunHeader*>(g_run), 0);
+         return 128;
+     }},
+    {"sk.shadow",
+     [](const TransformRoutineTable& t) {
+         t.skinnedShadow(reinterpret_cast<const SkinnedRunHeader*>(g_run), 0);
+         return 128;
+     }},
+    {"projection",
+     [](const TransformRoutineTable& t) {
+         t.shadowProjection(kPlane, kLight, 127);
+         return 128;
+     }},
+};
+
+void Slot(benchmark::State& state, const SlotBench* slot, const TransformRoutineTable* table) {
     Prepare();
+    int points = 0;
     for (auto _ : state) {
-        table->skinned(reinterpret_cast<const SkinnedRunHeader*>(g_run), 0);
+        points = slot->call(*table);
         benchmark::DoNotOptimize(MeshVertexBuffer[0]);
     }
     state.counters["points_per_second"] =
-        benchmark::Counter(128.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(points) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // 300 objects on a grid in front of the camera, each a group of 128 points and 42 triangles.
@@ -150,22 +202,24 @@ void DrawScene(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("group/sse", Group, &kSseTransformRoutines);
-    benchmark::RegisterBenchmark("group/plain", Group, &kPlainTransformRoutines);
-    benchmark::RegisterBenchmark("skinned/sse", Skinned, &kSseTransformRoutines);
-    benchmark::RegisterBenchmark("skinned/plain", Skinned, &kPlainTransformRoutines);
+    for (const SlotBench& slot : kSlots) {
+        benchmark::RegisterBenchmark((std::string(slot.name) + "/sse").c_str(), Slot, &slot,
+                                     &kSseTransformRoutines);
+        benchmark::RegisterBenchmark((std::string(slot.name) + "/plain").c_str(), Slot, &slot,
+                                     &kPlainTransformRoutines);
+    }
     RateReporter reporter("points_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto get = [&](const char* n) {
+    auto get = [&](const std::string& n) {
         auto it = reporter.rate.find(n);
         return it == reporter.rate.end() ? 0.0 : it->second;
     };
-    std::printf("\n128-point groups, points in 10^6/s\n%-10s %10s %10s %8s\n", "routine", "vector", "plain",
-                "ratio");
-    for (const char* name : {"group", "skinned"}) {
-        const double v = get((std::string(name) + "/sse").c_str()),
-                     p = get((std::string(name) + "/plain").c_str());
-        std::printf("%-10s %10.1f %10.1f %8.2f\n", name, v / 1e6, p / 1e6, p > 0 ? v / p : 0.0);
+    std::printf(
+        "\nTransform slots, points (products: matrices; node tree: nodes) in 10^6/s\n%-11s %10s %10s %8s\n",
+        "routine", "vector", "plain", "ratio");
+    for (const SlotBench& slot : kSlots) {
+        const double v = get(std::string(slot.name) + "/sse"), p = get(std::string(slot.name) + "/plain");
+        std::printf("%-11s %10.1f %10.1f %8.2f\n", slot.name, v / 1e6, p / 1e6, p > 0 ? v / p : 0.0);
     }
     benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark("scene/300 objects", DrawScene);

@@ -1,6 +1,6 @@
-// Game days per second of the whole world of this stage: the 20 towns with their citizens,
-// consumption and businesses, the towns' merchants and three competitors whose offices run
-// production buildings and trade with the towns (the headless driver's demo world).
+// Game days per second of the whole world of this stage: a new game started from a fixed seed
+// through the new-game command sequence (the 20 towns set up for the start year, their
+// merchants and the computer competitors with their ships), as the headless driver runs it.
 //
 // Peer: memcpy of the world's saved state, and the digest of the whole simulation state that
 // the lockstep sync check computes, in the same process, so a day of simulation can be read

@@ -476,9 +476,15 @@ void CScreen::Render3D(intptr_t) {}
 // ---- the per-frame step ----
 
 void CScreen::Tick() {
+    // A child's tick may add or remove children (a parchment closing with its buttons): walk a
+    // copy and tick only those still in the screen.
+    std::vector<CDrawable*> children;
+    children.reserve(m_children.size());
     for (const ScreenChildEntry& entry : m_children)
-        if (entry.child && entry.child->IsVisible())
-            entry.child->Tick();
+        children.push_back(entry.child);
+    for (CDrawable* child : children)
+        if (child && FindChild(child) >= 0 && child->IsVisible())
+            child->Tick();
     if (m_tooltipSuppressed) {
         if (m_tooltipCountdown != -1)
             m_tooltipCountdown = m_tooltipDelay;

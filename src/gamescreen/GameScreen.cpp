@@ -1,7 +1,5 @@
 #include "gamescreen/GameScreen.h"
 
-CGameScreen* g_GameScreen = nullptr;
-
 CGameScreen::CGameScreen() : CScreen("CGameScreen") {}
 
 CGameScreen::~CGameScreen() = default;

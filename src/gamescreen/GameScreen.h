@@ -2,6 +2,7 @@
 // The in-game main screen. What the session loop needs of it between games: construction,
 // the layout for the display mode, the teardown after a game, its size and a full redraw. The
 // game's windows, its set-up and its frame come with the game screen itself.
+#include "2DLib/ParchmentBase.h"
 #include "2DLib/Screen.h"
 
 class CGameScreen : public CScreen {
@@ -18,5 +19,6 @@ public:
     void InvalidateAll();
 };
 
-// The one game screen: made at start-up, deleted at shutdown.
-extern CGameScreen* g_GameScreen;
+// The one game screen, g_GameScreen (made at start-up, deleted at shutdown), as a game screen;
+// null when it is none (the parchments' tests and demo put screens of their own there).
+inline CGameScreen* TheGameScreen() { return dynamic_cast<CGameScreen*>(g_GameScreen); }

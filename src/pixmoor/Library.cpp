@@ -9,6 +9,7 @@
 #include "pixmoor/device2d/exports/TextureManager.h"
 #include "pixmoor/device2d/texture/StandingObjects.h"
 #include "pixmoor/scene3d/SceneFrame.h"
+#include "pixmoor/scene3d/VertexRoutines.h"
 
 #include <cstring>
 
@@ -47,6 +48,7 @@ DOD_API int32_t dod_InitHardware_vid(int32_t, int32_t) {
     InitCpuFeatures();
     InitBlitters();
     ResetPipelineState();
+    InitVertexScaleConstants();
     CreateMemoryWatchDialog();
     LogStartupStep("CreateMemoryWatchDialog");
     EnumerateAdapters();

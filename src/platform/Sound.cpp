@@ -193,6 +193,23 @@ uint32_t MsOfBytes(const SoundFormat& format, uint64_t bytes) {
     return uint32_t(bytes / format.FrameBytes() * 1000 / uint64_t(format.rate));
 }
 
+// Takes a voice's owner out of its driver's list under the lock and frees it after, when the
+// callback no longer sees it. Unknown handles are left alone.
+template <typename T> void RemoveFromDriver(T* thing, std::vector<std::unique_ptr<T>> SndDriver::*list) {
+    if (thing == nullptr)
+        return;
+    SndDriver& driver = *thing->driver;
+    std::unique_ptr<T> owned;
+    std::lock_guard<std::mutex> guard(driver.lock);
+    PumpNullDevice(driver);
+    std::vector<std::unique_ptr<T>>& items = driver.*list;
+    auto it = std::find_if(items.begin(), items.end(), [thing](const auto& s) { return s.get() == thing; });
+    if (it == items.end())
+        return;
+    owned = std::move(*it);
+    items.erase(it);
+}
+
 void SetLowPass(SoundVoice& voice, bool on) {
     if (voice.lowPass != on)
         voice.filterPrimed = false;
@@ -265,23 +282,7 @@ SndSample* SndAllocateSampleHandle(SndDriver* driver) {
     return driver->samples.back().get();
 }
 
-void SndReleaseSampleHandle(SndSample* sample) {
-    if (sample == nullptr)
-        return;
-    SndDriver& driver = *sample->driver;
-    std::unique_ptr<SndSample> owned;
-    {
-        std::lock_guard<std::mutex> guard(driver.lock);
-        PumpNullDevice(driver);
-        auto it = std::find_if(driver.samples.begin(), driver.samples.end(),
-                               [sample](const auto& s) { return s.get() == sample; });
-        if (it == driver.samples.end())
-            return;
-        owned = std::move(*it);
-        driver.samples.erase(it);
-    }
-    // Freed outside the lock: the callback no longer sees it.
-}
+void SndReleaseSampleHandle(SndSample* sample) { RemoveFromDriver(sample, &SndDriver::samples); }
 
 void SndInitSample(SndSample* sample) {
     if (sample == nullptr)
@@ -404,23 +405,7 @@ SndStream* SndOpenStream(SndDriver* driver, ArcContainer* container, const char*
     return driver->streams.back().get();
 }
 
-void SndCloseStream(SndStream* stream) {
-    if (stream == nullptr)
-        return;
-    SndDriver& driver = *stream->driver;
-    std::unique_ptr<SndStream> owned;
-    {
-        std::lock_guard<std::mutex> guard(driver.lock);
-        PumpNullDevice(driver);
-        auto it = std::find_if(driver.streams.begin(), driver.streams.end(),
-                               [stream](const auto& s) { return s.get() == stream; });
-        if (it == driver.streams.end())
-            return;
-        owned = std::move(*it);
-        driver.streams.erase(it);
-    }
-    // Freed outside the lock: the callback no longer sees it.
-}
+void SndCloseStream(SndStream* stream) { RemoveFromDriver(stream, &SndDriver::streams); }
 
 void SndStartStream(SndStream* stream) {
     Locked(stream, [](SndStream& s) {

@@ -5,6 +5,7 @@
 
 #include "common/CommandTypes.h"
 #include "fleet/CrewWeaponCommands.h"
+#include "fleet/NewGameCommands.h"
 #include "world/TradeCommands.h"
 
 namespace {
@@ -161,8 +162,8 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SET_TRADER_FIRST_NAME, NotYetBuilt},
     {CMD_SET_TRADER_SURNAME, NotYetBuilt},
     {CMD_SET_END_CONDITION, NotYetBuilt},
-    {CMD_SET_DIFFICULTY, NotYetBuilt},
-    {CMD_SET_EXPEDITION_TARGET, NotYetBuilt},
+    {CMD_SET_DIFFICULTY, CmdSetDifficulty},
+    {CMD_SET_EXPEDITION_TARGET, CmdSetExpeditionTarget},
     {CMD_CREATE_PIRATE_BAND, NotYetBuilt},
     {CMD_PIRATE_BAND_SAIL, NotYetBuilt},
     {CMD_NAME_TRADER, NotYetBuilt},

@@ -46,6 +46,7 @@ void CGameSession::ResetGameState() {
     m_autosaveOn = 1;
     m_saveOnEveryMachine = 1;
     m_hotSeat = 0;
+    m_newWorldFailed = 0;
     for (PendingTurn& turn : m_pendingTurns)
         turn = PendingTurn();
 }

@@ -104,10 +104,16 @@ public:
     uint32_t OutgoingHeadCount();
     bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
 
-    // Pieces provided by the new-game, hot-seat, save and LAN code.
+    // Posts the command sequence of a new game from the game settings, drawing its values
+    // from a generator seeded with the seed (the new-game screen passes the time in ms). Only
+    // the host or a local game posts; false on a client or when a command could not be queued.
+    bool StartNewGame(uint32_t seed);
+    // The new world (command 149), the towns' own merchants (150) and the computer
+    // competitors (151).
     void SetUpNewWorld(const GameCommand& cmd);
     void CreateTownTraders(const GameCommand& cmd);
     void CreateCompetitors(const GameCommand& cmd);
+    // Pieces provided by the hot-seat, save and LAN code.
     void StartHotSeat();
     void ProcessPendingTurns();
     void ShowPlayerLeft(uint32_t slot, uint32_t trader);
@@ -191,6 +197,9 @@ public:
     // built yet.
     CommandResult m_lastResult;
     uint32_t m_notBuiltCommands = 0;
+    // Set when the last new-world command built nothing: the traders of that game are not
+    // made either.
+    uint32_t m_newWorldFailed = 0;
 
 private:
     bool m_journalOn = false;
@@ -220,5 +229,8 @@ extern CGameSession g_GameSession;
 // Loads the sea router unless it is loaded (the router itself lives as long as the program);
 // the load's result with its reason.
 RouterLoadResult EnsureSeaRouter();
+// The world tick a new game of the start year begins at: 8 April of the year, 1250 at the
+// earliest.
+uint32_t NewGameStartTick(int32_t startYear);
 // CFleet::UpdateNearbyShips.
 void UpdateNearbyShips();

@@ -25,21 +25,26 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     case CMD_NEW_WORLD:
         if (traders != 0)
             break;
+        // Ships find their way over the navigation data: without it no world is built, and
+        // the traders' commands of the same game build nothing either.
+        if (const RouterLoadResult loaded = EnsureSeaRouter(); !loaded.ok) {
+            ReportMessage("The new game cannot start: " + loaded.reason);
+            m_newWorldFailed = 1;
+            break;
+        }
+        m_newWorldFailed = 0;
         m_running = 0;
-        // A game without navigation data still runs: ships then sail straight lines.
-        if (const RouterLoadResult loaded = EnsureSeaRouter(); !loaded.ok)
-            ReportMessage(loaded.reason);
         SetUpNewWorld(cmd);
         m_flags |= kSessionGameRunning;
         break;
 
     case CMD_CREATE_TOWN_TRADERS:
-        if (traders == 0)
+        if (traders == 0 && !m_newWorldFailed)
             CreateTownTraders(cmd);
         break;
 
     case CMD_CREATE_COMPETITORS:
-        if (traders == kTownTraderCount)
+        if (traders == kTownTraderCount && !m_newWorldFailed)
             CreateCompetitors(cmd);
         m_nextAutosave = now + m_autosaveInterval;
         break;
@@ -68,6 +73,12 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     case CMD_BROADCAST_LOBBY: BroadcastLobbyState(); break;
 
     case CMD_ADVANCE_TIME: {
+        // The first step of a new game whose world was not built would run the empty world's
+        // clock from 0 to the start year.
+        if (m_newWorldFailed) {
+            m_stepPending = 0;
+            break;
+        }
         m_steppingWorld = 1;
         g_World.Tick(cmd.p2, cmd.p3);
         m_steppingWorld = 0;

@@ -1,14 +1,8 @@
-// Session steps whose bodies come with the new-game, hot-seat, save and LAN code and
+// Session steps whose bodies come with the hot-seat, save and LAN code and
 // with the fleet's sea router. Until then they do nothing.
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
-
-void CGameSession::SetUpNewWorld(const GameCommand&) {}
-
-void CGameSession::CreateTownTraders(const GameCommand&) {}
-
-void CGameSession::CreateCompetitors(const GameCommand&) {}
 
 void CGameSession::StartHotSeat() {}
 

@@ -230,8 +230,11 @@ bool CMainWindow::Shutdown() {
     FreeFonts();
     g_ScreenList.Clear();
     g_TextureRegistry.Clear();
-    delete g_GameScreen;
-    g_GameScreen = nullptr;
+    // Only the game screen start-up made is the shell's to delete.
+    if (CGameScreen* game = TheGameScreen()) {
+        delete game;
+        g_GameScreen = nullptr;
+    }
     g_GameSettings = GameSettings{};
     ReleaseSeaRouter();
     ReleaseSoundManager();

@@ -88,7 +88,9 @@ bool CMainWindow::RunOneGame() {
         ApplyTownViewDisplayOptions(kDetailsTable[settings.m_detailLevel]);
     ApplySoundOptions(settings.m_musicVolume, settings.m_soundVolume, Option("SWAPSPEAKER") == 1);
 
-    CGameScreen* game = g_GameScreen;
+    CGameScreen* game = TheGameScreen();
+    if (!game)
+        return false;
     game->LayoutForResolution();
     game->SetSize(mode.width, mode.height, 0);
     game->InvalidateAll();

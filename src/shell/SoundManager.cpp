@@ -78,10 +78,20 @@ std::vector<uint32_t> ParseIds(const char* text) {
     return ids;
 }
 
+// The whole volume steps due since the fade's clock; the clock moves on by just those steps,
+// so the part of a step that has passed counts towards the next one and a fade takes its
+// 5000 ms at any frame rate.
+uint32_t DueSteps(uint32_t& clock, int32_t target) {
+    const uint32_t step = FadeStepMs(target);
+    const uint32_t n = (g_FrameTime - clock) / step;
+    clock += n * step;
+    return n;
+}
+
 // One step of a fade up towards `target`; leaves `fading` as this stream has it.
 void FadeUp(kvplat::SndStream* stream, uint32_t& clock, int32_t target, bool& fading) {
     fading = true;
-    const uint32_t n = (g_FrameTime - clock) / FadeStepMs(target);
+    const uint32_t n = DueSteps(clock, target);
     if (n == 0)
         return;
     int64_t v = int64_t(kvplat::SndStreamVolume(stream)) + n;
@@ -90,14 +100,13 @@ void FadeUp(kvplat::SndStream* stream, uint32_t& clock, int32_t target, bool& fa
         fading = false;
     }
     kvplat::SndSetStreamVolume(stream, int32_t(v));
-    clock = g_FrameTime;
 }
 
 // One step of a fade down: to silence, where the stream closes (floor < 0), or to the floor,
 // where it keeps playing.
 void FadeDown(kvplat::SndStream*& stream, uint32_t& clock, int32_t target, int32_t floor, bool& fading) {
     fading = true;
-    const uint32_t n = (g_FrameTime - clock) / FadeStepMs(target);
+    const uint32_t n = DueSteps(clock, target);
     if (n == 0)
         return;
     const int32_t volume = kvplat::SndStreamVolume(stream);
@@ -112,7 +121,6 @@ void FadeDown(kvplat::SndStream*& stream, uint32_t& clock, int32_t target, int32
             kvplat::SndSetStreamVolume(stream, floor);
     } else {
         kvplat::SndSetStreamVolume(stream, int32_t(v));
-        clock = g_FrameTime;
     }
 }
 
@@ -154,9 +162,13 @@ bool CSoundManager::Init(const DeviceOpener& opener) {
         slot = kvplat::SndAllocateSampleHandle(m_driver);
         kvplat::SndInitSample(slot);
     }
-    g_DigitalDriver = m_driver;
-    if (g_SoundEffects == nullptr)
-        g_SoundEffects = new CSoundEffectList();
+    // Published for the interface sounds, unless another output is published already (its
+    // owner closes it, with the list made on it).
+    if (g_DigitalDriver == nullptr) {
+        g_DigitalDriver = m_driver;
+        if (g_SoundEffects == nullptr)
+            g_SoundEffects = new CSoundEffectList();
+    }
     return true;
 }
 
@@ -441,16 +453,18 @@ void CSoundManager::PlayVoice(uint16_t index, const char* file) {
         return;
     if (index == kVoiceByFileName)
         CloseStream(m_voice);
-    if (m_effectsVolume == 0)
-        return;
     const char* name = nullptr;
     if (index == kVoiceByFileName)
         name = file;
     else if (index < m_buildingStreams.size())
         name = m_buildingStreams[index].c_str();
-    m_voice = OpenStream(name);
-    if (m_voice == nullptr)
+    if (m_effectsVolume != 0)
+        m_voice = OpenStream(name);
+    if (m_voice == nullptr) {
+        // A speech replaced by one that does not start has ended all the same.
+        VoiceEnded();
         return;
+    }
     kvplat::SndSetStreamVolume(m_voice, ClampVolume(m_effectsVolume));
     if (m_tutorial) {
         AttachLowPass(m_atmosphere, true);

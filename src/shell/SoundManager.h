@@ -59,8 +59,9 @@ public:
     // Reads the building streams and the building floor from "scripts/sound.ini".
     void LoadBuildingStreams();
     // Opens the output in the first format that opens, from 44100 Hz 16 bit down to 11025 Hz
-    // 8 bit (stereo); then allocates the sample voices, publishes g_DigitalDriver and makes the
-    // shared interface-sound list. False when no format opened (the manager stays silent).
+    // 8 bit (stereo); then allocates the sample voices and, when no output is published yet,
+    // publishes it as g_DigitalDriver and makes the shared interface-sound list. False when no
+    // format opened (the manager stays silent).
     // The opener is for tests; by default a real device, or the null device when headless.
     bool Init(const DeviceOpener& opener = nullptr);
     // Stops and frees everything and closes the output; a second call does nothing.

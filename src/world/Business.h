@@ -155,6 +155,10 @@ public:
     // Puts up to count workers into the reserve (types 0..2 dismiss them) and lets a share of
     // the reserve go.
     void ReleaseTownWorkers(int32_t count);
+    // The town's production factor of the type. It lives in bytes 12..15 of the record, the
+    // two capacity words of an office business, which a town business does not use.
+    float GetTownFactor() const;
+    void SetTownFactor(float factor);
     // The smithy's product of the day (see kSmithyFirstShipWeapon).
     uint8_t ChooseSmithyProduct() const;
     // The soldiers' business: the town guard's units, recruits, pay and size.

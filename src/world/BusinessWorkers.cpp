@@ -2,6 +2,7 @@
 // its idle reserve, and the dismissal that turns workers' families into beggars. One worker
 // stands for four citizens.
 #include <algorithm>
+#include <bit>
 
 #include "world/Business.h"
 #include "world/Town.h"
@@ -30,6 +31,17 @@ void CBusiness::InitTownBusiness(uint8_t town, uint8_t type) {
     m_type = type;
     m_town = town;
     m_next = 0;
+}
+
+float CBusiness::GetTownFactor() const {
+    return std::bit_cast<float>(static_cast<uint32_t>(m_finishedCapacity) |
+                                static_cast<uint32_t>(m_totalCapacity) << 16);
+}
+
+void CBusiness::SetTownFactor(float factor) {
+    const uint32_t bits = std::bit_cast<uint32_t>(factor);
+    m_finishedCapacity = static_cast<uint16_t>(bits);
+    m_totalCapacity = static_cast<uint16_t>(bits >> 16);
 }
 
 // The citizens for the dismissed workers come from the rich, wealthy and poor in proportion to

@@ -40,3 +40,6 @@ constexpr fields::Field<Co> kLayout[] = {
 }  // namespace
 
 fields::Layout<TownCouncil> TownCouncil::SaveLayout() { return kLayout; }
+
+// The built-in members keep their reset names until councils are drawn.
+void CTown::InitCouncil(uint32_t /*a*/, uint32_t /*b*/) {}

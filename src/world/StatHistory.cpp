@@ -6,3 +6,7 @@ CStatHistory g_StatHistory;
 void CStatHistory::DailySample() {}
 
 void CStatHistory::Clear() {}
+
+void CStatHistory::InitNewGame() {}
+
+CTraderHistory* CStatHistory::GetTraderHistory(uint16_t) { return nullptr; }

@@ -177,6 +177,13 @@ public:
     uint16_t GetLotCapacity() const { return static_cast<uint16_t>(m_lots.size()); }
     uint32_t GetLotsSaveSize() const;
     void ClearLots();
+    // A new game's lot part: cleared, then the town's layout.
+    void ResetLots(uint8_t townIndex);
+    // The town's own building order of a type (owner 255): 1 when started or posted, 0 when
+    // refused, 55 when no site was found. With now the building starts at once.
+    int BuildByTown(int type, bool now);
+    // Completes every building in the construction slots at once.
+    void FinishAllConstructions();
     void RecountPublicBuildings();
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
@@ -236,6 +243,8 @@ public:
     int GetRegionGroup() const;
 
     void ResetCouncil();
+    // The council members of a new game, drawn from the seed a and step b.
+    void InitCouncil(uint32_t a, uint32_t b);
     // Charges a repair and sends the ship to the shipyard; false when none starts.
     bool RepairShip(uint16_t ship);
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
@@ -252,6 +261,9 @@ public:
     void DismissGuardUnit(int kind);
     // 0, 1 or 2: the wall stage the town has reached.
     int GetWallStage() const;
+    // Finished wall pieces of a new game's first stage, at the head of the wall list.
+    void AddFinishedWallPart(int row, int column, int orientation);
+    void AddFinishedGate(const WallPathEntry& entry);
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);

@@ -19,6 +19,14 @@ struct TownPoint {
     static fields::Layout<TownPoint> SaveLayout();
 };
 
+// One piece of a traced wall stage: a wall part (kind 36) or a gate (kinds 37, 38).
+struct WallPathEntry {
+    uint8_t row = 0;
+    uint8_t column = 0;
+    uint8_t kind = 0;
+    uint8_t orientation = 0;
+};
+
 class CTownLotMap {
 public:
     static constexpr int kHeaderSize = 32;
@@ -38,6 +46,11 @@ public:
     void CountStreetCells(uint16_t& total, uint16_t& paved) const;
     // Opens the building sites around a gate (after a gate is built, and for old saves).
     void OpenGateSites(int row, int column, int type);
+    // The pieces of wall stage s along its wall line, from its entry point; empty when the
+    // entry point is gone.
+    void TraceWallPath(int stage, std::vector<WallPathEntry>& path) const;
+    // Marks a cell as built wall.
+    void MarkWallCells(int row, int column);
 
     // Whether wall entry point i (0..3) is still there; an entry point is used up (255/255)
     // once its stage is ordered.

@@ -193,3 +193,14 @@ fields::Layout<TownLot> TownLot::SaveLayout() { return kLotLayout; }
 // Recount of houses and public buildings, with the citizens spread over the houses; built
 // with the town's lots and buildings.
 void CTown::RecountPublicBuildings() {}
+
+void CTown::ResetLots(uint8_t /*townIndex*/) { ClearLots(); }
+
+// The town orders no building of its own yet: every order is refused.
+int CTown::BuildByTown(int /*type*/, bool /*now*/) { return 0; }
+
+void CTown::FinishAllConstructions() {}
+
+void CTown::AddFinishedWallPart(int /*row*/, int /*column*/, int /*orientation*/) {}
+
+void CTown::AddFinishedGate(const WallPathEntry& /*entry*/) {}

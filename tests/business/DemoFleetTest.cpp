@@ -1,4 +1,4 @@
-// The driver's demo world over two months: its escorts lead convoys that other owners' ships
+// The driver's new game over two months: its escorts lead convoys that other owners' ships
 // join, the escort fees are paid, and the fleet's lists stay sound throughout.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The headless driver's world is deterministic: the same seed gives the same digest of the
+// The headless driver's new game is deterministic: the same seed gives the same digest of the
 // simulation state after the same days, another seed another one; the digest covers every
 // section, the fleet and the random generator, and a world saved and loaded again goes on
 // exactly as the original.
@@ -54,6 +54,19 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
     EXPECT_EQ(DigestAfter(0, kDays), DigestAfter(0, kDays));
 }
 
+// The new game of seed 0 as it was reviewed once: any change to how a new world comes out
+// changes this digest. The same seed gives the same world, another seed another one, from the
+// first day on.
+TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
+    SetUpDemoWorld(0, 1300);
+    const uint64_t zero = HashSimulation();
+    EXPECT_EQ(zero, 0xa583550afb4f03deull);
+    SetUpDemoWorld(0, 1300);
+    EXPECT_EQ(HashSimulation(), zero);
+    SetUpDemoWorld(1, 1300);
+    EXPECT_NE(HashSimulation(), zero);
+}
+
 TEST(Determinism, TheWorldChangesFromDayToDay) {
     SetUpDemoWorld(7, 1300);
     const uint64_t start = HashSimulation();
@@ -69,6 +82,12 @@ TEST(Determinism, DigestCoversEverySection) {
     const uint16_t ship = g_Fleet.TakeShipEntry();
     g_Fleet.m_ships[ship].Init(g_World.GetTick());
     g_Fleet.m_ships[ship].m_cargo[GOOD_SALT] = 2000;
+    // A new game's offices run no businesses yet: the first office gets one.
+    CKontor& office = *g_World.GetKontor(0);
+    if (office.m_firstBusiness == kNone16) {
+        office.m_firstBusiness = g_World.AllocateBusiness();
+        ASSERT_NE(office.m_firstBusiness, kNone16);
+    }
     const uint64_t base = HashSimulation();
     ASSERT_GT(g_World.GetBusinessPoolSize(), 0);
     ASSERT_GT(g_World.GetTraderCount(), 0);
@@ -223,9 +242,7 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
 std::vector<uint8_t> FirstMonthImage() {
     SetUpDemoWorld(7, 1300);
     EXPECT_TRUE(RunDemoDays(30));
-    // The settings' trade difficulty that gives the demo world's sale factor, which a load
-    // sets from it.
-    g_GameSettings.m_tradeDifficulty = 1;
+    // The new game set the sale factor from the settings' trade difficulty, as a load does.
     std::vector<uint8_t> image;
     ByteWriter out(image);
     g_GameSession.SaveState(out);

@@ -33,6 +33,8 @@ TEST(DriverOptionsTest, NumbersAreCheckedAgainstTheirRange) {
         {{"--seed", "-1"}, false, 0, 0, 0},
         {{"--seed", "4294967296"}, false, 0, 0, 0},
         {{"--seeds", "1"}, false, 0, 0, 0},
+        {{"--production", "2"}, false, 0, 0, 0},
+        {{"--pirates", "3"}, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"kvdriver"};
@@ -51,5 +53,18 @@ TEST(DriverOptionsTest, NumbersAreCheckedAgainstTheirRange) {
             EXPECT_NE(error.find(c.args[0]), std::string::npos) << what << ": " << error;
         }
     }
+}
+
+// The settings a new game takes from the options, and the settings' own defaults without them.
+TEST(DriverOptionsTest, TownProductionAndPirateActivity) {
+    const char* given[] = {"kvdriver", "--production", "1", "--pirates", "2"};
+    DriverOptions opts;
+    std::string error;
+    ASSERT_TRUE(ParseDriverOptions(5, given, opts, error)) << error;
+    EXPECT_EQ(opts.production, 1u);
+    EXPECT_EQ(opts.pirates, 2u);
+    const DriverOptions defaults;
+    EXPECT_EQ(defaults.production, GameSettings().m_townProduction);
+    EXPECT_EQ(defaults.pirates, GameSettings().m_pirateActivity);
 }
 }  // namespace

@@ -139,9 +139,10 @@ TEST_F(WorldImage, GuildRecordRebuiltFromTheMembers) {
 
 // --- the driver's world -------------------------------------------------------------------------
 
-// The driver's world after 30 days, with a fast tick length the loader keeps.
+// The driver's world after 30 days, with a fast tick length the loader keeps. Its towns have
+// the fixed set-up's extra records, which give one town two of them.
 std::vector<uint8_t> DemoImage() {
-    SetUpDemoWorld(5, 1300);
+    SetUpDemoWorld(0, 1300);
     EXPECT_TRUE(RunDemoDays(30));
     g_GameSession.m_msPerTickFast = 4;
     return Save();

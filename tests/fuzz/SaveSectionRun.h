@@ -1,5 +1,5 @@
 #pragma once
-// One damaged save section against the loaders: the demo world is set up, the section
+// One damaged save section against the loaders: the driver's new game is set up, the section
 // replaces the world's or a town's, and a section that loads must then run a few days of the
 // simulation cleanly. Shared by the fuzz target and the regression test over the corpus.
 //
@@ -23,7 +23,7 @@ constexpr uint32_t kDemoSeed = 1;
 constexpr uint16_t kDemoYear = 1300;
 constexpr uint32_t kDaysAfterLoad = 3;
 
-// The untouched section of the demo world: the world's (selector 0) or a town's.
+// The untouched section of the new game: the world's (selector 0) or a town's.
 inline std::vector<uint8_t> DemoSection(uint8_t selector) {
     SetUpDemoWorld(kDemoSeed, kDemoYear);
     std::vector<uint8_t> bytes{selector};

@@ -117,6 +117,21 @@ TEST_F(ClippingTest, ClipperHandlesAndTheDefaultClipper) {
     m_made.push_back(rectClipper);
 }
 
+// A clipper is live from its creation to its release; an address freed already is left
+// alone, so a second release deletes nothing.
+TEST_F(ClippingTest, AClipperFreedTwiceIsFreedOnce) {
+    CClipRegion* c = dod_CreateClipper();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(IsLiveClipper(c));
+    EXPECT_TRUE(IsLiveClipper(CurrentDrawState().clip.defaultClipper));
+    EXPECT_FALSE(IsLiveClipper(nullptr));
+    dod_FreeClipper(c);
+    EXPECT_FALSE(IsLiveClipper(c));
+    dod_FreeClipper(c);
+    dod_FreeRectClipper(c);
+    EXPECT_NE(CurrentDrawState().clip.activeClipper, nullptr);
+}
+
 TEST_F(ClippingTest, ActiveClipperOperations) {
     CClipRegion* a = Make();
     CClipRegion* src = Make();

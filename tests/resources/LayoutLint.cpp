@@ -1,5 +1,6 @@
 #include "LayoutLint.h"
 
+#include "2DLib/AnimButton.h"
 #include "2DLib/Animation2D.h"
 #include "2DLib/ChartLayout.h"
 #include "2DLib/KVScrollbar.h"
@@ -60,7 +61,11 @@ enum class Kind {
     Screen,
     Button,
     TextBox,
-    ScrollBar
+    ScrollBar,
+    Parchment,
+    DialogBG,
+    MenuBase,
+    AnimButton
 };
 
 // The kind and number of a resource section: its prefix in any letter case, then digits only.
@@ -68,10 +73,14 @@ Kind KindOf(const std::string& name, int32_t* number) {
     static const struct {
         const char* prefix;
         Kind kind;
-    } kPrefixes[] = {{"texlist", Kind::TexList}, {"texcol", Kind::TexCol}, {"textbox", Kind::TextBox},
-                     {"tex", Kind::Tex},         {"anim", Kind::Anim},     {"timer", Kind::Timer},
-                     {"motion2d", Kind::Motion}, {"chart", Kind::Chart},   {"font", Kind::Font},
-                     {"screen", Kind::Screen},   {"button", Kind::Button}, {"kvscrollbar", Kind::ScrollBar}};
+    } kPrefixes[] = {{"texlist", Kind::TexList},       {"texcol", Kind::TexCol},
+                     {"textbox", Kind::TextBox},       {"tex", Kind::Tex},
+                     {"animbutton", Kind::AnimButton}, {"anim", Kind::Anim},
+                     {"timer", Kind::Timer},           {"motion2d", Kind::Motion},
+                     {"chart", Kind::Chart},           {"font", Kind::Font},
+                     {"screen", Kind::Screen},         {"button", Kind::Button},
+                     {"kvscrollbar", Kind::ScrollBar}, {"parchment", Kind::Parchment},
+                     {"dialogbg", Kind::DialogBG},     {"menubase", Kind::MenuBase}};
     const std::string lower = Lower(name);
     for (const auto& p : kPrefixes) {
         const size_t n = std::char_traits<char>::length(p.prefix);
@@ -271,6 +280,84 @@ void LintScreen(const std::string& file, const std::string& section, int32_t num
     }
 }
 
+// A section of a file, named by a key's number after a prefix, exists; what is missing goes to
+// the problems with the label.
+void RequireSection(const std::string& file, const std::string& name, const std::string& label,
+                    const std::function<void(const std::string&)>& fail) {
+    std::string missing;
+    if (!HasSection(file, name, &missing))
+        fail(label + ": " + missing);
+}
+
+std::string Numbered(const char* prefix, int32_t number) { return prefix + std::to_string(number); }
+
+// The message parchment: its initials' collection and scroll bar lie in its own file with the
+// parchments' texture list, and its wax texture is defined.
+void LintParchment(const std::string& file, const std::string& section, const std::string& where,
+                   std::vector<std::pair<std::string, int32_t>>* used,
+                   const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    if (ReadLayoutString(s, "Files", kDefaultLayoutFile, f).empty())
+        fail("Files is empty: the parchment does not load");
+    used->push_back({where, g_IniCache.GetInt(s, "WaxTexID", 0, f)});
+    RequireSection(file, Numbered("KVSCROLLBAR", g_IniCache.GetInt(s, "ScrollbarID", 0, f)), "the scroll bar",
+                   fail);
+    RequireSection(file, Numbered("TEXCOL", g_IniCache.GetInt(s, "DecoLettersCol", 0, f)), "the initials",
+                   fail);
+    RequireSection(file, "TEXLIST16000", "the parchment textures", fail);
+}
+
+// The dialogs' shared settings: the textures written are defined and the tiles have a size.
+void LintDialogBG(const std::string& file, const std::string& section, const std::string& where,
+                  std::vector<std::pair<std::string, int32_t>>* used,
+                  const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    char value[64];
+    for (const char* key : {"TexID", "ShadowRightTexID", "ShadowBottomTexID", "DrawingTexID"})
+        if (g_IniCache.Lookup(s, key, value, sizeof value, f))
+            used->push_back({where, g_IniCache.GetInt(s, key, 0, f)});
+    const int32_t tile = g_IniCache.GetInt(s, "TileSize", 0, f);
+    if (tile < 1)
+        fail("the tile size " + std::to_string(tile) + " is below 1");
+}
+
+// The side menus' shared resources: the four textures in the file they name, the menu-row
+// button and the side menus' texture list in the menus' own file, a slide time of 0 or more.
+void LintMenuBase(const std::string& file, const std::string& section,
+                  const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    const std::string textures = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
+    for (const char* key : {"ParchmentTexID", "BackgroundTexID", "ShadowTexID", "SeparatorTexID"})
+        RequireSection(textures, Numbered("TEX", g_IniCache.GetInt(s, key, 0, f)), key, fail);
+    if (g_IniCache.GetInt(s, "ScrollMS", 0, f) < 0)
+        fail("the slide time is negative");
+    RequireSection(file, "AnimButton1", "the menu-row button", fail);
+    RequireSection(file, "TEXLIST20000", "the side menus' textures", fail);
+}
+
+// An animated button: the collection of its frames exists and loads.
+void LintAnimButton(const std::string& file, const std::string& section, int32_t number,
+                    const std::function<void(const std::string&)>& fail) {
+    const char* s = section.c_str();
+    const char* f = file.c_str();
+    const std::string frames = ReadLayoutString(s, "Files", kDefaultLayoutFile, f);
+    if (frames.empty()) {
+        fail("Files is empty: the button does not load");
+        return;
+    }
+    std::string missing;
+    if (!HasSection(frames, Numbered("TEXCOL", g_IniCache.GetInt(s, "TexCol", 0, f)), &missing)) {
+        fail("the frames: " + missing);
+        return;
+    }
+    CAnimButton button;
+    if (!button.LoadFromIni(f, number))
+        fail("the frames do not load");
+}
+
 }  // namespace
 
 std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
@@ -292,6 +379,8 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
             const std::string where = file + " [" + section.name + "]";
             int32_t n = -1;
             auto fail = [&](const std::string& what) { problems.push_back(where + ": " + what); };
+            if (LintListWidgetSection(file, section.name, fail))
+                continue;
             switch (KindOf(section.name, &n)) {
             case Kind::None: break;
             case Kind::Tex: {
@@ -356,6 +445,10 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
                 break;
             }
             case Kind::ScrollBar: LintScrollBar(file, section.name, where, &used, fail); break;
+            case Kind::Parchment: LintParchment(file, section.name, where, &used, fail); break;
+            case Kind::DialogBG: LintDialogBG(file, section.name, where, &used, fail); break;
+            case Kind::MenuBase: LintMenuBase(file, section.name, fail); break;
+            case Kind::AnimButton: LintAnimButton(file, section.name, n, fail); break;
             case Kind::Chart: {
                 CChartLayout chart;
                 if (!chart.LoadFromIni(f, static_cast<uint32_t>(n)))
@@ -379,4 +472,8 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
             problems.push_back(where + ": texture " + std::to_string(id) + " is not defined");
     g_TextureRegistry.Clear();
     return problems;
+}
+
+bool LayoutHasSection(const std::string& file, const std::string& section, std::string* missing) {
+    return HasSection(file, section, missing);
 }

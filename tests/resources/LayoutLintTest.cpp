@@ -46,7 +46,8 @@ TEST_F(LayoutLintTest, WidgetDemoLayoutPasses) {
     fs::current_path(KV_FIXTURES_DIR "/../../tools/uidemo/data");
     MountArchives(KV_GAME_DIR "/uidemo%d.cpr");
     ASSERT_NE(g_GameArchiveContainer, nullptr);
-    const std::vector<std::string> problems = LintLayouts({"./scripts/widgets.ini"});
+    const std::vector<std::string> problems =
+        LintLayouts({"./scripts/widgets.ini", "./scripts/parchment.ini", "./scripts/sidemenu.ini"});
     EXPECT_TRUE(problems.empty()) << Joined(problems);
     fs::current_path(m_dir);
 }
@@ -60,6 +61,10 @@ std::map<std::string, std::string> SoundFixture() {
                   "[TEXCOL0]\nCount = 1\nFileMask0 = pics/*.tga\n"
                   "[Chart0]\nColumns = 2\nColumnSize = 10 20\n"
                   "[SCREEN1]\nSize = 800 600\nTTPos = 22 457\nTTFont = 5\n"
+                  "; side menus\n[TEXLIST20000]\nCount = 1\nFiles = a.ini\nIDs = 10\n"
+                  "[MENUBASE0]\nFiles = a.ini\nParchmentTexID = 10\nBackgroundTexID = 10\nShadowTexID = 10\n"
+                  "SeparatorTexID = 10\nScrollMS = 250\nMenuRow2DPos = 0 4 0\n"
+                  "[AnimButton1]\nFiles = a.ini\nTexCol = 0\nHoverSet = 0\n"
                   "[Other]\nCount = 1\n"},
         {"b.ini",
          "[TEX11]\nTextureFile = pics/p.tga\nCount = 1\n"
@@ -73,7 +78,12 @@ std::map<std::string, std::string> SoundFixture() {
          "[Button2]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\n"
          "[TextBox1]\nText = #30001\n"
          "[KVSCROLLBAR1]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 1\nFiles = b.ini\n"
-         "BackgroundTexID = 10\n"},
+         "BackgroundTexID = 10\n"
+         "; parchments\n[TEXLIST16000]\nCount = 1\nFiles = b.ini\nIDs = 11\n"
+         "[TEXCOL2]\nCount = 1\nFileMask0 = pics/*.tga\n"
+         "[Parchment0]\nFiles = b.ini\nWaxTexID = 11\nScrollbarID = 1\nDecoLettersCol = 2\n"
+         "[DialogBG0]\nTexID = 10\nShadowRightTexID = 11\nShadowBottomTexID = 11\nDrawingTexID = 10\n"
+         "TileSize = 32\n"},
     };
 }
 
@@ -148,6 +158,25 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
          "[KVSCROLLBAR2]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 1\nFiles = b.ini\n"
          "BackgroundTexID = 79\n",
          "a.ini [KVSCROLLBAR2]: texture 79"},
+        {"parchment naming a missing scroll bar", "b.ini",
+         "[Parchment1]\nWaxTexID = 11\nScrollbarID = 7\nDecoLettersCol = 2\n",
+         "b.ini [Parchment1]: the scroll bar: b.ini has no [KVSCROLLBAR7]"},
+        {"parchment initials missing", "b.ini",
+         "[Parchment1]\nWaxTexID = 11\nScrollbarID = 1\nDecoLettersCol = 9\n",
+         "b.ini [Parchment1]: the initials: b.ini has no [TEXCOL9]"},
+        {"parchment wax not defined", "b.ini",
+         "[Parchment1]\nWaxTexID = 80\nScrollbarID = 1\nDecoLettersCol = 2\n",
+         "b.ini [Parchment1]: texture 80"},
+        {"dialog tiles without a size", "b.ini", "[DialogBG1]\nTexID = 10\n",
+         "b.ini [DialogBG1]: the tile size 0"},
+        {"dialog shadow not defined", "b.ini", "[DialogBG1]\nTileSize = 16\nShadowRightTexID = 81\n",
+         "b.ini [DialogBG1]: texture 81"},
+        {"side menu texture outside its file", "a.ini",
+         "[MENUBASE1]\nFiles = a.ini\nParchmentTexID = 11\nBackgroundTexID = 10\nShadowTexID = 10\n"
+         "SeparatorTexID = 10\n",
+         "a.ini [MENUBASE1]: ParchmentTexID: a.ini has no [TEX11]"},
+        {"animated button without its frames", "a.ini", "[AnimButton2]\nFiles = a.ini\nTexCol = 5\n",
+         "a.ini [AnimButton2]: the frames: a.ini has no [TEXCOL5]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -156,6 +157,101 @@ TEST_F(Hierarchy, TwoNodeWeightsBlendThePlacements) {
     }
 }
 
+// One run of two points through a node turned a quarter about z (pivot and translation set)
+// and, at weight 0.25 for the first point, an unturned one: each skinned slot into its block.
+TEST_F(Hierarchy, SkinnedSlotsWriteTheirOwnBlocks) {
+    auto* work = reinterpret_cast<NodeWork*>(NodeWorkBuffer);
+    work[0] = NodeWork{{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}}, {5, 6, 7, 0}, {1, 2, 3, 0}};
+    work[1] = NodeWork{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, {9, 9, 9, 0}, {4, 4, 4, 0}};
+    alignas(16) unsigned char run[16 + 64] = {};
+    const SkinnedRunHeader h{1, 0, 80, 0};
+    std::memcpy(run, &h, sizeof h);
+    const float pack[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0.25f, 1.0f, 0, 0};
+    std::memcpy(run + 16, pack, sizeof pack);
+    const auto* r = reinterpret_cast<const SkinnedRunHeader*>(run);
+    struct Case {
+        const char* what;
+        SkinnedTransform TransformRoutineTable::*slot;
+        int32_t block;
+        float first[3], second[3];
+    };
+    // Points: n1 (p - pivot) turned + translation, blended with n2; normals turn alone.
+    const Case cases[] = {
+        {"points",
+         &TransformRoutineTable::skinned,
+         2,
+         {0.25f * 7 + 0.75f * 6, 0.25f * 6 + 0.75f * 5, 0.25f * 4 + 0.75f * 5},
+         {7, 5, 5}},
+        {"normals", &TransformRoutineTable::skinnedNormals, 3, {0.75f, 0.25f, 0}, {0, 0, 1}},
+        {"shadow",
+         &TransformRoutineTable::skinnedShadow,
+         5,
+         {0.25f * 7 + 0.75f * 6, 0.25f * 6 + 0.75f * 5, 0.25f * 4 + 0.75f * 5},
+         {7, 5, 5}},
+    };
+    for (const auto& table : {kPlainTransformRoutines, kSseTransformRoutines}) {
+        for (const Case& c : cases) {
+            std::memset(MeshVertexBuffer, 0xFF, kMeshVertexBufferBytes);
+            ASSERT_TRUE((table.*c.slot)(r, 3)) << c.what;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_FLOAT_EQ(Block(c.block, 3, k), c.first[k]) << c.what << k;
+                EXPECT_FLOAT_EQ(Block(c.block, 4, k), c.second[k]) << c.what << k;
+            }
+            for (int32_t b = 1; b <= 6; ++b) {
+                const bool written = b == c.block || (c.block == 2 && b == 1) || (c.block == 3 && b == 4);
+                if (!written) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(Block(b, 3, 0)), 0xFFFFFFFFu)
+                        << c.what << " block " << b;
+                }
+            }
+            if (c.block == 3) {
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 3, 1)), 0u) << "the colour key is cleared";
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 3, 2)), 0xFFFFFFFFu) << "the lit colour stays";
+                EXPECT_EQ(std::bit_cast<uint32_t>(Block(4, 5, 1)), 0xFFFFFFFFu) << "past the run";
+            }
+        }
+    }
+}
+
+// Block 5 points moved along the light onto the plane y = -2: p - (n.p + d) / (n.L) L.
+TEST_F(Hierarchy, ShadowProjectionMovesPointsOntoThePlane) {
+    const float plane[4] = {0, 1, 0, 2};
+    const float in[5][3] = {{1, -1, 10}, {1, 1, 10}, {-1, 0, 10}, {0, 8, 10}, {3, -2, 20}};
+    struct Case {
+        const char* what;
+        float light[3];
+        float out[5][3];
+    };
+    const Case cases[] = {
+        {"down and towards the camera",
+         {0, 1, 1},
+         {{1, -2, 9}, {1, -2, 7}, {-1, -2, 8}, {0, -2, 0}, {3, -2, 20}}},
+        {"almost parallel to the plane: the points stay",
+         {1, 0.0005f, 0},
+         {{1, -1, 10}, {1, 1, 10}, {-1, 0, 10}, {0, 8, 10}, {3, -2, 20}}},
+    };
+    for (const auto* table : {&kPlainTransformRoutines, &kSseTransformRoutines}) {
+        for (const Case& c : cases) {
+            std::memset(MeshVertexBuffer, 0xFF, kMeshVertexBufferBytes);
+            for (int i = 0; i < 5; ++i)
+                PutPoint(MeshBlock(5), i, in[i][0], in[i][1], in[i][2]);
+            table->shadowProjection(plane, c.light, 4);
+            for (int i = 0; i < 5; ++i) {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_FLOAT_EQ(Block(2, i, k), c.out[i][k]) << c.what << " " << i << k;
+                if (c.out[i][2] >= g_NearZ) {
+                    EXPECT_NEAR(Block(1, i, 0), g_ProjCentreX + g_ProjScaleX * c.out[i][0] / c.out[i][2],
+                                1e-3f);
+                    EXPECT_NEAR(Block(1, i, 2), 1.0f / c.out[i][2], 1e-6f);
+                } else if (table == &kPlainTransformRoutines) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(Block(1, i, 0)), 0xFFFFFFFFu) << "nearer than near";
+                }
+            }
+            EXPECT_EQ(std::bit_cast<uint32_t>(Block(2, 5, 0)), 0xFFFFFFFFu) << "past the last point";
+        }
+    }
+}
+
 // The vector forms against the plain ones on seeded groups: single-precision rounding and the
 // refined reciprocal apart.
 TEST_F(Hierarchy, VectorAndPlainFormsAgree) {
@@ -186,6 +282,169 @@ TEST_F(Hierarchy, VectorAndPlainFormsAgree) {
                 const float screen = plain[size_t((SoaOffsetTable[i] + 16 * c) / 4)];
                 EXPECT_NEAR(Block(1, i, c), screen, 2e-5f * (1.0f + std::abs(screen))) << seed << " " << i;
             }
+        }
+    }
+}
+
+// Every slot from 8 on, its vector form against its plain form on seeded input: matrices,
+// a node tree with an extra matrix, a group of 101 points, a skinned run of two nodes that
+// starts inside a pack, and the shadow projection, all in front of the camera.
+TEST_F(Hierarchy, EveryVectorFormAgreesWithItsPlainForm) {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), angle(-3.0f, 3.0f), unit(0.0f, 1.0f);
+    auto rotation = [&](float(*m)[4]) {
+        RotationAngle r[3];
+        for (RotationAngle& a : r) {
+            a.angle = angle(random);
+            a.sine = std::sin(a.angle);
+            a.cosine = std::cos(a.angle);
+        }
+        kPlainTransformRoutines.rotation[random() % 6](r, m);
+    };
+    auto* work = reinterpret_cast<NodeWork*>(NodeWorkBuffer);
+    for (int seed = 0; seed < 4; ++seed) {
+        float m[3][4] = {}, b[3][4] = {};
+        rotation(m);
+        rotation(b);
+        const float t[3] = {coordinate(random), coordinate(random), 200.0f + coordinate(random)};
+        alignas(16) float section[kMeshBlockBytes / 4];
+        for (float& f : section)
+            f = coordinate(random);
+        // Three nodes: a root with a child that appends its extra matrix, and the root's sibling.
+        ObjectNode nodes[3] = {};
+        for (int n = 0; n < 3; ++n) {
+            for (RotationAngle& a : nodes[n].rotation) {
+                a.angle = angle(random);
+                a.cachedAngle = 1234.0f;
+            }
+            nodes[n].flags = uint32_t(random() % 6);
+            nodes[n].workOffset = 80 * n;
+            for (int c = 0; c < 3; ++c) {
+                nodes[n].position[c] = coordinate(random);
+                nodes[n].pivot[c] = coordinate(random);
+            }
+        }
+        rotation(nodes[1].extraMatrix);
+        nodes[1].flags |= 0x400;
+        nodes[0].firstChild = &nodes[1];
+        nodes[0].nextSibling = &nodes[2];
+        // Run nodes at 240 and 320, the run's points from buffer vertex 5 on.
+        for (int n = 3; n < 5; ++n) {
+            work[n] = NodeWork{};
+            rotation(work[n].matrix);
+            work[n].translation[2] = 200.0f + coordinate(random);
+            for (int c = 0; c < 3; ++c)
+                work[n].pivot[c] = coordinate(random);
+        }
+        alignas(16) unsigned char run[16 + 32 * 64];
+        const SkinnedRunHeader h{117, 240, 320, 0};
+        std::memcpy(run, &h, sizeof h);
+        auto* packs = reinterpret_cast<float*>(run + 16);
+        for (int i = 0; i < 32 * 16; ++i)
+            packs[i] = i % 16 >= 12 ? unit(random) : coordinate(random);
+        const auto* skinnedRun = reinterpret_cast<const SkinnedRunHeader*>(run);
+        // Shadow points above y = -2, the light mostly downward, so they stay in front.
+        float shadow[101][3];
+        for (auto& q : shadow) {
+            q[0] = coordinate(random);
+            q[1] = 10.0f * unit(random);
+            q[2] = 100.0f + coordinate(random);
+        }
+        const float plane[4] = {0, 1, 0, 2};
+        const float light[3] = {coordinate(random), 255.0f, coordinate(random)};
+
+        auto blocks = [](std::initializer_list<int32_t> which, int32_t first, int32_t last) {
+            std::vector<float> v;
+            for (int32_t block : which)
+                for (int32_t i = first; i <= last; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        v.push_back(Block(block, i, c));
+            return v;
+        };
+        using Run = std::function<std::vector<float>(const TransformRoutineTable&)>;
+        struct Case {
+            const char* what;
+            Run run;
+        };
+        const Case cases[] = {
+            {"8 product",
+             [&](const TransformRoutineTable& r) {
+                 float out[3][4];
+                 r.product(m, b, out);
+                 return std::vector<float>{out[0][0], out[0][1], out[0][2], out[1][0], out[1][1],
+                                           out[1][2], out[2][0], out[2][1], out[2][2]};
+             }},
+            {"9 swapped product",
+             [&](const TransformRoutineTable& r) {
+                 float out[3][4];
+                 r.productSwapped(m, b, out);
+                 return std::vector<float>{out[0][0], out[0][1], out[0][2], out[1][0], out[1][1],
+                                           out[1][2], out[2][0], out[2][1], out[2][2]};
+             }},
+            {"10 node tree",
+             [&](const TransformRoutineTable& r) {
+                 ObjectNode copy[3];
+                 std::memcpy(copy, nodes, sizeof nodes);
+                 copy[0].firstChild = &copy[1];
+                 copy[0].nextSibling = &copy[2];
+                 r.nodeTree(copy, m, t);
+                 std::vector<float> v;
+                 for (int n = 0; n < 3; ++n) {
+                     for (int i = 0; i < 3; ++i)
+                         for (int j = 0; j < 3; ++j)
+                             v.push_back(work[n].matrix[i][j]);
+                     for (int c = 0; c < 3; ++c)
+                         v.push_back(work[n].translation[c]);
+                 }
+                 return v;
+             }},
+            {"11 group",
+             [&](const TransformRoutineTable& r) {
+                 r.group(m, t, section, 100);
+                 return blocks({2, 1}, 0, 100);
+             }},
+            {"12 normals",
+             [&](const TransformRoutineTable& r) {
+                 r.groupNormals(m, nullptr, section, 100);
+                 return blocks({3, 4}, 0, 100);
+             }},
+            {"13 shadow points",
+             [&](const TransformRoutineTable& r) {
+                 r.groupShadow(m, t, section, 100);
+                 return blocks({5}, 0, 100);
+             }},
+            {"14 skinned",
+             [&](const TransformRoutineTable& r) {
+                 EXPECT_TRUE(r.skinned(skinnedRun, 5));
+                 return blocks({2, 1}, 5, 122);
+             }},
+            {"15 skinned normals",
+             [&](const TransformRoutineTable& r) {
+                 EXPECT_TRUE(r.skinnedNormals(skinnedRun, 5));
+                 return blocks({3, 4}, 5, 122);
+             }},
+            {"16 skinned shadow points",
+             [&](const TransformRoutineTable& r) {
+                 EXPECT_TRUE(r.skinnedShadow(skinnedRun, 5));
+                 return blocks({5}, 5, 122);
+             }},
+            {"17 shadow projection",
+             [&](const TransformRoutineTable& r) {
+                 for (int i = 0; i < 101; ++i)
+                     PutPoint(MeshBlock(5), i, shadow[i][0], shadow[i][1], shadow[i][2]);
+                 r.shadowProjection(plane, light, 100);
+                 return blocks({2, 1}, 0, 100);
+             }},
+        };
+        for (const Case& c : cases) {
+            std::fill_n(reinterpret_cast<float*>(MeshVertexBuffer), kMeshVertexBufferBytes / 4, 7.0f);
+            const std::vector<float> plain = c.run(kPlainTransformRoutines);
+            std::fill_n(reinterpret_cast<float*>(MeshVertexBuffer), kMeshVertexBufferBytes / 4, 7.0f);
+            const std::vector<float> vector = c.run(kSseTransformRoutines);
+            ASSERT_EQ(plain.size(), vector.size());
+            for (size_t i = 0; i < plain.size(); ++i)
+                ASSERT_NEAR(vector[i], plain[i], 2e-5f * (1.0f + std::abs(plain[i])))
+                    << c.what << " seed " << seed << " value " << i;
         }
     }
 }

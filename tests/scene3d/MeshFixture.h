@@ -39,3 +39,40 @@ inline void GiveTriangleMesh(WorldObject* o, uint32_t colour, float maxDistance,
     std::memcpy(list, records, size_t(bytes));
     o->polygons = list;
 }
+
+// Gives o a node tree of one node, turned a quarter about z, and the triangle above as one
+// skinned run with the node's weight 1: its corners land at (1, -1), (1, 1) and (-1, 0) in
+// the object's plane. Its normals (1, 0, 0) turn with the node to (0, 1, 0). With lit, the
+// group brings its normals and the triangle is lit.
+inline void GiveSkinnedTriangle(WorldObject* o, uint32_t colour, bool lit) {
+    GiveTriangleMesh(o, colour, 1.0e6f);
+    AllocationGroup* group = FindAllocationGroup(o);
+    o->kind = 100;
+    auto* node = static_cast<ObjectNode*>(AllocGroupBlock(group, sizeof(ObjectNode)));
+    std::memset(node, 0, sizeof *node);
+    node->flags = 6;  // the matrix as given
+    const float quarter[3][4] = {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+    std::memcpy(node->localMatrix, quarter, sizeof quarter);
+    o->rootNode = node;
+    // One run {last 2, node at 0, no second node}, its pack, the group end and the block end.
+    const float corners[3][3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    for (void** block : {&o->pointBlock, &o->secondPointBlock}) {
+        auto* b = static_cast<unsigned char*>(AllocGroupBlock(group, 16 + 64 + 16 + 16));
+        std::memset(b, 0, 112);
+        const int32_t heads[3][4] = {{2, 0, -1, 0}, {-1, 0, 0, 0}, {-2, 0, 0, 0}};
+        std::memcpy(b, heads[0], 16);
+        std::memcpy(b + 80, heads[1], 16);
+        std::memcpy(b + 96, heads[2], 16);
+        float pack[16] = {};
+        for (int i = 0; i < 3; ++i) {
+            for (int c = 0; c < 3; ++c)
+                pack[c * 4 + i] = block == &o->pointBlock ? corners[i][c] : (c == 0 ? 1.0f : 0.0f);
+            pack[12 + i] = 1.0f;
+        }
+        std::memcpy(b + 16, pack, sizeof pack);
+        *block = b;
+    }
+    auto* list = static_cast<unsigned char*>(o->polygons);
+    list[3] = lit ? 1 : 0;
+    list[9] = lit ? 1 : 0;
+}

@@ -95,6 +95,38 @@ TEST_F(RenderSwitchTest, ARestoredBlockForgetsAWorldFreedMeanwhile) {
     FreeRenderStateBlock(&block);
 }
 
+// Each block keeps its own light list head over one shared set of lights. A light removed
+// leaves every list that holds it, whichever block is live, so no list is left holding it.
+TEST_F(RenderSwitchTest, BlocksKeepTheirLightsAndARemovedLightLeavesEveryList) {
+    LightRecord* shared = dod_AddDirectionalLight(0, 0, 1, 0xFFFFFFFFu, 0);
+    RenderStateBlock *a = nullptr, *b = nullptr;
+    CreateRenderStateBlock(&a);
+    CreateRenderStateBlock(&b);
+    LightRecord* onlyA = dod_AddPointLight(0, 0, 0, 0xFFFFFFFFu, 0, 1.0f);
+    SaveRenderState(a);
+    RestoreRenderState(b);
+    EXPECT_EQ(g_LightList, shared) << "a new block starts from the lights as they stand";
+    LightRecord* onlyB = dod_AddPointLight(1, 1, 1, 0xFFFFFFFFu, 0, 1.0f);
+    EXPECT_EQ(dod_RemoveLight(shared), 1) << "held by both lists, behind a light of each";
+    EXPECT_EQ(g_LightList, onlyB);
+    EXPECT_EQ(onlyB->next, nullptr);
+    SaveRenderState(b);
+
+    RestoreRenderState(a);
+    EXPECT_EQ(g_LightList, onlyA);
+    EXPECT_EQ(onlyA->next, nullptr) << "the shared light left this list too";
+    EXPECT_EQ(dod_RemoveLight(onlyB), 1) << "a light of the kept list goes while another is live";
+    EXPECT_EQ(g_LightList, onlyA);
+    RestoreRenderState(b);
+    EXPECT_EQ(g_LightList, nullptr);
+    EXPECT_EQ(dod_RemoveLight(onlyB), 0) << "removed already";
+
+    // A light whose only list went with its block can still be removed.
+    FreeRenderStateBlock(&a);
+    EXPECT_EQ(dod_RemoveLight(onlyA), 1);
+    FreeRenderStateBlock(&b);
+}
+
 TEST_F(RenderSwitchTest, SortSettingsRefuseOutOfRangeValues) {
     ASSERT_EQ(dod_InitSorttable(4, 1000), 1);
     dod_SetSortScaleValue(2.0f);

@@ -244,6 +244,54 @@ TEST_F(SceneDraw, PlanarShadowsLieOnTheirPlane) {
     o->shadowPlane = nullptr;
 }
 
+// The same, cast by a node tree: the skinned corners (1, -1), (1, 1), (-1, 0) at z = 10 go
+// down the light (0, -1, -1) onto y = -2, p - (p.y + 2) (0, 1, 1).
+TEST_F(SceneDraw, NodeTreesCastShadowsOfTheirSkinnedPoints) {
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* o = dod_AddNullObject(world, 0, 0, 10, 0, 5.0f);
+    GiveSkinnedTriangle(o, 0xFF000001u, false);
+    ShadowPlane plane{{0, 1, 0}, {0, -2, 0}};
+    o->shadowPlane = &plane;
+    o->flags |= 0x10000;
+    o->overrideColour = 0x80000000u;
+    ASSERT_NE(dod_AddDirectionalLight(0, -1, -1, 0xFFFFFFFFu, 0), nullptr);
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    const auto drawn = Drawn(device);
+    ASSERT_EQ(drawn.size(), 1u);
+    const float expected[3][3] = {{1, -2, 9}, {1, -2, 7}, {-1, -2, 8}};
+    ASSERT_EQ(drawn[0].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const kvplat::TLWords& v = drawn[0][size_t(i)];
+        const float z = F(v[2]);
+        EXPECT_NEAR(z, expected[i][2], 1e-4f) << i;
+        EXPECT_NEAR((F(v[0]) - g_ProjCentreX) * z / g_ProjScaleX, expected[i][0], 1e-4f) << i;
+        EXPECT_NEAR((F(v[1]) - g_ProjCentreY) * z / g_ProjScaleY, expected[i][1], 1e-4f) << i;
+        EXPECT_EQ(v[4], 0x80000000u);
+    }
+    o->shadowPlane = nullptr;
+}
+
+// Lit skinned polygons take the normals turned by their node, each frame afresh: ambient
+// 0xFF000000 and a light 0xFF808080 shining down give 127 per colour lane on the turned
+// normal (0, 1, 0), so white becomes 0xFE7E7E7E; shining up it adds nothing.
+TEST_F(SceneDraw, LitSkinnedPolygonsUseTheirTurnedNormals) {
+    kvplat::RecordingDevice& device = UseDevice();
+    WorldObject* world = dod_CreateWorld();
+    WorldObject* o = dod_AddNullObject(world, 0, 0, 10, 0, 5.0f);
+    GiveSkinnedTriangle(o, 0xFFFFFFFFu, true);
+    dod_SetLightColorAmbient(0xFF000000u);
+    LightRecord* light = dod_AddDirectionalLight(0, -1, 0, 0xFF808080u, 0);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    ASSERT_EQ(DrawnColours(device), std::vector<uint32_t>{0xFE7E7E7Eu});
+    // The lit colours cached by the first frame are not taken again.
+    ASSERT_EQ(dod_SetLightDirection(light, 0, 1, 0), 1);
+    device.ClearLog();
+    EXPECT_EQ(dod_DrawScene(nullptr), 1);
+    EXPECT_EQ(DrawnColours(device), std::vector<uint32_t>{0xFE000000u});
+}
+
 TEST_F(SceneDraw, LightingAddsWholeStepsOfTheLightInTwoLanes) {
     PipelineFloatMode mode;
     g_AmbientColor = 0xFF808080u;

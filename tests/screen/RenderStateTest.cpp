@@ -4,6 +4,7 @@
 
 #include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/device2d/core/RenderState.h"
+#include "pixmoor/device2d/text/GameFont.h"
 #include "pixmoor/device2d/texture/VideoTextureList.h"
 #include "pixmoor/scene3d/Device3D.h"
 #include "pixmoor/scene3d/PolygonPath.h"
@@ -13,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -114,6 +116,68 @@ TEST_F(RenderStateTest, TwoScreensKeepTheirOwnRenderState) {
     ASSERT_EQ(dod_SwitchActiveScreen(second), 1);
     EXPECT_EQ(ZWriteState, 12);
     EXPECT_EQ(CullingEnabled, 1u);
+}
+
+// The 2D drawing group per screen: clip rectangle, mode and the blitters' flag, current clip,
+// active clipper and font. A clipper or font freed while its screen is not active is not
+// installed again.
+TEST_F(RenderStateTest, TwoScreensKeepTheirOwnClipStateAndFont) {
+    Start();
+    CMemoryTexture* glyphs = dod_CreateMemoryTexture(8, 8, 0x3);
+    CGameFont* fonts[2] = {dod_MemoryFont_CreateFixed("A", glyphs, 8, 8, 7),
+                           dod_MemoryFont_CreateFixed("B", glyphs, 8, 8, 7)};
+    CClipRegion* clippers[2] = {dod_CreateClipper(), dod_CreateClipper()};
+    ASSERT_TRUE(fonts[0] && fonts[1] && clippers[0] && clippers[1]);
+    struct Side {
+        CVideoPrimarySurface* screen;
+        DodRect rect, current;
+        int32_t mode;
+    };
+    Side sides[2] = {{nullptr, {10, 20, 30, 40}, {1, 1, 5, 5}, CLIP_CLIPPER_AND_RECT},
+                     {nullptr, {1, 2, 3, 4}, {2, 2, 6, 6}, CLIP_NONE}};
+    for (int i = 0; i < 2; ++i) {
+        sides[i].screen = Open(800, 600, 32, 0);
+        ASSERT_NE(sides[i].screen, nullptr);
+        if (i == 1) {
+            // A new screen starts from the state as it stood, but for the default clipper of
+            // its first use.
+            EXPECT_EQ(dod_Get2dClippingMode(), CLIP_CLIPPER_AND_RECT);
+            EXPECT_EQ(GetCurrentFont(), fonts[0]);
+            EXPECT_EQ(CurrentDrawState().clip.activeClipper, CurrentDrawState().clip.defaultClipper);
+        }
+        dod_SetClipRect_r(&sides[i].rect);
+        dod_Set2dClippingMode(sides[i].mode);
+        CurrentDrawState().clip.currentClip = sides[i].current;
+        dod_SetActiveClipper(clippers[i]);
+        dod_SetFont(fonts[i]);
+    }
+    auto expectSide = [&](int i, CClipRegion* clipper, CGameFont* font) {
+        const ClipState& clip = CurrentDrawState().clip;
+        EXPECT_EQ(std::memcmp(&clip.clipRect, &sides[i].rect, sizeof(DodRect)), 0) << i;
+        EXPECT_EQ(std::memcmp(&clip.currentClip, &sides[i].current, sizeof(DodRect)), 0) << i;
+        EXPECT_EQ(clip.mode, sides[i].mode) << i;
+        EXPECT_EQ(clip.blitterClip, sides[i].mode != CLIP_NONE ? 1 : 0) << i;
+        EXPECT_EQ(clip.activeClipper, clipper) << i;
+        EXPECT_EQ(GetCurrentFont(), font) << i;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(dod_SwitchActiveScreen(sides[i].screen), 1);
+            expectSide(i, clippers[i], fonts[i]);
+        }
+    }
+    // The second screen's clipper and font go while the first is active.
+    ASSERT_EQ(dod_SwitchActiveScreen(sides[0].screen), 1);
+    dod_FreeClipper(clippers[1]);
+    dod_FreeFont(fonts[1]);
+    ASSERT_EQ(dod_SwitchActiveScreen(sides[1].screen), 1);
+    expectSide(1, CurrentDrawState().clip.defaultClipper, nullptr);
+    ASSERT_EQ(dod_SwitchActiveScreen(sides[0].screen), 1);
+    expectSide(0, clippers[0], fonts[0]);
+    dod_SetActiveClipper(nullptr);
+    dod_FreeClipper(clippers[0]);
+    dod_FreeFont(fonts[0]);
+    dod_FreeMemoryTexture(glyphs);
 }
 
 TEST_F(RenderStateTest, AColuvQuadIsOneStripAfterABindOfTheCurrentTexture) {

@@ -1,10 +1,12 @@
 #include "SessionFixture.h"
+#include "kvdriver/DemoWorld.h"
 
 namespace {
 constexpr uint32_t kKeep = 0xFFFFFFFF;
 }
 
 TEST_F(SessionTest, NewWorldOnlyWhileNoTraderExists) {
+    ASSERT_TRUE(EnsureDemoNavigation());
     session->m_flags = kSessionSinglePlayer;
     session->m_running = 1;
     SetTraderCount(20);

@@ -62,32 +62,96 @@ TEST_P(DisplayModeSelection, ChoosesTheNearestOkModeAndSetsTheArrows) {
 constexpr int32_t O = kModeOk;
 constexpr int32_t N = kModeUnavailable;
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, DisplayModeSelection,
-    ::testing::Values(
-        // 1024 x 768 only at 32 bit: the next resolution takes the depth along.
-        SelectionCase{"NextResolutionSwitchesDepth", {O, N, N, N, O, N}, 0, 0, Op::NextResolution, 0, 1, 1,
-                      {true, false, true, false}},
-        // 1024 x 768 missing at both depths: from 800 x 600 straight to 1280 x 1024.
-        SelectionCase{"NextResolutionJumpsTo1280", {O, N, O, N, N, N}, 0, 0, Op::NextResolution, 0, 2, 0,
-                      {true, false, false, false}},
-        SelectionCase{"PrevResolutionJumpsTo800", {O, N, O, N, N, N}, 2, 0, Op::PrevResolution, 0, 0, 0,
-                      {false, true, false, false}},
-        SelectionCase{"NextResolutionAtTheEndStays", {O, O, O, O, O, O}, 2, 1, Op::NextResolution, 0, 2, 1,
-                      {true, false, true, false}},
-        SelectionCase{"SevenCountsAsTwo", {O, O, O, O, O, O}, 0, 0, Op::SelectResolution, 7, 2, 0,
-                      {true, false, false, true}},
-        SelectionCase{"MinusOneCountsAsZero", {O, O, O, O, O, O}, 2, 0, Op::SelectResolution, -1, 0, 0,
-                      {false, true, false, true}},
-        // No 32-bit mode at the current resolution: the first 32-bit resolution.
-        SelectionCase{"DepthMovesTheResolution", {O, O, N, N, N, O}, 1, 0, Op::SelectDepth, 1, 2, 1,
-                      {true, false, true, false}},
-        SelectionCase{"NextDepthWithoutOneStays", {O, O, O, N, N, N}, 1, 0, Op::NextDepth, 0, 1, 0,
-                      {true, true, false, false}},
-        // Asking for a resolution with no OK mode: the last OK mode of the table.
-        SelectionCase{"UnavailableResolutionTakesLastOkMode", {O, N, N, O, N, N}, 0, 0, Op::SelectResolution, 2,
-                      0, 1, {false, false, true, false}}),
-    [](const ::testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, DisplayModeSelection,
+                         ::testing::Values(
+                             // 1024 x 768 only at 32 bit: the next resolution takes the depth along.
+                             SelectionCase{"NextResolutionSwitchesDepth",
+                                           {O, N, N, N, O, N},
+                                           0,
+                                           0,
+                                           Op::NextResolution,
+                                           0,
+                                           1,
+                                           1,
+                                           {true, false, true, false}},
+                             // 1024 x 768 missing at both depths: from 800 x 600 straight to 1280 x 1024.
+                             SelectionCase{"NextResolutionJumpsTo1280",
+                                           {O, N, O, N, N, N},
+                                           0,
+                                           0,
+                                           Op::NextResolution,
+                                           0,
+                                           2,
+                                           0,
+                                           {true, false, false, false}},
+                             SelectionCase{"PrevResolutionJumpsTo800",
+                                           {O, N, O, N, N, N},
+                                           2,
+                                           0,
+                                           Op::PrevResolution,
+                                           0,
+                                           0,
+                                           0,
+                                           {false, true, false, false}},
+                             SelectionCase{"NextResolutionAtTheEndStays",
+                                           {O, O, O, O, O, O},
+                                           2,
+                                           1,
+                                           Op::NextResolution,
+                                           0,
+                                           2,
+                                           1,
+                                           {true, false, true, false}},
+                             SelectionCase{"SevenCountsAsTwo",
+                                           {O, O, O, O, O, O},
+                                           0,
+                                           0,
+                                           Op::SelectResolution,
+                                           7,
+                                           2,
+                                           0,
+                                           {true, false, false, true}},
+                             SelectionCase{"MinusOneCountsAsZero",
+                                           {O, O, O, O, O, O},
+                                           2,
+                                           0,
+                                           Op::SelectResolution,
+                                           -1,
+                                           0,
+                                           0,
+                                           {false, true, false, true}},
+                             // No 32-bit mode at the current resolution: the first 32-bit resolution.
+                             SelectionCase{"DepthMovesTheResolution",
+                                           {O, O, N, N, N, O},
+                                           1,
+                                           0,
+                                           Op::SelectDepth,
+                                           1,
+                                           2,
+                                           1,
+                                           {true, false, true, false}},
+                             SelectionCase{"NextDepthWithoutOneStays",
+                                           {O, O, O, N, N, N},
+                                           1,
+                                           0,
+                                           Op::NextDepth,
+                                           0,
+                                           1,
+                                           0,
+                                           {true, true, false, false}},
+                             // Asking for a resolution with no OK mode: the last OK mode of the table.
+                             SelectionCase{"UnavailableResolutionTakesLastOkMode",
+                                           {O, N, N, O, N, N},
+                                           0,
+                                           0,
+                                           Op::SelectResolution,
+                                           2,
+                                           0,
+                                           1,
+                                           {false, false, true, false}}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 class DisplayModeResults : public ShellTest {};
 
@@ -101,8 +165,7 @@ TEST_F(DisplayModeResults, ResultsWrittenByTheWriterReadBack) {
                   {"Adapter", "Test adapter 3"}});
     CDisplayModeTable table;
     table.LoadFromRegistry();
-    const Statuses expected = {kModeOk,       kModeUnavailable, kModeUntested,
-                               kModeOk,       kModeUntested,    kModeOk};
+    const Statuses expected = {kModeOk, kModeUnavailable, kModeUntested, kModeOk, kModeUntested, kModeOk};
     for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(table.GetStatus(i % 3, i / 3), expected[size_t(i)]) << DisplayModeValueName(i % 3, i / 3);
     EXPECT_EQ(table.GetAdapterName(), "Test adapter 3");

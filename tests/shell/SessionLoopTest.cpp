@@ -127,7 +127,8 @@ TEST_P(SessionLoop, RunsMenuAndGamesAsTheResultsSay) {
     if (c.refuseSwitch) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Fehler beim Start von Korvalen 2");
-        EXPECT_EQ(boxes[0].text, "Der eingestellte Grafikmodus ist ungültig. Bitte starten Sie \"KVSetup.exe\" erneut!");
+        EXPECT_EQ(boxes[0].text,
+                  "Der eingestellte Grafikmodus ist ungültig. Bitte starten Sie \"KVSetup.exe\" erneut!");
         EXPECT_EQ(g_OptionsScreen->GetOption("AUFLOESUNG"), 0);
         EXPECT_EQ(g_OptionsScreen->GetOption("FARBTIEFE"), 0);
         EXPECT_EQ(g_GameSettings.m_resolutionOption, 0);
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1280, 1024, 32}},
                  800,
                  600},
-        LoopCase{"QuitMessageInTheGameEndsTheLoop", {}, {-3, -3}, {kQuitArrives, -3}, false, 1, 1, {}, 800, 600},
+        LoopCase{
+            "QuitMessageInTheGameEndsTheLoop", {}, {-3, -3}, {kQuitArrives, -3}, false, 1, 1, {}, 800, 600},
         LoopCase{"QuitMessageInTheMenuEndsTheLoop", {}, {kQuitArrives, -3}, {-3}, false, 1, 0, {}, 0, 0}),
     [](const ::testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.name); });
 

@@ -7,9 +7,9 @@
 #include "TempConfigHome.h"
 #include "platform/Dialog.h"
 #include "platform/InputScript.h"
-#include "platform/WindowMessages.h"
 #include "platform/Registry.h"
 #include "platform/Time.h"
+#include "platform/WindowMessages.h"
 #include "shell/DisplayModeTable.h"
 #include "shell/GameApp.h"
 

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingStep{"NoModeTested", "", [] {}, kNoModeTestedMessage},
         FailingStep{"BaseModeNotOk", "",
-                    [] { WriteResults({{"800x600x16", "INAVAILABLE"}, {"1024x768x16", "OK"}}); }, kBaseModeMessage},
+                    [] {
+                        WriteResults({{"800x600x16", "INAVAILABLE"}, {"1024x768x16", "OK"}});
+                    },
+                    kBaseModeMessage},
         FailingStep{"SettingsNameNoLibrary", "/norescheck",
                     [] { ReplaceInFile("gl.cfg", "libpixmoor.so", "libnothing.so"); }, kSettingsMessage},
         FailingStep{"LibraryDoesNotStart", "/norescheck",
@@ -81,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{"FontFiveMissing", "/norescheck",
                     [] { ReplaceInFile("scripts/fonts.ini", "art/fonts/font5.tga", "art/fonts/none.tga"); },
                     kFontMessage},
-        FailingStep{"CursorListMissing", "/norescheck", [] { std::filesystem::remove("scripts/default.ini"); },
-                    kCursorsMessage}),
+        FailingStep{"CursorListMissing", "/norescheck",
+                    [] { std::filesystem::remove("scripts/default.ini"); }, kCursorsMessage}),
     [](const ::testing::TestParamInfo<FailingStep>& param) { return std::string(param.param.name); });
 
 TEST_F(ShellTest, AnotherFontThatFailsIsReportedAndTheStartGoesOn) {
@@ -158,10 +161,10 @@ TEST_F(ShellTest, QuitEndsTheWaitForAHungPlayer) {
 
 TEST(GoodsDisplayOrder, TradeGoodsThenWeaponsEachByName) {
     SortGoodsDisplayOrder();
-    const char* expected[kGoodsCount] = {"beer",   "cloth",     "fish",   "grain",   "hemp",      "honey",
-                                         "iron goods", "iron ore", "leather", "meat",  "pitch",     "pottery",
-                                         "salt",   "skins",     "spices", "tiles",   "timber",    "train oil",
-                                         "wine",   "wool",      "bow",    "carbine", "crossbow",  "sword"};
+    const char* expected[kGoodsCount] = {
+        "beer",    "cloth",     "fish",  "grain",   "hemp", "honey",   "iron goods", "iron ore",
+        "leather", "meat",      "pitch", "pottery", "salt", "skins",   "spices",     "tiles",
+        "timber",  "train oil", "wine",  "wool",    "bow",  "carbine", "crossbow",   "sword"};
     for (int i = 0; i < kGoodsCount; ++i)
         EXPECT_STREQ(g_GoodNames[GoodsDisplayOrder[i]], expected[i]) << "position " << i;
 }
@@ -201,9 +204,10 @@ TEST_P(StartScreen, ShowsTheTitleAndEndsWithZero) {
         EXPECT_GE((probes[3].value >> shift) & 0xFF, 0xF0u) << std::hex << probes[3].value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, StartScreen,
-                         ::testing::Values(EndingInput{"Key", "4 key 0x41\n"},
-                                           EndingInput{"LeftRelease", "4 move 600 500\n4 down left\n5 up left\n"}),
-                         [](const ::testing::TestParamInfo<EndingInput>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, StartScreen,
+    ::testing::Values(EndingInput{"Key", "4 key 0x41\n"},
+                      EndingInput{"LeftRelease", "4 move 600 500\n4 down left\n5 up left\n"}),
+    [](const ::testing::TestParamInfo<EndingInput>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -437,8 +437,9 @@ TEST_F(TavernTest, TheSurplusOffer) {
 }
 
 // A new world seats two captains in every tavern: one kept for computer ships, one of kind 1.
+// (Without traders: the merchants' ships take captains from the taverns when they first arm.)
 TEST_F(TavernTest, TheDemoWorldSeatsTwoCaptainsInEveryTavern) {
-    SetUpDemoWorld(1, 1300);
+    SetUpDemoWorld(1, 1300, false);
     for (const CTown& town : g_Towns) {
         SCOPED_TRACE(int(town.m_index));
         const std::vector<uint16_t> list = ListOf(town);

@@ -13,9 +13,17 @@ using namespace towntest;
 
 namespace {
 
-// The league as the headless driver sets it up (seed 0: fixed trades), without the
-// competitors' offices: the towns alone.
-void SetUpLeague() { SetUpDemoWorld(0, 1300, false); }
+// The league of a new game (seed 0: fixed trades) without traders: the towns alone. The new
+// world places no houses yet, so the towns get room for a quarter more of the rich and wealthy
+// and twice the poor, so that beggars can move in when the businesses hire them.
+void SetUpLeague() {
+    SetUpDemoWorld(0, 1300, false);
+    for (CTown& town : g_Towns) {
+        town.m_housing[CITIZENS_RICH] = static_cast<uint16_t>(town.m_citizens[CITIZENS_RICH] * 5 / 4);
+        town.m_housing[CITIZENS_WEALTHY] = static_cast<uint16_t>(town.m_citizens[CITIZENS_WEALTHY] * 5 / 4);
+        town.m_housing[CITIZENS_POOR] = static_cast<uint16_t>(town.m_citizens[CITIZENS_POOR] * 2);
+    }
+}
 
 TEST(TownYear, TwentyTownsLiveThroughAYear) {
     SetUpLeague();

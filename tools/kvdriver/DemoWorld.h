@@ -1,9 +1,24 @@
 #pragma once
-// The world the headless driver runs until the new-world set-up exists: the 20 towns of the
-// league primed the way a new world primes them, the towns' merchants and, with offices, three
-// computer competitors whose trading offices in four towns each run production buildings and
-// balance their stock against the town. The seed varies the towns' trades and the offices;
-// seed 0 gives the fixed league.
+// The worlds the headless driver, the tests and the benchmarks run: a new game started the way
+// the new-game screen starts one, its command sequence executed at once through a fresh local
+// single-player session. The navigation data are the game folder's when it has them, else the
+// chart fixture.
 #include <cstdint>
 
-void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withOffices = true);
+struct GameSettings;
+
+// Resets the simulation, takes the settings and starts a new game drawn from the seed. Without
+// traders only the new-world command runs: the towns alone, no merchants and no ships. False
+// (reported) when no world was built.
+bool StartDemoGame(const GameSettings& settings, uint32_t seed, bool withTraders = true);
+
+// A new game of the year with the default settings otherwise: seed 0 sets the towns up from
+// the fixed tables ("realistic" town production), any other seed from a seed ("random").
+void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withTraders = true);
+
+// Puts the chart fixture into the sea router unless the router is loaded or the game folder
+// has navigation data of its own (the new-world command loads those). False (reported) when
+// the fixture does not load.
+bool EnsureDemoNavigation();
+// Whether the game folder (the current folder) names navigation data of its own.
+bool GameFolderHasNavigation();

@@ -29,9 +29,9 @@ struct Option {
     uint32_t DriverOptions::*value;
 };
 constexpr Option kOptions[] = {
-    {"--days", 1, 100000, &DriverOptions::days},
-    {"--year", 0, 2200, &DriverOptions::year},
-    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},
+    {"--days", 1, 100000, &DriverOptions::days},      {"--year", 0, 2200, &DriverOptions::year},
+    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed}, {"--production", 0, 1, &DriverOptions::production},
+    {"--pirates", 0, 2, &DriverOptions::pirates},
 };
 }  // namespace
 

@@ -1,12 +1,18 @@
 #pragma once
-// The driver's command line: --days N, --year Y, --seed S, each a decimal number in its range.
+// The driver's command line: --days N, --year Y, --seed S, --production P (0 the fixed town
+// set-up, 1 towns set up from a seed), --pirates V (pirate activity 0..2), each a decimal number
+// in its range.
 #include <cstdint>
 #include <string>
+
+#include "common/GameSettings.h"
 
 struct DriverOptions {
     uint32_t days = 365;
     uint32_t year = 1300;
     uint32_t seed = 1;
+    uint32_t production = GameSettings().m_townProduction;
+    uint32_t pirates = GameSettings().m_pirateActivity;
 };
 
 // Reads the options into opts; false with a message naming the option and its range when an

@@ -1,9 +1,12 @@
-// Headless simulation driver: sets up whatever world exists, starts time at fast speed
-// and steps frames of 20 ms through the session, printing one line per game day with the
-// voyages started ("sailed": ships put to sea) and completed ("docked") that day, the escorted
-// convoys that sailed and arrived, the escort fees paid and the ships back from repair.
-//   kvdriver [--days N] [--year Y] [--seed S]
-//   (default 365 days from 1 January of year 1300, demo world of seed 1)
+// Headless simulation driver: starts a new game from a seed the way the new-game screen does
+// (the game settings from the options, the command sequence run through the session), starts
+// time at fast speed and steps frames of 20 ms through the session, printing one line per game
+// day with the voyages started ("sailed": ships put to sea) and completed ("docked") that day,
+// the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
+// repair.
+//   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
+//   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
+//   activity 0)
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -19,7 +22,7 @@
 #include "DemoWorld.h"
 #include "DriverOptions.h"
 #include "NameFixture.h"
-#include "NavDataWriter.h"
+#include "common/GameSettings.h"
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
@@ -69,22 +72,13 @@ bool LoadFromGameFolderOrFixture(bool own, const char* what, WriteFixture writeF
     return written;
 }
 
-// The navigation set of the game folder when it has one; otherwise the chart fixture. False
-// (reported) when no set loads.
-bool LoadNavigation() {
-    char probe[8] = {};
-    const bool own =
-        g_IniCache.Lookup("Navmap0", "Navigationsmatrix", probe, sizeof probe, "./scripts/scrollmaps.ini");
-    RouterLoadResult loaded;
-    if (!LoadFromGameFolderOrFixture(own, "navigation", WriteChartFixture,
-                                     [&loaded] { loaded = g_SeaRouter.Load(); }))
+// The navigation set of the game folder when it has one (the new-world command loads it);
+// otherwise the chart fixture. False (reported) when the fixture does not load.
+bool PrepareNavigation() {
+    const bool own = GameFolderHasNavigation();
+    if (!own && !EnsureDemoNavigation())
         return false;
-    if (!loaded.ok) {
-        std::fprintf(stderr, "kvdriver: navigation data not loaded: %s\n", loaded.reason.c_str());
-        return false;
-    }
-    std::printf("navigation %s  nav points %d\n", own ? "of the game folder" : "fixture",
-                g_SeaRouter.NavPointCount());
+    std::printf("navigation %s\n", own ? "of the game folder" : "fixture");
     return true;
 }
 
@@ -99,6 +93,13 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+uint32_t LiveShips() {
+    uint32_t ships = 0;
+    for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
+        ships += g_Fleet.GetLiveShip(s) != nullptr;
+    return ships;
 }
 
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -214,16 +215,25 @@ int main(int argc, char** argv) {
     DriverOptions opts;
     std::string error;
     if (!ParseDriverOptions(argc, argv, opts, error)) {
-        std::fprintf(stderr, "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S]\n",
+        std::fprintf(stderr,
+                     "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
+                     "[--pirates 0..2]\n",
                      error.c_str());
         return 2;
     }
     const uint32_t days = opts.days;
-    const uint32_t year = opts.year;
-    const uint32_t seed = opts.seed;
-    if (!LoadNavigation() || !LoadNames())
+    if (!PrepareNavigation() || !LoadNames())
         return 1;
-    SetUpDemoWorld(seed, static_cast<uint16_t>(year));
+    GameSettings settings;
+    settings.m_startYear = static_cast<int32_t>(opts.year);
+    settings.m_townProduction = static_cast<uint8_t>(opts.production);
+    settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+    if (!StartDemoGame(settings, opts.seed)) {
+        std::fprintf(stderr, "kvdriver: no new game was started\n");
+        return 1;
+    }
+    std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year, opts.seed,
+                g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
 

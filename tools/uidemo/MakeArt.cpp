@@ -159,6 +159,90 @@ Canvas32 ScrollParts() {
     return c;
 }
 
+// The parchment's tile texture: the four frame pieces (16 x 16) in the top row, then the 35
+// tiles (32 x 32) seven to a row. Every tile is parchment; edge and corner tiles darken along
+// their outer sides, framed ones (4..8, 25..29) carry a brown rule there as well.
+Canvas32 ParchmentTiles() {
+    constexpr int kTile = 32;
+    Canvas32 c(7 * kTile, 16 + 5 * kTile, 0);
+    for (int piece = 0; piece < 4; ++piece) {
+        const Rect r{piece * 16, 0, 16, 16};
+        FillRect(c, r, 0xFF6A4424u);
+        Bevel(c, r, 2, 0xFFB08050u, 0xFF3A2410u);
+    }
+    for (int tile = 4; tile < 39; ++tile) {
+        const int index = tile - 4;
+        const Rect r{index % 7 * kTile, 16 + index / 7 * kTile, kTile, kTile};
+        ValueNoise(c, r, 16000u + uint32_t(tile), 8, 0xFFE4D2A4u, 0xFFF2E6C4u);
+        // Which outer sides the tile has: top, bottom, left, right.
+        const bool top = (tile >= 4 && tile <= 13);
+        const bool bottom = (tile >= 20 && tile <= 29);
+        const bool left = tile == 4 || tile == 9 || tile == 20 || tile == 25 || (tile >= 14 && tile <= 16);
+        const bool right = tile == 8 || tile == 13 || tile == 24 || tile == 29 || (tile >= 17 && tile <= 19);
+        const bool framed = (tile >= 4 && tile <= 8) || (tile >= 25 && tile <= 29);
+        const uint32_t rim = framed ? 0xFF7A5430u : 0xFFC8B07Cu;
+        if (top)
+            Gradient(c, {r.x, r.y, r.w, 6}, rim, 0xFFE4D2A4u, true);
+        if (bottom)
+            Gradient(c, {r.x, r.y + r.h - 6, r.w, 6}, 0xFFE4D2A4u, rim, true);
+        if (left)
+            Gradient(c, {r.x, r.y, 6, r.h}, rim, 0xFFE4D2A4u, false);
+        if (right)
+            Gradient(c, {r.x + r.w - 6, r.y, 6, r.h}, 0xFFE4D2A4u, rim, false);
+    }
+    return c;
+}
+
+// The wax seal, 40 x 40: a red disc with a darker ring.
+Canvas32 WaxSeal() {
+    Canvas32 c(40, 40, 0);
+    FillCircle(c, {19, 19}, 18, 0xFF9C1C18u);
+    OutlineCircle(c, {19, 19}, 18, 0xFF5A0C08u);
+    OutlineCircle(c, {19, 19}, 14, 0xFFC04038u);
+    return c;
+}
+
+// The side menu's pictures, 200 x 240: the open menu's parchment, the closed area's dark wood,
+// the shadow laid over the closed and sliding area, and a separator rule.
+Canvas32 MenuParchment() {
+    Canvas32 c(200, 240, 0);
+    ValueNoise(c, {0, 0, 200, 240}, 20001, 12, 0xFFE0CC9Cu, 0xFFF0E2BCu);
+    Bevel(c, {0, 0, 200, 240}, 3, 0xFFFFF4D8u, 0xFF8A6A3Au);
+    return c;
+}
+
+Canvas32 MenuBackground() {
+    Canvas32 c(200, 240, 0xFF3A2818u);
+    for (int y = 0; y < 240; y += 12)
+        DrawLine(c, {0, y}, {199, y}, 0xFF281A0Eu);
+    ValueNoise(c, {0, 0, 200, 240}, 20002, 20, 0x10000000u, 0x30000000u);
+    return c;
+}
+
+Canvas32 MenuShadow() {
+    Canvas32 c(200, 240, 0);
+    Gradient(c, {0, 0, 200, 24}, 0x80000000u, 0x00000000u, true);
+    return c;
+}
+
+Canvas32 MenuSeparator() {
+    Canvas32 c(180, 4, 0xFF8A6A3Au);
+    DrawLine(c, {0, 1}, {179, 1}, 0xFFC8A870u);
+    return c;
+}
+
+// The menu-row button's frames, 200 x 24: a bar whose light band moves one quarter on in each.
+Canvas32 RowFrame(int frame) {
+    Canvas32 c(200, 24, 0xFF4A3420u);
+    Bevel(c, {0, 0, 200, 24}, 2, 0xFF8A6A44u, 0xFF20140Au);
+    FillRect(c, {8 + frame * 46, 6, 40, 12}, 0xFFE8C060u);
+    return c;
+}
+Canvas32 RowFrame0() { return RowFrame(0); }
+Canvas32 RowFrame1() { return RowFrame(1); }
+Canvas32 RowFrame2() { return RowFrame(2); }
+Canvas32 RowFrame3() { return RowFrame(3); }
+
 struct Picture {
     const char* file;
     Canvas32 (*draw)();
@@ -175,6 +259,16 @@ const Picture kPictures[] = {
     {"art/button2000.tga", WideButtonLooks},
     {"art/button2001.tga", SquareButtonLooks},
     {"art/scroll2002.tga", ScrollParts},
+    {"art/parchment16001.tga", ParchmentTiles},
+    {"art/wax16002.tga", WaxSeal},
+    {"art/menu20001.tga", MenuParchment},
+    {"art/menu20002.tga", MenuBackground},
+    {"art/menu20003.tga", MenuShadow},
+    {"art/menu20004.tga", MenuSeparator},
+    {"art/row/r_0.tga", RowFrame0},
+    {"art/row/r_1.tga", RowFrame1},
+    {"art/row/r_2.tga", RowFrame2},
+    {"art/row/r_3.tga", RowFrame3},
 };
 
 // A short interface sound: 22,050 Hz, 16-bit mono, a triangle wave of the period (in samples)

@@ -10,7 +10,7 @@
 // "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
 //
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
-//          [--widgets]
+//          [--widgets | --parchment | --gallery]
 //
 // --frames N ends the run after N frames (0, the default with a display, runs until a key or a
 // quit signal). --script plays a fixed run of input (headless only) on the test clock, so every
@@ -18,7 +18,12 @@
 // the last frame's hash. --expect-hash fails unless it matches; --screenshot writes the last
 // frame as a PNG file. --widgets shows the widget screen of "scripts/widgets.ini" instead, with
 // the interface sounds on the digital output (its script ends with Escape, and on the null
-// device it checks that the clicks' sounds were mixed).
+// device it checks that the clicks' sounds were mixed). --parchment shows a test screen standing
+// for the game screen: the message parchment with two answer buttons and a wax seal over a test
+// view, then a side menu sliding open and shut with its animated row button, then a message box
+// (its script answers the parchment with the second button, 11, and the box with "Abbruch", 2).
+// --gallery shows every widget of the 2D layer on one screen ("scripts/gallery.ini"; its script
+// ends with Escape).
 #include "2DLib/Animation2D.h"
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
@@ -33,7 +38,10 @@
 #include "2DLib/SoundEffectList.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
+#include "GalleryDemo.h"
 #include "GameFolder.h"
+#include "MusicDemo.h"
+#include "ParchmentDemo.h"
 #include "ScriptInput.h"
 #include "WidgetDemo.h"
 #include "files/IniCache.h"
@@ -69,6 +77,8 @@ struct Options {
     std::string expectHash;
     std::string screenshot;
     bool widgets = false;
+    bool parchment = false;
+    bool gallery = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -87,6 +97,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->script = true;
         else if (arg == "--widgets")
             options->widgets = true;
+        else if (arg == "--parchment")
+            options->parchment = true;
+        else if (arg == "--gallery")
+            options->gallery = true;
         else
             return false;
     }
@@ -317,10 +331,12 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--game") == 0)
         return RunGameFolder(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--music") == 0)
+        return RunMusicDemo(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
-                             "[--screenshot FILE] [--widgets]\n");
+                             "[--screenshot FILE] [--widgets | --parchment | --gallery]\n");
         return 2;
     }
     const bool headless = kvplat::IsHeadless();
@@ -373,19 +389,41 @@ int main(int argc, char** argv) {
             kvplat::SndCaptureOutput(g_DigitalDriver, true);
         CDemoScreen screen(window.GetWindow(), options);
         CWidgetDemoScreen widgets(window.GetWindow(), options.script, options.frames);
-        CScreen& shown = options.widgets ? static_cast<CScreen&>(widgets) : screen;
-        if (result == 0 && !(options.widgets ? widgets.Build() : screen.Build()))
+        CParchmentDemoScreen parchment(window.GetWindow(), options.script, options.frames);
+        CGalleryScreen gallery(window.GetWindow(), options.script, options.frames);
+        CScreen& shown = options.widgets     ? static_cast<CScreen&>(widgets)
+                         : options.parchment ? static_cast<CScreen&>(parchment)
+                         : options.gallery   ? static_cast<CScreen&>(gallery)
+                                             : screen;
+        const bool built = result == 0 && (options.widgets     ? widgets.Build()
+                                           : options.parchment ? parchment.Build()
+                                           : options.gallery   ? gallery.Build()
+                                                               : screen.Build());
+        if (result == 0 && !built)
             result = Fail("the demo screen could not be built");
         // The scripted Ctrl+S must write the first screenshot afresh.
         const std::string grab = kvplat::ResolveDiskPath("grabs/Grab_0000.bmp");
-        if (options.script && !options.widgets)
+        if (options.script && !options.widgets && !options.parchment && !options.gallery)
             std::filesystem::remove(grab);
         if (result == 0) {
             const int32_t ended = shown.RunModal();
             std::printf("uidemo: the screen ended with %d after %d frames at %" PRIu32 " ms\n", ended,
-                        options.widgets ? widgets.Frames() : screen.Frames(), FrameClock::Now());
+                        options.widgets     ? widgets.Frames()
+                        : options.parchment ? parchment.Frames()
+                        : options.gallery   ? gallery.Frames()
+                                            : screen.Frames(),
+                        FrameClock::Now());
             const bool scripted = options.script && options.frames == 0;
-            if (options.widgets) {
+            if (options.parchment) {
+                if (scripted && parchment.Answer() != 11)
+                    result = Fail("the parchment's callback should receive 11");
+                if (scripted && parchment.BoxResult() != 2)
+                    result = Fail("the message box should return 2 for \"Abbruch\"");
+            } else if (options.gallery) {
+                std::printf("uidemo: %s\n", gallery.Summary().c_str());
+                if (scripted && ended != int32_t(kvplat::VK_ESCAPE))
+                    result = Fail("the scripted run should end with Escape");
+            } else if (options.widgets) {
                 std::printf("uidemo: %s\n", widgets.Summary().c_str());
                 if (scripted && ended != int32_t(kvplat::VK_ESCAPE))
                     result = Fail("the scripted run should end with Escape");

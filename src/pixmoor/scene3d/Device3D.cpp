@@ -12,10 +12,6 @@
 kvplat::Direct3DDevice* g_Direct3DDevice = nullptr;
 GuardBand g_GuardBand;
 
-MeshStatistics g_MeshStatistics;
-
-void ResetMeshStatistics() { g_MeshStatistics = MeshStatistics{}; }
-
 namespace {
 
 // A device limit as an i32 screen coordinate: clamped into the i32 range, NaN as 0.

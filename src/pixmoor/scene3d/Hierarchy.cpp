@@ -11,7 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace {
 void FillSoaOffsets(uint32_t* table) {
@@ -166,21 +166,70 @@ bool RunNodes(const SkinnedRunHeader* run, const NodeWork** n1, const NodeWork**
     return *n1 && (run->node2 == -1 || *n2);
 }
 
-bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
+// The run's nodes, and its points inside the buffer from vertex first on.
+bool RunFits(const SkinnedRunHeader* run, int32_t first, const NodeWork** n1, const NodeWork** n2) {
+    return RunNodes(run, n1, n2) && run->last >= 0 && first >= 0 && first < kMeshGroupPoints &&
+           run->last < kMeshGroupPoints - first;
+}
+
+// Where a skinned run goes: camera space and screen, its normals, or the shadow block.
+enum class SkinTarget { Camera, Normals, Shadow };
+
+// A normal turns with its nodes' matrices alone, weighted as the points are.
+void SkinPackNormal(const float* pack, int32_t lane, const NodeWork& n1, const NodeWork* n2, float* out) {
+    const float p[3] = {pack[lane], pack[4 + lane], pack[8 + lane]};
+    Rotate(n1.matrix, p, out);
+    if (n2) {
+        float b[3];
+        Rotate(n2->matrix, p, b);
+        const float w = pack[12 + lane];
+        for (int c = 0; c < 3; ++c)
+            out[c] = w * out[c] + (1.0f - w) * b[c];
+    }
+}
+
+template <SkinTarget Target> bool SkinnedPlain(const SkinnedRunHeader* run, int32_t first) {
     const NodeWork *n1, *n2;
-    if (!RunNodes(run, &n1, &n2) || run->last < 0 || first < 0 || first + run->last >= kMeshGroupPoints)
+    if (!RunFits(run, first, &n1, &n2))
         return false;
     const auto* packs = reinterpret_cast<const float*>(run + 1);
     for (int32_t k = 0; k <= run->last; ++k) {
+        const float* pack = packs + (k / 4) * 16;
+        const int32_t i = first + k;
         float p[3], a[3];
-        SkinPackPoint(packs + (k / 4) * 16, k % 4, *n1, n2, p, a);
-        StoreVertex(first + k, a[0], a[1], a[2]);
+        if constexpr (Target == SkinTarget::Normals) {
+            SkinPackNormal(pack, k % 4, *n1, n2, a);
+            for (int c = 0; c < 3; ++c)
+                Soa(MeshBlock(3), i, c) = a[c];
+            Soa(MeshBlock(4), i, 1) = 0.0f;
+        } else if constexpr (Target == SkinTarget::Shadow) {
+            SkinPackPoint(pack, k % 4, *n1, n2, p, a);
+            for (int c = 0; c < 3; ++c)
+                Soa(MeshBlock(5), i, c) = a[c];
+        } else {
+            SkinPackPoint(pack, k % 4, *n1, n2, p, a);
+            StoreVertex(i, a[0], a[1], a[2]);
+        }
     }
     return true;
 }
 
-bool SkinnedNone(const SkinnedRunHeader*, int32_t) { return false; }
-void GroupNone(const float (*)[4], const float*, const float*, int32_t) {}
+// A light almost parallel to the plane leaves the point where it is.
+void ShadowProjectionPlain(const float* plane, const float* light, int32_t last) {
+    const float nl = plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2];
+    float* shadow = MeshBlock(5);
+    for (int32_t i = 0; i <= last && i < kMeshGroupPoints; ++i) {
+        float p[3];
+        for (int c = 0; c < 3; ++c)
+            p[c] = Soa(shadow, i, c);
+        if (std::fabs(nl) > 0.001f) {
+            const float t = (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3]) / nl;
+            for (int c = 0; c < 3; ++c)
+                p[c] -= t * light[c];
+        }
+        StoreVertex(i, p[0], p[1], p[2]);
+    }
+}
 
 // ---- the vector forms ----
 
@@ -194,6 +243,18 @@ void ProjectLanes(__m128 x, __m128 y, __m128 z, __m128* sx, __m128* sy, __m128* 
     *sy = _mm_add_ps(_mm_load_ps(k.projCentreY), _mm_mul_ps(_mm_mul_ps(_mm_load_ps(k.projScaleY), y), e));
 }
 
+// Four points' camera lanes into a pack of blocks 2 and 1.
+void StorePack(int32_t p, const __m128* c) {
+    float* camera = MeshBlock(2) + p * 12;
+    float* screen = MeshBlock(1) + p * 12;
+    __m128 s[3];
+    ProjectLanes(c[0], c[1], c[2], &s[0], &s[1], &s[2]);
+    for (int r = 0; r < 3; ++r) {
+        _mm_storeu_ps(camera + r * 4, c[r]);
+        _mm_storeu_ps(screen + r * 4, s[r]);
+    }
+}
+
 void BroadcastTransform(const float (*m)[4], const float* t) {
     if (!SseConstantBlock)
         LoadSseProjectionConstants();
@@ -201,16 +262,30 @@ void BroadcastTransform(const float (*m)[4], const float* t) {
     for (int i = 0; i < 9; ++i)
         _mm_store_ps(k.matrix[i], _mm_set1_ps(m[i / 3][i % 3]));
     for (int i = 0; i < 3; ++i)
-        _mm_store_ps(k.translation[i], _mm_set1_ps(t[i]));
+        _mm_store_ps(k.translation[i], _mm_set1_ps(t ? t[i] : 0.0f));
 }
 
+// Four points through the broadcast matrix, with or without the broadcast translation.
+template <bool Translate> void TransformLanes(__m128 x, __m128 y, __m128 z, __m128* out) {
+    const SseConstantLayout& k = *SseConstantBlock;
+    for (int r = 0; r < 3; ++r) {
+        out[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(k.matrix[r * 3]), x),
+                                       _mm_mul_ps(_mm_load_ps(k.matrix[r * 3 + 1]), y)),
+                            _mm_mul_ps(_mm_load_ps(k.matrix[r * 3 + 2]), z));
+        if constexpr (Translate)
+            out[r] = _mm_add_ps(out[r], _mm_load_ps(k.translation[r]));
+    }
+}
+
+// Packs of a 1536-byte section, the last one whole: into blocks 2 and 1, the normals into
+// block 3 (colour keys cleared), or into block 5.
+enum class GroupTarget { Camera, Normals, Shadow };
+
+template <GroupTarget Target>
 void GroupSse(const float (*m)[4], const float* t, const float* section, int32_t last) {
     if (last < 0)
         return;
     BroadcastTransform(m, t);
-    const SseConstantLayout& k = *SseConstantBlock;
-    float* camera = MeshBlock(2);
-    float* screen = MeshBlock(1);
     const int32_t packs = (last < kMeshGroupPoints ? last : kMeshGroupPoints - 1) / 4 + 1;
     for (int32_t p = 0; p < packs; ++p) {
         const float* in = section + p * 12;
@@ -218,73 +293,129 @@ void GroupSse(const float (*m)[4], const float* t, const float* section, int32_t
             _mm_prefetch(reinterpret_cast<const char*>(in + 12), _MM_HINT_T0);
         const __m128 x = _mm_loadu_ps(in), y = _mm_loadu_ps(in + 4), z = _mm_loadu_ps(in + 8);
         __m128 c[3];
-        for (int r = 0; r < 3; ++r) {
-            const __m128 row = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(k.matrix[r * 3]), x),
-                                                     _mm_mul_ps(_mm_load_ps(k.matrix[r * 3 + 1]), y)),
-                                          _mm_mul_ps(_mm_load_ps(k.matrix[r * 3 + 2]), z));
-            c[r] = _mm_add_ps(row, _mm_load_ps(k.translation[r]));
-            _mm_storeu_ps(camera + p * 12 + r * 4, c[r]);
+        TransformLanes<Target != GroupTarget::Normals>(x, y, z, c);
+        if constexpr (Target == GroupTarget::Camera) {
+            StorePack(p, c);
+        } else {
+            float* out = MeshBlock(Target == GroupTarget::Normals ? 3 : 5) + p * 12;
+            for (int r = 0; r < 3; ++r)
+                _mm_storeu_ps(out + r * 4, c[r]);
+            if constexpr (Target == GroupTarget::Normals)
+                _mm_storeu_ps(MeshBlock(4) + p * 12 + 4, _mm_setzero_ps());
         }
-        __m128 sx, sy, rz;
-        ProjectLanes(c[0], c[1], c[2], &sx, &sy, &rz);
-        _mm_storeu_ps(screen + p * 12, sx);
-        _mm_storeu_ps(screen + p * 12 + 4, sy);
-        _mm_storeu_ps(screen + p * 12 + 8, rz);
     }
 }
 
-// Four points through one node: matrix x (p - pivot) + translation.
-void SkinLanes(const NodeWork& n, __m128 x, __m128 y, __m128 z, __m128* out) {
-    x = _mm_sub_ps(x, _mm_set1_ps(n.pivot[0]));
-    y = _mm_sub_ps(y, _mm_set1_ps(n.pivot[1]));
-    z = _mm_sub_ps(z, _mm_set1_ps(n.pivot[2]));
-    for (int r = 0; r < 3; ++r)
-        out[r] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n.matrix[r][0]), x),
-                                                  _mm_mul_ps(_mm_set1_ps(n.matrix[r][1]), y)),
-                                       _mm_mul_ps(_mm_set1_ps(n.matrix[r][2]), z)),
-                            _mm_set1_ps(n.translation[r]));
+// Four points through one node: matrix x (p - pivot) + translation; normals by the matrix alone.
+template <bool Normal> void SkinLanes(const NodeWork& n, __m128 x, __m128 y, __m128 z, __m128* out) {
+    if constexpr (!Normal) {
+        x = _mm_sub_ps(x, _mm_set1_ps(n.pivot[0]));
+        y = _mm_sub_ps(y, _mm_set1_ps(n.pivot[1]));
+        z = _mm_sub_ps(z, _mm_set1_ps(n.pivot[2]));
+    }
+    for (int r = 0; r < 3; ++r) {
+        out[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n.matrix[r][0]), x),
+                                       _mm_mul_ps(_mm_set1_ps(n.matrix[r][1]), y)),
+                            _mm_mul_ps(_mm_set1_ps(n.matrix[r][2]), z));
+        if constexpr (!Normal)
+            out[r] = _mm_add_ps(out[r], _mm_set1_ps(n.translation[r]));
+    }
 }
 
-bool SkinnedSse(const SkinnedRunHeader* run, int32_t first) {
+template <SkinTarget Target> bool SkinnedSse(const SkinnedRunHeader* run, int32_t first) {
+    constexpr bool kNormal = Target == SkinTarget::Normals;
     const NodeWork *n1, *n2;
-    if (!RunNodes(run, &n1, &n2) || run->last < 0 || first < 0 || first + run->last >= kMeshGroupPoints)
+    if (!RunFits(run, first, &n1, &n2))
         return false;
     if (!SseConstantBlock)
         LoadSseProjectionConstants();
     const auto* packs = reinterpret_cast<const float*>(run + 1);
-    float* camera = MeshBlock(2);
+    const int32_t block = Target == SkinTarget::Camera ? 2 : Target == SkinTarget::Normals ? 3 : 5;
+    float* out = MeshBlock(block);
     float* screen = MeshBlock(1);
     const __m128 one = _mm_set1_ps(1.0f);
     for (int32_t p = 0; p <= run->last / 4; ++p) {
         const float* in = packs + p * 16;
+        if (p < run->last / 4)
+            _mm_prefetch(reinterpret_cast<const char*>(in + 16), _MM_HINT_T0);
         const __m128 x = _mm_loadu_ps(in), y = _mm_loadu_ps(in + 4), z = _mm_loadu_ps(in + 8);
         __m128 a[3];
-        SkinLanes(*n1, x, y, z, a);
+        SkinLanes<kNormal>(*n1, x, y, z, a);
         if (n2) {
             __m128 b[3];
-            SkinLanes(*n2, x, y, z, b);
+            SkinLanes<kNormal>(*n2, x, y, z, b);
             const __m128 w = _mm_loadu_ps(in + 12), v = _mm_sub_ps(one, w);
             for (int c = 0; c < 3; ++c)
                 a[c] = _mm_add_ps(_mm_mul_ps(w, a[c]), _mm_mul_ps(v, b[c]));
         }
-        __m128 s[3];
-        ProjectLanes(a[0], a[1], a[2], &s[0], &s[1], &s[2]);
         alignas(16) float lanes[6][4];
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
             _mm_store_ps(lanes[c], a[c]);
-            _mm_store_ps(lanes[3 + c], s[c]);
+        if constexpr (Target == SkinTarget::Camera) {
+            __m128 s[3];
+            ProjectLanes(a[0], a[1], a[2], &s[0], &s[1], &s[2]);
+            for (int c = 0; c < 3; ++c)
+                _mm_store_ps(lanes[3 + c], s[c]);
         }
         // The run may start anywhere in a pack of the buffer, so the lanes are placed one by one.
         const int32_t count = run->last - p * 4 + 1 < 4 ? run->last - p * 4 + 1 : 4;
         for (int32_t l = 0; l < count; ++l) {
             const int32_t i = first + p * 4 + l;
             for (int c = 0; c < 3; ++c) {
-                Soa(camera, i, c) = lanes[c][l];
-                Soa(screen, i, c) = lanes[3 + c][l];
+                Soa(out, i, c) = lanes[c][l];
+                if constexpr (Target == SkinTarget::Camera)
+                    Soa(screen, i, c) = lanes[3 + c][l];
             }
+            if constexpr (kNormal)
+                Soa(MeshBlock(4), i, 1) = 0.0f;
         }
     }
     return true;
+}
+
+// Whole packs of block 5 onto the plane; block 1 is written for every point.
+void ShadowProjectionSse(const float* plane, const float* light, int32_t last) {
+    if (last < 0)
+        return;
+    if (!SseConstantBlock)
+        LoadSseProjectionConstants();
+    const float nl = plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2];
+    const bool moves = std::fabs(nl) > 0.001f;
+    const __m128 n[3] = {_mm_set1_ps(plane[0]), _mm_set1_ps(plane[1]), _mm_set1_ps(plane[2])};
+    const __m128 d = _mm_set1_ps(plane[3]), divisor = _mm_set1_ps(nl);
+    const __m128 l[3] = {_mm_set1_ps(light[0]), _mm_set1_ps(light[1]), _mm_set1_ps(light[2])};
+    const float* shadow = MeshBlock(5);
+    const int32_t packs = (last < kMeshGroupPoints ? last : kMeshGroupPoints - 1) / 4 + 1;
+    for (int32_t p = 0; p < packs; ++p) {
+        __m128 c[3];
+        for (int r = 0; r < 3; ++r)
+            c[r] = _mm_loadu_ps(shadow + p * 12 + r * 4);
+        if (moves) {
+            const __m128 s = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], c[0]), _mm_mul_ps(n[1], c[1])),
+                                                   _mm_mul_ps(n[2], c[2])),
+                                        d);
+            const __m128 t = _mm_div_ps(s, divisor);
+            for (int r = 0; r < 3; ++r)
+                c[r] = _mm_sub_ps(c[r], _mm_mul_ps(t, l[r]));
+        }
+        StorePack(p, c);
+    }
+}
+
+// Rows of A x B (or B x A); the fourth lane of each row written as 0.
+template <bool Swapped> void ProductSse(const float (*a)[4], const float (*b)[4], float (*out)[4]) {
+    const float(*left)[4] = Swapped ? b : a;
+    const float(*right)[4] = Swapped ? a : b;
+    const __m128 mask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 r0 = _mm_and_ps(_mm_loadu_ps(right[0]), mask), r1 = _mm_and_ps(_mm_loadu_ps(right[1]), mask),
+                 r2 = _mm_and_ps(_mm_loadu_ps(right[2]), mask);
+    __m128 rows[3];
+    for (int i = 0; i < 3; ++i)
+        rows[i] = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(left[i][0]), r0), _mm_mul_ps(_mm_set1_ps(left[i][1]), r1)),
+            _mm_mul_ps(_mm_set1_ps(left[i][2]), r2));
+    for (int i = 0; i < 3; ++i)
+        _mm_storeu_ps(out[i], rows[i]);
 }
 
 // The node's rotation always comes from its angles (nodes ignore flag 0x8000).
@@ -299,21 +430,37 @@ template <typename Record> void UpdateAngles(Record* r) {
     TransformRoutines.rotation[r->flags & 7](r->rotation, r->localMatrix);
 }
 
-void NodeTreeAny(ObjectNode* node, const float (*pm)[4], const float* pt) {
+// The node tree with the products of one form; the vector form also turns the positions four
+// lanes at a time.
+template <bool Vector> void NodeTree(ObjectNode* node, const float (*pm)[4], const float* pt) {
+    constexpr MatrixProduct product = Vector ? ProductSse<false> : ProductPlain;
+    constexpr MatrixProduct swapped = Vector ? ProductSse<true> : ProductSwappedPlain;
     // A node tree longer than the node work buffer could only be a loop.
     for (int32_t left = 4096; node && left-- > 0; node = node->nextSibling) {
         UpdateAngles(node);
-        TransformRoutines.product(pm, node->localMatrix, node->worldMatrix);
-        float moved[3];
-        Rotate(pm, node->position, moved);
-        for (int k = 0; k < 3; ++k)
-            node->worldTranslation[k] = moved[k] + pt[k];
+        product(pm, node->localMatrix, node->worldMatrix);
+        if constexpr (Vector) {
+            const __m128 moved = _mm_add_ps(
+                _mm_add_ps(
+                    _mm_mul_ps(_mm_setr_ps(pm[0][0], pm[1][0], pm[2][0], 0), _mm_set1_ps(node->position[0])),
+                    _mm_mul_ps(_mm_setr_ps(pm[0][1], pm[1][1], pm[2][1], 0), _mm_set1_ps(node->position[1]))),
+                _mm_mul_ps(_mm_setr_ps(pm[0][2], pm[1][2], pm[2][2], 0), _mm_set1_ps(node->position[2])));
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, _mm_add_ps(moved, _mm_setr_ps(pt[0], pt[1], pt[2], 0)));
+            for (int k = 0; k < 3; ++k)
+                node->worldTranslation[k] = lanes[k];
+        } else {
+            float moved[3];
+            Rotate(pm, node->position, moved);
+            for (int k = 0; k < 3; ++k)
+                node->worldTranslation[k] = moved[k] + pt[k];
+        }
         // A record outside the buffer is not written; the node's children still move with it.
         if (IsNodeWorkOffset(node->workOffset)) {
             auto* work = reinterpret_cast<NodeWork*>(NodeWorkBuffer + node->workOffset);
             std::memcpy(work->matrix, node->worldMatrix, sizeof work->matrix);
             if (node->flags & 0x400)
-                TransformRoutines.productSwapped(node->extraMatrix, node->worldMatrix, work->matrix);
+                swapped(node->extraMatrix, node->worldMatrix, work->matrix);
             for (int k = 0; k < 3; ++k) {
                 work->translation[k] = node->worldTranslation[k];
                 work->pivot[k] = node->pivot[k];
@@ -321,7 +468,7 @@ void NodeTreeAny(ObjectNode* node, const float (*pm)[4], const float* pt) {
             work->translation[3] = work->pivot[3] = 0.0f;
         }
         if (node->firstChild)
-            NodeTreeAny(node->firstChild, node->worldMatrix, node->worldTranslation);
+            NodeTree<Vector>(node->firstChild, node->worldMatrix, node->worldTranslation);
     }
 }
 
@@ -362,22 +509,30 @@ const TransformRoutineTable kPlainTransformRoutines = {
      BuildOrder<2, 1, 0>, KeepMatrix, KeepMatrix},
     ProductPlain,
     ProductSwappedPlain,
-    NodeTreeAny,
+    NodeTree<false>,
     GroupPlain,
     GroupNormalsPlain,
     GroupShadowPlain,
-    SkinnedPlain,
-    SkinnedNone,
-    SkinnedNone,
-    GroupNone,
+    SkinnedPlain<SkinTarget::Camera>,
+    SkinnedPlain<SkinTarget::Normals>,
+    SkinnedPlain<SkinTarget::Shadow>,
+    ShadowProjectionPlain,
 };
 
-const TransformRoutineTable kSseTransformRoutines = [] {
-    TransformRoutineTable t = kPlainTransformRoutines;
-    t.group = GroupSse;
-    t.skinned = SkinnedSse;
-    return t;
-}();
+const TransformRoutineTable kSseTransformRoutines = {
+    {BuildOrder<0, 1, 2>, BuildOrder<0, 2, 1>, BuildOrder<1, 0, 2>, BuildOrder<1, 2, 0>, BuildOrder<2, 0, 1>,
+     BuildOrder<2, 1, 0>, KeepMatrix, KeepMatrix},
+    ProductSse<false>,
+    ProductSse<true>,
+    NodeTree<true>,
+    GroupSse<GroupTarget::Camera>,
+    GroupSse<GroupTarget::Normals>,
+    GroupSse<GroupTarget::Shadow>,
+    SkinnedSse<SkinTarget::Camera>,
+    SkinnedSse<SkinTarget::Normals>,
+    SkinnedSse<SkinTarget::Shadow>,
+    ShadowProjectionSse,
+};
 
 TransformRoutineTable TransformRoutines = kPlainTransformRoutines;
 

@@ -49,21 +49,25 @@ using NodeTreeTransform = void (*)(ObjectNode* node, const float (*parentMatrix)
 // Points 0..last of a 1536-byte section into blocks 2 and 1.
 using GroupTransform = void (*)(const float (*matrix)[4], const float* translation, const float* section,
                                 int32_t last);
-// One skinned run into blocks 2 and 1 from vertex first on; false when its nodes are refused.
+// One skinned run from vertex first on (into blocks 2 and 1, its normals into block 3, or into
+// block 5); false when its nodes or its place in the buffer are refused.
 using SkinnedTransform = bool (*)(const SkinnedRunHeader* run, int32_t first);
+// Points 0..last of block 5 moved along a light's toLight onto the plane {a, b, c, d} (camera
+// space) into blocks 2 and 1.
+using ShadowProjection = void (*)(const float* plane, const float* toLight, int32_t last);
 
 struct TransformRoutineTable {
-    RotationBuilder rotation[8];      // slots 0..7: orders 0..5, then two that leave the matrix
-    MatrixProduct product;            // 8: A x B
-    MatrixProduct productSwapped;     // 9: B x A
-    NodeTreeTransform nodeTree;       // 10
-    GroupTransform group;             // 11
-    GroupTransform groupNormals;      // 12
-    GroupTransform groupShadow;       // 13
-    SkinnedTransform skinned;         // 14
-    SkinnedTransform skinnedNormals;  // 15
-    SkinnedTransform skinnedShadow;   // 16
-    GroupTransform shadowProjection;  // 17
+    RotationBuilder rotation[8];        // slots 0..7: orders 0..5, then two that leave the matrix
+    MatrixProduct product;              // 8: A x B
+    MatrixProduct productSwapped;       // 9: B x A
+    NodeTreeTransform nodeTree;         // 10
+    GroupTransform group;               // 11
+    GroupTransform groupNormals;        // 12
+    GroupTransform groupShadow;         // 13
+    SkinnedTransform skinned;           // 14
+    SkinnedTransform skinnedNormals;    // 15
+    SkinnedTransform skinnedShadow;     // 16
+    ShadowProjection shadowProjection;  // 17
 };
 extern TransformRoutineTable TransformRoutines;
 // The plain and the vector forms of slots 8..17.

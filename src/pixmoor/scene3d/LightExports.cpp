@@ -1,5 +1,5 @@
-// The lights: one global list shared by all worlds, and the ambient colour. A light handle
-// must be registered and of a light kind.
+// The lights: one list shared by all worlds, whose head each screen keeps, and the ambient
+// colour. A light handle must be registered and of a light kind.
 #include "pixmoor/device2d/core/DodExports.h"
 #include "pixmoor/device2d/core/HandleRegistry.h"
 #include "pixmoor/scene3d/ObjectMemory.h"
@@ -110,13 +110,10 @@ DOD_API uint32_t dod_SetLightColorAmbient(uint32_t colour) {
 DOD_API int32_t dod_RemoveLight(LightRecord* light) {
     if (!IsLight(light))
         return 0;
-    for (LightRecord** link = &g_LightList; *link; link = &(*link)->next) {
-        if (*link != light)
-            continue;
-        *link = light->next;
-        RemoveLightHandle(light);
-        FreeGeometry(light);
-        return 1;
-    }
-    return 0;
+    // Each screen keeps its own list head, so a light may be held by another screen's list
+    // (or, once that screen is gone, by none): it leaves all of them before it is freed.
+    UnlinkLight(light);
+    RemoveLightHandle(light);
+    FreeGeometry(light);
+    return 1;
 }

@@ -1,16 +1,16 @@
 #include "pixmoor/scene3d/PrimitiveBatch.h"
 
 #include "pixmoor/device2d/core/DrawHooks.h"
+#include "pixmoor/device2d/core/Projection.h"
 #include "pixmoor/scene3d/Device3D.h"
 #include "platform/d3d/Direct3DDevice.h"
 
 #include <algorithm>
+#include <cmath>
 
 PrimitiveBatch* CurrentBatch = nullptr;
 PrimitiveBatch* OtherBatch = nullptr;
 int32_t BatchBase = -1;
-int32_t FogTableUnusable = 1;
-uint32_t& FogColour = g_RenderState.fogColour;
 int32_t& FogRenderMode = g_RenderState.fogRenderMode;
 int32_t& ZWriteState = g_RenderState.zWriteState;
 int32_t& ZBufferMode = g_RenderState.zBufferMode;
@@ -65,8 +65,6 @@ void ResetPrimitiveBatches() {
     OtherBatch = nullptr;
 }
 
-void ForgetBatchVertexBuffer() { BatchBase = -1; }
-
 void FlushPrimitiveBatch() {
     if (!CurrentBatch || !OtherBatch)
         return;
@@ -79,6 +77,11 @@ void FlushPrimitiveBatch() {
     }
     ResetBatch(*CurrentBatch);
     ForgetBatchVertexBuffer();
+}
+
+bool FacesScreen(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) {
+    const float cross = ((b.sx - a.sx) * (c.sy - a.sy) - (b.sy - a.sy) * (c.sx - a.sx)) * g_YAxis;
+    return !std::signbit(cross);
 }
 
 bool AddBatchTriangles(const uint16_t* indices, int32_t count) {
@@ -117,17 +120,6 @@ void FogNewBatchVertices() {
     ApplyVertexFog(b->vertexArray + b->foggedCount, b->vertexCount - b->foggedCount);
     b->foggedCount = b->vertexCount;
 }
-
-void ApplyVertexFog(BatchVertex* first, int32_t count) {
-    // Fog off, or no usable fog table: every vertex gets the factor 255, no fog. The table
-    // is never usable yet, so that is every case.
-    if (FogRenderMode != 7 || FogTableUnusable) {
-        for (int32_t i = 0; i < count; ++i)
-            first[i].specular = 0xFF000000u;
-    }
-}
-
-uint32_t BuildFogTable() { return FogColour; }
 
 void SetFogRenderMode(int32_t code) {
     WriteRenderState(FogRenderMode, code, kvplat::RenderStateKind::FogMode);

@@ -33,6 +33,10 @@ struct PrimitiveBatch {
     uint16_t* indices = nullptr;
 };
 
+// Whether the batch triangle a, b, c faces the screen: the screen-space cross product, times
+// the y-axis sign and stored as f32, has its sign bit clear.
+bool FacesScreen(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
+
 extern PrimitiveBatch* CurrentBatch;
 extern PrimitiveBatch* OtherBatch;
 
@@ -49,10 +53,14 @@ void ApplyVertexFog(BatchVertex* first, int32_t count);
 extern int32_t BatchBase;
 void ForgetBatchVertexBuffer();
 
-// Set while the fog table cannot be used: every vertex then gets the factor 255.
+// The fog table: entry i holds the fog factor (255 none, 0 full) of camera depth
+// i x far / 4096. Set while it cannot be used, every vertex gets the factor 255.
+constexpr int32_t kFogTableSize = 4096;
+extern uint8_t FogTable[kFogTableSize];
 extern int32_t FogTableUnusable;
 extern uint32_t& FogColour;
-// Rebuilds the fog table from the fog parameters; the fog colour.
+// Rebuilds the fog table when the fog parameters or the far distance differ from those it was
+// last built for, and hands the colour to the render surface; the fog colour.
 uint32_t BuildFogTable();
 
 // The render-state codes: fog render mode 8 off, 7 on; depth writes 11 on, 12 off; the

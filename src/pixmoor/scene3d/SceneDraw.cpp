@@ -16,6 +16,7 @@
 #include "pixmoor/scene3d/SceneBuffers.h"
 #include "pixmoor/scene3d/Transform.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -79,54 +80,99 @@ float FacingDeterminant(const unsigned char* r) {
            a[2] * (b[0] * c[1] - b[1] * c[0]);
 }
 
-// Kind 101: each point group transforms the next 128-point section.
+// Kind 101: each point group record brings the next 128-point section of the point and
+// normal blocks. Each call gives the group's last point index, or -1 when there is none.
 struct SectionGroups {
-    WorldObject* o;
+    const WorldObject* o;
     const unsigned char* points;
     const unsigned char* normals;
     int64_t pointBytes, normalBytes;
     int64_t section = 0;
-    bool operator()(const unsigned char* r) {
-        const bool fits = (section + 1) * kMeshBlockBytes <= pointBytes;
-        if (fits) {
-            const auto* s = reinterpret_cast<const float*>(points + section * kMeshBlockBytes);
-            TransformRoutines.group(o->worldMatrix, o->worldTranslation, s, r[2]);
-            if ((r[3] & 1) && (section + 1) * kMeshBlockBytes <= normalBytes)
-                TransformRoutines.groupNormals(
-                    o->worldMatrix, nullptr,
-                    reinterpret_cast<const float*>(normals + section * kMeshBlockBytes), r[2]);
+
+    SectionGroups(const WorldObject* object, const WorldObject* level)
+        : o(object), points(static_cast<const unsigned char*>(level->pointBlock)),
+          normals(static_cast<const unsigned char*>(level->secondPointBlock)),
+          pointBytes(points ? GeometryBlockSize(points) : 0),
+          normalBytes(normals ? GeometryBlockSize(normals) : 0) {}
+
+    const float* Section(const unsigned char* block, int64_t bytes) const {
+        return block && (section + 1) * kMeshBlockBytes <= bytes
+                   ? reinterpret_cast<const float*>(block + section * kMeshBlockBytes)
+                   : nullptr;
+    }
+    // Into blocks 2 and 1, the normals into block 3 when the record asks for them.
+    int32_t Draw(const unsigned char* r) {
+        const int32_t last = r[2] < kMeshGroupPoints ? r[2] : kMeshGroupPoints - 1;
+        const float* s = Section(points, pointBytes);
+        if (s) {
+            TransformRoutines.group(o->worldMatrix, o->worldTranslation, s, last);
+            if (const float* n = Section(normals, normalBytes); n && (r[3] & 1))
+                TransformRoutines.groupNormals(o->worldMatrix, nullptr, n, last);
         }
         ++section;
-        return fits;
+        return s ? last : -1;
+    }
+    // Into block 5, for the planar shadows.
+    int32_t Shadow(const unsigned char* r) {
+        const int32_t last = r[2] < kMeshGroupPoints ? r[2] : kMeshGroupPoints - 1;
+        const float* s = Section(points, pointBytes);
+        if (s)
+            TransformRoutines.groupShadow(o->worldMatrix, o->worldTranslation, s, last);
+        ++section;
+        return s ? last : -1;
     }
 };
 
-// Kind 100 with a node tree: each point group takes the skinned runs up to the next group end.
+// A node tree: each point group record takes the runs of the skinned point block up to the
+// next group end, and its normals the same runs of the normal block.
 struct SkinnedGroups {
-    const unsigned char* block;
-    int64_t size;
-    int64_t at = 0;
-    bool operator()(const unsigned char*) {
+    const unsigned char* points;
+    const unsigned char* normals;
+    int64_t pointBytes, normalBytes;
+    int64_t at = 0, normalAt = 0;
+
+    explicit SkinnedGroups(const WorldObject* level)
+        : points(static_cast<const unsigned char*>(level->pointBlock)),
+          normals(static_cast<const unsigned char*>(level->secondPointBlock)),
+          pointBytes(points ? GeometryBlockSize(points) : 0),
+          normalBytes(normals ? GeometryBlockSize(normals) : 0) {}
+
+    // One group's runs from cursor on through the routine (none: passed over); the group's
+    // last point index, or -1 when no run was taken. A run that does not fit ends the block.
+    static int32_t Runs(const unsigned char* block, int64_t size, int64_t& cursor, SkinnedTransform routine) {
         int32_t first = 0;
         bool any = false;
-        while (at + 16 <= size) {
+        while (cursor + 16 <= size) {
             SkinnedRunHeader h;
-            std::memcpy(&h, block + at, sizeof h);
+            std::memcpy(&h, block + cursor, sizeof h);
             if (h.last == kSkinnedBlockEnd)
-                return any;
-            at += 16;
+                break;
+            cursor += 16;
             if (h.last < 0)
-                return any;
+                break;
             const int64_t packs = int64_t(h.last / 4 + 1) * kSkinnedPackBytes;
-            if (at + packs > size)
-                return false;
-            any = TransformRoutines.skinned(reinterpret_cast<const SkinnedRunHeader*>(block + at - 16),
-                                            first) ||
-                  any;
-            first += h.last + 1;
-            at += packs;
+            if (cursor + packs > size) {
+                cursor = size;
+                break;
+            }
+            if (first < kMeshGroupPoints) {
+                const auto* run = reinterpret_cast<const SkinnedRunHeader*>(block + cursor - 16);
+                const bool taken = !routine || routine(run, first);
+                any = any || taken;
+                first = int32_t(std::min<int64_t>(kMeshGroupPoints, int64_t(first) + h.last + 1));
+            }
+            cursor += packs;
         }
-        return any;
+        return any ? first - 1 : -1;
+    }
+    int32_t Draw(const unsigned char* r) {
+        const int32_t last = Runs(points, pointBytes, at, TransformRoutines.skinned);
+        if (normals)
+            Runs(normals, normalBytes, normalAt, (r[3] & 1) ? TransformRoutines.skinnedNormals : nullptr);
+        return last;
+    }
+    int32_t Shadow(const unsigned char*) {
+        return Runs(points, pointBytes, at, TransformRoutines.skinnedShadow);
     }
 };
 
@@ -142,7 +188,7 @@ template <typename Groups> void DrawPolygonList(const WorldObject* level, Groups
     for (int32_t guard = 0; int64_t(at) + 8 <= size && guard < 1 << 20; ++guard) {
         const unsigned char* r = list + at;
         if (r[0] == kPointGroup) {
-            haveGroup = groups(r);
+            haveGroup = groups.Draw(r) >= 0;
         } else if (haveGroup && r[0] < 32 && r[0] % 4 == 0) {
             if (r[0] == kPolygonList) {
                 if (!std::signbit(FacingDeterminant(r)))
@@ -159,80 +205,53 @@ template <typename Groups> void DrawPolygonList(const WorldObject* level, Groups
     }
 }
 
-// Planar shadows of a kind-101 object: each group in camera space once, then for every
-// enabled light its points moved along the light onto the plane and the group's polygons
-// drawn in the override colour with the facing test reversed.
-void DrawPlanarShadows(WorldObject* o, const WorldObject* level) {
-    const ShadowPlane* plane = o->shadowPlane;
+// Planar shadows: each group in camera space once, then for every enabled light its points
+// moved along the light onto the plane and the group's polygons drawn in the override colour
+// with the facing test reversed.
+template <typename Groups> void DrawPlanarShadows(WorldObject* o, const WorldObject* level, Groups groups) {
+    const ShadowPlane* shadowPlane = o->shadowPlane;
     const auto* list = static_cast<const unsigned char*>(level->polygons);
-    const auto* points = static_cast<const unsigned char*>(level->pointBlock);
-    if (!plane || level->kind != 101 || !list || !points)
+    if (!shadowPlane || !list || !level->pointBlock)
         return;
     const WorldObject* world = g_ActiveWorld;
-    float n[3], q[3];
-    Rotate(world->worldMatrix, plane->normal, n);
-    Rotate(world->worldMatrix, plane->point, q);
+    float plane[4], q[3];
+    Rotate(world->worldMatrix, shadowPlane->normal, plane);
+    Rotate(world->worldMatrix, shadowPlane->point, q);
     for (int i = 0; i < 3; ++i)
         q[i] += world->worldTranslation[i];
-    const float d = -(n[0] * q[0] + n[1] * q[1] + n[2] * q[2]);
-    const int64_t size = GeometryBlockSize(list), pointBytes = GeometryBlockSize(points);
+    plane[3] = -(plane[0] * q[0] + plane[1] * q[1] + plane[2] * q[2]);
+    const int64_t size = GeometryBlockSize(list);
     const uint32_t colour = o->overrideColour;
-    int64_t section = 0;
     for (uint32_t at = 0, guard = 0; int64_t(at) + 8 <= size && guard < 1u << 20; ++guard) {
         const unsigned char* group = list + at;
         uint32_t next;
         std::memcpy(&next, group + 4, 4);
-        if (group[0] == kPointGroup && (section + 1) * kMeshBlockBytes <= pointBytes) {
-            const int32_t last = group[2] < kMeshGroupPoints ? group[2] : kMeshGroupPoints - 1;
-            TransformRoutines.groupShadow(o->worldMatrix, o->worldTranslation,
-                                          reinterpret_cast<const float*>(points + section * kMeshBlockBytes),
-                                          last);
-            int32_t left = kMaxLights;
-            for (const LightRecord* l = g_LightList; l && left-- > 0; l = l->next) {
-                if (l->lightFlags & 1)
-                    continue;
-                const float* L = l->toLight;
-                const float nl = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-                for (int32_t i = 0; i <= last; ++i) {
-                    float p[3];
-                    for (int c = 0; c < 3; ++c)
-                        p[c] = MeshBlock(5)[(SoaOffsetTable[i] + 16 * c) / 4];
-                    if (std::fabs(nl) > 0.001f) {
-                        const float t = (n[0] * p[0] + n[1] * p[1] + n[2] * p[2] + d) / nl;
-                        for (int c = 0; c < 3; ++c)
-                            p[c] -= t * L[c];
-                    }
-                    for (int c = 0; c < 3; ++c)
-                        MeshBlock(2)[(SoaOffsetTable[i] + 16 * c) / 4] = p[c];
-                    if (!(std::bit_cast<int32_t>(p[2]) < std::bit_cast<int32_t>(g_NearZ))) {
-                        const float r = 1.0f / p[2];
-                        MeshBlock(1)[SoaOffsetTable[i] / 4] = g_ProjCentreX + g_ProjScaleX * p[0] * r;
-                        MeshBlock(1)[(SoaOffsetTable[i] + 16) / 4] = g_ProjCentreY + g_ProjScaleY * p[1] * r;
-                        MeshBlock(1)[(SoaOffsetTable[i] + 32) / 4] = r;
-                    }
-                }
-                OverrideColour =
-                    l->kind == kLightPoint
-                        ? (colour & 0x00FFFFFFu) | ((((colour >> 24) * uint32_t(l->intensity)) >> 8) << 24)
-                        : colour;
-                // The polygons up to the next group.
-                uint32_t pat = next;
-                for (uint32_t g2 = 0; next > at && int64_t(pat) + 8 <= size && g2 < 1u << 20; ++g2) {
-                    const unsigned char* r = list + pat;
-                    if (r[0] == kPointGroup)
-                        break;
-                    if (r[0] == kPolygonList && !(FacingDeterminant(r) > 0.0f))
-                        DrawListPolygon(r);
-                    uint32_t after;
-                    std::memcpy(&after, r + 4, 4);
-                    if (after <= pat)
-                        break;
-                    pat = after;
-                }
+        const int32_t last = group[0] == kPointGroup ? groups.Shadow(group) : -1;
+        int32_t left = kMaxLights;
+        for (const LightRecord* l = g_LightList; last >= 0 && l && left-- > 0; l = l->next) {
+            if (l->lightFlags & 1)
+                continue;
+            TransformRoutines.shadowProjection(plane, l->toLight, last);
+            OverrideColour =
+                l->kind == kLightPoint
+                    ? (colour & 0x00FFFFFFu) | ((((colour >> 24) * uint32_t(l->intensity)) >> 8) << 24)
+                    : colour;
+            // The polygons up to the next group.
+            uint32_t pat = next;
+            for (uint32_t g2 = 0; next > at && int64_t(pat) + 8 <= size && g2 < 1u << 20; ++g2) {
+                const unsigned char* r = list + pat;
+                if (r[0] == kPointGroup)
+                    break;
+                if (r[0] == kPolygonList && !(FacingDeterminant(r) > 0.0f))
+                    DrawListPolygon(r);
+                uint32_t after;
+                std::memcpy(&after, r + 4, 4);
+                if (after <= pat)
+                    break;
+                pat = after;
             }
-            OverrideColour = colour;
         }
-        section += group[0] == kPointGroup ? 1 : 0;
+        OverrideColour = colour;
         if (next <= at)
             return;
         at = next;
@@ -354,11 +373,9 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
     g_MeshContext =
         MeshDrawContext{o, static_cast<const unsigned char*>(level->pointBlock),
                         static_cast<const unsigned char*>(level->secondPointBlock), level->extraBlock};
-    if (o->flags & 0x10000) {
-        DrawPlanarShadows(o, level);
-        return;
-    }
-    if (level->kind == 102) {
+    // Polygon trees cast no shadows.
+    const bool shadows = (o->flags & 0x10000) != 0;
+    if (level->kind == 102 && !shadows) {
         ResetTreeCache();
         const float savedFar = g_FarZ, savedInvFar = g_InvFarZ;
         if (o->treeFarLimit > 0 && o->treeFarLimit < g_FarZ) {
@@ -386,14 +403,16 @@ void DrawLevel(WorldObject* o, WorldObject* level) {
         g_FarZ = savedFar;
         g_InvFarZ = savedInvFar;
     } else if (level->kind == 101) {
-        const auto* points = static_cast<const unsigned char*>(level->pointBlock);
-        const auto* normals = static_cast<const unsigned char*>(level->secondPointBlock);
-        DrawPolygonList(level, SectionGroups{o, points, normals, points ? GeometryBlockSize(points) : 0,
-                                             normals ? GeometryBlockSize(normals) : 0});
-    } else if (level->rootNode && level->pointBlock) {
+        if (shadows)
+            DrawPlanarShadows(o, level, SectionGroups(o, level));
+        else
+            DrawPolygonList(level, SectionGroups(o, level));
+    } else if (level->kind != 102 && level->rootNode && level->pointBlock) {
         TransformNodeTree(level->rootNode, o);
-        const auto* block = static_cast<const unsigned char*>(level->pointBlock);
-        DrawPolygonList(level, SkinnedGroups{block, GeometryBlockSize(block)});
+        if (shadows)
+            DrawPlanarShadows(o, level, SkinnedGroups(level));
+        else
+            DrawPolygonList(level, SkinnedGroups(level));
     }
 }
 

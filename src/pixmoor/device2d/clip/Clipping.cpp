@@ -5,11 +5,28 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 // The clip state of the drawing state.
 ClipState& Clip() { return CurrentDrawState().clip; }
+
+// The clippers made by the exports and not yet freed, so that a clipper a screen kept is
+// installed again only while it exists.
+std::vector<CClipRegion*>& LiveClippers() {
+    static std::vector<CClipRegion*> clippers;
+    return clippers;
+}
 }  // namespace
+
+bool IsLiveClipper(const CClipRegion* clipper) {
+    if (!clipper)
+        return false;
+    if (clipper == Clip().defaultClipper)
+        return true;
+    const auto& live = LiveClippers();
+    return std::find(live.begin(), live.end(), clipper) != live.end();
+}
 
 void CreateDefaultClipper() {
     DeleteDefaultClipper();
@@ -226,13 +243,22 @@ DOD_API int32_t dod_IsRectInClippingRegion_r(const DodRect* rect) {
 
 DOD_API int32_t dod_IsRectInClippingRegion(const DodRect* rect) { return dod_IsRectInClippingRegion_r(rect); }
 
-DOD_API CClipRegion* dod_CreateClipper() { return new (std::nothrow) CClipRegion; }
+DOD_API CClipRegion* dod_CreateClipper() {
+    auto* clipper = new (std::nothrow) CClipRegion;
+    if (clipper)
+        LiveClippers().push_back(clipper);
+    return clipper;
+}
 
 DOD_API CClipRegion* dod_GetRectClipper() { return dod_CreateClipper(); }
 
 DOD_API void dod_FreeClipper(CClipRegion* clipper) {
-    if (!clipper || clipper == Clip().defaultClipper)
+    // The default clipper stays; an address that is no live clipper (freed already) is left alone.
+    auto& live = LiveClippers();
+    const auto at = std::find(live.begin(), live.end(), clipper);
+    if (!clipper || clipper == Clip().defaultClipper || at == live.end())
         return;
+    live.erase(at);
     if (clipper == Clip().activeClipper) {
         Clip().activeClipper = Clip().defaultClipper;
         Clip().cursor = nullptr;

@@ -13,6 +13,9 @@ void CreateDefaultClipper();
 // Shutdown: deletes the default clipper and clears the default and active pointers.
 void DeleteDefaultClipper();
 
+// The default clipper, or a clipper made by dod_CreateClipper and not freed since.
+bool IsLiveClipper(const CClipRegion* clipper);
+
 bool BeginClipRects(const DodRect* rect);
 bool NextClipRect();
 bool BeginTextClip(const DodRect* rect);

@@ -157,7 +157,7 @@ DOD_API int32_t dod_DrawIndexedTriangleListVB(const uint8_t* triangles, int32_t 
 DOD_API int32_t dod_DrawTriangleListVB(int32_t count);
 DOD_API int32_t dod_SetVertexBuffer_COLUV(const Vertex3D_COLUV* vertices, int32_t count,
                                           const BoundingBox* box);
-DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D* positions, int32_t positionCount,
+DOD_API int32_t dod_SetIndexedVertexBuffer(const Vertex3D_COL* positions, int32_t positionCount,
                                            const float* values, int32_t valueCount,
                                            const IndexedVertex* vertices, int32_t vertexCount,
                                            const BoundingBox* box);

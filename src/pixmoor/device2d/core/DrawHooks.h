@@ -36,11 +36,12 @@ int32_t DeviceBeginScene();
 void DeviceEndScene();
 void DeviceSetFogColour(uint32_t colour);
 
-// The per-frame counters of mesh drawing, set to 0 at every flip.
+// The per-frame counters of mesh drawing, set to 0 at every flip: draw blocks culled, draw
+// blocks drawn, and vertices lit on the direct path.
 struct MeshStatistics {
-    uint32_t meshes = 0;
-    uint32_t polygons = 0;
-    uint32_t vertices = 0;
+    uint32_t culled = 0;
+    uint32_t drawn = 0;
+    uint32_t litVertices = 0;
 };
 extern MeshStatistics g_MeshStatistics;
 void ResetMeshStatistics();

@@ -1,7 +1,9 @@
 #pragma once
 // The library's render state of 3D drawing and 2D scaling, and the per-screen blocks that
-// keep a copy of it (with the drawing state's colour and blend mode) while a screen is not
-// active.
+// keep a copy of it (with the drawing state's colour, blend mode, clip state and font) while a
+// screen is not active.
+#include "pixmoor/device2d/core/DodTypes.h"
+
 #include <cstdint>
 
 struct RenderState {
@@ -35,8 +37,7 @@ struct QuadDeviceVertex {
     float tu, tv;
 };
 
-// The projection and scene state that each screen keeps apart. The light list is one list of
-// the whole library and is not part of it.
+// The projection and scene state that each screen keeps apart.
 struct SceneStateSnapshot {
     float projCentreX = 0, projCentreY = 0, clipMaxX = 0, clipMaxY = 0;
     float nearZ = 0, invNearZ = 0, farZ = 0, invFarZ = 0;
@@ -44,6 +45,7 @@ struct SceneStateSnapshot {
     uint32_t sortFlags = 0;
     float sortScale = 1.0f;
     void* activeWorld = nullptr;  // restored only while it is still a live world
+    void* lightList = nullptr;    // the head of the screen's light list; removed lights leave it
     uint32_t ambientColor = 0;
     float frustumPlanes[6][4] = {};
     int32_t nodeWorkCount = 100;
@@ -58,7 +60,14 @@ struct RenderStateBlock {
     // Screen state.
     int32_t screenW = 0, screenH = 0;
     float blitScaleXf = 1.0f, blitScaleYf = 1.0f;
+    // The 2D drawing state. Clipper and font are restored only while they exist; the default
+    // clipper and no font take their place otherwise.
+    DodRect drawBounds{};  // the current clip, the rectangle the next blit was clipped to
+    DodRect clipRect{};
     void* activeClipper = nullptr;  // null: the default clipper is installed on restore
+    int32_t clipMode = 0;
+    uint8_t blitterClip = 0;
+    void* font = nullptr;
     SceneStateSnapshot scene;
     uint32_t colourKey = 0xFF000000u;
     QuadDeviceVertex quadVertices[8] = {};

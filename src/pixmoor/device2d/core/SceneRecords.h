@@ -1,16 +1,14 @@
 #pragma once
-// Records of the 3D exports as callers see them. The vertex records and the projection record
-// have their final layout; the scene's objects, lights, meshes and boxes stay opaque to the
-// callers, who only hold their addresses.
+// Records of the 3D exports as callers see them. The vertex records, the bounding box and the
+// projection record have their final layout; the scene's objects, lights and meshes stay
+// opaque to the callers, who only hold their addresses.
 #include <cstdint>
 
 struct WorldObject;
 struct ZObject;
 struct LightRecord;
 struct QuorlMesh;
-struct BoundingBox;
 struct RotatedPoint;
-struct IndexedVertex;
 struct SceneStatistics;
 
 struct Vertex3D {
@@ -27,6 +25,17 @@ struct Vertex3D_COLUV {
     float x, y, z;
     uint32_t colour;
     float u, v;
+};
+
+// A box in object space: a corner and the extents along the three axes.
+struct BoundingBox {
+    float ox, oy, oz;
+    float ex, ey, ez;
+};
+// A vertex of an indexed set: its position record (position and colour), and the places of
+// its u and v in the set's table of values.
+struct IndexedVertex {
+    uint8_t position, u, v;
 };
 
 // The projection as the 2D layer reads it: [0], [1] the x and y scale and [4], [5] the

@@ -113,6 +113,8 @@ DOD_API CGameFont* dod_CreateFont(const char* fileName, CMemoryTexture* texture)
     return MakeFont([&](CGameFont& f) { return f.CreateFromFntDat(fileName, checked); });
 }
 
+CGameFont* GetCurrentFont() { return CurrentFont(); }
+
 DOD_API void dod_FreeFont(CGameFont* font) {
     if (!IsLiveFont(font))
         return;

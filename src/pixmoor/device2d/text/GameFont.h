@@ -101,3 +101,5 @@ private:
 
 // True for a font that exists (made and not yet destroyed).
 bool IsLiveFont(const CGameFont* font);
+// The current font of text drawing (dod_SetFont), or null when there is none or it was freed.
+CGameFont* GetCurrentFont();
