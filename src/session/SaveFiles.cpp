@@ -90,9 +90,11 @@ ISaveFileWriter* SetSaveFileWriter(ISaveFileWriter* writer) {
     return old == &g_diskWriter ? nullptr : old;
 }
 
-bool WriteSaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+std::string TempSavePath(const std::string& path) { return path + ".tmp"; }
+
+bool WriteTempSaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
     ISaveFileWriter& writer = SaveFileWriter();
-    const std::string temp = path + ".tmp";
+    const std::string temp = TempSavePath(path);
     if (!writer.Open(temp, why))
         return false;
     const bool written = writer.Write(bytes.data(), bytes.size(), why);
@@ -100,9 +102,18 @@ bool WriteSaveFile(const std::string& path, const std::vector<uint8_t>& bytes, s
     const bool closed = writer.Close(closeWhy);
     if (written && !closed)
         why = closeWhy;
-    if (!written || !closed || !writer.Replace(temp, path, why)) {
+    if (!written || !closed) {
         writer.Remove(temp);
         return false;
     }
     return true;
 }
+
+bool ReplaceWithTempSaveFile(const std::string& path, std::string& why) {
+    if (SaveFileWriter().Replace(TempSavePath(path), path, why))
+        return true;
+    RemoveTempSaveFile(path);
+    return false;
+}
+
+void RemoveTempSaveFile(const std::string& path) { SaveFileWriter().Remove(TempSavePath(path)); }

@@ -1,7 +1,8 @@
 #pragma once
 // Writing the files of a saved game. Each file is written whole under a temporary name in its
-// own folder and then renamed over the file it replaces, so a save that fails part-way never
-// destroys the previous save of that name. Every step reports why it failed.
+// own folder and renamed over the file it replaces only once every file of the save is
+// written, so a save that fails part-way never destroys the previous save of that name.
+// Every step reports why it failed.
 //
 // The writer is one object the session calls through; tests put in one that fails on purpose.
 #include <cstddef>
@@ -46,7 +47,12 @@ ISaveFileWriter& SaveFileWriter();
 // Sets the writer and returns the one it replaces; null puts the disk writer back.
 ISaveFileWriter* SetSaveFileWriter(ISaveFileWriter* writer);
 
-// Writes the bytes as the file path: first as path + ".tmp", then renamed over path. False
-// with the reason when any step fails; the temporary file is then removed and an older file
-// of that name stays as it was.
-bool WriteSaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
+// The name a file is written under before it replaces path: path + ".tmp", in the same folder.
+std::string TempSavePath(const std::string& path);
+// Writes the bytes whole under the temporary name of path; false with the reason when a step
+// fails, the temporary file then removed.
+bool WriteTempSaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
+// Puts the temporary file of path in its place; false with the reason (the temporary file
+// removed) when it cannot be, an older file of that name then staying as it was.
+bool ReplaceWithTempSaveFile(const std::string& path, std::string& why);
+void RemoveTempSaveFile(const std::string& path);

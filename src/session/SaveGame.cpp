@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,6 @@
 #include "session/GameSession.h"
 #include "session/SaveFiles.h"
 #include "world/ExplorationMap.h"
-#include "world/LabourRequestList.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
@@ -179,76 +179,79 @@ void ReportSaveFailure(const std::string& why) {
 }
 
 // The running game's stores and session values, set aside while a load replaces them and
-// put back when it fails. Stores are moved, not copied, so nothing of them is lost.
+// put back when it fails. Stores are moved, not copied, so nothing of them is lost; the values
+// a load changes in place are copied.
 class RunningGame {
 public:
     explicit RunningGame(CGameSession& session) : m_session(session) {
         m_random = g_SimRandom.State();
-        std::swap(m_world, g_World);
-        for (int t = 0; t < kTownCount; ++t)
-            std::swap(m_towns[t], g_Towns[t]);
         m_needsLevel = CTown::GetCitizenNeedsLevel();
-        std::memcpy(m_goodsEnRoute, g_GoodsEnRoute, sizeof m_goodsEnRoute);
-        m_fleet.SwapRecords(g_Fleet);
-        std::swap(m_events, g_EventQueue);
-        std::swap(m_stops, g_TradeRoutePool);
-        std::swap(m_letters, g_Letters);
-        m_prices = g_PriceTable;
-        std::swap(m_guild, g_GuildExploration);
-        std::swap(m_labour, g_LabourRequests);
-        std::swap(m_names, g_NameGenerator);
-        m_settings = g_GameSettings;
-        m_state = session;
-        m_running = session.m_running;
-        m_stepPending = session.m_stepPending;
-        m_msPerTickNormal = session.m_msPerTickNormal;
-        m_msPerTickFast = session.m_msPerTickFast;
-        m_hotSeat = session.m_hotSeat;
-        std::copy(std::begin(session.m_digest), std::end(session.m_digest), std::begin(m_digest));
+        Values([](auto& kept, const auto& live) { CopyBytes(kept, live); });
+        ExchangeStores();
+        // The feast schedule is no part of a saved game: the loaded world keeps the running one's.
+        g_World.m_feastTown = m_world.m_feastTown;
+        g_World.m_feastDueTick = m_world.m_feastDueTick;
     }
     RunningGame(const RunningGame&) = delete;
     RunningGame& operator=(const RunningGame&) = delete;
 
+    // A load draws nothing from the generator: it is where it was before.
+    void KeepRandom() const { g_SimRandom.Seed(m_random); }
+
     void Restore() {
-        g_SimRandom.Seed(m_random);
-        std::swap(m_world, g_World);
-        for (int t = 0; t < kTownCount; ++t)
-            std::swap(m_towns[t], g_Towns[t]);
+        KeepRandom();
         CTown::SetCitizenNeedsLevel(static_cast<uint8_t>(m_needsLevel));
-        std::memcpy(g_GoodsEnRoute, m_goodsEnRoute, sizeof m_goodsEnRoute);
-        m_fleet.SwapRecords(g_Fleet);
-        std::swap(m_events, g_EventQueue);
-        std::swap(m_stops, g_TradeRoutePool);
-        std::swap(m_letters, g_Letters);
-        g_PriceTable = m_prices;
-        std::swap(m_guild, g_GuildExploration);
-        std::swap(m_labour, g_LabourRequests);
-        std::swap(m_names, g_NameGenerator);
-        g_GameSettings = m_settings;
-        static_cast<SessionState&>(m_session) = m_state;
-        m_session.m_running = m_running;
-        m_session.m_stepPending = m_stepPending;
-        m_session.m_msPerTickNormal = m_msPerTickNormal;
-        m_session.m_msPerTickFast = m_msPerTickFast;
-        m_session.m_hotSeat = m_hotSeat;
-        std::copy(std::begin(m_digest), std::end(m_digest), std::begin(m_session.m_digest));
+        Values([](const auto& kept, auto& live) { CopyBytes(live, kept); });
+        ExchangeStores();
     }
 
 private:
+    template <class T> static void CopyBytes(T& to, const T& from) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof to);
+    }
+
+    void ExchangeStores() {
+        using std::swap;
+        swap(m_world, g_World);
+        for (int t = 0; t < kTownCount; ++t)
+            swap(m_towns[t], g_Towns[t]);
+        m_fleet.SwapRecords(g_Fleet);
+        swap(m_events, g_EventQueue);
+        swap(m_stops, g_TradeRoutePool);
+        swap(m_letters, g_Letters);
+        swap(m_guild, g_GuildExploration);
+        swap(m_names, g_NameGenerator);
+    }
+
+    // Each kept value with the live one it was taken from.
+    template <class F> void Values(F&& f) {
+        f(m_goodsEnRoute, g_GoodsEnRoute);
+        f(m_prices, g_PriceTable);
+        f(m_settings, g_GameSettings);
+        f(m_state, static_cast<SessionState&>(m_session));
+        f(m_running, m_session.m_running);
+        f(m_stepPending, m_session.m_stepPending);
+        f(m_msPerTickNormal, m_session.m_msPerTickNormal);
+        f(m_msPerTickFast, m_session.m_msPerTickFast);
+        f(m_hotSeat, m_session.m_hotSeat);
+        f(m_digest, m_session.m_digest);
+    }
+
     CGameSession& m_session;
     uint32_t m_random = 0;
-    CWorld m_world;
-    std::array<CTown, kTownCount> m_towns;
     int m_needsLevel = 0;
-    int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
+    // Built without the draw of a new world, which would move the generator on.
+    CWorld m_world{CWorld::NoDraw{}};
+    std::array<CTown, kTownCount> m_towns;
     CFleet m_fleet;
     CEventQueue m_events;
     CTradeRoutePool m_stops;
     CMessageList m_letters;
-    CPriceTable m_prices;
     CExplorationMap m_guild;
-    CLabourRequestList m_labour;
     CNameGenerator m_names;
+    int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
+    CPriceTable m_prices;
     GameSettings m_settings;
     SessionState m_state;
     uint32_t m_running = 0;
@@ -264,7 +267,7 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
     if ((cmd.p1 & kAutomaticSave) != 0 && !m_autosaveOn)
         return SaveResult::Skipped;
     char raw[kSaveNameLength + 1] = {};
-    UnpackCommandText(cmd, 2, raw, kSaveNameLength);
+    UnpackCommandText(cmd, 2, raw, sizeof raw);
     std::string name, why;
     if (!CheckSaveName(raw, name, why)) {
         ReportSaveFailure(why);
@@ -286,8 +289,9 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         return SaveResult::Failed;
     }
 
-    // The world image, packed; nothing of the history is written when it fails.
-    std::vector<uint8_t> image, packed;
+    // The world image and the history (kept empty for now: its file is the empty image), both
+    // packed and written whole before either replaces a file of the previous save.
+    std::vector<uint8_t> image, packedWorld, packedHistory;
     bool ok = true;
     try {
         image.reserve(GetStateSize());
@@ -297,14 +301,23 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         why = "no memory for the world image";
         ok = false;
     }
-    ok = ok && Pack(image, packed, why) && WriteSaveFile(worldPath, packed, why);
+    ok = ok && Pack(image, packedWorld, why) && WriteTempSaveFile(worldPath, packedWorld, why);
     if (!ok) {
         ReportSaveFailure(name + ".kvg: " + why);
         return SaveResult::Failed;
     }
-    // The history is kept empty for now: its file is the empty image.
     image.clear();
-    if (!Pack(image, packed, why) || !WriteSaveFile(historyPath, packed, why)) {
+    if (!Pack(image, packedHistory, why) || !WriteTempSaveFile(historyPath, packedHistory, why)) {
+        RemoveTempSaveFile(worldPath);
+        ReportSaveFailure(name + ".kvh: " + why);
+        return SaveResult::Failed;
+    }
+    if (!ReplaceWithTempSaveFile(worldPath, why)) {
+        RemoveTempSaveFile(historyPath);
+        ReportSaveFailure(name + ".kvg: " + why);
+        return SaveResult::Failed;
+    }
+    if (!ReplaceWithTempSaveFile(historyPath, why)) {
         ReportSaveFailure(name + ".kvh: " + why);
         return SaveResult::Failed;
     }
@@ -366,6 +379,7 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
                     std::to_string(expectedTick));
     }
 
+    running.KeepRandom();
     ResetSessionSide();
     Views().navMap->ClearKontorMarks();
     g_StatHistory.Clear();
