@@ -3,8 +3,10 @@
 
 #include "2DLib/Graphics.h"
 #include "2DLib/ScreenList.h"
+#include "common/FrameClock.h"
 #include "common/GameSettings.h"
 #include "gamescreen/GameScreen.h"
+#include "session/GameSession.h"
 #include "shell/OptionsScreen.h"
 
 #include <deque>
@@ -196,6 +198,29 @@ TEST_F(ShellTest, OptionsReachTheGameSettingsBeforeTheGame) {
     EXPECT_EQ(s.m_startYear, 1345);
     EXPECT_EQ(s.m_competitorParam, 12);
     window.Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandJournal, KeepsEveryPostWithItsFrameOnlyWhileOn) {
+    const GameCommand first(1, 5, 3, 2, 0);
+    const GameCommand second(92, 20, 4);
+    ASSERT_TRUE(g_GameSession.PostCommand(first));  // off by default: not kept
+    g_GameSession.SetCommandJournal(true);
+    FrameClock::SetFrame(7);
+    ASSERT_TRUE(g_GameSession.PostCommand(first));
+    FrameClock::SetFrame(9);
+    ASSERT_TRUE(g_GameSession.PostCommand(second));
+    const std::vector<JournalEntry>& journal = g_GameSession.GetCommandJournal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].frame, 7u);
+    EXPECT_EQ(journal[0].command, first);
+    EXPECT_EQ(journal[1].frame, 9u);
+    EXPECT_EQ(journal[1].command, second);
+    g_GameSession.SetCommandJournal(false);
+    EXPECT_TRUE(g_GameSession.GetCommandJournal().empty());
 }
 
 }  // namespace
