@@ -64,12 +64,19 @@ void CGameSession::LockOutgoing() {
 void CGameSession::UnlockOutgoing() { m_outgoingBusyMain.store(0, std::memory_order_seq_cst); }
 
 bool CGameSession::PostCommand(const GameCommand& cmd) {
+    if (m_journalOn)
+        m_commandJournal.push_back({FrameClock::Frame(), cmd});
     if (!IsNetworked())
         return m_outgoing.Append(cmd);
     LockOutgoing();
     bool queued = m_outgoing.Append(cmd);
     UnlockOutgoing();
     return queued;
+}
+
+void CGameSession::SetCommandJournal(bool on) {
+    m_journalOn = on;
+    m_commandJournal.clear();
 }
 
 uint32_t CGameSession::FreeCommandSlots() {

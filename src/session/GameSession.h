@@ -55,6 +55,12 @@ struct PendingTurn {
     uint8_t noticeRow = 0;
 };
 
+// One posted command as the command journal keeps it, with the frame it was posted in.
+struct JournalEntry {
+    uint32_t frame = 0;
+    GameCommand command;
+};
+
 // The session owns the state record the world reads and receives the world's event calls;
 // the program's session, g_GameSession, is linked in for the world from the start.
 class CGameSession : public SessionState, public ISessionEvents {
@@ -67,6 +73,10 @@ public:
     // The only entry for posting. False when the command could not be queued (the chain
     // could not grow); the caller decides what to do with it.
     [[nodiscard]] bool PostCommand(const GameCommand& cmd);
+    // The command journal (off by default): while on, every command posted is kept with the
+    // frame it was posted in, so tests can read what a screen posted. Switching it clears it.
+    void SetCommandJournal(bool on);
+    const std::vector<JournalEntry>& GetCommandJournal() const { return m_commandJournal; }
     // The per-frame step: moves queued commands into the execution block (local games),
     // posts this frame's time step (host or local game) and executes the block. Returns
     // the number of commands processed.
@@ -192,6 +202,9 @@ public:
     uint32_t m_newWorldFailed = 0;
 
 private:
+    bool m_journalOn = false;
+    std::vector<JournalEntry> m_commandJournal;
+
     // The steps of the world reset. A load runs the first half before it reads the saved game
     // and the second only once that game has loaded, so a failed load leaves the session's
     // players, role and queues as they were.
