@@ -60,8 +60,8 @@ enum class NetTransport : uint8_t {
 // passes hostPort and searchPort to the calls that take ports.
 struct NetSettings {
     NetTransport transport = NetTransport::Auto;
-    uint16_t hostPort = kNetDefaultHostPort;      // TCP port a host accepts joins on (0: any free)
-    uint16_t searchPort = kNetDefaultSearchPort;  // UDP port a host answers searches on (0: any)
+    uint16_t hostPort = kNetDefaultHostPort;        // TCP port a host accepts joins on (0: any free)
+    uint16_t searchPort = kNetDefaultSearchPort;    // UDP port a host answers searches on (0: any)
     std::string searchAddress = "255.255.255.255";  // where a search is sent (IPv4, dotted)
     std::string bindAddress = "0.0.0.0";            // local address hosts listen on (IPv4)
     uint32_t searchWaitMs = 100;                    // how long one search waits for answers

@@ -48,15 +48,21 @@ bool GameInfoBlock::ReadFrom(const uint8_t* data, size_t size) {
     return true;
 }
 
-std::vector<GameInfoBlock> ParseGameList(const uint8_t* data, size_t size, uint32_t count) {
+std::vector<GameInfoBlock> ParseGameList(const uint8_t* data, size_t size, uint32_t count,
+                                         std::vector<uint32_t>* indexes) {
     std::vector<GameInfoBlock> games;
+    if (indexes)
+        indexes->clear();
     if (!data)
         return games;
     const size_t whole = std::min<size_t>({count, kMaxGamesFound, size / kGameInfoSize});
     for (size_t i = 0; i < whole; ++i) {
         GameInfoBlock game;
-        if (game.ReadFrom(data + i * kGameInfoSize, kGameInfoSize))
+        if (game.ReadFrom(data + i * kGameInfoSize, kGameInfoSize)) {
             games.push_back(game);
+            if (indexes)
+                indexes->push_back(static_cast<uint32_t>(i));
+        }
     }
     return games;
 }

@@ -56,7 +56,9 @@ struct GameInfoBlock {
 
 // The whole entries of a search list: at most 50, never more than the bytes hold, each
 // with a terminated name. Entries that fail are left out, so indexes name good entries.
-std::vector<GameInfoBlock> ParseGameList(const uint8_t* data, size_t size, uint32_t count);
+// indexes (when given) receives each kept entry's position in the list.
+std::vector<GameInfoBlock> ParseGameList(const uint8_t* data, size_t size, uint32_t count,
+                                         std::vector<uint32_t>* indexes = nullptr);
 
 // Host side: whether a received client message may enter the merge: a command message of
 // 1..52 commands addressed to the host. Chunks, empty or malformed messages fail.

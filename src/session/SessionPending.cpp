@@ -20,12 +20,6 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
     return SaveResult::Failed;
 }
 
-void CGameSession::BroadcastLobbyState() {}
-
-void CGameSession::StopListening() {}
-
-void CGameSession::ClosePlayerSlot(uint32_t) {}
-
 RouterLoadResult EnsureSeaRouter() {
     if (g_SeaRouter.IsLoaded())
         return {true, ""};

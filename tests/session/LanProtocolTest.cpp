@@ -62,7 +62,7 @@ TEST(GameInfoBlockTest, SearchListTakesOnlyWholeTerminatedEntriesUpToFifty) {
     // The second entry's name fills all 16 bytes.
     std::memset(&list[kGameInfoSize + 68], 'x', kGameNameBytes);
 
-    EXPECT_EQ(ParseGameList(list.data(), list.size(), 52).size(), 49u);  // 50 at most, one bad
+    EXPECT_EQ(ParseGameList(list.data(), list.size(), 52).size(), 49u);          // 50 at most, one bad
     EXPECT_EQ(ParseGameList(list.data(), kGameInfoSize * 3 - 1, 3).size(), 1u);  // third is cut
     EXPECT_EQ(ParseGameList(list.data(), list.size(), 1).size(), 1u);
     EXPECT_TRUE(ParseGameList(nullptr, 0, 5).empty());
@@ -71,8 +71,8 @@ TEST(GameInfoBlockTest, SearchListTakesOnlyWholeTerminatedEntriesUpToFifty) {
 struct MessageCase {
     const char* what;
     std::vector<uint8_t> bytes;
-    bool host;   // what the host accepts from a client
-    bool client; // what a client with slot 2 accepts from the host
+    bool host;    // what the host accepts from a client
+    bool client;  // what a client with slot 2 accepts from the host
 };
 
 TEST(LanMessageTest, BothDirectionsRejectMalformedMessagesWhole) {
