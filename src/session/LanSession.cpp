@@ -23,9 +23,9 @@ constexpr uint32_t kIdleSleepMs = 10;
 constexpr uint32_t kWaitStepMs = 50;
 constexpr uint32_t kPostWaitStepMs = 10;
 // Bounds of the main thread's waits on the network thread.
-constexpr uint32_t kJoinWaitMs = 10000;        // the join itself (the library waits 3 s at most)
-constexpr uint32_t kFirstMessageWaitMs = 10000; // the host's first message naming the slot
-constexpr uint32_t kPostWaitMs = 2000;          // room in the outgoing block for one post
+constexpr uint32_t kJoinWaitMs = 10000;          // the join itself (the library waits 3 s at most)
+constexpr uint32_t kFirstMessageWaitMs = 10000;  // the host's first message naming the slot
+constexpr uint32_t kPostWaitMs = 2000;           // room in the outgoing block for one post
 constexpr uint32_t kLeaveSendMs = 500;
 constexpr uint32_t kChunkCreditsAtStart = 4;
 constexpr uint32_t kNoMemory = 500;
@@ -211,7 +211,8 @@ uint32_t CGameSession::JoinLanGame(uint32_t game) {
 void CGameSession::LeaveGame() {
     if (!IsNetworked())
         return;
-    static_cast<void>(PostCommand(GameCommand(CMD_PLAYER_LEFT, static_cast<uint32_t>(m_role), m_currentPlayer)));
+    static_cast<void>(
+        PostCommand(GameCommand(CMD_PLAYER_LEFT, static_cast<uint32_t>(m_role), m_currentPlayer)));
     if (m_networkThreadOff)
         NetworkPass();
     else
@@ -433,10 +434,12 @@ void CGameSession::JoinPass() {
     };
     const uint8_t* entry = nullptr;
     if (game >= m_gameListCount || game >= m_gameListIndex.size() ||
-        kvplat::NetGetInfoBlock(m_networkHandle, static_cast<int32_t>(m_gameListIndex[game]), &entry) < 0 || !entry)
+        kvplat::NetGetInfoBlock(m_networkHandle, static_cast<int32_t>(m_gameListIndex[game]), &entry) < 0 ||
+        !entry)
         return fail(1);
     GameInfoBlock info;
-    if (!info.ReadFrom(m_gameList.data() + game * kGameInfoSize, kGameInfoSize) || info.version != kLanProtocolVersion)
+    if (!info.ReadFrom(m_gameList.data() + game * kGameInfoSize, kGameInfoSize) ||
+        info.version != kLanProtocolVersion)
         return fail(5);
     NetworkPeer& host = m_peers[0];
     host = NetworkPeer();
@@ -480,7 +483,8 @@ void CGameSession::RecountSlots() {
         return;
     std::vector<uint8_t> image;
     m_gameInfo.WriteTo(image);
-    kvplat::NetUpdateInfoBlock(m_networkHandle, image.data() + kGameInfoPublishedFrom, kGameInfoPublishedSize);
+    kvplat::NetUpdateInfoBlock(m_networkHandle, image.data() + kGameInfoPublishedFrom,
+                               kGameInfoPublishedSize);
 }
 
 void CGameSession::AcceptRequest() {
@@ -542,8 +546,8 @@ void CGameSession::Gather() {
             continue;  // a gone connection frees the slot at the next failed send
         CCommandPacket block;
         if (!ReadClientMessage(block, message, length)) {
-            ReportMessage("Peer " + std::to_string(slot) + " sent a malformed message (" + std::to_string(length) +
-                          " bytes) and was disconnected");
+            ReportMessage("Peer " + std::to_string(slot) + " sent a malformed message (" +
+                          std::to_string(length) + " bytes) and was disconnected");
             FreeSlot(slot);
             RecountSlots();
             continue;
@@ -588,7 +592,8 @@ bool CGameSession::SendBlockTo(uint32_t slot, const CCommandPacket& block) {
     const std::vector<uint8_t> image = Image(out);
     for (uint32_t attempt = 0; attempt <= kSendRetries; ++attempt) {
         uint32_t length = static_cast<uint32_t>(image.size());
-        const int32_t result = kvplat::NetSendMessage(m_networkHandle, image.data(), length, &peer.link, &length);
+        const int32_t result =
+            kvplat::NetSendMessage(m_networkHandle, image.data(), length, &peer.link, &length);
         if (result == kvplat::kNetOk) {
             ++peer.sequence;
             return true;

@@ -75,7 +75,8 @@ bool CGameSession::SendStateChunk(uint32_t slot) {
     w.Zeros(kCommandPacketSize - message.size());
 
     uint32_t length = kCommandPacketSize;
-    const int32_t result = kvplat::NetSendMessage(m_networkHandle, message.data(), length, &peer.link, &length);
+    const int32_t result =
+        kvplat::NetSendMessage(m_networkHandle, message.data(), length, &peer.link, &length);
     if (result == kvplat::kNetOk) {
         --peer.chunkCredits;
         ++peer.sequence;
