@@ -1,13 +1,32 @@
 #include "platform/Net.h"
 
+#include <atomic>
 #include <mutex>
+#include <new>
 
-#include "platform/NetMemory.h"
+#include "platform/NetInternal.h"
+#include "platform/Time.h"
 
 namespace kvplat {
 namespace {
 std::mutex g_settingsLock;
 NetSettings g_settings;
+std::atomic<int32_t> g_started{0};
+
+NetTransport ChosenTransport(const NetSettings& s) {
+    if (s.transport != NetTransport::Auto)
+        return s.transport;
+    return IsHeadless() ? NetTransport::Memory : NetTransport::Sockets;
+}
+
+bool ValidLink(const NetConnect* record) { return record != nullptr && record->link != 0; }
+
+// A record given a new connection lets go of the one it named before. Handle lock held.
+void Replace(NetHandle* handle, NetConnect* record, NetConnect fresh) {
+    if (record->link != 0)
+        handle->Close(record->link);
+    *record = fresh;
+}
 }  // namespace
 
 void NetSetSettings(const NetSettings& settings) {
@@ -20,58 +39,202 @@ NetSettings NetGetSettings() {
     return g_settings;
 }
 
-int32_t NetInitialize() { return kNetInitFailed; }
-void NetShutdown() {}
-int32_t NetInitializeCom(uint32_t, uint32_t, uint32_t, NetHandle** handle) {
-    if (handle)
-        *handle = nullptr;
-    return kNetInitFailed;
+int32_t NetInitialize() {
+    int32_t result = ChosenTransport(NetGetSettings()) == NetTransport::Memory ? NetMemoryInitializeResult()
+                                                                               : NetSocketsAvailable();
+    if (result == kNetOk)
+        g_started.fetch_add(1);
+    return result;
 }
-void NetShutdownCom(NetHandle*) {}
-int32_t NetLanStartGame(NetHandle*, const uint8_t*, uint32_t, uint16_t, uint16_t) { return kNetBadArgument; }
-int32_t NetUpdateInfoBlock(NetHandle*, const uint8_t*, uint32_t) { return kNetBadArgument; }
-bool NetBoundPorts(NetHandle*, uint16_t*, uint16_t*) { return false; }
-int32_t NetCheckForRequests(NetHandle*, uint8_t*, uint32_t) { return 0; }
-int32_t NetInitConnect(NetHandle*, NetConnect*) { return kNetBadArgument; }
-int32_t NetAcceptRequest(NetHandle*, NetConnect*, uint32_t) { return kNetBadArgument; }
-int32_t NetKickRequest(NetHandle*, uint32_t) { return kNetBadArgument; }
-int32_t NetStopRequestListening(NetHandle*) { return kNetBadArgument; }
-int32_t NetConnectSettings(NetHandle*, NetConnect*, uint32_t, uint32_t, uint32_t) { return kNetBadArgument; }
-int32_t NetSendMessage(NetHandle*, const uint8_t*, uint32_t, NetConnect*, uint32_t*) { return kNetClosed; }
-int32_t NetReceiveMessage(NetHandle*, uint8_t*, uint32_t, NetConnect*, uint32_t*) { return kNetClosed; }
-int32_t NetCloseConnect(NetHandle*, NetConnect* record) {
-    if (record)
-        record->link = 0;
+
+void NetShutdown() {
+    int32_t n = g_started.load();
+    while (n > 0 && !g_started.compare_exchange_weak(n, n - 1)) {
+    }
+}
+
+int32_t NetInitializeCom(uint32_t, uint32_t, uint32_t, NetHandle** handle) {
+    if (handle == nullptr)
+        return kNetBadArgument;
+    *handle = nullptr;
+    NetSettings s = NetGetSettings();
+    std::unique_ptr<NetHandle> h;
+    try {
+        h = ChosenTransport(s) == NetTransport::Memory ? NetCreateMemoryHandle(s) : NetCreateSocketHandle(s);
+    } catch (const std::bad_alloc&) {
+        return kNetNoMemory;
+    }
+    *handle = h.release();
     return kNetOk;
 }
-int32_t NetLanSearchForGames(NetHandle*, uint8_t*, uint32_t, uint32_t* count, uint16_t) {
+
+void NetShutdownCom(NetHandle* handle) { delete handle; }
+
+int32_t NetLanStartGame(NetHandle* handle, const uint8_t* description, uint32_t size, uint16_t hostPort,
+                        uint16_t searchPort) {
+    if (handle == nullptr || description == nullptr || size > kNetDescriptionSize)
+        return kNetBadArgument;
+    uint8_t desc[kNetDescriptionSize] = {};
+    std::copy(description, description + size, desc);
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->StartGame(desc, hostPort, searchPort);
+}
+
+int32_t NetUpdateInfoBlock(NetHandle* handle, const uint8_t* description, uint32_t size) {
+    if (handle == nullptr || description == nullptr || size > kNetDescriptionSize)
+        return kNetBadArgument;
+    uint8_t desc[kNetDescriptionSize] = {};
+    std::copy(description, description + size, desc);
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->UpdateInfo(desc);
+}
+
+bool NetBoundPorts(NetHandle* handle, uint16_t* hostPort, uint16_t* searchPort) {
+    if (handle == nullptr)
+        return false;
+    uint16_t h = 0, s = 0;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (!handle->BoundPorts(&h, &s))
+        return false;
+    if (hostPort)
+        *hostPort = h;
+    if (searchPort)
+        *searchPort = s;
+    return true;
+}
+
+int32_t NetCheckForRequests(NetHandle* handle, uint8_t* buffer, uint32_t size) {
+    if (handle == nullptr || buffer == nullptr || size < kNetRequestBufferSize)
+        return 0;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->CheckForRequests(buffer);
+}
+
+int32_t NetInitConnect(NetHandle* handle, NetConnect* record) {
+    if (handle == nullptr || record == nullptr)
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (record->link != 0)
+        handle->Close(record->link);
+    record->link = 0;
+    return kNetOk;
+}
+
+int32_t NetAcceptRequest(NetHandle* handle, NetConnect* record, uint32_t requesterId) {
+    if (handle == nullptr || record == nullptr || requesterId == 0)
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    NetConnect fresh;
+    int32_t result = handle->Accept(&fresh, requesterId);
+    if (result == kNetOk)
+        Replace(handle, record, fresh);
+    return result;
+}
+
+int32_t NetKickRequest(NetHandle* handle, uint32_t requesterId) {
+    if (handle == nullptr || requesterId == 0)
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->Kick(requesterId);
+}
+
+int32_t NetStopRequestListening(NetHandle* handle) {
+    if (handle == nullptr)
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->StopListening();
+}
+
+int32_t NetConnectSettings(NetHandle* handle, NetConnect* record, uint32_t, uint32_t, uint32_t) {
+    return handle != nullptr && record != nullptr ? kNetOk : kNetBadArgument;
+}
+
+int32_t NetSendMessage(NetHandle* handle, const uint8_t* message, uint32_t length, NetConnect* record,
+                       uint32_t* lengthWord) {
+    if (lengthWord)
+        *lengthWord = length;
+    if (handle == nullptr || !ValidLink(record) || length > kNetMaxMessage ||
+        (message == nullptr && length > 0))
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->Send(record->link, message, length);
+}
+
+int32_t NetReceiveMessage(NetHandle* handle, uint8_t* buffer, uint32_t size, NetConnect* record,
+                          uint32_t* length) {
+    if (handle == nullptr || buffer == nullptr || !ValidLink(record))
+        return kNetBadArgument;
+    uint32_t got = 0;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    int32_t result = handle->Receive(record->link, buffer, size, &got);
+    if (length)
+        *length = got;
+    return result;
+}
+
+int32_t NetCloseConnect(NetHandle* handle, NetConnect* record) {
+    if (handle == nullptr || record == nullptr)
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (record->link != 0)
+        handle->Close(record->link);
+    record->link = 0;
+    return kNetOk;
+}
+
+int32_t NetLanSearchForGames(NetHandle* handle, uint8_t* list, uint32_t size, uint32_t* count,
+                             uint16_t searchPort) {
     if (count)
         *count = 0;
-    return kNetBadArgument;
+    if (handle == nullptr || list == nullptr || count == nullptr)
+        return kNetBadArgument;
+    uint32_t maxEntries = std::min(size / kNetEntrySize, kNetMaxGamesFound);
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    handle->searchList = nullptr;
+    handle->searchEntries = 0;
+    int32_t result = handle->Search(list, maxEntries, count, searchPort);
+    if (result == kNetOk) {
+        handle->searchList = list;
+        handle->searchEntries = std::min(*count, maxEntries);
+    }
+    return result;
 }
-int32_t NetGetInfoBlock(NetHandle*, int32_t, const uint8_t**) { return -1; }
-int32_t NetLanJoinGame(NetHandle*, NetConnect*, const uint8_t*, const uint8_t*, uint32_t, uint16_t) {
-    return kNetNoAnswer;
-}
-uint32_t NetGetIPAddress(NetHandle*) { return 0; }
 
-void NetMemReset() {}
-NetMemPeer NetMemPublishGame(const uint8_t*, uint32_t) { return 0; }
-void NetMemUpdateGame(NetMemPeer, const uint8_t*, uint32_t) {}
-void NetMemRemoveGame(NetMemPeer) {}
-void NetMemSetAcceptJoins(NetMemPeer, bool) {}
-std::vector<NetMemPeer> NetMemJoinedClients(NetMemPeer) { return {}; }
-std::vector<uint8_t> NetMemJoinData(NetMemPeer) { return {}; }
-NetMemPeer NetMemRequestJoin(const uint8_t*, uint32_t, uint32_t) { return 0; }
-void NetMemRepeatJoin(NetMemPeer) {}
-NetMemState NetMemPeerState(NetMemPeer) { return NetMemState::Unknown; }
-bool NetMemSend(NetMemPeer, const uint8_t*, uint32_t) { return false; }
-bool NetMemReceive(NetMemPeer, std::vector<uint8_t>*) { return false; }
-uint32_t NetMemPending(NetMemPeer) { return 0; }
-void NetMemDrop(NetMemPeer) {}
-void NetMemFailSends(NetMemPeer, uint32_t, int32_t) {}
-void NetMemSetInitializeResult(int32_t) {}
-void NetMemSetSearchResult(const std::vector<uint8_t>&, uint32_t) {}
-void NetMemClearSearchResult() {}
-void NetMemFailSearches(int32_t) {}
+int32_t NetGetInfoBlock(NetHandle* handle, int32_t index, const uint8_t** game) {
+    if (handle == nullptr || game == nullptr || *game == nullptr || index < 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (*game != handle->searchList || static_cast<uint32_t>(index) >= handle->searchEntries)
+        return -1;
+    *game = handle->searchList + static_cast<size_t>(index) * kNetEntrySize;
+    return index;
+}
+
+int32_t NetLanJoinGame(NetHandle* handle, NetConnect* record, const uint8_t* game, const uint8_t* joinData,
+                       uint32_t joinSize, uint16_t) {
+    if (handle == nullptr || record == nullptr || game == nullptr || joinSize > kNetMaxJoinData ||
+        (joinData == nullptr && joinSize > 0))
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    NetConnect fresh;
+    int32_t result = handle->Join(&fresh, game, joinData, joinSize);
+    if (result == kNetOk)
+        Replace(handle, record, fresh);
+    return result;
+}
+
+int32_t NetSendRawBytes(NetHandle* handle, NetConnect* record, const uint8_t* bytes, uint32_t length) {
+    if (handle == nullptr || !ValidLink(record) || (bytes == nullptr && length > 0))
+        return kNetBadArgument;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->SendRaw(record->link, bytes, length);
+}
+
+uint32_t NetGetIPAddress(NetHandle* handle) {
+    if (handle == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    return handle->LocalAddress();
+}
+
 }  // namespace kvplat

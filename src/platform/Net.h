@@ -10,7 +10,8 @@
 // Result values: kNetOk (1) means success everywhere; kNetClosed (800) and kNetBroken (999)
 // mean the connection is gone for good; every other value means "not now, try again".
 //
-// All calls on one handle may come from any thread; the handle serialises them.
+// All calls on one handle may come from any thread; the handle serialises them (a join over
+// sockets holds its handle for up to joinTimeoutMs).
 #include <cstdint>
 #include <string>
 
@@ -94,11 +95,13 @@ int32_t NetUpdateInfoBlock(NetHandle* handle, const uint8_t* description, uint32
 bool NetBoundPorts(NetHandle* handle, uint16_t* hostPort, uint16_t* searchPort);
 // Host: 1 when a join request is waiting: buffer (size >= kNetRequestBufferSize) then holds the
 // requester id (u32, never 0) at offset 12 and the join data at offset 20; 0 when none.
-// A request stays with the host until it is accepted or kicked.
+// Each arrival of a request is reported once; it then waits for NetAcceptRequest or
+// NetKickRequest (over sockets at most a few seconds, after which its client has given up).
 int32_t NetCheckForRequests(NetHandle* handle, uint8_t* buffer, uint32_t size);
 // Readies a record for a connection (closes what it named before).
 int32_t NetInitConnect(NetHandle* handle, NetConnect* record);
-// Host: the record now connects to the requester; the client's join completes with success.
+// Host: the record now connects to the requester (its former connection closed); the client's
+// join completes with success. On failure the record is left as it was.
 int32_t NetAcceptRequest(NetHandle* handle, NetConnect* record, uint32_t requesterId);
 // Host: refuses the request; the client's join fails.
 int32_t NetKickRequest(NetHandle* handle, uint32_t requesterId);
@@ -124,13 +127,17 @@ int32_t NetCloseConnect(NetHandle* handle, NetConnect* record);
 // *count their number. 1 on success.
 int32_t NetLanSearchForGames(NetHandle* handle, uint8_t* list, uint32_t size, uint32_t* count,
                              uint16_t searchPort);
-// Client: *game (in: the list) points to entry index of the last search; below 0 when there
-// is no such entry.
+// Client: *game (in: the list given to the last search) then points to its entry index; below
+// 0 (and *game unchanged) when the list is another or there is no such whole entry.
 int32_t NetGetInfoBlock(NetHandle* handle, int32_t index, const uint8_t** game);
 // Client: joins the game of a search-list entry with the join data (at most kNetMaxJoinData
 // bytes). 1 connected and accepted; kNetNoAnswer refused or no answer within joinTimeoutMs.
 int32_t NetLanJoinGame(NetHandle* handle, NetConnect* record, const uint8_t* game, const uint8_t* joinData,
                        uint32_t joinSize, uint16_t searchPort);
+
+// Tests: writes bytes on the record's connection as they are, without a length prefix, as a
+// faulty peer would (sockets only; kNetBadArgument on the in-memory network).
+int32_t NetSendRawBytes(NetHandle* handle, NetConnect* record, const uint8_t* bytes, uint32_t length);
 
 // The local IPv4 address as a number (a.b.c.d = a << 24 | b << 16 | c << 8 | d); 0 when none.
 uint32_t NetGetIPAddress(NetHandle* handle);
