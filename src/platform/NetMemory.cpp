@@ -168,7 +168,8 @@ public:
         std::memset(buffer, 0, kNetRequestBufferSize);
         for (int i = 0; i < 4; ++i)
             buffer[kNetRequestIdOffset + i] = static_cast<uint8_t>(r.id >> (8 * i));
-        std::memcpy(buffer + kNetRequestDataOffset, r.joinData.data(), std::min<size_t>(r.joinData.size(), kNetMaxJoinData));
+        std::memcpy(buffer + kNetRequestDataOffset, r.joinData.data(),
+                    std::min<size_t>(r.joinData.size(), kNetMaxJoinData));
         return 1;
     }
 
@@ -277,7 +278,8 @@ public:
         return kNetOk;
     }
 
-    int32_t Join(NetConnect* record, const uint8_t* game, const uint8_t* joinData, uint32_t joinSize) override {
+    int32_t Join(NetConnect* record, const uint8_t* game, const uint8_t* joinData,
+                 uint32_t joinSize) override {
         Hub& hub = TheHub();
         std::lock_guard<std::mutex> lock(hub.lock);
         uint32_t id = static_cast<uint32_t>(game[0]) | static_cast<uint32_t>(game[1]) << 8 |
@@ -314,7 +316,9 @@ public:
         m_requests[id] = std::move(link);
         m_reports.push_back(Report{id, std::move(joinData)});
     }
-    void Repeat(uint32_t id, const std::vector<uint8_t>& joinData) { m_reports.push_back(Report{id, joinData}); }
+    void Repeat(uint32_t id, const std::vector<uint8_t>& joinData) {
+        m_reports.push_back(Report{id, joinData});
+    }
     void Forget() {
         for (auto& [link, end] : m_links)
             end.link->Shut();

@@ -81,7 +81,9 @@ bool SetNonBlocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-bool ParseAddress(const std::string& text, in_addr* out) { return ::inet_pton(AF_INET, text.c_str(), out) == 1; }
+bool ParseAddress(const std::string& text, in_addr* out) {
+    return ::inet_pton(AF_INET, text.c_str(), out) == 1;
+}
 
 sockaddr_in MakeAddress(in_addr addr, uint16_t port) {
     sockaddr_in sa{};
@@ -197,9 +199,10 @@ public:
         ::setsockopt(udp.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
         sockaddr_in ta = MakeAddress(bind, hostPort);
         sockaddr_in ua = MakeAddress(bind, searchPort);
-        if (::bind(tcp.Get(), reinterpret_cast<sockaddr*>(&ta), sizeof(ta)) != 0 || ::listen(tcp.Get(), 16) != 0 ||
-            ::bind(udp.Get(), reinterpret_cast<sockaddr*>(&ua), sizeof(ua)) != 0 || !SetNonBlocking(tcp.Get()) ||
-            !SetNonBlocking(udp.Get()))
+        if (::bind(tcp.Get(), reinterpret_cast<sockaddr*>(&ta), sizeof(ta)) != 0 ||
+            ::listen(tcp.Get(), 16) != 0 ||
+            ::bind(udp.Get(), reinterpret_cast<sockaddr*>(&ua), sizeof(ua)) != 0 ||
+            !SetNonBlocking(tcp.Get()) || !SetNonBlocking(udp.Get()))
             return kNetBroken;
         m_listen = std::move(tcp);
         m_answer = std::move(udp);
@@ -360,8 +363,8 @@ public:
                 continue;
             sockaddr_in from{};
             socklen_t fromLen = sizeof(from);
-            ssize_t n = ::recvfrom(m_search.Get(), datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from),
-                                   &fromLen);
+            ssize_t n = ::recvfrom(m_search.Get(), datagram, sizeof(datagram), 0,
+                                   reinterpret_cast<sockaddr*>(&from), &fromLen);
             if (n != kGameAnswerSize || !IsFrame(datagram, kGameAnswerSize, kGameMagic))
                 continue;
             uint8_t entry[kNetEntrySize] = {};
@@ -378,7 +381,8 @@ public:
         return kNetOk;
     }
 
-    int32_t Join(NetConnect* record, const uint8_t* game, const uint8_t* joinData, uint32_t joinSize) override {
+    int32_t Join(NetConnect* record, const uint8_t* game, const uint8_t* joinData,
+                 uint32_t joinSize) override {
         in_addr addr{};
         std::memcpy(&addr.s_addr, game, 4);
         uint16_t port = static_cast<uint16_t>(game[4] | game[5] << 8);
@@ -400,8 +404,8 @@ public:
             pollfd p{s.fd.Get(), POLLOUT, 0};
             int err = 0;
             socklen_t errLen = sizeof(err);
-            if (::poll(&p, 1, left()) != 1 || ::getsockopt(s.fd.Get(), SOL_SOCKET, SO_ERROR, &err, &errLen) != 0 ||
-                err != 0)
+            if (::poll(&p, 1, left()) != 1 ||
+                ::getsockopt(s.fd.Get(), SOL_SOCKET, SO_ERROR, &err, &errLen) != 0 || err != 0)
                 return kNetNoAnswer;
         }
         std::vector<uint8_t> request(kJoinMagic, kJoinMagic + 4);
@@ -487,8 +491,8 @@ private:
             if (n < 0)
                 break;
             if (n == 4 && IsFrame(datagram, 4, kQueryMagic) && fromLen == sizeof(from))
-                ::sendto(m_answer.Get(), answer, sizeof(answer), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
-                         fromLen);
+                ::sendto(m_answer.Get(), answer, sizeof(answer), MSG_DONTWAIT,
+                         reinterpret_cast<sockaddr*>(&from), fromLen);
         }
     }
 

@@ -165,7 +165,8 @@ public:
     bool SteppingWorld() const override { return m_steppingWorld != 0; }
 
     uint32_t m_gameListCount = 0;
-    std::vector<uint8_t> m_gameList;  // LAN search results
+    std::vector<uint8_t> m_gameList;          // the library's search list (4200 bytes while searching)
+    std::vector<GameInfoBlock> m_gamesFound;  // its good entries; m_gameListCount of them
     uint32_t m_listening = 0;
     // Raw copies of the loaded ".kvg" and ".kvh" kept for joining peers.
     std::vector<uint8_t> m_keptWorldState;

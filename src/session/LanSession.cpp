@@ -141,11 +141,16 @@ uint32_t CGameSession::StartLanSearch() {
     m_flags = 0;
     m_role = -1;
     WaitForNetworkThread();
-    m_gameList.clear();
+    m_gamesFound.clear();
     m_gameListIndex.clear();
     m_gameListCount = 0;
     m_lastSearchTime = 0;
     m_joinError = 0;
+    try {
+        m_gameList.assign(kGameListBytes, 0);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
     int32_t result = kvplat::NetInitialize();
     if (result != kvplat::kNetOk)
         return static_cast<uint32_t>(result);
@@ -372,6 +377,7 @@ void CGameSession::EndNetworkThread() {
     m_outputRing.Release();
     m_gameListCount = 0;
     m_gameList.clear();
+    m_gamesFound.clear();
     m_gameListIndex.clear();
     if (m_networkHandle) {
         if (m_role == 0) {
@@ -409,21 +415,16 @@ void CGameSession::SearchPass(uint32_t now) {
     if (m_lastSearchTime != 0 && now >= m_lastSearchTime && now - m_lastSearchTime < kSearchIntervalMs)
         return;
     m_lastSearchTime = now == 0 ? 1 : now;
-    std::vector<uint8_t> list(kGameListBytes);
     uint32_t count = 0;
-    const int32_t result = kvplat::NetLanSearchForGames(m_networkHandle, list.data(), kGameListBytes, &count,
-                                                        kvplat::NetGetSettings().searchPort);
+    m_gameList.resize(kGameListBytes);
+    const int32_t result = kvplat::NetLanSearchForGames(m_networkHandle, m_gameList.data(), kGameListBytes,
+                                                        &count, kvplat::NetGetSettings().searchPort);
     if (result != kvplat::kNetOk) {
         EndSession();
         return;
     }
-    std::vector<uint32_t> indexes;
-    const std::vector<GameInfoBlock> games = ParseGameList(list.data(), list.size(), count, &indexes);
-    m_gameList.clear();
-    for (const GameInfoBlock& game : games)
-        game.WriteTo(m_gameList);
-    m_gameListIndex = indexes;
-    m_gameListCount = static_cast<uint32_t>(games.size());
+    m_gamesFound = ParseGameList(m_gameList.data(), m_gameList.size(), count, &m_gameListIndex);
+    m_gameListCount = static_cast<uint32_t>(m_gamesFound.size());
 }
 
 void CGameSession::JoinPass() {
@@ -432,14 +433,12 @@ void CGameSession::JoinPass() {
         m_joinError = error;
         m_role = -1;
     };
-    const uint8_t* entry = nullptr;
+    const uint8_t* entry = m_gameList.data();
     if (game >= m_gameListCount || game >= m_gameListIndex.size() ||
         kvplat::NetGetInfoBlock(m_networkHandle, static_cast<int32_t>(m_gameListIndex[game]), &entry) < 0 ||
         !entry)
         return fail(1);
-    GameInfoBlock info;
-    if (!info.ReadFrom(m_gameList.data() + game * kGameInfoSize, kGameInfoSize) ||
-        info.version != kLanProtocolVersion)
+    if (m_gamesFound[game].version != kLanProtocolVersion)
         return fail(5);
     NetworkPeer& host = m_peers[0];
     host = NetworkPeer();
@@ -542,8 +541,14 @@ void CGameSession::Gather() {
         uint32_t length = 0;
         const int32_t result =
             kvplat::NetReceiveMessage(m_networkHandle, message, sizeof(message), &peer.link, &length);
+        if (Gone(result)) {
+            // Nothing more comes from a connection that is gone: the slot is free for a new player.
+            FreeSlot(slot);
+            RecountSlots();
+            continue;
+        }
         if (result != kvplat::kNetOk)
-            continue;  // a gone connection frees the slot at the next failed send
+            continue;
         CCommandPacket block;
         if (!ReadClientMessage(block, message, length)) {
             ReportMessage("Peer " + std::to_string(slot) + " sent a malformed message (" +

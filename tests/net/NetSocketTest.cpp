@@ -132,7 +132,8 @@ protected:
 
 TEST_F(NetSocket, SearchFindsThePublishedGameAndItsLaterDescription) {
     ASSERT_EQ(Search(), 1u);
-    EXPECT_EQ(std::vector<uint8_t>(m_list + kNetEntryHeaderSize, m_list + kNetEntrySize), Description("Hanse"));
+    EXPECT_EQ(std::vector<uint8_t>(m_list + kNetEntryHeaderSize, m_list + kNetEntrySize),
+              Description("Hanse"));
     EXPECT_EQ(m_list[0], 127);  // where to join: the host's address and port
     EXPECT_EQ(m_list[4] | m_list[5] << 8, m_hostPort);
     const uint8_t* game = m_list;
