@@ -12,6 +12,7 @@
 #include "common/MessageSink.h"
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
+#include "platform/Time.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 
@@ -324,7 +325,8 @@ TEST_F(LanHostTest, TheHostRelaysOnlyWhatAClientMaySend) {
     const uint32_t slot = SlotOf(peer);
     Drain(peer);
     Send(peer, {GameCommand(CMD_STOP_TIME), GameCommand(CMD_PLAYER_LEFT, slot == 1 ? 2 : 1, 25),
-                GameCommand(CMD_CHAT_TEXT, slot), GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0xFFFFFFFF)});
+                GameCommand(CMD_CHAT_TEXT, slot),
+                GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0xFFFFFFFF)});
     ASSERT_TRUE(host.PostCommand(GameCommand(CMD_STOP_TIME)));
     host.NetworkPass();
     std::vector<uint32_t> types;
@@ -359,7 +361,8 @@ protected:
         game.SetName("remote");
         std::vector<uint8_t> image;
         game.WriteTo(image);
-        scriptedHost = kvplat::NetMemPublishGame(image.data() + kGameInfoPublishedFrom, kGameInfoPublishedSize);
+        scriptedHost =
+            kvplat::NetMemPublishGame(image.data() + kGameInfoPublishedFrom, kGameInfoPublishedSize);
         client.m_networkThreadOff = true;
         ASSERT_EQ(client.StartLanSearch(), 1u);
         client.NetworkPass();
@@ -478,6 +481,32 @@ TEST_F(LanClientTest, ReceivedChunksAreAcknowledgedEveryFourAndCommandsWaitForTh
     EXPECT_EQ(client.m_receivedWorldState.size(), 5000u);
     EXPECT_TRUE(client.StateArrived());
     EXPECT_EQ(client.m_execution.m_count, 0) << "held back until the main thread loaded the state";
+}
+
+}  // namespace
+
+namespace {
+
+// The real network thread: it accepts a client and keeps it fed; closing the network stops
+// and joins the thread before the library is released.
+TEST_F(LanHostTest, TheNetworkThreadServesClientsAndStopsOnClose) {
+    host.m_networkThreadOff = false;
+    Start();
+    const std::vector<uint8_t> data = JoinData();
+    const NetMemPeer peer = kvplat::NetMemRequestJoin(data.data(), static_cast<uint32_t>(data.size()));
+    Send(peer, {GameCommand(CMD_CHAT_TEXT, 1)});
+    for (int wait = 0; wait < 400 && host.CountConnectedPeers() == 0; ++wait)
+        kvplat::Sleep(5);
+    ASSERT_EQ(host.CountConnectedPeers(), 1u);
+    std::vector<uint8_t> m;
+    for (int wait = 0; wait < 400 && !kvplat::NetMemReceive(peer, &m); ++wait)
+        kvplat::Sleep(5);
+    EXPECT_EQ(Parse(m).slot, 1);
+    host.CloseNetwork();
+    EXPECT_EQ(host.m_networkThread, nullptr);
+    EXPECT_EQ(host.m_networkHandle, nullptr);
+    EXPECT_EQ(host.m_flags, 0u);
+    EXPECT_EQ(kvplat::NetMemPeerState(peer), NetMemState::Closed);
 }
 
 }  // namespace
