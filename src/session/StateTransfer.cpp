@@ -139,7 +139,8 @@ bool CGameSession::ReceiveStateChunk(const uint8_t* message) {
         }
         return true;
     }
-    std::memcpy(file.data() + offset, message + kChunkDataOffset, remaining);
+    if (remaining > 0)
+        std::memcpy(file.data() + offset, message + kChunkDataOffset, remaining);
     host.transferOffset = 0;
     m_receivingMark = 0;
     if (world) {
