@@ -481,6 +481,14 @@ TEST_F(LanClientTest, ReceivedChunksAreAcknowledgedEveryFourAndCommandsWaitForTh
     EXPECT_EQ(client.m_receivedWorldState.size(), 5000u);
     EXPECT_TRUE(client.StateArrived());
     EXPECT_EQ(client.m_execution.m_count, 0) << "held back until the main thread loaded the state";
+
+    // The bytes are no packed image: the main thread's load refuses them and the session ends.
+    messages.clear();
+    client.RunCommands();
+    EXPECT_FALSE(client.StateArrived());
+    EXPECT_EQ(client.m_flags, 0u);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].find("could not be unpacked"), std::string::npos) << messages[0];
 }
 
 }  // namespace
