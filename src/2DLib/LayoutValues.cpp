@@ -1,9 +1,12 @@
 #include "2DLib/LayoutValues.h"
 
+#include "2DLib/Point3.h"
+
 #include "2DLib/Timer2D.h"
 #include "files/IniCache.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -32,4 +35,24 @@ std::string ReadLayoutString(const char* section, const char* key, const char* f
     char value[1024];
     g_IniCache.GetString(section, key, fallback, value, sizeof value, file);
     return value;
+}
+
+std::string ReadLayoutFileKey(const char* section, const char* key, const char* file,
+                              const char* delimiters) {
+    std::string value = ReadLayoutString(section, key, kDefaultLayoutFile, file);
+    if (value.find('"') == std::string::npos)
+        return value;
+    const char* token = NextListToken(value.data(), delimiters, true);
+    return token ? std::string(token) : std::string();
+}
+
+Point3 ReadLayoutPair(const char* section, const char* key, const char* fallback, const char* file,
+                      bool anyBase, const Point3& unparsed) {
+    Point3 pair{unparsed.x, unparsed.y, 0};
+    const std::string value = ReadLayoutString(section, key, fallback, file);
+    if (anyBase)
+        std::sscanf(value.c_str(), "%i %i", &pair.x, &pair.y);
+    else
+        std::sscanf(value.c_str(), "%d %d", &pair.x, &pair.y);
+    return pair;
 }

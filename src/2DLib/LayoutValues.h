@@ -19,3 +19,12 @@ int32_t PickLayoutWord(const char* value, std::initializer_list<LayoutWord> word
 std::string LayoutFileOrDefault(const char* file);
 // A string key of a layout section through the INI cache, up to 1,023 characters.
 std::string ReadLayoutString(const char* section, const char* key, const char* fallback, const char* file);
+// A key naming a layout file. A value in double quotes gives the text up to the next quote
+// (NextListToken in quote mode with the delimiters given); any other value with a quote in it
+// gives an empty name; values without quotes stand as they are.
+std::string ReadLayoutFileKey(const char* section, const char* key, const char* file, const char* delimiters);
+// Two numbers of a layout key as x and y (z 0), read as "%i %i" (any base) or "%d %d"; a number
+// that does not parse keeps its value from `unparsed`.
+struct Point3;
+Point3 ReadLayoutPair(const char* section, const char* key, const char* fallback, const char* file,
+                      bool anyBase, const Point3& unparsed);

@@ -110,15 +110,7 @@ int32_t NetCheckForRequests(NetHandle* handle, uint8_t* buffer, uint32_t size) {
     return handle->CheckForRequests(buffer);
 }
 
-int32_t NetInitConnect(NetHandle* handle, NetConnect* record) {
-    if (handle == nullptr || record == nullptr)
-        return kNetBadArgument;
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    if (record->link != 0)
-        handle->Close(record->link);
-    record->link = 0;
-    return kNetOk;
-}
+int32_t NetInitConnect(NetHandle* handle, NetConnect* record) { return NetCloseConnect(handle, record); }
 
 int32_t NetAcceptRequest(NetHandle* handle, NetConnect* record, uint32_t requesterId) {
     if (handle == nullptr || record == nullptr || requesterId == 0)

@@ -2,6 +2,7 @@
 // The transports behind the network calls. Net.cpp checks the arguments, takes the handle's
 // lock and calls these; each transport sees only valid pointers and sizes.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +41,14 @@ struct NetHandle {
     const uint8_t* searchList = nullptr;
     uint32_t searchEntries = 0;
 };
+
+// Fills the request buffer of NetCheckForRequests (kNetRequestBufferSize bytes).
+inline void NetFillRequest(uint8_t* buffer, uint32_t requesterId, const uint8_t* joinData, size_t size) {
+    std::memset(buffer, 0, kNetRequestBufferSize);
+    for (int i = 0; i < 4; ++i)
+        buffer[kNetRequestIdOffset + i] = static_cast<uint8_t>(requesterId >> (8 * i));
+    std::memcpy(buffer + kNetRequestDataOffset, joinData, size < kNetMaxJoinData ? size : kNetMaxJoinData);
+}
 
 std::unique_ptr<NetHandle> NetCreateSocketHandle(const NetSettings& settings);
 std::unique_ptr<NetHandle> NetCreateMemoryHandle(const NetSettings& settings);

@@ -165,11 +165,7 @@ public:
             return 0;
         Report r = std::move(m_reports.front());
         m_reports.pop_front();
-        std::memset(buffer, 0, kNetRequestBufferSize);
-        for (int i = 0; i < 4; ++i)
-            buffer[kNetRequestIdOffset + i] = static_cast<uint8_t>(r.id >> (8 * i));
-        std::memcpy(buffer + kNetRequestDataOffset, r.joinData.data(),
-                    std::min<size_t>(r.joinData.size(), kNetMaxJoinData));
+        NetFillRequest(buffer, r.id, r.joinData.data(), r.joinData.size());
         return 1;
     }
 

@@ -248,10 +248,7 @@ public:
                     r.joinData.assign(message + 4, message + length);
                     r.stream.reader.Pop();
                     r.reported = true;
-                    std::memset(buffer, 0, kNetRequestBufferSize);
-                    for (int i = 0; i < 4; ++i)
-                        buffer[kNetRequestIdOffset + i] = static_cast<uint8_t>(it->first >> (8 * i));
-                    std::memcpy(buffer + kNetRequestDataOffset, r.joinData.data(), r.joinData.size());
+                    NetFillRequest(buffer, it->first, r.joinData.data(), r.joinData.size());
                     return 1;
                 }
                 it = m_requests.erase(it);  // not one of ours

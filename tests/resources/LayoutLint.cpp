@@ -379,6 +379,8 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
             const std::string where = file + " [" + section.name + "]";
             int32_t n = -1;
             auto fail = [&](const std::string& what) { problems.push_back(where + ": " + what); };
+            if (LintListWidgetSection(file, section.name, fail))
+                continue;
             switch (KindOf(section.name, &n)) {
             case Kind::None: break;
             case Kind::Tex: {
@@ -470,4 +472,8 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
             problems.push_back(where + ": texture " + std::to_string(id) + " is not defined");
     g_TextureRegistry.Clear();
     return problems;
+}
+
+bool LayoutHasSection(const std::string& file, const std::string& section, std::string* missing) {
+    return HasSection(file, section, missing);
 }

@@ -13,8 +13,18 @@
 // exist and load; and each texture id is defined
 // by one section over all the files. The files are named as the game names them, relative to the current
 // folder; the images they name must be readable (mount the data container first). Each problem names its file
-// and section.
+// and section. Slider, State, STATUSBAR, ListBox and ComboBox sections load and the sections
+// they name exist and load.
+#include <functional>
 #include <string>
 #include <vector>
 
 std::vector<std::string> LintLayouts(const std::vector<std::string>& files);
+
+// Whether a file the game can read holds the section (any letter case); what is missing goes
+// into *missing.
+bool LayoutHasSection(const std::string& file, const std::string& section, std::string* missing);
+// The slider, state switch, status bar, list box and combo box sections: they load, and every
+// section they name by number and file exists and loads. False for a section of another kind.
+bool LintListWidgetSection(const std::string& file, const std::string& section,
+                           const std::function<void(const std::string&)>& fail);

@@ -10,7 +10,7 @@
 // "scripts/uidemo.ini", which only the demo's archive holds, read through the INI cache.
 //
 //   uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] [--screenshot FILE]
-//          [--widgets | --parchment]
+//          [--widgets | --parchment | --gallery]
 //
 // --frames N ends the run after N frames (0, the default with a display, runs until a key or a
 // quit signal). --script plays a fixed run of input (headless only) on the test clock, so every
@@ -22,6 +22,8 @@
 // for the game screen: the message parchment with two answer buttons and a wax seal over a test
 // view, then a side menu sliding open and shut with its animated row button, then a message box
 // (its script answers the parchment with the second button, 11, and the box with "Abbruch", 2).
+// --gallery shows every widget of the 2D layer on one screen ("scripts/gallery.ini"; its script
+// ends with Escape).
 #include "2DLib/Animation2D.h"
 #include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
@@ -37,7 +39,9 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "FrameShots.h"
+#include "GalleryDemo.h"
 #include "GameFolder.h"
+#include "MusicDemo.h"
 #include "ParchmentDemo.h"
 #include "ScriptInput.h"
 #include "WidgetDemo.h"
@@ -74,6 +78,7 @@ struct Options {
     std::string screenshot;
     bool widgets = false;
     bool parchment = false;
+    bool gallery = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -94,6 +99,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->widgets = true;
         else if (arg == "--parchment")
             options->parchment = true;
+        else if (arg == "--gallery")
+            options->gallery = true;
         else
             return false;
     }
@@ -324,10 +331,12 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--game") == 0)
         return RunGameFolder(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--music") == 0)
+        return RunMusicDemo(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "
-                             "[--screenshot FILE] [--widgets | --parchment]\n");
+                             "[--screenshot FILE] [--widgets | --parchment | --gallery]\n");
         return 2;
     }
     const bool headless = kvplat::IsHeadless();
@@ -381,23 +390,27 @@ int main(int argc, char** argv) {
         CDemoScreen screen(window.GetWindow(), options);
         CWidgetDemoScreen widgets(window.GetWindow(), options.script, options.frames);
         CParchmentDemoScreen parchment(window.GetWindow(), options.script, options.frames);
+        CGalleryScreen gallery(window.GetWindow(), options.script, options.frames);
         CScreen& shown = options.widgets     ? static_cast<CScreen&>(widgets)
                          : options.parchment ? static_cast<CScreen&>(parchment)
+                         : options.gallery   ? static_cast<CScreen&>(gallery)
                                              : screen;
-        const bool built = options.widgets     ? widgets.Build()
-                           : options.parchment ? parchment.Build()
-                                               : screen.Build();
+        const bool built = result == 0 && (options.widgets     ? widgets.Build()
+                                           : options.parchment ? parchment.Build()
+                                           : options.gallery   ? gallery.Build()
+                                                               : screen.Build());
         if (result == 0 && !built)
             result = Fail("the demo screen could not be built");
         // The scripted Ctrl+S must write the first screenshot afresh.
         const std::string grab = kvplat::ResolveDiskPath("grabs/Grab_0000.bmp");
-        if (options.script && !options.widgets && !options.parchment)
+        if (options.script && !options.widgets && !options.parchment && !options.gallery)
             std::filesystem::remove(grab);
         if (result == 0) {
             const int32_t ended = shown.RunModal();
             std::printf("uidemo: the screen ended with %d after %d frames at %" PRIu32 " ms\n", ended,
                         options.widgets     ? widgets.Frames()
                         : options.parchment ? parchment.Frames()
+                        : options.gallery   ? gallery.Frames()
                                             : screen.Frames(),
                         FrameClock::Now());
             const bool scripted = options.script && options.frames == 0;
@@ -406,6 +419,10 @@ int main(int argc, char** argv) {
                     result = Fail("the parchment's callback should receive 11");
                 if (scripted && parchment.BoxResult() != 2)
                     result = Fail("the message box should return 2 for \"Abbruch\"");
+            } else if (options.gallery) {
+                std::printf("uidemo: %s\n", gallery.Summary().c_str());
+                if (scripted && ended != int32_t(kvplat::VK_ESCAPE))
+                    result = Fail("the scripted run should end with Escape");
             } else if (options.widgets) {
                 std::printf("uidemo: %s\n", widgets.Summary().c_str());
                 if (scripted && ended != int32_t(kvplat::VK_ESCAPE))
