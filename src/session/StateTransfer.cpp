@@ -12,7 +12,6 @@
 #include "common/MessageSink.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
-#include "session/SimulationState.h"
 #include "world/StatHistory.h"
 #include "world/World.h"
 
@@ -168,9 +167,11 @@ bool CGameSession::LoadTransferredState() {
         ReportMessage("The host's saved game cannot be loaded: " + router.reason);
         return false;
     }
-    ResetSimulation();
+    // The world is emptied as for every load; the session's role, queues and connections stay.
+    m_running = 0;
+    ResetWorldStores();
     if (!LoadState(image.data(), image.size(), &why)) {
-        ResetSimulation();
+        ResetWorldStores();
         ReportMessage("The host's saved game could not be loaded: " + why);
         return false;
     }
