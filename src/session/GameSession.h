@@ -253,6 +253,10 @@ private:
     void ResetStores();
     void EmptyCommandQueues();
     void ResetChatAndSync();
+    // NetInitialize and NetInitializeCom; on failure nothing stays started.
+    int32_t StartLibrary();
+    // The network thread's side of the outgoing chain's busy flags.
+    void LockOutgoingNet();
     bool StartNetworkThread();
     void NetworkThreadMain();
     void WaitForNetworkThread();

@@ -85,6 +85,18 @@ void CGameSession::WaitForNetworkThread() {
     m_threadRunning = false;
 }
 
+int32_t CGameSession::StartLibrary() {
+    int32_t result = kvplat::NetInitialize();
+    if (result != kvplat::kNetOk)
+        return result;
+    result = kvplat::NetInitializeCom(1, 1, 1, &m_networkHandle);
+    if (result != kvplat::kNetOk) {
+        m_networkHandle = nullptr;
+        kvplat::NetShutdown();
+    }
+    return result;
+}
+
 uint32_t CGameSession::StartHost(uint32_t playerCount, bool networked, const char* name) {
     m_gameInfo = GameInfoBlock();
     m_gameInfo.settings = g_GameSettings;
@@ -103,15 +115,9 @@ uint32_t CGameSession::StartHost(uint32_t playerCount, bool networked, const cha
         m_peers[slot].state = slot < playerCount ? 1 : 0;
         m_peers[slot].chunkCredits = kChunkCreditsAtStart;
     }
-    int32_t result = kvplat::NetInitialize();
+    int32_t result = StartLibrary();
     if (result != kvplat::kNetOk)
         return static_cast<uint32_t>(result);
-    result = kvplat::NetInitializeCom(1, 1, 1, &m_networkHandle);
-    if (result != kvplat::kNetOk) {
-        m_networkHandle = nullptr;
-        kvplat::NetShutdown();
-        return static_cast<uint32_t>(result);
-    }
     std::vector<uint8_t> image;
     m_gameInfo.WriteTo(image);
     const kvplat::NetSettings settings = kvplat::NetGetSettings();
@@ -151,15 +157,8 @@ uint32_t CGameSession::StartLanSearch() {
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
-    int32_t result = kvplat::NetInitialize();
-    if (result != kvplat::kNetOk)
+    if (const int32_t result = StartLibrary(); result != kvplat::kNetOk)
         return static_cast<uint32_t>(result);
-    result = kvplat::NetInitializeCom(1, 1, 1, &m_networkHandle);
-    if (result != kvplat::kNetOk) {
-        m_networkHandle = nullptr;
-        kvplat::NetShutdown();
-        return static_cast<uint32_t>(result);
-    }
     m_peers[0] = NetworkPeer();
     m_inputRing.Release();
     m_flags = kSessionNetwork;
@@ -574,13 +573,7 @@ void CGameSession::Gather() {
     }
 
     // The host's own commands follow the clients' of this pass.
-    for (;;) {
-        m_outgoingBusyNet.store(1, std::memory_order_seq_cst);
-        if (m_outgoingBusyMain.load(std::memory_order_seq_cst) == 0)
-            break;
-        m_outgoingBusyNet.store(0, std::memory_order_seq_cst);
-        kvplat::Sleep(1);
-    }
+    LockOutgoingNet();
     while (m_outgoing.m_count > 0) {
         if (!m_outputRing.Write(m_outgoing))
             break;  // what was not written stays queued for the next pass
@@ -677,14 +670,18 @@ void CGameSession::DrainIncoming() {
 
 // --- client ---
 
-void CGameSession::PostFromNetwork(const GameCommand& cmd) {
+void CGameSession::LockOutgoingNet() {
     for (;;) {
         m_outgoingBusyNet.store(1, std::memory_order_seq_cst);
         if (m_outgoingBusyMain.load(std::memory_order_seq_cst) == 0)
-            break;
+            return;
         m_outgoingBusyNet.store(0, std::memory_order_seq_cst);
         kvplat::Sleep(1);
     }
+}
+
+void CGameSession::PostFromNetwork(const GameCommand& cmd) {
+    LockOutgoingNet();
     if (!m_outgoing.Append(cmd))
         ReportMessage("A network command could not be queued: no memory");
     m_outgoingBusyNet.store(0, std::memory_order_seq_cst);
