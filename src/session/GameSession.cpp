@@ -96,6 +96,8 @@ uint32_t CGameSession::OutgoingHeadCount() {
 }
 
 uint32_t CGameSession::RunCommands() {
+    // A joining client's received game is loaded here, on the main thread, before any block.
+    LoadArrivedState();
     // A local game feeds the execution block itself; in a network game only the network
     // thread fills it with the host's merged blocks. Commands beyond 52 wait, in order.
     if (!IsNetworked() && m_execution.m_count == 0) {
