@@ -30,6 +30,9 @@ struct WallPathEntry {
 class CTownLotMap {
 public:
     static constexpr int kHeaderSize = 32;
+    // Grid limits of every map taken from a file or a save: points are bytes (255 none), and the
+    // stagger geometry needs an even column count. So every cell index fits in 16 bits.
+    static constexpr int32_t kMaxSide = 254;
     // Version argument of Load for the .tow file image: every version gate passes.
     static constexpr int32_t kNewestVersion = -1;
 
@@ -41,6 +44,17 @@ public:
     // changing nothing, when the sizes are negative or the cells run past the input.
     [[nodiscard]] bool Load(ByteReader& r, int32_t version);
     static fields::Layout<CTownLotMap> SaveLayout();
+
+    // Loads the ground of a layout from "iso/towns/stadtplatzNN.tow"; a missing or malformed
+    // file falls back to layout 0, and without a usable layout 0 the grid is empty. False when
+    // the grid ends up empty.
+    bool LoadFromFile(int layout);
+    // Whether a file or save image of that size holds a map we take (see kMaxSide).
+    static bool IsValidSize(int32_t rows, int32_t columns);
+    // New size; the overlapping part is kept, new cells are free ground without class bits.
+    // Points 0..3 that no longer fit become 255; a size of 0 clears the wall entry points too.
+    // False, keeping the grid, for a size outside the limits.
+    bool Resize(int32_t rows, int32_t columns);
 
     // total = street cells inside the wall (values 128..131), paved = those of value 128 or 129.
     void CountStreetCells(uint16_t& total, uint16_t& paved) const;
