@@ -168,10 +168,5 @@ void CTownLotMap::CountStreetCells(uint16_t& total, uint16_t& paved) const {
     paved = static_cast<uint16_t>(done);
 }
 
-// Gate sites open with the town wall's building work.
-void CTownLotMap::OpenGateSites(int /*row*/, int /*column*/, int /*type*/) {}
-
 // The wall line is traced once town walls are built.
 void CTownLotMap::TraceWallPath(int /*stage*/, std::vector<WallPathEntry>& path) const { path.clear(); }
-
-void CTownLotMap::MarkWallCells(int /*row*/, int /*column*/) {}

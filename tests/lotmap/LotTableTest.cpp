@@ -31,9 +31,9 @@ TEST_F(LotMapTest, FreeLotRefusesWhatIsNotInUse) {
     const uint16_t a = town.AllocateLot(), b = town.AllocateLot();
     town.m_lots[a].next = b;  // a chain a -> b
     town.m_lots[a].remaining = 7;
-    EXPECT_FALSE(town.FreeLot(b));                        // linked from a
-    EXPECT_FALSE(town.FreeLot(town.m_lotFreeHead));       // the free head
-    EXPECT_FALSE(town.FreeLot(town.GetLotCapacity()));    // out of range
+    EXPECT_FALSE(town.FreeLot(b));                      // linked from a
+    EXPECT_FALSE(town.FreeLot(town.m_lotFreeHead));     // the free head
+    EXPECT_FALSE(town.FreeLot(town.GetLotCapacity()));  // out of range
     town.m_lots[a].next = kNone;
     const uint16_t head = town.m_lotFreeHead;
     ASSERT_TRUE(town.FreeLot(a));
@@ -125,7 +125,7 @@ TEST_F(BuildCostTest, WhatTheOfficeLacksIsBought) {
     office->m_goods.m_stock[GOOD_IRON_GOODS] = 5 * 200 + 199;
     CTown& town = g_Towns[kTown];
     town.m_goods.m_stock[GOOD_IRON_GOODS] = 2 * 200 + 50;  // the market holds 2 barrels and a bit
-    BuildCostRecord r = Costs(5);  // brewery: 40 tiles, 5 timber, 5 iron goods
+    BuildCostRecord r = Costs(5);                          // brewery: 40 tiles, 5 timber, 5 iron goods
     EXPECT_EQ(r.available[0], 30);
     EXPECT_EQ(r.available[1], 5);
     EXPECT_EQ(r.available[2], 5);
