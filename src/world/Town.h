@@ -204,6 +204,11 @@ public:
     bool FreeLot(uint16_t index);
     // Fills the cost record whose type and trader are set; true when all four flags are set.
     bool GetBuildCosts(BuildCostRecord& record) const;
+    // Starts a building of an owner (a trader, or 255 the town) at the cell: 1 when started,
+    // 0 when refused (nothing changed).
+    int StartBuilding(uint8_t owner, int row, int column, int type, int orientation);
+    // Removes the buildings of a chain of lots: their ground is given back, the lots freed.
+    void RemoveBuildings(uint16_t firstLot);
     uint32_t GetLotsSaveSize() const;
     void ClearLots();
     // A new game's lot part: cleared, then the town's layout.
@@ -296,6 +301,8 @@ public:
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);
+    // A finished building: its owner's office recounts and the owner gets the letter.
+    void ReportFinishedBuilding(uint16_t lotIndex);
 
     // Later steps of the day that belong to the wells and the town logic.
     void BuildLargeWellIfNeeded(int32_t demand);

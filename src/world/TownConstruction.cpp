@@ -82,16 +82,21 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
         ShowProgress(*this, lot);
         const uint16_t lotIndex = slot;
         slot = kNone16;
-        if (lot.owner < g_World.GetTraderCount()) {
-            if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false))
-                kontor->RecountBuildings();
-            CMessage letter;
-            letter.m_kind = kLetterBuildingReady;
-            letter.m_subKind = m_index;
-            letter.SetPayloadU16(0, lot.type);
-            letter.SetPayloadU16(2, lotIndex);
-            g_Letters.Post(lot.owner, letter);
-        }
+        ReportFinishedBuilding(lotIndex);
     }
     return result;
+}
+
+void CTown::ReportFinishedBuilding(uint16_t lotIndex) {
+    const TownLot& lot = m_lots[lotIndex];
+    if (lot.owner >= g_World.GetTraderCount())
+        return;
+    if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false))
+        kontor->RecountBuildings();
+    CMessage letter;
+    letter.m_kind = kLetterBuildingReady;
+    letter.m_subKind = m_index;
+    letter.SetPayloadU16(0, lot.type);
+    letter.SetPayloadU16(2, lotIndex);
+    g_Letters.Post(lot.owner, letter);
 }

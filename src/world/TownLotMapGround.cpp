@@ -69,8 +69,9 @@ void CTownLotMap::ReopenClassBitsAround(int row, int column, int a, int b) {
 }
 
 void CTownLotMap::SetFootprint(int row, int column, int a, int b, uint8_t value, uint8_t keep) {
-    ForEachFootprintCell(row, column, a, b,
-                         [&](int r, int c) { Cell(r, c) = static_cast<uint8_t>((Cell(r, c) & keep) | value); });
+    ForEachFootprintCell(row, column, a, b, [&](int r, int c) {
+        Cell(r, c) = static_cast<uint8_t>((Cell(r, c) & keep) | value);
+    });
 }
 
 void CTownLotMap::OccupyFootprint(int row, int column, bool /*streetFlag*/, int type, int orientation) {

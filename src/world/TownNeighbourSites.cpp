@@ -85,20 +85,10 @@ constexpr CTownLotMap::NeighbourSite kClass4[] = {
 
 const CTownLotMap::NeighbourSite* CTownLotMap::NeighbourSites(int lotClass, int& count) {
     switch (lotClass) {
-    case 0:
-        count = static_cast<int>(std::size(kClass0));
-        return kClass0;
-    case 1:
-        count = static_cast<int>(std::size(kClass1));
-        return kClass1;
-    case 3:
-        count = static_cast<int>(std::size(kClass3));
-        return kClass3;
-    case 4:
-        count = static_cast<int>(std::size(kClass4));
-        return kClass4;
-    default:
-        count = 0;
-        return nullptr;
+    case 0: count = static_cast<int>(std::size(kClass0)); return kClass0;
+    case 1: count = static_cast<int>(std::size(kClass1)); return kClass1;
+    case 3: count = static_cast<int>(std::size(kClass3)); return kClass3;
+    case 4: count = static_cast<int>(std::size(kClass4)); return kClass4;
+    default: count = 0; return nullptr;
     }
 }

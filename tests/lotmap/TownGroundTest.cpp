@@ -60,9 +60,9 @@ TEST_F(LotMapTest, FootprintsMustLieInTheGridOnFreeGround) {
         bool fits;
     };
     const Case cases[] = {
-        {3, 6, 0, true},  {1, 6, 0, true},  {0, 6, 0, false}, {0, 5, 1, false},  // up-left off the top
-        {6, 6, 0, true},  {7, 6, 0, false},                                      // down-left off the bottom
-        {3, 3, 0, true},  {3, 2, 0, false}, {4, 9, 7, true},  {0, 9, 7, false},  // left edge, large class
+        {3, 6, 0, true},   {1, 6, 0, true},   {0, 6, 0, false}, {0, 5, 1, false},  // up-left off the top
+        {6, 6, 0, true},   {7, 6, 0, false},                                       // down-left off the bottom
+        {3, 3, 0, true},   {3, 2, 0, false},  {4, 9, 7, true},  {0, 9, 7, false},  // left edge, large class
         {-1, 3, 0, false}, {3, 3, 12, false},
     };
     for (const Case& c : cases)
@@ -79,8 +79,8 @@ TEST_F(LotMapTest, FootprintsMustLieInTheGridOnFreeGround) {
 TEST_F(LotMapTest, RingsAreSearchedInOrder) {
     CTownLotMap map = Drawn(Blank(12, 12, 'F'));
     map.Cell(5, 6) = 32;
-    const Cells expected = {{4, 5}, {5, 5}, {5, 7}, {4, 7}, {4, 4}, {5, 4}, {6, 4},
-                            {6, 6}, {6, 8}, {5, 8}, {4, 8}, {4, 6}};
+    const Cells expected = {{4, 5}, {5, 5}, {5, 7}, {4, 7}, {4, 4}, {5, 4},
+                            {6, 4}, {6, 6}, {6, 8}, {5, 8}, {4, 8}, {4, 6}};
     Cells found;
     for (size_t k = 0; k < expected.size(); ++k) {
         int r = 5, c = 6;
@@ -203,7 +203,8 @@ TEST_F(LotMapTest, PavingStopsAfterSixteenCells) {
 }
 
 TEST_F(LotMapTest, TheInsideOfTheWallIsFilledFromPointZero) {
-    CTownLotMap map = Drawn({"..........", ".LLLLLLLL.", ".L......L.", ".L......L.", ".LLLLLLLL.", ".........."});
+    CTownLotMap map =
+        Drawn({"..........", ".LLLLLLLL.", ".L......L.", ".L......L.", ".LLLLLLLL.", ".........."});
     map.m_points[0] = TownPoint{2, 4};
     map.MarkInsideWall();
     for (int r = 0; r < 6; ++r)
@@ -242,16 +243,19 @@ TEST_F(LotMapTest, MasksShowTheFootprintsOfTheSites) {
     map.Cell(3, 6) = 128 | 32 | 1;  // a house lot for orientation 32
     map.Cell(1, 2) = 14;            // a fishing site
     map.m_points[1] = TownPoint{2, 7};
-    const std::vector<std::string> house = {"........", "........", ".....#..", "...####.", "....#...", "........"};
+    const std::vector<std::string> house = {"........", "........", ".....#..",
+                                            "...####.", "....#...", "........"};
     EXPECT_EQ(MaskRows(map.BuildHouseLotMask(), 6, 8), house);
     EXPECT_EQ(map.m_changed, 0);
     EXPECT_EQ(MaskRows(map.BuildPlacementMask(BT_MERCHANTS_HOUSE, false), 6, 8), house);
-    EXPECT_EQ(MaskRows(map.BuildPlacementMask(3, true), 6, 8), house);  // production, class 0
+    EXPECT_EQ(MaskRows(map.BuildPlacementMask(3, true), 6, 8), house);      // production, class 0
     EXPECT_TRUE(map.BuildPlacementMask(BT_TRADING_OFFICE, false).empty());  // class 7
-    EXPECT_EQ(MaskRows(map.BuildFishingSiteMask(), 6, 8),
-              (std::vector<std::string>{".#......", "###.....", "#.......", "........", "........", "........"}));
-    EXPECT_EQ(MaskRows(map.BuildShipyardSiteMask(), 6, 8),
-              (std::vector<std::string>{"........", "...###..", "..######", "....###.", "........", "........"}));
+    EXPECT_EQ(
+        MaskRows(map.BuildFishingSiteMask(), 6, 8),
+        (std::vector<std::string>{".#......", "###.....", "#.......", "........", "........", "........"}));
+    EXPECT_EQ(
+        MaskRows(map.BuildShipyardSiteMask(), 6, 8),
+        (std::vector<std::string>{"........", "...###..", "..######", "....###.", "........", "........"}));
 }
 
 // The table of neighbour sites: classes 0..4 only, each entry once, every target a few steps
