@@ -1,11 +1,13 @@
 // The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone (the
-// chart geography's without its review pictures), and
+// chart geography's without its review pictures), the navigation stage against the geography
+// stage, and
 // the pack step against its peer, zlib's compress of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include "DataBuild.h"
+#include "DataStages.h"
 
 namespace {
 BuildContext Staged(const std::vector<std::string>& only) {
@@ -36,6 +38,30 @@ void BM_Stage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Stage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The navigation stage on the chart the geography stage made (nav points, table, fixed routes,
+// their check and the four files), against its peer, the geography stage itself.
+void BM_NavStage(benchmark::State& state) {
+    const BuildContext geo = Staged({"geo"});
+    for (auto _ : state) {
+        BuildContext ctx;
+        ctx.dataDir = KV_DATA_DIR;
+        ctx.geography = geo.geography;
+        SourceError error;
+        if (!StageNav(ctx, error))
+            std::abort();
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+}
+BENCHMARK(BM_NavStage)->Unit(benchmark::kMillisecond);
+
+void BM_NavStagePeerGeoStage(benchmark::State& state) {
+    for (auto _ : state) {
+        BuildContext ctx = Staged({"geo"});
+        benchmark::DoNotOptimize(ctx.geography.get());
+    }
+}
+BENCHMARK(BM_NavStagePeerGeoStage)->Unit(benchmark::kMillisecond);
 
 void BM_Pack(benchmark::State& state) {
     const BuildContext ctx = Staged({});

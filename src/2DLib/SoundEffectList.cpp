@@ -2,7 +2,6 @@
 
 #include "2DLib/Graphics.h"
 #include "files/ArchiveFile.h"
-#include "platform/Archive.h"
 #include "platform/Sound.h"
 
 #include <algorithm>
@@ -34,20 +33,6 @@ const char* const kSlotFiles[kSoundEffectSlotCount] = {
     "sound/sound13.wav",
     "sound/sound14.wav",
 };
-
-// The whole file from the container (null: the game folder); empty when it is missing,
-// empty or cannot be read in full.
-std::vector<uint8_t> ReadWholeFile(kvplat::ArcContainer* container, const char* name) {
-    std::vector<uint8_t> data;
-    kvplat::ArcFile* file = kvplat::ArcCreateFile(container, name);
-    if (file == nullptr)
-        return data;
-    data.resize(kvplat::ArcFileLength(file));
-    if (!data.empty() && kvplat::ArcRead(file, data.data(), uint32_t(data.size())) != data.size())
-        data.clear();
-    kvplat::ArcReleaseFile(file);
-    return data;
-}
 
 int32_t PercentToVolume(int32_t percent) { return std::clamp(percent, 0, 100) * kvplat::kSndMaxVolume / 100; }
 
@@ -125,11 +110,7 @@ const char* CSoundEffectList::GetFileName(int32_t slot) const {
 void CSoundEffectList::LoadSlot(int32_t slot) {
     if (!ValidSlot(slot) || IsLoaded(slot) || kSlotFiles[slot][0] == 0)
         return;
-    std::vector<uint8_t> data;
-    if (g_GameArchiveContainer != nullptr)
-        data = ReadWholeFile(g_GameArchiveContainer, kSlotFiles[slot]);
-    if (data.empty())
-        data = ReadWholeFile(nullptr, kSlotFiles[slot]);
+    std::vector<uint8_t> data = kvplat::SndReadFile(g_GameArchiveContainer, kSlotFiles[slot]);
     // A failed load takes no place in the order and evicts nothing; the next play tries again.
     if (data.empty())
         return;

@@ -23,8 +23,8 @@
 // (exists only when pred holds for the fields read before it) and .Named(text) (what a failed
 // read reports). Reading sets .Default(x) on every element of a member that does not exist in
 // the version; members without a default keep the fresh object's value. A member may also be
-// .Elements(first, n) of an array, .AsBool() (any non-zero byte reads as 1) or .WriteOnly()
-// (written, passed over when read). A member that moved is two entries with disjoint ranges.
+// .Elements(first, n) of an array, .AsBool() (0 or 1 on the wire: any non-zero value reads and writes as 1)
+// or .WriteOnly() (written, passed over when read). A member that moved is two entries with disjoint ranges.
 //
 // Bounds. A member whose value feeds arithmetic states its range once, on its entry:
 //   .Refuse(lo, hi, why): a value outside lo..hi fails the read, the reader giving why;
@@ -52,7 +52,8 @@ constexpr uint32_t kNoEnd = 0xFFFFFFFFu;
 enum class Wire : uint8_t { U8, I8, U16, I16, U32, I32, F32, U16BE, U32BE, Pad, Nested, Custom, Fixup };
 enum class Elem : uint8_t { U8, I8, U16, I16, U32, I32, F32 };
 
-// Read as 0 or 1 (any non-zero byte is 1); written as held.
+// 0 or 1 on the wire both ways: any non-zero byte reads as 1 and a non-zero member is written
+// as 1, so a record saved, loaded and saved again gives the same bytes.
 constexpr uint8_t kBool = 1;
 // Written from the member, passed over when read (the reader's own value stands).
 constexpr uint8_t kWriteOnly = 2;
@@ -458,9 +459,12 @@ template <class T> void Write(Layout<T> layout, const T& record, ByteWriter& out
                 }
                 break;
             }
-            for (uint32_t i = 0; i < f.count; ++i)
-                detail::WriteWire(out, f.wire,
-                                  detail::ElemToWire(f.elem, f.wire, detail::LoadElem(base, f.elem, i)));
+            for (uint32_t i = 0; i < f.count; ++i) {
+                uint32_t value = detail::LoadElem(base, f.elem, i);
+                if (f.flags & kBool)
+                    value = value != 0 ? 1 : 0;
+                detail::WriteWire(out, f.wire, detail::ElemToWire(f.elem, f.wire, value));
+            }
             break;
         }
         }

@@ -14,8 +14,12 @@ inline constexpr uint32_t kSaveVersionLotMap = 2;
 inline constexpr uint32_t kSaveVersionBusiness26 = 3;
 // Trader: sales, purchases and the accounts up to the service pay.
 inline constexpr uint32_t kSaveVersionTradeAccounts = 4;
+// Image: 40 bytes where the settings will be, not read.
+inline constexpr uint32_t kSaveVersionSettingsSpace = 4;
 // Business: 16-byte records without the 8-byte head.
 inline constexpr uint32_t kSaveVersionBusiness16 = 5;
+// Image: the first 28 bytes of the settings; the extra word after the towns dropped.
+inline constexpr uint32_t kSaveVersionSettings = 5;
 // Town: businesses and extra records lose their 8-byte heads. Trader: 4 bytes fewer.
 inline constexpr uint32_t kSaveVersionNoRecordHeads = 6;
 // Town: the winter value. Trader (old layout): the letter settings.
@@ -32,8 +36,14 @@ inline constexpr uint32_t kSaveVersionTavern = 11;
 inline constexpr uint32_t kSaveVersionChurchSpare = 12;
 // Tavern: the burglar, weapons dealer, surplus buyer and traveller bytes.
 inline constexpr uint32_t kSaveVersionTavernVisitors = 13;
+// Image: the settings up to the resolution option (the year and home town of saving).
+inline constexpr uint32_t kSaveVersionSettingsSaveMoment = 14;
 // Lot map: the four wall entry points (and 4 spare bytes).
 inline constexpr uint32_t kSaveVersionEntryPoints = 15;
+// Image: the two tick lengths after the settings.
+inline constexpr uint32_t kSaveVersionTickLengths = 15;
+// Image: all 40 bytes of the settings.
+inline constexpr uint32_t kSaveVersionSettingsFull = 16;
 // Town: the smithy's progress. Tavern (old layout): 4 spare bytes.
 inline constexpr uint32_t kSaveVersionSmithy = 17;
 // Lot map: fixed points 4 and 5.
@@ -59,6 +69,8 @@ inline constexpr uint32_t kSaveVersionTownSpare = 29;
 // Trader: the exploration record. Town: the guild's exploration record after each town.
 // World: the offer trailer dropped.
 inline constexpr uint32_t kSaveVersionExploration = 30;
+// Image: the sea battles follow the events.
+inline constexpr uint32_t kSaveVersionSeaBattles = 31;
 // Trader: the spare account after the purchases dropped.
 inline constexpr uint32_t kSaveVersionAccountSpare = 32;
 // Tavern: the traveller's destination, fare and deadline.
@@ -67,6 +79,8 @@ inline constexpr uint32_t kSaveVersionTraveller = 34;
 inline constexpr uint32_t kSaveVersionBoardOrder = 34;
 // Battle ship: the start entry and the hull at the start.
 inline constexpr uint32_t kSaveVersionBattleStart = 36;
+// Image: the name section follows the sea battles.
+inline constexpr uint32_t kSaveVersionNameSection = 37;
 // Trader: the present fixed part; the two warehouse rent accounts.
 inline constexpr uint32_t kSaveVersionTraderFixed = 38;
 // Trader: 800 bytes of old standing parts instead of 640.
@@ -93,6 +107,10 @@ inline constexpr uint32_t kSaveVersionLastPoints = 48;
 inline constexpr uint32_t kSaveVersionTownSpare96 = 49;
 // Names: the player-given ship names follow the typed person names.
 inline constexpr uint32_t kSaveVersionPlayerShipNames = 49;
+// Image: separators after the sea battles and the names, where a plain word stood before.
+inline constexpr uint32_t kSaveVersionImageSeparators = 50;
+// Sea battles: the table of ships with encounters after the battle count.
+inline constexpr uint32_t kSaveVersionBattleEncounters = 51;
 // Office: the founding tick. Town: 12 spare bytes after the satisfaction targets.
 inline constexpr uint32_t kSaveVersionFoundingTick = 52;
 // Town lots: production counts, wall size and the tenth word.
@@ -125,6 +143,8 @@ inline constexpr uint32_t kSaveVersionGuardKinds = 65;
 inline constexpr uint32_t kSaveVersionOfficeSpare = 66;
 // World: delivery offers of 12 bytes with a flag and a 32-bit price.
 inline constexpr uint32_t kSaveVersionDeliveryFlag = 67;
+// Image: the siege controllers after the names.
+inline constexpr uint32_t kSaveVersionSieges = 68;
 // Town extra record: 12 bytes, two rates (high byte first) and the spare value.
 inline constexpr uint32_t kSaveVersionExtraRates = 69;
 // Office: housing capacity. World: twelve expedition destinations.
@@ -133,12 +153,16 @@ inline constexpr uint32_t kSaveVersionHousingCapacity = 72;
 inline constexpr uint32_t kSaveVersionStandingFactor = 73;
 // Town: the productivity word for train oil.
 inline constexpr uint32_t kSaveVersionTownWord = 74;
+// Siege controller: the gate choice byte.
+inline constexpr uint32_t kSaveVersionSiegeGate = 75;
 // World: the expedition feat, money scale and two option bytes.
 inline constexpr uint32_t kSaveVersionWorldOptions = 76;
 // Business: finished and total capacity.
 inline constexpr uint32_t kSaveVersionBusinessCapacity = 77;
 // Trader: 9 spare bytes around boldness and caution dropped.
 inline constexpr uint32_t kSaveVersionTraderSpare = 78;
+// Town 0: the first blockade bit is kept (older images clear it when loaded).
+inline constexpr uint32_t kSaveVersionBlockadeBit = 81;
 // World: seven delivery offers.
 inline constexpr uint32_t kSaveVersionSevenOffers = 82;
 // Trader: the election candidate word.

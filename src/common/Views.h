@@ -42,6 +42,8 @@ public:
     virtual void OnShipLeaving(uint16_t /*ship*/, int /*mode*/) {}
     virtual void OnShipArriving(uint16_t /*ship*/) {}
     virtual void OnShipInPort(uint16_t /*ship*/) {}
+    // The world is emptied: no harbour scene is left.
+    virtual void Reset() {}
 };
 
 // The 20 land-siege controllers, one per town.
@@ -56,6 +58,8 @@ public:
         for (int town = 0; town < kTownCount; ++town)
             Tick(town);
     }
+    // The town's siege back to its empty form (the world is emptied).
+    virtual void Reset(int /*town*/) {}
 };
 
 // The event-film parchment.
@@ -120,6 +124,8 @@ public:
     // A trading office was founded: when the trader is the local player, the chart marks the
     // town as holding one of the local player's offices.
     virtual void SetKontorMark(uint16_t /*trader*/, int /*town*/) {}
+    // A game was loaded: no town is marked as holding one of the local player's offices.
+    virtual void ClearKontorMarks() {}
     // The ship pool grew to the given capacity.
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
     // The route of one of the local player's ships changed.

@@ -36,19 +36,5 @@ int32_t CCaptain::InitRandom(uint16_t /*index*/, bool /*noTavern*/) {
 void CCaptain::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kFleetFormat); }
 
 bool CCaptain::Load(ByteReader& in, uint32_t format, std::string* error) {
-    if (format != kFleetFormat) {
-        if (error)
-            *error = "captain record: fleet format " + std::to_string(format) + " is not read";
-        in.Fail();
-        return false;
-    }
-    CCaptain loaded;
-    fields::Read(SaveLayout(), loaded, in, format);
-    if (in.Failed()) {
-        if (error)
-            *error = "captain record: cut short";
-        return false;
-    }
-    *this = loaded;
-    return true;
+    return LoadFleetRecord(SaveLayout(), *this, in, format, "captain record", error);
 }

@@ -2,7 +2,9 @@
 // A convoy of ships: its members hang off the first-member field, chained through the
 // ships' next-in-list link. Its image in the save is this layout (44 bytes).
 #include <cstdint>
+#include <string>
 
+#include "common/FieldLayout.h"
 #include "common/Indexes.h"
 
 enum ConvoyFlags : uint16_t {
@@ -30,6 +32,8 @@ constexpr uint16_t kConvoyStateFree = 255;
 constexpr uint16_t kConvoyStateNew = 0xFFFF;
 
 struct CConvoy {
+    static constexpr uint32_t kSaveSize = 44;
+
     bool IsLive() const { return m_state != kConvoyStateFree && m_state != kConvoyStateNew; }
     // This entry's index in the fleet's convoy pool.
     uint16_t GetIndex() const;
@@ -37,6 +41,14 @@ struct CConvoy {
     bool HasFarPoint() const {
         return static_cast<uint16_t>(m_farX) < 0x7FFF && static_cast<uint16_t>(m_farY) < 0x7FFF;
     }
+
+    // --- the saved record: 44 bytes, field by field ---
+    static fields::Layout<CConvoy> SaveLayout();
+    uint32_t GetSaveSize() const { return kSaveSize; }
+    void Save(ByteWriter& out) const;
+    // Reads a record of the fleet section's format; on failure the convoy is unchanged, error
+    // names the fault and the reader is marked failed.
+    bool Load(ByteReader& in, uint32_t format, std::string* error = nullptr);
 
     // --- members and leader ---
     // The ship becomes the only member and the leader; the convoy's figures follow from it.

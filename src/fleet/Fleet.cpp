@@ -101,7 +101,11 @@ uint16_t CFleet::TakeCaptainEntry() {
         const size_t old = m_captains.size();
         if (old + kCaptainGrowth > kNone16)
             return kNone16;
-        m_captains.resize(old + kCaptainGrowth, FilledWithFF<CCaptain>());
+        // The flag is a 0/1 byte: the 0xFF of fresh memory is the 1 a loaded game reads it as,
+        // so a running and a loaded fleet hold the same bytes.
+        CCaptain fresh = FilledWithFF<CCaptain>();
+        fresh.m_flag = 1;
+        m_captains.resize(old + kCaptainGrowth, fresh);
         for (size_t i = old; i < m_captains.size(); ++i)
             m_captains[i].m_link = static_cast<uint16_t>(i + 1);
         m_captainFreeHead = static_cast<uint16_t>(old);

@@ -190,14 +190,18 @@ public:
     // Looks out from one ship at sea; show announces sightings on the chart.
     void UpdateLookout(uint16_t ship, bool show);
 
-    // --- save section ---
+    // --- the saved section ---
     // Bytes the section takes now.
     uint32_t GetSaveSize() const;
-    // Writes the section at the current format.
-    void Save(ByteWriter& out);
-    // Reads the section of an image of the given version into this emptied fleet; false,
-    // with the reason in error, when it is short, of another format or inconsistent.
+    void Save(ByteWriter& out) const;
+    // Reads the section into a fresh fleet and takes it over only when it is whole and its
+    // lists hold together; then recounts the traders' ships, clears the sightings of ships at
+    // sea that are not at sea and repairs every ship's course. The section carries its own
+    // format word; the image's version does not enter. On failure the fleet is as it was,
+    // error names the fault and the reader is marked failed.
     [[nodiscard]] bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    // Swaps the saved records (pools, slots, heads and scalars) with the other fleet's.
+    void SwapRecords(CFleet& other);
 
     // --- the record ---
     std::vector<CCaptain> m_captains;
@@ -222,6 +226,7 @@ public:
     uint16_t m_localCounts[4] = {};
 
 private:
+    void AfterLoad();
     // The passes of one fleet tick.
     void PortPass(uint32_t tick);
     void SeaPass(uint32_t tick);

@@ -14,12 +14,13 @@ constexpr uint16_t kNoList = 0xFFFF;
 
 class ListCheck {
 public:
-    explicit ListCheck(std::string* error)
-        : m_error(error), m_ships(g_Fleet.GetShipCapacity()), m_convoys(g_Fleet.GetConvoyCapacity()),
-          m_shipList(m_ships, 0), m_shipOwner(m_ships, kNoList), m_convoyList(m_convoys, 0) {}
+    ListCheck(const CFleet& fleet, std::string* error)
+        : m_fleet(fleet), m_error(error), m_ships(fleet.GetShipCapacity()),
+          m_convoys(fleet.GetConvoyCapacity()), m_shipList(m_ships, 0), m_shipOwner(m_ships, kNoList),
+          m_convoyList(m_convoys, 0) {}
 
     bool Run() {
-        CFleet& f = g_Fleet;
+        const CFleet& f = m_fleet;
         // Ship lists through the next-in-list link: each ship in one at most.
         const bool shipLists = ShipList(f.m_shipFreeHead, "the ship free list", true) &&
                                ShipList(f.m_portListHead, "the port list") &&
@@ -69,14 +70,15 @@ private:
     }
 
     bool ShipList(uint16_t head, const char* name, bool freeList = false) {
-        return OneList(g_Fleet.ShipChain(head, &CShip::m_nextInList), m_shipList, "ship", name, freeList,
-                       [](uint16_t i) { return g_Fleet.m_ships[i].IsLive(); });
+        return OneList(m_fleet.ShipChain(head, &CShip::m_nextInList), m_shipList, "ship", name, freeList,
+                       [this](uint16_t i) { return m_fleet.m_ships[i].IsLive(); });
     }
 
     bool ConvoyList(uint16_t head, const char* name, bool freeList = false) {
-        return OneList(IndexChain(head, m_convoys, [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; }),
-                       m_convoyList, "convoy", name, freeList,
-                       [](uint16_t i) { return g_Fleet.m_convoys[i].IsLive(); });
+        return OneList(
+            IndexChain(head, m_convoys, [this](uint16_t i) { return m_fleet.m_convoys[i].m_next; }),
+            m_convoyList, "convoy", name, freeList,
+            [this](uint16_t i) { return m_fleet.m_convoys[i].IsLive(); });
     }
 
     // A list ends, holds no entry of another list, and holds only free entries when it is a
@@ -97,15 +99,15 @@ private:
     }
 
     bool CaptainFreeList() {
-        const auto chain = IndexChain(g_Fleet.m_captainFreeHead, g_Fleet.GetCaptainCapacity(),
-                                      [](uint16_t i) { return g_Fleet.m_captains[i].m_link; });
+        const auto chain = IndexChain(m_fleet.m_captainFreeHead, m_fleet.GetCaptainCapacity(),
+                                      [this](uint16_t i) { return m_fleet.m_captains[i].m_link; });
         if (!chain.Ends())
             return Fail("the captain free list runs in a circle");
-        std::vector<uint8_t> free(g_Fleet.GetCaptainCapacity(), 0);
+        std::vector<uint8_t> free(m_fleet.GetCaptainCapacity(), 0);
         for (uint16_t c : chain)
             free[c] = 1;
         for (uint16_t s = 0; s < m_ships; ++s) {
-            const CShip& ship = g_Fleet.m_ships[s];
+            const CShip& ship = m_fleet.m_ships[s];
             if (ship.IsLive() && ship.m_captain < free.size() && free[ship.m_captain])
                 return Fail("a ship's captain lies in the captain free list");
         }
@@ -113,14 +115,14 @@ private:
     }
 
     bool OwnerList(uint16_t head, uint16_t owner) {
-        const auto chain = g_Fleet.ShipChain(head, &CShip::m_nextOfOwner);
+        const auto chain = m_fleet.ShipChain(head, &CShip::m_nextOfOwner);
         if (!chain.Ends())
             return Fail("an owner list runs in a circle");
         for (uint16_t s : chain) {
             if (m_shipOwner[s] != kNoList)
                 return Fail("a ship lies in two owner lists");
             m_shipOwner[s] = owner;
-            const CShip& ship = g_Fleet.m_ships[s];
+            const CShip& ship = m_fleet.m_ships[s];
             if (!ship.IsLive())
                 return Fail("a free ship lies in an owner list");
             if (ship.m_owner != owner)
@@ -132,7 +134,7 @@ private:
     // Every link points back, x never falls along a chain, and every linked ship is reached
     // from a chain's first ship (a circle has none).
     bool SeaChain() {
-        const std::vector<CShip>& ships = g_Fleet.m_ships;
+        const std::vector<CShip>& ships = m_fleet.m_ships;
         uint32_t linked = 0;
         uint32_t reached = 0;
         for (uint16_t s = 0; s < m_ships; ++s) {
@@ -149,7 +151,7 @@ private:
             if (hasNext && (ships[ship.m_seaNext].m_x >> 16) < (ship.m_x >> 16))
                 return Fail("the sea chain is out of x order");
             if (!hasPrev)
-                for ([[maybe_unused]] uint16_t k : g_Fleet.ShipChain(s, &CShip::m_seaNext))
+                for ([[maybe_unused]] uint16_t k : m_fleet.ShipChain(s, &CShip::m_seaNext))
                     ++reached;
         }
         if (reached != linked)
@@ -157,6 +159,7 @@ private:
         return true;
     }
 
+    const CFleet& m_fleet;
     std::string* m_error;
     uint16_t m_ships;
     uint16_t m_convoys;
@@ -167,4 +170,6 @@ private:
 
 }  // namespace
 
-bool CheckFleetLists(std::string* error) { return ListCheck(error).Run(); }
+bool CheckFleetLists(const CFleet& fleet, std::string* error) { return ListCheck(fleet, error).Run(); }
+
+bool CheckFleetLists(std::string* error) { return CheckFleetLists(g_Fleet, error); }

@@ -5,6 +5,11 @@
 // linked both ways in ascending x.
 #include <string>
 
-// True when the lists of g_Fleet (with the traders' and towns' heads) are sound; otherwise
-// false and error names the first fault found.
+class CFleet;
+
+// True when the lists of the fleet (with the traders' and towns' heads) are sound; otherwise
+// false and error names the first fault found. A loader checks a fleet it has just read
+// before it takes it over.
+bool CheckFleetLists(const CFleet& fleet, std::string* error = nullptr);
+// The same for g_Fleet.
 bool CheckFleetLists(std::string* error = nullptr);

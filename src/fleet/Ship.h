@@ -7,6 +7,7 @@
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
+#include "fleet/ChartExtent.h"
 
 class ByteReader;
 class ByteWriter;
@@ -78,9 +79,7 @@ constexpr uint16_t kShipStatePirate = 16;
 constexpr uint16_t kShipStateWeather = 19;
 constexpr uint16_t kShipStateAtSea = 13;
 constexpr uint16_t kShipStateAttackingTown = 18;
-// The chart's extent in map pixels; a sailing ship beyond it is put back on a course.
-constexpr int32_t kChartWidth = 2400;
-constexpr int32_t kChartHeight = 1800;
+// A sailing ship beyond the chart's extent (ChartExtent.h) is put back on a course.
 constexpr int32_t kPassengerLoadWeight = 2000;
 constexpr int32_t kExtraCrewWeight = 400;  // per sailor above the normal crew
 
@@ -107,7 +106,7 @@ public:
 
     // --- the saved record ---
     // 4 bytes for a free entry; else the state, the head and the 282-byte body.
-    uint32_t GetSaveSize();
+    uint32_t GetSaveSize() const;
     // 84, or 86 + 4 per point when the route's points are stored. A ship without a route
     // loses its route-owned byte here.
     uint32_t GetHeadSaveSize();
@@ -210,6 +209,13 @@ public:
     void ChooseBestTarget(uint32_t townMask);
     // Picks a stop on the way to the target among the open towns of the mask.
     void ChooseWaypoint(uint32_t townMask);
+
+    // After trading in port: the cargo view is rebuilt and the load figures follow the cargo,
+    // so that they are what a load of a saved game recounts them to.
+    void RecountAfterTrade() {
+        m_changeFlags |= SHIP_CHANGED_CARGO;
+        UpdateLoad();
+    }
 
     // Weight of the ship weapons in the slots and of the sailors above the normal crew.
     int32_t WeaponWeight() const;

@@ -313,7 +313,7 @@ void CShip::SellAllCargo() {
         DeliverToOffice(*this, m_homeTown, g, OfficeLack(m_owner, m_homeTown, g));
         SellToTown(*this, g, m_cargo[g]);
     }
-    m_changeFlags |= SHIP_CHANGED_CARGO;
+    RecountAfterTrade();
 }
 
 void CShip::UnloadOnWayHome() {
@@ -340,7 +340,7 @@ void CShip::UnloadOnWayHome() {
         SellToTown(*this, g,
                    RoundToUnit(static_cast<int32_t>(std::min<int64_t>(m, townLack)), ShipCargoUnit(g)));
     }
-    m_changeFlags |= SHIP_CHANGED_CARGO;
+    RecountAfterTrade();
 }
 
 void CShip::UnloadAndSell() {
@@ -361,7 +361,7 @@ void CShip::UnloadAndSell() {
         if (copy > 0)
             SellToTown(*this, g, static_cast<int32_t>(copy));
     }
-    m_changeFlags |= SHIP_CHANGED_CARGO;
+    RecountAfterTrade();
 }
 
 void CShip::BuyGoodsFor(uint8_t town) {
@@ -406,7 +406,7 @@ void CShip::BuyGoodsFor(uint8_t town) {
         }
         free -= amount;
     }
-    m_changeFlags |= SHIP_CHANGED_CARGO;
+    RecountAfterTrade();
 }
 
 void CShip::ChooseBestTarget(uint32_t townMask) {

@@ -177,10 +177,12 @@ uint32_t CShip::GetHeadSaveSize() {
     return fields::SizeOf<ShipImage>(kHeadLayout, kFleetFormat, &image);
 }
 
-uint32_t CShip::GetSaveSize() {
+uint32_t CShip::GetSaveSize() const {
     if (!IsLive())
         return 4;
-    return 2 + GetHeadSaveSize() + fields::SizeOf<CShip>(kBodyFields, kFleetFormat, this);
+    const ShipImage image = MakeImage(*this);
+    return 2 + fields::SizeOf<ShipImage>(kHeadLayout, kFleetFormat, &image) +
+           fields::SizeOf<CShip>(kBodyFields, kFleetFormat, this);
 }
 
 void CShip::SaveHead(ByteWriter& out) const {
@@ -238,6 +240,10 @@ bool CShip::Load(ByteReader& in, uint32_t format, std::string* error) {
     }
     DropRoute();
     *this = loaded;
+    // The derived load figures are recounted; the cargo value is saved and stands as saved
+    // (in port it may lag behind the cargo until the next recount), so a loaded game goes on
+    // as the saved one would have.
     UpdateLoad();
+    m_cargoValue = loaded.m_cargoValue;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/Sound.h"
 
+#include "platform/Archive.h"
 #include "platform/SoundMixer.h"
 #include "platform/Time.h"
 
@@ -17,12 +18,20 @@ struct SndSample {
     SoundVoice voice;
 };
 
+struct SndStream {
+    SndDriver* driver = nullptr;
+    SoundVoice voice;
+    // Paused, or opened and not yet started: status stopped.
+    bool paused = true;
+};
+
 struct SndDriver {
     SoundFormat format;
     SDL_AudioDeviceID device = 0;  // 0: the null device
     // Held by the audio callback while it mixes, and by every change to the voices.
     std::mutex lock;
     std::vector<std::unique_ptr<SndSample>> samples;
+    std::vector<std::unique_ptr<SndStream>> streams;
     int32_t master = kSndMaxVolume;
     // The null device's clock: milliseconds seen and frames consumed since it opened.
     uint32_t lastTick = 0;
@@ -37,17 +46,21 @@ namespace {
 // Frames the null device mixes per pass.
 constexpr uint32_t kNullChunkFrames = 1024;
 constexpr uint32_t kCaptureSeconds = 60;
+constexpr uint32_t kMaxVoices = uint32_t(kSndMaxSamples + kSndMaxStreams);
 
 uint32_t CollectVoices(SndDriver& driver, SoundVoice** voices) {
     uint32_t count = 0;
     for (const auto& sample : driver.samples)
-        if (sample->voice.playing && count < uint32_t(kSndMaxSamples))
+        if (sample->voice.playing && count < kMaxVoices)
             voices[count++] = &sample->voice;
+    for (const auto& stream : driver.streams)
+        if (stream->voice.playing && count < kMaxVoices)
+            voices[count++] = &stream->voice;
     return count;
 }
 
 void MixDriver(SndDriver& driver, uint8_t* out, uint32_t bytes) {
-    SoundVoice* voices[kSndMaxSamples];
+    SoundVoice* voices[kMaxVoices];
     const uint32_t count = CollectVoices(driver, voices);
     MixVoices(driver.format, voices, count, driver.master, out, bytes);
 }
@@ -80,7 +93,7 @@ void PumpNullDevice(SndDriver& driver) {
 
     const uint32_t frameBytes = driver.format.FrameBytes();
     uint8_t buffer[kNullChunkFrames * 4];
-    SoundVoice* voices[kSndMaxSamples];
+    SoundVoice* voices[kMaxVoices];
     while (owed > 0) {
         const uint32_t count = CollectVoices(driver, voices);
         const uint32_t frames = uint32_t(std::min<uint64_t>(owed, kNullChunkFrames));
@@ -125,17 +138,26 @@ void OpenDevice(SndDriver& driver) {
 }
 
 // The WAV image decoded and converted to the format; empty when either step fails.
-std::vector<uint8_t> DecodeWav(const void* image, uint32_t size, const SoundFormat& format) {
-    std::vector<uint8_t> pcm;
+// The image's PCM as SDL decodes it (freed with SDL_FreeWAV); null when it does not decode.
+// SDL reads it through a memory stream bounded by the image's size.
+Uint8* LoadWav(const void* image, uint32_t size, SDL_AudioSpec& spec, Uint32& length) {
     if (image == nullptr || size == 0 || size > uint32_t(INT_MAX))
-        return pcm;
+        return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(image, int(size));
     if (rw == nullptr)
-        return pcm;
-    SDL_AudioSpec spec{};
+        return nullptr;
     Uint8* buffer = nullptr;
-    Uint32 length = 0;
     if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr)
+        return nullptr;
+    return buffer;
+}
+
+std::vector<uint8_t> DecodeWav(const void* image, uint32_t size, const SoundFormat& format) {
+    std::vector<uint8_t> pcm;
+    SDL_AudioSpec spec{};
+    Uint32 length = 0;
+    Uint8* buffer = LoadWav(image, size, spec, length);
+    if (buffer == nullptr)
         return pcm;
     SDL_AudioCVT cvt{};
     const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, SdlFormat(format.bits),
@@ -157,7 +179,53 @@ std::vector<uint8_t> DecodeWav(const void* image, uint32_t size, const SoundForm
     return pcm;
 }
 
+// Runs `change` on the thing's voice under its driver's lock, after the null device has
+// caught up with the clock.
+template <typename T, typename F> void Locked(T* thing, F change) {
+    if (thing == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(thing->driver->lock);
+    PumpNullDevice(*thing->driver);
+    change(*thing);
+}
+
+uint32_t MsOfBytes(const SoundFormat& format, uint64_t bytes) {
+    return uint32_t(bytes / format.FrameBytes() * 1000 / uint64_t(format.rate));
+}
+
+// Takes a voice's owner out of its driver's list under the lock and frees it after, when the
+// callback no longer sees it. Unknown handles are left alone.
+template <typename T> void RemoveFromDriver(T* thing, std::vector<std::unique_ptr<T>> SndDriver::*list) {
+    if (thing == nullptr)
+        return;
+    SndDriver& driver = *thing->driver;
+    std::unique_ptr<T> owned;
+    std::lock_guard<std::mutex> guard(driver.lock);
+    PumpNullDevice(driver);
+    std::vector<std::unique_ptr<T>>& items = driver.*list;
+    auto it = std::find_if(items.begin(), items.end(), [thing](const auto& s) { return s.get() == thing; });
+    if (it == items.end())
+        return;
+    owned = std::move(*it);
+    items.erase(it);
+}
+
+void SetLowPass(SoundVoice& voice, bool on) {
+    if (voice.lowPass != on)
+        voice.filterPrimed = false;
+    voice.lowPass = on;
+}
+
 }  // namespace
+
+SndDriver* SndOpenDigitalDevice(int32_t rate, int32_t bits, int32_t channels) {
+    SndDriver* driver = SndOpenDigitalDriver(rate, bits, channels);
+    if (driver != nullptr && driver->device == 0 && !IsHeadless()) {
+        SndCloseDigitalDriver(driver);
+        return nullptr;
+    }
+    return driver;
+}
 
 SndDriver* SndOpenDigitalDriver(int32_t rate, int32_t bits, int32_t channels) {
     if (!ValidFormat(rate, bits, channels))
@@ -214,23 +282,7 @@ SndSample* SndAllocateSampleHandle(SndDriver* driver) {
     return driver->samples.back().get();
 }
 
-void SndReleaseSampleHandle(SndSample* sample) {
-    if (sample == nullptr)
-        return;
-    SndDriver& driver = *sample->driver;
-    std::unique_ptr<SndSample> owned;
-    {
-        std::lock_guard<std::mutex> guard(driver.lock);
-        PumpNullDevice(driver);
-        auto it = std::find_if(driver.samples.begin(), driver.samples.end(),
-                               [sample](const auto& s) { return s.get() == sample; });
-        if (it == driver.samples.end())
-            return;
-        owned = std::move(*it);
-        driver.samples.erase(it);
-    }
-    // Freed outside the lock: the callback no longer sees it.
-}
+void SndReleaseSampleHandle(SndSample* sample) { RemoveFromDriver(sample, &SndDriver::samples); }
 
 void SndInitSample(SndSample* sample) {
     if (sample == nullptr)
@@ -253,6 +305,14 @@ bool SndSetSampleFile(SndSample* sample, const void* image, uint32_t size) {
     sample->voice.position = 0;
     sample->voice.pcm.swap(pcm);
     return !sample->voice.pcm.empty();
+}
+
+bool SndImageDecodes(const void* image, uint32_t size) {
+    SDL_AudioSpec spec{};
+    Uint32 length = 0;
+    Uint8* buffer = LoadWav(image, size, spec, length);
+    SDL_FreeWAV(buffer);
+    return buffer != nullptr && length > 0;
 }
 
 void SndStartSample(SndSample* sample) {
@@ -294,11 +354,135 @@ void SndSetSampleVolume(SndSample* sample, int32_t volume) {
 int32_t SndSampleVolume(const SndSample* sample) { return sample ? sample->voice.volume : 0; }
 
 uint32_t SndSampleMs(const SndSample* sample) {
-    if (sample == nullptr)
+    return sample ? MsOfBytes(sample->driver->format, sample->voice.pcm.size()) : 0;
+}
+
+void SndSetSamplePan(SndSample* sample, int32_t pan) {
+    Locked(sample, [pan](SndSample& s) { s.voice.pan = std::clamp(pan, 0, 127); });
+}
+
+int32_t SndSamplePan(const SndSample* sample) { return sample ? sample->voice.pan : kSndPanCentre; }
+
+void SndSetSampleLowPass(SndSample* sample, bool on) {
+    Locked(sample, [on](SndSample& s) { SetLowPass(s.voice, on); });
+}
+
+bool SndSampleLowPass(const SndSample* sample) { return sample && sample->voice.lowPass; }
+
+std::vector<uint8_t> SndReadFile(ArcContainer* container, const char* name) {
+    std::vector<uint8_t> data;
+    if (name == nullptr || name[0] == 0)
+        return data;
+    ArcFile* file = container ? ArcCreateFile(container, name) : nullptr;
+    if (file == nullptr)
+        file = ArcCreateFile(nullptr, name);
+    if (file == nullptr)
+        return data;
+    const uint32_t length = ArcFileLength(file);
+    if (length <= kSndMaxFileBytes) {
+        data.resize(length);
+        if (!data.empty() && ArcRead(file, data.data(), length) != length)
+            data.clear();
+    }
+    ArcReleaseFile(file);
+    return data;
+}
+
+SndStream* SndOpenStream(SndDriver* driver, ArcContainer* container, const char* name) {
+    if (driver == nullptr)
+        return nullptr;
+    const std::vector<uint8_t> image = SndReadFile(container, name);
+    auto stream = std::make_unique<SndStream>();
+    stream->driver = driver;
+    stream->voice.pcm = DecodeWav(image.data(), uint32_t(image.size()), driver->format);
+    if (stream->voice.pcm.empty())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(driver->lock);
+    PumpNullDevice(*driver);
+    if (driver->streams.size() >= size_t(kSndMaxStreams))
+        return nullptr;
+    driver->streams.push_back(std::move(stream));
+    return driver->streams.back().get();
+}
+
+void SndCloseStream(SndStream* stream) { RemoveFromDriver(stream, &SndDriver::streams); }
+
+void SndStartStream(SndStream* stream) {
+    Locked(stream, [](SndStream& s) {
+        if (s.voice.position >= s.voice.pcm.size())
+            s.voice.position = 0;
+        s.voice.filterPrimed = false;
+        s.voice.playing = true;
+        s.paused = false;
+    });
+}
+
+void SndPauseStream(SndStream* stream, bool pause) {
+    Locked(stream, [pause](SndStream& s) {
+        if (pause && s.voice.playing) {
+            s.voice.playing = false;
+            s.paused = true;
+        } else if (!pause && s.paused) {
+            s.voice.playing = true;
+            s.paused = false;
+        }
+    });
+}
+
+void SndSetStreamLoopCount(SndStream* stream, int32_t count) {
+    Locked(stream, [count](SndStream& s) { s.voice.loop = count == 0; });
+}
+
+uint32_t SndStreamStatus(SndStream* stream) {
+    uint32_t status = kSmpFree;
+    Locked(stream, [&status](SndStream& s) {
+        status = s.voice.playing ? kSmpPlaying : s.paused ? kSmpStopped : kSmpDone;
+    });
+    return status;
+}
+
+void SndSetStreamVolume(SndStream* stream, int32_t volume) {
+    Locked(stream, [volume](SndStream& s) { s.voice.volume = std::clamp(volume, 0, kSndMaxVolume); });
+}
+
+int32_t SndStreamVolume(const SndStream* stream) {
+    if (stream == nullptr)
         return 0;
-    const SoundFormat& format = sample->driver->format;
-    const uint64_t frames = sample->voice.pcm.size() / format.FrameBytes();
-    return uint32_t(frames * 1000 / uint64_t(format.rate));
+    // The fade-out worker sets it from its own thread.
+    std::lock_guard<std::mutex> guard(stream->driver->lock);
+    return stream->voice.volume;
+}
+
+void SndSetStreamPan(SndStream* stream, int32_t pan) {
+    Locked(stream, [pan](SndStream& s) { s.voice.pan = std::clamp(pan, 0, 127); });
+}
+
+int32_t SndStreamPan(const SndStream* stream) { return stream ? stream->voice.pan : kSndPanCentre; }
+
+void SndSetStreamLowPass(SndStream* stream, bool on) {
+    Locked(stream, [on](SndStream& s) { SetLowPass(s.voice, on); });
+}
+
+bool SndStreamLowPass(const SndStream* stream) { return stream && stream->voice.lowPass; }
+
+uint32_t SndStreamMsLength(const SndStream* stream) {
+    return stream ? MsOfBytes(stream->driver->format, stream->voice.pcm.size()) : 0;
+}
+
+uint32_t SndStreamMsPosition(SndStream* stream) {
+    uint32_t ms = 0;
+    Locked(stream, [&ms](SndStream& s) { ms = MsOfBytes(s.driver->format, s.voice.position); });
+    return ms;
+}
+
+void SndSetStreamMsPosition(SndStream* stream, uint32_t ms) {
+    Locked(stream, [ms](SndStream& s) {
+        const SoundFormat& format = s.driver->format;
+        const uint64_t frame = uint64_t(ms) * uint64_t(format.rate) / 1000;
+        const uint64_t bytes = frame * format.FrameBytes();
+        s.voice.position = uint32_t(std::min<uint64_t>(bytes, s.voice.pcm.size()));
+        s.voice.filterPrimed = false;
+    });
 }
 
 void SndCaptureOutput(SndDriver* driver, bool on) {

@@ -31,6 +31,11 @@ public:
     // Appends to the block as many commands as the ring holds and the block can take.
     void Read(CCommandPacket& block);
     bool IsEmpty() const;
+    // Drops every command not yet read; the pages stay.
+    void Clear() {
+        m_readPage = m_writePage;
+        m_readPos = m_writePos;
+    }
     // Tables of capacity + 16 slots, the old entries kept. False (nothing changed) when the
     // allocation fails or the tables would outgrow a byte's range of slots.
     [[nodiscard]] bool Grow();

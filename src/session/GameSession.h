@@ -121,6 +121,22 @@ public:
     // False at the first section that fails, with error naming it; the world is then partly
     // loaded and the caller restores or resets it.
     [[nodiscard]] bool LoadState(const uint8_t* image, size_t size, std::string* error = nullptr);
+
+    // --- saved games: the ".kvg" (the packed image) and the ".kvh" (the packed history) ---
+    // Loads the saved game of that name (at most 12 characters are used) for the kind of game:
+    // from the data container first, then from the game folder. With an expected tick other
+    // than 0 the loaded world must stand at it. Keeps packed copies of both files for joining
+    // peers when asked. On any failure the running game stays as it was (world, towns, fleet,
+    // session, queues) and the reason is reported and given in error; then false.
+    [[nodiscard]] bool LoadGame(const char* name, uint32_t expectedTick, bool keepRawCopies, uint8_t gameType,
+                                std::string* error = nullptr);
+    // Copies the 40-byte settings record of a saved game for the load screen's list; false
+    // when the file is missing or too short or does not unpack.
+    [[nodiscard]] bool ReadSaveHeader(const char* name, uint8_t out[40], uint8_t gameType);
+    // Empties every store of the world: before each new game and each load.
+    void ResetWorld();
+    // No role (unless the network thread runs) and no session flags.
+    void ResetRole();
     void BroadcastLobbyState();
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
@@ -176,6 +192,17 @@ public:
     uint32_t m_newWorldFailed = 0;
 
 private:
+    // The steps of the world reset. A load runs the first half before it reads the saved game
+    // and the second only once that game has loaded, so a failed load leaves the session's
+    // players, role and queues as they were.
+    // The world's stores, the battles, the harbour traffic, the names and the sieges.
+    void ResetWorldStores();
+    // The local player and hot-seat turns, the role, the command queues, chat and sync words.
+    void ResetSessionSide();
+    void ResetPlayers();
+    void ResetStores();
+    void EmptyCommandQueues();
+    void ResetChatAndSync();
     // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back
     // off (clear, sleep 1 ms, retry) while the network thread holds its flag.
     void LockOutgoing();

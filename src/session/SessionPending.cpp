@@ -12,14 +12,6 @@ void CGameSession::ShowPlayerLeft(uint32_t, uint32_t) {}
 
 void CGameSession::ShowChatLine(const GameCommand&) {}
 
-// An automatic save (bit 31 of p1) while autosave is off is skipped; any other save cannot be
-// written until the save code exists.
-SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
-    if ((cmd.p1 & 0x80000000u) != 0 && !m_autosaveOn)
-        return SaveResult::Skipped;
-    return SaveResult::Failed;
-}
-
 void CGameSession::BroadcastLobbyState() {}
 
 void CGameSession::StopListening() {}

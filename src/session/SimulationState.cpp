@@ -345,6 +345,8 @@ const OtherGlobal kOtherGlobals[] = {
     {"s_budget", "a test hook that makes command blocks fail to grow"},
     {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
     {"g_MissionList", "reads no mission file yet, so holds nothing; joins the registry when it does"},
+    {"g_diskWriter", "writes saved games into the game folder; holds no state between saves"},
+    {"g_saveWriter", "the writer saved games go through (tests put in one that fails on purpose)"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // of every world store in a fixed order with separator words between them. Stores that are
 // not built yet (trade-route stops, sea battles, siege controllers) are written in their
 // empty form and read back only in that form.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -70,25 +71,42 @@ bool ReadEmptyStops(ByteReader& in, std::string& why) {
     return in.Ok() && count == 0;
 }
 
-bool ReadEmptyBattles(ByteReader& in, std::string& why) {
+// Older sections hold the battle count alone.
+bool ReadEmptyBattles(ByteReader& in, uint32_t version, std::string& why) {
     const uint8_t battles = in.U8();
-    const uint32_t encounters = in.U32();
+    const uint32_t encounters = version >= kSaveVersionBattleEncounters ? in.U32() : 0;
     if (in.Ok() && (battles != 0 || encounters != 0))
         why = std::to_string(battles) + " running battles and " + std::to_string(encounters) +
               " encounter lists; this version keeps no sea battles";
     return in.Ok() && battles == 0 && encounters == 0;
 }
 
-bool ReadIdleSiege(ByteReader& in, std::string& why) {
+// Older records lack the gate choice byte, one byte before the entry count.
+bool ReadIdleSiege(ByteReader& in, uint32_t version, std::string& why) {
+    const uint32_t size = version >= kSaveVersionSiegeGate ? kSiegeRecordSize : kSiegeRecordSize - 1;
     uint8_t record[kSiegeRecordSize];
-    if (!in.Bytes(record, sizeof record))
+    if (!in.Bytes(record, size))
         return false;
-    for (uint32_t i = 0; i < kSiegeRecordSize; ++i) {
-        const uint8_t idle = i == kSiegeCurrentTarget ? kNoTarget : 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint8_t idle = i == size - 1 ? kNoTarget : 0;
         if (record[i] != idle) {
             why = "a siege under way or left over (byte " + std::to_string(i) +
                   "); this version keeps no sieges";
             return false;
+        }
+    }
+    return true;
+}
+
+// The name section, then every ship takes its name back: each trader's ships in chain order,
+// last trader first.
+bool LoadNames(ByteReader& in, uint32_t version) {
+    if (!g_NameGenerator.Load(in, version))
+        return false;
+    for (uint16_t t = g_World.GetTraderCount(); t-- > 0;) {
+        for (uint16_t s : g_Fleet.ShipChain(g_World.GetTrader(t)->m_firstShip, &CShip::m_nextOfOwner)) {
+            CShip& ship = g_Fleet.m_ships[s];
+            g_NameGenerator.RelinkShipName(ship.m_nameIndex, ship.m_name, ship.m_class & 3);
         }
     }
     return true;
@@ -179,18 +197,14 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
         why = "not a world-state image";
         return fail("image head");
     }
-    uint32_t version = magic >> 16;
-    if (version < kSaveVersion) {
-        why = "saved at version " + std::to_string(version) + ", which this version cannot read (it reads " +
-              std::to_string(kSaveVersion) + ")";
-        return fail("image head");
-    }
     // A newer image is read as the current version.
-    version = kSaveVersion;
+    const uint32_t version = std::min(magic >> 16, kSaveVersion);
 
     m_digest[0] = m_digest[1] = m_digest[2] = m_digest[3] = 0;
 
-    GameSettings settings = g_GameSettings;
+    // A fresh record: what an older image does not hold takes the defaults, never the values
+    // of the game that ran before.
+    GameSettings settings;
     fields::Read(GameSettings::SaveLayout(), settings, in, version);
     if (in.Failed())
         return fail("game settings");
@@ -200,19 +214,25 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
     m_seaBattleDifficulty = settings.m_seaBattleDifficulty;
     CTown::SetCitizenNeedsLevel(settings.m_citizenNeeds);
 
-    const uint32_t msNormal = in.U32();
-    const uint32_t msFast = in.U32();
-    if (in.Failed())
-        return fail("tick lengths");
-    m_msPerTickNormal = msNormal;
-    m_msPerTickFast = msFast > kFastMsLimit ? kFastMsFallback : msFast;
+    if (version >= kSaveVersionTickLengths) {
+        const uint32_t msNormal = in.U32();
+        const uint32_t msFast = in.U32();
+        if (in.Failed())
+            return fail("tick lengths");
+        m_msPerTickNormal = msNormal;
+        m_msPerTickFast = msFast;
+    }
+    if (m_msPerTickFast > kFastMsLimit)
+        m_msPerTickFast = kFastMsFallback;
 
     for (int t = 0; t < kTownCount; ++t) {
         if (!g_Towns[t].Load(in, version))
             return fail("town " + std::to_string(t));
         g_Towns[t].m_index = static_cast<uint8_t>(t);
     }
-    if (!separator() || !separator())
+    // Older images hold one more word between the two separators.
+    const uint32_t separatorsAfterTowns = version < kSaveVersionSettings ? 3 : 2;
+    if (!in.Skip(4 * separatorsAfterTowns))
         return fail("separators after the towns");
 
     int32_t transit[kTownCount][kGoodsCount];
@@ -243,30 +263,29 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
         return fail("event section");
     if (!separator())
         return fail("separator after the events");
-    if (!ReadEmptyBattles(in, why))
+    // Before the separators a plain word stood ahead of the sea battles.
+    if (version < kSaveVersionImageSeparators && !in.Skip(4))
+        return fail("word after the events");
+    if (version >= kSaveVersionSeaBattles && !ReadEmptyBattles(in, version, why))
         return fail("sea battles");
-    if (!separator())
+    if (version >= kSaveVersionImageSeparators && !separator())
         return fail("separator after the sea battles");
 
-    if (!g_NameGenerator.Load(in, version))
+    if (version >= kSaveVersionNameSection && !LoadNames(in, version))
         return fail("name section");
-    // Ship names follow the loaded names; each trader's ships in chain order, last trader first.
-    for (uint16_t t = g_World.GetTraderCount(); t-- > 0;) {
-        for (uint16_t s : g_Fleet.ShipChain(g_World.GetTrader(t)->m_firstShip, &CShip::m_nextOfOwner)) {
-            CShip& ship = g_Fleet.m_ships[s];
-            g_NameGenerator.RelinkShipName(ship.m_nameIndex, ship.m_name, ship.m_class & 3);
-        }
-    }
-    if (!separator())
+    if (version >= kSaveVersionImageSeparators && !separator())
         return fail("separator after the names");
 
-    for (int t = 0; t < kTownCount; ++t)
-        if (!ReadIdleSiege(in, why))
-            return fail("siege controller of town " + std::to_string(t));
+    if (version >= kSaveVersionSieges)
+        for (int t = 0; t < kTownCount; ++t)
+            if (!ReadIdleSiege(in, version, why))
+                return fail("siege controller of town " + std::to_string(t));
 
     if (in.Pos() != size) {
         why = std::to_string(size - in.Pos()) + " bytes follow the last section";
         return fail("image end");
     }
+    if (version < kSaveVersionBlockadeBit)
+        g_Towns[0].m_stateFlags &= ~static_cast<uint32_t>(TSF_BLOCKADE_1);
     return true;
 }

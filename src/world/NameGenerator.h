@@ -57,6 +57,9 @@ public:
     CNameGenerator() = default;
     CNameGenerator(const CNameGenerator&) = delete;
     CNameGenerator& operator=(const CNameGenerator&) = delete;
+    // A load sets the running game's names aside while it reads the saved ones.
+    CNameGenerator(CNameGenerator&&) = default;
+    CNameGenerator& operator=(CNameGenerator&&) = default;
 
     // Reads every list not read before from "scripts/Namen.ini" and the name files of the data
     // container, then empties the player-given ship names. Before every load and new game.

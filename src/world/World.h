@@ -162,12 +162,16 @@ public:
     CTownInfoHistory m_townInfo;
     CExpeditionDestination m_destinations[kDestinationCount];
 
-private:
+    // A world for the loader and for a running game a load sets aside: draws nothing and
+    // leaves g_GoodsEnRoute alone.
     struct NoDraw {};
-    // A world for the loader: draws nothing and leaves g_GoodsEnRoute alone.
     explicit CWorld(NoDraw);
 
+    // The next computer trader's feast: a random town and its due tick. Also where a resumed
+    // run draws it again alike (a saved game does not hold it).
     void DrawFeastTown();
+
+private:
     bool GrowTraders();
     bool GrowBusinessPool();
     bool GrowKontorPool();

@@ -60,7 +60,9 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
 TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     SetUpDemoWorld(0, 1300);
     const uint64_t zero = HashSimulation();
-    EXPECT_EQ(zero, 0xa583550afb4f03deull);
+    // (Changed once since: a ship's load figures follow its cargo after trading in port, and
+    // fresh captain entries carry the flag 1 a load reads their 0xFF as.)
+    EXPECT_EQ(zero, 0x1060bf0d28ebd6f7ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -68,3 +68,25 @@ TEST(DriverOptionsTest, TownProductionAndPirateActivity) {
     EXPECT_EQ(defaults.pirates, GameSettings().m_pirateActivity);
 }
 }  // namespace
+
+namespace {
+// The game folder and the saved games are names; an option without one is refused by name.
+TEST(DriverOptionsTest, FolderAndSavedGamesTakeAName) {
+    const char* argv[] = {"kvdriver", "--folder", "/tmp/game", "--load", "day30",
+                          "--save",   "day60",    "--days",    "30"};
+    DriverOptions opts;
+    std::string error;
+    ASSERT_TRUE(ParseDriverOptions(9, argv, opts, error)) << error;
+    EXPECT_EQ(opts.folder, "/tmp/game");
+    EXPECT_EQ(opts.loadName, "day30");
+    EXPECT_EQ(opts.saveName, "day60");
+    EXPECT_EQ(opts.days, 30u);
+    for (const char* option : {"--folder", "--save", "--load"}) {
+        const char* missing[] = {"kvdriver", option};
+        const char* empty[] = {"kvdriver", option, ""};
+        EXPECT_FALSE(ParseDriverOptions(2, missing, opts, error)) << option;
+        EXPECT_NE(error.find(option), std::string::npos) << error;
+        EXPECT_FALSE(ParseDriverOptions(3, empty, opts, error)) << option;
+    }
+}
+}  // namespace

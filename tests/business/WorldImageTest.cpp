@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OldImageWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/SaveVersions.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-std::vector<uint8_t> Save() {
-    std::vector<uint8_t> image;
-    ByteWriter out(image);
-    g_GameSession.SaveState(out);
-    return image;
-}
+std::vector<uint8_t> Save() { return SaveCurrentImage(); }
 
 // Loads into a cleared world, as the save driver does.
 bool Load(const std::vector<uint8_t>& image, std::string* error = nullptr, size_t size = SIZE_MAX) {
@@ -180,7 +176,8 @@ TEST_F(WorldImage, RoundTripsReverseOnlyTheExtraRecords) {
     EXPECT_EQ(Save(), first);
 }
 
-// An image of a newer version is read as the current one; an older one is refused by version.
+// An image of a newer version is read as the current one; the head takes any older one (its
+// sections are read by their own versions).
 TEST_F(WorldImage, VersionGates) {
     std::vector<uint8_t> image = DemoImage();
     std::string error;
@@ -188,8 +185,9 @@ TEST_F(WorldImage, VersionGates) {
     EXPECT_TRUE(Load(image, &error)) << error;
 
     PutU32(image, 0, 0xAFFEu | 85u << 16);
-    EXPECT_FALSE(Load(image, &error));
-    EXPECT_NE(error.find("85"), std::string::npos) << error;
+    error.clear();
+    Load(image, &error);
+    EXPECT_EQ(error.find("image head"), std::string::npos) << error;
 
     PutU32(image, 0, 0x12345678u);
     EXPECT_FALSE(Load(image, &error));

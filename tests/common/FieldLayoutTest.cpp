@@ -67,6 +67,17 @@ TEST(FieldLayout, WritesTheWireTypesAndSizesByVersion) {
     EXPECT_EQ(Bytes(s, 5).size(), want.size() - 4);
 }
 
+// Fresh pool memory may hold any byte in a flag: it is written as the 1 it reads back as.
+TEST(FieldLayout, AFlagIsWrittenAsZeroOrOne) {
+    Sample s;
+    s.kind = 0;
+    for (uint8_t flag : {0, 1, 7, 0xFF}) {
+        s.flag = flag;
+        const std::vector<uint8_t> bytes = Bytes(s, 5);
+        EXPECT_EQ(bytes[10], flag != 0 ? 1 : 0) << int(flag);
+    }
+}
+
 TEST(FieldLayout, ReadsConvertsAndFillsWhatAVersionLacks) {
     struct Case {
         uint32_t version;

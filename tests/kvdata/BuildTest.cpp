@@ -41,7 +41,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
         archived += inArchive != packed.end();
     }
-    EXPECT_EQ(archived, 13u);  // the kit's pictures, the 2D layer's defaults and the six font strips
+    // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files
+    // and the four name files.
+    EXPECT_EQ(archived, 21u);
     EXPECT_EQ(packed.size(), loose.size() + 1);  // and the archive itself
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

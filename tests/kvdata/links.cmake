@@ -7,3 +7,7 @@ add_dependencies(${target} cprpack kvdata)
 # The chart geography of the shipped data passes its check (warnings are listed, not failures).
 add_test(NAME kvdata_check_geo COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data geo)
 set_tests_properties(kvdata_check_geo PROPERTIES LABELS kvdata)
+# The navigation data and the name lists of the shipped data pass their checks (the route-length
+# table and the warnings are listed).
+add_test(NAME kvdata_check_nav COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data geo nav names)
+set_tests_properties(kvdata_check_nav PROPERTIES LABELS kvdata)

@@ -98,4 +98,13 @@ std::vector<int32_t> SoundTest::Play(uint32_t ms) {
     return left;
 }
 
+std::vector<int32_t> SoundTest::PlayStereo(uint32_t ms) {
+    kvplat::AdvanceTestClock(ms);
+    const std::vector<uint8_t> bytes = kvplat::SndTakeCapturedOutput(g_DigitalDriver);
+    std::vector<int32_t> samples;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        samples.push_back(int16_t(uint16_t(bytes[i] | (bytes[i + 1] << 8))));
+    return samples;
+}
+
 }  // namespace kvtest

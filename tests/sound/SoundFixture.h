@@ -44,6 +44,8 @@ protected:
     // Lets `ms` of device time pass and returns the left channel of what it mixed (16-bit
     // output only).
     std::vector<int32_t> Play(uint32_t ms);
+    // The same with both channels, interleaved left, right (16-bit stereo output only).
+    std::vector<int32_t> PlayStereo(uint32_t ms);
     // Channels of the list that are playing.
     static int PlayingChannels(const CSoundEffectList& list) {
         int n = 0;

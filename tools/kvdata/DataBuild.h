@@ -60,6 +60,8 @@ struct BuildContext {
     std::shared_ptr<const FontSet> fonts;
     // Findings that do not stop the build, listed for review.
     std::vector<std::string> warnings;
+    // What a stage reports about its result (counts, tables), shown by the check.
+    std::vector<std::string> notes;
 };
 
 struct DataStage {

@@ -29,6 +29,14 @@ bool StageDefaults(BuildContext& ctx, SourceError& error);
 // set without data/geo has no chart.
 bool StageGeo(BuildContext& ctx, SourceError& error);
 
+// Places the nav points on the geography's grid, computes their table and the fixed routes,
+// checks them (warnings and the route-length table go to ctx) and writes the four files into
+// the archive with the [Navmap0] section of scripts/scrollmaps.ini. Needs the geo stage.
+bool StageNav(BuildContext& ctx, SourceError& error);
+// The name lists of data/names checked and written as scripts/Namen*.txt with
+// scripts/Namen.ini. A data set without data/names has none.
+bool StageNames(BuildContext& ctx, SourceError& error);
+
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
 // Draws one texture and encodes it by its file's extension; the review picture as PNG.

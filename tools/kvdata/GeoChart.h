@@ -10,9 +10,8 @@
 #include "GeoProjection.h"
 #include "GeoSources.h"
 #include "SourceError.h"
+#include "fleet/ChartExtent.h"
 
-constexpr int kChartWidth = 2400;
-constexpr int kChartHeight = 1800;
 constexpr int kChartFrame = 68;
 // The grid's size follows from the cell transform: x 2332 gives column 640, y 1732 row 472.
 constexpr int kGridWidth = 641;

@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         std::fputs(laid.manifest.c_str(), stdout);
         return 0;
     }
+    for (const std::string& n : ctx.notes)
+        std::printf("kvdata: %s\n", n.c_str());
     for (const std::string& w : ctx.warnings)
         std::printf("kvdata: warning: %s\n", w.c_str());
     std::printf("kvdata: %zu files, no faults, %zu warnings\n", ctx.outputs.Files().size(),

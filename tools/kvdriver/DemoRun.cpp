@@ -5,14 +5,35 @@
 
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
+#include "common/GameSettings.h"
 #include "common/GameTime.h"
+#include "common/Random.h"
 #include "session/GameSession.h"
+#include "world/LabourRequestList.h"
+#include "world/Town.h"
 #include "world/World.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 20;
 // Give up when the world stops moving (nothing would ever happen again).
 constexpr uint32_t kMaxIdleFrames = 10000;
+// The generator's state where a saved run goes on.
+constexpr uint32_t kResumeSeed = 0x2F1D;
+
+bool OnlyTimeStepQueued(const CGameSession& session) {
+    for (const CCommandBlock* block = &session.m_outgoing; block; block = block->Next())
+        for (uint32_t i = 0; i < block->CommandCount(); ++i)
+            if (block->m_cmds[i].type != CMD_ADVANCE_TIME)
+                return false;
+    return true;
+}
+
+void ResumeAlike() {
+    g_SimRandom.Seed(kResumeSeed);
+    g_World.DrawFeastTown();
+    // Scratch of the towns' daily update, emptied before each use; a load does not touch it.
+    g_LabourRequests.Clear();
+}
 }  // namespace
 
 bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
@@ -56,5 +77,44 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
             commandsToday = 0;
         }
     }
+    return true;
+}
+
+bool RunDemoToQuietPoint() {
+    CGameSession& session = g_GameSession;
+    for (uint32_t frames = 0; frames < kMaxIdleFrames; ++frames) {
+        if (OnlyTimeStepQueued(session))
+            return true;
+        FrameClock::Advance(kFrameMs);
+        session.RunCommands();
+    }
+    std::fprintf(stderr, "kvdriver: the command queue never ran empty\n");
+    return false;
+}
+
+bool SaveDemoGame(const std::string& name, std::string* error) {
+    if (!RunDemoToQuietPoint()) {
+        if (error)
+            *error = "the command queue never ran empty";
+        return false;
+    }
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    GameCommand save(CMD_SAVE_GAME, 0);
+    PackCommandText(save, 2, name.c_str(), static_cast<int>(name.size()));
+    if (g_GameSession.SaveGame(save) != SaveResult::Written) {
+        if (error)
+            *error = "the game " + name + " was not saved";
+        return false;
+    }
+    ResumeAlike();
+    return true;
+}
+
+bool LoadDemoGame(const std::string& name, std::string* error) {
+    if (!g_GameSession.LoadGame(name.c_str(), 0, false, GameSettings::kSinglePlayer, error))
+        return false;
+    for (CTown& town : g_Towns)
+        town.m_extraRecords.reverse();
+    ResumeAlike();
     return true;
 }

@@ -33,10 +33,32 @@ constexpr Option kOptions[] = {
     {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed}, {"--production", 0, 1, &DriverOptions::production},
     {"--pirates", 0, 2, &DriverOptions::pirates},
 };
+
+struct TextOption {
+    const char* name;
+    std::string DriverOptions::*value;
+};
+constexpr TextOption kTextOptions[] = {
+    {"--folder", &DriverOptions::folder},
+    {"--save", &DriverOptions::saveName},
+    {"--load", &DriverOptions::loadName},
+};
 }  // namespace
 
 bool ParseDriverOptions(int argc, const char* const* argv, DriverOptions& opts, std::string& error) {
     for (int i = 1; i < argc; ++i) {
+        const TextOption* named = nullptr;
+        for (const TextOption& o : kTextOptions)
+            if (std::strcmp(argv[i], o.name) == 0)
+                named = &o;
+        if (named) {
+            if (i + 1 >= argc || argv[i + 1][0] == 0) {
+                error = std::string(named->name) + " needs a name";
+                return false;
+            }
+            opts.*named->value = argv[++i];
+            continue;
+        }
         const Option* option = nullptr;
         for (const Option& o : kOptions)
             if (std::strcmp(argv[i], o.name) == 0)

@@ -5,13 +5,18 @@
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
+//            [--folder PATH] [--load NAME] [--save NAME]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
-//   activity 0)
+//   activity 0, in the current folder)
+// --folder runs in that game folder; --load starts from the single-player saved game of that
+// name there instead of a new game; --save saves the world under that name when the days have
+// run, at the first frame where no command but the next time step waits.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
-// not built yet and the 64-bit digest of the whole simulation state at the end.
+// not built yet and the 64-bit digest of the whole simulation state at the end; then one
+// voyage from Lubeck to London on the router's route, with the day the ship docks.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,7 @@
 #include "DriverOptions.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
+#include "common/GameTime.h"
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
@@ -30,6 +36,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
+#include "platform/Archive.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/MessageList.h"
@@ -80,6 +87,26 @@ bool PrepareNavigation() {
         return false;
     std::printf("navigation %s\n", own ? "of the game folder" : "fixture");
     return true;
+}
+
+// The game folder's numbered data archives in one container, as the game mounts them; none
+// (the loose layout, or a folder without data) leaves the container unset, and the archive
+// layer then serves the plain files.
+void MountGameArchives() {
+    kvplat::ArcContainer* container = kvplat::ArcCreateContainerEx("kvdriver", 0);
+    int mounted = 0;
+    while (container) {
+        char name[64];
+        std::snprintf(name, sizeof name, "kvarch%d_eng_demo.cpr", mounted);
+        if (!kvplat::ArcAppendArchive(container, name))
+            break;
+        ++mounted;
+    }
+    if (mounted == 0 && container) {
+        kvplat::ArcReleaseContainer(container);
+        container = nullptr;
+    }
+    g_GameArchiveContainer = container;
 }
 
 // The name lists of the game's data when it has them; otherwise the name fixture of invented
@@ -209,6 +236,37 @@ std::string LetterSummary() {
                   events);
     return line;
 }
+uint32_t g_FirstTickOfRun = 0;
+
+// After the run: a snaikka of trader 0 puts to sea in Lubeck (town 0) for London (town 15)
+// and sails the router's route; the line gives the days it took and the day it docks. The
+// digest is taken before, so the voyage does not change it.
+void SailLubeckToLondon() {
+    uint16_t i = kNone16;
+    CShip* ship = g_World.GetTraderCount() > 0 ? g_Fleet.CreateShip(i, 0, NEW_SHIP_IN_PORT) : nullptr;
+    if (!ship) {
+        std::printf("voyage Lubeck -> London: no ship\n");
+        return;
+    }
+    ship->m_owner = 0;
+    ship->m_capacity = 10000;
+    ship->m_maxHull = ship->m_hull = 100000;
+    ship->m_destTown = 15;
+    g_Fleet.RemoveFromPortList(i);
+    g_Fleet.PutShipToSea(i);
+    const uint32_t start = g_World.GetTick();
+    uint32_t ticks = 0;
+    while (ticks < 100 * kTicksPerDay) {
+        ++g_World.m_tick;
+        ++ticks;
+        if (!ship->MoveStep(i))
+            break;
+    }
+    const uint32_t end = start + ticks;
+    std::printf("voyage Lubeck -> London: %s after %u ticks (%u days), day %u of the year's run\n",
+                ship->m_currentTown == 15 ? "docked" : "not arrived", ticks,
+                (ticks + kTicksPerDay - 1) / kTicksPerDay, (end - g_FirstTickOfRun) / kTicksPerDay + 1);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,23 +275,51 @@ int main(int argc, char** argv) {
     if (!ParseDriverOptions(argc, argv, opts, error)) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
-                     "[--pirates 0..2]\n",
+                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n",
                      error.c_str());
         return 2;
     }
+    if (!opts.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::current_path(opts.folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "kvdriver: cannot run in %s: %s\n", opts.folder.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+    }
     const uint32_t days = opts.days;
+    MountGameArchives();
+    struct ReleaseArchives {
+        ~ReleaseArchives() {
+            if (g_GameArchiveContainer)
+                kvplat::ArcReleaseContainer(g_GameArchiveContainer);
+            g_GameArchiveContainer = nullptr;
+        }
+    } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
-    GameSettings settings;
-    settings.m_startYear = static_cast<int32_t>(opts.year);
-    settings.m_townProduction = static_cast<uint8_t>(opts.production);
-    settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
-    if (!StartDemoGame(settings, opts.seed)) {
-        std::fprintf(stderr, "kvdriver: no new game was started\n");
-        return 1;
+    if (!opts.loadName.empty()) {
+        if (!LoadDemoGame(opts.loadName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("loaded %s  day %u %s %u  tick %u  traders %u  ships %u\n", opts.loadName.c_str(),
+                    g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+                    g_World.GetTraderCount(), LiveShips());
+    } else {
+        GameSettings settings;
+        settings.m_startYear = static_cast<int32_t>(opts.year);
+        settings.m_townProduction = static_cast<uint8_t>(opts.production);
+        settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        if (!StartDemoGame(settings, opts.seed)) {
+            std::fprintf(stderr, "kvdriver: no new game was started\n");
+            return 1;
+        }
+        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     }
-    std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year, opts.seed,
-                g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
+    g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
 
@@ -272,6 +358,13 @@ int main(int argc, char** argv) {
     ResetViews();
     if (!ran)
         return 1;
+    if (!opts.saveName.empty()) {
+        if (!SaveDemoGame(opts.saveName, &error)) {
+            std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("saved %s  tick %u\n", opts.saveName.c_str(), g_World.GetTick());
+    }
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
@@ -300,5 +393,6 @@ int main(int argc, char** argv) {
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    SailLubeckToLondon();
     return 0;
 }

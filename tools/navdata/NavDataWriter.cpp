@@ -11,13 +11,38 @@
 #include "fleet/TownChartPoints.h"
 
 namespace {
-const char* const kFileKeys[4] = {"Navigationsmatrix", "Navigationsvektor", "Navpointmatrix", "Wege_fix"};
 const char* const kFileNames[4] = {"navdata/navgrid.bin", "navdata/navpoints.bin", "navdata/navtable.bin",
                                    "navdata/fixedroutes.bin"};
 
-// A router holding the set's grid, points and table (fixed routes of one point each), for its
-// geometry.
-bool LoadIntoRouter(const NavDataSet& set, CSeaRouter& router, std::string* error) {
+// The pieces of the graph in which nav points see each other both ways: for each piece its
+// size and its first point with the cell.
+std::string DescribePieces(const NavDataSet& set, const std::vector<double>& dist, double none) {
+    const size_t n = set.navPoints.size();
+    std::vector<int> piece(n, -1);
+    std::string text;
+    int pieces = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (piece[i] >= 0)
+            continue;
+        size_t size = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (dist[i * n + j] != none) {
+                piece[j] = pieces;
+                ++size;
+            }
+        const NavCell c = set.navPoints[i];
+        text += (pieces ? "; piece " : "piece ") + std::to_string(pieces + 1) + ": " + std::to_string(size) +
+                " points from nav point " + std::to_string(i) + " at cell " + std::to_string(c.x) + "," +
+                std::to_string(c.y);
+        ++pieces;
+    }
+    return "the nav graph falls into " + std::to_string(pieces) + " pieces: " + text;
+}
+}  // namespace
+
+const char* const kNavFileKeys[4] = {"Navigationsmatrix", "Navigationsvektor", "Navpointmatrix", "Wege_fix"};
+
+bool LoadNavSetIntoRouter(const NavDataSet& set, CSeaRouter& router, std::string* error) {
     NavDataSet copy = set;
     copy.fixedRoutes.assign(kFixedRouteCount, {RoutePoint{}});
     if (copy.matrix.empty()) {
@@ -35,7 +60,6 @@ bool LoadIntoRouter(const NavDataSet& set, CSeaRouter& router, std::string* erro
         *error = loaded.reason;
     return loaded.ok;
 }
-}  // namespace
 
 NavDataSet MakeNavGrid(uint16_t width, uint16_t height, const std::vector<NavLandBlock>& land) {
     NavDataSet set;
@@ -52,7 +76,7 @@ NavDataSet MakeNavGrid(uint16_t width, uint16_t height, const std::vector<NavLan
 bool ComputeNavMatrix(NavDataSet& set, std::string* error) {
     CSeaRouter router;
     set.matrix.clear();
-    if (!LoadIntoRouter(set, router, error))
+    if (!LoadNavSetIntoRouter(set, router, error))
         return false;
     const size_t n = set.navPoints.size();
     const double none = std::numeric_limits<double>::infinity();
@@ -81,8 +105,7 @@ bool ComputeNavMatrix(NavDataSet& set, std::string* error) {
     for (size_t i = 0; i < n * n; ++i) {
         if (dist[i] == none) {
             if (error)
-                *error =
-                    "nav point " + std::to_string(i / n) + " cannot reach nav point " + std::to_string(i % n);
+                *error = DescribePieces(set, dist, none);
             set.matrix.clear();
             return false;
         }
@@ -93,7 +116,7 @@ bool ComputeNavMatrix(NavDataSet& set, std::string* error) {
 
 bool ComputeFixedRoutes(NavDataSet& set, std::string* error) {
     CSeaRouter router;
-    if (!LoadIntoRouter(set, router, error))
+    if (!LoadNavSetIntoRouter(set, router, error))
         return false;
     set.fixedRoutes.assign(kFixedRouteCount, {});
     for (int from = 0; from < kTownCount; ++from) {
@@ -173,7 +196,7 @@ bool WriteNavData(const NavDataSet& set, const std::string& folder, std::string*
     std::ofstream ini(fs::path(folder) / "scripts" / "scrollmaps.ini", std::ios::binary | std::ios::trunc);
     ini << "[Navmap0]\r\n";
     for (int f = 0; f < 4; ++f)
-        ini << kFileKeys[f] << " = " << kFileNames[f] << "\r\n";
+        ini << kNavFileKeys[f] << " = " << kFileNames[f] << "\r\n";
     if (!ini) {
         if (error)
             *error = "cannot write scripts/scrollmaps.ini in " + folder;

@@ -21,10 +21,17 @@ struct NavDataSet {
     std::vector<std::vector<RoutePoint>> fixedRoutes;  // 400, filled by ComputeFixedRoutes
 };
 
+// The four INI keys of section "Navmap0", in file order.
+extern const char* const kNavFileKeys[4];
+
+// A router holding the set's grid, points and table (fixed routes of one point each; a set
+// without a table gets direct hops), for its geometry.
+bool LoadNavSetIntoRouter(const NavDataSet& set, CSeaRouter& router, std::string* error);
+
 // An open grid of the given size with the blocks made land.
 NavDataSet MakeNavGrid(uint16_t width, uint16_t height, const std::vector<NavLandBlock>& land);
-// Shortest ways over the nav-point pairs that see each other; false (with the reason) when
-// some nav point cannot reach another.
+// Shortest ways over the nav-point pairs that see each other; false when the graph falls into
+// pieces (the reason names each piece).
 bool ComputeNavMatrix(NavDataSet& set, std::string* error);
 // The routes between the 20 harbour points as the router makes them for free points (a
 // harbour without open water near it gets the straight line). Needs the table.

@@ -41,6 +41,7 @@
 #include "FrameShots.h"
 #include "GalleryDemo.h"
 #include "GameFolder.h"
+#include "MusicDemo.h"
 #include "ParchmentDemo.h"
 #include "ScriptInput.h"
 #include "WidgetDemo.h"
@@ -330,6 +331,8 @@ int Fail(const char* text) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--game") == 0)
         return RunGameFolder(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--music") == 0)
+        return RunMusicDemo(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: uidemo [--frames N] [--archives PATTERN] [--script] [--expect-hash HEX] "

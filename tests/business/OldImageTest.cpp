@@ -1,0 +1,209 @@
+// World-state images of older versions: each part of the image by its version, whole images
+// of chosen versions loading and saving again as the current version, and damaged ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OldImageWriter.h"
+#include "common/ByteIO.h"
+#include "common/GameSettings.h"
+#include "common/SaveVersions.h"
+#include "kvdriver/DemoRun.h"
+#include "kvdriver/DemoWorld.h"
+#include "session/GameSession.h"
+#include "session/SimulationState.h"
+#include "world/ExpeditionDestination.h"
+#include "world/NameGenerator.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace {
+
+bool Load(const std::vector<uint8_t>& image, std::string* error, size_t size = SIZE_MAX) {
+    ResetSimulation();
+    return g_GameSession.LoadState(image.data(), std::min(size, image.size()), error);
+}
+
+class OldImage : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResetSimulation();
+        g_GameSettings = GameSettings();
+    }
+};
+
+// The driver's world after a few days, with settings that differ from the defaults.
+void FixtureWorld() {
+    SetUpDemoWorld(0, 1300);
+    ASSERT_TRUE(RunDemoDays(5));
+    g_GameSettings = GameSettings();
+    g_GameSettings.m_startYear = 1390;
+    g_GameSettings.m_tradeDifficulty = 2;
+    g_GameSettings.m_saveDay = 9;
+    g_GameSettings.m_saveMonth = 4;
+    g_GameSettings.m_saveYear = 1311;
+    g_GameSettings.m_saveHomeTown = 6;
+    g_GameSettings.m_resolutionOption = 3;
+    g_GameSettings.m_musicVolume = 99;
+    g_GameSession.m_msPerTickNormal = 100;
+    g_GameSession.m_msPerTickFast = 3;
+}
+
+// The settings and tick lengths by version. What an image does not hold takes the record's
+// defaults, not the values of the game that ran before the load.
+TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
+    struct Case {
+        uint32_t version;
+        int32_t startYear;
+        uint8_t tradeDifficulty, day, month;
+        uint16_t year;
+        uint8_t homeTown, resolution, music;
+        uint32_t msNormal;
+    };
+    const GameSettings fresh;
+    const Case cases[] = {
+        {3, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55}, {4, fresh.m_startYear, 0, 0, 0, 0, 0, 0, 0, 55},
+        {5, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},           {13, 1390, 2, 1, 1, 1300, 0, 0, 0, 55},
+        {14, 1390, 2, 9, 4, 1311, 6, 3, 0, 55},          {15, 1390, 2, 9, 4, 1311, 6, 3, 0, 100},
+        {16, 1390, 2, 9, 4, 1311, 6, 3, 99, 100},
+    };
+    for (const Case& c : cases) {
+        FixtureWorld();
+        const std::vector<uint8_t> image = WriteOldImage(c.version);
+        // The running game's values, which must not leak into the loaded one.
+        ResetSimulation();
+        g_GameSettings.m_startYear = 1375;
+        g_GameSettings.m_tradeDifficulty = 1;
+        g_GameSettings.m_musicVolume = 200;
+        g_GameSettings.m_saveYear = 1399;
+        g_GameSession.m_msPerTickNormal = 55;
+        std::string error;
+        ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error))
+            << c.version << ": " << error;
+        const GameSettings& s = g_GameSettings;
+        EXPECT_EQ(s.m_startYear, c.startYear) << c.version;
+        EXPECT_EQ(s.m_tradeDifficulty, c.tradeDifficulty) << c.version;
+        EXPECT_EQ(s.m_saveDay, c.day) << c.version;
+        EXPECT_EQ(s.m_saveMonth, c.month) << c.version;
+        EXPECT_EQ(s.m_saveYear, c.year) << c.version;
+        EXPECT_EQ(s.m_saveHomeTown, c.homeTown) << c.version;
+        EXPECT_EQ(s.m_resolutionOption, c.resolution) << c.version;
+        EXPECT_EQ(s.m_musicVolume, c.music) << c.version;
+        EXPECT_EQ(g_GameSession.m_msPerTickNormal, c.msNormal) << c.version;
+    }
+}
+
+// Whole images of older versions load, save as the current version, and that image loads to
+// the same world (after two rounds, as a load reverses the towns' extra records). Town 0's first blockade bit
+// is cleared up to version 80.
+TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
+    for (uint32_t version :
+         {0u, 4u, 10u, 14u, 15u, 30u, 31u, 37u, 40u, 48u, 50u, 51u, 68u, 70u, 74u, 75u, 80u, 81u, 85u}) {
+        FixtureWorld();
+        g_Towns[0].m_stateFlags |= TSF_BLOCKADE_1;
+        g_Towns[1].m_stateFlags |= TSF_BLOCKADE_1;
+        const std::vector<uint8_t> old = WriteOldImage(version);
+        std::string error;
+        ASSERT_TRUE(Load(old, &error)) << version << ": " << error;
+        EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, version > 80) << version;
+        EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u) << version;
+        // A save stores its moment into the settings first.
+        SaveCurrentImage();
+        const uint64_t digest = HashSimulation();
+
+        // A load links the towns' extra records in reverse: the second round has them back.
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<uint8_t> current = SaveCurrentImage();
+            EXPECT_EQ(current[2] | current[3] << 8, static_cast<int>(kSaveVersion));
+            ASSERT_TRUE(Load(current, &error)) << version << ": " << error;
+        }
+        EXPECT_EQ(HashSimulation(), digest) << version;
+    }
+}
+
+std::vector<uint8_t> DestinationBytes(const CExpeditionDestination& d) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(bytes);
+    d.Save(out);
+    return bytes;
+}
+
+// Records whose layout moved, through whole images: the tavern's captain list head stood in
+// the town's reserved word before version 11; the train-oil word is saved from version 74 (older
+// towns take the fixed one of their place); twelve destinations from 72, the last two of an
+// older world drawn afresh.
+TEST_F(OldImage, MovedFieldsThroughWholeImages) {
+    for (uint32_t version : {10u, 11u, 70u, 72u, 73u, 74u}) {
+        FixtureWorld();
+        g_Towns[3].m_reservedWord = 7;
+        g_Towns[3].m_tavern.captainListHead = 0xFFFF;
+        g_Towns[5].m_townWord = 0xBEEF;
+        g_World.m_destinations[11].Init(11, 3, 4, 5);
+        const std::vector<uint8_t> saved11 = DestinationBytes(g_World.m_destinations[11]);
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << version << ": " << error;
+
+        const bool oldTavern = version < kSaveVersionTavern;
+        EXPECT_EQ(g_Towns[3].m_tavern.captainListHead, oldTavern ? 7 : 0xFFFF) << version;
+        EXPECT_EQ(g_Towns[3].m_reservedWord, oldTavern ? 600 : 7) << version;
+        EXPECT_EQ(g_Towns[5].m_townWord == 0xBEEF, version >= kSaveVersionTownWord) << version;
+        CExpeditionDestination fresh;
+        fresh.Init(11, 255, 0, 1);
+        const std::vector<uint8_t> loaded11 = DestinationBytes(g_World.m_destinations[11]);
+        EXPECT_EQ(loaded11, version >= kSaveVersionHousingCapacity ? saved11 : DestinationBytes(fresh))
+            << version;
+    }
+}
+
+// The player-given ship names are saved from version 49; an older image leaves none.
+TEST_F(OldImage, PlayerGivenShipNamesFromVersion49) {
+    for (uint32_t version : {37u, 48u, 49u, 86u}) {
+        FixtureWorld();
+        uint16_t index = 0;
+        ASSERT_TRUE(g_NameGenerator.FindOrAddShipName("Grey Heron", index));
+        const uint16_t end = g_NameGenerator.GetShipNameEnd();
+        ASSERT_GT(end, g_NameGenerator.GetShipNameCount());
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << version << ": " << error;
+        const bool kept = version >= kSaveVersionPlayerShipNames;
+        EXPECT_EQ(g_NameGenerator.GetShipNameEnd(), kept ? end : g_NameGenerator.GetShipNameCount())
+            << version;
+    }
+}
+
+// The image's own parts by version: bytes that a version does not hold make its image fail
+// at the end, and an image missing what it holds is cut short.
+TEST_F(OldImage, ImagePartsByVersion) {
+    struct Case {
+        uint32_t version;
+        size_t extra;  // bytes of the next version's layout (an image that is too long)
+    };
+    // 40: no sieges and no separator after the sea battles; 70: sieges without the gate
+    // choice; 50: the sea battles without the encounter table.
+    const Case cases[] = {{40, 4}, {40, 20 * 82}, {70, 20}, {50, 4}, {30, 1}, {4, 4}};
+    for (const Case& c : cases) {
+        FixtureWorld();
+        std::vector<uint8_t> image = WriteOldImage(c.version);
+        std::string error;
+        ASSERT_TRUE(Load(image, &error)) << c.version << ": " << error;
+        image.insert(image.end(), c.extra, 0);
+        EXPECT_FALSE(Load(image, &error)) << c.version;
+        EXPECT_NE(error.find("image end"), std::string::npos) << c.version << ": " << error;
+    }
+}
+
+// A cut old image fails with a message naming where, wherever it is cut.
+TEST_F(OldImage, CutOldImagesFail) {
+    for (uint32_t version : {4u, 40u, 70u}) {
+        FixtureWorld();
+        const std::vector<uint8_t> image = WriteOldImage(version);
+        for (size_t cut : {size_t{3}, size_t{30}, image.size() / 2, image.size() - 83, image.size() - 1}) {
+            std::string error;
+            EXPECT_FALSE(Load(image, &error, cut)) << version << " cut at " << cut;
+            EXPECT_FALSE(error.empty()) << version << " cut at " << cut;
+        }
+    }
+}
+
+}  // namespace

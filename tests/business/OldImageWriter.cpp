@@ -1,0 +1,136 @@
+#include "OldImageWriter.h"
+
+#include "common/ByteIO.h"
+#include "common/GameSettings.h"
+#include "common/SaveVersions.h"
+#include "fleet/EventQueue.h"
+#include "fleet/Fleet.h"
+#include "session/GameSession.h"
+#include "world/MessageList.h"
+#include "world/NameGenerator.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr uint32_t kSeparator = 0x0000AFFE;
+// Some word that older images keep where separators later stood; never tested.
+constexpr uint32_t kOldWord = 0x12345678;
+
+// The settings record, the part of it an image of the version holds.
+void WriteSettings(ByteWriter& out, const GameSettings& s, uint32_t version) {
+    if (version < 4)
+        return;
+    if (version == 4) {
+        for (int i = 0; i < 40; ++i)
+            out.U8(0xEE);  // not read
+        return;
+    }
+    out.I32(s.m_startYear);
+    out.I32(s.m_speedOption);
+    for (uint8_t b : {s.m_objectiveParam,
+                      s.m_startingCapital,
+                      s.m_shipsPerTrader,
+                      s.m_competitorParam,
+                      s.m_reserved12,
+                      s.m_gameType,
+                      s.m_difficulty,
+                      s.m_objective,
+                      s.m_tradeDifficulty,
+                      s.m_recognitionDifficulty,
+                      s.m_seaBattleDifficulty,
+                      s.m_pirateActivity,
+                      s.m_campaignPosition,
+                      s.m_reserved21,
+                      s.m_lordsActivity,
+                      s.m_citizenNeeds,
+                      s.m_reserved24,
+                      s.m_townProduction,
+                      s.m_saveDay,
+                      s.m_saveMonth})
+        out.U8(b);
+    if (version < 14)
+        return;
+    out.U16(s.m_saveYear);
+    out.U8(s.m_saveHomeTown);
+    out.U8(s.m_resolutionOption);
+    if (version < 16)
+        return;
+    for (uint8_t b : {s.m_colourDepthOption, s.m_musicVolume, s.m_filmVolume, s.m_soundVolume,
+                      s.m_detailLevel, s.m_tooltipsOn, s.m_filmsOn, s.m_reserved39})
+        out.U8(b);
+}
+
+// An idle siege controller: all zero but the first used entry, 255; without the gate choice
+// byte before version 75.
+void WriteIdleSiege(ByteWriter& out, uint32_t version) {
+    const int size = version >= 75 ? 83 : 82;
+    for (int i = 0; i < size - 1; ++i)
+        out.U8(0);
+    out.U8(255);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteOldImage(uint32_t version) {
+    std::vector<uint8_t> image;
+    ByteWriter out(image);
+    out.U32(0xAFFEu | version << 16);
+    WriteSettings(out, g_GameSettings, version);
+    if (version >= 15) {
+        out.U32(g_GameSession.m_msPerTickNormal);
+        out.U32(g_GameSession.m_msPerTickFast);
+    }
+    for (const CTown& town : g_Towns)
+        fields::Write(CTown::SaveLayout(), town, out, version);
+    out.U32(kSeparator);
+    if (version < 5)
+        out.U32(kOldWord);
+    out.U32(kSeparator);
+    for (const auto& town : g_GoodsEnRoute)
+        for (int32_t amount : town)
+            out.I32(amount);
+    fields::Write(CWorld::SaveLayout(), g_World, out, version);
+    out.U32(kSeparator);
+    g_Fleet.Save(out);
+    g_Letters.Save(out);
+    out.U32(kSeparator);
+    out.U16(0);  // no trade-route stops
+    out.U16(0);
+    out.U32(kSeparator);
+    g_EventQueue.Save(out);
+    out.U32(kSeparator);
+    if (version < 50)
+        out.U32(kOldWord);
+    if (version >= 31) {
+        out.U8(0);  // no battles
+        if (version >= 51)
+            out.U32(0);  // no ships with encounters
+    }
+    if (version >= 50)
+        out.U32(kSeparator);
+    if (version >= 37) {
+        // The section as the game holds it, written again by its table at the version (before
+        // version 49 without the player-given ship names).
+        std::vector<uint8_t> names;
+        ByteWriter namesOut(names);
+        g_NameGenerator.Save(namesOut);
+        ByteReader namesIn(names.data(), names.size());
+        NameSection section;
+        fields::Read(NameSection::SaveLayout(), section, namesIn, kSaveVersion);
+        fields::Write(NameSection::SaveLayout(), section, out, version);
+    }
+    if (version >= 50)
+        out.U32(kSeparator);
+    if (version >= 68)
+        for (int t = 0; t < kTownCount; ++t)
+            WriteIdleSiege(out, version);
+    return image;
+}
+
+std::vector<uint8_t> SaveCurrentImage() {
+    std::vector<uint8_t> image;
+    ByteWriter out(image);
+    g_GameSession.SaveState(out);
+    return image;
+}
