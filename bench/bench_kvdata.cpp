@@ -1,10 +1,13 @@
 // The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone (the
 // chart geography's without its review pictures), the navigation stage against the geography
 // stage, and
-// the pack step against its peer, zlib's compress of the same bytes.
+// the pack step against its peer, zlib's compress of the same bytes; the sound stage against
+// a bare sine of as many samples.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
+
+#include <cmath>
 
 #include "DataBuild.h"
 #include "DataStages.h"
@@ -95,6 +98,40 @@ void BM_PackPeerZlibCompress(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_PackPeerZlibCompress)->Unit(benchmark::kMillisecond);
+
+// The sounds: every recipe rendered and sound.ini written; the peer fills the same number of
+// samples with one bare sine each, the least a generator of that much sound can cost.
+size_t AudioFrames() {
+    static const size_t frames = [] {
+        size_t n = 0;
+        const BuildContext ctx = Staged({"audio"});
+        for (const auto& [name, data] : ctx.outputs.Files())
+            n +=
+                name.size() > 4 && name.compare(name.size() - 4, 4, ".ini") != 0 ? (data.size() - 44) / 2 : 0;
+        return n;
+    }();
+    return frames;
+}
+
+void BM_AudioStage(benchmark::State& state) {
+    for (auto _ : state) {
+        BuildContext ctx = Staged({"audio"});
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+    state.counters["frames"] = double(AudioFrames());
+}
+BENCHMARK(BM_AudioStage)->Unit(benchmark::kMillisecond);
+
+void BM_AudioPeerSine(benchmark::State& state) {
+    std::vector<int16_t> out(AudioFrames());
+    for (auto _ : state) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = int16_t(std::lround(23197 * std::sin(double(i) * 0.0627)));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["frames"] = double(out.size());
+}
+BENCHMARK(BM_AudioPeerSine)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -9,13 +9,15 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Manifest lines by name ("sha size").
+// Manifest lines by name ("sha size", a sound's length after a tab included).
 std::map<std::string, std::string> ManifestEntries(const std::string& manifest) {
     std::map<std::string, std::string> out;
     std::istringstream in(manifest);
-    std::string sha, size, name;
-    while (in >> sha >> size >> name)
-        out[name] = sha + " " + size;
+    std::string sha, size, name, length;
+    while (in >> sha >> size >> name) {
+        std::getline(in, length);
+        out[name] = sha + " " + size + length;
+    }
     return out;
 }
 }  // namespace
@@ -36,15 +38,17 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     size_t archived = 0;
     for (const auto& [name, entry] : loose) {
         const auto plain = packed.find(name);
-        const auto inArchive = packed.find(std::string(kArchiveGraphics) + ":" + name);
+        auto inArchive = packed.find(std::string(kArchiveGraphics) + ":" + name);
+        archived += inArchive != packed.end();
+        if (inArchive == packed.end())
+            inArchive = packed.find(std::string(kArchiveAudio) + ":" + name);
         ASSERT_TRUE(plain != packed.end() || inArchive != packed.end()) << name;
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
-        archived += inArchive != packed.end();
     }
     // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files
     // and the four name files.
     EXPECT_EQ(archived, 21u);
-    EXPECT_EQ(packed.size(), loose.size() + 1);  // and the archive itself
+    EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
         EXPECT_TRUE(fs::is_regular_file(m_dir / "a" / plain)) << plain;

@@ -334,8 +334,10 @@ TEST_F(SaveGameTest, DamagedFilesLeaveTheRunningGameAsItWas) {
     }
     damagedImage(
         "wrong magic", [](auto& b) { b[0] ^= 0x55; }, true);
+    // An older version is read by its own layout now: the current body read that way either
+    // fails or loads into a consistent world.
     damagedImage(
-        "version 85", [](auto& b) { b[2] = 85; }, true);
+        "version 85", [](auto& b) { b[2] = 85; }, false);
     damagedImage(
         "fleet format 20", [fleet](auto& b) { b[fleet] = 20; }, true);
     const uint16_t atSea = g_Fleet.m_seaListHead;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "AudioSynth.h"
 #include "CprWriter.h"
 #include "DataStages.h"
 #include "Sha256.h"
@@ -50,8 +51,12 @@ bool StaysPlain(const std::string& folded) {
 
 bool IsAudio(const std::string& folded) { return EndsWith(folded, ".wav") || EndsWith(folded, ".ogg"); }
 
+// "sha size name"; a sound adds its length after a tab: "\t<ms> ms".
 void ManifestLine(std::string& m, const std::string& name, const std::vector<uint8_t>& data) {
-    m += Sha256Hex(data.data(), data.size()) + " " + std::to_string(data.size()) + " " + name + "\n";
+    m += Sha256Hex(data.data(), data.size()) + " " + std::to_string(data.size()) + " " + name;
+    if (IsAudio(Fold(name)))
+        m += "\t" + std::to_string(AudioLengthMs(data)) + " ms";
+    m += "\n";
 }
 
 // Names of the files a previous build wrote, from its manifest (archive entries left out).
@@ -62,7 +67,7 @@ std::vector<std::string> PreviousFiles(const fs::path& outDir) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string sha, size, name;
-        if (fields >> sha >> size && std::getline(fields >> std::ws, name) &&
+        if (fields >> sha >> size && std::getline(fields >> std::ws, name, '\t') &&
             name.find(':') == std::string::npos)
             names.push_back(name);
     }
@@ -97,8 +102,9 @@ bool OutputSet::Add(const std::string& name, std::vector<uint8_t> data, std::str
 
 const std::vector<DataStage>& DataStages() {
     static const std::vector<DataStage> stages = {
-        {"game", &StageCopyGame},     {"fonts", &StageFonts}, {"art", &StageArt}, {"scripts", &StageScripts},
-        {"defaults", &StageDefaults}, {"geo", &StageGeo},     {"nav", &StageNav}, {"names", &StageNames},
+        {"game", &StageCopyGame},   {"fonts", &StageFonts},       {"art", &StageArt},
+        {"scripts", &StageScripts}, {"defaults", &StageDefaults}, {"geo", &StageGeo},
+        {"nav", &StageNav},         {"names", &StageNames},       {"audio", &StageAudio},
     };
     return stages;
 }

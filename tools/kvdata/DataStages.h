@@ -37,6 +37,10 @@ bool StageNav(BuildContext& ctx, SourceError& error);
 // scripts/Namen.ini. A data set without data/names has none.
 bool StageNames(BuildContext& ctx, SourceError& error);
 
+// Renders every sound recipe of data/audio into its WAV file and writes scripts/sound.ini from
+// the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.
+bool StageAudio(BuildContext& ctx, SourceError& error);
+
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
 // Draws one texture and encodes it by its file's extension; the review picture as PNG.
