@@ -58,6 +58,22 @@ protected:
     std::vector<std::string> m_messages;
 };
 
+// The 20 towns' computer traders and one human trader living in kTown with the given money;
+// that town's market holds the stock of each building material.
+class TownTraderTest : public LotMapTest {
+protected:
+    void SetUpTraderAndMarket(int32_t money, int32_t stock) {
+        for (int t = 0; t < kTownCount; ++t)
+            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        m_trader = g_World.AddTrader(kTown, 0, 0, 0);
+        g_World.GetTrader(m_trader)->m_money = money;
+        for (int g : kBuildMaterialGoods)
+            g_Towns[kTown].m_goods.m_stock[g] = stock;
+    }
+    static constexpr int kTown = 6;
+    uint16_t m_trader = 0;
+};
+
 // A map drawn from ground rows alone (no inside bits, points at 0/0).
 inline CTownLotMap Drawn(std::vector<std::string> ground, std::vector<std::string> inside = {}) {
     TownMapDrawing d;

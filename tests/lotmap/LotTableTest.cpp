@@ -54,17 +54,11 @@ TEST_F(LotMapTest, TheTableStopsGrowingAtItsCap) {
     EXPECT_EQ(town.AllocateLot(), 100);
 }
 
-class BuildCostTest : public LotMapTest {
+class BuildCostTest : public TownTraderTest {
 protected:
     void SetUp() override {
-        LotMapTest::SetUp();
-        for (int t = 0; t < kTownCount; ++t)
-            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
-        m_trader = g_World.AddTrader(kTown, 0, 0, 0);
-        g_World.GetTrader(m_trader)->m_money = 1000000;
-        CTown& town = g_Towns[kTown];
-        for (int g : kBuildMaterialGoods)
-            town.m_goods.m_stock[g] = 400000;
+        TownTraderTest::SetUp();
+        SetUpTraderAndMarket(1000000, 400000);
     }
     BuildCostRecord Costs(int type) {
         BuildCostRecord r;
@@ -73,8 +67,6 @@ protected:
         g_Towns[kTown].GetBuildCosts(r);
         return r;
     }
-    static constexpr int kTown = 6;
-    uint16_t m_trader = 0;
 };
 
 TEST_F(BuildCostTest, OnlyTheOfficeBuildingWithoutAnOfficeEverythingElseWithOne) {

@@ -8,25 +8,18 @@
 
 namespace {
 
-class StartBuildingTest : public LotMapTest {
+class StartBuildingTest : public TownTraderTest {
 protected:
     void SetUp() override {
-        LotMapTest::SetUp();
-        for (int t = 0; t < kTownCount; ++t)
-            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
-        m_trader = g_World.AddTrader(kTown, 0, 0, 0);
-        g_World.GetTrader(m_trader)->m_money = 10000000;
+        TownTraderTest::SetUp();
+        SetUpTraderAndMarket(10000000, 200000);
         CTown& town = g_Towns[kTown];
         town.ClearLots();
         town.m_lotMap = Drawn(std::vector<std::string>(16, std::string(16, '+')),
                               std::vector<std::string>(16, std::string(16, '*')));
         town.m_lotMap.m_points[0] = TownPoint{8, 8};
         town.m_lotMap.m_points[3] = TownPoint{6, 10};
-        for (int g : kBuildMaterialGoods)
-            town.m_goods.m_stock[g] = 200000;
     }
-    static constexpr int kTown = 6;
-    uint16_t m_trader = 0;
 };
 
 TEST_F(StartBuildingTest, TheTownsOwnOrderTakesItsFullMaterials) {
