@@ -10,8 +10,10 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
+# The game in its folder; /norescheck counts the six display modes as tested, so it starts
+# without the setup tool's results.
 run: build
-	cd build/game && ../tools/kvdriver --days 365
+	cd build/game && ./korvalen /norescheck
 
 test: build
 	KORVALEN_HEADLESS=1 ctest --test-dir build --output-on-failure -j $(JOBS)

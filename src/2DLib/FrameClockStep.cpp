@@ -15,6 +15,7 @@ void StartFrameClock() {
     g_FrameTime = kvplat::TimeGetTime();
     g_FrameDelta = 10;
     FrameClock::Set(0);
+    FrameClock::SetFrame(0);
 }
 
 void StepFrameClock() {
@@ -27,4 +28,5 @@ void StepFrameClock() {
     g_FrameDelta = now - g_FrameTime;
     g_FrameTime = now;
     FrameClock::Advance(g_FrameDelta);
+    FrameClock::CountFrame();
 }

@@ -5,6 +5,7 @@
 // runs headless; the game installs its real objects at set-up. Methods are added as the
 // simulation starts calling them.
 #include <cstdint>
+#include <string>
 
 #include "common/Indexes.h"
 
@@ -79,6 +80,16 @@ class INetworkSetupView {
 public:
     virtual ~INetworkSetupView() = default;
     virtual void EnterGameScreen() {}
+    // A joining client has received and loaded the host's saved game.
+    virtual void MarkStateArrived() {}
+    // What the lobby state tells the other machines: the connected slots 0..7 as a mask, this
+    // machine's options byte (bit 7 the ready mark) and flag byte, the player's name, and the
+    // trader chosen in a loaded game (0xFFFF while no loaded game is set up).
+    virtual uint32_t ConnectedSlotMask() const { return 1; }
+    virtual uint8_t OwnOptions() const { return 0; }
+    virtual uint8_t OwnFlags() const { return 0; }
+    virtual std::string PlayerName() const { return std::string(); }
+    virtual uint32_t ChosenTrader() const { return 0xFFFF; }
 };
 
 // The isometric town view.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace kvplat {
@@ -15,10 +16,18 @@ std::mutex g_sinkMutex;
 std::vector<DialogRecord> g_sink;
 std::deque<int> g_answers;
 std::atomic<bool> g_boxesShown{true};
+std::function<void(const DialogRecord&)> g_observer;
 
 void Record(const char* caption, const char* text, uint32_t kind, std::vector<std::string> buttons = {}) {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    g_sink.push_back({caption ? caption : "", text ? text : "", kind, std::move(buttons)});
+    DialogRecord record{caption ? caption : "", text ? text : "", kind, std::move(buttons)};
+    std::function<void(const DialogRecord&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(g_sinkMutex);
+        g_sink.push_back(record);
+        observer = g_observer;
+    }
+    if (observer)
+        observer(record);
 }
 
 bool MayShowOnScreen() { return g_boxesShown && !IsHeadless(); }
@@ -122,6 +131,11 @@ std::vector<DialogRecord> GetDialogSink() {
 void ClearDialogSink() {
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink.clear();
+}
+
+void SetDialogObserver(std::function<void(const DialogRecord&)> observer) {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    g_observer = std::move(observer);
 }
 
 // ---- text window ----

@@ -3,6 +3,7 @@
 // and modeless dialogs. Headless (or when no box can be shown) a box goes to stderr and
 // to an in-memory sink that tests read.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct DialogRecord {
 // Every box shown since the last clear, oldest first (recorded in every mode).
 std::vector<DialogRecord> GetDialogSink();
 void ClearDialogSink();
+// Called with each box as it is recorded, before it shows (tests see what else holds then);
+// an empty function removes it.
+void SetDialogObserver(std::function<void(const DialogRecord&)> observer);
 
 // A small always-on-top window that shows a few lines of text (developer counters).
 // Returns null when no display exists or headless.

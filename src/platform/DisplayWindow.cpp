@@ -1,4 +1,5 @@
 #include "platform/DisplayInternal.h"
+#include "platform/InputScript.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 
@@ -130,6 +131,7 @@ void PresentWindow(DisplayWindow* w, const std::vector<DisplayRect>& dirty) {
         w->lastDirty.push_back(r);
     }
     ++w->presentCount;
+    ProbePresentedFrame(w);
     bool made = false;
     if (!w->renderer || !FitTexture(w, &made))
         return;
@@ -191,6 +193,7 @@ DisplayWindow* CreateDisplayWindow(const char* title, int32_t clientWidth, int32
     }
     InstallQuitSignals();
     LiveWindows().push_back(w.get());
+    LoadInputScriptFromEnvironment();
     return w.release();
 }
 

@@ -370,17 +370,43 @@ std::string RegistryFilePath() {
 
 const char* RegGetLastError() { return t_lastError.c_str(); }
 
-int32_t RegCreateKey(const char* path, RegKey** key) {
+namespace {
+// The opening of a key: the handle cleared, the path checked, the file read. *text holds the
+// file's bytes (empty when it does not exist yet).
+int32_t ReadKeyFile(const char* path, RegKey** key, std::string* file, std::string* text) {
     if (!key)
         return Fail(REG_INVALID, "no key handle to fill");
     *key = nullptr;
     if (!IsValidKeyPath(path))
         return Fail(REG_INVALID, "not a key path");
-    std::string file = RegistryFilePath();
-    if (file.empty())
+    *file = RegistryFilePath();
+    if (file->empty())
         return Fail(REG_FAILED, "no config folder: neither XDG_CONFIG_HOME nor HOME names one");
-    if (!ReadFile(file))
+    std::optional<std::string> read = ReadFile(*file);
+    if (!read)
         return REG_FAILED;
+    *text = std::move(*read);
+    return REG_OK;
+}
+}  // namespace
+
+int32_t RegCreateKey(const char* path, RegKey** key) {
+    std::string file, text;
+    const int32_t result = ReadKeyFile(path, key, &file, &text);
+    if (result != REG_OK)
+        return result;
+    *key = new RegKey{path, std::move(file)};
+    return REG_OK;
+}
+
+int32_t RegOpenKey(const char* path, RegKey** key) {
+    std::string file, text;
+    const int32_t result = ReadKeyFile(path, key, &file, &text);
+    if (result != REG_OK)
+        return result;
+    Document doc = Parse(text);
+    if (!FindSection(doc, path))
+        return Fail(REG_NOT_FOUND, "no key \"" + std::string(path) + "\"");
     *key = new RegKey{path, std::move(file)};
     return REG_OK;
 }

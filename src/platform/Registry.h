@@ -40,6 +40,9 @@ struct RegKey;
 // it does not exist yet (nothing is written until a value is set). Fails when no config
 // folder can be named or the file exists but cannot be read.
 int32_t RegCreateKey(const char* path, RegKey** key);
+// Opens an existing key for reading only: nothing is made or written. REG_NOT_FOUND when the
+// file or the key does not exist, REG_FAILED when the file cannot be read.
+int32_t RegOpenKey(const char* path, RegKey** key);
 void RegCloseKey(RegKey* key);
 
 // Sets a value to the bytes given (zero bytes included) and rewrites the file. On failure the

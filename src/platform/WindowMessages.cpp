@@ -1,5 +1,7 @@
 #include "platform/WindowMessages.h"
 
+#include "platform/InputScript.h"
+
 #include "platform/DisplayInternal.h"
 #include "platform/Time.h"
 
@@ -427,6 +429,7 @@ void PollSdl(std::vector<RawEvent>* out) {
 
 // Takes what happened since the last call into the queue.
 void Gather() {
+    PlayScriptEvents();
     MessageState& s = State();
     if (g_signalQuit.exchange(false))
         s.quitPending = true;
@@ -494,6 +497,13 @@ void PostWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam
 void PostQuitMessage(int32_t exitCode) {
     State().quitPending = true;
     State().quitCode = exitCode;
+}
+
+bool IsQuitPending() {
+    Gather();
+    const MessageState& s = State();
+    return s.quitPending || std::any_of(s.queue.begin(), s.queue.end(),
+                                        [](const QueuedMessage& m) { return m.msg.message == WM_QUIT; });
 }
 
 void FlushMouseMessages() {

@@ -132,6 +132,8 @@ intptr_t DispatchWindowMessage(const WindowMessage* message);
 void PostWindowMessage(DisplayWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Queues WM_QUIT with the exit code; it is handed out once the messages before it are.
 void PostQuitMessage(int32_t exitCode);
+// True when a quit message waits (a quit signal counts), without taking anything from the queue.
+bool IsQuitPending();
 // Drops every pending mouse message (WM_MOUSEMOVE through WM_MBUTTONDBLCLK).
 void FlushMouseMessages();
 // Drops every pending message and forgets the keys and buttons held (a fresh start for tests).

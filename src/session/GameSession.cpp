@@ -64,12 +64,19 @@ void CGameSession::LockOutgoing() {
 void CGameSession::UnlockOutgoing() { m_outgoingBusyMain.store(0, std::memory_order_seq_cst); }
 
 bool CGameSession::PostCommand(const GameCommand& cmd) {
+    if (m_journalOn)
+        m_commandJournal.push_back({FrameClock::Frame(), cmd});
     if (!IsNetworked())
         return m_outgoing.Append(cmd);
     LockOutgoing();
     bool queued = m_outgoing.Append(cmd);
     UnlockOutgoing();
     return queued;
+}
+
+void CGameSession::SetCommandJournal(bool on) {
+    m_journalOn = on;
+    m_commandJournal.clear();
 }
 
 uint32_t CGameSession::FreeCommandSlots() {
@@ -89,6 +96,8 @@ uint32_t CGameSession::OutgoingHeadCount() {
 }
 
 uint32_t CGameSession::RunCommands() {
+    // A joining client's received game is loaded here, on the main thread, before any block.
+    LoadArrivedState();
     // A local game feeds the execution block itself; in a network game only the network
     // thread fills it with the host's merged blocks. Commands beyond 52 wait, in order.
     if (!IsNetworked() && m_execution.m_count == 0) {

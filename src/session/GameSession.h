@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
 #include "fleet/SeaRouter.h"
+#include "platform/Net.h"
 #include "session/CommandBlock.h"
 #include "session/CommandPageRing.h"
+#include "session/LanProtocol.h"
 
 class ByteWriter;
 
@@ -30,6 +33,7 @@ struct NetworkPeer {
     uint32_t state = 0;           // 0 closed, 1 free, 2 accepted, 3 in game, 4/5 sending state
     uint32_t transferOffset = 0;  // next byte of the state file under way
     uint32_t chunkCredits = 0;    // chunks that may still go out before an acknowledgement
+    kvplat::NetConnect link;      // the library's connection
 
     void Reset() {
         remoteId = 0;
@@ -55,18 +59,28 @@ struct PendingTurn {
     uint8_t noticeRow = 0;
 };
 
+// One posted command as the command journal keeps it, with the frame it was posted in.
+struct JournalEntry {
+    uint32_t frame = 0;
+    GameCommand command;
+};
+
 // The session owns the state record the world reads and receives the world's event calls;
 // the program's session, g_GameSession, is linked in for the world from the start.
 class CGameSession : public SessionState, public ISessionEvents {
 public:
     CGameSession();
-    ~CGameSession() override = default;
+    ~CGameSession() override;
     CGameSession(const CGameSession&) = delete;
     CGameSession& operator=(const CGameSession&) = delete;
 
     // The only entry for posting. False when the command could not be queued (the chain
     // could not grow); the caller decides what to do with it.
     [[nodiscard]] bool PostCommand(const GameCommand& cmd);
+    // The command journal (off by default): while on, every command posted is kept with the
+    // frame it was posted in, so tests can read what a screen posted. Switching it clears it.
+    void SetCommandJournal(bool on);
+    const std::vector<JournalEntry>& GetCommandJournal() const { return m_commandJournal; }
     // The per-frame step: moves queued commands into the execution block (local games),
     // posts this frame's time step (host or local game) and executes the block. Returns
     // the number of commands processed.
@@ -137,9 +151,38 @@ public:
     void ResetWorld();
     // No role (unless the network thread runs) and no session flags.
     void ResetRole();
+    // --- the LAN session ---
+    // Hosts a game: without the networked flag a local or hot-seat game (1); else publishes
+    // the game and starts the network thread: 1, or the library's error code, or 500.
+    uint32_t StartHost(uint32_t playerCount, bool networked, const char* name);
+    // Becomes a searching client: 1, 500 or the library's error code.
+    uint32_t StartLanSearch();
+    // Joins entry n of the search results: 0, or the join error 1..5.
+    uint32_t JoinLanGame(uint32_t game);
+    void LeaveGame();
     void BroadcastLobbyState();
+    void SendChatText(const char* text, uint32_t slot);
     void StopListening();
     void ClosePlayerSlot(uint32_t slot);
+    void ReservePlayerSlot(uint32_t slot);
+    uint32_t CountConnectedPeers();
+    uint32_t GetLocalIpAddress();
+    // Main-thread teardown: stops and joins the network thread, then closes the connections
+    // and releases the library.
+    void CloseNetwork();
+    // One pass of the network thread's loop; false when it moved neither a state chunk nor a
+    // full block (the thread then idles). Sessions made with the thread off run passes by hand.
+    bool NetworkPass();
+    // Host: the next state chunk to the client of the slot. Client: one received chunk.
+    bool SendStateChunk(uint32_t slot);
+    bool ReceiveStateChunk(const uint8_t* message);
+    // Main thread: loads the files a client received (the network thread holds back every
+    // command block until then).
+    bool LoadTransferredState();
+    void LoadTransferredStats();
+    // Main thread: loads a completely received transfer, once; called by the frame step.
+    void LoadArrivedState();
+    bool StateArrived() const { return m_stateArrived.load(std::memory_order_acquire) != 0; }
     void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t placeX, uint32_t placeY,
                            uint32_t noticeKind, uint32_t noticeRow) override;
     uint32_t FreeCommandSlots() override;
@@ -147,15 +190,32 @@ public:
     bool SteppingWorld() const override { return m_steppingWorld != 0; }
 
     uint32_t m_gameListCount = 0;
-    std::vector<uint8_t> m_gameList;  // LAN search results
+    std::vector<uint8_t> m_gameList;          // the library's search list (4200 bytes while searching)
+    std::vector<GameInfoBlock> m_gamesFound;  // its good entries; m_gameListCount of them
     uint32_t m_listening = 0;
     // Raw copies of the loaded ".kvg" and ".kvh" kept for joining peers.
     std::vector<uint8_t> m_keptWorldState;
     std::vector<uint8_t> m_keptStatistics;
     uint32_t m_lastSendTime = 0;
     std::unique_ptr<std::thread> m_networkThread;
-    void* m_networkHandle = nullptr;
+    kvplat::NetHandle* m_networkHandle = nullptr;
     NetworkPeer m_peers[kMaxPeers];
+    GameInfoBlock m_gameInfo;
+    std::vector<uint32_t> m_gameListIndex;  // the library's index of each good search result
+    uint32_t m_joinError = 0;
+    uint32_t m_lastSearchTime = 0;
+    // Files received from the host, kept apart from the host's own kept files.
+    std::vector<uint8_t> m_receivedWorldState;
+    std::vector<uint8_t> m_receivedStatistics;
+    uint16_t m_receivingMark = 0;  // the file under way, or 0
+    uint16_t m_expectedMark = kWorldStateChunkMark;
+    std::atomic<uint32_t> m_stateArrived{0};
+    // Peer table, library calls and the role between the main thread and the network thread.
+    std::mutex m_netMutex;
+    std::atomic<bool> m_stopNetwork{false};
+    std::atomic<bool> m_threadRunning{false};
+    // Tests run the network passes by hand.
+    bool m_networkThreadOff = false;
 
     CCommandBlock m_outgoing;
     std::atomic<uint32_t> m_outgoingBusyNet{0};
@@ -192,6 +252,9 @@ public:
     uint32_t m_newWorldFailed = 0;
 
 private:
+    bool m_journalOn = false;
+    std::vector<JournalEntry> m_commandJournal;
+
     // The steps of the world reset. A load runs the first half before it reads the saved game
     // and the second only once that game has loaded, so a failed load leaves the session's
     // players, role and queues as they were.
@@ -203,6 +266,34 @@ private:
     void ResetStores();
     void EmptyCommandQueues();
     void ResetChatAndSync();
+    // NetInitialize and NetInitializeCom; on failure nothing stays started.
+    int32_t StartLibrary();
+    // The network thread's side of the outgoing chain's busy flags.
+    void LockOutgoingNet();
+    bool StartNetworkThread();
+    void NetworkThreadMain();
+    void WaitForNetworkThread();
+    void EndNetworkThread();
+    void SearchPass(uint32_t now);
+    void JoinPass();
+    bool HostPass(uint32_t now);
+    bool ClientPass(uint32_t now);
+    void AcceptRequest();
+    void Gather();
+    bool Broadcast(uint32_t now);
+    bool SendBlockTo(uint32_t slot, const CCommandPacket& block);
+    void FreeSlot(uint32_t slot);
+    void RecountSlots();
+    void FeedExecution(CCommandPacket& block);
+    void DrainIncoming();
+    bool HoldingBack() const;
+    void ClientSend(uint32_t now);
+    void EndSession();
+    void PostFromNetwork(const GameCommand& cmd);
+    // Waits in 50 ms steps (running passes itself when the thread is off) while the role
+    // satisfies the test, at most timeoutMs; false on the timeout or once the thread ended.
+    bool WaitWhileRole(bool (*test)(int32_t), uint32_t timeoutMs);
+    bool PostWhenRoom(const GameCommand& cmd);
     // Busy-flag handshake of the outgoing chain, main-thread side: set the own flag, back
     // off (clear, sleep 1 ms, retry) while the network thread holds its flag.
     void LockOutgoing();

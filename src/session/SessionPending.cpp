@@ -12,12 +12,6 @@ void CGameSession::ShowPlayerLeft(uint32_t, uint32_t) {}
 
 void CGameSession::ShowChatLine(const GameCommand&) {}
 
-void CGameSession::BroadcastLobbyState() {}
-
-void CGameSession::StopListening() {}
-
-void CGameSession::ClosePlayerSlot(uint32_t) {}
-
 RouterLoadResult EnsureSeaRouter() {
     if (g_SeaRouter.IsLoaded())
         return {true, ""};

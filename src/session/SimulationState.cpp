@@ -342,6 +342,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_sessionLinked", "links g_GameSession at start-up"},
     {"g_observer", "a test hook that sees the commands executed"},
     {"s_now", "the frame clock, real time of this machine"},
+    {"s_frame", "the frame loop's frame count, which the command journal stamps; not game state"},
     {"s_budget", "a test hook that makes command blocks fail to grow"},
     {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
     {"g_MissionList", "reads no mission file yet, so holds nothing; joins the registry when it does"},

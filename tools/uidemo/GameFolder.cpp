@@ -12,10 +12,10 @@
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/Timer2D.h"
-#include "FrameShots.h"
 #include "files/IniCache.h"
 #include "platform/Dialog.h"
 #include "platform/DisplayWindow.h"
+#include "platform/InputScript.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 
@@ -157,7 +157,7 @@ public:
             return true;
         kvplat::PresentedFrame frame;
         const std::string file = m_shots + "/" + name;
-        return kvplat::ReadPresentedFrame(m_window, &frame) && WriteScreenshot(frame, file.c_str());
+        return kvplat::ReadPresentedFrame(m_window, &frame) && kvplat::WriteFramePng(frame, file.c_str());
     }
 
     int32_t Frames() const { return m_frame; }
@@ -206,7 +206,7 @@ int Run(CGameWindow& window, bool script, int32_t frames, const std::string& sho
     kvplat::PresentedFrame presented;
     if (!kvplat::ReadPresentedFrame(window.GetWindow(), &presented))
         return Fail("no frame was presented");
-    std::printf("frame hash %016" PRIx64 " after %" PRIu32 " presents\n", FrameHash(presented),
+    std::printf("frame hash %016" PRIx64 " after %" PRIu32 " presents\n", kvplat::FrameHash(presented),
                 presented.presentCount);
     if (!screen.Shoot("cursor.png"))
         return Fail("the cursor picture could not be written");

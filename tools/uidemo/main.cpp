@@ -38,7 +38,6 @@
 #include "2DLib/SoundEffectList.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
-#include "FrameShots.h"
 #include "GalleryDemo.h"
 #include "GameFolder.h"
 #include "MusicDemo.h"
@@ -50,6 +49,7 @@
 #include "platform/DiskPath.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Image.h"
+#include "platform/InputScript.h"
 #include "platform/Sound.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
@@ -445,10 +445,11 @@ int main(int argc, char** argv) {
             kvplat::PresentedFrame presented;
             if (kvplat::ReadPresentedFrame(window.GetWindow(), &presented)) {
                 char hash[32];
-                std::snprintf(hash, sizeof hash, "%016" PRIx64, FrameHash(presented));
+                std::snprintf(hash, sizeof hash, "%016" PRIx64, kvplat::FrameHash(presented));
                 std::printf("frame hash %s after %" PRIu32 " presents; %dx%d\n", hash, presented.presentCount,
                             presented.width, presented.height);
-                if (!options.screenshot.empty() && !WriteScreenshot(presented, options.screenshot.c_str()))
+                if (!options.screenshot.empty() &&
+                    !kvplat::WriteFramePng(presented, options.screenshot.c_str()))
                     result = Fail(("the screenshot could not be written to " + options.screenshot).c_str());
                 if (!options.expectHash.empty() && options.expectHash != hash)
                     result = Fail(("the frame hash should be " + options.expectHash).c_str());

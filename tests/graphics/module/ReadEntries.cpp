@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 extern "C" void kvfake_Count(const char* name);
+extern "C" int kvfake_CallCount(const char* name);
 
 namespace {
 void* g_archive = nullptr;
@@ -17,10 +18,14 @@ int g_nextClipper = 0;
 CClipRegion* g_clippers[8] = {};
 }  // namespace
 
-// Initialises unless KVFAKE_INIT_FAILS is set.
+// Initialises unless KVFAKE_INIT_FAILS is set; with KVFAKE_INIT_FAILS_AFTER=n only the first n
+// starts while the library stays loaded succeed.
 DOD_API int32_t dod_InitHardware() {
     kvfake_Count("dod_InitHardware");
-    return std::getenv("KVFAKE_INIT_FAILS") ? 0 : 1;
+    if (std::getenv("KVFAKE_INIT_FAILS"))
+        return 0;
+    const char* after = std::getenv("KVFAKE_INIT_FAILS_AFTER");
+    return after && kvfake_CallCount("dod_InitHardware") > std::atoi(after) ? 0 : 1;
 }
 
 DOD_API void* dod_SetArchive(void* container) {

@@ -1,0 +1,22 @@
+# The game program in-process: start-up, the session loop, the display-mode table and scripted
+# headless runs, every test in a fresh copy of the game folder. The library-start failure uses
+# the graphics tests' stand-in library.
+target_link_libraries(${target} PRIVATE kvui kvplatformui)
+kv_run_tests_in_game_folder(${target})
+add_dependencies(${target} kvfake_complete korvalen)
+kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>")
+
+# The korvalen program itself, headless under a script: the start screen's pixels, a key and
+# exit code 0; and without "./scripts/fonts.ini" exit code 1 with the font message.
+kv_add_game_folder_test(NAME korvalen_scripted
+  COMMAND ${dir}/run-korvalen.sh ${dir}/start-screen.kvs
+  LABELS shell)
+set_tests_properties(korvalen_scripted PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# On a virtual X display: the real window runs until SIGTERM, which ends the game with 0.
+kv_add_game_folder_test(NAME korvalen_xvfb
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh timeout --preserve-status -s TERM 4 ./korvalen /norescheck
+  LABELS shell)
+set_tests_properties(korvalen_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
