@@ -3,7 +3,6 @@
 // the tools' writer and read back through the router's real Load. Messages of the simulation
 // are collected instead of printed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,29 +10,15 @@
 #include <vector>
 
 #include "NavDataWriter.h"
+#include "ScratchGameFolder.h"
 #include "common/MessageSink.h"
 #include "files/IniCache.h"
 #include "fleet/SeaRouter.h"
 
-class NavFolder : public ::testing::Test {
+class NavFolder : public ScratchGameFolderTest {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("kv_nav_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder);
-        g_IniCache.Clear();
-        m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
-    }
-    void TearDown() override {
-        SetMessageReceiver(m_oldReceiver);
-        std::filesystem::current_path(m_oldCwd);
-        g_IniCache.Clear();
-        std::filesystem::remove_all(m_folder);
-    }
+    void SetUp() override { EnterScratchFolder("kv_nav"); }
+    void TearDown() override { LeaveScratchFolder(); }
 
     // Writes the set (its table computed unless given) and loads it into the router.
     RouterLoadResult WriteAndLoad(NavDataSet set, CSeaRouter& router) {
@@ -54,11 +39,6 @@ protected:
         std::ofstream out(m_folder / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-
-    std::filesystem::path m_folder;
-    std::filesystem::path m_oldCwd;
-    MessageReceiver m_oldReceiver;
-    std::vector<std::string> m_messages;
 };
 
 // 100 x 60 cells, clear of every barrier; a land wall at column 50 (rows 0..54) leaves a

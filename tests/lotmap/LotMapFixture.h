@@ -3,12 +3,12 @@
 // text are written with the tools' writer and read back through the real loaders. Messages of
 // the simulation are collected instead of printed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ScratchGameFolder.h"
 #include "TownMapWriter.h"
 #include "common/MessageSink.h"
 #include "common/Views.h"
@@ -18,18 +18,10 @@
 #include "world/Town.h"
 #include "world/World.h"
 
-class LotMapTest : public ::testing::Test {
+class LotMapTest : public ScratchGameFolderTest {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("kv_lotmap_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder);
-        g_IniCache.Clear();
-        m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
+        EnterScratchFolder("kv_lotmap");
         ResetViews();
         ResetSimulation();
         g_PriceTable.SetSaleFactor(1);
@@ -37,10 +29,7 @@ protected:
     void TearDown() override {
         ResetViews();
         ResetSimulation();
-        SetMessageReceiver(m_oldReceiver);
-        std::filesystem::current_path(m_oldCwd);
-        g_IniCache.Clear();
-        std::filesystem::remove_all(m_folder);
+        LeaveScratchFolder();
     }
 
     void Write(const CTownLotMap& map, int layout) {
@@ -51,11 +40,6 @@ protected:
         std::string error;
         ASSERT_TRUE(WriteTownMapFile(bytes, layout, m_folder.string(), &error)) << error;
     }
-
-    std::filesystem::path m_folder;
-    std::filesystem::path m_oldCwd;
-    MessageReceiver m_oldReceiver;
-    std::vector<std::string> m_messages;
 };
 
 // The 20 towns' computer traders and one human trader living in kTown with the given money;
