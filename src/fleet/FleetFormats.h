@@ -7,10 +7,16 @@
 
 #include "common/FieldLayout.h"
 
-// The first layout.
+// The first layout: a 26-byte header without the pirates' ranges and without bands.
 inline constexpr uint32_t kFleetFormatFirst = 0;
+// Header: the acquisition and pursuit ranges and the band count (32 bytes).
+inline constexpr uint32_t kFleetFormatRanges = 2;
 // Captain: the word, the flag and the reserved player (20-byte records).
 inline constexpr uint32_t kFleetFormatCaptain20 = 4;
+// Header: the scan half-width (34 bytes).
+inline constexpr uint32_t kFleetFormatScanWidth = 12;
+// Weather: 12-byte slots with their ship; before, 128 bytes that are passed over.
+inline constexpr uint32_t kFleetFormatWeather = 18;
 // Ship: the attack flag, the former owner and the ship-name index.
 inline constexpr uint32_t kFleetFormatShipNames = 17;
 // Ship: the passenger loads are kept.
@@ -18,19 +24,20 @@ inline constexpr uint32_t kFleetFormatPassengerLoads = 20;
 // Pirate band: 104-byte records without the 2 bytes after the home position.
 inline constexpr uint32_t kFleetFormatBand104 = 21;
 
-// The format the fleet section is written at, and the only one read so far.
+// The format the fleet section is written at; the header, captains and weather of every format
+// up to it are read, ship, convoy and band records only at it so far.
 inline constexpr uint32_t kFleetFormat = kFleetFormatBand104;
 
 // Reads one fixed record of the fleet section into a fresh object and takes it over only when
-// the whole record was read: an unread format or a record cut short leaves the record as it
-// was, marks the reader failed and names the fault ("what: ...") in error.
+// the whole record was read: a format outside oldest..kFleetFormat or a record cut short leaves
+// the record as it was, marks the reader failed and names the fault ("what: ...") in error.
 template <class T>
 bool LoadFleetRecord(fields::Layout<T> layout, T& record, ByteReader& in, uint32_t format, const char* what,
-                     std::string* error) {
+                     std::string* error, uint32_t oldest = kFleetFormat) {
     const char* why = nullptr;
     std::string formatText;
     T loaded;
-    if (format != kFleetFormat) {
+    if (format < oldest || format > kFleetFormat) {
         formatText = "fleet format " + std::to_string(format) + " is not read";
         why = formatText.c_str();
     } else {
