@@ -3,6 +3,7 @@
 // changed its layout, by name, with what changed. The section is written at kFleetFormat and
 // read by the format it was written at.
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "common/FieldLayout.h"
@@ -11,6 +12,18 @@
 inline constexpr uint32_t kFleetFormatFirst = 0;
 // Header: the acquisition and pursuit ranges and the band count (32 bytes).
 inline constexpr uint32_t kFleetFormatRanges = 2;
+// Convoy: the money is stored (48-byte records become 52).
+inline constexpr uint32_t kFleetFormatConvoyMoney = 6;
+// Convoy: the 44-byte record without the 8 unused bytes.
+inline constexpr uint32_t kFleetFormatConvoy44 = 7;
+// States: 5..19 moved up by one.
+inline constexpr uint32_t kFleetFormatStates11 = 11;
+// States: the order of today, but for the steps below.
+inline constexpr uint32_t kFleetFormatStates15 = 15;
+// States: 16 had 17 and 20 where 13 and 17 are now.
+inline constexpr uint32_t kFleetFormatStates16 = 16;
+// States: 8..19 moved up by two.
+inline constexpr uint32_t kFleetFormatStates18 = 18;
 // Captain: the word, the flag and the reserved player (20-byte records).
 inline constexpr uint32_t kFleetFormatCaptain20 = 4;
 // Header: the scan half-width (34 bytes).
@@ -27,6 +40,22 @@ inline constexpr uint32_t kFleetFormatBand104 = 21;
 // The format the fleet section is written at; the header, captains and weather of every format
 // up to it are read, ship, convoy and band records only at it so far.
 inline constexpr uint32_t kFleetFormat = kFleetFormatBand104;
+
+// A ship or convoy state stored at an older format in today's numbering, each step on the
+// result of the one before; a state without a place today becomes 255 (a free entry).
+constexpr uint16_t RenumberOldState(uint16_t state, uint32_t format) {
+    if (format < kFleetFormatStates11 && state >= 5 && state <= 19)
+        state = static_cast<uint16_t>(state + 1);
+    if (format < kFleetFormatStates15) {
+        constexpr uint16_t kTable[] = {0, 1, 10, 4, 5, 6, 2, 12, 3, 13, 14, 15, 16, 17, 18, 11};
+        state = state < std::size(kTable) ? kTable[state] : 255;
+    }
+    if (format == kFleetFormatStates16)
+        state = state == 17 ? 13 : state == 20 ? 17 : state;
+    if (format < kFleetFormatStates18 && state >= 8 && state <= 19)
+        state = static_cast<uint16_t>(state + 2);
+    return state;
+}
 
 // Reads one fixed record of the fleet section into a fresh object and takes it over only when
 // the whole record was read: a format outside oldest..kFleetFormat or a record cut short leaves

@@ -213,15 +213,70 @@ TEST(FleetSection, ConvoyRecordRoundTripsAt44Bytes) {
     ASSERT_TRUE(loaded.Load(in, kFleetFormat));
     EXPECT_EQ(SavedRecord(loaded), bytes);
 
-    // Another format, or a record cut short, leaves the convoy as it was.
+    // A format after the current one, or a record cut short, leaves the convoy as it was.
     CConvoy untouched;
     std::string error;
     ByteReader other(bytes);
-    EXPECT_FALSE(untouched.Load(other, 20, &error));
-    EXPECT_NE(error.find("format 20"), std::string::npos) << error;
+    EXPECT_FALSE(untouched.Load(other, 22, &error));
+    EXPECT_NE(error.find("format 22"), std::string::npos) << error;
     ByteReader cut(bytes.data(), 43);
     EXPECT_FALSE(untouched.Load(cut, kFleetFormat, &error));
     EXPECT_EQ(SavedRecord(untouched), SavedRecord(CConvoy()));
+}
+
+TEST(FleetSection, OlderConvoyRecordsAreConvertedByFormat) {
+    struct Case {
+        uint16_t format, stored, state;
+    };
+    const Case cases[] = {
+        {5, 0, 0},    {5, 4, 5},    {10, 9, 16},  {10, 3, 4},   {10, 19, 255},
+        {12, 2, 12},  {14, 15, 13}, {14, 7, 14},  {15, 9, 11},  {16, 17, 15},
+        {16, 20, 19}, {16, 5, 5},   {17, 12, 14}, {18, 12, 12}, {20, 9, 9},
+    };
+    for (const Case& c : cases) {
+        // The record as the format lays it out, with the unused bytes set to show misplacement.
+        std::vector<uint8_t> bytes;
+        ByteWriter w(bytes);
+        if (c.format < 7)
+            w.U16(0xEEEE);
+        w.U8(21);  // owner
+        w.U8(3);   // class mask
+        if (c.format < 7)
+            w.U16(0xEEEE);
+        w.U8(4);
+        w.U8(5);  // the expedition choices
+        w.I32(0x01020304);
+        if (c.format < 7)
+            w.U32(0xEEEEEEEE);
+        w.U16(7);   // next
+        w.U16(8);   // first member
+        w.U32(9);   // minimum speed
+        w.U16(10);  // leader
+        w.U16(c.stored);
+        for (int b = 0; b < 20; ++b)  // flags .. expedition word
+            w.U8(static_cast<uint8_t>(b + 1));
+        if (c.format >= 6)
+            w.I32(-500);  // money
+        ASSERT_EQ(bytes.size(), c.format < 6 ? 48u : c.format < 7 ? 52u : 44u) << c.format;
+
+        CConvoy loaded;
+        ByteReader in(bytes);
+        std::string error;
+        ASSERT_TRUE(loaded.Load(in, c.format, &error)) << c.format << ": " << error;
+        EXPECT_EQ(in.Remaining(), 0u) << c.format;
+        EXPECT_EQ(loaded.m_state, c.state) << "format " << c.format << " state " << c.stored;
+        EXPECT_EQ(loaded.m_owner, 21) << c.format;
+        EXPECT_EQ(loaded.m_expeditionChoice[1], 5) << c.format;
+        EXPECT_EQ(loaded.m_capacity, 0x01020304) << c.format;
+        EXPECT_EQ(loaded.m_next, 7) << c.format;
+        EXPECT_EQ(loaded.m_voyageMoney, c.format >= 6 ? -500 : 0) << c.format;
+
+        CConvoy untouched;
+        bytes.pop_back();
+        ByteReader cut(bytes);
+        EXPECT_FALSE(untouched.Load(cut, c.format, &error)) << c.format;
+        EXPECT_EQ(SavedRecord(untouched), SavedRecord(CConvoy())) << c.format;
+    }
 }
 
 TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
