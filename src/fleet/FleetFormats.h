@@ -30,6 +30,8 @@ inline constexpr uint32_t kFleetFormatCaptain20 = 4;
 inline constexpr uint32_t kFleetFormatScanWidth = 12;
 // Weather: 12-byte slots with their ship; before, 128 bytes that are passed over.
 inline constexpr uint32_t kFleetFormatWeather = 18;
+// Pirate band: the second word heads a list of waiting convoys (before, a list of ships).
+inline constexpr uint32_t kFleetFormatBandConvoys = 14;
 // Ship: the attack flag, the former owner and the ship-name index.
 inline constexpr uint32_t kFleetFormatShipNames = 17;
 // Ship: the passenger loads are kept.
@@ -38,7 +40,8 @@ inline constexpr uint32_t kFleetFormatPassengerLoads = 20;
 inline constexpr uint32_t kFleetFormatBand104 = 21;
 
 // The format the fleet section is written at; the header, captains and weather of every format
-// up to it are read, ship, convoy and band records only at it so far.
+// up to it are read, convoys of every format, pirate bands from format 14, ship records only at
+// the current format so far.
 inline constexpr uint32_t kFleetFormat = kFleetFormatBand104;
 
 // A ship or convoy state stored at an older format in today's numbering, each step on the

@@ -40,9 +40,13 @@ constexpr fields::Field<V> kConvoyLayout[] = {
     fields::Fixup<V>([](V& v, uint32_t format) { v.m_state = RenumberOldState(v.m_state, format); }),
 };
 
+// Before format 21 two unused bytes followed the home position (106-byte records).
 constexpr fields::Field<B> kBandLayout[] = {
-    Member<&B::m_firstShip>(Wire::U16), Member<&B::m_firstWaitingConvoy>(Wire::U16),
-    Member<&B::m_homeX>(Wire::I16),     Member<&B::m_homeY>(Wire::I16),
+    Member<&B::m_firstShip>(Wire::U16),
+    Member<&B::m_firstWaitingConvoy>(Wire::U16),
+    Member<&B::m_homeX>(Wire::I16),
+    Member<&B::m_homeY>(Wire::I16),
+    fields::Pad<B>(2).Until(kFleetFormatBand104),
     Member<&B::m_spare>(Wire::I32),
 };
 
@@ -66,7 +70,8 @@ fields::Layout<CPirateBand> CPirateBand::SaveLayout() { return kBandLayout; }
 void CPirateBand::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kFleetFormat); }
 
 bool CPirateBand::Load(ByteReader& in, uint32_t format, std::string* error) {
-    return LoadFleetRecord(SaveLayout(), *this, in, format, "pirate band record", error);
+    return LoadFleetRecord(SaveLayout(), *this, in, format, "pirate band record", error,
+                           kFleetFormatBandConvoys);
 }
 
 fields::Layout<WeatherSlot> WeatherSlot::SaveLayout() { return kWeatherLayout; }

@@ -2,8 +2,8 @@
 // the pool capacities and the pirates' ranges, then every captain, every ship entry (free ones
 // as their link only), every convoy, the 16 weather slots and the pirate bands. Older formats
 // have a 26- or 32-byte header (the missing words take their defaults), 16-byte captains below
-// format 4, 48- or 52-byte convoys below format 7 and 128 bytes of weather below 18 that are
-// passed over.
+// format 4, 48- or 52-byte convoys below format 7, 128 bytes of weather below 18 that are
+// passed over and 106-byte pirate bands below 21.
 //
 // The loader reads into a fresh fleet and takes it over only when every count fits the bytes
 // left, every record reads and the lists hold together; a link that is not below its pool's
@@ -125,10 +125,11 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     // least a ship record takes.
     const uint64_t captainSize = fields::SizeOf(CCaptain::SaveLayout(), format);
     const uint64_t convoySize = fields::SizeOf(CConvoy::SaveLayout(), format);
+    const uint64_t bandSize = fields::SizeOf(CPirateBand::SaveLayout(), format);
     const uint64_t weatherSize =
         format < kFleetFormatWeather ? kOldWeatherSize : WeatherSlot::kSaveSize * kWeatherSlotCount;
     const uint64_t least = captainSize * h.captains + uint64_t{kFreeShipSize} * h.ships +
-                           convoySize * h.convoys + weatherSize + uint64_t{CPirateBand::kSaveSize} * h.bands;
+                           convoySize * h.convoys + weatherSize + bandSize * h.bands;
     if (least > in.Remaining())
         return Refuse(in, error,
                       "the counts of " + std::to_string(h.captains) + " captains, " +

@@ -299,6 +299,24 @@ TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
     EXPECT_EQ(SavedRecord(loaded), bytes);
     ByteReader cut(bytes.data(), 103);
     EXPECT_FALSE(loaded.Load(cut, kFleetFormat));
+
+    // Formats 14 to 20 keep two unused bytes after the home position; before 14 the record
+    // listed ships, which is not read yet.
+    std::vector<uint8_t> old = bytes;
+    old.insert(old.begin() + 8, {0xEE, 0xEE});
+    for (uint32_t format : {14u, 20u}) {
+        CPirateBand fromOld;
+        ByteReader oldIn(old);
+        ASSERT_TRUE(fromOld.Load(oldIn, format)) << format;
+        EXPECT_EQ(oldIn.Remaining(), 0u) << format;
+        EXPECT_EQ(SavedRecord(fromOld), bytes) << format;
+        ByteReader oldCut(old.data(), 105);
+        EXPECT_FALSE(CPirateBand().Load(oldCut, format)) << format;
+    }
+    std::string error;
+    ByteReader older(old);
+    EXPECT_FALSE(CPirateBand().Load(older, 13, &error));
+    EXPECT_NE(error.find("format 13"), std::string::npos) << error;
 }
 
 // The small fleet with a pirate band holding a waiting convoy and an active weather slot.
