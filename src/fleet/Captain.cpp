@@ -9,11 +9,16 @@ using fields::Member;
 using fields::Wire;
 
 constexpr fields::Field<C> kLayout[] = {
-    Member<&C::m_link>(Wire::U16),         Member<&C::m_firstName>(Wire::U8),
-    Member<&C::m_familyName>(Wire::U8),    Member<&C::m_birthTick>(Wire::U32),
-    Member<&C::m_wage>(Wire::I32),         Member<&C::m_tavern>(Wire::U8),
-    Member<&C::m_skills>(Wire::U8),        Member<&C::m_word>(Wire::U16),
-    Member<&C::m_flag>(Wire::U8).AsBool(), Member<&C::m_reservedFor>(Wire::U8),
+    Member<&C::m_link>(Wire::U16),
+    Member<&C::m_firstName>(Wire::U8),
+    Member<&C::m_familyName>(Wire::U8),
+    Member<&C::m_birthTick>(Wire::U32),
+    Member<&C::m_wage>(Wire::I32),
+    Member<&C::m_tavern>(Wire::U8),
+    Member<&C::m_skills>(Wire::U8),
+    Member<&C::m_word>(Wire::U16).Since(kFleetFormatCaptain20).Default(0),
+    Member<&C::m_flag>(Wire::U8).AsBool().Since(kFleetFormatCaptain20).Default(0),
+    Member<&C::m_reservedFor>(Wire::U8).Since(kFleetFormatCaptain20).Default(kNone8),
 };
 }  // namespace
 
@@ -36,5 +41,5 @@ int32_t CCaptain::InitRandom(uint16_t /*index*/, bool /*noTavern*/) {
 void CCaptain::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kFleetFormat); }
 
 bool CCaptain::Load(ByteReader& in, uint32_t format, std::string* error) {
-    return LoadFleetRecord(SaveLayout(), *this, in, format, "captain record", error);
+    return LoadFleetRecord(SaveLayout(), *this, in, format, "captain record", error, kFleetFormatFirst);
 }

@@ -1,6 +1,9 @@
 // The fleet's section of the saved world: a 34-byte header with the list heads, the name walk,
 // the pool capacities and the pirates' ranges, then every captain, every ship entry (free ones
-// as their link only), every convoy, the 16 weather slots and the pirate bands.
+// as their link only), every convoy, the 16 weather slots and the pirate bands. Older formats
+// have a 26- or 32-byte header (the missing words take their defaults), 16-byte captains below
+// format 4, 48- or 52-byte convoys below format 7, 128 bytes of weather below 18 that are
+// passed over and 106-byte pirate bands below 21.
 //
 // The loader reads into a fresh fleet and takes it over only when every count fits the bytes
 // left, every record reads and the lists hold together; a link that is not below its pool's
@@ -44,16 +47,30 @@ using fields::Wire;
 using H = FleetHeader;
 
 constexpr fields::Field<H> kHeaderLayout[] = {
-    Member<&H::captainFreeHead>(Wire::U16),   Member<&H::shipFreeHead>(Wire::U16),
-    Member<&H::convoyFreeHead>(Wire::U16),    Member<&H::portListHead>(Wire::U16),
-    Member<&H::seaListHead>(Wire::U16),       Member<&H::convoyListHead>(Wire::U16),
-    Member<&H::nameCursor>(Wire::U16),        Member<&H::nameStep>(Wire::U16),
-    Member<&H::captains>(Wire::U16),          Member<&H::ships>(Wire::U16),
-    Member<&H::convoys>(Wire::U16),           Member<&H::spareWord>(Wire::U16),
-    Member<&H::acquisitionRange2>(Wire::U16), Member<&H::pursuitRange2>(Wire::U16),
-    Member<&H::scanHalfWidth>(Wire::U16),     Member<&H::bands>(Wire::U16),
+    Member<&H::captainFreeHead>(Wire::U16),
+    Member<&H::shipFreeHead>(Wire::U16),
+    Member<&H::convoyFreeHead>(Wire::U16),
+    Member<&H::portListHead>(Wire::U16),
+    Member<&H::seaListHead>(Wire::U16),
+    Member<&H::convoyListHead>(Wire::U16),
+    Member<&H::nameCursor>(Wire::U16),
+    Member<&H::nameStep>(Wire::U16),
+    Member<&H::captains>(Wire::U16),
+    Member<&H::ships>(Wire::U16),
+    Member<&H::convoys>(Wire::U16),
+    Member<&H::spareWord>(Wire::U16),
+    Member<&H::acquisitionRange2>(Wire::U16).Since(kFleetFormatRanges).Default(10000),
+    Member<&H::pursuitRange2>(Wire::U16).Since(kFleetFormatRanges).Default(12100),
+    Member<&H::scanHalfWidth>(Wire::U16).Since(kFleetFormatScanWidth),
+    fields::Fixup<H>([](H& h, uint32_t format) {
+        if (format < kFleetFormatScanWidth)
+            h.scanHalfWidth = format < kFleetFormatRanges ? 100 : 140;
+    }),
+    Member<&H::bands>(Wire::U16).Since(kFleetFormatRanges).Default(0),
 };
 constexpr uint32_t kHeaderSize = 2 + 2 * 16;
+// The weather of formats before 18, passed over.
+constexpr uint32_t kOldWeatherSize = 128;
 constexpr uint32_t kFreeShipSize = 4;
 
 bool Refuse(ByteReader& in, std::string* error, const std::string& why) {
@@ -96,9 +113,9 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     const uint16_t format = in.U16();
     if (in.Failed())
         return Refuse(in, error, "cut short in the format word");
-    if (format != kFleetFormat)
+    if (format > kFleetFormat)
         return Refuse(in, error,
-                      "format " + std::to_string(format) + " is not read (only " +
+                      "format " + std::to_string(format) + " is not read (only up to " +
                           std::to_string(kFleetFormat) + ")");
     FleetHeader h;
     fields::Read<FleetHeader>(kHeaderLayout, h, in, format);
@@ -106,10 +123,13 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
         return Refuse(in, error, "cut short in the header");
     // Every count against what is left, before anything is allocated: a free ship entry is the
     // least a ship record takes.
-    const uint64_t least = uint64_t{CCaptain::kSaveSize} * h.captains + uint64_t{kFreeShipSize} * h.ships +
-                           uint64_t{CConvoy::kSaveSize} * h.convoys +
-                           WeatherSlot::kSaveSize * kWeatherSlotCount +
-                           uint64_t{CPirateBand::kSaveSize} * h.bands;
+    const uint64_t captainSize = fields::SizeOf(CCaptain::SaveLayout(), format);
+    const uint64_t convoySize = fields::SizeOf(CConvoy::SaveLayout(), format);
+    const uint64_t bandSize = fields::SizeOf(CPirateBand::SaveLayout(), format);
+    const uint64_t weatherSize =
+        format < kFleetFormatWeather ? kOldWeatherSize : WeatherSlot::kSaveSize * kWeatherSlotCount;
+    const uint64_t least = captainSize * h.captains + uint64_t{kFreeShipSize} * h.ships +
+                           convoySize * h.convoys + weatherSize + bandSize * h.bands;
     if (least > in.Remaining())
         return Refuse(in, error,
                       "the counts of " + std::to_string(h.captains) + " captains, " +
@@ -132,9 +152,16 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     for (CConvoy& convoy : f.m_convoys)
         if (!convoy.Load(in, format, &why))
             return Refuse(in, error, why);
-    for (WeatherSlot& slot : f.m_weather) {
-        fields::Read(WeatherSlot::SaveLayout(), slot, in, format);
-        slot.m_fade = 0;
+    if (format < kFleetFormatWeather) {
+        // The old weather areas are not carried over: fresh slots, none on a ship.
+        in.Skip(kOldWeatherSize);
+        for (WeatherSlot& slot : f.m_weather)
+            slot.m_ship = kNone16;
+    } else {
+        for (WeatherSlot& slot : f.m_weather) {
+            fields::Read(WeatherSlot::SaveLayout(), slot, in, format);
+            slot.m_fade = 0;
+        }
     }
     if (in.Failed())
         return Refuse(in, error, "cut short in the weather slots");

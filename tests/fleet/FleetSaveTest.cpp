@@ -70,6 +70,110 @@ TEST(FleetSection, AFreeShipEntryIsItsStateAndLink) {
     ResetSimulation();
 }
 
+// A fleet section of an older format without ships, convoys or bands, written field by field
+// as that format lays it out: two captains on the free list, then the weather.
+std::vector<uint8_t> OldEmptyFleet(uint16_t format) {
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    w.U16(format);
+    const uint16_t words[] = {0, kNone16, kNone16, kNone16, kNone16, kNone16, 5, 7, 2, 0, 0, 0xFFFF};
+    for (uint16_t v : words)
+        w.U16(v);
+    if (format >= 2) {
+        w.U16(9000);   // acquisition range
+        w.U16(11000);  // pursuit range
+    }
+    if (format >= 12)
+        w.U16(150);  // scan half-width
+    if (format >= 2)
+        w.U16(0);  // bands
+    for (uint16_t c = 0; c < 2; ++c) {
+        w.U16(c == 0 ? 1 : kNone16);         // link
+        w.U8(static_cast<uint8_t>(10 + c));  // first name
+        w.U8(20);                            // family name
+        w.U32(1234);                         // birth tick
+        w.U32(55);                           // wage
+        w.U8(3);                             // tavern
+        for (uint8_t skill : {10, 20, 30})
+            w.U8(skill);  // the three skills
+        if (format >= 4) {
+            w.U16(77);  // word
+            w.U8(1);    // flag
+            w.U8(2);    // reserved for player 2
+        }
+    }
+    for (int b = 0; b < (format >= 18 ? 192 : 128); ++b)
+        w.U8(format >= 18 ? 0xFF : 0x5A);
+    return out;
+}
+
+TEST(FleetSection, OlderFormatsReadTheirHeaderCaptainsAndWeather) {
+    struct Case {
+        uint16_t format;
+        uint16_t acquisition, pursuit, scan;
+        uint16_t word;
+        uint8_t flag, reservedFor;
+    };
+    const Case cases[] = {
+        {0, 10000, 12100, 100, 0, 0, kNone8}, {1, 10000, 12100, 100, 0, 0, kNone8},
+        {2, 9000, 11000, 140, 0, 0, kNone8},  {3, 9000, 11000, 140, 0, 0, kNone8},
+        {4, 9000, 11000, 140, 77, 1, 2},      {11, 9000, 11000, 140, 77, 1, 2},
+        {12, 9000, 11000, 150, 77, 1, 2},     {17, 9000, 11000, 150, 77, 1, 2},
+        {18, 9000, 11000, 150, 77, 1, 2},     {20, 9000, 11000, 150, 77, 1, 2},
+    };
+    for (const Case& c : cases) {
+        ResetSimulation();
+        const std::vector<uint8_t> old = OldEmptyFleet(c.format);
+        ByteReader in(old);
+        std::string error;
+        ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion, &error)) << c.format << ": " << error;
+        EXPECT_EQ(in.Remaining(), 0u) << c.format;
+        EXPECT_EQ(g_Fleet.m_acquisitionRange2, c.acquisition) << c.format;
+        EXPECT_EQ(g_Fleet.m_pursuitRange2, c.pursuit) << c.format;
+        EXPECT_EQ(g_Fleet.m_scanHalfWidth, c.scan) << c.format;
+        EXPECT_EQ(g_Fleet.GetPirateBandCount(), 0) << c.format;
+        ASSERT_EQ(g_Fleet.GetCaptainCapacity(), 2) << c.format;
+        for (uint16_t i = 0; i < 2; ++i) {
+            const CCaptain& captain = *g_Fleet.GetCaptain(i);
+            EXPECT_EQ(captain.m_firstName, 10 + i) << c.format;
+            EXPECT_EQ(captain.m_skills[2], 30) << c.format;
+            EXPECT_EQ(captain.m_word, c.word) << c.format;
+            EXPECT_EQ(captain.m_flag, c.flag) << c.format;
+            EXPECT_EQ(captain.m_reservedFor, c.reservedFor) << c.format;
+        }
+        if (c.format < 18)  // the old weather is not carried over
+            for (const WeatherSlot& slot : g_Fleet.m_weather) {
+                EXPECT_EQ(slot.m_ship, kNone16) << c.format;
+                EXPECT_EQ(slot.m_kind, 255) << c.format;
+            }
+
+        // Saved at the current format, it loads again to the same world.
+        const uint64_t digest = HashSimulation();
+        const std::vector<uint8_t> current = SavedFleet();
+        EXPECT_EQ(GetU16(current, 0), kFleetFormat);
+        ByteReader again(current);
+        ASSERT_TRUE(g_Fleet.Load(again, kSaveVersion, &error)) << c.format << ": " << error;
+        EXPECT_EQ(HashSimulation(), digest) << c.format;
+
+        // Cut anywhere, the old section is refused and the fleet stays as it was.
+        for (size_t cut : {size_t{1}, size_t{20}, old.size() - 130, old.size() - 1}) {
+            std::vector<uint8_t> bytes(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(cut));
+            ByteReader cutIn(bytes);
+            EXPECT_FALSE(g_Fleet.Load(cutIn, kSaveVersion, &error)) << c.format << " cut at " << cut;
+            EXPECT_TRUE(cutIn.Failed()) << c.format;
+            EXPECT_EQ(HashSimulation(), digest) << c.format << " cut at " << cut;
+        }
+    }
+    // A format after the current one is still refused.
+    std::vector<uint8_t> newer = OldEmptyFleet(static_cast<uint16_t>(kFleetFormat));
+    PutU16(newer, 0, static_cast<uint16_t>(kFleetFormat + 1));
+    ByteReader in(newer);
+    std::string error;
+    EXPECT_FALSE(g_Fleet.Load(in, kSaveVersion, &error));
+    EXPECT_NE(error.find("is not read"), std::string::npos) << error;
+    ResetSimulation();
+}
+
 TEST(FleetSection, ConvoyRecordRoundTripsAt44Bytes) {
     CConvoy c;
     c.m_owner = 21;
@@ -109,15 +213,70 @@ TEST(FleetSection, ConvoyRecordRoundTripsAt44Bytes) {
     ASSERT_TRUE(loaded.Load(in, kFleetFormat));
     EXPECT_EQ(SavedRecord(loaded), bytes);
 
-    // Another format, or a record cut short, leaves the convoy as it was.
+    // A format after the current one, or a record cut short, leaves the convoy as it was.
     CConvoy untouched;
     std::string error;
     ByteReader other(bytes);
-    EXPECT_FALSE(untouched.Load(other, 20, &error));
-    EXPECT_NE(error.find("format 20"), std::string::npos) << error;
+    EXPECT_FALSE(untouched.Load(other, 22, &error));
+    EXPECT_NE(error.find("format 22"), std::string::npos) << error;
     ByteReader cut(bytes.data(), 43);
     EXPECT_FALSE(untouched.Load(cut, kFleetFormat, &error));
     EXPECT_EQ(SavedRecord(untouched), SavedRecord(CConvoy()));
+}
+
+TEST(FleetSection, OlderConvoyRecordsAreConvertedByFormat) {
+    struct Case {
+        uint16_t format, stored, state;
+    };
+    const Case cases[] = {
+        {5, 0, 0},    {5, 4, 5},    {10, 9, 16},  {10, 3, 4},   {10, 19, 255},
+        {12, 2, 12},  {14, 15, 13}, {14, 7, 14},  {15, 9, 11},  {16, 17, 15},
+        {16, 20, 19}, {16, 5, 5},   {17, 12, 14}, {18, 12, 12}, {20, 9, 9},
+    };
+    for (const Case& c : cases) {
+        // The record as the format lays it out, with the unused bytes set to show misplacement.
+        std::vector<uint8_t> bytes;
+        ByteWriter w(bytes);
+        if (c.format < 7)
+            w.U16(0xEEEE);
+        w.U8(21);  // owner
+        w.U8(3);   // class mask
+        if (c.format < 7)
+            w.U16(0xEEEE);
+        w.U8(4);
+        w.U8(5);  // the expedition choices
+        w.I32(0x01020304);
+        if (c.format < 7)
+            w.U32(0xEEEEEEEE);
+        w.U16(7);   // next
+        w.U16(8);   // first member
+        w.U32(9);   // minimum speed
+        w.U16(10);  // leader
+        w.U16(c.stored);
+        for (int b = 0; b < 20; ++b)  // flags .. expedition word
+            w.U8(static_cast<uint8_t>(b + 1));
+        if (c.format >= 6)
+            w.I32(-500);  // money
+        ASSERT_EQ(bytes.size(), c.format < 6 ? 48u : c.format < 7 ? 52u : 44u) << c.format;
+
+        CConvoy loaded;
+        ByteReader in(bytes);
+        std::string error;
+        ASSERT_TRUE(loaded.Load(in, c.format, &error)) << c.format << ": " << error;
+        EXPECT_EQ(in.Remaining(), 0u) << c.format;
+        EXPECT_EQ(loaded.m_state, c.state) << "format " << c.format << " state " << c.stored;
+        EXPECT_EQ(loaded.m_owner, 21) << c.format;
+        EXPECT_EQ(loaded.m_expeditionChoice[1], 5) << c.format;
+        EXPECT_EQ(loaded.m_capacity, 0x01020304) << c.format;
+        EXPECT_EQ(loaded.m_next, 7) << c.format;
+        EXPECT_EQ(loaded.m_voyageMoney, c.format >= 6 ? -500 : 0) << c.format;
+
+        CConvoy untouched;
+        bytes.pop_back();
+        ByteReader cut(bytes);
+        EXPECT_FALSE(untouched.Load(cut, c.format, &error)) << c.format;
+        EXPECT_EQ(SavedRecord(untouched), SavedRecord(CConvoy())) << c.format;
+    }
 }
 
 TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
@@ -140,6 +299,24 @@ TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
     EXPECT_EQ(SavedRecord(loaded), bytes);
     ByteReader cut(bytes.data(), 103);
     EXPECT_FALSE(loaded.Load(cut, kFleetFormat));
+
+    // Formats 14 to 20 keep two unused bytes after the home position; before 14 the record
+    // listed ships, which is not read yet.
+    std::vector<uint8_t> old = bytes;
+    old.insert(old.begin() + 8, {0xEE, 0xEE});
+    for (uint32_t format : {14u, 20u}) {
+        CPirateBand fromOld;
+        ByteReader oldIn(old);
+        ASSERT_TRUE(fromOld.Load(oldIn, format)) << format;
+        EXPECT_EQ(oldIn.Remaining(), 0u) << format;
+        EXPECT_EQ(SavedRecord(fromOld), bytes) << format;
+        ByteReader oldCut(old.data(), 105);
+        EXPECT_FALSE(CPirateBand().Load(oldCut, format)) << format;
+    }
+    std::string error;
+    ByteReader older(old);
+    EXPECT_FALSE(CPirateBand().Load(older, 13, &error));
+    EXPECT_NE(error.find("format 13"), std::string::npos) << error;
 }
 
 // The small fleet with a pirate band holding a waiting convoy and an active weather slot.

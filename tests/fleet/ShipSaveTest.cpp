@@ -244,8 +244,8 @@ TEST_F(ShipSaveTest, OtherFormatsAreRefusedByName) {
     EXPECT_NE(error.find("format 20"), std::string::npos) << error;
     CCaptain captain;
     ByteReader again(bytes);
-    EXPECT_FALSE(captain.Load(again, 3, &error));
-    EXPECT_NE(error.find("format 3"), std::string::npos) << error;
+    EXPECT_FALSE(captain.Load(again, 22, &error));  // captains read every format up to the current
+    EXPECT_NE(error.find("format 22"), std::string::npos) << error;
 }
 
 TEST(CaptainSave, TwentyBytesFieldByFieldAndTheFlagAsZeroOrOne) {
