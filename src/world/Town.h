@@ -119,6 +119,25 @@ struct TownLot {
     static fields::Layout<TownLot> SaveLayout();
 };
 
+// What a building costs a trader in a town (the build menu and the build commands read it).
+struct BuildCostRecord {
+    int32_t needed[4] = {};     // tiles, timber, iron goods, hemp in loads or barrels
+    int32_t available[4] = {};  // the trader's office in the town and its ships in port
+    int32_t toBuy[4] = {};      // needed - available, cut to the town's stock
+    int32_t marketCost = 0;
+    int32_t money = 0;  // table price plus the market cost
+    int32_t days = 0;
+    uint16_t type = 0;
+    uint16_t trader = 0;
+    uint8_t moneySufficient = 0;
+    uint8_t stockSufficient = 0;
+    uint8_t slotFree = 0;
+    uint8_t officeCondition = 0;
+};
+
+// The four building materials in the order of the cost record, and their units.
+constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_HEMP};
+
 class CTown {
 public:
     static constexpr uint32_t kFixedSaveSize = 1652;
@@ -175,6 +194,21 @@ public:
     // Lots (their save section lives with the town record).
     TownLot* GetLot(uint16_t index) { return index < m_lots.size() ? &m_lots[index] : nullptr; }
     uint16_t GetLotCapacity() const { return static_cast<uint16_t>(m_lots.size()); }
+    // The table stops growing here, so capacity and indexes stay 16-bit.
+    static constexpr uint32_t kMaxLots = 65408;
+    // A record taken from the free list (the table grows by 128 when it is used up); 0xFFFF
+    // when the table is full.
+    uint16_t AllocateLot();
+    // Returns a record to the free list; false for an index out of range, the free head, or a
+    // record some other record links to.
+    bool FreeLot(uint16_t index);
+    // Fills the cost record whose type and trader are set; true when all four flags are set.
+    bool GetBuildCosts(BuildCostRecord& record) const;
+    // Starts a building of an owner (a trader, or 255 the town) at the cell: 1 when started,
+    // 0 when refused (nothing changed).
+    int StartBuilding(uint8_t owner, int row, int column, int type, int orientation);
+    // Removes the buildings of a chain of lots: their ground is given back, the lots freed.
+    void RemoveBuildings(uint16_t firstLot);
     uint32_t GetLotsSaveSize() const;
     void ClearLots();
     // A new game's lot part: cleared, then the town's layout.
@@ -267,6 +301,8 @@ public:
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);
+    // A finished building: its owner's office recounts and the owner gets the letter.
+    void ReportFinishedBuilding(uint16_t lotIndex);
 
     // Later steps of the day that belong to the wells and the town logic.
     void BuildLargeWellIfNeeded(int32_t demand);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/Views.h"
+#include "world/BuildingTypes.h"
 #include "world/Kontor.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
@@ -14,11 +15,6 @@ constexpr uint32_t kPavingDone = 65536;  // a paving job counts its slot value u
 constexpr uint8_t kCellInsideWall = 0x80;
 constexpr uint8_t kWellType = 31;
 
-// Construction work of each building type 0..38.
-constexpr uint8_t kBuildingTime[39] = {0,   200, 25,  100, 100, 100, 200, 100, 50,  200, 50,  200, 50,
-                                       50,  200, 200, 100, 25,  25,  0,   50,  200, 200, 200, 100, 100,
-                                       100, 50,  50,  50,  200, 25,  200, 50,  200, 200, 25,  50,  50};
-
 // The shown town's view follows the work on a lot; the upper house levels and wells show none.
 void ShowProgress(const CTown& town, const TownLot& lot) {
     ILightningView* view = Views().townView;
@@ -28,7 +24,7 @@ void ShowProgress(const CTown& town, const TownLot& lot) {
     const bool upperHouse = type >= 21 && type <= 29 && (type - 21) % 3 != 0;
     if (upperHouse || type == kWellType)
         return;
-    const int total = kBuildingTime[type];
+    const int total = g_BuildingTypes[type].time;
     view->SetTileOverlay(lot.row, lot.column, total - lot.remaining, total, 0);
 }
 }  // namespace
@@ -86,16 +82,21 @@ int32_t CTown::AdvanceConstruction(int32_t w) {
         ShowProgress(*this, lot);
         const uint16_t lotIndex = slot;
         slot = kNone16;
-        if (lot.owner < g_World.GetTraderCount()) {
-            if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false))
-                kontor->RecountBuildings();
-            CMessage letter;
-            letter.m_kind = kLetterBuildingReady;
-            letter.m_subKind = m_index;
-            letter.SetPayloadU16(0, lot.type);
-            letter.SetPayloadU16(2, lotIndex);
-            g_Letters.Post(lot.owner, letter);
-        }
+        ReportFinishedBuilding(lotIndex);
     }
     return result;
+}
+
+void CTown::ReportFinishedBuilding(uint16_t lotIndex) {
+    const TownLot& lot = m_lots[lotIndex];
+    if (lot.owner >= g_World.GetTraderCount())
+        return;
+    if (CKontor* kontor = g_World.FindKontor(lot.owner, m_index, false))
+        kontor->RecountBuildings();
+    CMessage letter;
+    letter.m_kind = kLetterBuildingReady;
+    letter.m_subKind = m_index;
+    letter.SetPayloadU16(0, lot.type);
+    letter.SetPayloadU16(2, lotIndex);
+    g_Letters.Post(lot.owner, letter);
 }

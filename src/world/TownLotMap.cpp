@@ -1,7 +1,14 @@
 #include "world/TownLotMap.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "common/ByteIO.h"
+#include "common/MessageSink.h"
 #include "common/SaveVersions.h"
+#include "files/ArchiveFile.h"
+#include "files/ArchiveFileImage.h"
 
 void CTownLotMap::Clear() {
     m_cells.clear();
@@ -24,11 +31,12 @@ constexpr fields::Field<TownPoint> kPointLayout[] = {
     Member<&TownPoint::column>(Wire::U8),
 };
 
-// The cells, rows x columns bytes; negative sizes or cells past the input fail the map.
+// The cells, rows x columns bytes; sizes outside the map limits or cells past the input fail
+// the map.
 void WriteCells(const M& m, ByteWriter& out, uint32_t) { out.Bytes(m.m_cells.data(), m.m_cells.size()); }
 void ReadCells(M& m, ByteReader& in, uint32_t) {
-    if (!in.Ok() || m.m_rows < 0 || m.m_columns < 0) {
-        in.Fail();
+    if (!in.Ok() || !M::IsValidSize(m.m_rows, m.m_columns)) {
+        in.Fail("town map size out of range");
         return;
     }
     const uint64_t count = static_cast<uint64_t>(m.m_rows) * static_cast<uint64_t>(m.m_columns);
@@ -85,6 +93,69 @@ bool CTownLotMap::Load(ByteReader& r, int32_t version) {
     return true;
 }
 
+bool CTownLotMap::IsValidSize(int32_t rows, int32_t columns) {
+    return rows >= 0 && columns >= 0 && rows <= kMaxSide && columns <= kMaxSide && columns % 2 == 0;
+}
+
+namespace {
+// Reads one layout's file into map; false (with a message for a bad file) when it is missing
+// or not a whole map image.
+bool LoadLayoutFile(CTownLotMap& map, int layout) {
+    char name[48];
+    std::snprintf(name, sizeof name, "iso/towns/stadtplatz%.2u.tow", static_cast<unsigned>(layout) % 100u);
+    CArchiveFileImage image;
+    if (!image.Create(g_GameArchiveContainer, name))
+        return false;
+    const uint32_t size = image.Size();
+    ByteReader header(image.Data(), size);
+    const int32_t rows = size >= 8 ? header.I32() : -1;
+    const int32_t columns = size >= 8 ? header.I32() : -1;
+    const char* fault = nullptr;
+    if (size < 40)
+        fault = "shorter than 40 bytes";
+    else if (!CTownLotMap::IsValidSize(rows, columns))
+        fault = "rows and columns must be below 255 and the columns even";
+    else if (static_cast<uint64_t>(size) != CTownLotMap::kHeaderSize + static_cast<uint64_t>(rows) * columns)
+        fault = "size is not 32 + rows x columns bytes";
+    ByteReader r(image.Data(), size);
+    if (!fault && !map.Load(r, CTownLotMap::kNewestVersion))
+        fault = "unreadable image";
+    if (fault) {
+        ReportMessage(std::string(name) + ": " + fault + "; town map not taken");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool CTownLotMap::LoadFromFile(int layout) {
+    if (LoadLayoutFile(*this, layout) || (layout != 0 && LoadLayoutFile(*this, 0)))
+        return true;
+    Resize(0, 0);
+    return false;
+}
+
+bool CTownLotMap::Resize(int32_t rows, int32_t columns) {
+    if (!IsValidSize(rows, columns))
+        return false;
+    std::vector<uint8_t> cells(static_cast<size_t>(rows) * static_cast<size_t>(columns), 32);
+    const int32_t keepRows = std::min(rows, m_rows), keepColumns = std::min(columns, m_columns);
+    for (int32_t r = 0; r < keepRows; ++r)
+        std::copy_n(m_cells.begin() + static_cast<ptrdiff_t>(r) * m_columns, keepColumns,
+                    cells.begin() + static_cast<ptrdiff_t>(r) * columns);
+    m_cells = std::move(cells);
+    m_rows = rows;
+    m_columns = columns;
+    for (int i = 0; i < 4; ++i)
+        if (m_points[i].row >= rows || m_points[i].column >= columns)
+            m_points[i] = TownPoint{};
+    if (rows == 0 || columns == 0)
+        for (TownPoint& p : m_entryPoints)
+            p = TownPoint{};
+    m_changed = 1;
+    return true;
+}
+
 void CTownLotMap::CountStreetCells(uint16_t& total, uint16_t& paved) const {
     uint32_t all = 0, done = 0;
     for (uint8_t c : m_cells) {
@@ -97,10 +168,5 @@ void CTownLotMap::CountStreetCells(uint16_t& total, uint16_t& paved) const {
     paved = static_cast<uint16_t>(done);
 }
 
-// Gate sites open with the town wall's building work.
-void CTownLotMap::OpenGateSites(int /*row*/, int /*column*/, int /*type*/) {}
-
 // The wall line is traced once town walls are built.
 void CTownLotMap::TraceWallPath(int /*stage*/, std::vector<WallPathEntry>& path) const { path.clear(); }
-
-void CTownLotMap::MarkWallCells(int /*row*/, int /*column*/) {}

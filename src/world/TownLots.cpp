@@ -1,13 +1,19 @@
 // The town's lot part: the lot table and its lists, construction slots, counters of public
 // buildings, the church record and the lot map, with its save section.
 #include "common/ByteIO.h"
+#include "common/CommandTypes.h"
+#include "common/GameCommand.h"
+#include "common/Random.h"
 #include "common/SaveVersions.h"
+#include "common/SessionLink.h"
+#include "world/BuildingTypes.h"
 #include "world/Town.h"
 #include "world/WorldChains.h"
 
 namespace {
 
 constexpr uint16_t kNoLot = 0xFFFF;
+constexpr uint8_t kTownOwner = 255;
 constexpr int kFirstGateType = 37;
 constexpr int kLastGateType = 38;
 constexpr int kWellType = 31;
@@ -194,12 +200,75 @@ fields::Layout<TownLot> TownLot::SaveLayout() { return kLotLayout; }
 // with the town's lots and buildings.
 void CTown::RecountPublicBuildings() {}
 
-void CTown::ResetLots(uint8_t /*townIndex*/) { ClearLots(); }
+void CTown::ResetLots(uint8_t townIndex) {
+    ClearLots();
+    m_lotMap.LoadFromFile(townIndex);
+}
 
-// The town orders no building of its own yet: every order is refused.
-int CTown::BuildByTown(int /*type*/, bool /*now*/) { return 0; }
+int CTown::BuildByTown(int type, bool now) {
+    if (type < 0 || type >= BT_COUNT)
+        return 0;
+    bool slotFree = false;
+    for (uint16_t s : m_constructionSlots)
+        slotFree = slotFree || s == kNoLot;
+    const BuildingType& bt = g_BuildingTypes[type];
+    if (!slotFree || m_goods.m_stock[GOOD_TILES] < bt.tiles * 2000 ||
+        m_goods.m_stock[GOOD_TIMBER] < bt.timber * 2000 ||
+        m_goods.m_stock[GOOD_IRON_GOODS] < bt.ironGoods * 200 || m_goods.m_stock[GOOD_HEMP] < bt.hemp * 2000)
+        return 0;
+    // Orders run through the command queue only from the machine that draws for the world.
+    if (!now && CurrentSession().m_role != 0)
+        return 0;
+    const TownPoint start = m_lotMap.m_points[type <= BT_LAST_PRODUCTION ? 0 : 3];
+    int row = start.row, column = start.column;
+    if (!now) {
+        row += (g_SimRandom.Next() & 31) - 16;
+        column += (g_SimRandom.Next() & 31) - 16;
+    }
+    if ((m_lotFreeHead & 3) == 0)
+        ++row;
+    else if ((m_lotFreeHead & 3) == 1)
+        ++column;
+    int orientation = m_houseBalance <= 0 ? 32 : 224;
+    const bool inside = (m_stateFlags & TSF_SIEGE) != 0;
+    int r = row, c = column;
+    if (!m_lotMap.FindBuildSite(r, c, type, orientation, inside)) {
+        orientation = orientation == 32 ? 224 : 32;
+        r = row;
+        c = column;
+        if (!m_lotMap.FindBuildSite(r, c, type, orientation, inside))
+            return 55;
+    }
+    if (now)
+        return StartBuilding(kTownOwner, r, c, type, orientation);
+    // More than 44 of the queue's 52 places taken: the order waits.
+    if (SessionEvents().FreeCommandSlots() < 8)
+        return 0;
+    GameCommand cmd;
+    cmd.type = CMD_BUILD_BUILDING;
+    cmd.p1 = kTownOwner | (static_cast<uint32_t>(m_index) << 8) | (static_cast<uint32_t>(r) << 16) |
+             (static_cast<uint32_t>(c) << 24);
+    cmd.p2 = static_cast<uint32_t>(type) | (static_cast<uint32_t>(orientation) << 8);
+    SessionEvents().PostFromSimulation(cmd);
+    return 1;
+}
 
-void CTown::FinishAllConstructions() {}
+void CTown::FinishAllConstructions() {
+    const uint16_t capacity = GetLotCapacity();
+    for (uint16_t& slot : m_constructionSlots) {
+        if (slot == kNoLot)
+            continue;
+        const uint16_t lotIndex = slot;
+        slot = kNoLot;
+        if (lotIndex >= capacity)
+            continue;  // a paving job
+        TownLot& lot = m_lots[lotIndex];
+        lot.remaining = 0;
+        ReportFinishedBuilding(lotIndex);
+        if (IsHouseType(lot.type))
+            RecountPublicBuildings();
+    }
+}
 
 void CTown::AddFinishedWallPart(int /*row*/, int /*column*/, int /*orientation*/) {}
 

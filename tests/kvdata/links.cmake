@@ -3,7 +3,8 @@
 target_link_libraries(${target} PRIVATE libkvdata)
 kv_path_definitions("${srcs}" KV_CPRPACK="$<TARGET_FILE:cprpack>" KV_KVDATA="$<TARGET_FILE:kvdata>" KV_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
   KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")
-add_dependencies(${target} cprpack kvdata)
+# The shipped-data tests read the game folder the build makes.
+add_dependencies(${target} cprpack kvdata gamedata)
 # The chart geography of the shipped data passes its check (warnings are listed, not failures).
 add_test(NAME kvdata_check_geo COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data geo)
 set_tests_properties(kvdata_check_geo PROPERTIES LABELS kvdata)

@@ -1,0 +1,158 @@
+#include "TownMapWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "common/ByteIO.h"
+
+namespace {
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+constexpr uint8_t kFreeGround = 32;
+
+struct GroundChar {
+    char c;
+    uint8_t value;
+};
+constexpr GroundChar kGround[] = {{'S', 1},  {'U', 2},  {'G', 3},  {'H', 4},  {'W', 5},  {'X', 7},
+                                  {'Y', 8},  {'Z', 9},  {'L', 10}, {'O', 11}, {'B', 12}, {'C', 13},
+                                  {'F', 14}, {'Q', 15}, {'M', 17}, {'E', 18}, {'~', 30}};
+}  // namespace
+
+bool TownMapCellValue(char c, uint8_t& value) {
+    if (c == '.' || c == '0') {
+        value = kFreeGround;
+        return true;
+    }
+    if (c == '+') {
+        value = kFreeGround | 31;
+        return true;
+    }
+    for (int d = 1; d < 32; ++d)
+        if (kDigits[d] == c) {
+            value = static_cast<uint8_t>(kFreeGround | d);
+            return true;
+        }
+    for (const GroundChar& g : kGround)
+        if (g.c == c) {
+            value = g.value;
+            return true;
+        }
+    return false;
+}
+
+char TownMapCellChar(uint8_t value) {
+    value &= 0x7F;
+    if ((value & 0x60) == kFreeGround) {
+        const int bits = value & 31;
+        return bits == 0 ? '.' : bits == 31 ? '+' : kDigits[bits];
+    }
+    for (const GroundChar& g : kGround)
+        if (g.value == value)
+            return g.c;
+    return '?';
+}
+
+CTownLotMap DrawTownMap(const TownMapDrawing& drawing) {
+    CTownLotMap map;
+    map.Clear();
+    map.m_rows = static_cast<int32_t>(drawing.ground.size());
+    map.m_columns = drawing.ground.empty() ? 0 : static_cast<int32_t>(drawing.ground[0].size());
+    map.m_cells.assign(static_cast<size_t>(map.m_rows) * static_cast<size_t>(map.m_columns), kFreeGround);
+    for (int32_t r = 0; r < map.m_rows; ++r) {
+        for (int32_t c = 0; c < map.m_columns && c < static_cast<int32_t>(drawing.ground[r].size()); ++c) {
+            uint8_t v = kFreeGround;
+            TownMapCellValue(drawing.ground[r][c], v);
+            if (r < static_cast<int32_t>(drawing.inside.size()) &&
+                c < static_cast<int32_t>(drawing.inside[r].size()) && drawing.inside[r][c] != ' ' &&
+                drawing.inside[r][c] != '.')
+                v |= 0x80;
+            map.Cell(r, c) = v;
+        }
+    }
+    for (int i = 0; i < 8; ++i)
+        map.m_points[i] = drawing.points[i];
+    for (int i = 0; i < 4; ++i)
+        map.m_entryPoints[i] = drawing.entryPoints[i];
+    return map;
+}
+
+std::vector<std::string> DescribeTownMap(const CTownLotMap& map) {
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < map.m_rows; ++r) {
+        std::string row;
+        for (int32_t c = 0; c < map.m_columns; ++c)
+            row += TownMapCellChar(map.m_cells[static_cast<size_t>(r) * map.m_columns + c]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<uint8_t> EncodeTownMap(const CTownLotMap& map) {
+    std::vector<uint8_t> bytes;
+    ByteWriter w(bytes);
+    map.Save(w);
+    return bytes;
+}
+
+bool WriteTownMapFile(const std::vector<uint8_t>& image, int layout, const std::string& folder,
+                      std::string* error) {
+    char name[48];
+    std::snprintf(name, sizeof name, "iso/towns/stadtplatz%.2u.tow", static_cast<unsigned>(layout) % 100u);
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    if (!out) {
+        if (error)
+            *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteTownMap(const CTownLotMap& map, int layout, const std::string& folder, std::string* error) {
+    return WriteTownMapFile(EncodeTownMap(map), layout, folder, error);
+}
+
+CTownLotMap MakeFixtureTown(int town) {
+    const int rows = 20 + town % 4;
+    const int columns = 28 + 2 * (town % 3);
+    TownMapDrawing d;
+    const int streetRow = rows / 2 - 1 + town % 2;
+    const int streetColumn = columns / 2 - 2 + 2 * (town % 2);
+    for (int r = 0; r < rows; ++r) {
+        std::string ground(static_cast<size_t>(columns), '+');
+        std::string inside(static_cast<size_t>(columns), '*');
+        for (int c = 0; c < columns; ++c) {
+            const bool edge = r == 0 || c == 0 || c == columns - 1;
+            if (r == rows - 1) {
+                ground[c] = '~';
+                inside[c] = ' ';
+            } else if (edge) {
+                ground[c] = 'L';
+                inside[c] = ' ';
+            } else if (r == streetRow || c == streetColumn || c == streetColumn + 1) {
+                ground[c] = 'S';
+            }
+        }
+        d.ground.push_back(ground);
+        d.inside.push_back(inside);
+    }
+    auto point = [](int r, int c) { return TownPoint{static_cast<uint8_t>(r), static_cast<uint8_t>(c)}; };
+    d.points[0] = point(streetRow, streetColumn);
+    d.points[1] = point(streetRow - 4, streetColumn - 6);
+    d.points[2] = point(streetRow + 3, streetColumn + 6);
+    d.points[3] = point(streetRow - 3, streetColumn + 5);
+    for (int i = 4; i < 8; ++i)
+        d.points[i] = d.points[0];
+    return DrawTownMap(d);
+}
+
+bool WriteTownFixtures(const std::string& folder, std::string* error) {
+    for (int t = 0; t < 20; ++t)
+        if (!WriteTownMap(MakeFixtureTown(t), t, folder, error))
+            return false;
+    return true;
+}
