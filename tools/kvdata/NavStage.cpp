@@ -2,6 +2,8 @@
 // into the archive with the [Navmap0] section that names them; the check's findings and the
 // review picture nav-routes.png.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "CprWriter.h"
 #include "DataStages.h"
@@ -89,16 +91,16 @@ bool StageNav(BuildContext& ctx, SourceError& error) {
                         FormatRatioTable(findings));
     for (const std::string& w : findings.warnings)
         ctx.warnings.push_back("nav: " + w);
-    // Legs between the corners cut in narrow river mouths still touch the bank; ships sail
-    // them all the same (movement does not test the grid), so they are listed, not refused.
-    for (const std::string& w : findings.legErrors)
-        ctx.warnings.push_back("nav: " + w);
-    if (!findings.errors.empty()) {
-        std::string all = findings.errors.front();
-        for (size_t i = 1; i < findings.errors.size() && i < 20; ++i)
-            all += "; " + findings.errors[i];
-        if (findings.errors.size() > 20)
-            all += "; and " + std::to_string(findings.errors.size() - 20) + " more";
+    // A leg over land or a barrier is refused like any other fault: ships sail the fixed
+    // routes without testing the grid.
+    std::vector<std::string> faults = findings.errors;
+    faults.insert(faults.end(), findings.legErrors.begin(), findings.legErrors.end());
+    if (!faults.empty()) {
+        std::string all = faults.front();
+        for (size_t i = 1; i < faults.size() && i < 20; ++i)
+            all += "; " + faults[i];
+        if (faults.size() > 20)
+            all += "; and " + std::to_string(faults.size() - 20) + " more";
         return error.Set("navigation data", 0, all);
     }
 
