@@ -29,6 +29,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
+#include "session/RunningGame.h"
 #include "session/SaveFiles.h"
 #include "world/ExplorationMap.h"
 #include "world/MessageList.h"
@@ -178,89 +179,6 @@ void ReportSaveFailure(const std::string& why) {
     ReportMessage(text);
 }
 
-// The running game's stores and session values, set aside while a load replaces them and
-// put back when it fails. Stores are moved, not copied, so nothing of them is lost; the values
-// a load changes in place are copied.
-class RunningGame {
-public:
-    explicit RunningGame(CGameSession& session) : m_session(session) {
-        m_random = g_SimRandom.State();
-        m_needsLevel = CTown::GetCitizenNeedsLevel();
-        Values([](auto& kept, const auto& live) { CopyBytes(kept, live); });
-        ExchangeStores();
-        // The feast schedule is no part of a saved game: the loaded world keeps the running one's.
-        g_World.m_feastTown = m_world.m_feastTown;
-        g_World.m_feastDueTick = m_world.m_feastDueTick;
-    }
-    RunningGame(const RunningGame&) = delete;
-    RunningGame& operator=(const RunningGame&) = delete;
-
-    // A load draws nothing from the generator: it is where it was before.
-    void KeepRandom() const { g_SimRandom.Seed(m_random); }
-
-    void Restore() {
-        KeepRandom();
-        CTown::SetCitizenNeedsLevel(static_cast<uint8_t>(m_needsLevel));
-        Values([](const auto& kept, auto& live) { CopyBytes(live, kept); });
-        ExchangeStores();
-    }
-
-private:
-    template <class T> static void CopyBytes(T& to, const T& from) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof to);
-    }
-
-    void ExchangeStores() {
-        using std::swap;
-        swap(m_world, g_World);
-        for (int t = 0; t < kTownCount; ++t)
-            swap(m_towns[t], g_Towns[t]);
-        m_fleet.SwapRecords(g_Fleet);
-        swap(m_events, g_EventQueue);
-        swap(m_stops, g_TradeRoutePool);
-        swap(m_letters, g_Letters);
-        swap(m_guild, g_GuildExploration);
-        swap(m_names, g_NameGenerator);
-    }
-
-    // Each kept value with the live one it was taken from.
-    template <class F> void Values(F&& f) {
-        f(m_goodsEnRoute, g_GoodsEnRoute);
-        f(m_prices, g_PriceTable);
-        f(m_settings, g_GameSettings);
-        f(m_state, static_cast<SessionState&>(m_session));
-        f(m_running, m_session.m_running);
-        f(m_stepPending, m_session.m_stepPending);
-        f(m_msPerTickNormal, m_session.m_msPerTickNormal);
-        f(m_msPerTickFast, m_session.m_msPerTickFast);
-        f(m_hotSeat, m_session.m_hotSeat);
-        f(m_digest, m_session.m_digest);
-    }
-
-    CGameSession& m_session;
-    uint32_t m_random = 0;
-    int m_needsLevel = 0;
-    // Built without the draw of a new world, which would move the generator on.
-    CWorld m_world{CWorld::NoDraw{}};
-    std::array<CTown, kTownCount> m_towns;
-    CFleet m_fleet;
-    CEventQueue m_events;
-    CTradeRoutePool m_stops;
-    CMessageList m_letters;
-    CExplorationMap m_guild;
-    CNameGenerator m_names;
-    int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
-    CPriceTable m_prices;
-    GameSettings m_settings;
-    SessionState m_state;
-    uint32_t m_running = 0;
-    uint32_t m_stepPending = 0;
-    uint32_t m_msPerTickNormal = 0;
-    uint32_t m_msPerTickFast = 0;
-    uint32_t m_hotSeat = 0;
-    uint32_t m_digest[4] = {};
-};
 }  // namespace
 
 SaveResult CGameSession::SaveGame(const GameCommand& cmd) {

@@ -12,6 +12,7 @@
 #include "common/MessageSink.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
+#include "session/RunningGame.h"
 #include "world/StatHistory.h"
 #include "world/World.h"
 
@@ -168,10 +169,12 @@ bool CGameSession::LoadTransferredState() {
         return false;
     }
     // The world is emptied as for every load; the session's role, queues and connections stay.
+    // A load that fails puts the running world back, so the ended session leaves it whole.
+    RunningGame running(*this);
     m_running = 0;
     ResetWorldStores();
     if (!LoadState(image.data(), image.size(), &why)) {
-        ResetWorldStores();
+        running.Restore();
         ReportMessage("The host's saved game could not be loaded: " + why);
         return false;
     }

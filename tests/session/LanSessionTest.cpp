@@ -9,7 +9,9 @@
 #include "common/ByteIO.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
+#include "common/LzPacker.h"
 #include "common/MessageSink.h"
+#include "kvdriver/DemoWorld.h"
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
 #include "platform/Time.h"
@@ -489,6 +491,71 @@ TEST_F(LanClientTest, ReceivedChunksAreAcknowledgedEveryFourAndCommandsWaitForTh
     EXPECT_EQ(client.m_flags, 0u);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages[0].find("could not be unpacked"), std::string::npos) << messages[0];
+}
+
+// A transferred game that fails to unpack or to load leaves the client's running world as it
+// was and ends the session.
+TEST_F(LanClientTest, ADamagedTransferredGameKeepsTheRunningWorldAndEndsTheSession) {
+    SetUpDemoWorld(5, 1300);
+    std::vector<uint8_t> image;
+    {
+        ByteWriter w(image);
+        client.SaveState(w);
+    }
+    // A well-packed image whose world is cut off halfway through.
+    std::vector<uint8_t> cutShort(LzPackCapacity(static_cast<uint32_t>(image.size() / 2)));
+    uint32_t packedSize = 0;
+    ASSERT_EQ(CLzPacker().Pack(image.data(), cutShort.data(), static_cast<uint32_t>(image.size() / 2),
+                               cutShort.size(), &packedSize),
+              LzStatus::Ok);
+    cutShort.resize(packedSize);
+    // A header that claims more than the packed words hold.
+    std::vector<uint8_t> badHeader = cutShort;
+    badHeader[0] ^= 0x40;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not unpackable", badHeader, "could not be unpacked"},
+        {"cut short", cutShort, "could not be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvplat::NetMemReset();
+        client.CloseNetwork();
+        sequence = 0;
+        Publish();
+        JoinAsSlot2();
+        const uint64_t before = HashSimulation();
+        const uint32_t total = static_cast<uint32_t>(c.file.size());
+        for (uint32_t at = 0; at < total; at += kChunkBytes) {
+            std::vector<uint8_t> m = HostBlock(2, kWorldStateChunkMark);
+            ByteWriter w(m);
+            w.U32(total);
+            m.insert(m.end(), c.file.begin() + at,
+                     c.file.begin() + std::min<uint32_t>(total, at + kChunkBytes));
+            m.resize(kCommandPacketSize, 0);
+            SendFromHost(m);
+        }
+        SendFromHost(Chunk(kStatisticsChunkMark, 0, 0));
+        for (int pass = 0; pass < 1000 && !client.StateArrived(); ++pass)
+            client.NetworkPass();
+        ASSERT_TRUE(client.StateArrived());
+        ASSERT_EQ(client.m_receivedWorldState, c.file);
+
+        messages.clear();
+        client.RunCommands();
+        EXPECT_EQ(HashSimulation(), before);
+        EXPECT_FALSE(client.StateArrived());
+        EXPECT_EQ(client.m_flags, 0u);
+        EXPECT_EQ(client.m_role, -1);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
+    ResetSimulation();
 }
 
 }  // namespace
