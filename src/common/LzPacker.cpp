@@ -343,7 +343,7 @@ LzStatus UnpackBits(const uint8_t* body, size_t bodyLen, uint8_t* dst, uint32_t 
 const char* LzStatusText(LzStatus status) {
     switch (status) {
     case LzStatus::Ok: return "no error";
-    case LzStatus::OutOfMemory: return "out of memory for the packer's tables";
+    case LzStatus::OutOfMemory: return "out of memory for the packer";
     case LzStatus::TooLarge: return "image larger than the packer accepts";
     case LzStatus::DestinationTooSmall: return "destination too small";
     case LzStatus::ShortInput: return "packed image cut short";
@@ -419,3 +419,25 @@ LzStatus CLzPacker::Unpack(const uint8_t* src, size_t srcLen, uint8_t* dst, size
 void* CLzPacker::AllocateTables(size_t bytes) { return ::operator new(bytes, std::nothrow); }
 
 void CLzPacker::FreeTables(void* tables) { ::operator delete(tables); }
+
+LzStatus LzUnpackImage(const uint8_t* src, size_t srcLen, std::vector<uint8_t>* image) {
+    image->clear();
+    uint32_t size = 0;
+    LzStatus status = LzUnpackedSize(src, srcLen, &size);
+    if (status != LzStatus::Ok)
+        return status;
+    try {
+        image->assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        *image = {};
+        return LzStatus::OutOfMemory;
+    }
+    uint32_t produced = 0;
+    status = CLzPacker().Unpack(src, srcLen, image->data(), image->size(), &produced);
+    if (status != LzStatus::Ok) {
+        *image = {};
+        return status;
+    }
+    image->resize(produced);
+    return LzStatus::Ok;
+}

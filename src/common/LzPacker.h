@@ -10,6 +10,7 @@
 // at once (the main thread's saves, the network thread's received states).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class LzStatus : uint8_t {
     Ok,
@@ -38,6 +39,10 @@ inline constexpr size_t LzPackCapacity(uint32_t n) { return static_cast<size_t>(
 // ShortInput when there is no whole header word and with TooLarge when the size is above
 // kLzMaxImageSize; *size is then 0.
 LzStatus LzUnpackedSize(const uint8_t* src, size_t srcLen, uint32_t* size);
+
+// The content of a packed image of srcLen bytes into *image, its size checked against the cap
+// before anything is allocated. On failure *image is empty.
+LzStatus LzUnpackImage(const uint8_t* src, size_t srcLen, std::vector<uint8_t>* image);
 
 class CLzPacker {
 public:

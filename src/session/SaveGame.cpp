@@ -145,19 +145,10 @@ bool Pack(const std::vector<uint8_t>& image, std::vector<uint8_t>& packed, std::
 
 // The content of a packed file, the header's size capped before anything is allocated.
 bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>& image, std::string& why) {
-    uint32_t n = 0;
-    LzStatus status = LzUnpackedSize(data, size, &n);
-    if (status == LzStatus::Ok && !Allocate(image, n))
-        status = LzStatus::OutOfMemory;
-    uint32_t produced = 0;
-    if (status == LzStatus::Ok)
-        status = CLzPacker().Unpack(data, size, image.data(), image.size(), &produced);
-    if (status != LzStatus::Ok) {
+    const LzStatus status = LzUnpackImage(data, size, &image);
+    if (status != LzStatus::Ok)
         why = LzStatusText(status);
-        return false;
-    }
-    image.resize(produced);
-    return true;
+    return status == LzStatus::Ok;
 }
 
 // Opens the file of the first folder that has it: from the data container, else from the

@@ -24,27 +24,10 @@ constexpr uint16_t kFirstPlayerTraderIndex = 20;
 // The unpacked content of a transferred file; false when its header is damaged, too large,
 // or the memory cannot be had.
 bool UnpackFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& image, std::string& why) {
-    uint32_t size = 0;
-    LzStatus status = LzUnpackedSize(file.data(), file.size(), &size);
-    if (status != LzStatus::Ok) {
+    const LzStatus status = LzUnpackImage(file.data(), file.size(), &image);
+    if (status != LzStatus::Ok)
         why = LzStatusText(status);
-        return false;
-    }
-    try {
-        image.assign(size, 0);
-    } catch (const std::bad_alloc&) {
-        why = "no memory for the unpacked file";
-        return false;
-    }
-    CLzPacker packer;
-    uint32_t produced = 0;
-    status = packer.Unpack(file.data(), file.size(), image.data(), image.size(), &produced);
-    if (status != LzStatus::Ok) {
-        why = LzStatusText(status);
-        return false;
-    }
-    image.resize(produced);
-    return true;
+    return status == LzStatus::Ok;
 }
 }  // namespace
 
