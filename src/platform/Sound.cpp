@@ -140,28 +140,28 @@ void OpenDevice(SndDriver& driver) {
 // The WAV image decoded and converted to the format; empty when either step fails.
 // The image's PCM as SDL decodes it (freed with SDL_FreeWAV); null when it does not decode.
 // SDL reads it through a memory stream bounded by the image's size.
-Uint8* LoadWav(const void* image, uint32_t size, SDL_AudioSpec& spec, Uint32& length) {
+Uint8* LoadWav(const void* image, uint32_t size, SDL_AudioSpec& wavFormat, Uint32& length) {
     if (image == nullptr || size == 0 || size > uint32_t(INT_MAX))
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(image, int(size));
     if (rw == nullptr)
         return nullptr;
     Uint8* buffer = nullptr;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr)
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr)
         return nullptr;
     return buffer;
 }
 
 std::vector<uint8_t> DecodeWav(const void* image, uint32_t size, const SoundFormat& format) {
     std::vector<uint8_t> pcm;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint32 length = 0;
-    Uint8* buffer = LoadWav(image, size, spec, length);
+    Uint8* buffer = LoadWav(image, size, wavFormat, length);
     if (buffer == nullptr)
         return pcm;
     SDL_AudioCVT cvt{};
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, SdlFormat(format.bits),
-                                        uint8_t(format.channels), format.rate);
+    const int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                        SdlFormat(format.bits), uint8_t(format.channels), format.rate);
     const size_t room = size_t(length) * size_t(std::max(cvt.len_mult, 1));
     if (built >= 0 && room <= size_t(INT_MAX)) {
         pcm.assign(buffer, buffer + length);
@@ -308,9 +308,9 @@ bool SndSetSampleFile(SndSample* sample, const void* image, uint32_t size) {
 }
 
 bool SndImageDecodes(const void* image, uint32_t size) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint32 length = 0;
-    Uint8* buffer = LoadWav(image, size, spec, length);
+    Uint8* buffer = LoadWav(image, size, wavFormat, length);
     SDL_FreeWAV(buffer);
     return buffer != nullptr && length > 0;
 }

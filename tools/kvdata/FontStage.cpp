@@ -38,8 +38,8 @@ Canvas32 SampleSheet(const FontSet& set) {
     int y = 4;
     for (size_t i = 0; i < set.fonts.size(); ++i) {
         const StripFont& f = set.fonts[i];
-        const std::string label = std::to_string(i) + " " + set.specs[i].face + " " +
-                                  std::to_string(set.specs[i].pixels) + ": " + sample;
+        const std::string label = std::to_string(i) + " " + set.rows[i].face + " " +
+                                  std::to_string(set.rows[i].pixels) + ": " + sample;
         f.DrawText(sheet, 6, y, label, 0xFFF4ECD8);
         y += f.CellHeight() + 6;
     }
@@ -58,46 +58,45 @@ bool StageFonts(BuildContext& ctx, SourceError& error) {
         return error.Set(shown, 0, "cannot read");
     auto set = std::make_shared<FontSet>();
     std::string facesDir;
-    if (!ParseFontTable(shown, std::string(tableBytes.begin(), tableBytes.end()), facesDir, set->specs,
-                        error))
+    if (!ParseFontTable(shown, std::string(tableBytes.begin(), tableBytes.end()), facesDir, set->rows, error))
         return false;
 
     std::map<std::string, std::unique_ptr<kvplat::TrueTypeFace>> faces;
     IniWriter ini;
     ini.Comment("The game's six fonts, written by kvdata from data/fonts/fonts.txt: cell width and height");
     ini.Comment("and no extra spacing; a strip of 118 cells each; the blank's width from the face.");
-    for (const FontSpec& spec : set->specs) {
-        auto& face = faces[spec.face];
+    for (const FontRow& row : set->rows) {
+        auto& face = faces[row.face];
         if (!face) {
-            const fs::path file = fs::path(facesDir) / (spec.face + ".ttf");
+            const fs::path file = fs::path(facesDir) / (row.face + ".ttf");
             std::vector<uint8_t> bytes;
             std::string why;
             face = std::make_unique<kvplat::TrueTypeFace>();
             if (!ReadBytes(file, bytes))
-                return error.Set(shown, spec.line, "cannot read " + file.string());
+                return error.Set(shown, row.line, "cannot read " + file.string());
             if (!face->Load(std::move(bytes), &why))
-                return error.Set(shown, spec.line, file.string() + ": " + why);
+                return error.Set(shown, row.line, file.string() + ": " + why);
         }
         Canvas32 strip(0, 0);
         int cellWidth = 0, cellHeight = 0, spaceWidth = 0;
         std::string why;
-        if (!DrawFontStrip(*face, spec.pixels, strip, cellWidth, cellHeight, spaceWidth, why))
-            return error.Set(shown, spec.line, spec.face + " " + std::to_string(spec.pixels) + ": " + why);
+        if (!DrawFontStrip(*face, row.pixels, strip, cellWidth, cellHeight, spaceWidth, why))
+            return error.Set(shown, row.line, row.face + " " + std::to_string(row.pixels) + ": " + why);
         std::vector<uint8_t> tga, png;
         if (!EncodeCanvas(strip, kTga32, tga, why) ||
-            !ctx.outputs.Add(StripFile(spec.index), std::move(tga), why))
-            return error.Set(shown, spec.line, why);
+            !ctx.outputs.Add(StripFile(row.index), std::move(tga), why))
+            return error.Set(shown, row.line, why);
         if (ctx.drawReview) {
             if (!EncodeCanvas(strip, kvplat::kVexSavePng, png, why))
-                return error.Set(shown, spec.line, why);
-            ctx.review.emplace("font" + std::to_string(spec.index) + ".png", std::move(png));
+                return error.Set(shown, row.line, why);
+            ctx.review.emplace("font" + std::to_string(row.index) + ".png", std::move(png));
         }
         const std::string params = std::to_string(cellWidth) + " " + std::to_string(cellHeight) + " 0";
-        if (!ini.Section("Font" + std::to_string(spec.index)) || !ini.Key("Params", params) ||
-            !ini.Key("Font", StripFile(spec.index)) || !ini.Key("SpaceWidth", std::to_string(spaceWidth)) ||
-            !ini.Key("Type", StripKindName(spec.kind)))
-            return error.Set(shown, spec.line, ini.Error());
-        set->fonts.emplace_back(std::move(strip), cellWidth, cellHeight, 0, spaceWidth, spec.kind);
+        if (!ini.Section("Font" + std::to_string(row.index)) || !ini.Key("Params", params) ||
+            !ini.Key("Font", StripFile(row.index)) || !ini.Key("SpaceWidth", std::to_string(spaceWidth)) ||
+            !ini.Key("Type", StripKindName(row.kind)))
+            return error.Set(shown, row.line, ini.Error());
+        set->fonts.emplace_back(std::move(strip), cellWidth, cellHeight, 0, spaceWidth, row.kind);
     }
     std::string why;
     if (!ctx.outputs.Add("scripts/fonts.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),

@@ -154,9 +154,9 @@ void StripFont::DrawText(Canvas32& canvas, int x, int y, const std::string& text
 }
 
 bool ParseFontTable(const std::string& shown, const std::string& text, std::string& facesDir,
-                    std::vector<FontSpec>& specs, SourceError& error) {
+                    std::vector<FontRow>& rows, SourceError& error) {
     facesDir.clear();
-    specs.assign(6, FontSpec{});
+    rows.assign(6, FontRow{});
     std::vector<int> seen(6, 0);
     std::istringstream lines(text);
     std::string line;
@@ -173,34 +173,34 @@ bool ParseFontTable(const std::string& shown, const std::string& text, std::stri
                 return error.Set(shown, lineNo, "faces needs a folder");
             continue;
         }
-        FontSpec spec;
+        FontRow row;
         std::string kind;
-        spec.line = lineNo;
-        const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), spec.index);
-        if (ec != std::errc() || end != first.data() + first.size() || spec.index < 0 || spec.index > 5)
+        row.line = lineNo;
+        const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), row.index);
+        if (ec != std::errc() || end != first.data() + first.size() || row.index < 0 || row.index > 5)
             return error.Set(shown, lineNo, "font number '" + first + "' is not 0..5");
-        if (!(fields >> spec.face >> spec.pixels >> kind))
+        if (!(fields >> row.face >> row.pixels >> kind))
             return error.Set(shown, lineNo, "malformed line: expected font face size type use");
-        if (spec.pixels < 6 || spec.pixels > 64)
-            return error.Set(shown, lineNo, "size " + std::to_string(spec.pixels) + " is not 6..64 pixels");
-        if (spec.face.find('/') != std::string::npos || spec.face.find("..") != std::string::npos)
+        if (row.pixels < 6 || row.pixels > 64)
+            return error.Set(shown, lineNo, "size " + std::to_string(row.pixels) + " is not 6..64 pixels");
+        if (row.face.find('/') != std::string::npos || row.face.find("..") != std::string::npos)
             return error.Set(shown, lineNo,
-                             "face '" + spec.face + "' must be a file name in the faces folder");
+                             "face '" + row.face + "' must be a file name in the faces folder");
         if (kind == "proportional")
-            spec.kind = StripKind::Proportional;
+            row.kind = StripKind::Proportional;
         else if (kind == "kerning")
-            spec.kind = StripKind::Kerning;
+            row.kind = StripKind::Kerning;
         else if (kind == "fixed")
-            spec.kind = StripKind::Fixed;
+            row.kind = StripKind::Fixed;
         else
             return error.Set(shown, lineNo, "type '" + kind + "' is not proportional, kerning or fixed");
-        std::getline(fields >> std::ws, spec.use);
-        if (seen[size_t(spec.index)])
+        std::getline(fields >> std::ws, row.use);
+        if (seen[size_t(row.index)])
             return error.Set(shown, lineNo,
                              "font " + first + " given twice (first at line " +
-                                 std::to_string(seen[size_t(spec.index)]) + ")");
-        seen[size_t(spec.index)] = lineNo;
-        specs[size_t(spec.index)] = spec;
+                                 std::to_string(seen[size_t(row.index)]) + ")");
+        seen[size_t(row.index)] = lineNo;
+        rows[size_t(row.index)] = row;
     }
     if (facesDir.empty())
         return error.Set(shown, 0, "no faces folder");

@@ -62,7 +62,7 @@ private:
 };
 
 // One line of data/fonts/fonts.txt.
-struct FontSpec {
+struct FontRow {
     int index = 0;
     std::string face;  // file name without ".ttf"
     int pixels = 0;    // em size
@@ -72,13 +72,13 @@ struct FontSpec {
 };
 
 struct FontSet {
-    std::vector<FontSpec> specs;  // by font index 0..5
+    std::vector<FontRow> rows;  // by font index 0..5
     std::vector<StripFont> fonts;
 };
 
 // Reads the table: the faces folder and one line per font 0..5, each given once.
 bool ParseFontTable(const std::string& shown, const std::string& text, std::string& facesDir,
-                    std::vector<FontSpec>& specs, SourceError& error);
+                    std::vector<FontRow>& rows, SourceError& error);
 
 // Draws the 118 characters of a face at an em size into a strip: every glyph on one shared
 // baseline, left-aligned in its cell with its left bearing kept (a negative one taken as 0);
