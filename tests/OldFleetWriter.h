@@ -158,8 +158,9 @@ struct Writer {
         out.U8(s.m_currentTown);
         if (format >= 5) {
             // Before format 19 the target's first byte is the heading as well.
-            const uint16_t target =
-                format >= 19 ? s.m_chaseTarget : static_cast<uint16_t>(s.m_heading << 8 | (s.m_chaseTarget & 0xFF));
+            const uint16_t target = format >= 19
+                                        ? s.m_chaseTarget
+                                        : static_cast<uint16_t>(s.m_heading << 8 | (s.m_chaseTarget & 0xFF));
             out.U16BE(target);
             out.U16(s.m_changeFlags);
         } else {
@@ -263,8 +264,8 @@ struct Writer {
             Convoy(fleet.m_convoys[c], c);
         if (format >= 18) {
             for (const WeatherSlot& w : fleet.m_weather)
-                for (uint16_t v : {w.m_ship, w.m_duration, static_cast<uint16_t>(w.m_x), static_cast<uint16_t>(w.m_y),
-                                   w.m_kind, w.m_fade})
+                for (uint16_t v : {w.m_ship, w.m_duration, static_cast<uint16_t>(w.m_x),
+                                   static_cast<uint16_t>(w.m_y), w.m_kind, w.m_fade})
                     out.U16(v);
         } else {
             for (int i = 0; i < 128; ++i)

@@ -8,12 +8,16 @@
 #include "OldImageWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
+#include "common/MessageSink.h"
 #include "common/SaveVersions.h"
+#include "fleet/Fleet.h"
+#include "fleet/FleetCheck.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExpeditionDestination.h"
+#include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -94,20 +98,43 @@ TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
     }
 }
 
-// Whole images of older versions load, save as the current version, and that image loads to
-// the same world (after two rounds, as a load reverses the towns' extra records). Town 0's first blockade bit
-// is cleared up to version 80.
+int LiveShips() {
+    int live = 0;
+    for (const CShip& ship : g_Fleet.m_ships)
+        live += ship.IsLive() ? 1 : 0;
+    return live;
+}
+
+// Whole images of older versions, each with a fleet of an older format, load, pass the fleet's
+// list check and the letters' check, save as the current version, and that image loads to the
+// same world (after two rounds, as a load reverses the towns' extra records). Town 0's first
+// blockade bit is cleared up to version 80.
 TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
-    for (uint32_t version :
-         {0u, 4u, 10u, 14u, 15u, 30u, 31u, 37u, 40u, 48u, 50u, 51u, 68u, 70u, 74u, 75u, 80u, 81u, 85u}) {
+    struct Case {
+        uint32_t version, fleetFormat;
+    };
+    const Case cases[] = {{0, 0},   {4, 1},   {10, 3},  {14, 4},  {15, 5},  {30, 8},  {31, 9},
+                          {37, 10}, {40, 12}, {48, 13}, {50, 14}, {51, 16}, {68, 17}, {70, 18},
+                          {74, 19}, {75, 20}, {80, 20}, {81, 21}, {85, 21}};
+    std::vector<std::string> messages;
+    const MessageReceiver before = SetMessageReceiver([&](const std::string& m) { messages.push_back(m); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " fleet format " << c.fleetFormat);
         FixtureWorld();
         g_Towns[0].m_stateFlags |= TSF_BLOCKADE_1;
         g_Towns[1].m_stateFlags |= TSF_BLOCKADE_1;
-        const std::vector<uint8_t> old = WriteOldImage(version);
+        const std::vector<uint8_t> old = WriteOldImage(c.version, c.fleetFormat);
+        const int ships = LiveShips();
         std::string error;
-        ASSERT_TRUE(Load(old, &error)) << version << ": " << error;
-        EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, version > 80) << version;
-        EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u) << version;
+        ASSERT_TRUE(Load(old, &error)) << error;
+        EXPECT_EQ(LiveShips(), ships);
+        EXPECT_TRUE(CheckFleetLists(&error)) << error;
+        messages.clear();
+        g_Letters.Validate();
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_GT(g_Fleet.GetShipCapacity(), 0);
+        EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, c.version > 80);
+        EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u);
         // A save stores its moment into the settings first.
         SaveCurrentImage();
         const uint64_t digest = HashSimulation();
@@ -116,10 +143,11 @@ TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
         for (int round = 0; round < 2; ++round) {
             const std::vector<uint8_t> current = SaveCurrentImage();
             EXPECT_EQ(current[2] | current[3] << 8, static_cast<int>(kSaveVersion));
-            ASSERT_TRUE(Load(current, &error)) << version << ": " << error;
+            ASSERT_TRUE(Load(current, &error)) << error;
         }
-        EXPECT_EQ(HashSimulation(), digest) << version;
+        EXPECT_EQ(HashSimulation(), digest);
     }
+    SetMessageReceiver(before);
 }
 
 std::vector<uint8_t> DestinationBytes(const CExpeditionDestination& d) {
