@@ -2,12 +2,19 @@
 // of chosen versions loading and saving again as the current version, and damaged ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "OldImageWriter.h"
+#include "ScratchGameFolder.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
+#include "common/GameTime.h"
+#include "common/LzPacker.h"
 #include "common/MessageSink.h"
 #include "common/SaveVersions.h"
 #include "fleet/Fleet.h"
@@ -232,6 +239,83 @@ TEST_F(OldImage, CutOldImagesFail) {
             EXPECT_FALSE(error.empty()) << version << " cut at " << cut;
         }
     }
+}
+
+// Old saved games as files: packed by the game's packer, loaded by the load driver; a damaged
+// one leaves the running game as it was.
+class OldSaveFile : public ScratchGameFolderTest {
+protected:
+    void SetUp() override { EnterScratchFolder("oldsave"); }
+    void TearDown() override {
+        ResetSimulation();
+        g_GameSettings = GameSettings();
+        LeaveScratchFolder();
+    }
+    static std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::filesystem::path m_single = std::filesystem::path("Save") / "Ein";
+};
+
+TEST_F(OldSaveFile, PackedOldFilesLoadAndDamagedOnesChangeNothing) {
+    FixtureWorld();
+    const uint32_t tick = g_World.GetTick();
+    WriteOldSaveFile(m_single / "old40.kvg", 40, 12);
+    const std::vector<uint8_t> packed = ReadFile(m_single / "old40.kvg");
+    ASSERT_GT(packed.size(), 100u);
+    WriteFile(m_single / "cut.kvg", std::vector<uint8_t>(packed.begin(), packed.end() - packed.size() / 3));
+    std::vector<uint8_t> lying = WriteOldImage(40, 12);
+    lying.pop_back();  // stored (not packed) and one byte short
+    std::vector<uint8_t> stored(4);
+    const int32_t header = -static_cast<int32_t>(lying.size());
+    std::memcpy(stored.data(), &header, 4);
+    stored.insert(stored.end(), lying.begin(), lying.end());
+    WriteFile(m_single / "short.kvg", stored);
+
+    ResetSimulation();
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("old40", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_EQ(g_World.GetTick(), tick);
+    EXPECT_TRUE(CheckFleetLists(&error)) << error;
+    const uint64_t running = HashSimulation();
+    for (const char* name : {"cut", "short"}) {
+        EXPECT_FALSE(g_GameSession.LoadGame(name, 0, false, GameSettings::kSinglePlayer, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_EQ(HashSimulation(), running) << name;
+    }
+}
+
+// The driver loads an old saved game from its game folder, runs 30 days and saves it as the
+// current version, which the game loads again.
+TEST_F(OldSaveFile, TheDriverRunsAnOldSaveAndSavesItAsCurrent) {
+    FixtureWorld();
+    const uint32_t tick = g_World.GetTick();
+    WriteOldSaveFile(m_single / "old40.kvg", 40, 12);
+    ResetSimulation();
+    const std::string command = std::string(KV_DRIVER_PATH) + " --folder '" + m_folder.string() +
+                                "' --load old40 --days 30 --save now86 > driver.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::vector<uint8_t> output = ReadFile(m_folder / "driver.txt");
+    ASSERT_EQ(status, 0) << std::string(output.begin(), output.end());
+    const std::string text(output.begin(), output.end());
+    EXPECT_NE(text.find("loaded old40"), std::string::npos) << text;
+    EXPECT_NE(text.find("day 30 "), std::string::npos) << text;
+    EXPECT_NE(text.find("saved now86"), std::string::npos) << text;
+
+    std::vector<uint8_t> image;
+    const std::vector<uint8_t> saved = ReadFile(m_single / "now86.kvg");
+    ASSERT_EQ(LzUnpackImage(saved.data(), saved.size(), &image), LzStatus::Ok);
+    ASSERT_GE(image.size(), 4u);
+    EXPECT_EQ(image[2] | image[3] << 8, static_cast<int>(kSaveVersion));
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("now86", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_GE(g_World.GetTick(), tick + 30 * kTicksPerDay);
+    EXPECT_TRUE(CheckFleetLists(&error)) << error;
 }
 
 }  // namespace
