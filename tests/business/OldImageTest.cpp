@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OldImageWriter.h"
@@ -268,24 +269,53 @@ TEST_F(OldSaveFile, PackedOldFilesLoadAndDamagedOnesChangeNothing) {
     WriteOldSaveFile(m_single / "old40.kvg", 40, 12);
     const std::vector<uint8_t> packed = ReadFile(m_single / "old40.kvg");
     ASSERT_GT(packed.size(), 100u);
+    // Damaged copies, the last three stored unpacked: one byte short, a fleet whose ship count
+    // is more than the image holds, and a ship's owner list that runs in a circle.
     WriteFile(m_single / "cut.kvg", std::vector<uint8_t>(packed.begin(), packed.end() - packed.size() / 3));
-    std::vector<uint8_t> lying = WriteOldImage(40, 12);
-    lying.pop_back();  // stored (not packed) and one byte short
-    std::vector<uint8_t> stored(4);
-    const int32_t header = -static_cast<int32_t>(lying.size());
-    std::memcpy(stored.data(), &header, 4);
-    stored.insert(stored.end(), lying.begin(), lying.end());
-    WriteFile(m_single / "short.kvg", stored);
+    size_t fleet = 0;
+    const std::vector<uint8_t> image = WriteOldImage(40, 12, &fleet);
+    const size_t shipCount = fleet + 2 + 2 * 9;
+    const uint16_t ships = static_cast<uint16_t>(image[shipCount] | image[shipCount + 1] << 8);
+    ASSERT_GT(ships, 0);
+    const size_t firstShip = fleet + 34 + 20 * (image[fleet + 18] | image[fleet + 19] << 8);
+    struct Damage {
+        const char* name;
+        size_t at;
+        uint16_t value;
+        size_t cut;
+    };
+    const Damage damages[] = {
+        {"short", 0, 0, 1},
+        {"lying", shipCount, 0xFFF0, 0},
+        {"circle", firstShip + 2, 0, 0},  // ship 0's next of owner: itself
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bytes = image;
+        if (d.at) {
+            bytes[d.at] = static_cast<uint8_t>(d.value);
+            bytes[d.at + 1] = static_cast<uint8_t>(d.value >> 8);
+        }
+        bytes.resize(bytes.size() - d.cut);
+        std::vector<uint8_t> stored(4);
+        const int32_t header = -static_cast<int32_t>(bytes.size());
+        std::memcpy(stored.data(), &header, 4);
+        stored.insert(stored.end(), bytes.begin(), bytes.end());
+        WriteFile(m_single / (std::string(d.name) + ".kvg"), stored);
+    }
 
     ResetSimulation();
     std::string error;
     ASSERT_TRUE(g_GameSession.LoadGame("old40", 0, false, GameSettings::kSinglePlayer, &error)) << error;
     EXPECT_EQ(g_World.GetTick(), tick);
     EXPECT_TRUE(CheckFleetLists(&error)) << error;
+    ASSERT_TRUE(g_Fleet.m_ships[0].IsLive());
     const uint64_t running = HashSimulation();
-    for (const char* name : {"cut", "short"}) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"cut", ""}, {"short", ""}, {"lying", "need at least"}, {"circle", "circle"}};
+    for (const auto& [name, report] : expected) {
         EXPECT_FALSE(g_GameSession.LoadGame(name, 0, false, GameSettings::kSinglePlayer, &error)) << name;
         EXPECT_FALSE(error.empty()) << name;
+        EXPECT_NE(error.find(report), std::string::npos) << name << ": " << error;
         EXPECT_EQ(HashSimulation(), running) << name;
     }
 }

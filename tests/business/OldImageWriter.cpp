@@ -76,7 +76,7 @@ void WriteIdleSiege(ByteWriter& out, uint32_t version) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat) {
+std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_t* fleetAt) {
     std::vector<uint8_t> image;
     ByteWriter out(image);
     out.U32(0xAFFEu | version << 16);
@@ -96,6 +96,8 @@ std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat) {
             out.I32(amount);
     fields::Write(CWorld::SaveLayout(), g_World, out, version);
     out.U32(kSeparator);
+    if (fleetAt)
+        *fleetAt = image.size();
     const std::vector<uint8_t> fleet = old_fleet::WriteFleet(g_Fleet, fleetFormat);
     image.insert(image.end(), fleet.begin(), fleet.end());
     g_Letters.Save(out);

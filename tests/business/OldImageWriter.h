@@ -4,13 +4,16 @@
 // the names without player-given ship names) are written here by their tables; each town and
 // the world section are written by their field tables at the chosen version, the fleet by the
 // tests' own writer of older fleet sections at the chosen fleet format.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "fleet/FleetFormats.h"
 
-std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat = kFleetFormat);
+// fleetAt, when given, receives where the fleet section starts.
+std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat = kFleetFormat,
+                                   size_t* fleetAt = nullptr);
 
 // The image packed as a saved game's ".kvg" file (the game's packer), written at path.
 void WriteOldSaveFile(const std::filesystem::path& path, uint32_t version, uint32_t fleetFormat);
