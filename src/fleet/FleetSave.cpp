@@ -130,6 +130,7 @@ void RebuildSeaChain(CFleet& fleet) {
                                     [&fleet](uint16_t c) { return fleet.m_convoys[c].m_next; });
     for (uint16_t c : convoys) {
         const CConvoy& convoy = fleet.m_convoys[c];
+        // Convoys share the ships' state numbers: 13 is at sea.
         if (convoy.m_state == kShipStateAtSea && convoy.m_leader != first &&
             convoy.m_leader < fleet.GetShipCapacity())
             fleet.LinkIntoSeaChain(convoy.m_leader, first);
