@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,14 +249,6 @@ protected:
         ResetSimulation();
         g_GameSettings = GameSettings();
         LeaveScratchFolder();
-    }
-    static std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    static void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     const std::filesystem::path m_single = std::filesystem::path("Save") / "Ein";
 };
