@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "../OldFleetWriter.h"
+#include "OldWorldWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/LzPacker.h"
@@ -86,7 +87,7 @@ std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_
         out.U32(g_GameSession.m_msPerTickFast);
     }
     for (const CTown& town : g_Towns)
-        fields::Write(CTown::SaveLayout(), town, out, version);
+        old_world::WriteTown(town, version, out);
     out.U32(kSeparator);
     if (version < 5)
         out.U32(kOldWord);
@@ -94,7 +95,7 @@ std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_
     for (const auto& town : g_GoodsEnRoute)
         for (int32_t amount : town)
             out.I32(amount);
-    fields::Write(CWorld::SaveLayout(), g_World, out, version);
+    old_world::WriteWorld(g_World, version, out);
     out.U32(kSeparator);
     if (fleetAt)
         *fleetAt = image.size();

@@ -1,0 +1,432 @@
+#include "OldWorldWriter.h"
+
+#include "common/ByteIO.h"
+#include "common/GameTime.h"
+#include "world/Town.h"
+#include "world/World.h"
+
+namespace old_world {
+namespace {
+
+// The delivery offers: 7 records of 12 bytes, 5 of them before, and before that 5 of 8 bytes
+// with an 8-bit price and no flag; none at all in the oldest sections.
+void WriteDeliveryOffers(const CWorld& w, uint32_t v, ByteWriter& out) {
+    if (v < 60)
+        return;
+    const int count = v >= 82 ? 7 : 5;
+    for (int i = 0; i < count; ++i) {
+        const TownDeliveryOffer& o = w.m_deliveryOffers[i];
+        out.U8(o.m_town);
+        out.U8(o.m_good);
+        if (v >= 67) {
+            out.U8(o.m_flag);
+            out.U8(o.m_amount);
+            out.U32(o.m_dueTick);
+            out.I32(o.m_price);
+        } else {
+            out.I8(static_cast<int8_t>(o.m_price));
+            out.U8(o.m_amount);
+            out.U32(o.m_dueTick);
+        }
+    }
+}
+
+// A pool business: 20 bytes, 16 before the two capacities; the oldest forms lead with 8 bytes
+// and keep the level last, after 2 spare bytes in the later of them.
+void WriteBusinessFields(const CBusiness& b, uint32_t v, ByteWriter& out) {
+    out.U32(b.m_productivity);
+    out.U16(b.m_workers);
+    out.U8(b.m_type);
+    out.U8(b.m_town);
+    out.U16(b.m_next);
+    out.U16(b.m_favouredCapacity);
+    if (v >= 77) {
+        out.U16(b.m_finishedCapacity);
+        out.U16(b.m_totalCapacity);
+    }
+    out.F32(b.m_level);
+}
+
+void WritePoolBusiness(const CBusiness& b, uint32_t v, ByteWriter& out) {
+    if (v >= 5) {
+        WriteBusinessFields(b, v, out);
+        return;
+    }
+    out.Zeros(8);
+    out.U32(b.m_productivity);
+    out.U16(b.m_workers);
+    out.U8(b.m_type);
+    out.U8(b.m_town);
+    out.U16(b.m_next);
+    out.U16(b.m_favouredCapacity);
+    if (v >= 3)
+        out.Zeros(2);
+    out.F32(b.m_level);
+}
+
+// The trader's fixed part of the oldest layout, up to version 26.
+void WriteTraderOldest(const CTrader& t, uint32_t v, ByteWriter& out) {
+    out.I32(t.m_money);
+    out.I32(t.m_reserved);
+    out.U16(t.m_flags);
+    out.Zeros(2);
+    out.U16(t.m_firstKontor);
+    out.U16(t.m_firstShip);
+    if (v >= 7)
+        out.Bytes(t.m_letterSettings, 8);
+    out.U16(t.m_firstLetter);
+    out.U16(static_cast<uint16_t>((t.m_birthTick % kTicksPerYear) >> 8));
+    out.U16(static_cast<uint16_t>(t.m_birthTick / kTicksPerYear));
+    out.U8(t.m_homeTown);
+    out.U8(t.m_male);
+    out.Zeros(8);  // old name data
+    if (v < 6)
+        out.Zeros(4);
+}
+
+// The first 28 bytes, alike from version 27 on.
+void WriteTraderHead(const CTrader& t, ByteWriter& out) {
+    out.I32(t.m_money);
+    out.I32(t.m_reserved);
+    out.U16(t.m_flags);
+    out.U16(t.m_firstLetter);
+    out.U16(t.m_firstKontor);
+    out.U16(t.m_firstShip);
+    out.U32(t.m_birthTick);
+    out.U16(t.m_experience);
+    out.I16(t.m_penalty);
+    out.U8(t.m_birthTown);
+    out.U8(t.m_homeTown);
+    out.U8(t.m_male);
+    out.U8(t.m_fightFame);
+}
+
+void WriteSpouseToLetterSettings(const CTrader& t, ByteWriter& out) {
+    out.U8(t.m_spouseFirstName);
+    out.U8(t.m_spouseTown);
+    out.U8(t.m_spouseStandingA);
+    out.U8(t.m_spouseStandingB);
+    out.Bytes(t.m_spouseBytes, 2);
+    out.U16(t.m_word);
+    out.Bytes(t.m_letterSettings, 8);
+}
+
+// The 112-byte fixed part of versions 27 to 37.
+void WriteTrader112(const CTrader& t, ByteWriter& out) {
+    WriteTraderHead(t, out);
+    out.Zeros(64);
+    out.I32(t.m_value1);
+    WriteSpouseToLetterSettings(t, out);
+}
+
+// The current fixed part, from version 38, with its later fields.
+void WriteTraderFixed(const CTrader& t, uint32_t v, ByteWriter& out) {
+    WriteTraderHead(t, out);
+    out.U8(t.m_firstNameIndex);
+    out.U8(t.m_familyNameIndex);
+    out.U8(t.m_loanBlock);
+    if (v >= 43) {
+        out.U8(t.m_dayCounter);
+        out.I8(t.m_fightCount);
+        if (v >= 64) {
+            out.U8(t.m_byteAfterFightCount);
+            out.U16BE(static_cast<uint16_t>(t.m_reputation));
+            out.U8(t.m_byteAfterReputation);
+        }
+        out.U8(t.m_weeklyFlag);
+        out.U8(t.m_letterOptions);
+    }
+    out.U8(t.m_byteAfterOptions);
+    out.I32(t.m_value1);
+    if (v >= 56)
+        out.I32(t.m_value2);
+    WriteSpouseToLetterSettings(t, out);
+}
+
+void WriteF32s(const float* values, int n, ByteWriter& out) {
+    for (int i = 0; i < n; ++i)
+        out.F32(values[i]);
+}
+
+void WriteAccounts(const CTrader& t, int first, int n, ByteWriter& out) {
+    for (int i = first; i < first + n; ++i)
+        out.I32(t.m_accounts[i]);
+}
+
+void WriteTrader(const CTrader& t, uint32_t v, ByteWriter& out) {
+    if (v <= 26)
+        WriteTraderOldest(t, v, out);
+    else if (v <= 37)
+        WriteTrader112(t, out);
+    else
+        WriteTraderFixed(t, v, out);
+
+    if (v >= 46)
+        out.Bytes(t.m_townBytes, kTownCount);
+    if (v >= 58)
+        for (uint32_t mask : t.m_idleMasks)
+            out.U32(mask);
+    if (v >= 83)
+        out.I32(t.m_candidate);
+    if (v >= 59) {
+        WriteF32s(&t.m_standingPartsA[0][0], 2 * kTownCount, out);
+        WriteF32s(&t.m_standingPartsB[0][0], 2 * kTownCount, out);
+    } else {
+        out.Zeros(v < 39 ? 640 : 800);
+    }
+    if (v < 28)
+        out.Zeros(400);
+    WriteF32s(t.m_standingA, kTownCount, out);
+    WriteF32s(t.m_standingB, kTownCount, out);
+    out.Bytes(t.m_socialRank, kTownCount);
+    out.U32(t.m_guildMask);
+    out.I32(t.m_companyValue);
+    out.I32(t.m_fleetCapacity);
+    out.I32(t.m_fleetCrew);
+    out.U16(t.m_usableShips);
+    out.U16(t.m_fleetCondition);
+    if (v < 23)
+        out.Zeros(4);
+
+    if (v >= 1)
+        WriteAccounts(t, 0, 6, out);
+    if (v >= 2)
+        WriteAccounts(t, 6, 1, out);
+    if (v >= 4) {
+        WriteAccounts(t, 7, 2, out);
+        if (v < 32)
+            out.Zeros(4);
+        WriteAccounts(t, 9, 10, out);
+    }
+    if (v >= 38)
+        WriteAccounts(t, 19, 2, out);
+    if (v >= 55)
+        WriteAccounts(t, 21, 1, out);
+
+    if (v >= 30) {
+        out.U32(t.m_exploration.m_flags);
+        for (uint32_t bits : t.m_exploration.m_bits)
+            out.U32(bits);
+    }
+    out.I32(t.m_fleetTarget);
+    out.F32(t.m_loadRatioSum);
+    out.U16(t.m_departures);
+    if (v < 78)
+        out.Zeros(1);
+    out.U8(t.m_boldness);
+    out.U8(t.m_caution);
+    if (v < 78)
+        out.Zeros(8);
+    if (v == 0)
+        out.Zeros(3);
+}
+
+// The ring of town states, then a row count and each row behind its marker.
+void WriteTownInfo(const CTownInfoHistory& info, ByteWriter& out) {
+    for (const auto& town : info.m_ring)
+        for (uint32_t entry : town)
+            out.U32(entry);
+    out.U32(static_cast<uint32_t>(info.m_rows.size()));
+    for (const auto& row : info.m_rows) {
+        if (!row) {
+            out.U8(0);
+            continue;
+        }
+        out.U8(127);
+        out.Bytes(row->data(), row->size());
+    }
+}
+
+void WriteDestination(const CExpeditionDestination& d, ByteWriter& out) {
+    out.Bytes(d.m_offered, 2);
+    out.Bytes(d.m_wanted, 2);
+    out.U8(d.m_id);
+    out.U8(d.m_type);
+    out.U8(d.m_discoverer);
+    out.U8(d.m_spare);
+    out.U32(d.m_discoveryTick);
+    out.I32(d.m_stock[0]);
+    out.I32(d.m_stock[1]);
+    out.I32(d.m_holding[0]);
+    out.I32(d.m_holding[1]);
+}
+
+template <class T, size_t N>
+void WriteI32s(const T (&values)[N], ByteWriter& out) {
+    for (T value : values)
+        out.I32(static_cast<int32_t>(value));
+}
+
+template <class T, size_t N>
+void WriteU16s(const T (&values)[N], ByteWriter& out) {
+    for (T value : values)
+        out.U16(static_cast<uint16_t>(value));
+}
+
+// The town's 1652-byte fixed part after the goods block, less what a version lacks.
+void WriteTownFixed(const CTown& t, uint32_t v, ByteWriter& out) {
+    fields::Write(CGoodsStore::SaveLayout(), t.m_goods, out, v);
+    out.U8(t.m_index);
+    out.U8(t.m_famineCounter);
+    out.U16(t.m_upkeepRate);
+    out.U32(t.m_stateFlags);
+    if (v >= 74)
+        out.U32(t.m_townWord);
+    out.U32(t.m_feastWord);
+    out.I32(t.m_population);
+    WriteI32s(t.m_citizens, out);
+    if (v >= 47)
+        WriteI32s(t.m_yesterdayCitizens, out);
+    WriteU16s(t.m_housing, out);
+    WriteU16s(t.m_satisfaction, out);
+    WriteU16s(t.m_satisfactionTarget, out);
+    if (v >= 52 && v <= 54)
+        out.Zeros(12);
+    WriteI32s(t.m_demandToday, out);
+    WriteI32s(t.m_tradeBalance, out);
+    WriteI32s(t.m_consumptionBalance, out);
+    WriteI32s(t.m_averageOutflow, out);
+    WriteI32s(t.m_pendingProduction, out);
+    for (const auto& good : t.m_thresholds)
+        WriteI32s(good, out);
+    if (v >= 17)
+        WriteI32s(t.m_smithProgress, out);
+}
+
+// A citizen's loan offer or borrowing request: the citizen's three bytes, term, amount.
+void WriteLoanOffer(const TownLoanOffer& offer, ByteWriter& out) {
+    out.Bytes(offer.citizen, 3);
+    out.U8(offer.term);
+    out.U16(offer.amount);
+}
+
+// An extra record: 12 bytes with the rates and the value high byte first; 16 bytes before,
+// with one 32-bit rate.
+void WriteExtraRecord(const CTownExtraRecord& r, uint32_t v, ByteWriter& out) {
+    if (v < 6)
+        out.Zeros(8);
+    if (v >= 69) {
+        out.U32(r.m_amount);
+        out.U16BE(r.m_maximumRate);
+        out.U16BE(r.m_currentRate);
+        out.U8(r.m_type);
+        out.U8(r.m_town);
+        out.U16BE(r.m_value);
+        return;
+    }
+    out.Zeros(6);
+    out.U8(r.m_type);
+    out.U8(r.m_town);
+    out.U32(r.m_maximumRate);
+    out.U32(r.m_amount);
+}
+
+}  // namespace
+
+void WriteTown(const CTown& t, uint32_t v, ByteWriter& out) {
+    WriteTownFixed(t, v, out);
+    if (v >= 11)
+        fields::Write(TownTavern::SaveLayout(), t.m_tavern, out, v);
+    fields::Write(CTown::LotsLayout(), t, out, v);
+    fields::Write(TownShipyard::SaveLayout(), t.m_shipyard, out, v);
+    if (v >= 56)
+        fields::Write(TownCouncil::SaveLayout(), t.m_council, out, v);
+    for (const CBusiness& b : t.m_businesses) {
+        if (v < 6)
+            out.Zeros(8);
+        WriteBusinessFields(b, v, out);
+    }
+    if (v < 49)
+        out.Zeros(96);
+    WriteU16s(t.m_immigrationRing, out);
+    if (v < 57)
+        out.Zeros(4);
+    if (v >= 62)
+        out.I32(t.m_harbourGuardPay);
+    out.U16(t.m_harbourGuardShip);
+    out.U16(t.m_shipCounter);
+    if (v >= 65) {
+        for (int kind = 0; kind < CTown::kGuardKinds; ++kind) {
+            out.U8(t.m_guardStanding[kind]);
+            out.U8(t.m_guardRecruited[kind]);
+        }
+    } else {
+        out.Zeros(16);
+    }
+    // Before the tavern had its own block this word held its captain list head.
+    out.U16(t.m_reservedWord);
+    out.U16(t.m_auctionRecord);
+    if (v >= 7)
+        out.U32(t.m_winterValue);
+    if (v >= 29 && v < 45)
+        out.Zeros(4);
+    if (v >= 45) {
+        for (const TownLoanOffer& offer : t.m_loanOffers)
+            WriteLoanOffer(offer, out);
+        for (const TownLoanOffer& request : t.m_depositRequests)
+            WriteLoanOffer(request, out);
+    }
+    uint16_t count = 0;
+    for (auto it = t.m_extraRecords.begin(); it != t.m_extraRecords.end(); ++it)
+        ++count;
+    out.U16(count);
+    for (const CTownExtraRecord& r : t.m_extraRecords)
+        WriteExtraRecord(r, v, out);
+    // The guild's shared exploration record after each town.
+    if (v >= 30 && v <= 83)
+        out.Zeros(52);
+}
+
+void WriteWorld(const CWorld& w, uint32_t v, ByteWriter& out) {
+    out.U32(0xAFFEu | v << 16);
+    out.U8(w.m_day);
+    out.U8(w.m_month);
+    out.U16(w.m_year);
+    out.U16(w.m_dayOfYear);
+    out.U16(static_cast<uint16_t>(w.m_businesses.size()));
+    out.U16(static_cast<uint16_t>(w.m_kontors.size()));
+    out.U16(w.m_traderCount);
+    if (v >= 73)
+        out.F32(w.m_standingFactor);
+    if (v >= 76) {
+        out.U8(w.m_expeditionFeatDone);
+        out.U8(w.m_moneyScale);
+        out.U8(w.m_optionByte3);
+        out.U8(w.m_optionByte4);
+    }
+    if (v >= 59)
+        out.U32(w.m_startTick);
+    out.U32(w.m_tick);
+    out.U16(w.m_businessFreeHead);
+    out.U16(w.m_kontorFreeHead);
+    if (v >= 60) {
+        out.U8(w.m_alderman);
+        out.U8(w.m_aldermanTown);
+    }
+    WriteDeliveryOffers(w, v, out);
+    if (v >= 60)
+        out.Bytes(w.m_shortageMasks, kTownCount);
+
+    for (const CBusiness& b : w.m_businesses)
+        WritePoolBusiness(b, v, out);
+    for (const CKontor& k : w.m_kontors)
+        fields::Write(CKontor::SaveLayout(), k, out, v);
+    for (uint16_t i = 0; i < w.m_traderCount; ++i)
+        WriteTrader(w.m_traders[i], v, out);
+    if (v >= 9)
+        WriteTownInfo(w.m_townInfo, out);
+    if (v >= 22) {
+        const int count = v >= 72 ? CWorld::kDestinationCount : 10;
+        for (int i = 0; i < count; ++i)
+            WriteDestination(w.m_destinations[i], out);
+    }
+    if (v >= 25) {
+        out.U8(w.m_offers.empty() ? 0 : 1);
+        for (size_t i = 0; i < w.m_offers.size(); ++i)
+            w.m_offers[i].Save(out, i + 1 < w.m_offers.size());
+    }
+    if (v >= 26 && v <= 29)
+        out.U16(0);  // no trailer words
+}
+
+}  // namespace old_world
