@@ -2,8 +2,8 @@
 // Writes the running world as a world-state image of an older version, for load tests. The
 // image's own parts (head, settings, separators, old words, the empty battle and siege forms,
 // the names without player-given ship names) are written here by their tables; each town and
-// the world section are written by their field tables at the chosen version, the fleet by the
-// tests' own writer of older fleet sections at the chosen fleet format.
+// the world section by the tests' own writer of older world sections (OldWorldWriter.h), the
+// fleet by the tests' own writer of older fleet sections at the chosen fleet format.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -251,14 +251,12 @@ void WriteDestination(const CExpeditionDestination& d, ByteWriter& out) {
     out.I32(d.m_holding[1]);
 }
 
-template <class T, size_t N>
-void WriteI32s(const T (&values)[N], ByteWriter& out) {
+template <class T, size_t N> void WriteI32s(const T (&values)[N], ByteWriter& out) {
     for (T value : values)
         out.I32(static_cast<int32_t>(value));
 }
 
-template <class T, size_t N>
-void WriteU16s(const T (&values)[N], ByteWriter& out) {
+template <class T, size_t N> void WriteU16s(const T (&values)[N], ByteWriter& out) {
     for (T value : values)
         out.U16(static_cast<uint16_t>(value));
 }
@@ -291,6 +289,65 @@ void WriteTownFixed(const CTown& t, uint32_t v, ByteWriter& out) {
         WriteI32s(good, out);
     if (v >= 17)
         WriteI32s(t.m_smithProgress, out);
+}
+
+// The tavern, from version 11: 16 leading bytes up to 61; before 34 the slot bytes (from 13)
+// and 4 spare bytes (from 17) stand where the traveller's fields came later.
+void WriteTavern(const TownTavern& t, uint32_t v, ByteWriter& out) {
+    if (v <= 61)
+        out.Zeros(16);
+    out.U8(t.informant);
+    out.U8(t.spare);
+    out.U16(t.captainListHead);
+    out.U16(t.deliveryOrders[0]);
+    out.U16(t.deliveryOrders[1]);
+    if (v >= 34) {
+        out.U8(t.travellerDestination);
+        out.U8(t.travellerSpare);
+        out.U16(t.travellerFare);
+        out.U32(t.travellerDeadline);
+    }
+    if (v >= 13)
+        for (uint8_t slot : {t.burglar, t.weaponsDealer, t.surplusBuyer, t.traveller})
+            out.U8(slot);
+    if (v >= 17 && v <= 33)
+        out.Zeros(4);
+}
+
+// The shipyard's 26 bytes; 24 without the convoy repair list before version 9.
+void WriteShipyard(const TownShipyard& y, uint32_t v, ByteWriter& out) {
+    out.U32(y.totalWork);
+    out.U32(y.weekWork);
+    out.F32(y.experience);
+    out.U16(y.constructionList);
+    out.U16(y.repairList);
+    if (v >= 9)
+        out.U16(y.convoyRepairList);
+    for (int8_t level : y.qualityLevels)
+        out.I8(level);
+    out.Bytes(y.capacityBonus, 4);
+}
+
+// The council, from version 56: names and seats, the rank levels from 61, the rank bytes from
+// 62, the further names from 63, the surcharge good, then from 57 the mayor, spare and terms.
+void WriteCouncil(const TownCouncil& c, uint32_t v, ByteWriter& out) {
+    if (v < 56)
+        return;
+    out.Bytes(c.m_firstNames, 4);
+    out.Bytes(c.m_familyNames, 4);
+    out.Bytes(c.m_seats, 4);
+    if (v >= 61)
+        out.Bytes(c.m_rankLevels, 4);
+    if (v >= 62)
+        out.Bytes(c.m_rankBytes, 4);
+    if (v >= 63)
+        out.Bytes(c.m_furtherNames, 8);
+    out.U8(c.m_surchargeGood);
+    if (v >= 57) {
+        out.U8(c.m_mayor);
+        out.U8(c.m_spare);
+        out.U8(c.m_terms);
+    }
 }
 
 // A citizen's loan offer or borrowing request: the citizen's three bytes, term, amount.
@@ -326,11 +383,10 @@ void WriteExtraRecord(const CTownExtraRecord& r, uint32_t v, ByteWriter& out) {
 void WriteTown(const CTown& t, uint32_t v, ByteWriter& out) {
     WriteTownFixed(t, v, out);
     if (v >= 11)
-        fields::Write(TownTavern::SaveLayout(), t.m_tavern, out, v);
+        WriteTavern(t.m_tavern, v, out);
     fields::Write(CTown::LotsLayout(), t, out, v);
-    fields::Write(TownShipyard::SaveLayout(), t.m_shipyard, out, v);
-    if (v >= 56)
-        fields::Write(TownCouncil::SaveLayout(), t.m_council, out, v);
+    WriteShipyard(t.m_shipyard, v, out);
+    WriteCouncil(t.m_council, v, out);
     for (const CBusiness& b : t.m_businesses) {
         if (v < 6)
             out.Zeros(8);

@@ -1,9 +1,8 @@
 #pragma once
-// Writes the world section of a world-state image of an older version, field by field from
-// that version's record layouts, for load tests. It shares nothing with the game's own field
-// tables: the fixed part, the businesses, the traders, the town information and the
-// destinations are written out here again by their versions. The offices are written by the
-// game's office table at the version.
+// Writes the world section and the town records of a world-state image of an older version,
+// field by field from that version's record layouts, for load tests. It shares nothing with
+// the game's own field tables but where a function below says so: the layouts and their
+// version gates are written out here again.
 #include <cstdint>
 
 class ByteWriter;
@@ -12,10 +11,12 @@ class CWorld;
 
 namespace old_world {
 
-// One town's record; the goods block, the tavern, the lot part, the shipyard and the council
-// are written by the game's tables at the version.
+// One town's record; its goods block and its lot part (lots, lot map, church) are written by
+// the game's tables at the version.
 void WriteTown(const CTown& town, uint32_t version, ByteWriter& out);
 
+// The world section; its offices (with their goods blocks) and the offer chain's nodes are
+// written by the game's own code.
 void WriteWorld(const CWorld& world, uint32_t version, ByteWriter& out);
 
 }  // namespace old_world
