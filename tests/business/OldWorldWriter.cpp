@@ -261,9 +261,23 @@ template <class T, size_t N> void WriteU16s(const T (&values)[N], ByteWriter& ou
         out.U16(static_cast<uint16_t>(value));
 }
 
+// The goods block: the status word from version 24, the stock, the two arrays of today and
+// the smith's ship weapons, the eight days' production ring from version 21.
+void WriteGoods(const CGoodsStore& g, uint32_t v, ByteWriter& out) {
+    if (v >= 24)
+        out.U32(g.m_status);
+    WriteI32s(g.m_stock, out);
+    WriteI32s(g.m_usedToday, out);
+    WriteI32s(g.m_producedToday, out);
+    WriteU16s(g.m_shipWeapons, out);
+    if (v >= 21)
+        for (const auto& good : g.m_history)
+            WriteU16s(good, out);
+}
+
 // The town's 1652-byte fixed part after the goods block, less what a version lacks.
 void WriteTownFixed(const CTown& t, uint32_t v, ByteWriter& out) {
-    fields::Write(CGoodsStore::SaveLayout(), t.m_goods, out, v);
+    WriteGoods(t.m_goods, v, out);
     out.U8(t.m_index);
     out.U8(t.m_famineCounter);
     out.U16(t.m_upkeepRate);
@@ -350,6 +364,108 @@ void WriteCouncil(const TownCouncil& c, uint32_t v, ByteWriter& out) {
     }
 }
 
+// A lot's building type as a version stored it: houses and public buildings were numbered
+// apart before version 40, and four lower still before version 3. The smallest stored type
+// that the older numbering turns into today's; a free lot keeps 255.
+uint8_t TodaysLotType(uint8_t stored, uint32_t v) {
+    uint32_t t = stored;
+    if (t == 255 || v >= 40)
+        return static_cast<uint8_t>(t);
+    if (v < 3 && t >= 21 && t <= 42)
+        t -= 4;
+    if (t >= 21 && t <= 32)
+        t = (t - 21) / 4 * 3 + 21;
+    else if (t >= 33)
+        t -= 3;
+    return static_cast<uint8_t>(t);
+}
+
+uint8_t StoredLotType(uint8_t today, uint32_t v) {
+    for (uint32_t s = 0; s < 255; ++s)
+        if (TodaysLotType(static_cast<uint8_t>(s), v) == today)
+            return static_cast<uint8_t>(s);
+    return today;
+}
+
+void WritePoint(const TownPoint& p, ByteWriter& out) {
+    out.U8(p.row);
+    out.U8(p.column);
+}
+
+// The lot map's image: size, the wall entry points from version 15 (a spare word after them
+// up to 40), points 0..3, points 4 and 5 from 19, 6 and 7 from 48, then the cells.
+void WriteLotMap(const CTownLotMap& m, uint32_t v, ByteWriter& out) {
+    out.I32(m.m_rows);
+    out.I32(m.m_columns);
+    if (v >= 15) {
+        for (const TownPoint& p : m.m_entryPoints)
+            WritePoint(p, out);
+        if (v <= 40)
+            out.Zeros(4);
+    }
+    const int points = v >= 48 ? 8 : v >= 19 ? 6 : 4;
+    for (int i = 0; i < points; ++i)
+        WritePoint(m.m_points[i], out);
+    out.Bytes(m.m_cells.data(), m.m_cells.size());
+}
+
+// The church record, with 4 spare bytes after its words in versions 12 to 48.
+void WriteChurch(const CChurchProject& c, uint32_t v, ByteWriter& out) {
+    out.I32(c.m_fund);
+    out.I32(c.m_paid);
+    out.U32(c.m_dayCounter);
+    if (v >= 12 && v <= 48)
+        out.Zeros(4);
+    out.U8(c.m_timber);
+    out.U8(c.m_ironGoods);
+    out.U8(c.m_tiles);
+    out.U8(c.m_stage);
+}
+
+// The lot part: the lists and counters by their versions, the church from 10, the lot table,
+// the construction slots and the lot map from 2.
+void WriteLots(const CTown& t, uint32_t v, ByteWriter& out) {
+    out.U16(static_cast<uint16_t>(t.m_lots.size()));
+    out.U16(t.m_lotFreeHead);
+    out.U16(t.m_productionList);
+    out.U16(t.m_publicList);
+    if (v >= 54)
+        out.U16(t.m_fireList);
+    out.U16(t.m_wallList);
+    out.U16(t.m_firstKontor);
+    out.U8(t.m_hospitals);
+    out.U8(t.m_wells);
+    out.U8(t.m_towers);
+    out.U8(t.m_spareCounter);
+    if (v >= 42) {
+        out.U16(t.m_pendingWallList);
+        out.I16(t.m_houseBalance);
+    }
+    if (v >= 53)
+        for (uint16_t word : {t.m_productionInside, t.m_productionTotal, t.m_wallSize, t.m_tenthWord})
+            out.U16(word);
+    if (v >= 44) {
+        out.U16(t.m_pavedStreetCells);
+        out.U16(t.m_streetCells);
+    }
+    if (v >= 1)
+        WriteU16s(t.m_townOccupants, out);
+    if (v >= 10)
+        WriteChurch(t.m_church, v, out);
+    for (const TownLot& lot : t.m_lots) {
+        out.U8(lot.row);
+        out.U8(lot.column);
+        out.U8(lot.owner);
+        out.U8(StoredLotType(lot.type, v));
+        out.U16(lot.next);
+        out.U8(lot.remaining);
+        out.U8(lot.orientation);
+    }
+    WriteU16s(t.m_constructionSlots, out);
+    if (v >= 2)
+        WriteLotMap(t.m_lotMap, v, out);
+}
+
 // A citizen's loan offer or borrowing request: the citizen's three bytes, term, amount.
 void WriteLoanOffer(const TownLoanOffer& offer, ByteWriter& out) {
     out.Bytes(offer.citizen, 3);
@@ -384,7 +500,7 @@ void WriteTown(const CTown& t, uint32_t v, ByteWriter& out) {
     WriteTownFixed(t, v, out);
     if (v >= 11)
         WriteTavern(t.m_tavern, v, out);
-    fields::Write(CTown::LotsLayout(), t, out, v);
+    WriteLots(t, v, out);
     WriteShipyard(t.m_shipyard, v, out);
     WriteCouncil(t.m_council, v, out);
     for (const CBusiness& b : t.m_businesses) {

@@ -11,8 +11,7 @@ class CWorld;
 
 namespace old_world {
 
-// One town's record; its goods block and its lot part (lots, lot map, church) are written by
-// the game's tables at the version.
+// One town's record. A lot's building type is written in the numbering of the version.
 void WriteTown(const CTown& town, uint32_t version, ByteWriter& out);
 
 // The world section; its offices (with their goods blocks) and the offer chain's nodes are
