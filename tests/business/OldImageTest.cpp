@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
+#include "world/TownInfoHistory.h"
+#include "world/TownLotMap.h"
 #include "world/World.h"
 
 namespace {
@@ -187,6 +191,114 @@ TEST_F(OldImage, MovedFieldsThroughWholeImages) {
         const std::vector<uint8_t> loaded11 = DestinationBytes(g_World.m_destinations[11]);
         EXPECT_EQ(loaded11, version >= kSaveVersionHousingCapacity ? saved11 : DestinationBytes(fresh))
             << version;
+    }
+}
+
+// Parts of the world that the driver's world leaves empty, set up by hand: a small lot map
+// with lots of every numbering, a business in an office, a player's town news. Each comes
+// back from an old image as it was, less what the version does not hold. Before version 40
+// houses came in three kinds (today's 21, 24 and 27), public buildings three numbers higher.
+TEST_F(OldImage, LotsBusinessesAndTownNewsThroughWholeImages) {
+    const uint8_t types[] = {3, 20, 21, 24, 27, 30, 33, 41};
+    for (uint32_t version : {0u, 2u, 3u, 4u, 5u, 9u, 14u, 15u, 18u, 19u, 39u, 40u, 47u, 48u, 76u, 77u, 85u}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        FixtureWorld();
+        CTown& town = g_Towns[2];
+        CTownLotMap& map = town.m_lotMap;
+        map.m_rows = 2;
+        map.m_columns = 4;
+        map.m_cells = {191, 30, 5, 0, 191, 191, 30, 7};
+        for (int i = 0; i < 4; ++i)
+            map.m_entryPoints[i] = {static_cast<uint8_t>(i), 1};
+        for (int i = 0; i < 8; ++i)
+            map.m_points[i] = {static_cast<uint8_t>(i % 2), static_cast<uint8_t>(i % 4)};
+        town.m_lots.assign(std::size(types), TownLot{});
+        for (size_t i = 0; i < std::size(types); ++i) {
+            TownLot& lot = town.m_lots[i];
+            lot.row = static_cast<uint8_t>(i % 2);
+            lot.column = static_cast<uint8_t>(i % 4);
+            lot.owner = 255;
+            lot.type = types[i];
+            lot.next = i + 1 < std::size(types) ? static_cast<uint16_t>(i + 1) : 0xFFFF;
+        }
+        town.m_lotFreeHead = 0xFFFF;
+        town.m_productionList = 0;
+        town.m_church.m_fund = 1234;
+        town.m_church.m_stage = 2;
+
+        uint16_t office = 0;
+        while (office < g_World.m_kontors.size() && g_World.m_kontors[office].IsFree())
+            ++office;
+        ASSERT_LT(office, g_World.m_kontors.size());
+        CKontor& kontor = g_World.m_kontors[office];
+        CBusiness business;
+        business.m_productivity = 900;
+        business.m_workers = 12;
+        business.m_type = 4;
+        business.m_town = static_cast<uint8_t>(kontor.m_town);
+        business.m_next = kontor.m_firstBusiness;
+        business.m_favouredCapacity = 30;
+        business.m_finishedCapacity = 20;
+        business.m_totalCapacity = 10;
+        business.m_level = 1.5f;
+        const uint16_t businessIndex = static_cast<uint16_t>(g_World.m_businesses.size());
+        g_World.m_businesses.push_back(business);
+        g_World.m_businessFreeHead = businessIndex + 1;
+        kontor.m_firstBusiness = businessIndex;
+
+        CTownInfoHistory::Row news{};
+        for (int t = 0; t < kTownCount; ++t)
+            news[t] = static_cast<uint8_t>(t % 16);
+        g_World.m_townInfo.m_rows.clear();
+        g_World.m_townInfo.m_rows.push_back(nullptr);
+        g_World.m_townInfo.m_rows.push_back(std::make_unique<CTownInfoHistory::Row>(news));
+        const CTownLotMap savedMap = map;
+
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
+
+        const CTown& loaded = g_Towns[2];
+        ASSERT_EQ(loaded.m_lots.size(), std::size(types));
+        for (size_t i = 0; i < std::size(types); ++i)
+            EXPECT_EQ(loaded.m_lots[i].type, types[i]) << i;
+        EXPECT_EQ(loaded.m_church.m_fund, version >= kSaveVersionChurch ? 1234 : 0);
+        const CTownLotMap& lotMap = loaded.m_lotMap;
+        if (version < kSaveVersionLotMap) {
+            EXPECT_EQ(lotMap.m_rows, 0);
+        } else {
+            EXPECT_EQ(lotMap.m_cells, savedMap.m_cells);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(lotMap.m_entryPoints[i],
+                          version >= kSaveVersionEntryPoints ? savedMap.m_entryPoints[i] : TownPoint{})
+                    << i;
+            for (int i = 0; i < 8; ++i) {
+                const bool held = i < 4 || (i < 6 && version >= kSaveVersionMorePoints) ||
+                                  version >= kSaveVersionLastPoints;
+                EXPECT_EQ(lotMap.m_points[i], held ? savedMap.m_points[i] : savedMap.m_points[0]) << i;
+            }
+        }
+
+        ASSERT_GT(g_World.m_businesses.size(), businessIndex);
+        const CBusiness& b = g_World.m_businesses[businessIndex];
+        const bool capacities = version >= kSaveVersionBusinessCapacity;
+        EXPECT_EQ(b.m_productivity, 900u);
+        EXPECT_EQ(b.m_workers, 12);
+        EXPECT_EQ(b.m_type, 4);
+        EXPECT_EQ(b.m_favouredCapacity, 30);
+        EXPECT_EQ(b.m_finishedCapacity, capacities ? 20 : 30);
+        EXPECT_EQ(b.m_totalCapacity, capacities ? 10 : 30);
+        EXPECT_EQ(b.m_level, 1.5f);
+        EXPECT_EQ(g_World.m_kontors[office].m_firstBusiness, businessIndex);
+
+        const auto& rows = g_World.m_townInfo.m_rows;
+        if (version >= kSaveVersionTownInfo) {
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0], nullptr);
+            ASSERT_NE(rows[1], nullptr);
+            EXPECT_EQ(*rows[1], news);
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
     }
 }
 
