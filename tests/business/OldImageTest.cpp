@@ -2,6 +2,7 @@
 // of chosen versions loading and saving again as the current version, and damaged ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -299,6 +300,48 @@ TEST_F(OldImage, LotsBusinessesAndTownNewsThroughWholeImages) {
         } else {
             EXPECT_TRUE(rows.empty());
         }
+    }
+}
+
+// Letter sections of every version, with a text letter and a mission letter: up to version 4
+// the mission letter's detail block holds its first 8 bytes and the rest is filled in.
+TEST_F(OldImage, LetterSectionsOfEveryVersion) {
+    const uint8_t detail[CMessage::kDetailSize] = {0, 0, 0, 0, 7, 0, 0, 0, 0x34, 0x12, 3, 2, 1, 0, 0, 0};
+    const uint8_t filled[CMessage::kDetailSize] = {0, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0, 0, 255, 0, 0, 0};
+    const char data[] = "Title\0body";
+    const char text[] = "Battle report";
+    for (uint32_t letters : {1u, 2u, 4u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "letter version " << letters);
+        FixtureWorld();
+        g_Letters.m_reserved = 9;
+        CMessage mission;
+        mission.m_kind = 61;
+        mission.SetBlocks(detail, data, sizeof data);
+        g_Letters.Post(CMessageList::kToChronicle, mission);
+        CMessage report;
+        report.m_kind = 41;
+        report.SetText(text, sizeof text);
+        g_Letters.Post(CMessageList::kToChronicle, report);
+        const uint16_t count = g_Letters.GetCount();
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(40, 12, nullptr, letters), &error)) << error;
+        ASSERT_EQ(g_Letters.GetCount(), count);
+        EXPECT_EQ(g_Letters.m_reserved, letters >= 2 ? 9 : 0);
+        const CMessage* loadedMission = nullptr;
+        const CMessage* loadedReport = nullptr;
+        for (uint16_t i = 0; i < count; ++i) {
+            const CMessage* m = g_Letters.GetLetter(i);
+            loadedMission = m->m_kind == 61 ? m : loadedMission;
+            loadedReport = m->m_kind == 41 ? m : loadedReport;
+        }
+        ASSERT_NE(loadedMission, nullptr);
+        ASSERT_NE(loadedReport, nullptr);
+        const uint8_t* expected = letters >= 5 ? detail : filled;
+        EXPECT_TRUE(std::equal(expected + 4, expected + CMessage::kDetailSize, loadedMission->Detail() + 4));
+        ASSERT_EQ(loadedMission->DataLength(), sizeof data);
+        EXPECT_EQ(std::memcmp(loadedMission->Data(), data, sizeof data), 0);
+        ASSERT_EQ(loadedReport->TextLength(), sizeof text);
+        EXPECT_EQ(std::memcmp(loadedReport->Text(), text, sizeof text), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "../OldFleetWriter.h"
+#include "OldLetterWriter.h"
 #include "OldWorldWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
@@ -77,7 +78,8 @@ void WriteIdleSiege(ByteWriter& out, uint32_t version) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_t* fleetAt) {
+std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_t* fleetAt,
+                                   uint32_t letterVersion) {
     std::vector<uint8_t> image;
     ByteWriter out(image);
     out.U32(0xAFFEu | version << 16);
@@ -101,7 +103,7 @@ std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_
         *fleetAt = image.size();
     const std::vector<uint8_t> fleet = old_fleet::WriteFleet(g_Fleet, fleetFormat);
     image.insert(image.end(), fleet.begin(), fleet.end());
-    g_Letters.Save(out);
+    old_letters::WriteLetters(g_Letters, letterVersion, out);
     out.U32(kSeparator);
     out.U16(0);  // no trade-route stops
     out.U16(0);
