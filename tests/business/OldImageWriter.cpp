@@ -1,5 +1,6 @@
 #include "OldImageWriter.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "../OldFleetWriter.h"
@@ -8,7 +9,6 @@
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/LzPacker.h"
-#include "common/SaveVersions.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
@@ -67,6 +67,28 @@ void WriteSettings(ByteWriter& out, const GameSettings& s, uint32_t version) {
         out.U8(b);
 }
 
+// The name section at the version: the game's section as it saves it now is taken apart here
+// (three lists of slot names, each ending in "#", then the player-given ship names) and
+// written again; before version 49 without the player-given ship names.
+void WriteOldNames(uint32_t version, ByteWriter& out) {
+    std::vector<uint8_t> names;
+    ByteWriter namesOut(names);
+    g_NameGenerator.Save(namesOut);
+    size_t at = 0;
+    for (int list = 0; list < 3; ++list) {
+        while (at < names.size() && names[at] != '#') {
+            const size_t end =
+                std::find(names.begin() + static_cast<std::ptrdiff_t>(at), names.end(), 0) - names.begin();
+            out.Bytes(names.data() + at, std::min(end + 1, names.size()) - at);
+            at = end + 1;
+        }
+        out.U8('#');
+        ++at;
+    }
+    if (version >= 49 && at <= names.size())
+        out.Bytes(names.data() + at, names.size() - at);
+}
+
 // An idle siege controller: all zero but the first used entry, 255; without the gate choice
 // byte before version 75.
 void WriteIdleSiege(ByteWriter& out, uint32_t version) {
@@ -119,17 +141,8 @@ std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_
     }
     if (version >= 50)
         out.U32(kSeparator);
-    if (version >= 37) {
-        // The section as the game holds it, written again by its table at the version (before
-        // version 49 without the player-given ship names).
-        std::vector<uint8_t> names;
-        ByteWriter namesOut(names);
-        g_NameGenerator.Save(namesOut);
-        ByteReader namesIn(names.data(), names.size());
-        NameSection section;
-        fields::Read(NameSection::SaveLayout(), section, namesIn, kSaveVersion);
-        fields::Write(NameSection::SaveLayout(), section, out, version);
-    }
+    if (version >= 37)
+        WriteOldNames(version, out);
     if (version >= 50)
         out.U32(kSeparator);
     if (version >= 68)
