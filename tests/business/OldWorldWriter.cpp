@@ -275,6 +275,55 @@ void WriteGoods(const CGoodsStore& g, uint32_t v, ByteWriter& out) {
             WriteU16s(good, out);
 }
 
+// An office: a free one is its owner and two links; one in use holds its goods block and
+// the fields of its version.
+void WriteKontor(const CKontor& k, uint32_t v, ByteWriter& out) {
+    out.U16(k.m_owner);
+    if (k.IsFree()) {
+        out.U16(k.m_nextOfOwner);
+        out.U16(k.m_nextInTown);
+        return;
+    }
+    WriteGoods(k.m_goods, v, out);
+    if (v >= 52)
+        out.U32(k.m_foundingTick);
+    for (uint16_t word :
+         {k.m_nextOfOwner, k.m_town, k.m_nextInTown, k.m_firstBusiness, k.m_productionBuildings})
+        out.U16(word);
+    if (v >= 10) {
+        out.U16(k.m_houses);
+        if (v <= 65)
+            out.Zeros(2);
+    }
+    out.U16(k.m_firstProductionLot);
+    if (v >= 1)
+        WriteU16s(k.m_tenants, out);
+    else
+        out.Zeros(2);  // an old value where the tenants came later
+    if (v >= 72)
+        WriteU16s(k.m_housingCapacity, out);
+    out.U16(k.m_firstHouseLot);
+    if (v < 66)
+        out.Zeros(2);
+    out.U16(k.m_flags);
+    out.U8(k.m_extensionLevel);
+    out.U8(k.m_buildDays);
+    out.U16(k.m_administrator);
+    WriteI32s(k.m_tradePrice, out);
+    WriteI32s(k.m_keepAmount, out);
+    if (v >= 8)
+        for (float price : k.m_averagePrice)
+            out.F32(price);
+    if (v >= 24) {
+        for (const auto& sum : k.m_weeklyStats)  // this week, then last week
+            WriteI32s(sum, out);
+        out.U16(k.m_workersToday);
+        out.U16(k.m_workerCapacity);
+    } else {
+        out.Zeros(8);
+    }
+}
+
 // The town's 1652-byte fixed part after the goods block, less what a version lacks.
 void WriteTownFixed(const CTown& t, uint32_t v, ByteWriter& out) {
     WriteGoods(t.m_goods, v, out);
@@ -582,7 +631,7 @@ void WriteWorld(const CWorld& w, uint32_t v, ByteWriter& out) {
     for (const CBusiness& b : w.m_businesses)
         WritePoolBusiness(b, v, out);
     for (const CKontor& k : w.m_kontors)
-        fields::Write(CKontor::SaveLayout(), k, out, v);
+        WriteKontor(k, v, out);
     for (uint16_t i = 0; i < w.m_traderCount; ++i)
         WriteTrader(w.m_traders[i], v, out);
     if (v >= 9)

@@ -14,8 +14,7 @@ namespace old_world {
 // One town's record. A lot's building type is written in the numbering of the version.
 void WriteTown(const CTown& town, uint32_t version, ByteWriter& out);
 
-// The world section; its offices (with their goods blocks) and the offer chain's nodes are
-// written by the game's own code.
+// The world section; the nodes of its offer chain are written by the game's own code.
 void WriteWorld(const CWorld& world, uint32_t version, ByteWriter& out);
 
 }  // namespace old_world
