@@ -196,12 +196,14 @@ TEST_F(OldImage, MovedFieldsThroughWholeImages) {
 }
 
 // Parts of the world that the driver's world leaves empty, set up by hand: a small lot map
-// with lots of every numbering, a business in an office, a player's town news. Each comes
-// back from an old image as it was, less what the version does not hold. Before version 40
+// with lots of every numbering, a business in an office, a player's town news, two offers
+// between players. Each comes back from an old image as it was, less what the version does
+// not hold. Before version 40
 // houses came in three kinds (today's 21, 24 and 27), public buildings three numbers higher.
-TEST_F(OldImage, LotsBusinessesAndTownNewsThroughWholeImages) {
+TEST_F(OldImage, HandMadeWorldPartsThroughWholeImages) {
     const uint8_t types[] = {3, 20, 21, 24, 27, 30, 33, 41};
-    for (uint32_t version : {0u, 2u, 3u, 4u, 5u, 9u, 14u, 15u, 18u, 19u, 39u, 40u, 47u, 48u, 76u, 77u, 85u}) {
+    for (uint32_t version :
+         {0u, 2u, 3u, 4u, 5u, 9u, 14u, 15u, 18u, 19u, 25u, 26u, 39u, 40u, 47u, 48u, 76u, 77u, 85u}) {
         SCOPED_TRACE(testing::Message() << "version " << version);
         FixtureWorld();
         CTown& town = g_Towns[2];
@@ -254,6 +256,17 @@ TEST_F(OldImage, LotsBusinessesAndTownNewsThroughWholeImages) {
         g_World.m_townInfo.m_rows.push_back(nullptr);
         g_World.m_townInfo.m_rows.push_back(std::make_unique<CTownInfoHistory::Row>(news));
         const CTownLotMap savedMap = map;
+        g_World.m_offers.clear();
+        for (uint32_t id : {5u, 6u}) {
+            CPlayerOffer offer;
+            offer.m_id = id;
+            offer.m_price = -7 * static_cast<int32_t>(id);
+            offer.m_seller = 20;
+            offer.m_buyer = 21;
+            offer.m_town = 4;
+            offer.m_object[3] = static_cast<uint8_t>(id);
+            g_World.m_offers.push_back(offer);
+        }
 
         std::string error;
         ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
@@ -290,6 +303,15 @@ TEST_F(OldImage, LotsBusinessesAndTownNewsThroughWholeImages) {
         EXPECT_EQ(b.m_totalCapacity, capacities ? 10 : 30);
         EXPECT_EQ(b.m_level, 1.5f);
         EXPECT_EQ(g_World.m_kontors[office].m_firstBusiness, businessIndex);
+
+        const auto& offers = g_World.m_offers;
+        ASSERT_EQ(offers.size(), version >= kSaveVersionOffers ? 2u : 0u);
+        for (size_t i = 0; i < offers.size(); ++i) {
+            EXPECT_EQ(offers[i].m_id, 5 + i);
+            EXPECT_EQ(offers[i].m_price, -7 * static_cast<int32_t>(5 + i));
+            EXPECT_EQ(offers[i].m_buyer, 21);
+            EXPECT_EQ(offers[i].m_object[3], 5 + i);
+        }
 
         const auto& rows = g_World.m_townInfo.m_rows;
         if (version >= kSaveVersionTownInfo) {

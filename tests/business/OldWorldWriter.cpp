@@ -643,8 +643,18 @@ void WriteWorld(const CWorld& w, uint32_t v, ByteWriter& out) {
     }
     if (v >= 25) {
         out.U8(w.m_offers.empty() ? 0 : 1);
-        for (size_t i = 0; i < w.m_offers.size(); ++i)
-            w.m_offers[i].Save(out, i + 1 < w.m_offers.size());
+        for (size_t i = 0; i < w.m_offers.size(); ++i) {
+            const CPlayerOffer& offer = w.m_offers[i];
+            out.U32(offer.m_id);
+            out.I32(offer.m_price);
+            out.U8(offer.m_seller);
+            out.U8(offer.m_buyer);
+            out.U8(offer.m_town);
+            out.U8(offer.m_kind);
+            out.Bytes(offer.m_object, 4);
+            out.U16(0);  // no extra data
+            out.U8(i + 1 < w.m_offers.size() ? 1 : 0);
+        }
     }
     if (v >= 26 && v <= 29)
         out.U16(0);  // no trailer words
