@@ -367,6 +367,93 @@ TEST_F(OldImage, LetterSectionsOfEveryVersion) {
     }
 }
 
+// A trader's fields by version: each comes back from the versions that hold it and takes its
+// default in older ones (a fresh record's where the oldest layout lacks it), through the
+// three layouts of the record.
+TEST_F(OldImage, TraderFieldsByVersion) {
+    struct Field {
+        const char* name;
+        uint32_t since;
+        int64_t value, fallback;
+        int64_t (*get)(const CTrader&);
+    };
+    const Field fields[] = {
+        {"money", 0, 4321, 0, [](const CTrader& t) -> int64_t { return t.m_money; }},
+        {"birth tick", 0, 1300 * kTicksPerYear + 40 * kTicksPerDay, 0,
+         [](const CTrader& t) -> int64_t { return t.m_birthTick; }},
+        {"letter setting", 7, 4, 0, [](const CTrader& t) -> int64_t { return t.m_letterSettings[2]; }},
+        {"experience", kSaveVersionTraderFixed112, 700, 0,
+         [](const CTrader& t) -> int64_t { return t.m_experience; }},
+        {"spouse town", kSaveVersionTraderFixed112, 6, 0,
+         [](const CTrader& t) -> int64_t { return t.m_spouseTown; }},
+        {"first value", kSaveVersionTraderFixed112, 66, 0,
+         [](const CTrader& t) -> int64_t { return t.m_value1; }},
+        {"first name", kSaveVersionTraderFixed, 5, 0,
+         [](const CTrader& t) -> int64_t { return t.m_firstNameIndex; }},
+        {"day counter", kSaveVersionTraderDayCounter, 9, 15,
+         [](const CTrader& t) -> int64_t { return t.m_dayCounter; }},
+        {"reputation", kSaveVersionReputation, -2, 0,
+         [](const CTrader& t) -> int64_t { return t.m_reputation; }},
+        {"second value less the first", kSaveVersionCouncil, 11, 0,
+         [](const CTrader& t) -> int64_t { return t.m_value2 - t.m_value1; }},
+        {"town byte", kSaveVersionTraderTownBytes, 3, 50,
+         [](const CTrader& t) -> int64_t { return t.m_townBytes[3]; }},
+        {"idle mask", kSaveVersionIdleMasks, 0x30, 0,
+         [](const CTrader& t) -> int64_t { return t.m_idleMasks[2]; }},
+        {"candidate", kSaveVersionCandidate, 0, 1, [](const CTrader& t) -> int64_t { return t.m_candidate; }},
+        {"standing part", kSaveVersionStandingParts, 3, 0,
+         [](const CTrader& t) -> int64_t { return static_cast<int64_t>(t.m_standingPartsA[1][0]); }},
+        {"standing", 0, 8, 0,
+         [](const CTrader& t) -> int64_t { return static_cast<int64_t>(t.m_standingB[19]); }},
+        {"account 1", kSaveVersionAccounts, 11, 0,
+         [](const CTrader& t) -> int64_t { return t.m_accounts[0]; }},
+        {"account 7", kSaveVersionLotMap, 17, 0, [](const CTrader& t) -> int64_t { return t.m_accounts[6]; }},
+        {"account 16", kSaveVersionTradeAccounts, 116, 0,
+         [](const CTrader& t) -> int64_t { return t.m_accounts[15]; }},
+        {"account 21", kSaveVersionTraderFixed, 121, 0,
+         [](const CTrader& t) -> int64_t { return t.m_accounts[20]; }},
+        {"account 22", kSaveVersionHouseTax, 122, 0,
+         [](const CTrader& t) -> int64_t { return t.m_accounts[21]; }},
+        {"exploration", kSaveVersionExploration, 0x101, 0,
+         [](const CTrader& t) -> int64_t { return t.m_exploration.m_bits[4]; }},
+        {"caution", 0, 13, 0, [](const CTrader& t) -> int64_t { return t.m_caution; }},
+    };
+    // Each gate of the record with the version before it.
+    for (uint32_t version :
+         {0u,  1u,  2u,  3u,  4u,  5u,  6u,  7u,  22u, 23u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 37u, 38u,
+          39u, 42u, 43u, 45u, 46u, 54u, 55u, 56u, 57u, 58u, 59u, 63u, 64u, 77u, 78u, 82u, 83u, 86u}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        FixtureWorld();
+        ASSERT_GT(g_World.m_traderCount, 20);
+        CTrader& t = g_World.m_traders[20];
+        t.m_money = 4321;
+        t.m_birthTick = 1300 * kTicksPerYear + 40 * kTicksPerDay;
+        t.m_male = 1;
+        t.m_letterSettings[2] = 4;
+        t.m_experience = 700;
+        t.m_spouseTown = 6;
+        t.m_firstNameIndex = 5;
+        t.m_dayCounter = 9;
+        t.m_reputation = -2;
+        t.m_value1 = 66;
+        t.m_value2 = 77;
+        t.m_townBytes[3] = 3;
+        t.m_idleMasks[2] = 0x30;
+        t.m_candidate = 0;
+        t.m_standingPartsA[1][0] = 3;
+        t.m_standingB[19] = 8;
+        for (int a : {0, 6, 15, 20, 21})
+            t.m_accounts[a] = a == 0 ? 11 : a == 6 ? 17 : 101 + a;
+        t.m_exploration.m_bits[4] = 0x101;
+        t.m_caution = 13;
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
+        const CTrader& loaded = g_World.m_traders[20];
+        for (const Field& f : fields)
+            EXPECT_EQ(f.get(loaded), version >= f.since ? f.value : f.fallback) << f.name;
+    }
+}
+
 // The player-given ship names are saved from version 49; an older image leaves none.
 TEST_F(OldImage, PlayerGivenShipNamesFromVersion49) {
     for (uint32_t version : {37u, 48u, 49u, 86u}) {
