@@ -454,6 +454,82 @@ TEST_F(OldImage, TraderFieldsByVersion) {
     }
 }
 
+// A town's fields by version, with its goods block, tavern, shipyard and council: each comes
+// back from the versions that hold it and takes its reset value in older ones. The shipyard's
+// bonus, after the convoy repair list of version 9, shows that gate.
+TEST_F(OldImage, TownFieldsByVersion) {
+    struct Field {
+        const char* name;
+        uint32_t since;
+        int64_t value, fallback;
+        int64_t (*get)(const CTown&);
+    };
+    const Field fields[] = {
+        {"goods status", kSaveVersionWeeklyStats, 1, 0,
+         [](const CTown& t) -> int64_t { return t.m_goods.m_status; }},
+        {"goods history", kSaveVersionGoodsHistory, 9, 0,
+         [](const CTown& t) -> int64_t { return t.m_goods.m_history[2][3]; }},
+        {"stock", 0, 6000, 0, [](const CTown& t) -> int64_t { return t.m_goods.m_stock[5]; }},
+        {"yesterday's citizens apart", kSaveVersionYesterdayCitizens, 5, 0,
+         [](const CTown& t) -> int64_t { return t.m_yesterdayCitizens[1] - t.m_citizens[1]; }},
+        {"smith progress", kSaveVersionSmithy, 40, 0,
+         [](const CTown& t) -> int64_t { return t.m_smithProgress[2]; }},
+        {"informant", kSaveVersionTavern, 7, 255,
+         [](const CTown& t) -> int64_t { return t.m_tavern.informant; }},
+        {"surplus buyer", kSaveVersionTavernVisitors, 21, 255,
+         [](const CTown& t) -> int64_t { return t.m_tavern.surplusBuyer; }},
+        {"traveller fare", kSaveVersionTraveller, 300, 0,
+         [](const CTown& t) -> int64_t { return t.m_tavern.travellerFare; }},
+        {"shipyard bonus", 0, 2, 0, [](const CTown& t) -> int64_t { return t.m_shipyard.capacityBonus[3]; }},
+        {"surcharge good", kSaveVersionCouncil, 7, 255,
+         [](const CTown& t) -> int64_t { return t.m_council.m_surchargeGood; }},
+        {"mayor", kSaveVersionMayor, 22, 255, [](const CTown& t) -> int64_t { return t.m_council.m_mayor; }},
+        {"rank byte", kSaveVersionHarbourGuard, 3, 5,
+         [](const CTown& t) -> int64_t { return t.m_council.m_rankBytes[1]; }},
+        {"further name", kSaveVersionFurtherNames, 8, 0,
+         [](const CTown& t) -> int64_t { return t.m_council.m_furtherNames[6]; }},
+        {"harbour guard pay", kSaveVersionHarbourGuard, 500, 0,
+         [](const CTown& t) -> int64_t { return t.m_harbourGuardPay; }},
+        {"recruited guard", kSaveVersionGuardKinds, 3, 0,
+         [](const CTown& t) -> int64_t { return t.m_guardRecruited[2]; }},
+        {"immigration", 0, 4, 0, [](const CTown& t) -> int64_t { return t.m_immigrationRing[5]; }},
+        {"winter", kSaveVersionWinter, 0x02000000, 0,
+         [](const CTown& t) -> int64_t { return t.m_winterValue; }},
+        {"loan offer", kSaveVersionLoanOffers, 800, 0,
+         [](const CTown& t) -> int64_t { return t.m_loanOffers[1].amount; }},
+    };
+    // Each gate of the record with the version before it.
+    for (uint32_t version :
+         {0u,  6u,  7u,  8u,  9u,  10u, 11u, 12u, 13u, 16u, 17u, 20u, 21u, 23u, 24u, 33u, 34u, 44u, 45u,
+          46u, 47u, 51u, 52u, 54u, 55u, 56u, 57u, 60u, 61u, 62u, 63u, 64u, 65u, 68u, 69u, 83u, 84u, 86u}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        FixtureWorld();
+        CTown& t = g_Towns[4];
+        t.m_goods.m_status = 1;
+        t.m_goods.m_history[2][3] = 9;
+        t.m_goods.m_stock[5] = 6000;
+        t.m_yesterdayCitizens[1] = t.m_citizens[1] + 5;
+        t.m_smithProgress[2] = 40;
+        t.m_tavern.informant = 7;
+        t.m_tavern.surplusBuyer = 21;
+        t.m_tavern.travellerFare = 300;
+        t.m_shipyard.capacityBonus[3] = 2;
+        t.m_council.m_surchargeGood = 7;
+        t.m_council.m_mayor = 22;
+        t.m_council.m_rankBytes[1] = 3;
+        t.m_council.m_furtherNames[6] = 8;
+        t.m_harbourGuardPay = 500;
+        t.m_guardRecruited[2] = 3;
+        t.m_immigrationRing[5] = 4;
+        t.m_winterValue = 0x02000000;
+        t.m_loanOffers[1].amount = 800;
+        std::string error;
+        ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
+        for (const Field& f : fields)
+            EXPECT_EQ(f.get(g_Towns[4]), version >= f.since ? f.value : f.fallback) << f.name;
+    }
+}
+
 // The player-given ship names are saved from version 49; an older image leaves none.
 TEST_F(OldImage, PlayerGivenShipNamesFromVersion49) {
     for (uint32_t version : {37u, 48u, 49u, 86u}) {
