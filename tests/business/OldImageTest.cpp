@@ -367,16 +367,26 @@ TEST_F(OldImage, LetterSectionsOfEveryVersion) {
     }
 }
 
+// A field of a record that images hold from a version on: the value set before writing comes
+// back from those versions, older ones give the fallback.
+template <class Record> struct GatedField {
+    const char* name;
+    uint32_t since;
+    int64_t value, fallback;
+    int64_t (*get)(const Record&);
+};
+
+template <class Record, size_t N>
+void ExpectGatedFields(const GatedField<Record> (&fields)[N], const Record& loaded, uint32_t version) {
+    for (const GatedField<Record>& f : fields)
+        EXPECT_EQ(f.get(loaded), version >= f.since ? f.value : f.fallback) << f.name;
+}
+
 // A trader's fields by version: each comes back from the versions that hold it and takes its
 // default in older ones (a fresh record's where the oldest layout lacks it), through the
 // three layouts of the record.
 TEST_F(OldImage, TraderFieldsByVersion) {
-    struct Field {
-        const char* name;
-        uint32_t since;
-        int64_t value, fallback;
-        int64_t (*get)(const CTrader&);
-    };
+    using Field = GatedField<CTrader>;
     const Field fields[] = {
         {"money", 0, 4321, 0, [](const CTrader& t) -> int64_t { return t.m_money; }},
         {"birth tick", 0, 1300 * kTicksPerYear + 40 * kTicksPerDay, 0,
@@ -449,8 +459,7 @@ TEST_F(OldImage, TraderFieldsByVersion) {
         std::string error;
         ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
         const CTrader& loaded = g_World.m_traders[20];
-        for (const Field& f : fields)
-            EXPECT_EQ(f.get(loaded), version >= f.since ? f.value : f.fallback) << f.name;
+        ExpectGatedFields(fields, loaded, version);
     }
 }
 
@@ -458,12 +467,7 @@ TEST_F(OldImage, TraderFieldsByVersion) {
 // back from the versions that hold it and takes its reset value in older ones. The shipyard's
 // bonus, after the convoy repair list of version 9, shows that gate.
 TEST_F(OldImage, TownFieldsByVersion) {
-    struct Field {
-        const char* name;
-        uint32_t since;
-        int64_t value, fallback;
-        int64_t (*get)(const CTown&);
-    };
+    using Field = GatedField<CTown>;
     const Field fields[] = {
         {"goods status", kSaveVersionWeeklyStats, 1, 0,
          [](const CTown& t) -> int64_t { return t.m_goods.m_status; }},
@@ -525,8 +529,7 @@ TEST_F(OldImage, TownFieldsByVersion) {
         t.m_loanOffers[1].amount = 800;
         std::string error;
         ASSERT_TRUE(Load(WriteOldImage(version), &error)) << error;
-        for (const Field& f : fields)
-            EXPECT_EQ(f.get(g_Towns[4]), version >= f.since ? f.value : f.fallback) << f.name;
+        ExpectGatedFields(fields, g_Towns[4], version);
     }
 }
 

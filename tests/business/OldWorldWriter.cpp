@@ -31,9 +31,10 @@ void WriteDeliveryOffers(const CWorld& w, uint32_t v, ByteWriter& out) {
     }
 }
 
-// A pool business: 20 bytes, 16 before the two capacities; the oldest forms lead with 8 bytes
-// and keep the level last, after 2 spare bytes in the later of them.
-void WriteBusinessFields(const CBusiness& b, uint32_t v, ByteWriter& out) {
+// A business: 20 bytes, 16 before the two capacities (from version 77). The pool's oldest
+// forms lead with 8 bytes and have no capacities, and 2 spare bytes before the level in the
+// later of them (versions 3 and 4).
+void WriteBusinessFields(const CBusiness& b, uint32_t v, ByteWriter& out, bool spareBeforeLevel = false) {
     out.U32(b.m_productivity);
     out.U16(b.m_workers);
     out.U8(b.m_type);
@@ -44,24 +45,15 @@ void WriteBusinessFields(const CBusiness& b, uint32_t v, ByteWriter& out) {
         out.U16(b.m_finishedCapacity);
         out.U16(b.m_totalCapacity);
     }
+    if (spareBeforeLevel)
+        out.Zeros(2);
     out.F32(b.m_level);
 }
 
 void WritePoolBusiness(const CBusiness& b, uint32_t v, ByteWriter& out) {
-    if (v >= 5) {
-        WriteBusinessFields(b, v, out);
-        return;
-    }
-    out.Zeros(8);
-    out.U32(b.m_productivity);
-    out.U16(b.m_workers);
-    out.U8(b.m_type);
-    out.U8(b.m_town);
-    out.U16(b.m_next);
-    out.U16(b.m_favouredCapacity);
-    if (v >= 3)
-        out.Zeros(2);
-    out.F32(b.m_level);
+    if (v < 5)
+        out.Zeros(8);
+    WriteBusinessFields(b, v, out, v >= 3 && v < 5);
 }
 
 // The trader's fixed part of the oldest layout, up to version 26.
