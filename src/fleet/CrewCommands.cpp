@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kInPortLimit = 4;      // states 0..3 lie in port
+constexpr uint16_t kInPortLimit = 4;        // states 0..3 lie in port
 constexpr int32_t kReadinessPerMan = 2560;  // readiness lost, shared out over the crew
 constexpr uint8_t kSkillRise = 50;
 constexpr uint8_t kSkillTrainedOut = 249;
@@ -51,9 +51,20 @@ CommandResult FindShipPair(const GameCommand& cmd, CShip*& a, CShip*& b) {
     return kDone;
 }
 
-// The town a captain's letter is written in: the ship's town, at sea the owner's home town.
-uint8_t LetterTown(const CShip& s, const CTrader& owner) {
-    return s.m_currentTown < kTownCount ? s.m_currentTown : owner.m_homeTown;
+// A captain writes to a human owner from the ship's town (at sea the owner's home town): his
+// names, the ship's name and one word more.
+void PostCaptainLetter(uint8_t kind, const CShip& s, const CCaptain& captain, uint16_t word) {
+    const CTrader* owner = TraderOf(s.m_owner);
+    if (!owner || !owner->IsHuman())
+        return;
+    CMessage letter;
+    letter.m_kind = kind;
+    letter.m_subKind = s.m_currentTown < kTownCount ? s.m_currentTown : owner->m_homeTown;
+    letter.SetPayloadU16(0, captain.m_firstName);
+    letter.SetPayloadU16(2, captain.m_familyName);
+    letter.SetPayloadU16(4, s.m_nameIndex);
+    letter.SetPayloadU16(6, word);
+    g_Letters.Post(s.m_owner, letter);
 }
 
 // Up to twelve characters from the command's bytes, ending at the first zero.
@@ -175,7 +186,8 @@ CommandResult CmdDismissCaptain(GameCommand& cmd) {
     if (CTrader* owner = TraderOf(s->m_owner))
         owner->m_dayCounter = 0;
     g_Towns[s->m_currentTown].PushTavernCaptain(s->m_captain);
-    s->m_readiness = static_cast<int16_t>(LowerReadinessBy(s->m_readiness, kReadinessPerMan / (s->m_crew + 1)));
+    s->m_readiness =
+        static_cast<int16_t>(LowerReadinessBy(s->m_readiness, kReadinessPerMan / (s->m_crew + 1)));
     s->m_changeFlags |= SHIP_CHANGED_READINESS | SHIP_CHANGED_CREW;
     if (const CConvoy* c = g_Fleet.GetLiveConvoy(s->m_convoy); c && c->m_leader == cmd.p1)
         g_Fleet.DissolveConvoy(s->m_convoy);
@@ -228,17 +240,7 @@ CommandResult CmdTrainCaptain(GameCommand& cmd) {
     skill = static_cast<uint8_t>(std::min(255, skill + kSkillRise));
     captain->m_wage = static_cast<int32_t>(
         std::clamp<int64_t>(int64_t{captain->m_wage} + Signed(cmd.p3), INT32_MIN, INT32_MAX));
-    const CTrader* owner = TraderOf(s->m_owner);
-    if (owner && owner->IsHuman()) {
-        CMessage letter;
-        letter.m_kind = kLetterCaptainWage;
-        letter.m_subKind = LetterTown(*s, *owner);
-        letter.SetPayloadU16(0, captain->m_firstName);
-        letter.SetPayloadU16(2, captain->m_familyName);
-        letter.SetPayloadU16(4, s->m_nameIndex);
-        letter.SetPayloadU16(6, static_cast<uint16_t>(captain->m_wage));
-        g_Letters.Post(s->m_owner, letter);
-    }
+    PostCaptainLetter(kLetterCaptainWage, *s, *captain, static_cast<uint16_t>(captain->m_wage));
     return kDone;
 }
 
@@ -258,17 +260,9 @@ CommandResult CmdCaptainLeaves(GameCommand& cmd) {
     record->SetU32(8, cmd.p1);
     record->SetU32(12, cmd.p2);
     captain->m_flag = 1;
-    const CTrader* owner = TraderOf(s->m_owner);
-    if (owner && owner->IsHuman()) {
-        CMessage letter;
-        letter.m_kind = kLetterCaptainLeaving;
-        letter.m_subKind = LetterTown(*s, *owner);
-        letter.SetPayloadU16(0, captain->m_firstName);
-        letter.SetPayloadU16(2, captain->m_familyName);
-        letter.SetPayloadU16(4, s->m_nameIndex);
-        letter.SetPayloadU16(6, static_cast<uint16_t>(owner->m_firstNameIndex * 256 + owner->m_familyNameIndex));
-        g_Letters.Post(s->m_owner, letter);
-    }
+    if (const CTrader* owner = TraderOf(s->m_owner))
+        PostCaptainLetter(kLetterCaptainLeaving, *s, *captain,
+                          static_cast<uint16_t>(owner->m_firstNameIndex * 256 + owner->m_familyNameIndex));
     return kDone;
 }
 

@@ -371,8 +371,9 @@ CommandResult CmdChaseShip(GameCommand& cmd) {
     if (chaser == target || (chaser->m_state != kShipStateAtSea && chaser->m_state != kAtSeaToo))
         return Refuse(CommandRefusal::NotAllowed);
     const uint16_t t = target->m_state;
-    const bool fair = chaser->m_attackFlag ? (t == kShipStateAtSea || t == kAtSeaToo || t == kShipStatePirate)
-                                           : (t == kShipStatePirate || (t == kShipStateAtSea && target->m_attackFlag));
+    const bool fair = chaser->m_attackFlag
+                          ? (t == kShipStateAtSea || t == kAtSeaToo || t == kShipStatePirate)
+                          : (t == kShipStatePirate || (t == kShipStateAtSea && target->m_attackFlag));
     if (!fair)
         return Refuse(CommandRefusal::NotAllowed);
     const int64_t dx = (chaser->m_x >> 16) - (target->m_x >> 16);

@@ -6,24 +6,24 @@
 #include "common/GameCommand.h"
 
 // --- sailing (SailCommands.cpp) ---
-CommandResult CmdShipSailTo(GameCommand& cmd);          // 0
-CommandResult CmdRemoveShip(GameCommand& cmd);          // 10
-CommandResult CmdSetShipWaypoints(GameCommand& cmd);    // 11
-CommandResult CmdSetAttackMode(GameCommand& cmd);       // 14
-CommandResult CmdChaseShip(GameCommand& cmd);           // 15
-CommandResult CmdHireHarbourGuard(GameCommand& cmd);    // 63
+CommandResult CmdShipSailTo(GameCommand& cmd);        // 0
+CommandResult CmdRemoveShip(GameCommand& cmd);        // 10
+CommandResult CmdSetShipWaypoints(GameCommand& cmd);  // 11
+CommandResult CmdSetAttackMode(GameCommand& cmd);     // 14
+CommandResult CmdChaseShip(GameCommand& cmd);         // 15
+CommandResult CmdHireHarbourGuard(GameCommand& cmd);  // 63
 
 // --- crews, captains and names (CrewCommands.cpp) ---
-CommandResult CmdHireSailors(GameCommand& cmd);         // 4
-CommandResult CmdDismissSailors(GameCommand& cmd);      // 5
-CommandResult CmdHireCaptain(GameCommand& cmd);         // 6
-CommandResult CmdDismissCaptain(GameCommand& cmd);      // 7
-CommandResult CmdSwapCaptains(GameCommand& cmd);        // 16
-CommandResult CmdTransferSailors(GameCommand& cmd);     // 17
-CommandResult CmdTrainCaptain(GameCommand& cmd);        // 19
-CommandResult CmdCaptainLeaves(GameCommand& cmd);       // 20
-CommandResult CmdSetShipName(GameCommand& cmd);         // 43
-CommandResult CmdAppendShipName(GameCommand& cmd);      // 44
+CommandResult CmdHireSailors(GameCommand& cmd);      // 4
+CommandResult CmdDismissSailors(GameCommand& cmd);   // 5
+CommandResult CmdHireCaptain(GameCommand& cmd);      // 6
+CommandResult CmdDismissCaptain(GameCommand& cmd);   // 7
+CommandResult CmdSwapCaptains(GameCommand& cmd);     // 16
+CommandResult CmdTransferSailors(GameCommand& cmd);  // 17
+CommandResult CmdTrainCaptain(GameCommand& cmd);     // 19
+CommandResult CmdCaptainLeaves(GameCommand& cmd);    // 20
+CommandResult CmdSetShipName(GameCommand& cmd);      // 43
+CommandResult CmdAppendShipName(GameCommand& cmd);   // 44
 
 // --- convoys (ConvoyCommands.cpp) ---
 CommandResult CmdCreateConvoy(GameCommand& cmd);        // 22

@@ -118,9 +118,9 @@ TEST_F(CrewCommandTest, TrainingRaisesASkillToTheCapAndTheWage) {
         int32_t wantWage;
     };
     const Case cases[] = {
-        {230, 100, 25, 255, 125},                 // past 255 it stops there, the wage rises all the same
-        {249, 100, 25, 255, 125},                 //
-        {250, 100, 25, 250, 100},                 // trained out: nothing
+        {230, 100, 25, 255, 125},                  // past 255 it stops there, the wage rises all the same
+        {249, 100, 25, 255, 125},                  //
+        {250, 100, 25, 250, 100},                  // trained out: nothing
         {100, INT32_MAX - 5, 50, 150, INT32_MAX},  // the wage stays within its field
         {100, INT32_MIN + 5, -50, 150, INT32_MIN},
     };
@@ -136,7 +136,8 @@ TEST_F(CrewCommandTest, TrainingRaisesASkillToTheCapAndTheWage) {
         EXPECT_EQ(g_Fleet.m_captains[captain].m_skills[1], c.wantSkill);
         EXPECT_EQ(g_Fleet.m_captains[captain].m_wage, c.wantWage);
         const bool trained = c.wantWage != c.wage;
-        EXPECT_EQ(LetterKinds(kPlayer), trained ? std::vector<uint8_t>{kLetterCaptainWage} : std::vector<uint8_t>{});
+        EXPECT_EQ(LetterKinds(kPlayer),
+                  trained ? std::vector<uint8_t>{kLetterCaptainWage} : std::vector<uint8_t>{});
         TearDown();
     }
 }

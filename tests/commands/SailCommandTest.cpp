@@ -22,7 +22,8 @@ TEST_F(SailCommandTest, ALeavingShipSentBackTurnsAroundWithItsTicksMirrored) {
         const char* name;
         GameCommand order;
     };
-    for (const Case& c : {Case{"by town", SailTo(0, kTown)}, Case{"by harbour point", SailTo(0, 255, home.x, home.y)}}) {
+    for (const Case& c :
+         {Case{"by town", SailTo(0, kTown)}, Case{"by harbour point", SailTo(0, 255, home.x, home.y)}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         const uint16_t ship = Docked(kPlayer, kTown);
@@ -98,8 +99,8 @@ TEST_F(SailCommandTest, SailOrdersByState) {
         bool sails;  // course set for the near town
     };
     const Case cases[] = {
-        {0, 0, 2, true},    {1, 300, 2, true},  {2, 30, 2, true},  {3, 20, 2, true},  {6, 0, 2, true},
-        {13, 0, 13, true},  {14, 0, 14, true},  {4, 5, 4, false},  {5, 0, 5, false},  {7, 0, 7, false},
+        {0, 0, 2, true},    {1, 300, 2, true},  {2, 30, 2, true},   {3, 20, 2, true},   {6, 0, 2, true},
+        {13, 0, 13, true},  {14, 0, 14, true},  {4, 5, 4, false},   {5, 0, 5, false},   {7, 0, 7, false},
         {10, 0, 10, false}, {12, 0, 12, false}, {16, 0, 16, false}, {17, 0, 17, false},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // The command tests' world with ships made as the fleet makes them: in the port list at the
 // harbour point of their town, crewed and ready to sail, and escorts fit to lead a convoy.
 #include "CommandFixture.h"
+#include "fleet/EscortFitting.h"
 #include "fleet/ShipCommands.h"
 #include "fleet/TownChartPoints.h"
 #include "world/MessageList.h"
@@ -43,16 +44,7 @@ protected:
         CShip& s = Ship(i);
         s.m_class = SHIP_HOLK;
         s.m_capacity = 60000;
-        s.InitWeaponSlots();
-        int placed = 0;
-        for (int slot = 0; slot + 1 < kWeaponSlotCount && placed < 3; slot += 2)
-            if (s.m_weaponSlots[slot] == kSlotEmpty && s.m_weaponSlots[slot + 1] == kSlotEmpty) {
-                s.m_weaponSlots[slot] = 3;
-                s.m_weaponSlots[slot + 1] = kSlotHeavySecondHalf;
-                ++placed;
-            }
-        s.m_captain = g_Fleet.CreateCaptain(0);
-        s.UpdateLoad();
+        FitAsEscort(s);
         EXPECT_TRUE(s.CanLeadConvoy());
         return i;
     }
