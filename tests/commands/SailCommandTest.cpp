@@ -144,6 +144,29 @@ TEST_F(SailCommandTest, SailOrdersByState) {
     }
 }
 
+TEST_F(SailCommandTest, AConvoyQueuedAtTheShipyardComesBackIntoPortAndSails) {
+    const uint16_t leader = Escort(kPlayer, kTown);
+    const uint16_t member = Docked(kPlayer, kTown);
+    const uint16_t convoy = FormConvoy(leader, member);
+    // Queued for repair: out of the convoy list, in the town's convoy repair list.
+    g_Fleet.m_convoyListHead = Convoy(convoy).m_next;
+    Convoy(convoy).m_next = kNone16;
+    g_Towns[kTown].m_shipyard.convoyRepairList = convoy;
+    Convoy(convoy).m_state = 6;
+    for (uint16_t m : {leader, member})
+        Ship(m).m_state = 6;
+
+    Run(SailTo(leader, kNear));
+    EXPECT_EQ(g_Towns[kTown].m_shipyard.convoyRepairList, kNone16);
+    EXPECT_EQ(g_Fleet.m_convoyListHead, convoy);
+    for (uint16_t m : {leader, member}) {
+        EXPECT_EQ(Ship(m).m_state, 2) << m;
+        EXPECT_EQ(Ship(m).m_convoy, convoy) << m;
+    }
+    EXPECT_EQ(Convoy(convoy).m_state, 2);
+    EXPECT_EQ(Convoy(convoy).m_destTown, kNear);
+}
+
 TEST_F(SailCommandTest, AShipAtSeaChangesCourseAndSailsThere) {
     const uint16_t ship = Docked(kPlayer, kTown);
     Run(SailTo(ship, kOtherTown));
