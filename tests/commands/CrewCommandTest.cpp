@@ -268,6 +268,12 @@ TEST_F(CrewCommandTest, AnExpeditionSetsOffWithItsMoneyAndDestination) {
     EXPECT_EQ(c.m_state, 2);
     ASSERT_NE(Ship(leader).m_route, nullptr);
     EXPECT_EQ(Ship(leader).m_route->m_points.back(), (RoutePoint{118, 1600}));
+
+    // At the west exit the convoy leaves the chart.
+    for (int t = 0; t < 100000 && Convoy(convoy).m_state != 17; ++t)
+        Tick();
+    EXPECT_EQ(Convoy(convoy).m_state, 17);
+    EXPECT_EQ(Ship(member).m_state, 17);
 }
 
 // --- orders that must change nothing ---
