@@ -4,6 +4,11 @@
 // in its range; --folder PATH, the game folder to run in; --save NAME and --load NAME, a saved
 // game of that folder (at most 12 characters, a plain file name, checked when the game is saved
 // or loaded).
+// A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
+// the host one of them) answering searches on that UDP port (0: any free one, printed);
+// --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
+// game found. The host ends the lockstep run after --frames N frames (else after --days), and
+// every machine prints its digest after every --sync N time steps.
 #include <cstdint>
 #include <string>
 
@@ -18,7 +23,23 @@ struct DriverOptions {
     std::string folder;    // empty: the current folder
     std::string saveName;  // empty: no save
     std::string loadName;  // empty: a new world
+    static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
+    uint32_t hostPort = kNotHosting;
+    uint32_t players = 2;
+    std::string join;     // ADDRESS:PORT; empty: no join
+    std::string bind;     // empty: the network settings' own
+    uint32_t frames = 0;  // 0: as many as the days take
+    uint32_t syncSteps = 50;
+
+    bool Hosting() const { return hostPort != kNotHosting; }
+    bool Joining() const { return !join.empty(); }
 };
+
+// Splits "a.b.c.d:port" into a dotted IPv4 address and a port 1..65535; false when the text is
+// anything else.
+bool SplitAddressAndPort(const std::string& text, std::string& address, uint16_t& port);
+// Whether the text is a dotted IPv4 address (four numbers 0..255).
+bool IsDottedAddress(const std::string& text);
 
 // Reads the options into opts; false with a message naming the option and its range when an
 // option is unknown, lacks its value, or the value is not a plain number in range.
