@@ -105,7 +105,7 @@ uint32_t CGameSession::RunCommands() {
         m_outgoing.ShiftChain();
     }
 
-    if (m_role == 0)
+    if (Role() == 0)
         StepTime();
 
     m_executionBusyMain.store(1, std::memory_order_seq_cst);

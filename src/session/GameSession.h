@@ -107,7 +107,11 @@ public:
 
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
-    bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
+    bool IsNetworked() const { return (Flags() & (kSessionNetwork | kSessionInternet)) != 0; }
+    // The role and the flags read whole while the network thread may end the session or learn
+    // the slot (it writes both the same way).
+    int32_t Role() const { return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_role)).load(); }
+    uint32_t Flags() const { return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_flags)).load(); }
 
     // Posts the command sequence of a new game from the game settings, drawing its values
     // from a generator seeded with the seed (the new-game screen passes the time in ms). Only
@@ -273,6 +277,10 @@ private:
     void ResetStores();
     void EmptyCommandQueues();
     void ResetChatAndSync();
+    // Writes of the role and the flags that the other thread may read meanwhile.
+    void StoreRole(int32_t role) { std::atomic_ref<int32_t>(m_role).store(role); }
+    void StoreFlags(uint32_t flags) { std::atomic_ref<uint32_t>(m_flags).store(flags); }
+    void AddFlags(uint32_t flags) { std::atomic_ref<uint32_t>(m_flags).fetch_or(flags); }
     // NetInitialize and NetInitializeCom; on failure nothing stays started.
     int32_t StartLibrary();
     // After the load of a game that LAN machines share (the host's kept game, a client's
