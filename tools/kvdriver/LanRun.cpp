@@ -63,6 +63,20 @@ private:
     bool m_ended = false;
 };
 
+// Prints the sync lines while it lives: the session calls it after each command it runs.
+class WatchCommands {
+public:
+    WatchCommands(CGameSession& session, SyncLines& sync) : m_session(session) {
+        m_session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    }
+    ~WatchCommands() { m_session.m_onCommandDone = nullptr; }
+    WatchCommands(const WatchCommands&) = delete;
+    WatchCommands& operator=(const WatchCommands&) = delete;
+
+private:
+    CGameSession& m_session;
+};
+
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "kvdriver: %s\n", why.c_str());
     return false;
@@ -128,7 +142,7 @@ bool RunLanHost(const DriverOptions& opts) {
         return Fail(error);
 
     SyncLines sync(opts.syncSteps);
-    session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    const WatchCommands watch(session, sync);
     sync.Start();
 
     UseSockets(opts, "", static_cast<uint16_t>(opts.hostPort));
@@ -159,7 +173,7 @@ bool RunLanHost(const DriverOptions& opts) {
     for (uint32_t frame = 0; opts.frames != 0 ? frame < opts.frames : g_World.GetTick() < endTick; ++frame) {
         FrameClock::Advance(kFrameMs);
         session.RunCommands();
-        // Lockstep: the frame ends once its time step has been round every machine's queue.
+        // Lockstep: the frame ends once its time step has gone out to every client and run here.
         if (!RunUntil(session, kStallMs, [&] { return session.m_stepPending == 0; }))
             return Fail("the time step of frame " + std::to_string(frame) + " did not come back");
         NoteClients(session, connected);
@@ -172,7 +186,6 @@ bool RunLanHost(const DriverOptions& opts) {
     // The clients leave once they have run the stream to its end.
     RunUntil(session, kLeaveWaitMs, [&] { return session.CountConnectedPeers() == 0; });
     NoteClients(session, connected);
-    session.m_onCommandDone = nullptr;
     session.CloseNetwork();
     return true;
 }
@@ -208,7 +221,7 @@ bool RunLanClient(const DriverOptions& opts) {
     std::fflush(stdout);
 
     SyncLines sync(opts.syncSteps);
-    session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    const WatchCommands watch(session, sync);
     bool loaded = false;
     uint32_t lastCommand = kvplat::TimeGetTime();
     while (!sync.Ended()) {
@@ -230,7 +243,6 @@ bool RunLanClient(const DriverOptions& opts) {
         if (ElapsedSince(lastCommand) > kLobbyWaitMs)
             return Fail("no command came from the host for " + std::to_string(kLobbyWaitMs / 1000) + " s");
     }
-    session.m_onCommandDone = nullptr;
     session.LeaveGame();
     session.CloseNetwork();
     return true;
