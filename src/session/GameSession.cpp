@@ -127,6 +127,7 @@ uint32_t CGameSession::RunCommands() {
     }
 
     m_execution.m_count = 0;
+    m_tickForPeers.store(g_World.GetTick(), std::memory_order_relaxed);
     m_executionBusyMain.store(0, std::memory_order_seq_cst);
     return processed;
 }

@@ -217,6 +217,9 @@ public:
     uint16_t m_receivingMark = 0;  // the file under way, or 0
     uint16_t m_expectedMark = kWorldStateChunkMark;
     std::atomic<uint32_t> m_stateArrived{0};
+    // The world tick after the last frame step, which a client writes into its messages: the
+    // network thread never reads the world, which the main thread steps and swaps meanwhile.
+    std::atomic<uint32_t> m_tickForPeers{0};
     // Peer table, library calls and the role between the main thread and the network thread.
     std::mutex m_netMutex;
     std::atomic<bool> m_stopNetwork{false};

@@ -13,7 +13,6 @@
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/GameSession.h"
-#include "world/World.h"
 
 namespace {
 constexpr uint32_t kSearchIntervalMs = 5000;
@@ -665,10 +664,13 @@ void CGameSession::FeedExecution(CCommandPacket& block) {
         if (!m_inputRing.Write(block))
             ReportMessage("Received commands were lost: no memory for the queue");
     };
-    if (HoldingBack() || m_execution.m_count >= kCommandBlockSlots)
+    if (HoldingBack())
         return toRing();
+    // The execution block's count is read only inside the handshake: the main thread empties
+    // the block inside its own.
     m_executionBusyNet.store(1, std::memory_order_seq_cst);
-    if (m_executionBusyMain.load(std::memory_order_seq_cst) != 0) {
+    if (m_executionBusyMain.load(std::memory_order_seq_cst) != 0 ||
+        m_execution.m_count >= kCommandBlockSlots) {
         m_executionBusyNet.store(0, std::memory_order_seq_cst);
         return toRing();
     }
@@ -681,10 +683,10 @@ void CGameSession::FeedExecution(CCommandPacket& block) {
 }
 
 void CGameSession::DrainIncoming() {
-    if (m_inputRing.IsEmpty() || HoldingBack() || m_execution.m_count >= kCommandBlockSlots)
+    if (m_inputRing.IsEmpty() || HoldingBack())
         return;
     m_executionBusyNet.store(1, std::memory_order_seq_cst);
-    if (m_executionBusyMain.load(std::memory_order_seq_cst) == 0)
+    if (m_executionBusyMain.load(std::memory_order_seq_cst) == 0 && m_execution.m_count < kCommandBlockSlots)
         m_inputRing.Read(m_execution);
     m_executionBusyNet.store(0, std::memory_order_seq_cst);
 }
@@ -767,7 +769,7 @@ void CGameSession::ClientSend(uint32_t now) {
     if (m_outgoing.m_count > 0) {
         m_lastSendTime = now;
         CCommandPacket out = m_outgoing;
-        out.m_sequence = g_World.GetTick();
+        out.m_sequence = m_tickForPeers.load(std::memory_order_relaxed);
         out.m_destSlot = kFromClient;
         const std::vector<uint8_t> image = Image(out);
         bool sent = false;

@@ -1,4 +1,6 @@
 // The session commands 149..164, executed in queue order like the world commands.
+#include <mutex>
+
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
@@ -95,8 +97,11 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     }
 
     case CMD_STATE_CHUNK_ACK:
-        if (Role() == 0 && cmd.p1 < kMaxPeers)
+        if (Role() == 0 && cmd.p1 < kMaxPeers) {
+            // The network thread sends the chunks and counts the credits down meanwhile.
+            std::lock_guard<std::mutex> lock(m_netMutex);
             m_peers[cmd.p1].chunkCredits = kChunkCredits;
+        }
         break;
 
     case CMD_START_NETWORK_GAME:
