@@ -100,7 +100,8 @@ CommandResult AppendTraderName(const GameCommand& cmd, bool family) {
         g_NameGenerator.AppendNameText(NAMES_FAMILY, trader.m_familyNameIndex, piece);
         trader.UpdateFamilyName();
     } else {
-        g_NameGenerator.AppendNameText(trader.m_male ? NAMES_MALE : NAMES_FEMALE, trader.m_firstNameIndex, piece);
+        g_NameGenerator.AppendNameText(trader.m_male ? NAMES_MALE : NAMES_FEMALE, trader.m_firstNameIndex,
+                                       piece);
         trader.UpdateFirstName();
     }
     return kDone;
@@ -121,10 +122,10 @@ bool PostNamePieces(uint32_t type, uint16_t trader, const std::string& text) {
 
 GameCommand MakeCreatePlayerCommand(uint32_t slot, uint8_t equipment, uint8_t homeTown, uint8_t capital,
                                     uint8_t ships, bool male, uint16_t day, uint16_t word) {
-    return GameCommand(CMD_CREATE_PLAYER_TRADER, slot, 0,
-                       equipment | homeTown << 8 | static_cast<uint32_t>(capital) << 16 |
-                           static_cast<uint32_t>(ships) << 24,
-                       (male ? 1u : 0u) | static_cast<uint32_t>(day & 0xFF) << 8 | static_cast<uint32_t>(word) << 16);
+    return GameCommand(
+        CMD_CREATE_PLAYER_TRADER, slot, 0,
+        equipment | homeTown << 8 | static_cast<uint32_t>(capital) << 16 | static_cast<uint32_t>(ships) << 24,
+        (male ? 1u : 0u) | static_cast<uint32_t>(day & 0xFF) << 8 | static_cast<uint32_t>(word) << 16);
 }
 
 CommandResult CmdCreatePlayerTrader(GameCommand& cmd) {
@@ -140,7 +141,8 @@ CommandResult CmdCreatePlayerTrader(GameCommand& cmd) {
     if (slot >= kLobbySlotCount || capital >= std::size(kStartCapital))
         return Refuse(CommandRefusal::BadParameter);
 
-    const uint16_t t = g_World.AddTrader(home, 0, static_cast<uint8_t>(word), static_cast<uint8_t>(word + day));
+    const uint16_t t =
+        g_World.AddTrader(home, 0, static_cast<uint8_t>(word), static_cast<uint8_t>(word + day));
     if (t == kNone16)
         return Refuse(CommandRefusal::NoRoom);
     {
@@ -236,9 +238,9 @@ CommandResult CmdRequestPlayerTraders(GameCommand& cmd) {
     // generator keeps its sequence; only the values in the posted 131 count.
     const uint16_t day = static_cast<uint16_t>(g_UiRandom.Next() % 365);
     const uint16_t word = static_cast<uint16_t>(g_UiRandom.Next() & 0xFFFF);
-    const GameCommand create =
-        MakeCreatePlayerCommand(static_cast<uint32_t>(g_GameSession.m_role), Byte(cmd.p3, 0), setup.OwnHomeTown(),
-                                Byte(cmd.p1, 0), Byte(cmd.p2, 0), setup.OwnMale(), day, word);
+    const GameCommand create = MakeCreatePlayerCommand(static_cast<uint32_t>(g_GameSession.m_role),
+                                                       Byte(cmd.p3, 0), setup.OwnHomeTown(), Byte(cmd.p1, 0),
+                                                       Byte(cmd.p2, 0), setup.OwnMale(), day, word);
     if (!g_GameSession.PostCommand(create))
         return Refuse(CommandRefusal::NoRoom);
     return kDone;
@@ -253,7 +255,8 @@ CommandResult CmdNameTrader(GameCommand& cmd) {
         return Refuse(CommandRefusal::NoSuchRecord);
     const uint16_t t = static_cast<uint16_t>(cmd.p1);
     CTrader& trader = *g_World.GetTrader(t);
-    g_NameGenerator.ClearCustomPersonName(trader.m_firstNameIndex, trader.m_familyNameIndex, t, trader.m_male != 0);
+    g_NameGenerator.ClearCustomPersonName(trader.m_firstNameIndex, trader.m_familyNameIndex, t,
+                                          trader.m_male != 0);
     trader.UpdateFirstName();
     trader.UpdateFamilyName();
     return kDone;

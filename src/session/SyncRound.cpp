@@ -27,10 +27,11 @@ constexpr uint32_t kFirstPlayerTrader = 20;
 constexpr uint32_t kMask29 = 0x1FFFFFFF;
 constexpr uint32_t kMask30 = 0x3FFFFFFF;
 
-const char kSyncFailureText[] =
-    "\n\\c\\f0_Network failure\n\n\\l\\f1_A synchronizing error has occured.\nIt is recommended to stop the current "
-    "game and to start a new network game by loading the savegame \"network\". This savegame has been created "
-    "automatically when the error occured.";
+const char kSyncFailureText[] = "\n\\c\\f0_Network failure\n\n\\l\\f1_A synchronizing error has occured.\nIt "
+                                "is recommended to stop the current "
+                                "game and to start a new network game by loading the savegame \"network\". "
+                                "This savegame has been created "
+                                "automatically when the error occured.";
 constexpr float kSyncFailureScale = 0.75f;
 }  // namespace
 
@@ -39,7 +40,8 @@ GameCommand CGameSession::SyncTotals() const {
     for (uint16_t t = kFirstPlayerTrader; t < g_World.GetTraderCount(); ++t) {
         const CTrader& trader = *g_World.GetTrader(t);
         traders += static_cast<uint32_t>(static_cast<int32_t>(trader.m_money)) +
-                   static_cast<uint32_t>(trader.m_reserved) + static_cast<uint32_t>(trader.m_reputation + 100);
+                   static_cast<uint32_t>(trader.m_reserved) +
+                   static_cast<uint32_t>(trader.m_reputation + 100);
     }
     uint32_t population = 0;
     for (const CTown& town : g_Towns)
@@ -58,7 +60,8 @@ GameCommand CGameSession::SyncStockSums() const {
             used += static_cast<uint32_t>(town.m_goods.m_usedToday[g]);
             produced += static_cast<uint32_t>(town.m_goods.m_producedToday[g]);
         }
-    return GameCommand(CMD_SYNC_TOTALS, stock & kMask29, used & kMask29, produced & kMask29, g_World.GetTick());
+    return GameCommand(CMD_SYNC_TOTALS, stock & kMask29, used & kMask29, produced & kMask29,
+                       g_World.GetTick());
 }
 
 bool CGameSession::WaitForRoomInHead(uint32_t timeoutMs) {
