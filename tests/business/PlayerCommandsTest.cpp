@@ -114,7 +114,8 @@ TEST_F(PlayerCommandsTest, ANewPlayerByCapitalShipsAndEquipment) {
         size_t shipsMade;
     };
     const Case cases[] = {
-        {0, 1, 0, 30000, 1}, {1, 2, 0, 10000, 2}, {2, 3, 1, 1000, 3}, {0, 0, 0, 30000, 0}, {1, 255, 3, 10000, 3},
+        {0, 1, 0, 30000, 1}, {1, 2, 0, 10000, 2},   {2, 3, 1, 1000, 3},
+        {0, 0, 0, 30000, 0}, {1, 255, 3, 10000, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "capital " << int(c.capital) << " ships " << int(c.ships));
@@ -348,7 +349,7 @@ TEST_F(PlayerCommandsTest, TakingOverTradersOfALoadedGame) {
 // posts the set-up screen's names for the local player.
 TEST_F(PlayerCommandsTest, ANetworkPlayerGetsTheNamesOfTheSetUpScreen) {
     g_GameSession.m_flags = kSessionNetwork;
-    lobby.m_ownFirstName = "Anna-Katharina";     // 14: two pieces
+    lobby.m_ownFirstName = "Anna-Katharina";              // 14: two pieces
     lobby.m_ownFamilyName = "von Lindqvist-Bergholmsen";  // cut to 23
     const uint16_t t = g_World.GetTraderCount();
     const uint32_t simDraws = g_SimRandom.State();

@@ -7,6 +7,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN]
+//            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // A new game gets the player's trader as the new-game screen makes it (--name, --home).
@@ -22,6 +23,7 @@
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
 // not built yet and the 64-bit digest of the whole simulation state at the end; then one
 // voyage from Lubeck to London on the router's route, with the day the ship docks.
+// With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "LanRun.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -283,7 +286,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
                      "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME] "
-                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n",
+                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n"
+                     "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
+                     "[--sync N]\n",
                      error.c_str());
         return 2;
     }
@@ -307,6 +312,8 @@ int main(int argc, char** argv) {
     } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
+    if (opts.Joining())
+        return RunLanClient(opts) ? 0 : 1;
     if (!opts.loadName.empty()) {
         if (!LoadDemoGame(opts.loadName, &error)) {
             std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
@@ -324,7 +331,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kvdriver: no new game was started\n");
             return 1;
         }
-        // The player, as the new-game screen makes one.
+        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
+        // The player, as the new-game screen makes one; in a LAN game every machine makes its
+        // own through the lobby.
+        if (opts.Hosting())
+            return RunLanHost(opts) ? 0 : 1;
         DemoPlayer player;
         player.firstName = opts.firstName;
         player.familyName = opts.familyName;
@@ -332,12 +344,12 @@ int main(int argc, char** argv) {
         const uint16_t trader = AddDemoPlayer(player, opts.seed);
         if (trader == 0xFFFF)
             return 1;
-        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
-                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
         const CTrader& human = *g_World.GetTrader(trader);
         std::printf("player trader %u  %s %s  home %u  money %d\n", trader, human.m_firstName,
                     human.m_familyName, human.m_homeTown, static_cast<int32_t>(human.m_money));
     }
+    if (opts.Hosting())
+        return RunLanHost(opts) ? 0 : 1;
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
