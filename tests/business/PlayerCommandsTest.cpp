@@ -453,4 +453,27 @@ TEST_F(PlayerCommandsTest, APostedCommandRunsOnItsDay) {
     EXPECT_EQ(ranOn, std::vector<uint32_t>{3});
 }
 
+// The failure message closes the topmost parchment and shows the network failure text with one
+// button at scale 0.75.
+TEST_F(PlayerCommandsTest, TheSyncFailureShowsItsMessage) {
+    struct Parchments : IParchmentView {
+        std::vector<std::string> calls;
+        bool CloseTop() override {
+            calls.push_back("close");
+            return true;
+        }
+        void Show(const ParchmentRequest& r) override {
+            calls.push_back(std::string(r.text) + "|" + std::to_string(r.buttonCount) + "|" +
+                            std::to_string(r.aspect));
+        }
+    } parchments;
+    Views().parchment = &parchments;
+    ASSERT_TRUE(Run(GameCommand(CMD_SHOW_SYNC_FAILURE)).IsDone());
+    ASSERT_EQ(parchments.calls.size(), 2u);
+    EXPECT_EQ(parchments.calls[0], "close");
+    EXPECT_EQ(parchments.calls[1].rfind("\n\\c\\f0_Network failure\n\n", 0), 0u) << parchments.calls[1];
+    EXPECT_NE(parchments.calls[1].find("savegame \"network\""), std::string::npos);
+    EXPECT_NE(parchments.calls[1].find("|1|0.75"), std::string::npos) << parchments.calls[1];
+}
+
 }  // namespace
