@@ -32,8 +32,6 @@ constexpr int32_t kUpgradeCapacityLoss = 20000;
 constexpr int kUpgradedWeaponSlots = 4;
 constexpr uint16_t kStartCrew[4] = {5, 8, 10, 12};
 constexpr int16_t kStartReadiness = 5 << 8;
-// Milliseconds per day of each game speed; a tick is a 256th of a day.
-constexpr uint32_t kDayLengthMs[6] = {120, 90, 60, 30, 20, 900};
 constexpr uint32_t kKeep = 0xFFFFFFFFu;
 
 uint8_t Byte(uint32_t v, int i) { return static_cast<uint8_t>(v >> (8 * i)); }
@@ -66,14 +64,7 @@ bool GivePlayerShip(uint16_t trader, uint8_t home, bool upgraded) {
                 ++given;
             }
     }
-    ship.UpdateLoad();
-    ship.m_owner = static_cast<uint8_t>(trader);
-    CTrader& owner = *g_World.GetTrader(trader);
-    ship.m_nextOfOwner = owner.m_firstShip;
-    owner.m_firstShip = index;
-    ship.m_hull = ship.m_maxHull;
-    ship.m_homeTown = home;
-    g_Fleet.GiveShipName(index);
+    HandNewShipToTrader(index, trader, home);
     CShip& named = g_Fleet.m_ships[index];
     named.m_crew = kStartCrew[named.Class()];
     named.m_readiness = kStartReadiness;
@@ -107,6 +98,25 @@ CommandResult AppendTraderName(const GameCommand& cmd, bool family) {
     return kDone;
 }
 }  // namespace
+
+uint32_t MsPerTickOfSpeed(int32_t speedOption) {
+    // The day length of each game speed (ms, scaled by 1000); a tick is a 256th of a day.
+    constexpr uint32_t kDayLength[6] = {120, 90, 60, 30, 20, 900};
+    const uint32_t speed = std::min<uint32_t>(static_cast<uint32_t>(std::max(speedOption, 0)), 5);
+    return kDayLength[speed] * 1000 / 256;
+}
+
+void HandNewShipToTrader(uint16_t index, uint16_t trader, uint8_t homeTown) {
+    CShip& ship = g_Fleet.m_ships[index];
+    ship.UpdateLoad();
+    ship.m_owner = static_cast<uint8_t>(trader);
+    CTrader& owner = *g_World.GetTrader(trader);
+    ship.m_nextOfOwner = owner.m_firstShip;
+    owner.m_firstShip = index;
+    ship.m_hull = ship.m_maxHull;
+    ship.m_homeTown = homeTown;
+    g_Fleet.GiveShipName(index);
+}
 
 bool PostNamePieces(uint32_t type, uint16_t trader, const std::string& text) {
     const std::string name = text.substr(0, std::min(text.size(), kPersonNameMax));
@@ -176,10 +186,9 @@ CommandResult CmdCreatePlayerTrader(GameCommand& cmd) {
 
     // The host starts the game once every connected machine (itself included) has its player.
     if (IsLanHost() && CountHumanPlayers() == g_GameSession.CountConnectedPeers() + 1) {
-        const uint32_t speed = std::min<uint32_t>(static_cast<uint32_t>(g_GameSettings.m_speedOption), 5);
         static_cast<void>(g_GameSession.PostCommand(GameCommand(CMD_START_NETWORK_GAME)));
         static_cast<void>(g_GameSession.PostCommand(
-            GameCommand(CMD_SET_SPEED, kDayLengthMs[speed] * 1000 / 256, kKeep, 0, kKeep)));
+            GameCommand(CMD_SET_SPEED, MsPerTickOfSpeed(g_GameSettings.m_speedOption), kKeep, 0, kKeep)));
     }
     // In a network game this machine sends its own player's names from the set-up screen.
     INetworkSetupView& setup = *Views().networkSetup;

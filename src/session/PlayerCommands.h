@@ -28,6 +28,14 @@ constexpr uint32_t kMostStartShips = 3;
 // A player's name holds at most 23 characters.
 constexpr size_t kPersonNameMax = 23;
 
+// Milliseconds per tick at normal speed for a game speed of the settings (0..5; others as 5).
+uint32_t MsPerTickOfSpeed(int32_t speedOption);
+
+// A new ship of the fleet, its weapon slots set, becomes the trader's: its load counted, the
+// head of the trader's ships, at full hull, with its home town and a name. The new world's
+// traders and the players get their ships through it.
+void HandNewShipToTrader(uint16_t ship, uint16_t trader, uint8_t homeTown);
+
 // Posts a name for the trader as pieces of command 134 or 135: p1 the trader with the piece's
 // character offset (0, 12, ...) in the high half, 12 characters from p2. The piece that holds
 // the end of the name is always posted, so a name of exactly 12 characters ends with an empty

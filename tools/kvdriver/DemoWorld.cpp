@@ -119,12 +119,10 @@ uint16_t AddDemoPlayer(const DemoPlayer& player, uint32_t seed) {
     const GameCommand create =
         MakeCreatePlayerCommand(static_cast<uint32_t>(std::max(session.m_role, 0)), settings.m_difficulty,
                                 player.homeTown, settings.m_startingCapital, ships, player.male, day, word);
-    constexpr uint32_t kDayLengthMs[6] = {120, 90, 60, 30, 20, 900};
-    const uint32_t speed = std::min<uint32_t>(static_cast<uint32_t>(settings.m_speedOption), 5);
     const uint32_t before = session.m_currentPlayer;
     if (!session.PostCommand(create) ||
         !session.PostCommand(
-            GameCommand(CMD_SET_SPEED, kDayLengthMs[speed] * 1000 / 256, 2, 0, 0xFFFFFFFF))) {
+            GameCommand(CMD_SET_SPEED, MsPerTickOfSpeed(settings.m_speedOption), 2, 0, 0xFFFFFFFF))) {
         std::fprintf(stderr, "kvdriver: the player's commands could not be queued\n");
         return 0xFFFF;
     }
