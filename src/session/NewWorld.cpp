@@ -11,6 +11,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
+#include "session/PlayerCommands.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
@@ -63,17 +64,10 @@ bool GiveNewTraderShip(uint16_t trader, uint8_t lyingIn, uint8_t yardTown, int s
     g_Towns[yardTown].SetNewShipSpecs(index, shipClass);
     CShip& ship = g_Fleet.m_ships[index];
     ship.InitWeaponSlots();
-    ship.UpdateLoad();
-    ship.m_owner = static_cast<uint8_t>(trader);
-    CTrader& owner = *g_World.GetTrader(trader);
-    ship.m_nextOfOwner = owner.m_firstShip;
-    owner.m_firstShip = index;
-    ship.m_hull = ship.m_maxHull;
-    ship.m_homeTown = homeTown;
-    if (homeAsFinalDestination)
-        ship.m_finalDest = homeTown;
-    g_Fleet.GiveShipName(index);
+    HandNewShipToTrader(index, trader, homeTown);
     CShip& named = g_Fleet.m_ships[index];
+    if (homeAsFinalDestination)
+        named.m_finalDest = homeTown;
     if (named.Class() == SHIP_COG)
         named.m_flags |= SHIP_FITTED_TO_FIGHT;
     named.m_crew = kNewShipCrew[named.Class()];
