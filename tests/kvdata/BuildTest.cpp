@@ -45,9 +45,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         ASSERT_TRUE(plain != packed.end() || inArchive != packed.end()) << name;
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
     }
-    // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files
-    // and the four name files.
-    EXPECT_EQ(archived, 21u);
+    // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files,
+    // the four name files, the front end's 27 pictures of the registry and the main menu's 5.
+    EXPECT_EQ(archived, 53u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
@@ -133,6 +133,9 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         const fs::path data = m_dir / "bad";
         fs::remove_all(data);
         fs::copy(KV_DATA_DIR, data, fs::copy_options::recursive);
+        // The small table holds only the kit's textures: the layouts naming others go.
+        for (const char* other : {"scripts/options.ini.in", "scripts/credits_eng.ini.in"})
+            fs::remove(data / other);
         ASSERT_TRUE(WriteTextFiles(data, {{"art/textures.txt", table}, {"scripts/kit.ini.in", "[A]\n"}}));
         ASSERT_TRUE(WriteTextFiles(data, {{c.file, c.text}}));
         const std::string error = Build(data, out);

@@ -231,6 +231,20 @@ bool StageArt(BuildContext& ctx, SourceError& error) {
         if (!EmitTex(ini, section))
             return error.Set(shown, tex->line, ini.Error());
     }
+    // The textures other stages drew, after the registry's; an id is given once over both.
+    for (const GeneratedTexture& generated : ctx.generatedTextures) {
+        if (byId.count(generated.id))
+            return error.Set(shown, byId.at(generated.id)->line,
+                             "texture " + std::to_string(generated.id) + " is also made for " +
+                                 generated.file);
+        TexSection section;
+        section.id = generated.id;
+        section.file = generated.file;
+        section.rects = generated.rects;
+        section.useAlpha = generated.useAlpha;
+        if (!EmitTex(ini, section))
+            return error.Set(shown, 0, ini.Error());
+    }
     std::string why;
     if (!ctx.outputs.Add("scripts/tex_gen.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),
                          why))
