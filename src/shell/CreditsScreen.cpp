@@ -42,13 +42,10 @@ int32_t AlignFromLetter(char letter) {
     case 'C':
     case 'c':
     case 'Z':
-    case 'z':
-        return kAlignCentreMode;
+    case 'z': return kAlignCentreMode;
     case 'R':
-    case 'r':
-        return kAlignRightMode;
-    default:
-        return kAlignLeftMode;
+    case 'r': return kAlignRightMode;
+    default: return kAlignLeftMode;
     }
 }
 }  // namespace
@@ -130,7 +127,9 @@ void CreditsEnsemble::AddPicture(int32_t x, int32_t y, int32_t textureId) {
     m_empty = false;
 }
 
-void CreditsEnsemble::SetTextCount(int32_t count) { m_textRects.assign(size_t(std::max(count, 0)), DodRect{}); }
+void CreditsEnsemble::SetTextCount(int32_t count) {
+    m_textRects.assign(size_t(std::max(count, 0)), DodRect{});
+}
 
 void CreditsEnsemble::SetTimes(int32_t start, int32_t fadeInEnd, int32_t holdEnd, int32_t fadeOutEnd) {
     m_start = start;
@@ -177,8 +176,7 @@ void CreditsEnsemble::Advance(int32_t t) {
         }
         Invalidate();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

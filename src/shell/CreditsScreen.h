@@ -56,8 +56,8 @@ public:
         DodRect rect{};
     };
 
-    void AddText(int32_t x, int32_t y, int32_t textIndex, const std::string& text, int32_t font, int32_t align,
-                 uint32_t colour);
+    void AddText(int32_t x, int32_t y, int32_t textIndex, const std::string& text, int32_t font,
+                 int32_t align, uint32_t colour);
     void AddPicture(int32_t x, int32_t y, int32_t textureId);
     void SetTextCount(int32_t count);
     void SetTimes(int32_t start, int32_t fadeInEnd, int32_t holdEnd, int32_t fadeOutEnd);

@@ -4,6 +4,7 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/ScreenList.h"
+#include "2DLib/StringTable.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "files/IniCache.h"
@@ -18,6 +19,7 @@
 #include "shell/OptionsScreen.h"
 #include "shell/SoundManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 CMainMenuScreen* g_MainMenuScreen = nullptr;
@@ -35,6 +37,7 @@ constexpr int32_t kFarewellSection = 53;
 constexpr int32_t kTitleSection = 54;
 constexpr int32_t kQuitEntry = 7;
 constexpr int32_t kCentrePan = 64;
+constexpr int32_t kMaxLayoutTexts = 1000;
 
 template <typename Screen> void DeleteScreen(Screen*& screen) {
     delete screen;
@@ -61,6 +64,19 @@ void ReportLoadFailure(const char* what, const char* file) {
         kvplat::ShowMessageBox(kProductTitle, text, kvplat::MB_KIND_WARNING);
     else
         std::fprintf(stderr, "%s: %s\n", kProductTitle, text);
+}
+
+// The layout's texts into the string table: Text<n> of section TEXTS is the text of id First + n.
+void LoadLayoutTexts(const char* file) {
+    const int32_t first = g_IniCache.GetInt("TEXTS", "First", 0, file);
+    const int32_t count = std::clamp(g_IniCache.GetInt("TEXTS", "Count", 0, file), 0, kMaxLayoutTexts);
+    for (int32_t n = 0; n < count; ++n) {
+        char key[24];
+        char text[1024];
+        std::snprintf(key, sizeof key, "Text%d", n);
+        if (g_IniCache.Lookup("TEXTS", key, text, sizeof text, file))
+            SetStringText(first + n, text);
+    }
 }
 
 CScreen* EntryScreen(int32_t entry) {
@@ -113,6 +129,7 @@ bool CMainMenuScreen::LoadFromIni(const char* file, int32_t index) {
     m_pendingEntry = -1;
     g_GameSession.LoadAutosaveInterval();
     SetIniIndex(kMenuScreenId);
+    LoadLayoutTexts(file);
 
     if (g_SoundManager) {
         g_SoundManager->LoadSoundList(kSoundIni, 8000);

@@ -103,7 +103,8 @@ void CMessageScreen::Draw(intptr_t target, Point3 origin) {
     const int32_t centreX = m_position.x + px + pw / 2;
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
-    g_Fonts[kTextFont].DrawText(target, centreX, m_position.y + py + kLine1Top, m_line1.c_str(), kCentredMode);
+    g_Fonts[kTextFont].DrawText(target, centreX, m_position.y + py + kLine1Top, m_line1.c_str(),
+                                kCentredMode);
     if (!m_line2.empty())
         g_Fonts[kTextFont].DrawText(target, centreX, m_position.y + py + kLine2Top, m_line2.c_str(),
                                     kCentredMode);

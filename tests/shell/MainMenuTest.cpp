@@ -140,8 +140,8 @@ TEST_F(MainMenu, AFadingHighlightIsDrawnAtItsAlpha) {
         const int32_t a = int32_t((lit >> shift) & 0xFF), b = int32_t((unlit >> shift) & 0xFF);
         expected |= uint32_t(b + (a - b) * alpha / 255) << shift;
     }
-    EXPECT_TRUE(Near(half, expected, 14)) << std::hex << half << " expected " << expected << " from " << lit << " and " << unlit << " at " << std::dec
-                                          << left << " ms left";
+    EXPECT_TRUE(Near(half, expected, 14)) << std::hex << half << " expected " << expected << " from " << lit
+                                          << " and " << unlit << " at " << std::dec << left << " ms left";
 }
 
 // ---- the title picture ----
@@ -168,12 +168,21 @@ TEST_P(TitlePicture, StaysUntilAReleaseOrAKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TitlePicture,
-    ::testing::Values(
-        TitleCase{"Key", [](CMainMenuScreen& m) { m.OnKey('A', 0, 0); }, true},
-        TitleCase{"LeftRelease", [](CMainMenuScreen& m) { m.OnMouse({600, 500, 0}, kMouseLeftReleased); }, true},
-        TitleCase{"RightRelease", [](CMainMenuScreen& m) { m.OnMouse({600, 500, 0}, kMouseRightReleased); }, true},
-        TitleCase{"PressOnAnEntry", [](CMainMenuScreen& m) { m.OnMouse(EntryPoint(2), kMouseLeftHeld); }, false},
-        TitleCase{"Move", [](CMainMenuScreen& m) { m.OnMouse(EntryPoint(2), kMouseMove); }, false}),
+    ::testing::Values(TitleCase{"Key", [](CMainMenuScreen& m) { m.OnKey('A', 0, 0); }, true},
+                      TitleCase{"LeftRelease",
+                                [](CMainMenuScreen& m) {
+                                    m.OnMouse({600, 500, 0}, kMouseLeftReleased);
+                                },
+                                true},
+                      TitleCase{"RightRelease",
+                                [](CMainMenuScreen& m) {
+                                    m.OnMouse({600, 500, 0}, kMouseRightReleased);
+                                },
+                                true},
+                      TitleCase{"PressOnAnEntry",
+                                [](CMainMenuScreen& m) { m.OnMouse(EntryPoint(2), kMouseLeftHeld); }, false},
+                      TitleCase{"Move", [](CMainMenuScreen& m) { m.OnMouse(EntryPoint(2), kMouseMove); },
+                                false}),
     [](const ::testing::TestParamInfo<TitleCase>& param) { return std::string(param.param.name); });
 
 // ---- entries and their screens ----

@@ -139,8 +139,8 @@ TEST(CreditsEnsembleClock, ZeroLengthPhasesStepThroughWithoutDividing) {
         int32_t alpha;
     };
     const Step steps[] = {
-        {1, kCreditsFadingIn, 0},     {2, kCreditsShown, 255},      {500, kCreditsShown, 255},
-        {1001, kCreditsFadingOut, 255}, {1002, kCreditsDone, 0},    {5000, kCreditsDone, 0},
+        {1, kCreditsFadingIn, 0},       {2, kCreditsShown, 255}, {500, kCreditsShown, 255},
+        {1001, kCreditsFadingOut, 255}, {1002, kCreditsDone, 0}, {5000, kCreditsDone, 0},
     };
     for (const Step& s : steps) {
         e.Advance(s.t);
@@ -181,12 +181,11 @@ protected:
 };
 
 TEST_F(CreditsFile, LinesTakeTheirColourCodeAndShortTextsAddNothing) {
-    CCreditsScreen& credits = LoadCredits(
-        "[GENERAL]\nCount = 1\nTotalTime = 9000\n"
-        "[ENSEMBLE0]\ntimes = 0|0|1000|0\nTextCount = 3\n"
-        "Text_0 = 3|C|400|100|\\CFF0000Red word|plain\n"
-        "Text_1 = 3|R|400|200\n"
-        "Text_2 = |z|10|20|\\C00ff80\n");
+    CCreditsScreen& credits = LoadCredits("[GENERAL]\nCount = 1\nTotalTime = 9000\n"
+                                          "[ENSEMBLE0]\ntimes = 0|0|1000|0\nTextCount = 3\n"
+                                          "Text_0 = 3|C|400|100|\\CFF0000Red word|plain\n"
+                                          "Text_1 = 3|R|400|200\n"
+                                          "Text_2 = |z|10|20|\\C00ff80\n");
     ASSERT_EQ(credits.GetEnsembleCount(), 1);
     const CreditsEnsemble& e = credits.GetEnsemble(0);
     // Lines go to the front of the list: the last one added comes first.
@@ -259,7 +258,8 @@ TEST_F(CreditsFile, SixtyEnsemblesReadFifty) {
 
 TEST_F(CreditsFile, KeysAndALeftReleaseEndTheRun) {
     CCreditsScreen& credits = LoadCredits("[GENERAL]\nCount = 0\n");
-    for (uint32_t key : {uint32_t(kvplat::VK_ESCAPE), uint32_t(kvplat::VK_SPACE), uint32_t(kvplat::VK_RETURN)}) {
+    for (uint32_t key :
+         {uint32_t(kvplat::VK_ESCAPE), uint32_t(kvplat::VK_SPACE), uint32_t(kvplat::VK_RETURN)}) {
         credits.Start();
         Press(key);
         EXPECT_EQ(credits.Update(), -3) << key;

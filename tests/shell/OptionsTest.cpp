@@ -45,16 +45,34 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OptionsConfig,
     ::testing::Values(
         // Musik is 80: the music default is 64 and its slider runs to 101.
-        ConfigCase{"FirstStart", nullptr, "/nointro", 0,
-                   {{"AUFLOESUNG", 1}, {"FARBTIEFE", 0}, {"DETAILS", 2}, {"LSMUSIK", 64}, {"LSSOUND", 80},
-                    {"LSVIDEO", 80}, {"VIDEOS", 1}, {"TOOLTIPS", 1}, {"ZEIT", 0}, {"SWAPSPEAKER", 0}}},
-        ConfigCase{"FirstStartNoResCheck", nullptr, "/norescheck /nointro", 3, {{"AUFLOESUNG", 0}, {"ZEIT", 3}}},
+        ConfigCase{"FirstStart",
+                   nullptr,
+                   "/nointro",
+                   0,
+                   {{"AUFLOESUNG", 1},
+                    {"FARBTIEFE", 0},
+                    {"DETAILS", 2},
+                    {"LSMUSIK", 64},
+                    {"LSSOUND", 80},
+                    {"LSVIDEO", 80},
+                    {"VIDEOS", 1},
+                    {"TOOLTIPS", 1},
+                    {"ZEIT", 0},
+                    {"SWAPSPEAKER", 0}}},
+        ConfigCase{
+            "FirstStartNoResCheck", nullptr, "/norescheck /nointro", 3, {{"AUFLOESUNG", 0}, {"ZEIT", 3}}},
         ConfigCase{"SwapSpeakerSevenIsOn", "SWAPSPEAKER=7\r\n", "", 0, {{"SWAPSPEAKER", 1}}},
         ConfigCase{"ZeitFiveIsKept", "ZEIT=5\r\n", "", 2, {{"ZEIT", 5}}},
         ConfigCase{"ZeitSixTakesTheSettings", "ZEIT=6\r\n", "", 2, {{"ZEIT", 2}}},
-        ConfigCase{"VolumesAreKeptInTheirSliders", "LSMUSIK=200\r\nLSSOUND=200\r\nLSVIDEO=300\r\n", "", 0,
+        ConfigCase{"VolumesAreKeptInTheirSliders",
+                   "LSMUSIK=200\r\nLSSOUND=200\r\nLSVIDEO=300\r\n",
+                   "",
+                   0,
                    {{"LSMUSIK", 101}, {"LSSOUND", 127}, {"LSVIDEO", 80}}},
-        ConfigCase{"OutOfRangeReplaced", "DETAILS=3\r\nVIDEOS=2\r\nTOOLTIPS=-1\r\n", "", 0,
+        ConfigCase{"OutOfRangeReplaced",
+                   "DETAILS=3\r\nVIDEOS=2\r\nTOOLTIPS=-1\r\n",
+                   "",
+                   0,
                    {{"DETAILS", 2}, {"VIDEOS", 1}, {"TOOLTIPS", 1}}}),
     [](const ::testing::TestParamInfo<ConfigCase>& param) { return std::string(param.param.name); });
 
@@ -137,7 +155,7 @@ TEST_F(OptionsOnScreen, SpeedArrowsWrapBetweenTheSlowestAndVerySlow) {
 TEST_F(OptionsOnScreen, ToggleRowsSwitchTheirValueAndTheirButtons) {
     struct Row {
         COptionsScreen::Pair pair;
-        int32_t COptionsScreen::* value;
+        int32_t COptionsScreen::*value;
     };
     const Row rows[] = {{COptionsScreen::kVideos, &COptionsScreen::m_videos},
                         {COptionsScreen::kTooltips, &COptionsScreen::m_tooltips},
@@ -172,8 +190,8 @@ TEST_F(OptionsOnScreen, OkPostsTheSpeedCommandEvenWithoutAChange) {
         EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kOk)), -3);
         const std::vector<JournalEntry>& journal = g_GameSession.GetCommandJournal();
         ASSERT_EQ(journal.size(), 1u) << "speed " << speed;
-        EXPECT_EQ(journal[0].command, GameCommand(CMD_SET_SPEED, perTick[speed], 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                                  0xFFFFFFFFu))
+        EXPECT_EQ(journal[0].command,
+                  GameCommand(CMD_SET_SPEED, perTick[speed], 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu))
             << "speed " << speed;
         Options().Hide();
     }

@@ -20,7 +20,7 @@ struct StateLook {
     uint32_t top, bottom, light, dark, mark;
 };
 constexpr StateLook kLooks[4] = {
-    {0xFF3A3C44, 0xFF2A2C32, 0xFF55585F, 0xFF15161A, 0xFF7A7C82},  // disabled
+    {0xFF3A3C44, 0xFF2A2C32, 0xFF55585F, 0xFF15161A, 0xFF7A7C82},   // disabled
     {0xFF2E4A6E, 0xFF1C3050, 0xFF6A8AB4, 0xFF0A1424, kBrassLight},  // neutral
     {0xFF16263E, 0xFF22385A, 0xFF0A1424, 0xFF5A7AA4, kBrass},       // pressed
     {0xFF3E6494, 0xFF284470, 0xFF9AB8E0, 0xFF0A1424, 0xFFFFFFFF},   // hover
@@ -71,15 +71,32 @@ void Glyph(const TextureEntry& tex, Picture& out, const std::vector<std::vector<
     }
 }
 
-void ArrowLeft(const TextureEntry& tex, Picture& out) { Glyph(tex, out, {{{13, 4}, {13, 16}, {5, 10}}}, true); }
-void ArrowRight(const TextureEntry& tex, Picture& out) { Glyph(tex, out, {{{7, 4}, {7, 16}, {15, 10}}}, true); }
-void Minus(const TextureEntry& tex, Picture& out) { Glyph(tex, out, {{{5, 9}, {15, 9}, {15, 12}, {5, 12}}}, true); }
+void ArrowLeft(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out, {{{13, 4}, {13, 16}, {5, 10}}}, true);
+}
+void ArrowRight(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out, {{{7, 4}, {7, 16}, {15, 10}}}, true);
+}
+void Minus(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out, {{{5, 9}, {15, 9}, {15, 12}, {5, 12}}}, true);
+}
 void Plus(const TextureEntry& tex, Picture& out) {
     Glyph(tex, out, {{{5, 9}, {15, 9}, {15, 12}, {5, 12}}, {{9, 5}, {12, 5}, {12, 16}, {9, 16}}}, true);
 }
 void ToggleOff(const TextureEntry& tex, Picture& out) {
-    Glyph(tex, out, {{{5, 6}, {7, 4}, {10, 8}, {13, 4}, {15, 6}, {12, 10}, {15, 14}, {13, 16}, {10, 12}, {7, 16},
-                      {5, 14}, {8, 10}}},
+    Glyph(tex, out,
+          {{{5, 6},
+            {7, 4},
+            {10, 8},
+            {13, 4},
+            {15, 6},
+            {12, 10},
+            {15, 14},
+            {13, 16},
+            {10, 12},
+            {7, 16},
+            {5, 14},
+            {8, 10}}},
           true);
 }
 void ToggleOn(const TextureEntry& tex, Picture& out) {
@@ -128,8 +145,12 @@ void TextBox(const TextureEntry& tex, Picture& out) {
     OutlineRect(c, r, kInk);
 }
 
-void ScrollUp(const TextureEntry& tex, Picture& out) { Glyph(tex, out, {{{4, 14}, {16, 14}, {10, 6}}}, true); }
-void ScrollDown(const TextureEntry& tex, Picture& out) { Glyph(tex, out, {{{4, 6}, {16, 6}, {10, 14}}}, true); }
+void ScrollUp(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out, {{{4, 14}, {16, 14}, {10, 6}}}, true);
+}
+void ScrollDown(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out, {{{4, 6}, {16, 6}, {10, 14}}}, true);
+}
 void ScrollThumb(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     for (int f = 0; f < tex.frames; ++f) {
@@ -158,7 +179,8 @@ void SignBarrel(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     const int w = tex.width, h = tex.height;
     FillPolygon(c, {{3, 0}, {w - 3, 0}, {w - 1, h / 2}, {w - 3, h}, {3, h}, {1, h / 2}}, 0xFF8A5A2A);
-    OutlinePolygon(c, {{3, 0}, {w - 3, 0}, {w - 1, h / 2}, {w - 3, h - 1}, {3, h - 1}, {1, h / 2}}, 0xFF3A2410);
+    OutlinePolygon(c, {{3, 0}, {w - 3, 0}, {w - 1, h / 2}, {w - 3, h - 1}, {3, h - 1}, {1, h / 2}},
+                   0xFF3A2410);
     for (int y : {3, h - 4})
         DrawLine(c, {2, y}, {w - 3, y}, 0xFF404040);
 }
@@ -223,10 +245,12 @@ void EmblemShip(const TextureEntry& tex, Picture& out) {
     FillPolygon(c, {{w / 8, h * 5 / 8}, {w * 7 / 8, h * 5 / 8}, {w * 3 / 4, h * 7 / 8}, {w / 4, h * 7 / 8}},
                 0xFF7A5030);
     FillRect(c, {w / 2 - 1, h / 8, 3, h / 2}, 0xFF5A3A20);
-    FillPolygon(c, {{w / 2 - w / 4, h / 6}, {w / 2 + w / 4, h / 6}, {w / 2 + w / 5, h / 2}, {w / 2 - w / 5, h / 2}},
-                kParchment);
-    OutlinePolygon(c, {{w / 2 - w / 4, h / 6}, {w / 2 + w / 4, h / 6}, {w / 2 + w / 5, h / 2}, {w / 2 - w / 5, h / 2}},
-                   kInk);
+    FillPolygon(
+        c, {{w / 2 - w / 4, h / 6}, {w / 2 + w / 4, h / 6}, {w / 2 + w / 5, h / 2}, {w / 2 - w / 5, h / 2}},
+        kParchment);
+    OutlinePolygon(
+        c, {{w / 2 - w / 4, h / 6}, {w / 2 + w / 4, h / 6}, {w / 2 + w / 5, h / 2}, {w / 2 - w / 5, h / 2}},
+        kInk);
     FillRect(c, {w / 2 - w / 16, h / 4, w / 8, h / 6}, 0xFFB03030);
 }
 void EmblemRose(const TextureEntry& tex, Picture& out) {
@@ -252,14 +276,30 @@ void EmblemWave(const TextureEntry& tex, Picture& out) {
 
 void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
     const std::pair<const char*, RecipeFn> entries[] = {
-        {"fe-button", &Button},           {"fe-arrow-left", &ArrowLeft},     {"fe-arrow-right", &ArrowRight},
-        {"fe-toggle-off", &ToggleOff},    {"fe-toggle-on", &ToggleOn},       {"fe-minus", &Minus},
-        {"fe-plus", &Plus},               {"fe-slider-full", &SliderFull},   {"fe-slider-empty", &SliderEmpty},
-        {"fe-slider-knob", &SliderKnob},  {"fe-slider-frame", &SliderFrame}, {"fe-textbox", &TextBox},
-        {"fe-scroll-up", &ScrollUp},      {"fe-scroll-down", &ScrollDown},   {"fe-scroll-thumb", &ScrollThumb},
-        {"fe-scroll-track", &ScrollTrack}, {"fe-sign-coin", &SignCoin},      {"fe-sign-barrel", &SignBarrel},
-        {"fe-sign-load", &SignLoad},      {"fe-options-back", &OptionsBack}, {"fe-credits-back", &CreditsBack},
-        {"fe-message-back", &MessageBack}, {"fe-emblem-ship", &EmblemShip},  {"fe-emblem-rose", &EmblemRose},
+        {"fe-button", &Button},
+        {"fe-arrow-left", &ArrowLeft},
+        {"fe-arrow-right", &ArrowRight},
+        {"fe-toggle-off", &ToggleOff},
+        {"fe-toggle-on", &ToggleOn},
+        {"fe-minus", &Minus},
+        {"fe-plus", &Plus},
+        {"fe-slider-full", &SliderFull},
+        {"fe-slider-empty", &SliderEmpty},
+        {"fe-slider-knob", &SliderKnob},
+        {"fe-slider-frame", &SliderFrame},
+        {"fe-textbox", &TextBox},
+        {"fe-scroll-up", &ScrollUp},
+        {"fe-scroll-down", &ScrollDown},
+        {"fe-scroll-thumb", &ScrollThumb},
+        {"fe-scroll-track", &ScrollTrack},
+        {"fe-sign-coin", &SignCoin},
+        {"fe-sign-barrel", &SignBarrel},
+        {"fe-sign-load", &SignLoad},
+        {"fe-options-back", &OptionsBack},
+        {"fe-credits-back", &CreditsBack},
+        {"fe-message-back", &MessageBack},
+        {"fe-emblem-ship", &EmblemShip},
+        {"fe-emblem-rose", &EmblemRose},
         {"fe-emblem-wave", &EmblemWave},
     };
     for (const auto& [name, fn] : entries)

@@ -52,15 +52,17 @@ void Backdrop(Canvas32& c) {
 
 // A cog under sail on the right-hand side, drawn in flat shapes.
 void Ship(Canvas32& c, int x, int y, int s) {
-    FillPolygon(c, {{x - 6 * s, y}, {x + 6 * s, y}, {x + 4 * s, y + 2 * s}, {x - 4 * s, y + 2 * s}}, 0xFF3A2818);
+    FillPolygon(c, {{x - 6 * s, y}, {x + 6 * s, y}, {x + 4 * s, y + 2 * s}, {x - 4 * s, y + 2 * s}},
+                0xFF3A2818);
     FillRect(c, {x - s / 4, y - 7 * s, s / 2 + 1, 7 * s}, 0xFF2A1C10);
-    FillPolygon(c, {{x - 3 * s, y - 6 * s}, {x + 3 * s, y - 6 * s}, {x + 5 * s / 2, y - s}, {x - 5 * s / 2, y - s}},
-                0xFFB8AC8C);
+    FillPolygon(
+        c, {{x - 3 * s, y - 6 * s}, {x + 3 * s, y - 6 * s}, {x + 5 * s / 2, y - s}, {x - 5 * s / 2, y - s}},
+        0xFFB8AC8C);
     FillRect(c, {x - s / 2, y - 5 * s, s, 2 * s}, 0xFF8A2A2A);
 }
 
-void Label(const FontSet& fonts, int font, Canvas32& c, int x, int y, const std::string& text, uint32_t colour,
-           int mode) {
+void Label(const FontSet& fonts, int font, Canvas32& c, int x, int y, const std::string& text,
+           uint32_t colour, int mode) {
     const StripFont& f = fonts.fonts[size_t(font)];
     f.DrawText(c, x + 2, y + 2, text, 0x90000000, mode);
     f.DrawText(c, x, y, text, colour, mode);
@@ -77,14 +79,17 @@ void Plank(Canvas32& c, const FontSet& fonts, Rect r, const std::string& label, 
     }
     OutlineRect(c, r, kPlankEdge);
     const StripFont& f = fonts.fonts[kLabelFont];
-    Label(fonts, kLabelFont, c, r.x + 14, r.y + (r.h - f.CellHeight()) / 2, label, lit ? kLitLabel : kLabel, 1);
+    Label(fonts, kLabelFont, c, r.x + 14, r.y + (r.h - f.CellHeight()) / 2, label, lit ? kLitLabel : kLabel,
+          1);
 }
 
-bool Encode(BuildContext& ctx, const std::string& file, const Canvas32* c32, const Canvas8* c8, std::string& why) {
+bool Encode(BuildContext& ctx, const std::string& file, const Canvas32* c32, const Canvas8* c8,
+            std::string& why) {
     std::vector<uint8_t> data, png;
-    const bool ok = c8 ? EncodeCanvas(*c8, kvplat::kVexSaveBmp8, data, why) &&
-                             EncodeCanvas(*c8, kvplat::kVexSavePng, png, why)
-                       : EncodeCanvas(*c32, 4, data, why) && EncodeCanvas(*c32, kvplat::kVexSavePng, png, why);
+    const bool ok =
+        c8 ? EncodeCanvas(*c8, kvplat::kVexSaveBmp8, data, why) &&
+                 EncodeCanvas(*c8, kvplat::kVexSavePng, png, why)
+           : EncodeCanvas(*c32, 4, data, why) && EncodeCanvas(*c32, kvplat::kVexSavePng, png, why);
     if (!ok || !ctx.outputs.Add(file, std::move(data), why))
         return false;
     std::string review = fs::path(file).stem().string();
@@ -131,7 +136,8 @@ bool ParseMenuList(const std::string& shown, const std::string& text, std::vecto
         e.w = std::min(kHighlightWidth, kMenuStripRightEdge - e.x);
         e.h = std::min(next - e.y - 2, kLastHighlightHeight);
         if (e.x < 0 || e.w < 40 || e.h < 12 || e.y + e.h > kMenuHeight)
-            return error.Set(shown, e.line, "entry " + std::to_string(n) + "'s highlight does not fit the menu strip");
+            return error.Set(shown, e.line,
+                             "entry " + std::to_string(n) + "'s highlight does not fit the menu strip");
     }
     return true;
 }
