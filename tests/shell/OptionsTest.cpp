@@ -5,9 +5,15 @@
 
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
+#include "common/Paths.h"
+#include "common/Views.h"
 #include "session/GameSession.h"
+#include "shell/LaterParts.h"
+#include "shell/LaterScreens.h"
 #include "shell/OptionsScreen.h"
+#include "world/World.h"
 
+#include <array>
 #include <filesystem>
 
 using namespace kvtest;
@@ -210,6 +216,124 @@ TEST_F(FrontEndTest, ANetworkClientCannotChangeTheSpeed) {
     EXPECT_TRUE(options.SaveOptions());
     EXPECT_TRUE(g_GameSession.GetCommandJournal().empty());
     g_GameSession.m_role = -1;
+}
+
+// ---- in a game: a stand-in town view makes the screen's in-game path run ----
+
+class StandInTownView : public ILightningView {
+public:
+    bool Exists() const override { return true; }
+};
+
+// Stands for the load screen: records how it was prepared and answers as told.
+class LoadWitness : public CLoadGameScreen {
+public:
+    void Prepare(int32_t context, int32_t first, int32_t second) override {
+        prepared.push_back({context, first, second});
+    }
+    int32_t Update() override { return answer; }
+    std::vector<std::array<int32_t, 3>> prepared;
+    int32_t answer = -2;
+};
+
+class OptionsInGame : public OptionsOnScreen {
+protected:
+    void SetUp() override {
+        Views().townView = &m_townView;
+        OptionsOnScreen::SetUp();
+    }
+    void TearDown() override {
+        g_TutorialOverlay = nullptr;
+        OptionsOnScreen::TearDown();
+        ResetViews();
+    }
+    void Reopen() {
+        Options().Hide();
+        Options().PrepareForShow();
+        Options().Show();
+        Step();
+    }
+    StandInTownView m_townView;
+};
+
+TEST_F(OptionsInGame, SaveGamePostsAManualSaveNamedByTheDateAndTheCommandWritesIt) {
+    g_GameSettings = GameSettings{};
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    ASSERT_EQ(g_GameSession.StartHost(1, false, "solo"), 1u);
+    ASSERT_TRUE(g_GameSession.StartNewGame(7));
+    for (int i = 0; i < 5; ++i)
+        g_GameSession.RunCommands();
+    ASSERT_GT(g_World.m_year, 0);
+    g_GameSession.SetCommandJournal(true);
+    Reopen();
+    CTextButton& save = Options().GetTextButton(COptionsScreen::kSaveGame);
+    ASSERT_TRUE(save.IsVisible());
+    ASSERT_TRUE(save.IsEnabled());
+    EXPECT_EQ(ClickOn(save), -1);
+
+    const std::vector<JournalEntry>& journal = g_GameSession.GetCommandJournal();
+    ASSERT_EQ(journal.size(), 1u);
+    const GameCommand& cmd = journal[0].command;
+    EXPECT_EQ(cmd.type, uint32_t(CMD_SAVE_GAME));
+    EXPECT_EQ(cmd.p1, 0u);  // the local player's role, bit 31 clear
+    char name[13] = {};
+    UnpackCommandText(cmd, 2, name, 12);
+    const std::string expected = std::to_string(g_World.m_month + 1) + "-" + std::to_string(g_World.m_day) +
+                                 "-" + std::to_string(g_World.m_year);
+    EXPECT_EQ(std::string(name), expected);
+    EXPECT_LE(expected.size(), 10u);
+
+    g_GameSession.RunCommands();
+    // In the single-player games' folder.
+    for (const char* ext : {".kvg", ".kvh"})
+        EXPECT_TRUE(GameFileExists(("Save\\Ein\\" + expected + ext).c_str())) << expected << ext;
+}
+
+TEST_F(OptionsInGame, LoadAndSaveFollowTheGameTypeAndTheTutorial) {
+    struct Case {
+        uint8_t gameType;
+        bool tutorial;
+        bool loadEnabled;
+        bool saveEnabled;
+    };
+    const Case cases[] = {
+        {GameSettings::kSinglePlayer, false, true, true}, {GameSettings::kCampaign, false, true, true},
+        {GameSettings::kHotSeat, false, false, true},     {GameSettings::kLanHost, false, false, true},
+        {GameSettings::kMission, false, false, true},     {GameSettings::kSinglePlayer, true, false, false},
+    };
+    CTutorialOverlay tutorial;
+    for (const Case& c : cases) {
+        g_GameSettings.m_gameType = c.gameType;
+        g_TutorialOverlay = c.tutorial ? &tutorial : nullptr;
+        Reopen();
+        EXPECT_TRUE(Options().GetTextButton(COptionsScreen::kQuit).IsVisible());
+        EXPECT_EQ(Options().GetTextButton(COptionsScreen::kLoadGame).IsEnabled(), c.loadEnabled)
+            << int(c.gameType) << " tutorial " << c.tutorial;
+        EXPECT_EQ(Options().GetTextButton(COptionsScreen::kSaveGame).IsEnabled(), c.saveEnabled)
+            << int(c.gameType) << " tutorial " << c.tutorial;
+    }
+}
+
+TEST_F(OptionsInGame, LoadGameRunsTheLoadScreenAndALoadClosesTheOptions) {
+    delete g_LoadGameScreen;
+    auto* witness = new LoadWitness;
+    g_LoadGameScreen = witness;
+    witness->LoadFromIni("./scripts/options.ini", 0);
+    g_GameSettings.m_gameType = GameSettings::kCampaign;
+    Reopen();
+    // Back from the load screen without a load: the options stay.
+    EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -1);
+    ASSERT_EQ(witness->prepared.size(), 1u);
+    EXPECT_EQ(witness->prepared[0], (std::array<int32_t, 3>{3, 0, 0}));
+    // A game loaded: the options close as on OK.
+    witness->answer = -3;
+    EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -3);
+}
+
+TEST_F(FrontEndTest, OptionsOutsideAGameHideLoadSaveAndQuit) {
+    g_OptionsScreen->PrepareForShow();
+    for (auto b : {COptionsScreen::kLoadGame, COptionsScreen::kSaveGame, COptionsScreen::kQuit})
+        EXPECT_FALSE(g_OptionsScreen->GetTextButton(b).IsVisible()) << b;
 }
 
 }  // namespace
