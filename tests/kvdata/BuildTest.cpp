@@ -94,6 +94,8 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
     const std::string table = "# id name file recipe size frames\n9000 kit/a art/a.tga kit-button 8x8 1\n";
     const Case cases[] = {
         {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8\n", "textures.txt:1: malformed line"},
+        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8 1 shiny\n",
+         "textures.txt:1: unknown mark 'shiny'"},
         {"art/textures.txt", "9x00 kit/a art/a.tga kit-button 8x8 1\n", "textures.txt:1: texture id '9x00'"},
         {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8by8 1\n", "textures.txt:1: size '8by8'"},
         {"art/textures.txt", "9000 kit/a art/a.tga no-such 8x8 1\n", "textures.txt:1: unknown recipe"},

@@ -40,6 +40,7 @@ struct TextureEntry {
     int width = 0;       // of one frame; frames lie side by side
     int height = 0;
     int frames = 1;
+    bool opaque = false;  // drawn without transparency: loaded without alpha
     int line = 0;
 };
 

@@ -227,8 +227,9 @@ bool StageMenu(BuildContext& ctx, SourceError& error) {
     for (const Out& o : outs) {
         if (!Encode(ctx, o.file, o.c32, o.c8, why))
             return error.Set(shown, 0, why);
-        // The region map is read, never drawn: no alpha of its own.
-        ctx.generatedTextures.push_back({o.id, o.file, o.rects, o.c8 == nullptr});
+        // Only the highlights need their alpha (they fade); the full-screen pictures are
+        // opaque and the region map is read, never drawn.
+        ctx.generatedTextures.push_back({o.id, o.file, o.rects, o.id == kHighlightTextureId});
     }
     ctx.notes.push_back("main menu: 8 entries, region map " + std::to_string(kMenuWidth) + " x " +
                         std::to_string(kMenuHeight));
