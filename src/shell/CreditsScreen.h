@@ -26,6 +26,12 @@ uint32_t ParseHexColour(const std::string& digits);
 // set before; mode as the font's text modes.
 void DrawShadowedText(intptr_t target, int32_t font, int32_t x, int32_t y, const char* text, int32_t mode);
 
+// The front end's common looks: text-button captions, white and while hovered or pressed
+// orange; the click of the sound-effect list that buttons play when pressed.
+constexpr uint32_t kFrontEndCaption = 0xFFFFFFFFu;
+constexpr uint32_t kFrontEndCaptionHot = 0xFFF16800u;
+constexpr int32_t kFrontEndClickSound = 1;
+
 constexpr const char* kCreditsIni = "./scripts/credits_eng.ini";
 constexpr int32_t kCreditsTextureList = 40000;
 constexpr int32_t kMaxCreditsEnsembles = 50;

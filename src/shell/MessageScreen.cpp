@@ -4,15 +4,13 @@
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "platform/WindowMessages.h"
+#include "shell/CreditsScreen.h"
 
 CMessageScreen* g_MessageScreen = nullptr;
 
 namespace {
 constexpr int32_t kPictureSection = 49;
 constexpr int32_t kButtonSection = 4;
-constexpr int32_t kClickSound = 1;
-constexpr uint32_t kCaptionColour = 0xFFFFFFFFu;
-constexpr uint32_t kCaptionHighlight = 0xFFF16800u;
 constexpr int32_t kTextFont = 4;
 constexpr int32_t kCentredMode = 3;
 constexpr int32_t kLine1Top = 30;
@@ -40,8 +38,8 @@ bool CMessageScreen::LoadFromIni(const char* file, int32_t index) {
     m_picture.LoadFromIni(file, kPictureSection);
     m_picture.SetPosition((800 - m_picture.GetWidth()) / 2, (600 - m_picture.GetHeight()) / 2, 0);
     m_first.LoadFromIni(file, kButtonSection);
-    m_first.SetStateSound(kStatePressed, kClickSound);
-    m_first.SetTextColours(kCaptionColour, kCaptionHighlight, m_first.GetDisabledColour());
+    m_first.SetStateSound(kStatePressed, kFrontEndClickSound);
+    m_first.SetTextColours(kFrontEndCaption, kFrontEndCaptionHot, m_first.GetDisabledColour());
     m_first.CopyTo(&m_second);
     m_first.SetText("Yes");
     m_second.SetText("No");

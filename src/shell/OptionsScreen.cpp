@@ -47,11 +47,8 @@ constexpr int32_t kSliderX = 526;
 constexpr int32_t kRowGap = 6;
 constexpr int32_t kSliderRowGap = 9;
 constexpr int32_t kLabelGap = 16;
-constexpr int32_t kClickSound = 1;
 constexpr uint32_t kArrowHighlight = 0xFFFFF99Du;
-constexpr uint32_t kTextHighlight = 0xFFF16800u;
 constexpr uint32_t kTextDisabled = 0xFF808080u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kLabelFont = 4;
 constexpr int32_t kValueFont = 2;
 constexpr int32_t kTitleFont = 5;
@@ -184,8 +181,8 @@ void COptionsScreen::LayOutWidgets(const char* file) {
     off.LoadFromIni(file, 9);
     on.LoadFromIni(file, 10);
     for (CViperButton* model : {&left, &right, &off, &on}) {
-        model->SetStateSound(kStatePressed, kClickSound);
-        model->SetTextColours(kWhite, kArrowHighlight, model->GetDisabledColour());
+        model->SetStateSound(kStatePressed, kFrontEndClickSound);
+        model->SetTextColours(kFrontEndCaption, kArrowHighlight, model->GetDisabledColour());
     }
     for (Pair pair : {kDepth, kDetail, kSpeed}) {
         left.CopyTo(&m_arrows[pair][0]);
@@ -201,8 +198,8 @@ void COptionsScreen::LayOutWidgets(const char* file) {
         m_sliderButtons[s][0].LoadFromIni(file, 12);
         m_sliderButtons[s][1].LoadFromIni(file, 13);
         for (CViperButton& button : m_sliderButtons[s]) {
-            button.SetStateSound(kStatePressed, kClickSound);
-            button.SetTextColours(kWhite, kArrowHighlight, button.GetDisabledColour());
+            button.SetStateSound(kStatePressed, kFrontEndClickSound);
+            button.SetTextColours(kFrontEndCaption, kArrowHighlight, button.GetDisabledColour());
         }
     }
 
@@ -243,7 +240,7 @@ void COptionsScreen::LayOutWidgets(const char* file) {
         CTextButton& button = m_textButtons[b];
         button.LoadFromIni(file, 4);
         button.SetText(kCaptions[b]);
-        button.SetTextColours(kWhite, kTextHighlight, kTextDisabled);
+        button.SetTextColours(kFrontEndCaption, kFrontEndCaptionHot, kTextDisabled);
         button.SetPosition(kPlaces[b].x, kPlaces[b].y, 0);
         AddChildAt(&button, {});
     }
@@ -591,7 +588,7 @@ void COptionsScreen::Draw(intptr_t target, Point3 origin) {
     // The background is the first child: children first, the texts over them.
     CScreen::Draw(target, origin);
     const intptr_t oldDest = dod_SetRenderDest(target);
-    const uint32_t oldColour = dod_SetConstantColor(kWhite);
+    const uint32_t oldColour = dod_SetConstantColor(kFrontEndCaption);
     const int32_t ox = m_position.x;
     const int32_t oy = m_position.y;
     DrawShadowedText(target, kTitleFont, ox + 629, oy + 27, "Options", kCentreMode);
@@ -606,14 +603,14 @@ void COptionsScreen::Draw(intptr_t target, Point3 origin) {
                                       ? m_sliderButtons[row - kRowMusic][0].GetHeight()
                                       : m_arrows[kResolution][0].GetHeight();
         const int32_t y = oy + m_rowY[row] + (rowHeight - labelFont.GetHeight()) / 2;
-        dod_SetConstantColor(kWhite);
+        dod_SetConstantColor(kFrontEndCaption);
         labelFont.DrawText(target, ox + kLeftX - kLabelGap, y, kLabels[row], kRightMode);
     }
     const auto value = [&](int32_t row, const char* text) {
         const int32_t leftRight = kLeftX + m_arrows[kResolution][0].GetWidth();
         const int32_t y =
             oy + m_rowY[row] + (m_arrows[kResolution][0].GetHeight() - valueFont.GetHeight()) / 2;
-        dod_SetConstantColor(kWhite);
+        dod_SetConstantColor(kFrontEndCaption);
         valueFont.DrawText(target, ox + (leftRight + kRightX) / 2, y, text, kCentreMode);
     };
     value(kRowResolution, kResolutionNames[std::clamp(m_resolution, 0, 2)]);
