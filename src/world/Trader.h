@@ -41,6 +41,8 @@ public:
     static constexpr int kAccountCount = 22;
     // Flag bits of a limited computer trader: the values 2 and 4.
     static constexpr uint16_t kLimitedAiMask = 0x0006;
+    // A trader of a loaded game held for a joining player (played by the computer until then).
+    static constexpr uint16_t kHeldForPlayer = 0x8000;
     static constexpr int kSocialRankCount = 8;
     static constexpr int kRankLevelCount = 15;
     static constexpr uint16_t kMaxExperience = 51200;  // 200.0 in 8.8
@@ -207,7 +209,9 @@ public:
     uint32_t m_idleMasks[kTownCount] = {};
     const char* m_familyName = nullptr;  // name generator texts, not owned
     const char* m_firstName = nullptr;
-    std::unique_ptr<uint8_t[]> m_waypoints;  // 128-byte buffer of the waypoint commands
+    // The waypoint list the waypoint command builds (16-bit words: capacity, length, start
+    // point, then the points); null until first used, not saved.
+    std::unique_ptr<uint16_t[]> m_waypoints;
     int32_t m_candidate = 0;
     float m_standingPartsA[kTownCount][2] = {};  // lasting, fading
     float m_standingPartsB[kTownCount][2] = {};
