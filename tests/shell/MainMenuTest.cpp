@@ -5,6 +5,7 @@
 
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/TextureRegistry.h"
+#include "files/IniCache.h"
 #include "shell/LaterScreens.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/OptionsScreen.h"
@@ -296,6 +297,29 @@ TEST_F(ShellTest, MainRoadLightsEveryEntryAndRunsTheFrontEndToTheFarewell) {
     for (size_t n = 0; n < highlights.size(); ++n)
         EXPECT_GE(highlights[n] & 0xFF, 0x58u) << "entry " << n << ": " << std::hex << highlights[n];
     EXPECT_NE(ReadText("KV.CFG").find("TOOLTIPS=0"), std::string::npos) << ReadText("KV.CFG");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontEndTest, MenuMusicComesFromTheSoundFileAndItsLackIsReported) {
+    EXPECT_FALSE(Menu().GetMenuMusic().empty());
+    EXPECT_TRUE(kvplat::GetDialogSink().empty());
+
+    // Without the key the menu says so and loads all the same.
+    std::string sound = ReadText("scripts/sound.ini");
+    const size_t key = sound.find("Titel0");
+    ASSERT_NE(key, std::string::npos);
+    sound.replace(key, 6, "Titel9");
+    WriteText("scripts/sound.ini", sound);
+    g_IniCache.Clear();
+    CMainMenuScreen menu;
+    EXPECT_TRUE(menu.LoadFromIni("./scripts/options.ini", 0));
+    EXPECT_TRUE(menu.GetMenuMusic().empty());
+    const std::vector<kvplat::DialogRecord> boxes = kvplat::GetDialogSink();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Musik fehlt");
 }
 
 }  // namespace
