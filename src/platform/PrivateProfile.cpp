@@ -72,6 +72,10 @@ ProfileLine ParseLine(const std::string& text) {
 }
 
 bool ReadProfile(const std::string& path, ProfileFile* file) {
+    // Only a plain file is read: a folder of that name would throw on reading.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -208,6 +212,9 @@ int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t def, 
 }
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
+    // The flush of the file's buffered writes: every write goes to the disk at once here.
+    if (!section && !key && !value && file)
+        return true;
     if (!section || !file)
         return false;
     const std::string path = ResolveDiskPath(file);

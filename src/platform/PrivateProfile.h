@@ -18,7 +18,8 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
 int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t def, const char* file);
 // Writes the key: an existing key gets the new value in its own line, a new key goes to the end
 // of its section, a new section to the end of the file, which is made when missing. A null value
-// removes the key, a null key the whole section. False when the file cannot be written.
+// removes the key, a null key the whole section; all three null flush the file (true: nothing is
+// held back). False when the file cannot be written.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
 }  // namespace kvplat

@@ -133,6 +133,7 @@ bool CMainWindow::Fatal(const char* message) {
 
 bool CMainWindow::StartUp() {
     g_MainMenuScreen = &m_mainMenu;
+    m_mainMenu.SetWindow(this);
     CDisplayModeTable& modes = m_mainMenu.GetDisplayModes();
     if (m_app->HasSwitch("/norescheck"))
         modes.SetAllStatuses(kModeOk);
@@ -229,6 +230,8 @@ bool CMainWindow::Shutdown() {
     g_IniCache.EnableCache(false);
     FreeFonts();
     g_ScreenList.Clear();
+    // The menu's region map stays locked while the menu may run; it goes before its texture.
+    m_mainMenu.ReleaseRegionMap();
     g_TextureRegistry.Clear();
     // Only the game screen start-up made is the shell's to delete.
     if (CGameScreen* game = TheGameScreen()) {

@@ -92,6 +92,7 @@ public:
     bool IsIntroPlayed() const { return m_introPlayed; }
     void SetIntroPlayed(bool played) { m_introPlayed = played; }
     void SetApp(CGameApp* app) { m_app = app; }
+    CGameApp* GetApp() const { return m_app; }
 
 protected:
     // The display switch before a game; a failing switch shows the box of its own.

@@ -8,3 +8,15 @@
 void ApplyTownViewDisplayOptions(const uint8_t details[6]);
 // Frees the sea router at shutdown: it is the program's own object here, nothing to delete.
 void ReleaseSeaRouter();
+// The game screen's per-frame music and atmosphere choice: none before the game screen plays.
+void UpdateGameScreenMusic();
+// The game screen's next music and atmosphere start times: none before the game screen plays.
+void SetGameScreenMusicTimes(uint32_t nextMusic, uint32_t nextAtmosphere);
+
+// The tutorial overlay of a running tutorial; null while none runs (none does before the
+// tutorial itself exists).
+class CTutorialOverlay {
+public:
+    virtual ~CTutorialOverlay() = default;
+};
+extern CTutorialOverlay* g_TutorialOverlay;

@@ -45,9 +45,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         ASSERT_TRUE(plain != packed.end() || inArchive != packed.end()) << name;
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
     }
-    // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files
-    // and the four name files.
-    EXPECT_EQ(archived, 21u);
+    // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files,
+    // the four name files, the front end's 27 pictures of the registry and the main menu's 5.
+    EXPECT_EQ(archived, 53u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
@@ -94,6 +94,8 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
     const std::string table = "# id name file recipe size frames\n9000 kit/a art/a.tga kit-button 8x8 1\n";
     const Case cases[] = {
         {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8\n", "textures.txt:1: malformed line"},
+        {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8x8 1 shiny\n",
+         "textures.txt:1: unknown mark 'shiny'"},
         {"art/textures.txt", "9x00 kit/a art/a.tga kit-button 8x8 1\n", "textures.txt:1: texture id '9x00'"},
         {"art/textures.txt", "9000 kit/a art/a.tga kit-button 8by8 1\n", "textures.txt:1: size '8by8'"},
         {"art/textures.txt", "9000 kit/a art/a.tga no-such 8x8 1\n", "textures.txt:1: unknown recipe"},
@@ -133,6 +135,9 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         const fs::path data = m_dir / "bad";
         fs::remove_all(data);
         fs::copy(KV_DATA_DIR, data, fs::copy_options::recursive);
+        // The small table holds only the kit's textures: the layouts naming others go.
+        for (const char* other : {"scripts/options.ini.in", "scripts/credits_eng.ini.in"})
+            fs::remove(data / other);
         ASSERT_TRUE(WriteTextFiles(data, {{"art/textures.txt", table}, {"scripts/kit.ini.in", "[A]\n"}}));
         ASSERT_TRUE(WriteTextFiles(data, {{c.file, c.text}}));
         const std::string error = Build(data, out);

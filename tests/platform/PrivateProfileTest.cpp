@@ -134,3 +134,13 @@ TEST_F(PrivateProfileTest, WritesInPlace) {
     }
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "./nofolder/x.ini"));
 }
+
+TEST_F(PrivateProfileTest, AFolderInPlaceOfTheFileReadsDefaultsAndRefusesWrites) {
+    fs::create_directory("Game.INI");
+    EXPECT_EQ(Get("DOD", "Size"), "dflt");
+    EXPECT_EQ(GetPrivateProfileInt("DOD", "SmpRate", 22050, "./game.ini"), 22050);
+    EXPECT_FALSE(WritePrivateProfileString("DOD", "Size", "800 600", "./game.ini"));
+    // The flush of a file's buffered writes: nothing is held back, so it succeeds.
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, "./game.ini"));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", "./game.ini"));
+}

@@ -26,6 +26,10 @@ struct FailingStep {
 };
 void PrintTo(const FailingStep& c, std::ostream* os) { *os << c.name; }
 
+// Past the title with a key, the quit entry of the menu clicked, and a key on the farewell
+// picture: the program ends with 0.
+constexpr const char* kQuitFromTheMenu = "2 key 0x20\n4 move 60 430\n5 down left\n6 up left\n8 key 0x20\n";
+
 class StartUpFailure : public ShellTest, public ::testing::WithParamInterface<FailingStep> {};
 
 TEST_P(StartUpFailure, ReportsOnceAfterTheLibraryIsUnloadedAndQuitsWithOne) {
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, AnotherFontThatFailsIsReportedAndTheStartGoesOn) {
     ReplaceInFile("scripts/fonts.ini", "art/fonts/font2.tga", "art/fonts/none.tga");
-    UseScript("2 key 0x20\n");
+    UseScript(kQuitFromTheMenu);
     CMainWindow window;
     CGameApp app(&window);
     app.SetCommandLine("/norescheck /nointro");
@@ -121,7 +125,8 @@ TEST_P(IntroFilms, PlayerGetsTheWholeArgumentLine) {
     for (const char* film : {"trailer.bik", "intro.bik", "nxtrailer.bik"})
         if (c.withNextTrailer || std::string(film) != "nxtrailer.bik")
             WriteText(film, "");
-    UseScript("2 key 0x20\n");
+    // The quit message ends the run where it stands: the title, if any, is not passed.
+    UseScript("2 quit\n");
     CMainWindow window;
     CGameApp app(&window);
     app.SetCommandLine(c.commandLine);
@@ -169,7 +174,7 @@ TEST(GoodsDisplayOrder, TradeGoodsThenWeaponsEachByName) {
         EXPECT_STREQ(g_GoodNames[GoodsDisplayOrder[i]], expected[i]) << "position " << i;
 }
 
-// ---- a scripted run to the start screen ----
+// ---- a scripted run through the title picture to the menu ----
 
 struct EndingInput {
     const char* name;
@@ -179,9 +184,17 @@ void PrintTo(const EndingInput& c, std::ostream* os) { *os << c.name; }
 
 class StartScreen : public ShellTest, public ::testing::WithParamInterface<EndingInput> {};
 
-TEST_P(StartScreen, ShowsTheTitleAndEndsWithZero) {
-    UseScript(std::string("3 pixel 400 150\n3 pixel 404 245\n3 pixel 336 245\n3 pixel 369 335\n") +
-              GetParam().events);
+// Points inside a letter of the title picture's heading and of the menu picture's heading.
+constexpr int32_t kTitleHeadingX = 413, kTitleHeadingY = 156;
+constexpr int32_t kMenuHeadingX = 633, kMenuHeadingY = 66;
+
+TEST_P(StartScreen, ShowsTheTitleUntilTheInputThenTheMenuAndEndsWithZero) {
+    const std::string probes =
+        "3 pixel " + std::to_string(kTitleHeadingX) + " " + std::to_string(kTitleHeadingY) + "\n3 pixel " +
+        std::to_string(kMenuHeadingX) + " " + std::to_string(kMenuHeadingY) + "\n10 pixel " +
+        std::to_string(kTitleHeadingX) + " " + std::to_string(kTitleHeadingY) + "\n10 pixel " +
+        std::to_string(kMenuHeadingX) + " " + std::to_string(kMenuHeadingY) + "\n";
+    UseScript(probes + GetParam().events + "12 move 60 430\n13 down left\n14 up left\n16 key 0x20\n");
     g_GameSession.SetCommandJournal(true);
     CMainWindow window;
     CGameApp app(&window);
@@ -191,23 +204,23 @@ TEST_P(StartScreen, ShowsTheTitleAndEndsWithZero) {
     EXPECT_TRUE(g_GameSession.GetCommandJournal().empty());
     EXPECT_EQ(kvplat::PendingScriptEvents(), 0u);
 
-    const std::vector<kvplat::ProbeRecord> probes = kvplat::GetScriptProbes();
-    ASSERT_EQ(probes.size(), 4u);
-    for (const kvplat::ProbeRecord& probe : probes)
+    const std::vector<kvplat::ProbeRecord> probeRecords = kvplat::GetScriptProbes();
+    ASSERT_EQ(probeRecords.size(), 4u);
+    for (const kvplat::ProbeRecord& probe : probeRecords)
         EXPECT_TRUE(probe.ok);
-    // 16-bit colours: the backdrop 0x1C2430 and the title's 0xE8C870 as the display shows them.
-    EXPECT_EQ(probes[0].value, 0xFF182431u);
-    EXPECT_EQ(probes[1].value, 0xFFE7C76Bu);
-    EXPECT_EQ(probes[2].value, 0xFFE7C76Bu);
-    // Inside a letter of the prompt: nearly white.
-    for (int shift : {0, 8, 16})
-        EXPECT_GE((probes[3].value >> shift) & 0xFF, 0xF0u) << std::hex << probes[3].value;
+    // Gold letters are bright in red, dark blue sea is not.
+    const auto gold = [](uint64_t pixel) { return ((pixel >> 16) & 0xFF) >= 0xD0; };
+    EXPECT_TRUE(gold(probeRecords[0].value)) << std::hex << probeRecords[0].value;
+    EXPECT_FALSE(gold(probeRecords[1].value)) << std::hex << probeRecords[1].value;
+    EXPECT_FALSE(gold(probeRecords[2].value)) << std::hex << probeRecords[2].value;
+    EXPECT_TRUE(gold(probeRecords[3].value)) << std::hex << probeRecords[3].value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StartScreen,
-    ::testing::Values(EndingInput{"Key", "4 key 0x41\n"},
-                      EndingInput{"LeftRelease", "4 move 600 500\n4 down left\n5 up left\n"}),
+    ::testing::Values(EndingInput{"Key", "6 key 0x41\n"},
+                      EndingInput{"LeftRelease", "5 move 600 500\n5 down left\n6 up left\n"},
+                      EndingInput{"RightRelease", "5 move 600 500\n5 down right\n6 up right\n"}),
     [](const ::testing::TestParamInfo<EndingInput>& param) { return std::string(param.param.name); });
 
 }  // namespace

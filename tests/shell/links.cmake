@@ -4,12 +4,12 @@
 target_link_libraries(${target} PRIVATE kvui kvplatformui)
 kv_run_tests_in_game_folder(${target})
 add_dependencies(${target} kvfake_complete korvalen)
-kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>")
+kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>" KV_MAIN_ROAD_SCRIPT="${dir}/main-road.kvs")
 
-# The korvalen program itself, headless under a script: the start screen's pixels, a key and
-# exit code 0; and without "./scripts/fonts.ini" exit code 1 with the font message.
+# The korvalen program itself, headless under the main-road script: title, menu, options,
+# credits, farewell and exit code 0; and without "./scripts/fonts.ini" exit code 1 with the font message.
 kv_add_game_folder_test(NAME korvalen_scripted
-  COMMAND ${dir}/run-korvalen.sh ${dir}/start-screen.kvs
+  COMMAND ${dir}/run-korvalen.sh ${dir}/main-road.kvs
   LABELS shell)
 set_tests_properties(korvalen_scripted PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# Runs in a copy of the game folder: korvalen headless under the script given; it must draw the
-# start screen and end with exit code 0 on the script's key. Then the same run without
-# "./scripts/fonts.ini" must end with exit code 1 and the font message in the dialog sink
-# (stderr when headless).
+# Runs in a copy of the game folder: korvalen headless under the main-road script given. It must
+# write its five shots, show no message box of any kind, keep tooltips off in ".\KV.CFG" and end
+# with exit code 0 on the farewell key. Then the same run without "./scripts/fonts.ini" must end
+# with exit code 1 and the font message in the dialog sink (stderr when headless).
 set -u
 script=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck)
+err_file=$(mktemp)
+out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>"$err_file")
 code=$?
+err=$(cat "$err_file")
+rm -f "$err_file"
 echo "$out"
-[ "$code" -eq 0 ] || fail "exit code $code after the key"
-for probe in "pixel 400 150 FF182431" "pixel 404 245 FFE7C76B" "pixel 336 245 FFE7C76B" "pixel 369 335 FFFFFBFF"; do
-  grep -q "^probe 3 $probe\$" <<<"$out" || fail "probe $probe not seen"
+[ "$code" -eq 0 ] || fail "exit code $code after the farewell key"
+for shot in title menu options credits farewell; do
+  grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
 done
-grep -q "^probe 3 shot .*start-screen.png ok\$" <<<"$out" || fail "no screenshot"
+[ -z "$err" ] || fail "the run reported: $err"
+tr -d '\r' <KV.CFG | grep -qx "TOOLTIPS=0" || fail "TOOLTIPS=0 not written to KV.CFG"
 
 rm scripts/fonts.ini
-err=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck 2>&1 >/dev/null)
+err=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>&1 >/dev/null)
 code=$?
 echo "$err"
 [ "$code" -eq 1 ] || fail "exit code $code without fonts.ini"
 grep -q "Korvalen 2: Error loading font\." <<<"$err" || fail "no font message"
-echo "korvalen: start screen, key, exit 0; without fonts.ini exit 1 with the font message"
+echo "korvalen: title, menu, options, credits and farewell, exit 0; without fonts.ini exit 1 with the font message"

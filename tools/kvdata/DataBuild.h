@@ -40,7 +40,17 @@ struct TextureEntry {
     int width = 0;       // of one frame; frames lie side by side
     int height = 0;
     int frames = 1;
+    bool opaque = false;  // drawn without transparency: loaded without alpha
     int line = 0;
+};
+
+// A texture drawn by a stage of its own (not by a recipe of the registry); the art stage writes
+// its TEX section into tex_gen.ini with the registry's.
+struct GeneratedTexture {
+    int id = 0;
+    std::string file;
+    std::vector<Rect> rects;
+    bool useAlpha = true;
 };
 
 struct ChartGeography;
@@ -58,6 +68,8 @@ struct BuildContext {
     std::shared_ptr<const ChartGeography> geography;
     // The game's six fonts as the generator's text renderer draws them, for art with labels.
     std::shared_ptr<const FontSet> fonts;
+    // Textures drawn by their own stages (the main menu's), for tex_gen.ini.
+    std::vector<GeneratedTexture> generatedTextures;
     // Findings that do not stop the build, listed for review.
     std::vector<std::string> warnings;
     // What a stage reports about its result (counts, tables), shown by the check.

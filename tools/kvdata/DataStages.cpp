@@ -151,13 +151,17 @@ bool LoadTextureTable(BuildContext& ctx, SourceError& error) {
                                    std::istream_iterator<std::string>()};
         if (f.empty())
             continue;
-        if (f.size() != 6)
+        if (f.size() != 6 && f.size() != 7)
             return error.Set(shown, lineNo, "malformed line: expected id name file recipe WxH frames");
+        // A seventh word marks a picture drawn without transparency: it is loaded without alpha.
+        if (f.size() == 7 && f[6] != "opaque")
+            return error.Set(shown, lineNo, "unknown mark '" + f[6] + "' (only 'opaque')");
         TextureEntry t;
         t.line = lineNo;
         t.name = f[1];
         t.file = f[2];
         t.recipe = f[3];
+        t.opaque = f.size() == 7;
         const size_t x = f[4].find('x');
         if (!ParseInt(f[0], t.id) || t.id < 0)
             return error.Set(shown, lineNo, "texture id '" + f[0] + "' is not a number from 0 up");
@@ -226,10 +230,25 @@ bool StageArt(BuildContext& ctx, SourceError& error) {
         TexSection section;
         section.id = tex->id;
         section.file = tex->file;
+        section.useAlpha = !tex->opaque;
         for (int f = 0; f < tex->frames; ++f)
             section.rects.push_back(FrameRect(*tex, f));
         if (!EmitTex(ini, section))
             return error.Set(shown, tex->line, ini.Error());
+    }
+    // The textures other stages drew, after the registry's; an id is given once over both.
+    for (const GeneratedTexture& generated : ctx.generatedTextures) {
+        if (byId.count(generated.id))
+            return error.Set(shown, byId.at(generated.id)->line,
+                             "texture " + std::to_string(generated.id) + " is also made for " +
+                                 generated.file);
+        TexSection section;
+        section.id = generated.id;
+        section.file = generated.file;
+        section.rects = generated.rects;
+        section.useAlpha = generated.useAlpha;
+        if (!EmitTex(ini, section))
+            return error.Set(shown, 0, ini.Error());
     }
     std::string why;
     if (!ctx.outputs.Add("scripts/tex_gen.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()),

@@ -19,6 +19,10 @@ bool StageArt(BuildContext& ctx, SourceError& error);
 // Expands the layout templates data/scripts/*.ini.in into scripts/*.ini.
 bool StageScripts(BuildContext& ctx, SourceError& error);
 
+// The main menu's picture, region map and highlights from data/frontend/menu.txt, and the title
+// and farewell pictures, for the art stage to list in tex_gen.ini. Needs the fonts.
+bool StageMenu(BuildContext& ctx, SourceError& error);
+
 // Writes scripts/default.ini: the cursor list 15000 (cursors, the filled rectangle's shades
 // 15001 and 15002, the neutral panel), the cursor animations ANIM15000 and ANIM15001, and the
 // fall-backs of every widget: ANIM0, TIMER0 and MOTION2D0.

@@ -1,5 +1,7 @@
 #include "Recipes.h"
 
+#include "FrontEndRecipes.h"
+
 #include <algorithm>
 #include <map>
 
@@ -175,13 +177,18 @@ void Panel(const TextureEntry& tex, Picture& out) {
     }
 }
 
-using RecipeFn = void (*)(const TextureEntry&, Picture&);
-const std::map<std::string, RecipeFn>& Recipes() {
-    static const std::map<std::string, RecipeFn> recipes = {
+std::map<std::string, RecipeFn> MakeRecipes() {
+    std::map<std::string, RecipeFn> recipes = {
         {"kit-button", &Button},  {"kit-contact", &ContactSheet}, {"kit-swatches", &Swatches},
         {"ui-cursors", &Cursors}, {"ui-fill-dense", &FillDense},  {"ui-fill-half", &FillHalf},
         {"ui-panel", &Panel},
     };
+    AddFrontEndRecipes(recipes);
+    return recipes;
+}
+
+const std::map<std::string, RecipeFn>& Recipes() {
+    static const std::map<std::string, RecipeFn> recipes = MakeRecipes();
     return recipes;
 }
 }  // namespace

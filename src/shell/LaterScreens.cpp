@@ -1,0 +1,37 @@
+#include "shell/LaterScreens.h"
+
+CNewGameScreen* g_NewGameScreen = nullptr;
+CNetworkSetupScreen* g_NetworkSetupScreen = nullptr;
+CLoadGameScreen* g_LoadGameScreen = nullptr;
+CMissionScreen* g_MissionScreen = nullptr;
+CCampaignScreen* g_CampaignScreen = nullptr;
+CGameEndScreen* g_GameEndScreen = nullptr;
+
+CFrontEndStandIn::CFrontEndStandIn(const char* className, int32_t screenId)
+    : CScreen(className), m_className(className), m_screenId(screenId) {}
+
+bool CFrontEndStandIn::LoadFromIni(const char* file, int32_t index) {
+    const bool loaded = CScreen::LoadFromIni(file, index);
+    SetIniIndex(m_screenId);
+    return loaded;
+}
+
+std::string CFrontEndStandIn::GetClassName() const { return m_className; }
+
+int32_t CFrontEndStandIn::Update() { return -2; }
+
+void CNewGameScreen::Prepare(uint8_t) {}
+
+void CLoadGameScreen::Prepare(int32_t, int32_t, int32_t) {}
+
+void CNetworkSetupScreen::Reset() {}
+
+void CMissionScreen::LoadCampaign(int32_t) {}
+
+void CMissionScreen::SetCampaignFromGame() {}
+
+void CMissionScreen::Unload() {}
+
+void CCampaignScreen::Prepare(bool) {}
+
+void CCampaignScreen::Unload() {}

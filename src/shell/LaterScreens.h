@@ -1,0 +1,71 @@
+#pragma once
+// The front-end screens the main menu makes and opens whose own pages come later: each loads
+// its "SCREEN" section, offers the preparation call the menu makes (doing nothing yet) and
+// answers its first frame with -2, so the menu comes straight back.
+#include "2DLib/Screen.h"
+
+#include <cstdint>
+
+class CFrontEndStandIn : public CScreen {
+public:
+    // The screen id the screen is shown with (its texture list).
+    CFrontEndStandIn(const char* className, int32_t screenId);
+    std::string GetClassName() const override;
+    bool LoadFromIni(const char* file, int32_t index) override;
+    // -2: back to the menu.
+    int32_t Update() override;
+
+private:
+    const char* m_className;
+    int32_t m_screenId;
+};
+
+class CNewGameScreen : public CFrontEndStandIn {
+public:
+    CNewGameScreen() : CFrontEndStandIn("CNewGameScreen", 3) {}
+    // The kind of game to set up (3 single player).
+    virtual void Prepare(uint8_t gameType);
+};
+
+class CLoadGameScreen : public CFrontEndStandIn {
+public:
+    CLoadGameScreen() : CFrontEndStandIn("CLoadGameScreen", 6) {}
+    // The context (0 from the menu, 3 in a single-player or campaign game) and two flags.
+    virtual void Prepare(int32_t context, int32_t first, int32_t second);
+};
+
+class CNetworkSetupScreen : public CFrontEndStandIn {
+public:
+    CNetworkSetupScreen() : CFrontEndStandIn("CNetworkSetupScreen", 5) {}
+    // The setup's pages and slots to their starting values.
+    virtual void Reset();
+};
+
+class CMissionScreen : public CFrontEndStandIn {
+public:
+    CMissionScreen() : CFrontEndStandIn("CMissionScreen", 10) {}
+    virtual void LoadCampaign(int32_t campaign);
+    // A campaign game that is left records where the campaign stands.
+    virtual void SetCampaignFromGame();
+    virtual void Unload();
+};
+
+class CCampaignScreen : public CFrontEndStandIn {
+public:
+    CCampaignScreen() : CFrontEndStandIn("CCampaignScreen", 11) {}
+    // reentered: the menu opens the screen again by itself after a campaign game.
+    virtual void Prepare(bool reentered);
+    virtual void Unload();
+};
+
+class CGameEndScreen : public CFrontEndStandIn {
+public:
+    CGameEndScreen() : CFrontEndStandIn("CGameEndScreen", 12) {}
+};
+
+extern CNewGameScreen* g_NewGameScreen;
+extern CNetworkSetupScreen* g_NetworkSetupScreen;
+extern CLoadGameScreen* g_LoadGameScreen;
+extern CMissionScreen* g_MissionScreen;
+extern CCampaignScreen* g_CampaignScreen;
+extern CGameEndScreen* g_GameEndScreen;
