@@ -31,7 +31,8 @@ uint32_t HandleHotSeatPlayer(CEventQueue& queue, uint16_t index, uint32_t /*now*
     const uint32_t due = record->m_due;
     if (last + kTicksPerDay >= due) {
         // The player had the turn within the last day: look again a day after it.
-        queue.GetRecord(index)->m_due = last + kTicksPerDay + (static_cast<uint32_t>(g_SimRandom.Next()) & kLateMask);
+        queue.GetRecord(index)->m_due =
+            last + kTicksPerDay + (static_cast<uint32_t>(g_SimRandom.Next()) & kLateMask);
         return 1;
     }
     SessionEvents().InterruptForEvent(player, kQueueOnly, 0, g_World.GetTrader(player)->m_homeTown,

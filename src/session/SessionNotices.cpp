@@ -18,8 +18,7 @@ namespace {
 // fits well inside it; snprintf cuts anything longer.
 constexpr size_t kLineRoom = 256;
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
+template <typename... Args> std::string Format(const char* format, Args... args) {
     char line[kLineRoom];
     const int n = std::snprintf(line, sizeof line, format, args...);
     return n < 0 ? std::string() : std::string(line);
@@ -107,7 +106,9 @@ std::string EventNoticeText(uint32_t kind, uint32_t row) {
         if (row <= 1)
             return "On an expedition one of your ships has sunk.";
         return Format("On an expedition %u of your ships have sunk.", row);
-    case 30: return ShipText("Automatic trade: The convoy leader %s cannot continue with the automatic trade", row);
+    case 30:
+        return ShipText("Automatic trade: The convoy leader %s cannot continue with the automatic trade",
+                        row);
     case 31: return ShipText("Automatic trade: %s is in too bad a condition", row);
     case 32: return ShipText("Automatic trade: %s can no longer sail to any destination", row);
     case 33: return ShipText("Automatic trade: Convoy %s can no longer sail to any destination", row);

@@ -75,7 +75,7 @@ struct RecordingParchment : IDialogParchmentView {
 
 class HotSeatTest : public SessionTest {
 protected:
-    static constexpr uint16_t kAnna = 20;  // human, home town 3
+    static constexpr uint16_t kAnna = 20;   // human, home town 3
     static constexpr uint16_t kBruno = 21;  // human, home town 6
     static constexpr uint16_t kRival = 22;  // computer
 
@@ -118,7 +118,8 @@ protected:
     }
 
     // A ship of the trader lying in the town, with its name.
-    static uint16_t ShipIn(uint16_t owner, uint8_t townIndex, const char* name, uint16_t shipClass = SHIP_COG) {
+    static uint16_t ShipIn(uint16_t owner, uint8_t townIndex, const char* name,
+                           uint16_t shipClass = SHIP_COG) {
         uint16_t index = kNone16;
         CShip* ship = g_Fleet.CreateShip(index, townIndex, NEW_SHIP_IN_PORT);
         EXPECT_NE(ship, nullptr);

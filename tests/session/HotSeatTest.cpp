@@ -5,6 +5,7 @@
 #include "common/GameTime.h"
 #include "common/NoticeKinds.h"
 #include "common/Random.h"
+#include "kvdriver/DemoWorld.h"
 #include "session/SessionTexts.h"
 
 namespace {
@@ -35,32 +36,201 @@ TEST_F(HotSeatTest, InterruptionOutsideHotSeatShowsTheNoticeDropsTheSpeedAndMove
         int seaChartControls;
     };
     const Case cases[] = {
-        {"single play at normal speed: the notice only", kSpeedNormal, kAnna, kFull, 0, 3, kNoticeRank, None,
-         false, false, kSpeedNormal, {"social ascent"}, {}, {}, 0},
-        {"slow speed is not dropped either", kSpeedSlow, kAnna, kFull, 0, 3, kNoticeRank, None, false, false,
-         kSpeedSlow, {"social ascent"}, {}, {}, 0},
-        {"mode 0xFF at fast speed: the notice, no drop", kSpeedFast, kAnna, kNoticeOnly, 0, 3, kNoticeRank, None,
-         false, false, kSpeedFast, {"social ascent"}, {}, {}, 0},
-        {"fast speed, another trader", kSpeedFast, kBruno, kFull, 0, 6, kNoticeRank, None, false, false,
-         kSpeedNormal, {"Interruption for another player."}, {}, {}, 0},
-        {"kind 2 moves the view without a line", kSpeedFast, kAnna, kFull, 0, 7, kNoticeNormalTurn, None, false,
-         false, kSpeedNormal, {}, {{1007, 507}}, {}, 1},
-        {"a town where the trader is absent becomes its chart point", kSpeedFast, kAnna, kFull, 0, 4,
-         kNoticeNormalTurn, None, false, false, kSpeedNormal, {}, {{1004, 504}}, {}, 1},
-        {"an office in another town: the chart point all the same", kSpeedFast, kAnna, kFull, 0, 3,
-         kNoticeNormalTurn, Office, false, false, kSpeedNormal, {}, {{1003, 503}}, {}, 1},
-        {"an office in town 4 keeps the town", kSpeedFast, kAnna, kFull, 0, 4, kNoticeNormalTurn, Office, false,
-         false, kSpeedNormal, {}, {}, {{4, true, false}}, 0},
-        {"a ship lying in town 0 keeps the town", kSpeedFast, kAnna, kFull, 0, 0, kNoticeNormalTurn, ShipThere,
-         false, false, kSpeedNormal, {}, {}, {{0, true, false}}, 0},
-        {"an office in town 12 keeps the town", kSpeedFast, kAnna, kFull, 0, 12, kNoticeNormalTurn, Office, false,
-         false, kSpeedNormal, {}, {}, {{12, true, false}}, 0},
-        {"a kept town while the chart is shown: its chart point", kSpeedFast, kAnna, kFull, 0, 4,
-         kNoticeNormalTurn, Office, true, false, kSpeedNormal, {}, {{1004, 504}}, {}, 1},
-        {"a kept town with the overview map shown sets the chart's controls", kSpeedFast, kAnna, kFull, 0, 4,
-         kNoticeNormalTurn, Office, false, true, kSpeedNormal, {}, {}, {{4, true, false}}, 1},
-        {"a point at sea", kSpeedFast, kAnna, kFull, 600, 700, kNoticeNormalTurn, None, false, false,
-         kSpeedNormal, {}, {{600, 700}}, {}, 1},
+        {"single play at normal speed: the notice only",
+         kSpeedNormal,
+         kAnna,
+         kFull,
+         0,
+         3,
+         kNoticeRank,
+         None,
+         false,
+         false,
+         kSpeedNormal,
+         {"social ascent"},
+         {},
+         {},
+         0},
+        {"slow speed is not dropped either",
+         kSpeedSlow,
+         kAnna,
+         kFull,
+         0,
+         3,
+         kNoticeRank,
+         None,
+         false,
+         false,
+         kSpeedSlow,
+         {"social ascent"},
+         {},
+         {},
+         0},
+        {"mode 0xFF at fast speed: the notice, no drop",
+         kSpeedFast,
+         kAnna,
+         kNoticeOnly,
+         0,
+         3,
+         kNoticeRank,
+         None,
+         false,
+         false,
+         kSpeedFast,
+         {"social ascent"},
+         {},
+         {},
+         0},
+        {"fast speed, another trader",
+         kSpeedFast,
+         kBruno,
+         kFull,
+         0,
+         6,
+         kNoticeRank,
+         None,
+         false,
+         false,
+         kSpeedNormal,
+         {"Interruption for another player."},
+         {},
+         {},
+         0},
+        {"kind 2 moves the view without a line",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         7,
+         kNoticeNormalTurn,
+         None,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {{1007, 507}},
+         {},
+         1},
+        {"a town where the trader is absent becomes its chart point",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         4,
+         kNoticeNormalTurn,
+         None,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {{1004, 504}},
+         {},
+         1},
+        {"an office in another town: the chart point all the same",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         3,
+         kNoticeNormalTurn,
+         Office,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {{1003, 503}},
+         {},
+         1},
+        {"an office in town 4 keeps the town",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         4,
+         kNoticeNormalTurn,
+         Office,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {},
+         {{4, true, false}},
+         0},
+        {"a ship lying in town 0 keeps the town",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         0,
+         kNoticeNormalTurn,
+         ShipThere,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {},
+         {{0, true, false}},
+         0},
+        {"an office in town 12 keeps the town",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         12,
+         kNoticeNormalTurn,
+         Office,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {},
+         {{12, true, false}},
+         0},
+        {"a kept town while the chart is shown: its chart point",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         4,
+         kNoticeNormalTurn,
+         Office,
+         true,
+         false,
+         kSpeedNormal,
+         {},
+         {{1004, 504}},
+         {},
+         1},
+        {"a kept town with the overview map shown sets the chart's controls",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         0,
+         4,
+         kNoticeNormalTurn,
+         Office,
+         false,
+         true,
+         kSpeedNormal,
+         {},
+         {},
+         {{4, true, false}},
+         1},
+        {"a point at sea",
+         kSpeedFast,
+         kAnna,
+         kFull,
+         600,
+         700,
+         kNoticeNormalTurn,
+         None,
+         false,
+         false,
+         kSpeedNormal,
+         {},
+         {{600, 700}},
+         {},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,8 +269,8 @@ TEST_F(HotSeatTest, ShipKindsSelectTheShipMarkedAsConvoyMember) {
         {kNoticeShipArrived, single, {{single, false}}},
         {kNoticeConvoyArrived, member, {{member, true}}},
         {kNoticeRouteShipWorn, single, {{single, false}}},
-        {kNoticeRank, single, {}},          // not a ship kind
-        {kNoticeShipArrived, 999, {}},      // no such ship
+        {kNoticeRank, single, {}},      // not a ship kind
+        {kNoticeShipArrived, 999, {}},  // no such ship
     };
     for (const auto& c : cases) {
         shipList.selected.clear();
@@ -181,9 +351,8 @@ TEST_F(HotSeatTest, KindsWithoutATextShowNoLine) {
 TEST_F(HotSeatTest, CustomNamesOfFullLengthFitTheTexts) {
     const std::string first(23, 'F'), family(23, 'G');
     Name(kAnna, first.c_str(), family.c_str(), false);
-    EXPECT_EQ(NextPlayerText(kAnna),
-              "\\c\\f0_\nnext player\n\n\\f1_The inexperienced shopkeeper " + first + " " + family +
-                  " from Hamburg is next.");
+    EXPECT_EQ(NextPlayerText(kAnna), "\\c\\f0_\nnext player\n\n\\f1_The inexperienced shopkeeper " + first +
+                                         " " + family + " from Hamburg is next.");
     EXPECT_EQ(ChatLinePrefix(kAnna), "<" + first + " " + family + ">: ");
     for (uint32_t nobody : {uint32_t{kRival + 1}, 0xFFFFu, 0xFFFFFFFFu}) {
         EXPECT_EQ(NextPlayerText(nobody), "");
@@ -203,8 +372,8 @@ TEST_F(HotSeatTest, TwoPlayersHitInOneStepTakeTheirTurnsInOrder) {
     EXPECT_EQ(session->m_running, 0u);
     EXPECT_EQ(session->m_speedMode, kSpeedNormal);
     EXPECT_EQ(session->m_currentPlayer, kBruno) << "the first trader hit while time ran";
-    EXPECT_EQ(Waiting(), (std::vector<uint16_t>{kBruno, kAnna, kNone16, kNone16, kNone16, kNone16, kNone16,
-                                                kNone16}));
+    EXPECT_EQ(Waiting(),
+              (std::vector<uint16_t>{kBruno, kAnna, kNone16, kNone16, kNone16, kNone16, kNone16, kNone16}));
     EXPECT_TRUE(screen.lines.empty()) << "no notice before the turn";
 
     // After the time step: the first waiting player gets the turn.
@@ -212,9 +381,10 @@ TEST_F(HotSeatTest, TwoPlayersHitInOneStepTakeTheirTurnsInOrder) {
     session->ProcessPendingTurns();
     EXPECT_EQ(session->m_currentPlayer, kBruno);
     EXPECT_EQ(session->m_running, 0u);
-    EXPECT_EQ(parchment.texts, std::vector<std::string>{
-                                   "\\c\\f0_\nnext player\n\n\\f1_The inexperienced trader Bruno Kessler from Rostock "
-                                   "is next."});
+    EXPECT_EQ(parchment.texts,
+              std::vector<std::string>{
+                  "\\c\\f0_\nnext player\n\n\\f1_The inexperienced trader Bruno Kessler from Rostock "
+                  "is next."});
     EXPECT_EQ(screen.lines, std::vector<std::string>{"social ascent"});
 
     // Bruno is done: Anna's turn.
@@ -348,8 +518,10 @@ TEST_F(HotSeatTest, HotSeatRecordCallsAPlayerAboutOnceADay) {
     const Case cases[] = {
         {"no turn for more than a day: called", day + 10, day + 10 - 257, true, day + 266, day + 281, true},
         {"late in the day: a day exactly", day + 250, 0, true, day + 506, day + 506, false},
-        {"a turn less than a day before: not called", day + 10, day + 10 - 200, false, day + 66, day + 81, true},
-        {"a turn exactly a day before: not called", day + 10, day + 10 - 256, false, day + 10, day + 25, true},
+        {"a turn less than a day before: not called", day + 10, day + 10 - 200, false, day + 66, day + 81,
+         true},
+        {"a turn exactly a day before: not called", day + 10, day + 10 - 256, false, day + 10, day + 25,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,8 +653,10 @@ TEST_F(HotSeatTest, APlayerWhoLeavesGoesToTheComputer) {
         std::vector<std::string> lines;
     } cases[] = {
         {3, kBruno, {"trader Bruno Kessler from Rostock has left the game."}},
-        {0, kAnna,
-         {"shopkeeper Anna Brandt from Hamburg has left the game.", "The server (Anna Brandt) has ended the game."}},
+        {0,
+         kAnna,
+         {"shopkeeper Anna Brandt from Hamburg has left the game.",
+          "The server (Anna Brandt) has ended the game."}},
     };
     for (const auto& c : cases) {
         screen.lines.clear();
@@ -493,4 +667,55 @@ TEST_F(HotSeatTest, APlayerWhoLeavesGoesToTheComputer) {
     screen.lines.clear();
     session->ShowPlayerLeft(0, kRival + 1);
     EXPECT_TRUE(screen.lines.empty());
+}
+
+// --- lockstep ---------------------------------------------------------------------------------------
+
+namespace {
+struct StreamEnd {
+    uint64_t digest;
+    uint32_t speed;
+    size_t interruptionsForOthers;
+};
+
+// One command stream of a single-player world at fast speed: a few days as the new game has it,
+// then every competitor played by a human, whose ships' arrivals interrupt. The stream sets fast
+// speed again every 100 frames. Only the local player differs between runs.
+StreamEnd RunStream(uint32_t localPlayer) {
+    SetUpDemoWorld(7, 1300);
+    CGameSession& session = g_GameSession;
+    session.m_currentPlayer = localPlayer;
+    session.m_flags = kSessionSinglePlayer | kSessionGameRunning;
+    RecordingScreen screen;
+    Views().gameScreen = &screen;
+    const GameCommand fast(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF);
+    for (uint32_t frame = 0; frame < 4000; ++frame) {
+        if (frame % 100 == 0) {
+            EXPECT_TRUE(session.PostCommand(fast));
+        }
+        if (frame == 1000)
+            for (uint16_t t = kTownCount; t < g_World.GetTraderCount(); ++t)
+                g_World.GetTrader(t)->m_flags = 0;
+        FrameClock::Advance(20);
+        session.RunCommands();
+    }
+    StreamEnd end{HashSimulation(), session.m_speedMode, 0};
+    for (const std::string& line : screen.lines)
+        end.interruptionsForOthers += line == "Interruption for another player.";
+    ResetViews();
+    return end;
+}
+}  // namespace
+
+TEST(HotSeatLockstep, InterruptionsChangeTheSpeedAlikeWhoeverTheLocalPlayerIs) {
+    const StreamEnd nobody = RunStream(kNoPlayer);
+    const StreamEnd first = RunStream(kTownCount);
+    const StreamEnd second = RunStream(kTownCount + 1);
+    ASSERT_GT(nobody.interruptionsForOthers, 0u) << "the stream must interrupt at fast speed";
+    EXPECT_LT(first.interruptionsForOthers, nobody.interruptionsForOthers);
+    EXPECT_EQ(first.digest, nobody.digest);
+    EXPECT_EQ(second.digest, nobody.digest);
+    EXPECT_EQ(first.speed, nobody.speed);
+    EXPECT_EQ(second.speed, nobody.speed);
+    ResetSimulation();
 }
