@@ -197,9 +197,9 @@ void CGameSession::PassTurnToPlayer(uint32_t trader, uint32_t placeX, uint32_t p
         views.statisticsMenu->Close();
     }
     const std::string text = NextPlayerText(trader);
-    DialogParchmentParams parchment;
+    ParchmentRequest parchment;
     parchment.text = text.c_str();
-    views.dialogParchment->Show(parchment);
+    views.parchment->Show(parchment);
     g_Letters.AnnouncePendingLetters(static_cast<int>(trader));
 }
 

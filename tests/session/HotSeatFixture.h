@@ -68,9 +68,9 @@ struct RecordingStatistics : IStatisticsMenuView {
     void Close() override { ++closed; }
 };
 
-struct RecordingParchment : IDialogParchmentView {
+struct RecordingParchment : IParchmentView {
     std::vector<std::string> texts;
-    void Show(const DialogParchmentParams& params) override { texts.emplace_back(params.text); }
+    void Show(const ParchmentRequest& request) override { texts.emplace_back(request.text); }
 };
 
 class HotSeatTest : public SessionTest {
@@ -103,7 +103,7 @@ protected:
         Views().seaMap = &seaMap;
         Views().shipList = &shipList;
         Views().statisticsMenu = &statistics;
-        Views().dialogParchment = &parchment;
+        Views().parchment = &parchment;
     }
     void TearDown() override {
         SessionTest::TearDown();
