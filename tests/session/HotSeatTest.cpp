@@ -719,3 +719,64 @@ TEST(HotSeatLockstep, InterruptionsChangeTheSpeedAlikeWhoeverTheLocalPlayerIs) {
     EXPECT_EQ(second.speed, nobody.speed);
     ResetSimulation();
 }
+
+// --- a hot-seat game running ----------------------------------------------------------------------
+
+namespace {
+// The turns a hot-seat game hands out: the player and the tick of each.
+struct TurnLog : IParchmentView {
+    std::vector<std::pair<uint32_t, uint32_t>> turns;
+    void Show(const ParchmentRequest&) override {
+        turns.emplace_back(g_GameSession.m_currentPlayer, g_World.GetTick());
+    }
+};
+}  // namespace
+
+TEST(HotSeatGame, EveryPlayerHasTheTurnAboutOnceADayWhileTimeStandsForTheTurn) {
+    SetUpDemoWorld(7, 1300);
+    // Three of the competitors are played at this machine.
+    const uint32_t players[] = {kTownCount, kTownCount + 1, kTownCount + 2};
+    for (uint32_t p : players)
+        g_World.GetTrader(static_cast<uint16_t>(p))->m_flags = 0;
+    for (uint16_t t = kTownCount + 3; t < g_World.GetTraderCount(); ++t)
+        g_World.GetTrader(t)->m_flags = 1;
+    TurnLog log;
+    Views().parchment = &log;
+    CGameSession& session = g_GameSession;
+    ASSERT_TRUE(session.PostCommand(GameCommand(CMD_START_HOT_SEAT)));
+    const uint32_t start = g_World.GetTick();
+    constexpr uint32_t kDays = 12;
+    uint32_t turnFrames = 0;
+    uint32_t tickAtTurn = 0;
+    for (uint32_t frame = 0; frame < 20000 && g_World.GetTick() < start + kDays * kTicksPerDay; ++frame) {
+        const size_t before = log.turns.size();
+        FrameClock::Advance(20);
+        session.RunCommands();
+        if (log.turns.size() != before)
+            tickAtTurn = g_World.GetTick();
+        if (!session.m_running) {
+            ASSERT_LT(session.m_currentPlayer, g_World.GetTraderCount()) << "time stands only for a turn";
+            ASSERT_EQ(g_World.GetTick(), tickAtTurn) << "time stands while a player has the turn";
+            if (++turnFrames == 5) {
+                turnFrames = 0;
+                session.ProcessPendingTurns();
+                tickAtTurn = g_World.GetTick();
+            }
+        }
+    }
+    ASSERT_GE(g_World.GetTick(), start + kDays * kTicksPerDay) << "time runs again when nobody waits";
+    for (uint32_t p : players) {
+        std::vector<uint32_t> ticks;
+        for (const auto& [player, tick] : log.turns)
+            if (player == p)
+                ticks.push_back(tick);
+        ASSERT_GE(ticks.size(), kDays - 1) << "player " << p;
+        // A day apart, each call up to 15 ticks late.
+        for (size_t i = 1; i < ticks.size(); ++i)
+            EXPECT_LE(ticks[i] - ticks[i - 1], kTicksPerDay + 32) << "player " << p << " turn " << i;
+    }
+    for (const auto& [player, tick] : log.turns)
+        EXPECT_TRUE(player == players[0] || player == players[1] || player == players[2]) << player;
+    ResetViews();
+    ResetSimulation();
+}

@@ -29,9 +29,18 @@ struct Option {
     uint32_t DriverOptions::*value;
 };
 constexpr Option kOptions[] = {
-    {"--days", 1, 100000, &DriverOptions::days},      {"--year", 0, 2200, &DriverOptions::year},
-    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed}, {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},     {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--days", 1, 100000, &DriverOptions::days},         {"--year", 0, 2200, &DriverOptions::year},
+    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},    {"--production", 0, 1, &DriverOptions::production},
+    {"--pirates", 0, 2, &DriverOptions::pirates},        {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--hotseat", 2, 8, &DriverOptions::hotSeatPlayers},
+};
+
+struct FlagOption {
+    const char* name;
+    bool DriverOptions::*value;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--notices", &DriverOptions::notices},
 };
 
 struct TextOption {
@@ -111,6 +120,14 @@ bool ParseDriverOptions(int argc, const char* const* argv, DriverOptions& opts, 
             opts.firstName = argv[i + 1];
             opts.familyName = argv[i + 2];
             i += 2;
+            continue;
+        }
+        const FlagOption* flag = nullptr;
+        for (const FlagOption& o : kFlagOptions)
+            if (std::strcmp(argv[i], o.name) == 0)
+                flag = &o;
+        if (flag) {
+            opts.*flag->value = true;
             continue;
         }
         const TextOption* named = nullptr;

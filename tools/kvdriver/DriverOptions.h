@@ -5,7 +5,9 @@
 // game of that folder (at most 12 characters, a plain file name, checked when the game is saved
 // or loaded); --post DAY:TYPE:P1:P2:P3:P4 (repeatable; each a decimal or 0x hexadecimal
 // unsigned 32-bit number, DAY from 1) posts that command at the start of game day DAY of the
-// run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game.
+// run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game;
+// --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
+// the game screen's tickers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ struct DriverOptions {
     std::string firstName = "Karl";
     std::string familyName = "Ostmann";
     uint32_t homeTown = 0;
+    uint32_t hotSeatPlayers = 0;  // 0: a single-player game
+    bool notices = false;
 };
 
 // Reads one number of a --post: decimal or 0x hexadecimal, unsigned 32-bit.

@@ -30,6 +30,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "HotSeatRun.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -273,6 +274,26 @@ void SailLubeckToLondon() {
                 ship->m_currentTown == 15 ? "docked" : "not arrived", ticks,
                 (ticks + kTicksPerDay - 1) / kTicksPerDay, (end - g_FirstTickOfRun) / kTicksPerDay + 1);
 }
+// A hot-seat game of the players from the seed: one line per change of turn, then the digest.
+int RunHotSeat(const DriverOptions& opts) {
+    if (!opts.loadName.empty() || !opts.saveName.empty()) {
+        std::fprintf(stderr, "kvdriver: --hotseat starts a new game and saves none\n");
+        return 2;
+    }
+    g_GameSettings = GameSettings();
+    if (!StartHotSeatGame(opts.hotSeatPlayers, opts.seed, static_cast<int32_t>(opts.year))) {
+        std::fprintf(stderr, "kvdriver: no hot-seat game was started\n");
+        return 1;
+    }
+    std::printf("hot-seat game of %u players from seed %u  traders %u  ships %u\n", opts.hotSeatPlayers,
+                opts.seed, g_World.GetTraderCount(), LiveShips());
+    if (opts.notices)
+        InstallNoticePrinter();
+    if (!RunHotSeatDays(opts.days))
+        return 1;
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,7 +303,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
                      "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME] "
-                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n",
+                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
+                     "[--notices]\n",
                      error.c_str());
         return 2;
     }
@@ -306,6 +328,8 @@ int main(int argc, char** argv) {
     } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
+    if (opts.hotSeatPlayers != 0)
+        return RunHotSeat(opts);
     if (!opts.loadName.empty()) {
         if (!LoadDemoGame(opts.loadName, &error)) {
             std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
@@ -329,6 +353,8 @@ int main(int argc, char** argv) {
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
+    if (opts.notices)
+        InstallNoticePrinter();
 
     uint16_t departures = DeparturesSoFar();
     uint16_t arrivals = ArrivalsSoFar();
