@@ -33,8 +33,8 @@ struct SeatPlayer {
     uint8_t male;
 };
 constexpr SeatPlayer kSeats[kMaxPlayers] = {
-    {"Anna", "Brandt", 0, 0},  {"Bruno", "Kessler", 3, 1}, {"Clara", "Wendt", 6, 0},   {"Dirk", "Mahler", 1, 1},
-    {"Edda", "Rasch", 5, 0},   {"Folke", "Strand", 7, 1},  {"Greta", "Holm", 16, 0},   {"Hauke", "Lind", 17, 1},
+    {"Anna", "Brandt", 0, 0}, {"Bruno", "Kessler", 3, 1}, {"Clara", "Wendt", 6, 0}, {"Dirk", "Mahler", 1, 1},
+    {"Edda", "Rasch", 5, 0},  {"Folke", "Strand", 7, 1},  {"Greta", "Holm", 16, 0}, {"Hauke", "Lind", 17, 1},
 };
 
 uint32_t Bytes4(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
@@ -73,8 +73,8 @@ struct TurnWatch : IParchmentView {
     void Show(const ParchmentRequest&) override {
         const CGameSession& session = g_GameSession;
         const uint32_t tick = g_World.GetTick();
-        std::printf("turn day %u  tick %u  player %u  notice %u\n", TickToDay(tick), tick, session.m_currentPlayer,
-                    WaitingKind(session, session.m_currentPlayer));
+        std::printf("turn day %u  tick %u  player %u  notice %u\n", TickToDay(tick), tick,
+                    session.m_currentPlayer, WaitingKind(session, session.m_currentPlayer));
         ++turns;
     }
 };
@@ -122,9 +122,10 @@ bool StartHotSeatGame(uint32_t players, uint32_t seed, int32_t startYear) {
         const SeatPlayer& seat = kSeats[i];
         const uint32_t day = static_cast<uint32_t>(draws.Below(365));
         const uint32_t value = static_cast<uint32_t>(draws.Next()) & 0xFFFF;
-        const GameCommand create(CMD_CREATE_PLAYER_TRADER, static_cast<uint32_t>(session.m_role), 0,
-                                 Bytes4(s.m_difficulty, seat.homeTown, s.m_startingCapital, 3u - s.m_shipsPerTrader),
-                                 Bytes4(seat.male, day, value, value >> 8));
+        const GameCommand create(
+            CMD_CREATE_PLAYER_TRADER, static_cast<uint32_t>(session.m_role), 0,
+            Bytes4(s.m_difficulty, seat.homeTown, s.m_startingCapital, 3u - s.m_shipsPerTrader),
+            Bytes4(seat.male, day, value, value >> 8));
         const uint32_t before = g_World.GetTraderCount();
         if (!session.PostCommand(create))
             return false;
@@ -172,14 +173,16 @@ bool RunHotSeatDays(uint32_t days) {
         // A player has the turn while time stands: after a while the player is done.
         if (!session.m_running && session.m_currentPlayer < g_World.GetTraderCount()) {
             if (g_World.GetTick() != turnTick)
-                std::printf("hot seat: world time moved during the turn of player %u\n", session.m_currentPlayer);
+                std::printf("hot seat: world time moved during the turn of player %u\n",
+                            session.m_currentPlayer);
             if (++turnFrames >= kTurnFrames) {
                 const uint32_t before = watch.turns;
                 session.ProcessPendingTurns();
                 turnFrames = 0;
                 turnTick = g_World.GetTick();
                 if (watch.turns == before)
-                    std::printf("run day %u  tick %u  nobody waits: time runs\n", TickToDay(turnTick), turnTick);
+                    std::printf("run day %u  tick %u  nobody waits: time runs\n", TickToDay(turnTick),
+                                turnTick);
             }
         }
         const uint32_t tick = g_World.GetTick();
