@@ -59,6 +59,10 @@ void RunSetUpFrames(CGameSession& session) {
         session.RunCommands();
 }
 
+// The first day of the run: the lines count days from it (1 the first).
+uint32_t g_firstDay = 0;
+uint32_t RunDay(uint32_t tick) { return TickToDay(tick) - g_firstDay + 1; }
+
 // The notice kind the player waits with, or 255 when the player is not waiting.
 uint32_t WaitingKind(const CGameSession& session, uint32_t player) {
     for (const PendingTurn& turn : session.m_pendingTurns)
@@ -73,7 +77,7 @@ struct TurnWatch : IParchmentView {
     void Show(const ParchmentRequest&) override {
         const CGameSession& session = g_GameSession;
         const uint32_t tick = g_World.GetTick();
-        std::printf("turn day %u  tick %u  player %u  notice %u\n", TickToDay(tick), tick,
+        std::printf("turn day %u  tick %u  player %u  notice %u\n", RunDay(tick), tick,
                     session.m_currentPlayer, WaitingKind(session, session.m_currentPlayer));
         ++turns;
     }
@@ -84,14 +88,17 @@ struct NoticePrinter : IGameScreenView {
     void AddLetterNotice(const char* text) override { Print("letter", text); }
     static void Print(const char* what, const char* text) {
         const uint32_t tick = g_World.GetTick();
-        std::printf("%s day %u  tick %u  player %u: %s\n", what, TickToDay(tick), tick,
+        std::printf("%s day %u  tick %u  player %u: %s\n", what, RunDay(tick), tick,
                     g_GameSession.m_currentPlayer, text);
     }
 };
 NoticePrinter g_noticePrinter;
 }  // namespace
 
-void InstallNoticePrinter() { Views().gameScreen = &g_noticePrinter; }
+void InstallNoticePrinter() {
+    g_firstDay = TickToDay(g_World.GetTick());
+    Views().gameScreen = &g_noticePrinter;
+}
 
 bool StartHotSeatGame(uint32_t players, uint32_t seed, int32_t startYear) {
     if (players < 2 || players > kMaxPlayers)
@@ -156,6 +163,7 @@ bool RunHotSeatDays(uint32_t days) {
     TurnWatch watch;
     Views().parchment = &watch;
     const uint32_t firstDay = TickToDay(g_World.GetTick());
+    g_firstDay = firstDay;
     const uint32_t endTick = (firstDay + days) * kTicksPerDay;
     uint32_t turnFrames = 0;
     uint32_t turnTick = 0;
@@ -181,8 +189,7 @@ bool RunHotSeatDays(uint32_t days) {
                 turnFrames = 0;
                 turnTick = g_World.GetTick();
                 if (watch.turns == before)
-                    std::printf("run day %u  tick %u  nobody waits: time runs\n", TickToDay(turnTick),
-                                turnTick);
+                    std::printf("run day %u  tick %u  nobody waits: time runs\n", RunDay(turnTick), turnTick);
             }
         }
         const uint32_t tick = g_World.GetTick();

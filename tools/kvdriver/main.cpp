@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // --folder runs in that game folder; --load starts from the single-player saved game of that
@@ -21,6 +21,10 @@
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
 // not built yet and the 64-bit digest of the whole simulation state at the end; then one
 // voyage from Lubeck to London on the router's route, with the day the ship docks.
+// --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
+// runs it: each player ends the turn after a few frames, and one line per change of turn gives
+// the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
+// the game screen's tickers (the local player's notices) with its day and tick.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
