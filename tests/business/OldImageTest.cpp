@@ -2,18 +2,28 @@
 // of chosen versions loading and saving again as the current version, and damaged ones.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OldImageWriter.h"
+#include "ScratchGameFolder.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
+#include "common/GameTime.h"
+#include "common/LzPacker.h"
+#include "common/MessageSink.h"
 #include "common/SaveVersions.h"
+#include "fleet/Fleet.h"
+#include "fleet/FleetCheck.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExpeditionDestination.h"
+#include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -94,20 +104,43 @@ TEST_F(OldImage, SettingsAndTickLengthsByVersion) {
     }
 }
 
-// Whole images of older versions load, save as the current version, and that image loads to
-// the same world (after two rounds, as a load reverses the towns' extra records). Town 0's first blockade bit
-// is cleared up to version 80.
+int LiveShips() {
+    int live = 0;
+    for (const CShip& ship : g_Fleet.m_ships)
+        live += ship.IsLive() ? 1 : 0;
+    return live;
+}
+
+// Whole images of older versions, each with a fleet of an older format, load, pass the fleet's
+// list check and the letters' check, save as the current version, and that image loads to the
+// same world (after two rounds, as a load reverses the towns' extra records). Town 0's first
+// blockade bit is cleared up to version 80.
 TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
-    for (uint32_t version :
-         {0u, 4u, 10u, 14u, 15u, 30u, 31u, 37u, 40u, 48u, 50u, 51u, 68u, 70u, 74u, 75u, 80u, 81u, 85u}) {
+    struct Case {
+        uint32_t version, fleetFormat;
+    };
+    const Case cases[] = {{0, 0},   {4, 1},   {10, 3},  {14, 4},  {15, 5},  {30, 8},  {31, 9},
+                          {37, 10}, {40, 12}, {48, 13}, {50, 14}, {51, 16}, {68, 17}, {70, 18},
+                          {74, 19}, {75, 20}, {80, 20}, {81, 21}, {85, 21}};
+    std::vector<std::string> messages;
+    const MessageReceiver before = SetMessageReceiver([&](const std::string& m) { messages.push_back(m); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " fleet format " << c.fleetFormat);
         FixtureWorld();
         g_Towns[0].m_stateFlags |= TSF_BLOCKADE_1;
         g_Towns[1].m_stateFlags |= TSF_BLOCKADE_1;
-        const std::vector<uint8_t> old = WriteOldImage(version);
+        const std::vector<uint8_t> old = WriteOldImage(c.version, c.fleetFormat);
+        const int ships = LiveShips();
         std::string error;
-        ASSERT_TRUE(Load(old, &error)) << version << ": " << error;
-        EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, version > 80) << version;
-        EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u) << version;
+        ASSERT_TRUE(Load(old, &error)) << error;
+        EXPECT_EQ(LiveShips(), ships);
+        EXPECT_TRUE(CheckFleetLists(&error)) << error;
+        messages.clear();
+        g_Letters.Validate();
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_GT(g_Fleet.GetShipCapacity(), 0);
+        EXPECT_EQ((g_Towns[0].m_stateFlags & TSF_BLOCKADE_1) != 0, c.version > 80);
+        EXPECT_NE(g_Towns[1].m_stateFlags & TSF_BLOCKADE_1, 0u);
         // A save stores its moment into the settings first.
         SaveCurrentImage();
         const uint64_t digest = HashSimulation();
@@ -116,10 +149,11 @@ TEST_F(OldImage, OlderVersionsLoadAndSaveAsCurrent) {
         for (int round = 0; round < 2; ++round) {
             const std::vector<uint8_t> current = SaveCurrentImage();
             EXPECT_EQ(current[2] | current[3] << 8, static_cast<int>(kSaveVersion));
-            ASSERT_TRUE(Load(current, &error)) << version << ": " << error;
+            ASSERT_TRUE(Load(current, &error)) << error;
         }
-        EXPECT_EQ(HashSimulation(), digest) << version;
+        EXPECT_EQ(HashSimulation(), digest);
     }
+    SetMessageReceiver(before);
 }
 
 std::vector<uint8_t> DestinationBytes(const CExpeditionDestination& d) {
@@ -204,6 +238,104 @@ TEST_F(OldImage, CutOldImagesFail) {
             EXPECT_FALSE(error.empty()) << version << " cut at " << cut;
         }
     }
+}
+
+// Old saved games as files: packed by the game's packer, loaded by the load driver; a damaged
+// one leaves the running game as it was.
+class OldSaveFile : public ScratchGameFolderTest {
+protected:
+    void SetUp() override { EnterScratchFolder("oldsave"); }
+    void TearDown() override {
+        ResetSimulation();
+        g_GameSettings = GameSettings();
+        LeaveScratchFolder();
+    }
+    const std::filesystem::path m_single = std::filesystem::path("Save") / "Ein";
+};
+
+TEST_F(OldSaveFile, PackedOldFilesLoadAndDamagedOnesChangeNothing) {
+    FixtureWorld();
+    const uint32_t tick = g_World.GetTick();
+    WriteOldSaveFile(m_single / "old40.kvg", 40, 12);
+    const std::vector<uint8_t> packed = ReadFile(m_single / "old40.kvg");
+    ASSERT_GT(packed.size(), 100u);
+    // Damaged copies, the last three stored unpacked: one byte short, a fleet whose ship count
+    // is more than the image holds, and a ship's owner list that runs in a circle.
+    WriteFile(m_single / "cut.kvg", std::vector<uint8_t>(packed.begin(), packed.end() - packed.size() / 3));
+    size_t fleet = 0;
+    const std::vector<uint8_t> image = WriteOldImage(40, 12, &fleet);
+    const size_t shipCount = fleet + 2 + 2 * 9;
+    const uint16_t ships = static_cast<uint16_t>(image[shipCount] | image[shipCount + 1] << 8);
+    ASSERT_GT(ships, 0);
+    const size_t firstShip = fleet + 34 + 20 * (image[fleet + 18] | image[fleet + 19] << 8);
+    struct Damage {
+        const char* name;
+        size_t at;
+        uint16_t value;
+        size_t cut;
+    };
+    const Damage damages[] = {
+        {"short", 0, 0, 1},
+        {"lying", shipCount, 0xFFF0, 0},
+        {"circle", firstShip + 2, 0, 0},  // ship 0's next of owner: itself
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bytes = image;
+        if (d.at) {
+            bytes[d.at] = static_cast<uint8_t>(d.value);
+            bytes[d.at + 1] = static_cast<uint8_t>(d.value >> 8);
+        }
+        bytes.resize(bytes.size() - d.cut);
+        std::vector<uint8_t> stored(4);
+        const int32_t header = -static_cast<int32_t>(bytes.size());
+        std::memcpy(stored.data(), &header, 4);
+        stored.insert(stored.end(), bytes.begin(), bytes.end());
+        WriteFile(m_single / (std::string(d.name) + ".kvg"), stored);
+    }
+
+    ResetSimulation();
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("old40", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_EQ(g_World.GetTick(), tick);
+    EXPECT_TRUE(CheckFleetLists(&error)) << error;
+    ASSERT_TRUE(g_Fleet.m_ships[0].IsLive());
+    const uint64_t running = HashSimulation();
+    const std::pair<const char*, const char*> expected[] = {
+        {"cut", ""}, {"short", ""}, {"lying", "need at least"}, {"circle", "circle"}};
+    for (const auto& [name, report] : expected) {
+        EXPECT_FALSE(g_GameSession.LoadGame(name, 0, false, GameSettings::kSinglePlayer, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_NE(error.find(report), std::string::npos) << name << ": " << error;
+        EXPECT_EQ(HashSimulation(), running) << name;
+    }
+}
+
+// The driver loads an old saved game from its game folder, runs 30 days and saves it as the
+// current version, which the game loads again.
+TEST_F(OldSaveFile, TheDriverRunsAnOldSaveAndSavesItAsCurrent) {
+    FixtureWorld();
+    const uint32_t tick = g_World.GetTick();
+    WriteOldSaveFile(m_single / "old40.kvg", 40, 12);
+    ResetSimulation();
+    const std::string command = std::string(KV_DRIVER_PATH) + " --folder '" + m_folder.string() +
+                                "' --load old40 --days 30 --save now86 > driver.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const std::vector<uint8_t> output = ReadFile(m_folder / "driver.txt");
+    ASSERT_EQ(status, 0) << std::string(output.begin(), output.end());
+    const std::string text(output.begin(), output.end());
+    EXPECT_NE(text.find("loaded old40"), std::string::npos) << text;
+    EXPECT_NE(text.find("day 30 "), std::string::npos) << text;
+    EXPECT_NE(text.find("saved now86"), std::string::npos) << text;
+
+    std::vector<uint8_t> image;
+    const std::vector<uint8_t> saved = ReadFile(m_single / "now86.kvg");
+    ASSERT_EQ(LzUnpackImage(saved.data(), saved.size(), &image), LzStatus::Ok);
+    ASSERT_GE(image.size(), 4u);
+    EXPECT_EQ(image[2] | image[3] << 8, static_cast<int>(kSaveVersion));
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("now86", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_GE(g_World.GetTick(), tick + 30 * kTicksPerDay);
+    EXPECT_TRUE(CheckFleetLists(&error)) << error;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "OldImageWriter.h"
 
+#include <fstream>
+
+#include "../OldFleetWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
+#include "common/LzPacker.h"
 #include "common/SaveVersions.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
@@ -72,7 +76,7 @@ void WriteIdleSiege(ByteWriter& out, uint32_t version) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteOldImage(uint32_t version) {
+std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_t* fleetAt) {
     std::vector<uint8_t> image;
     ByteWriter out(image);
     out.U32(0xAFFEu | version << 16);
@@ -92,7 +96,10 @@ std::vector<uint8_t> WriteOldImage(uint32_t version) {
             out.I32(amount);
     fields::Write(CWorld::SaveLayout(), g_World, out, version);
     out.U32(kSeparator);
-    g_Fleet.Save(out);
+    if (fleetAt)
+        *fleetAt = image.size();
+    const std::vector<uint8_t> fleet = old_fleet::WriteFleet(g_Fleet, fleetFormat);
+    image.insert(image.end(), fleet.begin(), fleet.end());
     g_Letters.Save(out);
     out.U32(kSeparator);
     out.U16(0);  // no trade-route stops
@@ -133,4 +140,18 @@ std::vector<uint8_t> SaveCurrentImage() {
     ByteWriter out(image);
     g_GameSession.SaveState(out);
     return image;
+}
+
+void WriteOldSaveFile(const std::filesystem::path& path, uint32_t version, uint32_t fleetFormat) {
+    const std::vector<uint8_t> image = WriteOldImage(version, fleetFormat);
+    std::vector<uint8_t> packed(LzPackCapacity(static_cast<uint32_t>(image.size())));
+    uint32_t size = 0;
+    CLzPacker packer;
+    if (packer.Pack(image.data(), packed.data(), static_cast<uint32_t>(image.size()), packed.size(), &size) !=
+        LzStatus::Ok)
+        size = 0;
+    packed.resize(size);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
 }
