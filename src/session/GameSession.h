@@ -5,6 +5,7 @@
 // games.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +113,13 @@ public:
     // simulation state in p1 (low half) and p3 (high half) and the round in the low 16 bits
     // of p2. The host compares the reports (SyncCheck).
     GameCommand SyncReport(uint16_t round) const;
+    // The other two reports of a sync round: the totals (145) and the stock sums (163).
+    GameCommand SyncTotals() const;
+    GameCommand SyncStockSums() const;
+    // Command 142 on this machine: posts 145 (when p2 is 1), 163 and 164, the last after
+    // waiting at most kSyncWaitMs for room in the outgoing head.
+    void RunSyncRound(const GameCommand& cmd);
+    static constexpr uint32_t kSyncWaitMs = 2000;
 
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
@@ -179,6 +187,8 @@ public:
     uint32_t StartHost(uint32_t playerCount, bool networked, const char* name);
     // Becomes a searching client: 1, 500 or the library's error code.
     uint32_t StartLanSearch();
+    // A copy of the good entries of the last search, taken under the network thread's lock.
+    std::vector<GameInfoBlock> GamesFound();
     // Joins entry n of the search results: 0, or the join error 1..5.
     uint32_t JoinLanGame(uint32_t game);
     void LeaveGame();
@@ -259,6 +269,8 @@ public:
     uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
+    // Set by a sync round: the next report sets the reference digest whatever its round.
+    uint32_t m_syncReferenceDue = 0;
     uint32_t m_running = 0;
     uint32_t m_steppingWorld = 0;
     uint32_t m_autosaveOn = 1;
@@ -277,6 +289,10 @@ public:
     // Set when the last new-world command built nothing: the traders of that game are not
     // made either.
     uint32_t m_newWorldFailed = 0;
+    // Called after each command this machine executes, as it ran; none by default. A tool that
+    // compares the machines of a network game takes its digests here, at the same point of the
+    // command stream on every machine.
+    std::function<void(const GameCommand&)> m_onCommandDone;
 
 private:
     bool m_journalOn = false;
@@ -295,6 +311,9 @@ private:
     void ResetChatAndSync();
     // NetInitialize and NetInitializeCom; on failure nothing stays started.
     int32_t StartLibrary();
+    // After the load of a game that LAN machines share (the host's kept game, a client's
+    // transferred one): the values no saved game holds start alike on every machine.
+    void StartSharedGame();
     // The network thread's side of the outgoing chain's busy flags.
     void LockOutgoingNet();
     bool StartNetworkThread();
@@ -326,6 +345,9 @@ private:
     void LockOutgoing();
     void UnlockOutgoing();
     void SyncCheck(GameCommand& cmd);
+    // Waits (in 25 ms steps) while the outgoing head is full, at most timeoutMs; false on the
+    // timeout, at once in a local game and once the network thread has ended.
+    bool WaitForRoomInHead(uint32_t timeoutMs);
 };
 
 extern CGameSession g_GameSession;

@@ -88,17 +88,13 @@ struct NoticePrinter : IGameScreenView {
     void AddLetterNotice(const char* text) override { Print("letter", text); }
     static void Print(const char* what, const char* text) {
         const uint32_t tick = g_World.GetTick();
-        std::printf("%s day %u  tick %u  player %u: %s\n", what, RunDay(tick), tick,
-                    g_GameSession.m_currentPlayer, text);
+        std::printf("%s tick %u  player %u: %s\n", what, tick, g_GameSession.m_currentPlayer, text);
     }
 };
 NoticePrinter g_noticePrinter;
 }  // namespace
 
-void InstallNoticePrinter() {
-    g_firstDay = TickToDay(g_World.GetTick());
-    Views().gameScreen = &g_noticePrinter;
-}
+void InstallNoticePrinter() { Views().gameScreen = &g_noticePrinter; }
 
 bool StartHotSeatGame(uint32_t players, uint32_t seed, int32_t startYear) {
     if (players < 2 || players > kMaxPlayers)

@@ -15,5 +15,6 @@ bool StartHotSeatGame(uint32_t players, uint32_t seed, int32_t startYear);
 // game stands still for good.
 bool RunHotSeatDays(uint32_t days);
 
-// Prints every line the game screen's tickers get, with the day and tick, while installed.
+// Prints every line the game screen's tickers get, with the tick and the local player, while
+// installed.
 void InstallNoticePrinter();

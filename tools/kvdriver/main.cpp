@@ -7,8 +7,10 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
+//            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
+// A new game gets the player's trader as the new-game screen makes it (--name, --home).
 // --folder runs in that game folder; --load starts from the single-player saved game of that
 // name there instead of a new game; --save saves the world under that name when the days have
 // run, at the first frame where no command but the next time step waits.
@@ -24,7 +26,8 @@
 // --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
 // runs it: each player ends the turn after a few frames, and one line per change of turn gives
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
-// the game screen's tickers (the local player's notices) with its day and tick.
+// the game screen's tickers (the local player's notices) with its tick.
+// With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@
 #include "DemoWorld.h"
 #include "DriverOptions.h"
 #include "HotSeatRun.h"
+#include "LanRun.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -308,7 +312,9 @@ int main(int argc, char** argv) {
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
                      "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME] "
                      "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-                     "[--notices]\n",
+                     "[--notices]\n"
+                     "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
+                     "[--sync N]\n",
                      error.c_str());
         return 2;
     }
@@ -334,6 +340,8 @@ int main(int argc, char** argv) {
         return 1;
     if (opts.hotSeatPlayers != 0)
         return RunHotSeat(opts);
+    if (opts.Joining())
+        return RunLanClient(opts) ? 0 : 1;
     if (!opts.loadName.empty()) {
         if (!LoadDemoGame(opts.loadName, &error)) {
             std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
@@ -353,7 +361,23 @@ int main(int argc, char** argv) {
         }
         std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
                     opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
+        // The player, as the new-game screen makes one; in a LAN game every machine makes its
+        // own through the lobby.
+        if (opts.Hosting())
+            return RunLanHost(opts) ? 0 : 1;
+        DemoPlayer player;
+        player.firstName = opts.firstName;
+        player.familyName = opts.familyName;
+        player.homeTown = static_cast<uint8_t>(opts.homeTown);
+        const uint16_t trader = AddDemoPlayer(player, opts.seed);
+        if (trader == 0xFFFF)
+            return 1;
+        const CTrader& human = *g_World.GetTrader(trader);
+        std::printf("player trader %u  %s %s  home %u  money %d\n", trader, human.m_firstName,
+                    human.m_familyName, human.m_homeTown, static_cast<int32_t>(human.m_money));
     }
+    if (opts.Hosting())
+        return RunLanHost(opts) ? 0 : 1;
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
