@@ -5,6 +5,7 @@
 
 enum NoticeKind : uint32_t {
     kNoticeRouteInterrupted = 0,     // the captain interrupts the automatic route
+    kNoticeNormalTurn = 2,           // a hot-seat player's daily turn: no line
     kNoticeConvoyArrived = 3,        // a convoy reached a town, or halted at sea
     kNoticeExpeditionBack = 4,       // an expedition convoy is back on the chart
     kNoticeShipArrived = 5,          // a ship reached its destination
@@ -19,4 +20,5 @@ enum NoticeKind : uint32_t {
     kNoticeRouteShipWorn = 31,       // the route ends: the ship is in too bad a condition
     kNoticeRouteNoDestination = 32,  // the route ends: no stop has work for the ship
     kNoticeConvoyRouteNoWork = 33,   // a convoy's automatic route ends: no stop has work
+    kNoticeKindCount = 34,
 };

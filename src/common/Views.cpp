@@ -20,12 +20,13 @@ IShipListView g_noShipList;
 ISoundManagerView g_noSoundManager;
 ISeaMapView g_noSeaMap;
 IParchmentView g_noParchment;
+IStatisticsMenuView g_noStatisticsMenu;
 
 ViewTable MakeDefaults() {
     return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,     &g_noGameScreen,
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,   &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap,
-                     &g_noParchment};
+                     &g_noParchment,    &g_noStatisticsMenu};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

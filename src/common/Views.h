@@ -179,6 +179,15 @@ public:
     // Whether the town view exists (it is created when the game screen is set up).
     virtual bool Exists() const { return false; }
     virtual int ShownTown() const { return 255; }
+    // Whether the game screen shows the town view (rather than the sea chart).
+    virtual bool IsShown() const { return false; }
+    // Shows or hides the town view, enabling or disabling it with it.
+    virtual void SetShown(bool /*shown*/) {}
+    // Shows the town's map; force loads it even when it is the town shown, music starts the
+    // town's music.
+    virtual void ShowMap(int /*town*/, bool /*force*/, bool /*music*/) {}
+    // Marks the whole view for redrawing.
+    virtual void Redraw() {}
     // A trading office was founded in the shown town by a player or competitor: the local
     // player's office appears at the town's own-office site under construction (0 of 40),
     // any other at the rivals' office site.
@@ -205,6 +214,15 @@ public:
     virtual void StartNewsAnimation() {}
     virtual void RemoveLetterNotice() {}
     virtual void ShowMessage(const char* /*text*/) {}
+    // Sets the game screen's controls for the sea chart view.
+    virtual void ShowSeaChart() {}
+};
+
+// A point of the sea chart (map pixels).
+struct ChartPos {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const ChartPos&) const = default;
 };
 
 // The sea chart.
@@ -223,6 +241,14 @@ public:
     virtual void InvalidateShipRoute(uint16_t /*ship*/) {}
     // Whether the chart exists (it is created with the game screen).
     virtual bool Exists() const { return false; }
+    // Whether the game screen shows the chart (rather than the town view).
+    virtual bool IsShown() const { return false; }
+    // Shows or hides the chart, enabling or disabling it with it.
+    virtual void SetShown(bool /*shown*/) {}
+    // Centres the chart on a map point.
+    virtual void CenterOn(int32_t /*x*/, int32_t /*y*/) {}
+    // The town's point of the chart's town table.
+    virtual ChartPos GetTownPoint(int /*town*/) const { return {}; }
     // A fading marker where a ship went out of the lookout's sight.
     virtual void AddFadingShip(uint16_t /*ship*/) {}
     // The sound and marker of a sighting (the fleet's sightings are kind 2).
@@ -235,6 +261,8 @@ class ISeaMapView {
 public:
     virtual ~ISeaMapView() = default;
     virtual bool Exists() const { return false; }
+    // Whether the overview map is shown.
+    virtual bool IsShown() const { return false; }
     // A fading marker at a sighted ship or weather area (map pixels).
     virtual void AddFadingMarker(int32_t /*x*/, int32_t /*y*/) {}
 };
@@ -256,6 +284,16 @@ class IShipListView {
 public:
     virtual ~IShipListView() = default;
     virtual void OnShipStateChanged(uint16_t /*ship*/, uint16_t /*state*/) {}
+    // Selects the ship's row, marked as a convoy member when the ship belongs to a convoy.
+    virtual void SelectShip(uint16_t /*ship*/, bool /*convoyMember*/) {}
+};
+
+// The statistics side menu.
+class IStatisticsMenuView {
+public:
+    virtual ~IStatisticsMenuView() = default;
+    // Closes the menu when it is open.
+    virtual void Close() {}
 };
 
 // The sound manager, as far as the simulation plays sounds (volume -1 is full volume).
@@ -282,6 +320,7 @@ struct ViewTable {
     ISoundManagerView* soundManager;
     ISeaMapView* seaMap;
     IParchmentView* parchment;
+    IStatisticsMenuView* statisticsMenu;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -64,7 +64,7 @@ const EventTable kGameTable = {
         {"EREIGNIS_LIEFERUNG", Finished, R},
         {"EREIGNIS_EXPEDITION", Finished, R},
         {"EREIGNIS_SPIELERANGEBOT", Finished, R},
-        {"EREIGNIS_HOTSEATSPIELER", Finished, EventOutcome::HotSeat},
+        {"EREIGNIS_HOTSEATSPIELER", HandleHotSeatPlayer, EventOutcome::HotSeat},
         {"EREIGNIS_SPIELERHEIRAT", Finished, R},
         {"EREIGNIS_WERBER", MoveOnOneDay, K},
         {"EREIGNIS_NEUEBRAUT", Finished, F},

@@ -102,6 +102,11 @@ constexpr int kMissionNumberAt = 16;
 constexpr int kMissionRegisterCountAt = 18;
 constexpr int kMissionLetterAt = 22;
 
+// Payload of a hot-seat record: the tick of the player's last turn (0 when scheduled) and the
+// player.
+constexpr int kHotSeatLastTurnAt = 8;
+constexpr int kHotSeatPlayerAt = 12;
+
 class CEventQueue;
 
 // What the dispatcher does with a record after its handling.
@@ -142,6 +147,9 @@ struct EventTable {
 extern EventTable g_EventTable;
 void RestoreEventTable();
 
+// The hot-seat record's handling: calls a player without a turn for more than a day to it.
+uint32_t HandleHotSeatPlayer(CEventQueue& queue, uint16_t index, uint32_t now);
+
 class CEventQueue {
 public:
     static constexpr uint16_t kGrowth = 128;
@@ -164,6 +172,9 @@ public:
     void Clear();
     // Runs every event that is due at the tick.
     void Dispatch(uint32_t now);
+    // The player's turn begins or ends now: the first hot-seat record of the player in the
+    // due list takes the tick as the player's last turn.
+    void ResetHotSeatTimer(uint16_t player);
     // Empties the queue and schedules the standing events of a new game; seed is a byte.
     // False (and reported) when a record could not be had.
     bool ScheduleStartEvents(uint32_t now, uint8_t seed);

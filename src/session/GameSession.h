@@ -59,8 +59,15 @@ struct PendingTurn {
     uint16_t placeX = 0;       // chart x of the event, or 0
     uint16_t placeY = 0;       // chart y, or a town index when x is 0
     uint8_t noticeKind = 0;
-    uint8_t noticeRow = 0;
+    // The notice's object (a ship, a town, a count). Slots are never saved or sent, so the
+    // whole 16 bits are kept: a ship above index 255 is named and selected right.
+    uint16_t noticeRow = 0;
 };
+
+// A chat piece carries 14 characters; a chat line (the sender's name and the text) is kept to
+// 255 characters, and the pieces beyond are dropped up to the zero that ends the line.
+constexpr int kChatPieceLength = 14;
+constexpr size_t kChatLineMax = 255;
 
 // One posted command as the command journal keeps it, with the frame it was posted in.
 struct JournalEntry {
@@ -131,11 +138,24 @@ public:
     void SetUpNewWorld(const GameCommand& cmd);
     void CreateTownTraders(const GameCommand& cmd);
     void CreateCompetitors(const GameCommand& cmd);
-    // Pieces provided by the hot-seat, save and LAN code.
+    // --- hot seat, interruptions, notices and chat lines ---
+    // Command 152: every hot-seat record replaced by one per human trader from 20 up, due at
+    // now + the trader index.
     void StartHotSeat();
+    // Hot seat: the local player's turn ends (its timer reset, its waiting slots emptied) and
+    // the first human waiting gets the turn; with nobody waiting time runs again at fast speed.
     void ProcessPendingTurns();
+    // Hands the turn to the player: time stops, the views move to the place, the parchment
+    // names the next player and the letters held back for the player are announced.
+    void PassTurnToPlayer(uint32_t trader, uint32_t placeX, uint32_t placeY);
+    // One ticker line of a notice for the local player (none for the kinds without a text).
+    void ShowEventNotice(uint32_t kind, uint32_t row);
+    // Command 159's message part: the trader goes to the computer and the ticker says so.
     void ShowPlayerLeft(uint32_t slot, uint32_t trader);
+    // Command 162: a piece of a chat line; a line ends at its zero and goes to the ticker.
     void ShowChatLine(const GameCommand& cmd);
+    // The sea chart's office marks for the local player's trading offices.
+    void UpdateKontorTownMarks();
     [[nodiscard]] SaveResult SaveGame(const GameCommand& cmd);
 
     // --- the world-state image: the unpacked content of a saved game ---

@@ -198,7 +198,7 @@ void WriteSession(ByteWriter& w) {
         w.U16(turn.placeX);
         w.U16(turn.placeY);
         w.U8(turn.noticeKind);
-        w.U8(turn.noticeRow);
+        w.U16(turn.noticeRow);
     }
 }
 
@@ -334,6 +334,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noSoundManager", "a no-op view"},
     {"g_noSeaMap", "a no-op view"},
     {"g_noParchment", "a no-op view"},
+    {"g_noStatisticsMenu", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},

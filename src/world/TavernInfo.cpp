@@ -35,7 +35,7 @@ uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
-const char* TownName(int town) { return town >= 0 && town < kTownCount ? g_TownNames[town] : ""; }
+const char* TownName(int town) { return GetTownName(town); }
 const char* Name(const char* name) { return name ? name : ""; }
 
 constexpr uint32_t kNewsAge = 3;  // news of a town is worth telling when older than this

@@ -18,9 +18,3 @@ const HandWeaponPrices g_HandWeaponPrices[kHandWeaponKinds] = {
     {{216, 96, 72}, {420, 300, 84}},   // crossbow
     {{252, 112, 84}, {490, 350, 98}},  // carbine
 };
-
-const char* const g_TownNames[kTownCount] = {
-    "Lubeck", "Stetin",    "Bisbee",   "Hamburg", "Riga",  "Gdansk",    "Rostock",
-    "Bremen", "Stockholm", "Novgorod", "Aalborg", "Malmo", "Bergen",    "Oslo",
-    "Bruges", "London",    "Cologne",  "Thorn",   "Reval", "Edinburgh",
-};

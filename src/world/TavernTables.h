@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/Indexes.h"
+#include "world/TownNames.h"
 
 // One informant identity: where he sits, which towns he tells about, and his names.
 struct InformantRow {
@@ -43,6 +44,3 @@ constexpr int64_t kSurplusMargin = 40000;
 constexpr uint32_t kPlentyGoodsMask = 0x4472E;
 // ... once their stock lies this far above T1.
 constexpr int64_t kPlentyMargin = 20000;
-
-// The names of the 20 towns by town index.
-extern const char* const g_TownNames[kTownCount];

@@ -29,11 +29,20 @@ struct Option {
     uint32_t DriverOptions::*value;
 };
 constexpr Option kOptions[] = {
-    {"--days", 1, 100000, &DriverOptions::days},       {"--year", 0, 2200, &DriverOptions::year},
-    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},  {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},      {"--home", 0, 19, &DriverOptions::homeTown},
-    {"--host", 0, 65535, &DriverOptions::hostPort},    {"--players", 2, 8, &DriverOptions::players},
-    {"--frames", 1, 10000000, &DriverOptions::frames}, {"--sync", 1, 1000000, &DriverOptions::syncSteps},
+    {"--days", 1, 100000, &DriverOptions::days},         {"--year", 0, 2200, &DriverOptions::year},
+    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},    {"--production", 0, 1, &DriverOptions::production},
+    {"--pirates", 0, 2, &DriverOptions::pirates},        {"--host", 0, 65535, &DriverOptions::hostPort},
+    {"--players", 2, 8, &DriverOptions::players},        {"--frames", 1, 10000000, &DriverOptions::frames},
+    {"--sync", 1, 1000000, &DriverOptions::syncSteps},   {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--hotseat", 2, 8, &DriverOptions::hotSeatPlayers},
+};
+
+struct FlagOption {
+    const char* name;
+    bool DriverOptions::*value;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--notices", &DriverOptions::notices},
 };
 
 struct TextOption {
@@ -162,6 +171,14 @@ bool ParseDriverOptions(int argc, const char* const* argv, DriverOptions& opts, 
             opts.firstName = argv[i + 1];
             opts.familyName = argv[i + 2];
             i += 2;
+            continue;
+        }
+        const FlagOption* flag = nullptr;
+        for (const FlagOption& o : kFlagOptions)
+            if (std::strcmp(argv[i], o.name) == 0)
+                flag = &o;
+        if (flag) {
+            opts.*flag->value = true;
             continue;
         }
         const TextOption* named = nullptr;

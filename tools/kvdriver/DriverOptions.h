@@ -5,7 +5,9 @@
 // game of that folder (at most 12 characters, a plain file name, checked when the game is saved
 // or loaded); --post DAY:TYPE:P1:P2:P3:P4 (repeatable; each a decimal or 0x hexadecimal
 // unsigned 32-bit number, DAY from 1) posts that command at the start of game day DAY of the
-// run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game.
+// run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game;
+// --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
+// the game screen's tickers.
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
 // the host one of them) answering searches on that UDP port (0: any free one, printed);
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
@@ -37,6 +39,8 @@ struct DriverOptions {
     std::string firstName = "Karl";
     std::string familyName = "Ostmann";
     uint32_t homeTown = 0;
+    uint32_t hotSeatPlayers = 0;  // 0: a single-player game
+    bool notices = false;
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

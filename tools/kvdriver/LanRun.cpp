@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DriverOptions.h"
+#include "HotSeatRun.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameSettings.h"
@@ -161,6 +162,8 @@ void InstallLobby(CHeadlessLobby& lobby, const DriverOptions& opts, int32_t role
     lobby.m_ownHomeTown = static_cast<uint8_t>(opts.homeTown);
     lobby.m_displayName = opts.firstName + " " + opts.familyName;
     Views().networkSetup = &lobby;
+    if (opts.notices)
+        InstallNoticePrinter();
 }
 
 // The players' traders with their names and ships, once every machine has made them.

@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
@@ -23,6 +23,10 @@
 // trader's line ends with its letters. The last lines are the count of commands whose handler is
 // not built yet and the 64-bit digest of the whole simulation state at the end; then one
 // voyage from Lubeck to London on the router's route, with the day the ship docks.
+// --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
+// runs it: each player ends the turn after a few frames, and one line per change of turn gives
+// the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
+// the game screen's tickers (the local player's notices) with its tick.
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
@@ -277,19 +282,41 @@ void SailLubeckToLondon() {
                 ship->m_currentTown == 15 ? "docked" : "not arrived", ticks,
                 (ticks + kTicksPerDay - 1) / kTicksPerDay, (end - g_FirstTickOfRun) / kTicksPerDay + 1);
 }
+// A hot-seat game of the players from the seed: one line per change of turn, then the digest.
+int RunHotSeat(const DriverOptions& opts) {
+    if (!opts.loadName.empty() || !opts.saveName.empty()) {
+        std::fprintf(stderr, "kvdriver: --hotseat starts a new game and saves none\n");
+        return 2;
+    }
+    g_GameSettings = GameSettings();
+    if (!StartHotSeatGame(opts.hotSeatPlayers, opts.seed, static_cast<int32_t>(opts.year))) {
+        std::fprintf(stderr, "kvdriver: no hot-seat game was started\n");
+        return 1;
+    }
+    std::printf("hot-seat game of %u players from seed %u  traders %u  ships %u\n", opts.hotSeatPlayers,
+                opts.seed, g_World.GetTraderCount(), LiveShips());
+    if (opts.notices)
+        InstallNoticePrinter();
+    if (!RunHotSeatDays(opts.days))
+        return 1;
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     DriverOptions opts;
     std::string error;
     if (!ParseDriverOptions(argc, argv, opts, error)) {
-        std::fprintf(stderr,
-                     "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
-                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
-                     "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n"
-                     "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
-                     "[--sync N]\n",
-                     error.c_str());
+        std::fprintf(
+            stderr,
+            "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
+            "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
+            "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
+            "[--notices]\n"
+            "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
+            "[--sync N]\n",
+            error.c_str());
         return 2;
     }
     if (!opts.folder.empty()) {
@@ -312,6 +339,8 @@ int main(int argc, char** argv) {
     } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
+    if (opts.hotSeatPlayers != 0)
+        return RunHotSeat(opts);
     if (opts.Joining())
         return RunLanClient(opts) ? 0 : 1;
     if (!opts.loadName.empty()) {
@@ -353,6 +382,8 @@ int main(int argc, char** argv) {
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
+    if (opts.notices)
+        InstallNoticePrinter();
 
     uint16_t departures = DeparturesSoFar();
     uint16_t arrivals = ArrivalsSoFar();
