@@ -39,6 +39,7 @@ enum LetterKind : uint8_t {
     kLetterLocation = 69,        // a chart location, no cell bought yet
     kLetterMap = 70,             // a chart location with bought cells
     kLetterElections = 71,       // text: elections
+    kLetterLeagueShips = 72,     // the league asks for two ships
     kLetterGuardPay = 73,        // the mayor paid the town guard
     kLetterCaptainWanted = 84,   // a mission's captain
     kLetterExpeditionFeat = 86,  // the expedition feat (chronicle)

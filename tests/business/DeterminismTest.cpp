@@ -11,6 +11,7 @@
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/Random.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/FleetFormats.h"
 #include "kvdriver/DemoRun.h"
@@ -210,6 +211,9 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
     const std::vector<uint8_t> saved = SaveWorldState();
     const std::vector<uint8_t> ships = SaveShips();
     const uint32_t tick = g_World.GetTick();
+    // The events (the traders' passes among them) and the generator go on from here as well.
+    const CEventQueue events = g_EventQueue;
+    const CRandom random = g_SimRandom;
 
     g_World.Tick(tick + 10 * kTicksPerDay, 0);
     const uint64_t original = ComputeWorldDigest();
@@ -226,6 +230,8 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
     ASSERT_TRUE(in.Ok());
     EXPECT_EQ(in.Pos(), saved.size());
     LoadShips(ships);
+    g_EventQueue = events;
+    g_SimRandom = random;
     // Loading links each extra record at the head of its town's list, so the lists come back
     // reversed; turned round here, everything else must come back byte for byte.
     for (CTown& town : g_Towns)
