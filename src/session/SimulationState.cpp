@@ -7,6 +7,7 @@
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
+#include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/RoutePointList.h"
@@ -173,13 +174,24 @@ void WriteFleet(ByteWriter& w) {
         w.U16(v);
 }
 
+void WriteSimRandom(ByteWriter& w) {
+    if (!(CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)))
+        w.U32(g_SimRandom.State());
+}
+
 void WriteEventQueue(ByteWriter& w) {
     w.U32(static_cast<uint32_t>(g_EventQueue.m_records.size()));
     for (const EventRecord& e : g_EventQueue.m_records) {
         w.U32(e.m_due);
         w.U16(e.m_next);
         w.U16(e.m_type);
-        w.Bytes(e.m_payload, sizeof e.m_payload);
+        EventRecord hashed = e;
+        if (e.m_type == EREIGNIS_CONTROL) {
+            // Changed only where the world's random decisions are drawn.
+            hashed.SetU32(kControlLenderCursorAt, 0);
+            hashed.SetU32(kControlBandCountersAt, 0);
+        }
+        w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
     w.U16(g_EventQueue.m_head);
     w.U16(g_EventQueue.m_freeHead);
@@ -277,7 +289,8 @@ void WriteTradeRoutePool(ByteWriter& w) {
 constexpr int kStartNeedsLevel = 1;
 
 const SimulationObject kObjects[] = {
-    {"g_SimRandom", [] { g_SimRandom.Seed(1); }, [](ByteWriter& w) { w.U32(g_SimRandom.State()); }, nullptr},
+    {"g_SimRandom", [] { g_SimRandom.Seed(1); }, WriteSimRandom,
+     "its state in a network game, where only the host draws and the values travel in the commands"},
     {"g_World", [] { g_World = CWorld(); }, WriteWorld, nullptr},
     {"g_Towns",
      [] {
@@ -295,7 +308,8 @@ const SimulationObject kObjects[] = {
      "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
      "counters and the traders' ships' ships in sight (the local lookout's sightings) and the local "
      "player's fleet counts"},
-    {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
+    {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue,
+     "the control record's lender cursor and pirate band counters, which only the drawing machine moves"},
     {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", [] { g_Letters = CMessageList(); }, [](ByteWriter& w) { g_Letters.WriteSection(w); },
      nullptr},

@@ -61,9 +61,10 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
 TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     SetUpDemoWorld(0, 1300);
     const uint64_t zero = HashSimulation();
-    // (Changed once since: a ship's load figures follow its cargo after trading in port, and
-    // fresh captain entries carry the flag 1 a load reads their 0xFF as.)
-    EXPECT_EQ(zero, 0x1060bf0d28ebd6f7ull);
+    // (Changed since: a ship's load figures follow its cargo after trading in port, and
+    // fresh captain entries carry the flag 1 a load reads their 0xFF as; then the control
+    // event and the computer traders' passes ran in the first weeks.)
+    EXPECT_EQ(zero, 0x848b506929ad6074ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
