@@ -121,11 +121,10 @@ TEST_F(ControlTest, CaptainCounterRestartsInTheFirstTenDaysAndStopsAfter32Runs) 
         bool trains;  // the captain of index 7 learns in phase 7
     };
     const Case cases[] = {
-        {3, 25, 0, false},   // the first days of a year: back to 0, phase 0
-        {9, 31, 0, false},   // the tenth day still restarts
-        {10, 14, 15, true},  // phase 15 & 7 = 7
-        {200, 30, 31, true},
-        {200, 31, 32, false},  // the 32nd run ends the pass
+        {3, 25, 0, false},                           // the first days of a year: back to 0, phase 0
+        {9, 31, 0, false},                           // the tenth day still restarts
+        {10, 14, 15, true},                          // phase 15 & 7 = 7
+        {200, 30, 31, true},  {200, 31, 32, false},  // the 32nd run ends the pass
         {200, 40, 41, false},
     };
     for (const Case& c : cases) {
@@ -246,7 +245,8 @@ TEST_F(ControlTest, AClientRunsTheCommonStepsAndPostsNothing) {
 TEST_F(ControlTest, LenderCheckChargesOnlyCompanyValuesAbove100000) {
     AddTraders();
     // The cursor moves from 0 to trader 1 (town 0's stock of good 15 is even).
-    const uint32_t seed = SeedWhere([](CRandom& r) { return static_cast<uint32_t>(r.Next() & 1023) <= 22u * 205 / 36; });
+    const uint32_t seed =
+        SeedWhere([](CRandom& r) { return static_cast<uint32_t>(r.Next() & 1023) <= 22u * 205 / 36; });
     g_World.GetTrader(1)->m_homeTown = 1;
     for (int32_t value : {100000, 100001}) {
         SCOPED_TRACE(value);
@@ -290,7 +290,8 @@ TEST_F(ControlTest, TavernGuestsDuplicatesLeaveEightAtATimeAndLostGuestsFindATow
         g_Towns[t].m_tavern.informant = 255;
     PlaceTavernGuests();
     const std::vector<uint8_t> b = Bytes(Posted()[0]);
-    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8), (std::vector<uint8_t>{4, 0, 15, 1, 14, 2, 19, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8),
+              (std::vector<uint8_t>{4, 0, 15, 1, 14, 2, 19, 3}));
 }
 
 TEST_F(ControlTest, TravellersGoFarAndMoreOftenToBlockadedTowns) {
@@ -307,7 +308,8 @@ TEST_F(ControlTest, TravellersGoFarAndMoreOftenToBlockadedTowns) {
     g_Fleet.m_bands[0].m_firstShip = 0;
     g_Fleet.m_ships[0].m_nextOfOwner = 1;
     g_Fleet.m_ships[1].m_nextOfOwner = kNone16;
-    const uint32_t seed = SeedWhere([](CRandom& r) { return r.Next() % 20 == 0 && (r.Next(), r.Next(), true) && (r.Next() & 8); });
+    const uint32_t seed = SeedWhere(
+        [](CRandom& r) { return r.Next() % 20 == 0 && (r.Next(), r.Next(), true) && (r.Next() & 8); });
     g_SimRandom.Seed(seed);
     CRandom mirror(seed);
     mirror.Next();
@@ -376,11 +378,11 @@ TEST_F(ControlTest, FireChanceStartsAtTheLastLotThatMayBurn) {
         l.remaining = remaining;
         town.m_lots.push_back(l);
     };
-    lot(1, 5, 0);    // may burn
-    lot(2, 31, 0);   // a public building
-    lot(3, 22, 0);   // may burn: the last one
-    lot(50, 8, 0);   // outside the map
-    lot(4, 9, 3);    // being built
+    lot(1, 5, 0);   // may burn
+    lot(2, 31, 0);  // a public building
+    lot(3, 22, 0);  // may burn: the last one
+    lot(50, 8, 0);  // outside the map
+    lot(4, 9, 3);   // being built
     const uint32_t seed = SeedWhere([](CRandom& r) {
         return r.Next() % 20 == 2 && r.Next() % 100 == 4 && (r.Next(), (r.Next() & 63) >= 4);
     });
@@ -443,7 +445,7 @@ TEST_F(ControlTest, NewOfficeGoesToTheRichestTraderAndTheBestStaffedTown) {
     g_World.GetTrader(22)->m_money = 200000;
     g_World.FindKontor(22, 0, true);
     g_World.FindKontor(22, 1, true);
-    g_World.FindKontor(22, 2, true);  // 200,000 / 3 < 90,000
+    g_World.FindKontor(22, 2, true);               // 200,000 / 3 < 90,000
     g_World.GetTrader(kPlayer)->m_money = 900000;  // a human never wins
     EXPECT_EQ(FindNewKontorTrader(), kComputer);
 
@@ -555,7 +557,8 @@ TEST_F(ControlTest, BusinessPlannerRateOfAnEmptyLeague) {
         int64_t population;
         uint32_t runs, interval;
     };
-    const Case cases[] = {{0, 0, kTicksPerYear}, {12000, 7, 1121280000 / 84000 + 1}, {1, 0, 1121280000 / 7 + 1}};
+    const Case cases[] = {
+        {0, 0, kTicksPerYear}, {12000, 7, 1121280000 / 84000 + 1}, {1, 0, 1121280000 / 7 + 1}};
     for (const Case& c : cases) {
         uint32_t runs = 99, interval = 99;
         PlannerRate(c.population, runs, interval);
@@ -592,7 +595,8 @@ TEST_F(ControlTest, HostAndClientAgreeInTheDigestAfterAControlRun) {
     const EventRecord hostRecord = Record(host);
     const uint64_t hostDigest = HashSimulation();
     ASSERT_FALSE(Posted().empty());
-    EXPECT_EQ(Posted().back().type, static_cast<uint32_t>(CMD_SYNC_ROUND)) << "a network game checks its sync";
+    EXPECT_EQ(Posted().back().type, static_cast<uint32_t>(CMD_SYNC_ROUND))
+        << "a network game checks its sync";
 
     ClearPosted();
     const uint16_t client = setUp(1);
