@@ -12,6 +12,10 @@ constexpr int kControlLenderCursorAt = 12;
 constexpr int kControlCaptainCounterAt = 16;
 constexpr int kControlBandCountersAt = 20;
 
+// The build-skip byte of a trader's decision record: only the drawing machine's pass reaches
+// it, so it too stays out of the digest.
+constexpr int kTraderPassBuildSkipAt = 14;
+
 // Payload of the business planner's record.
 constexpr int kPlannerRunsAt = 8;
 constexpr int kPlannerIntervalAt = 12;

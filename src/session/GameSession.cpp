@@ -126,6 +126,8 @@ uint32_t CGameSession::RunCommands() {
         } else if (type <= kLastCommandType)
             ExecuteSessionCommand(cmd);
         ++processed;
+        if (m_onCommandDone)
+            m_onCommandDone(cmd);
     }
 
     m_execution.m_count = 0;

@@ -5,6 +5,7 @@
 // games.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -159,6 +160,8 @@ public:
     uint32_t StartHost(uint32_t playerCount, bool networked, const char* name);
     // Becomes a searching client: 1, 500 or the library's error code.
     uint32_t StartLanSearch();
+    // A copy of the good entries of the last search, taken under the network thread's lock.
+    std::vector<GameInfoBlock> GamesFound();
     // Joins entry n of the search results: 0, or the join error 1..5.
     uint32_t JoinLanGame(uint32_t game);
     void LeaveGame();
@@ -257,6 +260,10 @@ public:
     // Set when the last new-world command built nothing: the traders of that game are not
     // made either.
     uint32_t m_newWorldFailed = 0;
+    // Called after each command this machine executes, as it ran; none by default. A tool that
+    // compares the machines of a network game takes its digests here, at the same point of the
+    // command stream on every machine.
+    std::function<void(const GameCommand&)> m_onCommandDone;
 
 private:
     bool m_journalOn = false;
@@ -275,6 +282,9 @@ private:
     void ResetChatAndSync();
     // NetInitialize and NetInitializeCom; on failure nothing stays started.
     int32_t StartLibrary();
+    // After the load of a game that LAN machines share (the host's kept game, a client's
+    // transferred one): the values no saved game holds start alike on every machine.
+    void StartSharedGame();
     // The network thread's side of the outgoing chain's busy flags.
     void LockOutgoingNet();
     bool StartNetworkThread();

@@ -189,6 +189,11 @@ bool CGameSession::WaitWhileRole(bool (*test)(int32_t), uint32_t timeoutMs) {
     }
 }
 
+std::vector<GameInfoBlock> CGameSession::GamesFound() {
+    std::lock_guard<std::mutex> lock(m_netMutex);
+    return m_gamesFound;
+}
+
 uint32_t CGameSession::JoinLanGame(uint32_t game) {
     {
         std::lock_guard<std::mutex> lock(m_netMutex);
@@ -744,8 +749,10 @@ bool CGameSession::ClientPass(uint32_t now) {
 }
 
 void CGameSession::ClientSend(uint32_t now) {
-    if (m_role < 1)
-        return;  // the slot is not known yet: nothing could be addressed back
+    // A joined client speaks first: the host sends nothing to a connection until its first
+    // message has arrived, and that message carries no slot, so it goes before the slot is known.
+    if (m_role < 1 && m_role != kRoleJoined)
+        return;
     m_outgoingBusyNet.store(1, std::memory_order_seq_cst);
     if (m_outgoingBusyMain.load(std::memory_order_seq_cst) != 0) {
         m_outgoingBusyNet.store(0, std::memory_order_seq_cst);

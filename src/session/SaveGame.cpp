@@ -289,6 +289,8 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
     }
 
     running.KeepRandom();
+    if (keepRawCopies)
+        StartSharedGame();
     ResetSessionSide();
     Views().navMap->ClearKontorMarks();
     g_StatHistory.Clear();

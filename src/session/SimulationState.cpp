@@ -186,10 +186,12 @@ void WriteEventQueue(ByteWriter& w) {
         w.U16(e.m_next);
         w.U16(e.m_type);
         EventRecord hashed = e;
+        // Changed only where the world's random decisions are drawn.
         if (e.m_type == EREIGNIS_CONTROL) {
-            // Changed only where the world's random decisions are drawn.
             hashed.SetU32(kControlLenderCursorAt, 0);
             hashed.SetU32(kControlBandCountersAt, 0);
+        } else if (e.m_type == EREIGNIS_HANDLER) {
+            hashed.SetU8(kTraderPassBuildSkipAt, 0);
         }
         w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
@@ -309,7 +311,8 @@ const SimulationObject kObjects[] = {
      "counters and the traders' ships' ships in sight (the local lookout's sightings) and the local "
      "player's fleet counts"},
     {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue,
-     "the control record's lender cursor and pirate band counters, which only the drawing machine moves"},
+     "the control record's lender cursor and pirate band counters and the computer traders' build-skip "
+     "bytes, which only the drawing machine moves"},
     {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", [] { g_Letters = CMessageList(); }, [](ByteWriter& w) { g_Letters.WriteSection(w); },
      nullptr},

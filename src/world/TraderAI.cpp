@@ -10,6 +10,7 @@
 #include "common/GameCommand.h"
 #include "common/GameTime.h"
 #include "common/SessionLink.h"
+#include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "world/MessageList.h"
 #include "world/ShipValue.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Payload of the decision record, by offset within the record.
 constexpr int kPassTraderAt = 8;
-constexpr int kBuildSkipAt = 14;
 constexpr int kFourPassAt = 16;
 constexpr int kMonthPassAt = 17;
 
@@ -69,13 +69,13 @@ uint32_t CTrader::RunAI(uint16_t eventIndex) {
 
     // Posting schedules nothing, but the record is fetched again by index all the same.
     record = g_EventQueue.GetRecord(eventIndex);
-    const uint8_t skip = static_cast<uint8_t>(record->U8(kBuildSkipAt) + 1);
+    const uint8_t skip = static_cast<uint8_t>(record->U8(kTraderPassBuildSkipAt) + 1);
     if (skip != 0) {
         AIPlanBuildings(index);
         record = g_EventQueue.GetRecord(eventIndex);
-        record->SetU8(kBuildSkipAt, 0);
+        record->SetU8(kTraderPassBuildSkipAt, 0);
     } else {
-        record->SetU8(kBuildSkipAt, skip);
+        record->SetU8(kTraderPassBuildSkipAt, skip);
     }
     AIJoinGuild(index);
     return result;

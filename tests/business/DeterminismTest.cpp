@@ -64,7 +64,7 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // (Changed since: a ship's load figures follow its cargo after trading in port, and
     // fresh captain entries carry the flag 1 a load reads their 0xFF as; then the control
     // event and the computer traders' passes ran in the first weeks.)
-    EXPECT_EQ(zero, 0x848b506929ad6074ull);
+    EXPECT_EQ(zero, 0xcf1d87e7cc2c004cull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

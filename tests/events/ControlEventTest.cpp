@@ -576,9 +576,9 @@ TEST_F(ControlTest, BusinessPlannerRateOfAnEmptyLeague) {
     EXPECT_EQ(Record(r).m_due, Now() + kTicksPerYear);
 }
 
-// The lender cursor and the band counters move only where the world's decisions are drawn,
-// as does the generator in a network game: host and client differ there and agree in the
-// digest.
+// The lender cursor, the band counters and a computer trader's build-skip byte move only where
+// the world's decisions are drawn, as does the generator in a network game: host and client
+// differ there and agree in the digest.
 TEST_F(ControlTest, HostAndClientAgreeInTheDigestAfterAControlRun) {
     auto setUp = [](int32_t role) {
         ResetSimulation();
@@ -588,11 +588,18 @@ TEST_F(ControlTest, HostAndClientAgreeInTheDigestAfterAControlRun) {
         AddTraders();
         g_Fleet.m_bands.resize(3);
         g_World.GetTrader(1)->m_companyValue = 500000;
+        const uint16_t pass = AddRecord(EREIGNIS_HANDLER, Now());
+        Record(pass).SetU16(8, kComputer);
+        Record(pass).SetU8(kTraderPassBuildSkipAt, 5);
         return AddRecord(EREIGNIS_CONTROL, Now());
     };
     const uint16_t host = setUp(0);
     g_EventQueue.Dispatch(Now());
     const EventRecord hostRecord = Record(host);
+    uint8_t hostSkipByte = 0xFF;
+    for (const EventRecord& e : g_EventQueue.m_records)
+        if (e.m_type == EREIGNIS_HANDLER)
+            hostSkipByte = e.U8(kTraderPassBuildSkipAt);
     const uint64_t hostDigest = HashSimulation();
     ASSERT_FALSE(Posted().empty());
     EXPECT_EQ(Posted().back().type, static_cast<uint32_t>(CMD_SYNC_ROUND))
@@ -605,6 +612,12 @@ TEST_F(ControlTest, HostAndClientAgreeInTheDigestAfterAControlRun) {
     EXPECT_NE(Record(client).U32(kControlLenderCursorAt), hostRecord.U32(kControlLenderCursorAt));
     EXPECT_NE(Record(client).U32(kControlBandCountersAt), hostRecord.U32(kControlBandCountersAt));
     EXPECT_EQ(Record(client).U32(kControlCycleAt), hostRecord.U32(kControlCycleAt));
+    uint8_t clientSkip = 0xFF;
+    for (const EventRecord& e : g_EventQueue.m_records)
+        if (e.m_type == EREIGNIS_HANDLER)
+            clientSkip = e.U8(kTraderPassBuildSkipAt);
+    EXPECT_EQ(hostSkipByte, 0) << "the host's pass planned and cleared it";
+    EXPECT_EQ(clientSkip, 5);
     EXPECT_EQ(HashSimulation(), hostDigest);
 
     // A change of any other field of the record shows.
