@@ -60,5 +60,7 @@ inline uint32_t QueuedCommandCount() {
     const uint32_t free = SessionEvents().FreeCommandSlots();
     return free < kOutgoingBlockPlaces ? kOutgoingBlockPlaces - free : 0;
 }
+// Posts a command the world's code decided on through the linked session.
+inline void PostFromSimulation(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
 // Only the machine of session role 0 (host or local game) draws the world's random decisions.
 inline bool DrawsForWorld() { return CurrentSession().m_role == 0; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/CommandParams.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/GameTime.h"
@@ -33,8 +34,6 @@ constexpr int kNoKind = -1;
 // The business kind that makes each of the goods 0..19 (spices: none; train oil has its own need).
 constexpr int kKindOfGood[kTradeGoodsCount] = {8,       9,  4, 5, 12, 7,  kNoKind, 15, 11, 3,
                                                kNoKind, 10, 6, 9, 14, 18, 13,      20, 16, 17};
-
-void Post(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
 
 bool LeagueOrPlanning(uint8_t town) {
     return (g_Towns[town].m_stateFlags & (TSF_LEAGUE | TSF_PLANNING)) != 0;
@@ -102,10 +101,9 @@ bool PostBusiness(uint16_t owner, uint8_t townIndex, int type) {
         return false;
     GameCommand cmd;
     cmd.type = CMD_BUILD_BUILDING;
-    cmd.p1 = (owner & 0xFFu) | (static_cast<uint32_t>(townIndex) << 8) |
-             ((static_cast<uint32_t>(row) & 0xFF) << 16) | ((static_cast<uint32_t>(column) & 0xFF) << 24);
+    cmd.p1 = Bytes4(owner, townIndex, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
     cmd.p2 = static_cast<uint32_t>(type) | (static_cast<uint32_t>(orientation) << 8);
-    Post(cmd);
+    PostFromSimulation(cmd);
     return true;
 }
 
@@ -392,7 +390,7 @@ uint32_t CEventQueue::HandleShipOrder(uint16_t index, uint32_t /*now*/) {
     for (int i = 0; i < kTownCount; ++i) {
         const uint8_t town = static_cast<uint8_t>((home + i) % kTownCount);
         if (g_Towns[town].GetShipBuildCosts(candidate, type)) {
-            Post(GameCommand(CMD_ORDER_SHIP, static_cast<uint32_t>(type), candidate, town, 1));
+            PostFromSimulation(GameCommand(CMD_ORDER_SHIP, static_cast<uint32_t>(type), candidate, town, 1));
             break;
         }
     }

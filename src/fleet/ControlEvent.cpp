@@ -30,8 +30,6 @@ constexpr int kGuestPairs = 8;
 constexpr uint8_t kNoGuest = 255;
 constexpr uint8_t kTravellerMinDistance = 70;
 
-void Post(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
-
 // The band's id: the index of its home among the sixteen band positions; -1 for none.
 int BandId(const CPirateBand& band) {
     for (int i = 0; i < kBandPositionCount; ++i)
@@ -94,12 +92,12 @@ void RunControl(CEventQueue& queue, uint16_t index) {
     }
     GameCommand feast;
     if (g_World.ScheduleComputerFeast(static_cast<uint16_t>(CurrentSession().m_currentPlayer), feast))
-        Post(feast);
+        PostFromSimulation(feast);
     if (g_World.m_dayOfYear < 10)
         PlanYearAuctions();
     const bool networked = (CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)) != 0;
     if (networked && QueuedCommandCount() < kOutgoingBlockPlaces)
-        Post(GameCommand(CMD_SYNC_ROUND, 0, 0, 0, 0));
+        PostFromSimulation(GameCommand(CMD_SYNC_ROUND, 0, 0, 0, 0));
 }
 
 }  // namespace
@@ -146,7 +144,7 @@ void RunCaptainPass(uint16_t controlIndex, uint32_t now) {
                     const uint64_t r = static_cast<uint32_t>(g_SimRandom.Next()) & 1023u;
                     if ((age >> 13) * r > 603135u) {
                         if (budget > 0)
-                            Post(GameCommand(CMD_CAPTAIN_LEAVES, s, c, 0, 0));
+                            PostFromSimulation(GameCommand(CMD_CAPTAIN_LEAVES, s, c, 0, 0));
                         --budget;
                     }
                 }
@@ -161,7 +159,8 @@ void RunCaptainPass(uint16_t controlIndex, uint32_t now) {
                 const uint32_t r = static_cast<uint32_t>(g_SimRandom.Next());
                 if ((r & 1023u) < 678u) {
                     if (budget > 0)
-                        Post(GameCommand(CMD_TRAIN_CAPTAIN, s, r & 3u, ((r >> 2) & 3u) + 3u, 0));
+                        PostFromSimulation(
+                            GameCommand(CMD_TRAIN_CAPTAIN, s, r & 3u, ((r >> 2) & 3u) + 3u, 0));
                     --budget;
                 }
             }
@@ -189,8 +188,8 @@ uint32_t RunPirateBandCounters(uint32_t counters) {
                     break;
                 id = (id + 1) & 15u;
             }
-            Post(GameCommand(CMD_CREATE_PIRATE_BAND, static_cast<uint32_t>(n), id,
-                             bands < 6 ? static_cast<uint32_t>(bands) : 3u, 0));
+            PostFromSimulation(GameCommand(CMD_CREATE_PIRATE_BAND, static_cast<uint32_t>(n), id,
+                                           bands < 6 ? static_cast<uint32_t>(bands) : 3u, 0));
             h = 0;
         }
         counters = (counters & ~(15u << shift)) | (h << shift);
@@ -250,7 +249,7 @@ void PlaceTavernGuests() {
     uint32_t* params[4] = {&cmd.p1, &cmd.p2, &cmd.p3, &cmd.p4};
     for (int i = 0; i < 16; ++i)
         *params[i / 4] |= static_cast<uint32_t>(pairs[i]) << (8 * (i % 4));
-    Post(cmd);
+    PostFromSimulation(cmd);
 }
 
 std::vector<uint8_t> TravellerDestinations(uint8_t from) {
@@ -280,7 +279,7 @@ void PlaceTraveller(uint32_t now) {
     const uint32_t until = (static_cast<uint32_t>(g_SimRandom.Next()) & 3u) * 256u + (now | 255u) + 2816u;
     const uint32_t s = (g_SimRandom.Next() & 8) ? 24u : 16u;
     const uint32_t fare = g_TownTravelTable[from][to] * ((PirateShipCount() + 32u) * s / 32u);
-    Post(GameCommand(CMD_PLACE_TRAVELLER, from, to, until, fare));
+    PostFromSimulation(GameCommand(CMD_PLACE_TRAVELLER, from, to, until, fare));
 }
 
 void PlagueChance(uint32_t now) {
@@ -305,7 +304,7 @@ void PlagueChance(uint32_t now) {
     cmd.p2 = now + (days + f + 10 * e) * kTicksPerDay;
     cmd.p3 = static_cast<uint32_t>(population / 40) << 16;
     cmd.p4 = ((g_World.m_dayOfYear + f) & 0xFFFFu) | (t << 16);
-    Post(cmd);
+    PostFromSimulation(cmd);
 }
 
 void FireChance(uint32_t now) {
@@ -331,8 +330,8 @@ void FireChance(uint32_t now) {
     if (found < 0)
         return;
     const TownLot& lot = town.m_lots[found];
-    Post(GameCommand(CMD_START_FIRE, start, static_cast<uint32_t>(size) << 16,
-                     lot.row | (static_cast<uint32_t>(lot.column) << 8) | (t << 16), 0));
+    PostFromSimulation(GameCommand(CMD_START_FIRE, start, static_cast<uint32_t>(size) << 16,
+                                   lot.row | (static_cast<uint32_t>(lot.column) << 8) | (t << 16), 0));
 }
 
 uint32_t RunLenderCheck(uint32_t cursor) {
@@ -345,7 +344,7 @@ uint32_t RunLenderCheck(uint32_t cursor) {
         (static_cast<uint32_t>(g_SimRandom.Next()) & 1023u) <= count * 205 / 36) {
         const uint32_t charge = 5 + (static_cast<uint32_t>(g_SimRandom.Next()) & 3u);
         const uint32_t delay = 256 + (static_cast<uint32_t>(g_SimRandom.Next()) & 1023u);
-        Post(GameCommand(CMD_SCHEDULE_ACCUSATION, cursor, charge, delay, trader.m_homeTown));
+        PostFromSimulation(GameCommand(CMD_SCHEDULE_ACCUSATION, cursor, charge, delay, trader.m_homeTown));
     }
     return cursor;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/CommandParams.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/GameTime.h"
@@ -31,8 +32,6 @@ constexpr uint8_t kNoLoanOfferSlot = 255;
 constexpr int kFirstHouseType = 21;
 constexpr int kLastHouseType = 29;
 constexpr uint32_t kShipLarge = 0x02;
-
-void Post(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
 
 bool PlannersHaveRoom() { return QueuedCommandCount() < kPlannerQueueLimit; }
 
@@ -165,7 +164,7 @@ void CTrader::RequestEmergencyLoan(uint16_t index) {
     cmd.p3 =
         weeks | (static_cast<uint32_t>(kCitizenLender) << 16) | (static_cast<uint32_t>(index & 0xFF) << 24);
     cmd.p4 = home | (static_cast<uint32_t>(kNoLoanOfferSlot) << 8);
-    Post(cmd);
+    PostFromSimulation(cmd);
 }
 
 void CTrader::AIPlanBuildings(uint16_t index) {
@@ -216,10 +215,10 @@ void CTrader::AIPlanBuildings(uint16_t index) {
         return;
     GameCommand cmd;
     cmd.type = CMD_BUILD_BUILDING;
-    cmd.p1 = (index & 0xFFu) | (static_cast<uint32_t>(chosen) << 8) |
-             ((static_cast<uint32_t>(row) & 0xFF) << 16) | ((static_cast<uint32_t>(column) & 0xFF) << 24);
+    cmd.p1 = Bytes4(index, static_cast<uint32_t>(chosen), static_cast<uint32_t>(row),
+                    static_cast<uint32_t>(column));
     cmd.p2 = static_cast<uint32_t>(houseType) | (static_cast<uint32_t>(orientation) << 8);
-    Post(cmd);
+    PostFromSimulation(cmd);
 }
 
 void CTrader::AIJoinGuild(uint16_t index) {
@@ -243,7 +242,8 @@ void CTrader::AIJoinGuild(uint16_t index) {
     if (fee > (m_money >> 2))
         return;
     // Computer traders pay half the fee.
-    Post(GameCommand(CMD_JOIN_GUILD, index, static_cast<uint32_t>(town), static_cast<uint32_t>(fee / 2)));
+    PostFromSimulation(
+        GameCommand(CMD_JOIN_GUILD, index, static_cast<uint32_t>(town), static_cast<uint32_t>(fee / 2)));
 }
 
 int32_t CTrader::GetAuctionBid(uint16_t /*index*/, uint16_t ship, uint8_t town) const {
@@ -304,7 +304,7 @@ void CTrader::RequestLeagueShips(const uint16_t ships[2], int receiver, uint8_t 
             return;
         for (int i = 0; i < 2; ++i)
             if (ships[i] < g_Fleet.m_ships.size())
-                Post(GameCommand(CMD_SHIP_SAIL_TO, ships[i], town, 0, 0));
+                PostFromSimulation(GameCommand(CMD_SHIP_SAIL_TO, ships[i], town, 0, 0));
         return;
     }
     CMessage letter;
