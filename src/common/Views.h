@@ -75,10 +75,34 @@ public:
                           const char* /*text*/) {}
 };
 
-// The application shell's network set-up screen.
+// One player slot of the network set-up screen, as the lobby commands keep it.
+struct LobbySlot {
+    uint8_t state = 0;     // 0 free, 1 and 2 connected, more on the host's side
+    uint8_t options = 0;   // 7 bits: the slot's home-town choice
+    uint8_t ready = 0;     // the ready mark
+    uint8_t accepted = 0;  // the slot's settings have come back once
+    uint8_t male = 1;
+    std::string name;          // display name, at most kLobbyNameMax characters
+    uint16_t trader = 0xFFFF;  // the trader it plays in a loaded game (0xFFFF none)
+    std::string chat;          // the chat line being assembled, at most kLobbyChatMax characters
+};
+constexpr uint32_t kLobbySlotCount = 8;
+// A lobby name travels in pieces of 12 and a chat line in pieces of 14 characters; pieces
+// beyond these lengths change nothing (no screen shows more).
+constexpr uint32_t kLobbyNamePiece = 12;
+constexpr uint32_t kLobbyNameMax = 4 * kLobbyNamePiece;
+constexpr uint32_t kLobbyChatPiece = 14;
+constexpr uint32_t kLobbyChatMax = 16 * kLobbyChatPiece;
+constexpr uint32_t kLobbyChatLines = 100;
+
+// The application shell's network set-up screen: the eight player slots, the lobby chat and
+// the local player's choices, as the lobby and player commands read and write them. The
+// default stands for "no screen": Exists is false and the commands that need the screen do
+// nothing.
 class INetworkSetupView {
 public:
     virtual ~INetworkSetupView() = default;
+    virtual bool Exists() const { return false; }
     virtual void EnterGameScreen() {}
     // A joining client has received and loaded the host's saved game.
     virtual void MarkStateArrived() {}
@@ -90,6 +114,33 @@ public:
     virtual uint8_t OwnFlags() const { return 0; }
     virtual std::string PlayerName() const { return std::string(); }
     virtual uint32_t ChosenTrader() const { return 0xFFFF; }
+
+    // The slot table (slots 0..7); null without a screen or for another slot.
+    virtual LobbySlot* Slot(uint32_t /*slot*/) { return nullptr; }
+    // The local player's choices, which 131 and 133 read: home town, sex, first and family name.
+    virtual uint8_t OwnHomeTown() const { return 0; }
+    virtual bool OwnMale() const { return true; }
+    virtual std::string OwnFirstName() const { return std::string(); }
+    virtual std::string OwnFamilyName() const { return std::string(); }
+
+    // The screen's calls.
+    // The local slot's "Ready" control becomes usable (its settings came back accepted).
+    virtual void EnableReady() {}
+    // A slot's row shows the occupied or the empty look.
+    virtual void SetRowOccupied(uint32_t /*slot*/, bool /*occupied*/) {}
+    virtual void UpdateStartButton() {}
+    virtual void RedrawAll() {}
+    virtual void RedrawPlayerRow(uint32_t /*slot*/) {}
+    // The slot's assembled chat line joins the chat (the oldest of 100 lines goes).
+    virtual void AddChatLine(uint32_t /*slot*/) {}
+    // This machine was dropped or reset: back to the first page.
+    virtual void LeaveLobby() {}
+    // Whether no slot holds that trader of a loaded game.
+    virtual bool IsTraderUnassigned(uint32_t /*trader*/) const { return false; }
+    virtual void AssignTraderToSlot(uint32_t /*slot*/, uint32_t /*trader*/) {}
+    virtual void SelectOwnTrader(uint32_t /*trader*/) {}
+    virtual void RefreshTraderSelection() {}
+    virtual void RedrawNameFields() {}
 };
 
 // A message for the game screen's one message parchment: the text (with the text layout's

@@ -24,7 +24,6 @@ uint16_t TraderCount() { return std::min(g_World.GetTraderCount(), g_World.GetTr
 
 constexpr uint32_t kCaptainBudget = 44;
 constexpr uint32_t kCaptainRunsPerYear = 32;
-constexpr uint16_t kShipStateSunk = 15;
 constexpr int kMaxBandSlots = 5;
 constexpr int kGuestPairs = 8;
 constexpr uint8_t kNoGuest = 255;

@@ -10,6 +10,7 @@
 #include "fleet/CrewWeaponCommands.h"
 #include "fleet/Fleet.h"
 #include "fleet/NewGameCommands.h"
+#include "session/PlayerCommands.h"
 #include "world/TradeCommands.h"
 #include "world/World.h"
 
@@ -157,27 +158,27 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_RESERVED_124, NoHandler},
     {CMD_RESERVED_125, NoHandler},
     {CMD_RESERVED_126, NoHandler},
-    {CMD_LOBBY_PLAYER, NotYetBuilt},
-    {CMD_LOBBY_CHAT, NotYetBuilt},
-    {CMD_LOBBY_SLOTS, NotYetBuilt},
-    {CMD_LOBBY_RESET_SLOT, NotYetBuilt},
-    {CMD_CREATE_PLAYER_TRADER, NotYetBuilt},
-    {CMD_TAKE_OVER_TRADER, NotYetBuilt},
-    {CMD_REQUEST_PLAYER_TRADERS, NotYetBuilt},
-    {CMD_SET_TRADER_FIRST_NAME, NotYetBuilt},
-    {CMD_SET_TRADER_SURNAME, NotYetBuilt},
+    {CMD_LOBBY_PLAYER, CmdLobbyPlayer},
+    {CMD_LOBBY_CHAT, CmdLobbyChat},
+    {CMD_LOBBY_SLOTS, CmdLobbySlots},
+    {CMD_LOBBY_RESET_SLOT, CmdLobbyResetSlot},
+    {CMD_CREATE_PLAYER_TRADER, CmdCreatePlayerTrader},
+    {CMD_TAKE_OVER_TRADER, CmdTakeOverTrader},
+    {CMD_REQUEST_PLAYER_TRADERS, CmdRequestPlayerTraders},
+    {CMD_SET_TRADER_FIRST_NAME, CmdSetTraderFirstName},
+    {CMD_SET_TRADER_SURNAME, CmdSetTraderSurname},
     {CMD_SET_END_CONDITION, NotYetBuilt},
     {CMD_SET_DIFFICULTY, CmdSetDifficulty},
     {CMD_SET_EXPEDITION_TARGET, CmdSetExpeditionTarget},
     {CMD_CREATE_PIRATE_BAND, NotYetBuilt},
     {CMD_PIRATE_BAND_SAIL, NotYetBuilt},
-    {CMD_NAME_TRADER, NotYetBuilt},
-    {CMD_SYNC_ROUND, NotYetBuilt},
+    {CMD_NAME_TRADER, CmdNameTrader},
+    {CMD_SYNC_ROUND, CmdSyncRound},
     {CMD_SYNC_SHIP_DIGEST, NoHandler},
     {CMD_SYNC_TOWN_DIGEST, NoHandler},
     {CMD_SYNC_DIGEST_C, NoHandler},
     {CMD_SYNC_DIGEST_A, NoHandler},
-    {CMD_SHOW_SYNC_FAILURE, NotYetBuilt},
+    {CMD_SHOW_SYNC_FAILURE, CmdShowSyncFailure},
     {CMD_SYNC_DIGEST_B, NoHandler},
 };
 

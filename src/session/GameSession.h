@@ -106,6 +106,13 @@ public:
     // simulation state in p1 (low half) and p3 (high half) and the round in the low 16 bits
     // of p2. The host compares the reports (SyncCheck).
     GameCommand SyncReport(uint16_t round) const;
+    // The other two reports of a sync round: the totals (145) and the stock sums (163).
+    GameCommand SyncTotals() const;
+    GameCommand SyncStockSums() const;
+    // Command 142 on this machine: posts 145 (when p2 is 1), 163 and 164, the last after
+    // waiting at most kSyncWaitMs for room in the outgoing head.
+    void RunSyncRound(const GameCommand& cmd);
+    static constexpr uint32_t kSyncWaitMs = 2000;
 
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
@@ -242,6 +249,8 @@ public:
     uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
+    // Set by a sync round: the next report sets the reference digest whatever its round.
+    uint32_t m_syncReferenceDue = 0;
     uint32_t m_running = 0;
     uint32_t m_steppingWorld = 0;
     uint32_t m_autosaveOn = 1;
@@ -316,6 +325,9 @@ private:
     void LockOutgoing();
     void UnlockOutgoing();
     void SyncCheck(GameCommand& cmd);
+    // Waits (in 25 ms steps) while the outgoing head is full, at most timeoutMs; false on the
+    // timeout, at once in a local game and once the network thread has ended.
+    bool WaitForRoomInHead(uint32_t timeoutMs);
 };
 
 extern CGameSession g_GameSession;

@@ -166,7 +166,8 @@ GameCommand CGameSession::SyncReport(uint16_t round) const {
 void CGameSession::SyncCheck(GameCommand& cmd) {
     uint32_t round = cmd.p2 & 0xFFFF;
     uint32_t current = m_digest[1] & 0xFFFF;
-    if (round > current) {
+    if (round > current || m_syncReferenceDue) {
+        m_syncReferenceDue = 0;
         // The first report of a new round sets the digest the others are compared with.
         m_digest[0] = cmd.p1;
         m_digest[1] = cmd.p2;

@@ -174,8 +174,11 @@ void WriteFleet(ByteWriter& w) {
         w.U16(v);
 }
 
+// In a network game only the host draws: the generator's state is then the host's own.
 void WriteSimRandom(ByteWriter& w) {
-    if (!(CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)))
+    const uint8_t type = g_GameSettings.m_gameType;
+    const bool lan = type == GameSettings::kLanHost || type == GameSettings::kLanClient;
+    if (!lan && !(CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)))
         w.U32(g_SimRandom.State());
 }
 
@@ -292,7 +295,8 @@ constexpr int kStartNeedsLevel = 1;
 
 const SimulationObject kObjects[] = {
     {"g_SimRandom", [] { g_SimRandom.Seed(1); }, WriteSimRandom,
-     "its state in a network game, where only the host draws and the values travel in the commands"},
+     "its state in a network game (networked session or LAN game type), where only the host draws and "
+     "the values travel in the commands"},
     {"g_World", [] { g_World = CWorld(); }, WriteWorld, nullptr},
     {"g_Towns",
      [] {

@@ -85,4 +85,5 @@ void CGameSession::ResetChatAndSync() {
         line.clear();
     for (uint32_t& word : m_digest)
         word = 0;
+    m_syncReferenceDue = 0;
 }

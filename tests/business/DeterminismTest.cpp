@@ -71,6 +71,24 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     EXPECT_NE(HashSimulation(), zero);
 }
 
+// The driver's game with its human player, made as the new-game screen makes one, repeats
+// too, and the player is part of the world.
+TEST(Determinism, AGameWithTheDriversPlayerRepeats) {
+    auto withPlayer = [](uint32_t seed) {
+        SetUpDemoWorld(seed, 1300);
+        const uint16_t trader = AddDemoPlayer(DemoPlayer(), seed);
+        EXPECT_NE(trader, 0xFFFF);
+        EXPECT_TRUE(g_World.GetTrader(trader)->IsHuman());
+        EXPECT_EQ(g_GameSession.m_currentPlayer, trader);
+        EXPECT_TRUE(RunDemoDays(kDays));
+        EXPECT_EQ(g_GameSession.m_currentPlayer, trader);
+        return HashSimulation();
+    };
+    const uint64_t first = withPlayer(7);
+    EXPECT_EQ(withPlayer(7), first);
+    EXPECT_NE(DigestAfter(7, kDays), first);
+}
+
 TEST(Determinism, TheWorldChangesFromDayToDay) {
     SetUpDemoWorld(7, 1300);
     const uint64_t start = HashSimulation();

@@ -11,12 +11,15 @@
 #include "common/FrameClock.h"
 #include "common/LzPacker.h"
 #include "common/MessageSink.h"
+#include "fleet/Fleet.h"
 #include "kvdriver/DemoWorld.h"
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
 #include "platform/Time.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/World.h"
 
 namespace {
 
@@ -337,6 +340,65 @@ TEST_F(LanHostTest, TheHostRelaysOnlyWhatAClientMaySend) {
             types.push_back(CommandTypeOf(c));
     EXPECT_EQ(types, (std::vector<uint32_t>{CMD_CHAT_TEXT, CMD_SET_SPEED, CMD_STOP_TIME}));
     EXPECT_EQ(messages.size(), 2u);
+}
+
+// The host writes the sender's slot and trader into what it relays, over a client's own stamp;
+// every machine then runs the relayed stream alike and refuses what the sender may not give.
+TEST_F(LanHostTest, RelayedCommandsCarryTheSendersStampAndRunOnlyForItsTrader) {
+    // A world of the town merchants and two players, each with a ship lying in town 3.
+    ResetSimulation();
+    for (uint8_t t = 0; t < 22; ++t)
+        g_World.AddTrader(t < 20 ? t : 3, t < 20 ? 1 : 0, 0, 0);
+    uint16_t ships[2];
+    for (int i = 0; i < 2; ++i) {
+        ships[i] = g_Fleet.TakeShipEntry();
+        CShip& ship = g_Fleet.m_ships[ships[i]];
+        ship.Init(g_World.GetTick());
+        ship.m_owner = static_cast<uint8_t>(20 + i);
+        ship.m_capacity = 20000;
+        ship.m_maxHull = ship.m_hull = 28000;
+        ship.m_currentTown = 3;
+        ship.m_state = 0;
+        ship.m_cargo[GOOD_SALT] = 4000;
+        g_World.GetTrader(static_cast<uint16_t>(20 + i))->m_firstShip = ships[i];
+    }
+    Start();
+    const NetMemPeer peer = JoinAndGreet();
+    const uint32_t slot = SlotOf(peer);
+    host.SetSlotTrader(slot, 21);  // as its 131 taught the host
+    Drain(peer);
+
+    const auto sale = [](uint16_t ship) {
+        return GameCommand(CMD_SELL_FROM_SHIP, 1000, GOOD_SALT | static_cast<uint32_t>(ship) << 16, 3u << 16);
+    };
+    GameCommand forged = sale(ships[0]);
+    StampCommand(forged, 0, 20);  // claims to be the host's player
+    Send(peer, {sale(ships[1]), sale(ships[0]), forged, GameCommand(CMD_SET_DIFFICULTY, 0, 2, 0, 1),
+                GameCommand(CMD_CREATE_PLAYER_TRADER, slot, 0, 0x01000300)});
+    host.NetworkPass();
+    std::vector<GameCommand> relayed;
+    for (const Received& r : Drain(peer))
+        for (const GameCommand& c : r.cmds)
+            relayed.push_back(c);
+    // The host-only type stops at the host; the rest carry the sender's slot and trader.
+    ASSERT_EQ(relayed.size(), 4u);
+    for (const GameCommand& c : relayed) {
+        EXPECT_NE(CommandTypeOf(c), static_cast<uint32_t>(CMD_SET_DIFFICULTY));
+        EXPECT_EQ(StampSlotOf(c), slot);
+        EXPECT_EQ(StampTraderOf(c), 21u);
+    }
+
+    // Run as every machine runs the stream: the sale from its own ship only.
+    const uint16_t traders = g_World.GetTraderCount();
+    std::vector<CommandOutcome> outcomes;
+    for (GameCommand c : relayed)
+        outcomes.push_back(ExecuteCommand(c).outcome);
+    EXPECT_EQ(outcomes, (std::vector<CommandOutcome>{CommandOutcome::Done, CommandOutcome::Refused,
+                                                     CommandOutcome::Refused, CommandOutcome::Refused}));
+    EXPECT_EQ(g_Fleet.m_ships[ships[1]].m_cargo[GOOD_SALT], 3000);
+    EXPECT_EQ(g_Fleet.m_ships[ships[0]].m_cargo[GOOD_SALT], 4000);
+    EXPECT_EQ(g_World.GetTraderCount(), traders);  // no second player for the slot
+    ResetSimulation();
 }
 
 TEST_F(LanHostTest, ALobbyClientWithoutATraderThatLeavesIsFreedByTheFailedSends) {

@@ -37,9 +37,12 @@ void ResumeAlike() {
 }  // namespace
 
 bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay, const DemoDayStart& onDayStart) {
-    // A fresh session each run, so a second run starts from the same state as the first.
+    // A fresh session each run, so a second run starts from the same state as the first; the
+    // local player stays.
+    const uint32_t player = g_GameSession.m_currentPlayer;
     std::destroy_at(&g_GameSession);
     std::construct_at(&g_GameSession);
+    g_GameSession.m_currentPlayer = player;
     FrameClock::Set(0);
     CGameSession& session = g_GameSession;
     session.m_role = 0;

@@ -1,5 +1,6 @@
 #include "DemoWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,10 +10,12 @@
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameSettings.h"
+#include "common/Random.h"
 #include "common/Views.h"
 #include "files/IniCache.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
+#include "session/PlayerCommands.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
 
@@ -102,4 +105,38 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withTraders) {
     settings.m_townProduction = seed != 0 ? 1 : 0;
     if (!StartDemoGame(settings, seed, withTraders))
         std::fprintf(stderr, "no new world for seed %u\n", seed);
+}
+
+uint16_t AddDemoPlayer(const DemoPlayer& player, uint32_t seed) {
+    CGameSession& session = g_GameSession;
+    const GameSettings& settings = g_GameSettings;
+    // The screen draws the day and word from its own generator; the driver from the seed, so
+    // a run repeats.
+    CRandom draw(seed ^ 0x5EA5u);
+    const uint16_t day = static_cast<uint16_t>(draw.Next() % 365);
+    const uint16_t word = static_cast<uint16_t>(draw.Next());
+    const uint8_t ships = static_cast<uint8_t>(3 - std::min<uint8_t>(settings.m_shipsPerTrader, 3));
+    const GameCommand create =
+        MakeCreatePlayerCommand(static_cast<uint32_t>(std::max(session.m_role, 0)), settings.m_difficulty,
+                                player.homeTown, settings.m_startingCapital, ships, player.male, day, word);
+    constexpr uint32_t kDayLengthMs[6] = {120, 90, 60, 30, 20, 900};
+    const uint32_t speed = std::min<uint32_t>(static_cast<uint32_t>(settings.m_speedOption), 5);
+    const uint32_t before = session.m_currentPlayer;
+    if (!session.PostCommand(create) ||
+        !session.PostCommand(
+            GameCommand(CMD_SET_SPEED, kDayLengthMs[speed] * 1000 / 256, 2, 0, 0xFFFFFFFF))) {
+        std::fprintf(stderr, "kvdriver: the player's commands could not be queued\n");
+        return 0xFFFF;
+    }
+    session.RunCommands();
+    if (session.m_currentPlayer == before || session.m_currentPlayer >= g_World.GetTraderCount()) {
+        std::fprintf(stderr, "kvdriver: no trader was made for the player\n");
+        return 0xFFFF;
+    }
+    const uint16_t trader = static_cast<uint16_t>(session.m_currentPlayer);
+    if (!PostNamePieces(CMD_SET_TRADER_FIRST_NAME, trader, player.firstName) ||
+        !PostNamePieces(CMD_SET_TRADER_SURNAME, trader, player.familyName))
+        std::fprintf(stderr, "kvdriver: the player's name could not be queued\n");
+    session.RunCommands();
+    return trader;
 }

@@ -4,8 +4,23 @@
 // single-player session. The navigation data are the game folder's when it has them, else the
 // chart fixture.
 #include <cstdint>
+#include <string>
 
 struct GameSettings;
+
+// The local player of a driver's game, as the new-game screen sets it up.
+struct DemoPlayer {
+    std::string firstName = "Karl";
+    std::string familyName = "Ostmann";
+    uint8_t homeTown = 0;
+    bool male = true;
+};
+
+// After a new game has started: the player's trader as the new-game screen makes it (command
+// 131 from the game settings, the speed command, then the names as 134 and 135), with the
+// day of birth and the AI word drawn from the seed. The trader index, or 0xFFFF (reported)
+// when none was made.
+uint16_t AddDemoPlayer(const DemoPlayer& player, uint32_t seed);
 
 // Resets the simulation, takes the settings and starts a new game drawn from the seed. Without
 // traders only the new-world command runs: the towns alone, no merchants and no ships. False

@@ -31,9 +31,9 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--days", 1, 100000, &DriverOptions::days},       {"--year", 0, 2200, &DriverOptions::year},
     {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},  {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},      {"--home", 0, 19, &DriverOptions::homeTown},
-    {"--host", 0, 65535, &DriverOptions::hostPort},    {"--players", 2, 8, &DriverOptions::players},
-    {"--frames", 1, 10000000, &DriverOptions::frames}, {"--sync", 1, 1000000, &DriverOptions::syncSteps},
+    {"--pirates", 0, 2, &DriverOptions::pirates},      {"--host", 0, 65535, &DriverOptions::hostPort},
+    {"--players", 2, 8, &DriverOptions::players},      {"--frames", 1, 10000000, &DriverOptions::frames},
+    {"--sync", 1, 1000000, &DriverOptions::syncSteps}, {"--home", 0, 19, &DriverOptions::homeTown},
 };
 
 struct TextOption {

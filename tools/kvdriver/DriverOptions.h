@@ -53,7 +53,6 @@ struct DriverOptions {
 bool ParseCommandNumber(const std::string& text, uint32_t& out);
 // Reads DAY:TYPE:P1:P2:P3:P4; false when a field is missing, extra or not a number, or the day is 0.
 bool ParseDriverPost(const std::string& text, DriverPost& out);
-
 // Splits "a.b.c.d:port" into a dotted IPv4 address and a port 1..65535; false when the text is
 // anything else.
 bool SplitAddressAndPort(const std::string& text, std::string& address, uint16_t& port);

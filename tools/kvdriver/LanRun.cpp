@@ -1,5 +1,6 @@
 #include "LanRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -10,12 +11,16 @@
 #include "common/FrameClock.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
+#include "common/MessageSink.h"
 #include "common/Views.h"
 #include "platform/Net.h"
 #include "platform/Time.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
+#include "session/HeadlessLobby.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
+#include "world/WorldChains.h"
 
 namespace {
 constexpr uint32_t kFrameMs = 20;
@@ -36,11 +41,15 @@ public:
 
     void Start() { Print("sync", 0); }
     void OnCommand(const GameCommand& cmd) {
-        if (cmd.type == CMD_ADVANCE_TIME) {
+        if (CommandTypeOf(cmd) == CMD_ADVANCE_TIME) {
             ++m_steps;
             if (m_steps % m_every == 0)
                 Print("sync", m_steps / m_every);
-        } else if (cmd.type == CMD_STOP_TIME && !m_ended) {
+        } else if (CommandTypeOf(cmd) == CMD_SYNC_CHECK) {
+            ++m_reports;
+        } else if (CommandTypeOf(cmd) == CMD_SHOW_SYNC_FAILURE) {
+            std::printf("lan desync tick %u\n", g_World.GetTick());
+        } else if (CommandTypeOf(cmd) == CMD_STOP_TIME && !m_ended) {
             m_ended = true;
             Print("end", 0);
         }
@@ -54,14 +63,105 @@ private:
             std::printf("lan sync %u step %u tick %u digest %016llx\n", round, m_steps, g_World.GetTick(),
                         digest);
         else
-            std::printf("lan end step %u tick %u digest %016llx\n", m_steps, g_World.GetTick(), digest);
+            std::printf("lan end step %u tick %u digest %016llx reports %u\n", m_steps, g_World.GetTick(),
+                        digest, m_reports);
         std::fflush(stdout);
     }
 
     uint32_t m_every;
     uint32_t m_steps = 0;
+    uint32_t m_reports = 0;  // sync reports (164) run
     bool m_ended = false;
 };
+
+// The commands of --post: each machine posts its own at the start of their day of the run
+// (counted from the day the game was loaded), and reports those that run, with the peer that
+// sent them and what became of them:
+//   post day <d> type <t> p <p1> <p2> <p3> <p4>
+//   run day <d> type <t> peer <slot> <done|refused|not built> p <p1> <p2> <p3> <p4>
+// A refused command's reason follows as a "message" line.
+class PostedCommands {
+public:
+    explicit PostedCommands(const DriverOptions& opts) : m_opts(opts) {}
+
+    void Start() {
+        m_firstDay = TickToDay(g_World.GetTick());
+        SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
+        SetCommandObserver([this](const GameCommand& cmd) {
+            m_slot = Posted(cmd) ? static_cast<int32_t>(StampSlotOf(cmd)) : -1;
+        });
+    }
+    void Stop() {
+        SetCommandObserver({});
+        SetMessageReceiver({});
+    }
+    uint32_t Day() const { return TickToDay(g_World.GetTick()) - m_firstDay + 1; }
+    // Posts what is due up to today.
+    void PostDue(CGameSession& session) {
+        const uint32_t today = Day();
+        for (; m_postedUpTo < today; ++m_postedUpTo)
+            for (const DriverPost& post : m_opts.posts)
+                if (post.day == m_postedUpTo + 1) {
+                    const GameCommand& c = post.command;
+                    const bool queued = session.PostCommand(c);
+                    std::printf("post day %u  type %u  p %u %u %u %u%s\n", post.day, CommandTypeOf(c), c.p1,
+                                c.p2, c.p3, c.p4, queued ? "" : "  not queued");
+                }
+    }
+    // After a world command ran: the line of a posted one.
+    void OnCommand(const CGameSession& session, const GameCommand& cmd) {
+        if (m_slot < 0 || CommandTypeOf(cmd) > kLastWorldCommand)
+            return;
+        const CommandOutcome outcome = session.m_lastResult.outcome;
+        std::printf("run day %u  type %u  peer %d  %s  p %u %u %u %u\n", Day(), CommandTypeOf(cmd), m_slot,
+                    outcome == CommandOutcome::Done      ? "done"
+                    : outcome == CommandOutcome::Refused ? "refused"
+                                                         : "not built",
+                    cmd.p1, cmd.p2, cmd.p3, cmd.p4);
+        m_slot = -1;
+    }
+
+private:
+    bool Posted(const GameCommand& cmd) const {
+        for (const DriverPost& post : m_opts.posts) {
+            const GameCommand& c = post.command;
+            if (CommandTypeOf(c) == CommandTypeOf(cmd) && c.p1 == cmd.p1 && c.p2 == cmd.p2 &&
+                c.p3 == cmd.p3 && c.p4 == cmd.p4)
+                return true;
+        }
+        return false;
+    }
+
+    const DriverOptions& m_opts;
+    uint32_t m_firstDay = 0;
+    uint32_t m_postedUpTo = 0;
+    int32_t m_slot = -1;
+};
+
+// This machine's set-up screen: its slot and the player's choices of the command line.
+void InstallLobby(CHeadlessLobby& lobby, const DriverOptions& opts, int32_t role) {
+    lobby.m_ownSlot = role > 0 ? static_cast<uint32_t>(role) : 0;
+    lobby.m_ownFirstName = opts.firstName;
+    lobby.m_ownFamilyName = opts.familyName;
+    lobby.m_ownHomeTown = static_cast<uint8_t>(opts.homeTown);
+    lobby.m_displayName = opts.firstName + " " + opts.familyName;
+    Views().networkSetup = &lobby;
+}
+
+// The players' traders with their names and ships, once every machine has made them.
+void PrintPlayers() {
+    for (uint16_t t = 20; t < g_World.GetTraderCount(); ++t) {
+        const CTrader& trader = *g_World.GetTrader(t);
+        if (!trader.IsHuman())
+            continue;
+        std::string ships;
+        for (uint16_t s : TraderShips(trader))
+            ships += " " + std::to_string(s);
+        std::printf("lan player trader %u  %s %s  home %u  ships%s\n", t, trader.m_firstName,
+                    trader.m_familyName, trader.m_homeTown, ships.c_str());
+    }
+    std::fflush(stdout);
+}
 
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "kvdriver: %s\n", why.c_str());
@@ -128,8 +228,15 @@ bool RunLanHost(const DriverOptions& opts) {
         return Fail(error);
 
     SyncLines sync(opts.syncSteps);
-    session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    PostedCommands posts(opts);
+    session.m_onCommandDone = [&](const GameCommand& cmd) {
+        sync.OnCommand(cmd);
+        posts.OnCommand(session, cmd);
+    };
     sync.Start();
+    posts.Start();
+    CHeadlessLobby lobby;
+    InstallLobby(lobby, opts, 0);
 
     UseSockets(opts, "", static_cast<uint16_t>(opts.hostPort));
     if (const uint32_t result = session.StartHost(opts.players, true, "kvdriver"); result != 1)
@@ -149,14 +256,23 @@ bool RunLanHost(const DriverOptions& opts) {
     uint32_t connected = 0;
     NoteClients(session, connected);
 
-    // The game starts as the setup screen starts it: listening ends, time runs fast.
-    if (!session.PostCommand(GameCommand(CMD_START_NETWORK_GAME)) ||
-        !session.PostCommand(GameCommand(CMD_SET_SPEED, kKeep, kKeep, kSpeedFast, kKeep)))
-        return Fail("the start of the game could not be queued");
+    // The new game's last step asks every machine for its player (133); each machine makes its
+    // own through 131, and the host starts the game (158, 160) once every player is there.
+    // Then time runs fast.
+    const uint8_t ships = static_cast<uint8_t>(3 - std::min<uint8_t>(g_GameSettings.m_shipsPerTrader, 3));
+    if (!session.PostCommand(GameCommand(CMD_REQUEST_PLAYER_TRADERS, g_GameSettings.m_startingCapital, ships,
+                                         g_GameSettings.m_difficulty)))
+        return Fail("the request for the players could not be queued");
     if (!RunUntil(session, kStallMs, [&] { return session.m_running != 0; }))
         return Fail("the game did not start");
+    if (!session.PostCommand(GameCommand(CMD_SET_SPEED, kKeep, kKeep, kSpeedFast, kKeep)))
+        return Fail("the speed could not be queued");
+    if (!RunUntil(session, kStallMs, [&] { return session.m_speedMode == kSpeedFast; }))
+        return Fail("the speed did not change");
+    PrintPlayers();
     const uint32_t endTick = (TickToDay(g_World.GetTick()) + opts.days) * kTicksPerDay;
     for (uint32_t frame = 0; opts.frames != 0 ? frame < opts.frames : g_World.GetTick() < endTick; ++frame) {
+        posts.PostDue(session);
         FrameClock::Advance(kFrameMs);
         session.RunCommands();
         // Lockstep: the frame ends once its time step has been round every machine's queue.
@@ -173,7 +289,9 @@ bool RunLanHost(const DriverOptions& opts) {
     RunUntil(session, kLeaveWaitMs, [&] { return session.CountConnectedPeers() == 0; });
     NoteClients(session, connected);
     session.m_onCommandDone = nullptr;
+    posts.Stop();
     session.CloseNetwork();
+    ResetViews();
     return true;
 }
 
@@ -208,8 +326,15 @@ bool RunLanClient(const DriverOptions& opts) {
     std::fflush(stdout);
 
     SyncLines sync(opts.syncSteps);
-    session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    PostedCommands posts(opts);
+    session.m_onCommandDone = [&](const GameCommand& cmd) {
+        sync.OnCommand(cmd);
+        posts.OnCommand(session, cmd);
+    };
+    CHeadlessLobby lobby;
+    InstallLobby(lobby, opts, session.m_role);
     bool loaded = false;
+    bool playing = false;
     uint32_t lastCommand = kvplat::TimeGetTime();
     while (!sync.Ended()) {
         // The transferred game is loaded here rather than inside the frame step, so that the
@@ -220,7 +345,14 @@ bool RunLanClient(const DriverOptions& opts) {
                 return Fail("the game received from the host did not load");
             loaded = true;
             sync.Start();
+            posts.Start();
         }
+        if (loaded && !playing && session.m_running && session.m_speedMode == kSpeedFast) {
+            playing = true;
+            PrintPlayers();
+        }
+        if (playing)
+            posts.PostDue(session);
         if (session.RunCommands() != 0)
             lastCommand = kvplat::TimeGetTime();
         else
@@ -231,7 +363,9 @@ bool RunLanClient(const DriverOptions& opts) {
             return Fail("no command came from the host for " + std::to_string(kLobbyWaitMs / 1000) + " s");
     }
     session.m_onCommandDone = nullptr;
+    posts.Stop();
     session.LeaveGame();
     session.CloseNetwork();
+    ResetViews();
     return true;
 }

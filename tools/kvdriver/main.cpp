@@ -10,6 +10,7 @@
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
+// A new game gets the player's trader as the new-game screen makes it (--name, --home).
 // --folder runs in that game folder; --load starts from the single-player saved game of that
 // name there instead of a new game; --save saves the world under that name when the days have
 // run, at the first frame where no command but the next time step waits.
@@ -332,6 +333,20 @@ int main(int argc, char** argv) {
         }
         std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
                     opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
+        // The player, as the new-game screen makes one; in a LAN game every machine makes its
+        // own through the lobby.
+        if (opts.Hosting())
+            return RunLanHost(opts) ? 0 : 1;
+        DemoPlayer player;
+        player.firstName = opts.firstName;
+        player.familyName = opts.familyName;
+        player.homeTown = static_cast<uint8_t>(opts.homeTown);
+        const uint16_t trader = AddDemoPlayer(player, opts.seed);
+        if (trader == 0xFFFF)
+            return 1;
+        const CTrader& human = *g_World.GetTrader(trader);
+        std::printf("player trader %u  %s %s  home %u  money %d\n", trader, human.m_firstName,
+                    human.m_familyName, human.m_homeTown, static_cast<int32_t>(human.m_money));
     }
     if (opts.Hosting())
         return RunLanHost(opts) ? 0 : 1;

@@ -1,0 +1,63 @@
+#!/bin/bash
+# A LAN game of the driver over loopback: a host and two clients go through the lobby, each
+# machine makes its player through 133 and 131, the host starts the game with 158 and 160
+# and posts a sync round every ten days. A client posts a sale from the host player's ship,
+# which every machine refuses. Every machine must print the same digests at every sync point
+# and at the end, the three players with their names, and no desynchronisation.
+#   lan-lobby-run.sh KVDRIVER
+set -u
+driver=$1
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export KORVALEN_HEADLESS=1
+fail() { echo "FAIL: $*"; for f in host c1 c2; do echo "== $f"; cat $f.log; done; exit 1; }
+
+# The host player's first ship, as seed 1 of 1300 makes it (the check below says when a change of
+# the new world moves it).
+ship=104
+town=3
+sale="5:1:1000:$((ship << 16)):$((town << 16)):0"  # 1000 of good 0 from the ship in the town
+
+timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
+    --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
+port=
+for _ in $(seq 1 300); do
+    port=$(sed -n 's/^lan host search port \([0-9]*\).*/\1/p' host.log)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the host did not publish its game"
+timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" >c1.log 2>&1 &
+timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 >c2.log 2>&1 &
+wait || true
+for f in host c1 c2; do
+    grep -q '^lan end ' $f.log || fail "$f did not reach the end"
+done
+
+# Equal digests at every sync point and at the end; every machine ran the reports.
+for f in c1 c2; do
+    diff <(grep -E '^lan (sync|end) ' host.log) <(grep -E '^lan (sync|end) ' $f.log) >/dev/null ||
+        fail "the digests of $f differ from the host's"
+done
+grep -q ' reports [1-9]' host.log || fail "no sync report ran"
+grep -q '^lan desync' host.log c1.log c2.log && fail "a desynchronisation was reported"
+
+# The three players with their names, alike on every machine.
+for name in "Hanna Ostmann  home 3" "Jorin Ambach  home 5" "Ilse Brinkmann  home 7"; do
+    for f in host c1 c2; do
+        grep -q "^lan player trader [0-9]*  $name " $f.log || fail "$f lacks the player $name"
+    done
+done
+grep -q "Hanna Ostmann  home 3  ships $ship\( \|$\)\| $ship$" host.log ||
+    fail "the host player's ships are not where the test expects them (ship $ship)"
+
+# The sync rounds ran on the host; the client's sale from the host player's ship was refused on
+# every machine.
+grep -q '^run day 10  type 142  peer 0  done' host.log || fail "the sync round of day 10 did not run"
+grep -q '^run day 20  type 142  peer 0  done' host.log || fail "the sync round of day 20 did not run"
+for f in host c1 c2; do
+    grep -q "^message Refused command 1 of peer [12] " $f.log || fail "$f did not refuse the client's sale"
+done
+grep -q "^run day 5  type 1  peer [12]  refused" c1.log || fail "the client's sale did not run on day 5"
+echo "ok"
