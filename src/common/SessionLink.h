@@ -53,3 +53,14 @@ const SessionState& CurrentSession();
 ISessionEvents& SessionEvents();
 // Links a session's record and sink; null puts the default back.
 void LinkSession(const SessionState* state, ISessionEvents* events);
+
+// Places of the outgoing command block, and how many of them are taken now.
+constexpr uint32_t kOutgoingBlockPlaces = 52;
+inline uint32_t QueuedCommandCount() {
+    const uint32_t free = SessionEvents().FreeCommandSlots();
+    return free < kOutgoingBlockPlaces ? kOutgoingBlockPlaces - free : 0;
+}
+// Posts a command the world's code decided on through the linked session.
+inline void PostFromSimulation(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
+// Only the machine of session role 0 (host or local game) draws the world's random decisions.
+inline bool DrawsForWorld() { return CurrentSession().m_role == 0; }

@@ -94,7 +94,7 @@ uint32_t CEventQueue::HandleMayorElection(uint16_t index, uint32_t /*now*/) {
 }
 
 uint32_t CEventQueue::HandleControl(uint16_t index, uint32_t /*now*/) {
-    g_EventTable.parts.control(*this);
+    g_EventTable.parts.control(*this, index);
     m_records[index].m_due += 10 * kTicksPerDay;
     return 1;
 }

@@ -1,6 +1,7 @@
 // The dispatch table of the 46 event types, and the handlers still to be written: each is an
 // empty function until its own code lands. A standing event's empty handler moves its record
 // one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
+#include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "world/Town.h"
 
@@ -31,6 +32,18 @@ uint32_t WeatherControl(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleWeatherControl(index, now);
 }
 uint32_t IceEnd(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleIceEnd(index, now); }
+uint32_t TraderPass(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleTraderPass(index, now);
+}
+uint32_t NewKontor(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleNewKontor(index, now);
+}
+uint32_t ShipOrder(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleShipOrder(index, now);
+}
+uint32_t BusinessPlanner(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleBusinessPlanner(index, now);
+}
 
 void HoldElection(uint8_t town) {
     if (town < kTownCount)
@@ -48,7 +61,7 @@ const EventTable kGameTable = {
         {"EREIGNIS_KREDITE", Finished, R},
         {"EREIGNIS_BM_WAHL", MayorElection, K},
         {"EREIGNIS_CONTROL", Control, K},
-        {"EREIGNIS_HANDLER", MoveOnOneDay, R},
+        {"EREIGNIS_HANDLER", TraderPass, R},
         {"EREIGNIS_ANKLAGE", Finished, R},
         {"EREIGNIS_WERFTQUALITAET", ShipyardQuality, K},
         {"EREIGNIS_STADTFEST", Finished, F},
@@ -86,12 +99,12 @@ const EventTable kGameTable = {
         {"EREIGNIS_KAPITAEN_ABSCHIED", Finished, R},
         {"EREIGNIS_KAPITAEN_ABWERBEN", nullptr, F},
         {"EREIGNIS_KAPITAEN_FREIGEBEN", nullptr, F},
-        {"computer trader's new trading office", MoveOnOneDay, K},
-        {"computer trader's ship order", MoveOnOneDay, K},
-        {"computer traders' businesses", MoveOnOneDay, K},
+        {"computer trader's new trading office", NewKontor, K},
+        {"computer trader's ship order", ShipOrder, K},
+        {"computer traders' businesses", BusinessPlanner, K},
         {"computer trader's auction bid", Finished, R},
     },
-    {HoldElection, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing},
+    {HoldElection, ControlEventPart, Nothing, Nothing, Nothing, Nothing, Nothing},
 };
 
 }  // namespace

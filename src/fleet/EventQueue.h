@@ -127,10 +127,11 @@ struct EventTypeEntry {
     EventOutcome outcome;
 };
 
-// The handlers that the inline handling of types 2, 3, 6 and 13 runs.
+// The handlers that the inline handling of types 2, 3, 6 and 13 runs (the control run gets
+// its record's index).
 struct EventInlineParts {
     void (*holdMayorElection)(uint8_t town);
-    void (*control)(CEventQueue& queue);
+    void (*control)(CEventQueue& queue, uint16_t index);
     void (*shipyardQuality)(CEventQueue& queue);
     void (*winter)(CEventQueue& queue);
     void (*storm)(CEventQueue& queue);
@@ -185,6 +186,12 @@ public:
     uint32_t HandleShipyardQuality(uint16_t index, uint32_t now);
     uint32_t HandleWeatherControl(uint16_t index, uint32_t now);
     uint32_t HandleIceEnd(uint16_t index, uint32_t now);
+    // The computer traders' events: each trader's decision pass (the record names the
+    // trader; freed when the trader no longer exists) and the three planners.
+    uint32_t HandleTraderPass(uint16_t index, uint32_t now);
+    uint32_t HandleNewKontor(uint16_t index, uint32_t now);
+    uint32_t HandleShipOrder(uint16_t index, uint32_t now);
+    uint32_t HandleBusinessPlanner(uint16_t index, uint32_t now);
 
     // How often one record may run in one dispatch pass before it is moved past the tick.
     static constexpr uint32_t kMaxRunsPerPass = 64;

@@ -7,6 +7,7 @@
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
+#include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/RoutePointList.h"
@@ -173,13 +174,29 @@ void WriteFleet(ByteWriter& w) {
         w.U16(v);
 }
 
+// In a network game only the host draws: the generator's state is then the host's own.
+void WriteSimRandom(ByteWriter& w) {
+    const uint8_t type = g_GameSettings.m_gameType;
+    const bool lan = type == GameSettings::kLanHost || type == GameSettings::kLanClient;
+    if (!lan && !(CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)))
+        w.U32(g_SimRandom.State());
+}
+
 void WriteEventQueue(ByteWriter& w) {
     w.U32(static_cast<uint32_t>(g_EventQueue.m_records.size()));
     for (const EventRecord& e : g_EventQueue.m_records) {
         w.U32(e.m_due);
         w.U16(e.m_next);
         w.U16(e.m_type);
-        w.Bytes(e.m_payload, sizeof e.m_payload);
+        EventRecord hashed = e;
+        // Changed only where the world's random decisions are drawn.
+        if (e.m_type == EREIGNIS_CONTROL) {
+            hashed.SetU32(kControlLenderCursorAt, 0);
+            hashed.SetU32(kControlBandCountersAt, 0);
+        } else if (e.m_type == EREIGNIS_HANDLER) {
+            hashed.SetU8(kTraderPassBuildSkipAt, 0);
+        }
+        w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
     w.U16(g_EventQueue.m_head);
     w.U16(g_EventQueue.m_freeHead);
@@ -277,7 +294,9 @@ void WriteTradeRoutePool(ByteWriter& w) {
 constexpr int kStartNeedsLevel = 1;
 
 const SimulationObject kObjects[] = {
-    {"g_SimRandom", [] { g_SimRandom.Seed(1); }, [](ByteWriter& w) { w.U32(g_SimRandom.State()); }, nullptr},
+    {"g_SimRandom", [] { g_SimRandom.Seed(1); }, WriteSimRandom,
+     "its state in a network game (networked session or LAN game type), where only the host draws and "
+     "the values travel in the commands"},
     {"g_World", [] { g_World = CWorld(); }, WriteWorld, nullptr},
     {"g_Towns",
      [] {
@@ -295,7 +314,9 @@ const SimulationObject kObjects[] = {
      "the ships' and convoys' change flags (cleared by each machine's redraw), the weather slots' fade "
      "counters and the traders' ships' ships in sight (the local lookout's sightings) and the local "
      "player's fleet counts"},
-    {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue, nullptr},
+    {"g_EventQueue", [] { g_EventQueue = CEventQueue(); }, WriteEventQueue,
+     "the control record's lender cursor and pirate band counters and the computer traders' build-skip "
+     "bytes, which only the drawing machine moves"},
     {"g_TradeRoutePool", [] { g_TradeRoutePool = CTradeRoutePool(); }, WriteTradeRoutePool, nullptr},
     {"g_Letters", [] { g_Letters = CMessageList(); }, [](ByteWriter& w) { g_Letters.WriteSection(w); },
      nullptr},

@@ -40,6 +40,7 @@ enum LetterKind : uint8_t {
     kLetterLocation = 69,        // a chart location, no cell bought yet
     kLetterMap = 70,             // a chart location with bought cells
     kLetterElections = 71,       // text: elections
+    kLetterLeagueShips = 72,     // the league asks for two ships
     kLetterGuardPay = 73,        // the mayor paid the town guard
     kLetterCaptainWage = 77,     // a trained captain asks a higher wage
     kLetterCaptainLeaving = 82,  // a captain leaves at the next port

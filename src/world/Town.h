@@ -204,6 +204,13 @@ public:
     bool FreeLot(uint16_t index);
     // Fills the cost record whose type and trader are set; true when all four flags are set.
     bool GetBuildCosts(BuildCostRecord& record) const;
+    // The fee the town's guild asks of the trader for entry. The fee table is not in yet:
+    // until it is, the fee is more than any trader holds.
+    int32_t GetGuildEntryFee(uint16_t trader) const;
+    // Whether the shipyard builds ships of the type, and whether it would take the trader's
+    // order for one (its cost check). Both refuse until the shipyard's orders are in.
+    bool CanBuildShipType(int type) const;
+    bool GetShipBuildCosts(uint16_t trader, int type) const;
     // Starts a building of an owner (a trader, or 255 the town) at the cell: 1 when started,
     // 0 when refused (nothing changed).
     int StartBuilding(uint8_t owner, int row, int column, int type, int orientation);

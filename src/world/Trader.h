@@ -172,6 +172,29 @@ public:
     // The two hint letters of a rank that wants more company value (once per level).
     void PostRankLetters(uint16_t index, uint8_t town, uint8_t level);
 
+    // --- computer trader's decisions ---
+    // The decision pass of the event record at the index (its payload holds the trader and
+    // the pass counters); returns the ticks until the next pass.
+    uint32_t RunAI(uint16_t eventIndex);
+    // Keep amounts of every office from its needs of today; turns stock balancing on.
+    void AISetStockTargets();
+    // Marks one more ship for fighting while fewer than a quarter of the fleet are.
+    void AIReviewFleet(uint16_t index);
+    // Looks over the offices and ships; keeps nothing.
+    void AIReviewKontors();
+    // Asks the town's citizens for a loan when money is short.
+    void RequestEmergencyLoan(uint16_t index);
+    // A house in the office town where one class's housing is fullest.
+    void AIPlanBuildings(uint16_t index);
+    // Joins the guild of the office town where the standing is best.
+    void AIJoinGuild(uint16_t index);
+    // What the trader bids for the ship at the town's auction; 0 for no bid.
+    int32_t GetAuctionBid(uint16_t index, uint16_t ship, uint8_t town) const;
+    // The trader's two strongest ships that may sail for the league; true when both exist.
+    bool FindShipsForLeague(uint16_t& first, uint16_t& second, uint8_t town) const;
+    // The league asks for the two ships: a computer trader sends them, a human one is written to.
+    void RequestLeagueShips(const uint16_t ships[2], int receiver, uint8_t town, uint32_t days);
+
     TraderMoney m_money;
     int32_t m_reserved = 0;
     uint16_t m_flags = 0;  // 0 human; non-zero computer

@@ -11,6 +11,7 @@
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/Random.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/FleetFormats.h"
 #include "kvdriver/DemoRun.h"
@@ -60,10 +61,11 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
 TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     SetUpDemoWorld(0, 1300);
     const uint64_t zero = HashSimulation();
-    // (Changed twice since: a ship's load figures follow its cargo after trading in port, and
+    // (Changed since: a ship's load figures follow its cargo after trading in port, and
     // fresh captain entries carry the flag 1 a load reads their 0xFF as; a waiting hot-seat
-    // turn's notice row is taken in full 16 bits.)
-    EXPECT_EQ(zero, 0x574e89e490282467ull);
+    // turn's notice row is taken in full 16 bits; then the control event and the computer
+    // traders' passes ran in the first weeks.)
+    EXPECT_EQ(zero, 0xc5644d2a1859055cull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
@@ -229,6 +231,9 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
     const std::vector<uint8_t> saved = SaveWorldState();
     const std::vector<uint8_t> ships = SaveShips();
     const uint32_t tick = g_World.GetTick();
+    // The events (the traders' passes among them) and the generator go on from here as well.
+    const CEventQueue events = g_EventQueue;
+    const CRandom random = g_SimRandom;
 
     g_World.Tick(tick + 10 * kTicksPerDay, 0);
     const uint64_t original = ComputeWorldDigest();
@@ -245,6 +250,8 @@ TEST(Determinism, SavedWorldGoesOnAlike) {
     ASSERT_TRUE(in.Ok());
     EXPECT_EQ(in.Pos(), saved.size());
     LoadShips(ships);
+    g_EventQueue = events;
+    g_SimRandom = random;
     // Loading links each extra record at the head of its town's list, so the lists come back
     // reversed; turned round here, everything else must come back byte for byte.
     for (CTown& town : g_Towns)

@@ -529,6 +529,9 @@ struct StreamEnd {
 // speed again every 100 frames. Only the local player differs between runs.
 StreamEnd RunStream(uint32_t localPlayer) {
     SetUpDemoWorld(7, 1300);
+    // The computer traders' feast is a host's decision that names the host's player; it reaches
+    // the others as a command. Kept out here, where only the local player differs.
+    g_World.m_feastDueTick = 0xFFFFFFFFu;
     CGameSession& session = g_GameSession;
     session.m_currentPlayer = localPlayer;
     session.m_flags = kSessionSinglePlayer | kSessionGameRunning;

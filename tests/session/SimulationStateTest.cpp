@@ -158,6 +158,8 @@ TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     const uint16_t ship = g_Fleet.TakeShipEntry();
     g_Fleet.m_ships[ship].Init(0);
     const uint16_t convoy = g_Fleet.TakeConvoyEntry();
+    // Machines of one network game: only the host draws from the generator.
+    g_GameSession.m_flags |= kSessionNetwork;
     const uint64_t start = HashSimulation();
 
     g_Fleet.m_ships[ship].m_changeFlags ^= SHIP_CHANGED_CARGO;
@@ -165,7 +167,7 @@ TEST_F(SimulationRegistry, FieldsThatDifferBetweenMachinesStayOutOfTheDigest) {
     g_Fleet.m_weather[3].m_fade = 255;
     g_Fleet.m_localCounts[1] = 4;
     g_GameSession.m_role = 3;
-    g_GameSession.m_flags |= kSessionNetwork;
+    g_SimRandom.Next();
     g_GameSession.m_currentPlayer = 21;
     g_GameSession.m_nextAutosave = 12345;
     g_GameSettings.m_musicVolume = 17;

@@ -465,19 +465,25 @@ int main(int argc, char** argv) {
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
 
-    // Every trader's money, social rank at home, number of trading offices and of ships.
+    // Every trader's money, social rank at home, number of trading offices and of ships, and the
+    // goods its offices keep a stock of.
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i) {
         const CTrader& trader = *g_World.GetTrader(i);
         uint32_t offices = 0;
-        for ([[maybe_unused]] uint16_t k : TraderKontors(trader))
+        uint32_t targets = 0;  // goods an office keeps a stock of
+        for (uint16_t k : TraderKontors(trader)) {
             ++offices;
+            for (int32_t keep : g_World.GetKontor(k)->m_keepAmount)
+                targets += keep > 0;
+        }
         uint32_t ships = 0;
         for ([[maybe_unused]] uint16_t s : TraderShips(trader))
             ++ships;
         const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-        std::printf("trader %u  money %d  rank %u  offices %u  ships %u  letters %u  name %s %s\n", i,
-                    static_cast<int32_t>(trader.m_money), rank, offices, ships, g_Letters.CountLetters(i),
-                    trader.m_firstName, trader.m_familyName);
+        std::printf(
+            "trader %u  money %d  rank %u  offices %u  ships %u  stock targets %u  letters %u  name %s %s\n",
+            i, static_cast<int32_t>(trader.m_money), rank, offices, ships, targets, g_Letters.CountLetters(i),
+            trader.m_firstName, trader.m_familyName);
     }
     // Every ship in use by its name.
     for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
