@@ -60,9 +60,10 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
 TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     SetUpDemoWorld(0, 1300);
     const uint64_t zero = HashSimulation();
-    // (Changed once since: a ship's load figures follow its cargo after trading in port, and
-    // fresh captain entries carry the flag 1 a load reads their 0xFF as.)
-    EXPECT_EQ(zero, 0x1060bf0d28ebd6f7ull);
+    // (Changed since: a ship's load figures follow its cargo after trading in port, and fresh
+    // captain entries carry the flag 1 a load reads their 0xFF as; the towns load their maps
+    // and place their first buildings.)
+    EXPECT_EQ(zero, 0x5e8aaa2eb45e13a6ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

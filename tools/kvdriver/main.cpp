@@ -11,6 +11,9 @@
 // --folder runs in that game folder; --load starts from the single-player saved game of that
 // name there instead of a new game; --save saves the world under that name when the days have
 // run, at the first frame where no command but the next time step waits.
+// The new game loads the towns' maps of the game folder, or the fixture towns when it has none;
+// before the run one line per town gives its map's size, its lots in use and the cells where a
+// house could still stand.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -39,6 +42,7 @@
 #include "platform/Archive.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/BuildingTypes.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -236,6 +240,25 @@ std::string LetterSummary() {
                   events);
     return line;
 }
+// Per town the lots in use and the cells where a house could still stand (in either
+// orientation).
+void PrintTownLots() {
+    std::printf("town maps %s\n", GameFolderHasTownMaps() ? "of the game folder" : "fixture");
+    for (const CTown& town : g_Towns) {
+        uint32_t lots = 0;
+        for (const TownLot& lot : town.m_lots)
+            lots += lot.type != 255;
+        uint32_t houseSites = 0;
+        const CTownLotMap& map = town.m_lotMap;
+        for (int r = 0; r < map.m_rows; ++r)
+            for (int c = 0; c < map.m_columns; ++c)
+                houseSites += map.IsCellFreeFor(BT_GABLED_HOUSE, r, c, false) != 0;
+        std::printf("  town %2u  map %ux%u  lots %u  free house sites %u\n", town.m_index,
+                    static_cast<unsigned>(map.m_rows), static_cast<unsigned>(map.m_columns), lots,
+                    houseSites);
+    }
+}
+
 uint32_t g_FirstTickOfRun = 0;
 
 // After the run: a snaikka of trader 0 puts to sea in Lubeck (town 0) for London (town 15)
@@ -319,6 +342,7 @@ int main(int argc, char** argv) {
         std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
                     opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     }
+    PrintTownLots();
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
