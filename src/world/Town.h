@@ -218,7 +218,12 @@ public:
     int BuildByTown(int type, bool now);
     // Completes every building in the construction slots at once.
     void FinishAllConstructions();
+    // Wells, hospitals and house places of the town and its offices anew, and each class's
+    // citizens spread over the offices' houses and the town's own; then the house levels.
     void RecountPublicBuildings();
+    // The levels of the finished houses of a lot list from the occupants of each class: the
+    // k-th house of a class holds k x a + b of them. Unfinished houses go back to level 0.
+    void UpdateHouseLevels(uint16_t firstLot, const uint16_t (&occupants)[3]);
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
 
@@ -402,3 +407,7 @@ private:
 };
 
 extern CTown g_Towns[kTownCount];
+
+// The level (0..2) of a house of class 0..2 (merchant's, gabled, half-timbered) holding that
+// many citizens.
+int HouseLevelFor(int houseClass, int32_t citizens);

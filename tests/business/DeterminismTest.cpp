@@ -62,8 +62,8 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     const uint64_t zero = HashSimulation();
     // (Changed since: a ship's load figures follow its cargo after trading in port, and fresh
     // captain entries carry the flag 1 a load reads their 0xFF as; the towns load their maps
-    // and place their first buildings.)
-    EXPECT_EQ(zero, 0x5e8aaa2eb45e13a6ull);
+    // and place their first buildings, whose houses take in the citizens.)
+    EXPECT_EQ(zero, 0x810ff7543f67e51bull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
