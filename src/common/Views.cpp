@@ -19,11 +19,13 @@ ISideMenuShipView g_noShipSideMenu;
 IShipListView g_noShipList;
 ISoundManagerView g_noSoundManager;
 ISeaMapView g_noSeaMap;
+IParchmentView g_noParchment;
 
 ViewTable MakeDefaults() {
     return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,     &g_noGameScreen,
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,   &g_noVideoParchment,
-                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap};
+                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap,
+                     &g_noParchment};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

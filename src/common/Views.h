@@ -92,6 +92,35 @@ public:
     virtual uint32_t ChosenTrader() const { return 0xFFFF; }
 };
 
+// A message for the game screen's one message parchment: the text (with the text layout's
+// inline codes) and what frames it. The pointers need to live only for the call.
+struct ParchmentRequest {
+    const char* text = nullptr;
+    uint8_t framed = 0;
+    uint16_t buttonCount = 0;
+    const char* const* captions = nullptr;  // one caption per button
+    uint8_t trader = 255;                   // 255: no trader's initials on the seal
+    char sealLetter1 = 0;                   // initials without a trader; 0: none
+    char sealLetter2 = 0;
+    uint8_t sealPicture = 255;  // 255: none; else the town wax picture of that number
+    float aspect = 0.0f;        // wanted height / width
+    uint8_t closable = 1;       // whether closing the top parchment may close it
+    uint16_t width = 0;         // 0: size from the aspect
+};
+
+// The parchments of the game screen: CParchmentBase (the open panels, the topmost first) and
+// CDialogParchment (the one message parchment).
+class IParchmentView {
+public:
+    virtual ~IParchmentView() = default;
+    // CParchmentBase::CloseTop: closes the topmost open parchment when it allows it; true
+    // when none was open or it closed.
+    virtual bool CloseTop() { return true; }
+    // CDialogParchment::Show: opens the message parchment with the text and one button per
+    // caption (a message already open is finished first).
+    virtual void Show(const ParchmentRequest& /*request*/) {}
+};
+
 // The isometric town view.
 class ILightningView {
 public:
@@ -201,6 +230,7 @@ struct ViewTable {
     IShipListView* shipList;
     ISoundManagerView* soundManager;
     ISeaMapView* seaMap;
+    IParchmentView* parchment;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -3,10 +3,15 @@
 #include <iterator>
 #include <utility>
 
+#include <string>
+
 #include "common/CommandTypes.h"
+#include "common/MessageSink.h"
 #include "fleet/CrewWeaponCommands.h"
+#include "fleet/Fleet.h"
 #include "fleet/NewGameCommands.h"
 #include "world/TradeCommands.h"
+#include "world/World.h"
 
 namespace {
 std::function<void(const GameCommand&)> g_observer;
@@ -184,16 +189,269 @@ constexpr bool TableIsInTypeOrder() {
 }
 static_assert(std::size(kCommandTable) == kLastWorldCommand + 1, "one entry per world command type");
 static_assert(TableIsInTypeOrder(), "entry i carries type i");
+
+// --- peer rules ---
+
+// The trader a ship, convoy or office belongs to; kNoActingTrader when it is not live.
+uint32_t ShipOwner(uint32_t ship) {
+    const CShip* s = g_Fleet.GetLiveShip(ship);
+    return s ? s->m_owner : kNoActingTrader;
+}
+uint32_t ConvoyOwner(uint32_t convoy) {
+    const CConvoy* c = g_Fleet.GetLiveConvoy(convoy);
+    return c ? c->m_owner : kNoActingTrader;
+}
+uint32_t KontorOwner(uint32_t kontor) {
+    const CKontor* k = kontor <= 0xFFFF ? g_World.GetKontor(static_cast<uint16_t>(kontor)) : nullptr;
+    return k && !k->IsFree() ? k->m_owner : kNoActingTrader;
+}
+
+// The lookups of the parameter layouts; a trader index is compared as it stands (a value
+// that names no trader never equals a stamp).
+uint32_t ShipInP1(const GameCommand& c) { return ShipOwner(c.p1); }
+uint32_t ShipInP2Lo(const GameCommand& c) { return ShipOwner(c.p2 & 0xFFFF); }
+uint32_t ShipInP2Hi(const GameCommand& c) { return ShipOwner(c.p2 >> 16); }
+uint32_t ShipInP3(const GameCommand& c) { return ShipOwner(c.p3); }
+uint32_t ConvoyInP2Lo(const GameCommand& c) { return ConvoyOwner(c.p2 & 0xFFFF); }
+uint32_t ConvoyInP2Hi(const GameCommand& c) { return ConvoyOwner(c.p2 >> 16); }
+uint32_t KontorInP3(const GameCommand& c) { return KontorOwner(c.p3); }
+uint32_t TraderInP1(const GameCommand& c) { return c.p1; }
+uint32_t TraderInP1Lo(const GameCommand& c) { return c.p1 & 0xFFFF; }
+uint32_t TraderInP2Lo(const GameCommand& c) { return c.p2 & 0xFFFF; }
+uint32_t TraderInP2Hi(const GameCommand& c) { return c.p2 >> 16; }
+uint32_t TraderInP3B1(const GameCommand& c) { return (c.p3 >> 8) & 0xFF; }
+uint32_t TraderInP4B1(const GameCommand& c) { return (c.p4 >> 8) & 0xFF; }
+
+// The lobby's own pieces: a slot speaks only for itself (whatever trader it plays).
+uint32_t OwnSlotInP1B0(const GameCommand& c) {
+    return (c.p1 & 0xFF) == StampSlotOf(c) ? StampTraderOf(c) : kNoActingTrader;
+}
+uint32_t OwnSlotInP1(const GameCommand& c) {
+    return c.p1 == StampSlotOf(c) ? StampTraderOf(c) : kNoActingTrader;
+}
+// A new player's trader: only for the sender's own slot while that slot plays none yet, so a
+// client cannot add traders at will.
+uint32_t NewPlayerOfOwnSlot(const GameCommand& c) {
+    return c.p1 == StampSlotOf(c) ? kStampNoTrader : kNoActingTrader;
+}
+// A trader of a loaded game: only for the sender's own slot and only one held for a joining
+// player, so a client cannot take over a computer trader in the middle of a game.
+uint32_t HeldTraderForOwnSlot(const GameCommand& c) {
+    if (c.p1 != StampSlotOf(c) || c.p2 >= g_World.GetTraderCount())
+        return kNoActingTrader;
+    const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(c.p2));
+    return (t->m_flags & CTrader::kHeldForPlayer) != 0 ? StampTraderOf(c) : kNoActingTrader;
+}
+
+constexpr PeerRuleRow HostOnly(uint32_t type) { return {type, PeerRule::HostOnly, nullptr}; }
+constexpr PeerRuleRow AnyPeer(uint32_t type) { return {type, PeerRule::AnyPeer, nullptr}; }
+constexpr PeerRuleRow Acting(uint32_t type, ActingTraderLookup lookup) {
+    return {type, PeerRule::ActingTrader, lookup};
+}
+// A type whose handler is still to be written has no row of its own yet: host only until the
+// handler gives it one.
+constexpr PeerRuleRow NoRowYet(uint32_t type) { return HostOnly(type); }
+
+// One row per world command type, in type order. The code that builds a type's handler
+// gives the type its row here.
+constexpr PeerRuleRow kPeerRules[] = {
+    NoRowYet(CMD_SHIP_SAIL_TO),
+    Acting(CMD_SELL_FROM_SHIP, ShipInP2Hi),
+    Acting(CMD_BUY_INTO_SHIP, ShipInP2Hi),
+    NoRowYet(CMD_REPAIR_SHIP),
+    NoRowYet(CMD_HIRE_SAILORS),
+    NoRowYet(CMD_DISMISS_SAILORS),
+    NoRowYet(CMD_HIRE_CAPTAIN),
+    NoRowYet(CMD_DISMISS_CAPTAIN),
+    Acting(CMD_SHIP_KONTOR_GOODS, ShipInP2Lo),
+    Acting(CMD_SHIP_KONTOR_WEAPONS, ShipInP3),
+    NoRowYet(CMD_REMOVE_SHIP),
+    NoRowYet(CMD_SET_SHIP_WAYPOINTS),
+    NoRowYet(CMD_SHIPYARD_REPAIR),
+    Acting(CMD_ARM_CREW, ShipInP1),
+    NoRowYet(CMD_SET_ATTACK_MODE),
+    NoRowYet(CMD_CHASE_SHIP),
+    NoRowYet(CMD_SWAP_CAPTAINS),
+    NoRowYet(CMD_TRANSFER_SAILORS),
+    Acting(CMD_TRANSFER_HAND_WEAPONS, ShipInP1),
+    NoRowYet(CMD_TRAIN_CAPTAIN),
+    NoRowYet(CMD_CAPTAIN_LEAVES),
+    HostOnly(CMD_RESERVED_21),
+    NoRowYet(CMD_CREATE_CONVOY),
+    NoRowYet(CMD_DISSOLVE_CONVOY),
+    NoRowYet(CMD_LEAVE_CONVOY),
+    NoRowYet(CMD_JOIN_CONVOY),
+    Acting(CMD_CONVOY_SELL, ConvoyInP2Hi),
+    Acting(CMD_CONVOY_BUY, ConvoyInP2Hi),
+    Acting(CMD_CONVOY_KONTOR_GOODS, ConvoyInP2Lo),
+    NoRowYet(CMD_CONVOY_SAIL_TO),
+    NoRowYet(CMD_REPAIR_CONVOY),
+    NoRowYet(CMD_SEND_EXPEDITION),
+    NoRowYet(CMD_SET_CONVOY_DEPARTURE),
+    NoRowYet(CMD_BUILD_BY_CODE),
+    NoRowYet(CMD_BUILD_BUILDING),
+    NoRowYet(CMD_BUILD_WALL_STAGE),
+    NoRowYet(CMD_PLACE_BUILDING_ORDERS),
+    NoRowYet(CMD_ORDER_TOWN_WORK),
+    NoRowYet(CMD_DEMOLISH_BUILDING),
+    NoRowYet(CMD_GRANT_LOAN),
+    NoRowYet(CMD_REPAY_LOAN),
+    NoRowYet(CMD_BUY_SHARES),
+    NoRowYet(CMD_ORDER_SHIP),
+    NoRowYet(CMD_SET_SHIP_NAME),
+    NoRowYet(CMD_APPEND_SHIP_NAME),
+    NoRowYet(CMD_CANCEL_SHIP_ORDER),
+    NoRowYet(CMD_FEED_THE_POOR),
+    NoRowYet(CMD_PAY_CHURCH_STAGE),
+    NoRowYet(CMD_DONATE_TO_CHURCH),
+    NoRowYet(CMD_BID_AT_AUCTION),
+    NoRowYet(CMD_SET_AUCTION_INTEREST),
+    NoRowYet(CMD_AUCTION_FOLLOW_UP),
+    NoRowYet(CMD_START_SHIP_AUCTION),
+    NoRowYet(CMD_JOIN_GUILD),
+    NoRowYet(CMD_SCHEDULE_AUCTION),
+    NoRowYet(CMD_VISIT_BATH_HOUSE),
+    NoRowYet(CMD_ACCEPT_DELIVERY),
+    NoRowYet(CMD_MOVE_HOME_TOWN),
+    NoRowYet(CMD_LEAGUE_VOTE),
+    NoRowYet(CMD_ARSENAL_DISMISS),
+    NoRowYet(CMD_ARSENAL_RECRUIT),
+    NoRowYet(CMD_BRIBE_COUNCILLOR),
+    NoRowYet(CMD_BRIBE_REFUSED),
+    NoRowYet(CMD_HIRE_HARBOUR_GUARD),
+    NoRowYet(CMD_STAND_FOR_ELECTION),
+    NoRowYet(CMD_BUY_INFORMATION),
+    Acting(CMD_TAVERN_BUY_GOODS, TraderInP4B1),
+    NoRowYet(CMD_HIRE_PIRATE_CAPTAIN),
+    NoRowYet(CMD_HIRE_BURGLAR),
+    Acting(CMD_BUY_WEAPONS_TAVERN, TraderInP3B1),
+    Acting(CMD_DELIVER_ORDER, TraderInP1),
+    NoRowYet(CMD_TAVERN_CONTACT),
+    NoRowYet(CMD_TAKE_TRAVELLER),
+    NoRowYet(CMD_ASSIGN_MISSION_SHIP),
+    NoRowYet(CMD_RENEW_MISSION_LETTER),
+    Acting(CMD_SELL_FROM_KONTOR, TraderInP2Hi),
+    Acting(CMD_BUY_INTO_KONTOR, TraderInP2Hi),
+    NoRowYet(CMD_SET_BUSINESS_LEVEL),
+    Acting(CMD_SET_KONTOR_AUTOTRADE, KontorInP3),
+    Acting(CMD_KONTOR_WEAPONS_TOWN, TraderInP2Lo),
+    NoRowYet(CMD_FOUND_KONTOR),
+    NoRowYet(CMD_KONTOR_ADMINISTRATOR),
+    NoRowYet(CMD_BUILD_KONTOR_EXTENSION),
+    NoRowYet(CMD_MAKE_PLAYER_OFFER),
+    NoRowYet(CMD_SCHEDULE_WEDDING),
+    Acting(CMD_SMITH_WEAPON_TRADE, TraderInP1),
+    NoRowYet(CMD_HOLD_CELEBRATION),
+    NoRowYet(CMD_START_TRADE_ROUTE),
+    NoRowYet(CMD_SET_ROUTE_STOP_GOOD),
+    NoRowYet(CMD_EDIT_ROUTE_STOP),
+    NoRowYet(CMD_MOVE_ROUTE_STOP),
+    NoRowYet(CMD_ADD_ROUTE_STOP),
+    NoRowYet(CMD_MARK_LETTER_READ),
+    NoRowYet(CMD_DELETE_LETTER),
+    NoRowYet(CMD_SET_LETTER_SETTINGS),
+    NoRowYet(CMD_EXPIRE_LETTERS),
+    NoRowYet(CMD_SEND_SUITOR),
+    HostOnly(CMD_RESERVED_97),
+    NoRowYet(CMD_SET_MISSION_VALUE),
+    NoRowYet(CMD_ANSWER_PLAYER_OFFER),
+    NoRowYet(CMD_ADD_WEATHER),
+    NoRowYet(CMD_SET_TAVERN_GUESTS),
+    NoRowYet(CMD_PLACE_TRAVELLER),
+    NoRowYet(CMD_SET_TOWN_LOAN_OFFER),
+    NoRowYet(CMD_START_PLAGUE),
+    NoRowYet(CMD_START_FIRE),
+    NoRowYet(CMD_SCHEDULE_TOWN_LOGIC),
+    NoRowYet(CMD_FREEZE_HARBOUR),
+    NoRowYet(CMD_UPDATE_ACCUSATION),
+    NoRowYet(CMD_SCHEDULE_ACCUSATION),
+    NoRowYet(CMD_PIRATE_ATTACK),
+    NoRowYet(CMD_SCHEDULE_PEPPER),
+    NoRowYet(CMD_START_SIEGE),
+    NoRowYet(CMD_PLUNDER_TOWN),
+    NoRowYet(CMD_CAPTURE_SHIP),
+    NoRowYet(CMD_BATTLE_ORDER),
+    NoRowYet(CMD_BATTLE_SET),
+    NoRowYet(CMD_STEP_SEA_BATTLES),
+    NoRowYet(CMD_BATTLE_MOVE_TO),
+    NoRowYet(CMD_BATTLE_DECISION),
+    NoRowYet(CMD_BATTLE_SET_A),
+    NoRowYet(CMD_BATTLE_SET_B),
+    NoRowYet(CMD_START_SEA_BATTLE),
+    HostOnly(CMD_RESERVED_123),
+    HostOnly(CMD_RESERVED_124),
+    HostOnly(CMD_RESERVED_125),
+    HostOnly(CMD_RESERVED_126),
+    Acting(CMD_LOBBY_PLAYER, OwnSlotInP1B0),
+    Acting(CMD_LOBBY_CHAT, OwnSlotInP1B0),
+    HostOnly(CMD_LOBBY_SLOTS),
+    Acting(CMD_LOBBY_RESET_SLOT, OwnSlotInP1),
+    Acting(CMD_CREATE_PLAYER_TRADER, NewPlayerOfOwnSlot),
+    Acting(CMD_TAKE_OVER_TRADER, HeldTraderForOwnSlot),
+    HostOnly(CMD_REQUEST_PLAYER_TRADERS),
+    Acting(CMD_SET_TRADER_FIRST_NAME, TraderInP1Lo),
+    Acting(CMD_SET_TRADER_SURNAME, TraderInP1Lo),
+    NoRowYet(CMD_SET_END_CONDITION),
+    HostOnly(CMD_SET_DIFFICULTY),
+    HostOnly(CMD_SET_EXPEDITION_TARGET),
+    NoRowYet(CMD_CREATE_PIRATE_BAND),
+    NoRowYet(CMD_PIRATE_BAND_SAIL),
+    Acting(CMD_NAME_TRADER, TraderInP1),
+    HostOnly(CMD_SYNC_ROUND),
+    HostOnly(CMD_SYNC_SHIP_DIGEST),
+    HostOnly(CMD_SYNC_TOWN_DIGEST),
+    AnyPeer(CMD_SYNC_DIGEST_C),
+    HostOnly(CMD_SYNC_DIGEST_A),
+    HostOnly(CMD_SHOW_SYNC_FAILURE),
+    HostOnly(CMD_SYNC_DIGEST_B),
+};
+
+constexpr bool PeerRulesAreInTypeOrder() {
+    for (uint32_t i = 0; i < std::size(kPeerRules); ++i)
+        if (kPeerRules[i].type != i ||
+            (kPeerRules[i].rule == PeerRule::ActingTrader) != (kPeerRules[i].actingTrader != nullptr))
+            return false;
+    return true;
+}
+static_assert(std::size(kPeerRules) == kLastWorldCommand + 1, "one peer rule per world command type");
+static_assert(PeerRulesAreInTypeOrder(), "row i holds type i; acting-trader rows have a lookup");
+constexpr PeerRuleRow kBeyondTable = HostOnly(0xFFFFFFFFu);
 }  // namespace
 
 void SetCommandObserver(std::function<void(const GameCommand&)> observer) {
     g_observer = std::move(observer);
 }
 
+const PeerRuleRow& PeerRuleOf(uint32_t type) {
+    type &= kCommandTypeMask;
+    return type <= kLastWorldCommand ? kPeerRules[type] : kBeyondTable;
+}
+
+bool PeerMayRun(const GameCommand& cmd) {
+    const uint32_t slot = StampSlotOf(cmd);
+    if (slot == 0)
+        return true;
+    const PeerRuleRow& row = PeerRuleOf(cmd.type);
+    switch (row.rule) {
+    case PeerRule::AnyPeer: return true;
+    case PeerRule::ActingTrader: return row.actingTrader(cmd) == StampTraderOf(cmd);
+    case PeerRule::HostOnly: break;
+    }
+    return false;
+}
+
 CommandResult ExecuteCommand(GameCommand& cmd) {
-    if (cmd.type > kLastWorldCommand)
+    const uint32_t type = CommandTypeOf(cmd);
+    if (type > kLastWorldCommand)
         return Refuse(CommandRefusal::BadParameter);
     if (g_observer)
         g_observer(cmd);
-    return kCommandTable[cmd.type].handler(cmd);
+    if (!PeerMayRun(cmd)) {
+        ReportMessage("Refused command " + std::to_string(type) + " of peer " +
+                      std::to_string(StampSlotOf(cmd)) + " (trader " + std::to_string(StampTraderOf(cmd)) +
+                      "): not its to give");
+        return Refuse(CommandRefusal::NotAllowed);
+    }
+    ClearStamp(cmd);
+    return kCommandTable[type].handler(cmd);
 }

@@ -63,7 +63,10 @@ void CGameSession::LockOutgoing() {
 
 void CGameSession::UnlockOutgoing() { m_outgoingBusyMain.store(0, std::memory_order_seq_cst); }
 
-bool CGameSession::PostCommand(const GameCommand& cmd) {
+bool CGameSession::PostCommand(const GameCommand& posted) {
+    // Only the host's merge writes a sender stamp; whatever a poster left there goes.
+    GameCommand cmd = posted;
+    ClearStamp(cmd);
     if (m_journalOn)
         m_commandJournal.push_back({FrameClock::Frame(), cmd});
     if (!IsNetworked())
@@ -115,11 +118,12 @@ uint32_t CGameSession::RunCommands() {
     uint32_t processed = 0;
     for (uint32_t i = 0; i < m_execution.CommandCount(); ++i) {
         GameCommand& cmd = m_execution.m_cmds[i];
-        if (cmd.type <= kLastWorldCommand) {
+        const uint32_t type = CommandTypeOf(cmd);
+        if (type <= kLastWorldCommand) {
             m_lastResult = ExecuteCommand(cmd);
             if (m_lastResult.outcome == CommandOutcome::NotBuilt)
                 ++m_notBuiltCommands;
-        } else if (cmd.type <= kLastCommandType)
+        } else if (type <= kLastCommandType)
             ExecuteSessionCommand(cmd);
         ++processed;
     }

@@ -33,12 +33,14 @@ struct NetworkPeer {
     uint32_t state = 0;           // 0 closed, 1 free, 2 accepted, 3 in game, 4/5 sending state
     uint32_t transferOffset = 0;  // next byte of the state file under way
     uint32_t chunkCredits = 0;    // chunks that may still go out before an acknowledgement
+    uint8_t playedTrader = 0xFF;  // host: the trader this slot plays (255 none), for the stamp
     kvplat::NetConnect link;      // the library's connection
 
     void Reset() {
         remoteId = 0;
         sequence = 0;
         transferOffset = 0;
+        playedTrader = 0xFF;
         state = 1;
     }
 };
@@ -166,6 +168,11 @@ public:
     void ClosePlayerSlot(uint32_t slot);
     void ReservePlayerSlot(uint32_t slot);
     uint32_t CountConnectedPeers();
+    // Host: which trader a client's slot plays, written into the stamp of the slot's commands.
+    // Learnt when 131 or 132 runs for the slot, forgotten at 159, when the slot closes and
+    // when the world is reset (255: plays none). Out-of-range slots are ignored.
+    void SetSlotTrader(uint32_t slot, uint32_t trader);
+    uint32_t SlotTrader(uint32_t slot);
     uint32_t GetLocalIpAddress();
     // Main-thread teardown: stops and joins the network thread, then closes the connections
     // and releases the library.

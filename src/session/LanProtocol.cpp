@@ -7,6 +7,7 @@
 #include "common/CommandTypes.h"
 #include "common/FieldLayout.h"
 #include "common/SaveVersions.h"
+#include "session/CommandTable.h"
 
 void GameInfoBlock::SetName(std::string_view text) {
     std::memset(name, 0, sizeof(name));
@@ -89,11 +90,6 @@ bool ReadHostMessage(CCommandPacket& out, const uint8_t* data, size_t size, uint
     return true;
 }
 
-PeerRuleRow* PeerRuleTable() {
-    static PeerRuleRow rows[kLastWorldCommand + 1];
-    return rows;
-}
-
 // The host relays every client's commands to all peers, so a client could otherwise run
 // the host's session commands or speak for another player. What a client may send:
 // - never: building or starting the world (149..152), time steps (156), the game start
@@ -102,12 +98,13 @@ PeerRuleRow* PeerRuleTable() {
 // - only for its own slot: lobby player, chat and slot pieces (127, 128, 130), its trader
 //   (131, 132), chunk acknowledgements (157), its own leaving (159), chat text (162) and a
 //   manual save it asks for (153 with its slot in p1);
-// - world commands whose row in the peer-rule table says host only: never.
+// - world commands whose peer rule (next to the command table) says host only: never.
 // Everything else is left to the handlers' own checks.
 bool ClientMayRelay(const GameCommand& cmd, uint32_t senderSlot) {
     constexpr uint32_t kKeep = 0xFFFFFFFF;
     const uint32_t byteSlot = cmd.p1 & 0xFF;
-    switch (cmd.type) {
+    const uint32_t type = CommandTypeOf(cmd);
+    switch (type) {
     case CMD_NEW_WORLD:
     case CMD_CREATE_TOWN_TRADERS:
     case CMD_CREATE_COMPETITORS:
@@ -128,7 +125,7 @@ bool ClientMayRelay(const GameCommand& cmd, uint32_t senderSlot) {
     case CMD_SAVE_GAME: return cmd.p1 == senderSlot;
     default: break;
     }
-    if (cmd.type <= kLastWorldCommand)
-        return PeerRuleTable()[cmd.type].sender != PeerRule::HostOnly;
+    if (type <= kLastWorldCommand)
+        return PeerRuleOf(type).rule != PeerRule::HostOnly;
     return true;
 }

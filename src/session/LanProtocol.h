@@ -68,18 +68,6 @@ std::vector<GameInfoBlock> ParseGameList(const uint8_t* data, size_t size, uint3
 // the slot learnt before (0 when none was learnt yet).
 [[nodiscard]] bool ReadHostMessage(CCommandPacket& out, const uint8_t* data, size_t size, uint32_t knownSlot);
 
-// Peer rules of the world command types, looked up when the host relays a client's
-// commands. Rows are filled by the code that builds each type's handler; an empty row
-// leaves the command to its handler's checks.
-enum class PeerRule : uint8_t {
-    Anyone = 0,
-    HostOnly = 1,
-};
-struct PeerRuleRow {
-    PeerRule sender = PeerRule::Anyone;
-};
-// One row per world command type (0..148).
-PeerRuleRow* PeerRuleTable();
-
-// Whether the host relays a command that the client in the given slot sent.
+// Whether the host relays a command that the client in the given slot sent (the stamp, if
+// any, is not read: the host writes it after this check).
 [[nodiscard]] bool ClientMayRelay(const GameCommand& cmd, uint32_t senderSlot);

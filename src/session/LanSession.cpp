@@ -292,6 +292,17 @@ void CGameSession::ReservePlayerSlot(uint32_t slot) {
     RecountSlots();
 }
 
+void CGameSession::SetSlotTrader(uint32_t slot, uint32_t trader) {
+    std::lock_guard<std::mutex> lock(m_netMutex);
+    if (slot < kMaxPeers)
+        m_peers[slot].playedTrader = trader < kStampNoTrader ? static_cast<uint8_t>(trader) : kStampNoTrader;
+}
+
+uint32_t CGameSession::SlotTrader(uint32_t slot) {
+    std::lock_guard<std::mutex> lock(m_netMutex);
+    return slot < kMaxPeers ? m_peers[slot].playedTrader : kStampNoTrader;
+}
+
 uint32_t CGameSession::CountConnectedPeers() {
     std::lock_guard<std::mutex> lock(m_netMutex);
     uint32_t count = 0;
@@ -557,13 +568,18 @@ void CGameSession::Gather() {
             continue;
         }
         // The host relays the commands to every peer, so what a client may not send stops here.
+        // What it may send carries the sender's stamp: its slot and the trader it plays, over
+        // whatever the client wrote there.
         uint32_t kept = 0;
         for (uint32_t i = 0; i < block.m_count; ++i) {
-            if (ClientMayRelay(block.m_cmds[i], slot))
-                block.m_cmds[kept++] = block.m_cmds[i];
-            else
-                ReportMessage("Dropped command " + std::to_string(block.m_cmds[i].type) + " of peer " +
+            GameCommand cmd = block.m_cmds[i];
+            if (ClientMayRelay(cmd, slot)) {
+                StampCommand(cmd, slot, peer.playedTrader);
+                block.m_cmds[kept++] = cmd;
+            } else {
+                ReportMessage("Dropped command " + std::to_string(CommandTypeOf(cmd)) + " of peer " +
                               std::to_string(slot) + ": only the host or its own slot may send it");
+            }
         }
         block.m_count = static_cast<uint16_t>(kept);
         if (peer.state == 2)

@@ -21,7 +21,7 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     uint32_t now = FrameClock::Now();
     uint32_t traders = g_World.GetTraderCount();
 
-    switch (cmd.type) {
+    switch (CommandTypeOf(cmd)) {
     case CMD_NEW_WORLD:
         if (traders != 0)
             break;
@@ -113,8 +113,10 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     case CMD_PLAYER_LEFT:
         if (cmd.p1 < kMaxPeers && cmd.p2 >= kTownTraderCount && cmd.p2 < traders) {
             ShowPlayerLeft(cmd.p1, cmd.p2);
-            if (m_role == 0)
+            if (m_role == 0) {
+                SetSlotTrader(cmd.p1, kStampNoTrader);
                 ClosePlayerSlot(cmd.p1);
+            }
         }
         break;
 

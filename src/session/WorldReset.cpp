@@ -51,6 +51,9 @@ void CGameSession::ResetRole() {
 
 void CGameSession::ResetPlayers() {
     m_currentPlayer = kNoPlayer;
+    // No client plays a trader of the next world until its 131 or 132 has run.
+    for (uint32_t slot = 0; slot < kMaxPeers; ++slot)
+        SetSlotTrader(slot, kStampNoTrader);
     m_hotSeat = 0;
     for (PendingTurn& turn : m_pendingTurns)
         turn.trader = 0xFFFF;

@@ -41,6 +41,8 @@ public:
     static constexpr int kAccountCount = 22;
     // Flag bits of a limited computer trader: the values 2 and 4.
     static constexpr uint16_t kLimitedAiMask = 0x0006;
+    // A trader of a loaded game held for a joining player (played by the computer until then).
+    static constexpr uint16_t kHeldForPlayer = 0x8000;
     static constexpr int kSocialRankCount = 8;
     static constexpr int kRankLevelCount = 15;
     static constexpr uint16_t kMaxExperience = 51200;  // 200.0 in 8.8

@@ -89,4 +89,35 @@ TEST(DriverOptionsTest, FolderAndSavedGamesTakeAName) {
         EXPECT_FALSE(ParseDriverOptions(3, empty, opts, error)) << option;
     }
 }
+
+// A posted command: six unsigned 32-bit fields, decimal or 0x hex; the option repeats.
+TEST(DriverOptionsTest, PostedCommandsAndThePlayersChoices) {
+    const char* argv[] = {"kvdriver", "--post",         "3:1:1000:0x10001:0xFFFFFFFF:0",
+                          "--post",   "10:142:0:1:0:0", "--name",
+                          "Anna",     "Lindqvist",      "--home",
+                          "7"};
+    DriverOptions opts;
+    std::string error;
+    ASSERT_TRUE(ParseDriverOptions(10, argv, opts, error)) << error;
+    ASSERT_EQ(opts.posts.size(), 2u);
+    EXPECT_EQ(opts.posts[0].day, 3u);
+    EXPECT_EQ(opts.posts[0].command, GameCommand(1, 1000, 0x10001, 0xFFFFFFFFu, 0));
+    EXPECT_EQ(opts.posts[1].day, 10u);
+    EXPECT_EQ(opts.posts[1].command, GameCommand(142, 0, 1, 0, 0));
+    EXPECT_EQ(opts.firstName, "Anna");
+    EXPECT_EQ(opts.familyName, "Lindqvist");
+    EXPECT_EQ(opts.homeTown, 7u);
+
+    for (const char* bad :
+         {"3:1:2:3:4", "3:1:2:3:4:5:6", "0:1:2:3:4:5", "3:1:2:3:4:0x100000000", "3:1:2:3:4:4294967296",
+          "3:1:-2:3:4:5", "3:1::3:4:5", "3:1:0x:3:4:5", "3:1:2:3:4:5 ", "3:1:0xfg:3:4:5"}) {
+        const char* post[] = {"kvdriver", "--post", bad};
+        EXPECT_FALSE(ParseDriverOptions(3, post, opts, error)) << bad;
+        EXPECT_NE(error.find("--post"), std::string::npos) << error;
+    }
+    const char* oneName[] = {"kvdriver", "--name", "Anna"};
+    EXPECT_FALSE(ParseDriverOptions(3, oneName, opts, error));
+    const char* farTown[] = {"kvdriver", "--home", "20"};
+    EXPECT_FALSE(ParseDriverOptions(3, farTown, opts, error));
+}
 }  // namespace

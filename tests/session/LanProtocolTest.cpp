@@ -146,17 +146,17 @@ TEST(LanAuthorityTest, ClientsSendOnlyTheirOwnSessionCommands) {
         {GameCommand(CMD_SAVE_GAME, 0), false},
         {GameCommand(CMD_BROADCAST_LOBBY), true},
         {GameCommand(CMD_SYNC_CHECK, 1, 2, 3, 4), true},
-        {GameCommand(5, 1, 2, 3, 4), true},
+        {GameCommand(CMD_ARM_CREW, 1, 2, 3, 4), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClientMayRelay(c.cmd, 3), c.fromClient3) << "type " << c.cmd.type << " p1 " << c.cmd.p1;
     }
 
-    // A world type the peer-rule table marks host only is dropped from a client too.
-    PeerRuleRow& row = PeerRuleTable()[5];
-    row.sender = PeerRule::HostOnly;
-    EXPECT_FALSE(ClientMayRelay(GameCommand(5, 1, 2, 3, 4), 3));
-    row.sender = PeerRule::Anyone;
+    // A world type whose peer rule is host only is dropped from a client too, whatever stamp
+    // the client wrote; a player's command is relayed (its trader is checked at execution).
+    EXPECT_FALSE(ClientMayRelay(GameCommand(CMD_SET_DIFFICULTY, 1, 2, 3, 4), 3));
+    EXPECT_FALSE(ClientMayRelay(GameCommand(CMD_SET_DIFFICULTY | 0x00FF0000u, 1, 2, 3, 4), 3));
+    EXPECT_TRUE(ClientMayRelay(GameCommand(CMD_SELL_FROM_SHIP, 1, 2, 3, 4), 3));
 }
 
 }  // namespace

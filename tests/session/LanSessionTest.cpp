@@ -334,7 +334,7 @@ TEST_F(LanHostTest, TheHostRelaysOnlyWhatAClientMaySend) {
     std::vector<uint32_t> types;
     for (const Received& r : Drain(peer))
         for (const GameCommand& c : r.cmds)
-            types.push_back(c.type);
+            types.push_back(CommandTypeOf(c));
     EXPECT_EQ(types, (std::vector<uint32_t>{CMD_CHAT_TEXT, CMD_SET_SPEED, CMD_STOP_TIME}));
     EXPECT_EQ(messages.size(), 2u);
 }

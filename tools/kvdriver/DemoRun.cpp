@@ -36,7 +36,7 @@ void ResumeAlike() {
 }
 }  // namespace
 
-bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
+bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay, const DemoDayStart& onDayStart) {
     // A fresh session each run, so a second run starts from the same state as the first.
     std::destroy_at(&g_GameSession);
     std::construct_at(&g_GameSession);
@@ -58,6 +58,8 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
     uint32_t commandsToday = 0;
     uint32_t idleFrames = 0;
     uint32_t lastTick = g_World.GetTick();
+    if (onDayStart)
+        onDayStart(1);
 
     while (g_World.GetTick() < endTick) {
         FrameClock::Advance(kFrameMs);
@@ -75,6 +77,8 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay) {
             if (onDay)
                 onDay(day - firstDay, commandsToday);
             commandsToday = 0;
+            if (onDayStart && day < firstDay + days)
+                onDayStart(day - firstDay + 1);
         }
     }
     return true;

@@ -9,9 +9,13 @@
 // Called after each finished game day (1-based) with the commands executed during it.
 using DemoDayCallback = std::function<void(uint32_t day, uint32_t commands)>;
 
+// Called at the start of each game day of the run (1-based), before that day's first frame:
+// what it posts runs on that day, ahead of the day's time steps.
+using DemoDayStart = std::function<void(uint32_t day)>;
+
 // Runs whatever world is set up for the given number of days from its current day. False
 // when the start command cannot be queued or world time stops moving.
-bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay = {});
+bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay = {}, const DemoDayStart& onDayStart = {});
 
 // Saving and resuming. A saved game holds neither the command queue nor the simulation's
 // generator nor the world's feast schedule, so a run saves only between frames when nothing

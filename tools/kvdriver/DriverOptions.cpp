@@ -31,7 +31,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--days", 1, 100000, &DriverOptions::days},      {"--year", 0, 2200, &DriverOptions::year},
     {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed}, {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},
+    {"--pirates", 0, 2, &DriverOptions::pirates},     {"--home", 0, 19, &DriverOptions::homeTown},
 };
 
 struct TextOption {
@@ -45,8 +45,74 @@ constexpr TextOption kTextOptions[] = {
 };
 }  // namespace
 
+bool ParseCommandNumber(const std::string& text, uint32_t& out) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const size_t first = hex ? 2 : 0;
+    if (text.size() <= first)
+        return false;
+    uint64_t v = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else
+            return false;
+        v = v * (hex ? 16 : 10) + digit;
+        if (v > 0xFFFFFFFFu)
+            return false;
+    }
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParseDriverPost(const std::string& text, DriverPost& out) {
+    uint32_t fields[6];
+    size_t start = 0;
+    for (int i = 0; i < 6; ++i) {
+        const size_t colon = text.find(':', start);
+        const bool last = i == 5;
+        if (last != (colon == std::string::npos))
+            return false;  // too few or too many fields
+        const std::string field = text.substr(start, last ? std::string::npos : colon - start);
+        if (!ParseCommandNumber(field, fields[i]))
+            return false;
+        start = colon + 1;
+    }
+    if (fields[0] == 0)
+        return false;
+    out.day = fields[0];
+    out.command = GameCommand(fields[1], fields[2], fields[3], fields[4], fields[5]);
+    return true;
+}
+
 bool ParseDriverOptions(int argc, const char* const* argv, DriverOptions& opts, std::string& error) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--post") == 0) {
+            DriverPost post;
+            if (i + 1 >= argc || !ParseDriverPost(argv[i + 1], post)) {
+                error = std::string("--post ") + (i + 1 < argc ? argv[i + 1] : "") +
+                        ": needs DAY:TYPE:P1:P2:P3:P4, numbers decimal or 0x hex, DAY from 1";
+                return false;
+            }
+            opts.posts.push_back(post);
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--name") == 0) {
+            if (i + 2 >= argc || argv[i + 1][0] == 0 || argv[i + 2][0] == 0) {
+                error = "--name needs a first and a family name";
+                return false;
+            }
+            opts.firstName = argv[i + 1];
+            opts.familyName = argv[i + 2];
+            i += 2;
+            continue;
+        }
         const TextOption* named = nullptr;
         for (const TextOption& o : kTextOptions)
             if (std::strcmp(argv[i], o.name) == 0)

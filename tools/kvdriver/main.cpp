@@ -5,7 +5,8 @@
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
-//            [--folder PATH] [--load NAME] [--save NAME]
+//            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
+//            [--name FIRST FAMILY] [--home TOWN]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // --folder runs in that game folder; --load starts from the single-player saved game of that
@@ -14,6 +15,9 @@
 // The new game loads the towns' maps of the game folder, or the fixture towns when it has none;
 // before the run one line per town gives its map's size, its lots in use and the cells where a
 // house could still stand.
+// --post posts a command at the start of that day of the run, before the day's time step, so it
+// runs through the executor like a player's command; a line "post day D ..." says it was
+// posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -32,6 +36,7 @@
 #include "NameFixture.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
+#include "common/MessageSink.h"
 #include "common/Views.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
@@ -40,6 +45,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "platform/Archive.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/BuildingTypes.h"
@@ -298,7 +304,8 @@ int main(int argc, char** argv) {
     if (!ParseDriverOptions(argc, argv, opts, error)) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
-                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n",
+                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME] "
+                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n",
                      error.c_str());
         return 2;
     }
@@ -352,33 +359,64 @@ int main(int argc, char** argv) {
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
     int64_t feesBefore = EscortFeesSoFar();
-    const bool ran = RunDemoDays(days, [&](uint32_t day, uint32_t commands) {
-        const uint16_t nowDepartures = DeparturesSoFar();
-        const uint16_t nowArrivals = ArrivalsSoFar();
-        const uint16_t out = static_cast<uint16_t>(nowDepartures - departures);
-        const uint16_t in = static_cast<uint16_t>(nowArrivals - arrivals);
-        departures = nowDepartures;
-        arrivals = nowArrivals;
-        started += out;
-        completed += in;
-        const int64_t fees = EscortFeesSoFar();
-        std::printf(
-            "day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  convoys sailed %u (ships %u, "
-            "joined %u) arrived %u  fees %lld  repaired %u  %s  %s\n",
-            day, g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
-            commands, out, in, harbours.convoysSailed - dayStart.convoysSailed,
-            harbours.convoyShips - dayStart.convoyShips, harbours.joined - dayStart.joined,
-            harbours.convoysArrived - dayStart.convoysArrived, static_cast<long long>(fees - feesBefore),
-            harbours.repaired - dayStart.repaired, TownSummary().c_str(), LetterSummary().c_str());
-        feesBefore = fees;
-        dayStart.convoysSailed = harbours.convoysSailed;
-        dayStart.convoyShips = harbours.convoyShips;
-        dayStart.joined = harbours.joined;
-        dayStart.convoysArrived = harbours.convoysArrived;
-        dayStart.repaired = harbours.repaired;
-        if (g_World.m_day == 1)
-            PrintTaverns();
+    // The posted commands, and every command of theirs that reaches the executor.
+    uint32_t runDay = 0;
+    const MessageReceiver previousReceiver =
+        SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
+    SetCommandObserver([&opts, &runDay](const GameCommand& cmd) {
+        for (const DriverPost& post : opts.posts) {
+            const GameCommand& c = post.command;
+            if (CommandTypeOf(c) == CommandTypeOf(cmd) && c.p1 == cmd.p1 && c.p2 == cmd.p2 &&
+                c.p3 == cmd.p3 && c.p4 == cmd.p4) {
+                std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
+                            StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
+                break;
+            }
+        }
     });
+    const auto postForDay = [&opts, &runDay](uint32_t day) {
+        runDay = day;
+        for (const DriverPost& post : opts.posts) {
+            if (post.day != day)
+                continue;
+            const GameCommand& c = post.command;
+            const bool queued = g_GameSession.PostCommand(c);
+            std::printf("post day %u  type %u  p %u %u %u %u%s\n", day, CommandTypeOf(c), c.p1, c.p2, c.p3,
+                        c.p4, queued ? "" : "  not queued");
+        }
+    };
+    const bool ran = RunDemoDays(
+        days,
+        [&](uint32_t day, uint32_t commands) {
+            const uint16_t nowDepartures = DeparturesSoFar();
+            const uint16_t nowArrivals = ArrivalsSoFar();
+            const uint16_t out = static_cast<uint16_t>(nowDepartures - departures);
+            const uint16_t in = static_cast<uint16_t>(nowArrivals - arrivals);
+            departures = nowDepartures;
+            arrivals = nowArrivals;
+            started += out;
+            completed += in;
+            const int64_t fees = EscortFeesSoFar();
+            std::printf(
+                "day %u  %2u %s %u  tick %u  commands %u  sailed %u docked %u  convoys sailed %u (ships %u, "
+                "joined %u) arrived %u  fees %lld  repaired %u  %s  %s\n",
+                day, g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
+                commands, out, in, harbours.convoysSailed - dayStart.convoysSailed,
+                harbours.convoyShips - dayStart.convoyShips, harbours.joined - dayStart.joined,
+                harbours.convoysArrived - dayStart.convoysArrived, static_cast<long long>(fees - feesBefore),
+                harbours.repaired - dayStart.repaired, TownSummary().c_str(), LetterSummary().c_str());
+            feesBefore = fees;
+            dayStart.convoysSailed = harbours.convoysSailed;
+            dayStart.convoyShips = harbours.convoyShips;
+            dayStart.joined = harbours.joined;
+            dayStart.convoysArrived = harbours.convoysArrived;
+            dayStart.repaired = harbours.repaired;
+            if (g_World.m_day == 1)
+                PrintTaverns();
+        },
+        postForDay);
+    SetCommandObserver({});
+    SetMessageReceiver(previousReceiver);
     ResetViews();
     if (!ran)
         return 1;
