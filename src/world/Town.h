@@ -138,6 +138,8 @@ struct BuildCostRecord {
 // The four building materials in the order of the cost record, and their units.
 constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_HEMP};
 
+class CKontor;
+
 class CTown {
 public:
     static constexpr uint32_t kFixedSaveSize = 1652;
@@ -306,6 +308,17 @@ public:
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);
+    // The town wall's and the streets' orders (built with the wall; until then they change
+    // nothing): a tower at a cell, a wall stage 0..3, the pending wall parts into
+    // construction, the paving of streets.
+    void BuildTower(uint8_t payer, int row, int column);
+    void OrderWallStage(int stage);
+    void BuildWallParts(uint32_t payer, uint32_t gates);
+    void PaveStreets(uint32_t trader);
+    // Founds the trader's trading office here, taking its materials from the trader's ships in
+    // port and then the town's stock and charging its money; an office that exists is
+    // returned at no charge. Null for an invalid trader or an office it cannot afford.
+    CKontor* FoundKontor(uint16_t trader);
     // A finished building: its owner's office recounts and the owner gets the letter.
     void ReportFinishedBuilding(uint16_t lotIndex);
 

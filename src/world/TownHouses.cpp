@@ -210,6 +210,7 @@ void CTown::UpdateHouseLevels(uint16_t firstLot, const uint16_t (&occupants)[3])
         lot.type = static_cast<uint8_t>(type);
         if (shown)
             view->PlaceTile(lot.row, lot.column, g_BuildingTypes[type].category,
-                            static_cast<uint32_t>(level) | static_cast<uint32_t>(lot.orientation) << 16, lot.owner);
+                            static_cast<uint32_t>(level) | static_cast<uint32_t>(lot.orientation) << 16,
+                            lot.owner);
     }
 }

@@ -60,41 +60,47 @@ TEST_F(PeerRuleTest, ACommandRunsOnlyForTheTraderTheSenderPlays) {
         bool runs;
     };
     const Case cases[] = {
-        {"sale from own ship", GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, own), Halves(0, kTown)),
-         kClient, kPlayer, true},
+        {"sale from own ship",
+         GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, own), Halves(0, kTown)), kClient, kPlayer,
+         true},
         {"sale from another's ship",
          GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, rivals), Halves(0, kTown)), kClient, kPlayer,
          false},
         {"sale from a ship that is not there",
-         GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, 999), Halves(0, kTown)), kClient, kPlayer, false},
+         GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, 999), Halves(0, kTown)), kClient, kPlayer,
+         false},
         {"the host's own sale from any ship",
          GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, rivals), Halves(0, kTown)), 0, 0, true},
         {"a client of no trader", GameCommand(CMD_ARM_CREW, own, 1, 0), kClient, kStampNoTrader, false},
         {"crew of own ship", GameCommand(CMD_ARM_CREW, own, 1, 0), kClient, kPlayer, true},
-        {"own convoy", GameCommand(CMD_CONVOY_SELL, 100, Halves(GOOD_SALT, ownConvoy), Halves(kPlayer, kTown)),
-         kClient, kPlayer, true},
+        {"own convoy",
+         GameCommand(CMD_CONVOY_SELL, 100, Halves(GOOD_SALT, ownConvoy), Halves(kPlayer, kTown)), kClient,
+         kPlayer, true},
         {"another's convoy",
          GameCommand(CMD_CONVOY_SELL, 100, Halves(GOOD_SALT, rivalConvoy), Halves(kPlayer, kTown)), kClient,
          kPlayer, false},
-        {"own office", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 0, 0, ownOffice, GOOD_SALT), kClient, kPlayer, true},
+        {"own office", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 0, 0, ownOffice, GOOD_SALT), kClient, kPlayer,
+         true},
         {"another's office", GameCommand(CMD_SET_KONTOR_AUTOTRADE, 0, 0, rivalOffice, GOOD_SALT), kClient,
          kPlayer, false},
         {"office sale as another trader",
-         GameCommand(CMD_SELL_FROM_KONTOR, 100, Halves(GOOD_SALT, kRival), Halves(0, kTown)), kClient, kPlayer,
-         false},
+         GameCommand(CMD_SELL_FROM_KONTOR, 100, Halves(GOOD_SALT, kRival), Halves(0, kTown)), kClient,
+         kPlayer, false},
         {"host-only type", GameCommand(CMD_SET_DIFFICULTY, 0, 1, 0, 1), kClient, kPlayer, false},
         {"the sync round", GameCommand(CMD_SYNC_ROUND), kClient, kPlayer, false},
         {"a type still without a row", GameCommand(CMD_HIRE_SAILORS, own, 1), kClient, kPlayer, false},
         {"a totals report", GameCommand(CMD_SYNC_DIGEST_C, 1, 2, 3, 4), kClient, kPlayer, true},
-        {"new player of own slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kStampNoTrader, true},
-        {"new player of another slot", GameCommand(CMD_CREATE_PLAYER_TRADER, 3), kClient, kStampNoTrader, false},
-        {"second player of a slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kPlayer, false},
-        {"held trader for own slot", GameCommand(CMD_TAKE_OVER_TRADER, kClient, kRival), kClient, kStampNoTrader,
+        {"new player of own slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kStampNoTrader,
          true},
+        {"new player of another slot", GameCommand(CMD_CREATE_PLAYER_TRADER, 3), kClient, kStampNoTrader,
+         false},
+        {"second player of a slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kPlayer, false},
+        {"held trader for own slot", GameCommand(CMD_TAKE_OVER_TRADER, kClient, kRival), kClient,
+         kStampNoTrader, true},
         {"computer trader in the game", GameCommand(CMD_TAKE_OVER_TRADER, kClient, computer), kClient,
          kStampNoTrader, false},
-        {"held trader for another slot", GameCommand(CMD_TAKE_OVER_TRADER, 3, kRival), kClient, kStampNoTrader,
-         false},
+        {"held trader for another slot", GameCommand(CMD_TAKE_OVER_TRADER, 3, kRival), kClient,
+         kStampNoTrader, false},
         {"own lobby piece", GameCommand(CMD_LOBBY_CHAT, Bytes(kClient, 0, 'h', 'i')), kClient, kStampNoTrader,
          true},
         {"another slot's lobby piece", GameCommand(CMD_LOBBY_CHAT, Bytes(1, 0, 'h', 'i')), kClient,
@@ -114,15 +120,15 @@ TEST_F(PeerRuleTest, ACommandRunsOnlyForTheTraderTheSenderPlays) {
     const MessageReceiver before = SetMessageReceiver([&](const std::string& m) { messages.push_back(m); });
     Ship(own).m_cargo[GOOD_SALT] = Ship(rivals).m_cargo[GOOD_SALT] = 2000;
     const uint64_t start = Digest();
-    GameCommand refused =
-        Stamped(GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, rivals), Halves(0, kTown)), kClient, kPlayer);
+    GameCommand refused = Stamped(
+        GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, rivals), Halves(0, kTown)), kClient, kPlayer);
     EXPECT_EQ(ExecuteCommand(refused), Refuse(CommandRefusal::NotAllowed));
     EXPECT_EQ(Digest(), start);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("peer 2"), std::string::npos) << messages[0];
 
-    GameCommand allowed =
-        Stamped(GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, own), Halves(0, kTown)), kClient, kPlayer);
+    GameCommand allowed = Stamped(
+        GameCommand(CMD_SELL_FROM_SHIP, 1000, Halves(GOOD_SALT, own), Halves(0, kTown)), kClient, kPlayer);
     EXPECT_TRUE(ExecuteCommand(allowed).IsDone());
     EXPECT_EQ(allowed.type, static_cast<uint32_t>(CMD_SELL_FROM_SHIP));
     EXPECT_EQ(Ship(own).m_cargo[GOOD_SALT], 1000);

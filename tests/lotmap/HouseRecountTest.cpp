@@ -69,9 +69,9 @@ TEST(HouseLevel, ThresholdsPerClass) {
         int level;
     };
     const Case cases[] = {
-        {0, 0, 0},   {0, 20, 0},  {0, 21, 1},   {0, 50, 1},   {0, 51, 2},   {0, 80, 2},
-        {1, 35, 0},  {1, 36, 1},  {1, 100, 1},  {1, 101, 2},  {2, 70, 0},   {2, 71, 1},
-        {2, 200, 1}, {2, 201, 2}, {2, 280, 2},  {3, 500, 0},  {-1, 500, 0},
+        {0, 0, 0},   {0, 20, 0},  {0, 21, 1},  {0, 50, 1},  {0, 51, 2},   {0, 80, 2},
+        {1, 35, 0},  {1, 36, 1},  {1, 100, 1}, {1, 101, 2}, {2, 70, 0},   {2, 71, 1},
+        {2, 200, 1}, {2, 201, 2}, {2, 280, 2}, {3, 500, 0}, {-1, 500, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HouseLevelFor(c.houseClass, c.citizens), c.level) << c.houseClass << " " << c.citizens;
@@ -153,10 +153,10 @@ TEST_F(HouseRecountTest, CitizensAreConservedAcrossTownAndOffices) {
         uint16_t mine[3], theirs[3], town[3];
     };
     const Case cases[] = {
-        {{0, 500, 300}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},          // room for all
+        {{0, 500, 300}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},            // room for all
         {{0, 100, 100}, {0, 280, 280}, {0, 280, 0}, {0, 280, 280}},  // too many housed
-        {{0, 800, 560}, {0, 200, 0}, {0, 100, 0}, {0, 0, 0}},      // more than the places
-        {{0, 700, 400}, {0, 900, 900}, {0, 0, 0}, {0, 0, 0}},      // an office above its places
+        {{0, 800, 560}, {0, 200, 0}, {0, 100, 0}, {0, 0, 0}},        // more than the places
+        {{0, 700, 400}, {0, 900, 900}, {0, 0, 0}, {0, 0, 0}},        // an office above its places
     };
     for (const Case& c : cases) {
         for (int k = 0; k < 3; ++k) {
