@@ -68,13 +68,10 @@ void CAnimButton::Reset() {
 }
 
 bool CAnimButton::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "AnimButton", index);
+    const char* f = at.File();
+    const char* section = at.name;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "AnimButton%u", static_cast<uint32_t>(index));
     const std::string frames = ReadLayoutString(section, "Files", "./scripts/default.ini", f);
     if (frames.empty())
         return false;

@@ -93,10 +93,9 @@ void CViperEditBox::Reset() {
 bool CViperEditBox::LoadFromIni(const char* file, int32_t index) {
     ResetEditFields();
     const bool loaded = CViperTextBox::LoadFromIni(file, index);
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    char section[32];
-    std::snprintf(section, sizeof section, "TextBox%d", index == -1 ? 0 : index);
+    const LayoutSection at = OpenLayoutSection(file, "TextBox", index);
+    const char* f = at.File();
+    const char* section = at.name;
     if (loaded) {
         LoadSounds(section, f);
         LoadTooltips(section, f);

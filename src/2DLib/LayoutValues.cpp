@@ -31,6 +31,12 @@ std::string LayoutFileOrDefault(const char* file) {
     return file != nullptr && std::strlen(file) >= 5 ? file : kDefaultLayoutFile;
 }
 
+LayoutSection OpenLayoutSection(const char* file, const char* prefix, int32_t index) {
+    LayoutSection at{LayoutFileOrDefault(file), index == -1 ? 0 : index, {}};
+    std::snprintf(at.name, sizeof at.name, "%s%d", prefix, at.index);
+    return at;
+}
+
 std::string ReadLayoutString(const char* section, const char* key, const char* fallback, const char* file) {
     char value[1024];
     g_IniCache.GetString(section, key, fallback, value, sizeof value, file);

@@ -17,6 +17,16 @@ int32_t PickLayoutWord(const char* value, std::initializer_list<LayoutWord> word
 // The file a loader reads: a name shorter than 5 characters (or none) means the default layout
 // file.
 std::string LayoutFileOrDefault(const char* file);
+// Where a widget's loader reads: its file (as LayoutFileOrDefault gives it; a copy, since the
+// name may be a member the widget's reset clears), its index (-1 means 0) and its section, the
+// prefix and the index.
+struct LayoutSection {
+    std::string file;
+    int32_t index;
+    char name[32];
+    const char* File() const { return file.c_str(); }
+};
+LayoutSection OpenLayoutSection(const char* file, const char* prefix, int32_t index);
 // A string key of a layout section through the INI cache, up to 1,023 characters.
 std::string ReadLayoutString(const char* section, const char* key, const char* fallback, const char* file);
 // A key naming a layout file. A value in double quotes gives the text up to the next quote

@@ -375,13 +375,10 @@ void CSGL2DStatusBar::Reset() {
 }
 
 bool CSGL2DStatusBar::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "STATUSBAR", index);
+    const char* f = at.File();
+    const char* section = at.name;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "STATUSBAR%d", index);
     const std::string size = ReadLayoutString(section, "Size", "", f);
     int32_t width = 1;
     int32_t height = 1;
@@ -406,7 +403,7 @@ bool CSGL2DStatusBar::LoadFromIni(const char* file, int32_t index) {
     const Point3 range = ReadLayoutPair(section, "Range", "0 100", f, false, {0, 100, 0});
     SetRange(range.x, range.y);
     SetSize3({width, height, 0});
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     return true;
 }
 

@@ -69,13 +69,10 @@ void CViperTextBox::Reset() {
 const CSGLFont& CViperTextBox::Font() const { return FontOrFirst(m_font); }
 
 bool CViperTextBox::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "TextBox", index);
+    const char* f = at.File();
+    const char* section = at.name;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "TextBox%d", index);
 
     int32_t edges[4] = {0, 0, 0, 0};
     std::sscanf(ReadLayoutString(section, "Decoration", "1 1 1 1", f).c_str(), "%d %d %d %d", &edges[0],
@@ -109,7 +106,7 @@ bool CViperTextBox::LoadFromIni(const char* file, int32_t index) {
 
     LoadSounds(section, f);
     LoadTooltips(section, f);
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     SetVisible(true);
     // A passive label unless its owner enables it.
     SetEnabled(false);

@@ -76,14 +76,10 @@ void CViperButton::Reset() {
 }
 
 bool CViperButton::LoadFromIni(const char* file, int32_t index) {
-    // A copy: the name may be the caller's member, which the reset clears.
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "Button", index);
+    const char* f = at.File();
+    const char* section = at.name;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "Button%d", index);
 
     // The motion decides whether the rest of the button loads.
     m_motion = std::make_unique<C2DMotion>();
@@ -159,7 +155,7 @@ bool CViperButton::LoadFromIni(const char* file, int32_t index) {
         LoadSounds(section, f);
         LoadTooltips(section, f);
     }
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     SetEnabled(true);
     SetVisible(loaded);
     return true;

@@ -75,14 +75,11 @@ void CViperComboBox::Reset() {
 }
 
 bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "ComboBox", index);
+    const char* f = at.File();
+    const char* section = at.name;
     bool loaded = true;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "ComboBox%d", index);
     int32_t width = 0;
     int32_t height = 0;
     if (std::sscanf(ReadLayoutString(section, "Size", "0 0", f).c_str(), "%i %i", &width, &height) != 2)
@@ -110,7 +107,7 @@ bool CViperComboBox::LoadFromIni(const char* file, int32_t index) {
     SetVisible(true);
     m_list.SetVisible(false);
     m_list.SetEnabled(true);
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     return true;
 }
 

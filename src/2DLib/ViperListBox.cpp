@@ -76,12 +76,9 @@ void CViperListBox::Reset() {
 }
 
 bool CViperListBox::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
-    char section[32];
-    std::snprintf(section, sizeof section, "ListBox%d", index);
+    const LayoutSection at = OpenLayoutSection(file, "ListBox", index);
+    const char* f = at.File();
+    const char* section = at.name;
     m_textColour = m_savedColour = uint32_t(g_IniCache.GetInt(section, "FGColor", 2, f));
     m_highlightColour = uint32_t(g_IniCache.GetInt(section, "HLColor", 1, f));
     SetBackgroundFill(uint32_t(g_IniCache.GetInt(section, "BGColor", 0, f)));
@@ -108,7 +105,7 @@ bool CViperListBox::LoadFromIni(const char* file, int32_t index) {
     SetSize3(size);
     LoadSounds(section, f);
     LoadTooltips(section, f);
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     SetVisible(true);
     return true;
 }

@@ -58,12 +58,9 @@ void CViperSlider::Reset() {
 }
 
 bool CViperSlider::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
-    char section[32];
-    std::snprintf(section, sizeof section, "Slider%d", index);
+    const LayoutSection at = OpenLayoutSection(file, "Slider", index);
+    const char* f = at.File();
+    const char* section = at.name;
     const std::string leftFile = ReadLayoutFileKey(section, "LFile", f, "");
     m_leftBG.LoadFromIni(leftFile.c_str(), g_IniCache.GetInt(section, "LeftBG", 0, f));
     const std::string rightFile = ReadLayoutFileKey(section, "RFile", f, "");
@@ -90,7 +87,7 @@ bool CViperSlider::LoadFromIni(const char* file, int32_t index) {
     std::sscanf(ReadLayoutString(section, "ActiveArea", "0 0 0 0", f).c_str(), "%i %i %i %i", &l, &t, &r, &b);
     SetActiveArea({l, t, 0}, {r, b, 0});
     SetVisible(true);
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     return true;
 }
 
@@ -316,13 +313,10 @@ void CViperStateSwitch::Reset() {
 }
 
 bool CViperStateSwitch::LoadFromIni(const char* file, int32_t index) {
-    const std::string ownFile = LayoutFileOrDefault(file);
-    const char* f = ownFile.c_str();
-    if (index == -1)
-        index = 0;
+    const LayoutSection at = OpenLayoutSection(file, "State", index);
+    const char* f = at.File();
+    const char* section = at.name;
     Reset();
-    char section[32];
-    std::snprintf(section, sizeof section, "State%d", index);
     SetSize3(ReadLayoutPair(section, "Size", "1 1", f, true, {1, 1, 0}));
     SetLayoutPos3(ReadLayoutPair(section, "Pos", "0 0", f, false, {}));
     const int32_t count = std::clamp(g_IniCache.GetInt(section, "Count", 0, f), 0, kMaxAnimationSets);
@@ -337,7 +331,7 @@ bool CViperStateSwitch::LoadFromIni(const char* file, int32_t index) {
     LoadTooltips(section, f);
     SetVisible(true);
     SetEnabled(true);
-    SetIniIndex(index);
+    SetIniIndex(at.index);
     return true;
 }
 

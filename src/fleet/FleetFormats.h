@@ -24,12 +24,29 @@ inline constexpr uint32_t kFleetFormatStates15 = 15;
 inline constexpr uint32_t kFleetFormatStates16 = 16;
 // States: 8..19 moved up by two.
 inline constexpr uint32_t kFleetFormatStates18 = 18;
+// Ship: the average purchase prices and the cargo value.
+inline constexpr uint32_t kFleetFormatShipPrices = 3;
 // Captain: the word, the flag and the reserved player (20-byte records).
 inline constexpr uint32_t kFleetFormatCaptain20 = 4;
+// Ship: an owner byte after the next-of-owner link (before, an owner word in front of it), the
+// heading and route marker in the head's front, the pursuit target and a change-flag word.
+inline constexpr uint32_t kFleetFormatShipOwnerByte = 5;
+// Ship: the body without the 4 unused bytes after the weapon slots.
+inline constexpr uint32_t kFleetFormatShipBody8 = 8;
+// Ship: the armed crew, the passenger loads and the passenger flag.
+inline constexpr uint32_t kFleetFormatArmedCrew = 9;
+// Ship: the two sea-chain links (with 4 unused bytes after them until format 18).
+inline constexpr uint32_t kFleetFormatSeaLinks = 10;
 // Header: the scan half-width (34 bytes).
 inline constexpr uint32_t kFleetFormatScanWidth = 12;
+// The sea chain is kept as saved; before, it is linked again from the sea and convoy lists.
+inline constexpr uint32_t kFleetFormatSeaChain = 13;
 // Weather: 12-byte slots with their ship; before, 128 bytes that are passed over.
 inline constexpr uint32_t kFleetFormatWeather = 18;
+// Ship: no unused bytes after the sea-chain links.
+inline constexpr uint32_t kFleetFormatSeaLinksPacked = 18;
+// Ship: the heading is its own; before, the pursuit target's first byte set it again.
+inline constexpr uint32_t kFleetFormatOwnHeading = 19;
 // Pirate band: the second word heads a list of waiting convoys (before, a list of ships).
 inline constexpr uint32_t kFleetFormatBandConvoys = 14;
 // Ship: the attack flag, the former owner and the ship-name index.
@@ -39,9 +56,7 @@ inline constexpr uint32_t kFleetFormatPassengerLoads = 20;
 // Pirate band: 104-byte records without the 2 bytes after the home position.
 inline constexpr uint32_t kFleetFormatBand104 = 21;
 
-// The format the fleet section is written at; the header, captains and weather of every format
-// up to it are read, convoys of every format, pirate bands from format 14, ship records only at
-// the current format so far.
+// The format the fleet section is written at; every format up to it is read.
 inline constexpr uint32_t kFleetFormat = kFleetFormatBand104;
 
 // A ship or convoy state stored at an older format in today's numbering, each step on the
@@ -58,6 +73,13 @@ constexpr uint16_t RenumberOldState(uint16_t state, uint32_t format) {
     if (format < kFleetFormatStates18 && state >= 8 && state <= 19)
         state = static_cast<uint16_t>(state + 2);
     return state;
+}
+
+// The same for a ship, where the first format knew no state from 11 on.
+constexpr uint16_t RenumberOldShipState(uint16_t state, uint32_t format) {
+    if (format == kFleetFormatFirst && state >= 11)
+        state = 255;
+    return RenumberOldState(state, format);
 }
 
 // Reads one fixed record of the fleet section into a fresh object and takes it over only when

@@ -40,7 +40,8 @@ constexpr fields::Field<V> kConvoyLayout[] = {
     fields::Fixup<V>([](V& v, uint32_t format) { v.m_state = RenumberOldState(v.m_state, format); }),
 };
 
-// Before format 21 two unused bytes followed the home position (106-byte records).
+// Before format 21 two unused bytes followed the home position (106-byte records); before 14
+// the second word headed a list of waiting ships, which the fleet's loader wraps into convoys.
 constexpr fields::Field<B> kBandLayout[] = {
     Member<&B::m_firstShip>(Wire::U16),
     Member<&B::m_firstWaitingConvoy>(Wire::U16),
@@ -70,8 +71,7 @@ fields::Layout<CPirateBand> CPirateBand::SaveLayout() { return kBandLayout; }
 void CPirateBand::Save(ByteWriter& out) const { fields::Write(SaveLayout(), *this, out, kFleetFormat); }
 
 bool CPirateBand::Load(ByteReader& in, uint32_t format, std::string* error) {
-    return LoadFleetRecord(SaveLayout(), *this, in, format, "pirate band record", error,
-                           kFleetFormatBandConvoys);
+    return LoadFleetRecord(SaveLayout(), *this, in, format, "pirate band record", error, kFleetFormatRanges);
 }
 
 fields::Layout<WeatherSlot> WeatherSlot::SaveLayout() { return kWeatherLayout; }

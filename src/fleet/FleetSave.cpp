@@ -2,8 +2,11 @@
 // the pool capacities and the pirates' ranges, then every captain, every ship entry (free ones
 // as their link only), every convoy, the 16 weather slots and the pirate bands. Older formats
 // have a 26- or 32-byte header (the missing words take their defaults), 16-byte captains below
-// format 4, 48- or 52-byte convoys below format 7, 128 bytes of weather below 18 that are
-// passed over and 106-byte pirate bands below 21.
+// format 4, older ship records (ShipSave.cpp), 48- or 52-byte convoys below format 7, 128 bytes
+// of weather below 18 that are passed over and 106-byte pirate bands below 21. Below format 14
+// a band kept its waiting ships in a plain list, and each of them is wrapped into a waiting
+// convoy of its own; below 13 the sea chain was not saved and is linked again from the sea
+// and convoy lists.
 //
 // The loader reads into a fresh fleet and takes it over only when every count fits the bytes
 // left, every record reads and the lists hold together; a link that is not below its pool's
@@ -11,9 +14,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/ByteIO.h"
 #include "common/FieldLayout.h"
+#include "common/IndexChain.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/FleetCheck.h"
@@ -78,6 +83,58 @@ bool Refuse(ByteReader& in, std::string* error, const std::string& why) {
         *error = "fleet section: " + why;
     in.Fail();
     return false;
+}
+
+// The waiting ships of the bands of an older format, each band's list through the ships'
+// next-in-list link, wrapped into one waiting convoy each (state 0) on the band's list. The
+// lists must end and hold live ships only; a ship taken from the list leaves it alone. False,
+// with why, when a list is broken or the convoy pool has no entry left.
+bool WrapOldBandShips(CFleet& fleet, const std::vector<uint16_t>& lists, std::string* why) {
+    for (size_t b = 0; b < lists.size(); ++b) {
+        const auto chain = fleet.ShipChain(lists[b], &CShip::m_nextInList);
+        if (!chain.Ends()) {
+            *why = "pirate band " + std::to_string(b) + "'s ship list runs in a circle";
+            return false;
+        }
+        std::vector<uint16_t> ships;
+        for (uint16_t s : chain) {
+            if (!fleet.m_ships[s].IsLive()) {
+                *why = "a free ship lies in pirate band " + std::to_string(b) + "'s ship list";
+                return false;
+            }
+            ships.push_back(s);
+        }
+        for (uint16_t s : ships) {
+            fleet.m_ships[s].m_nextInList = kNone16;
+            const uint16_t convoy = fleet.AllocateConvoyFor(fleet.m_bands[b].m_firstWaitingConvoy, s);
+            if (convoy == kNone16) {
+                *why = "no convoy entry is left for the waiting ships of pirate band " + std::to_string(b);
+                return false;
+            }
+            fleet.m_convoys[convoy].m_state = 0;
+        }
+    }
+    return true;
+}
+
+// The sea chain of an older format: every ship of the sea list after its first (unless sunk)
+// and every leader of a convoy at sea, linked in after the sea list's first ship.
+void RebuildSeaChain(CFleet& fleet) {
+    const uint16_t first = fleet.m_seaListHead;
+    if (first >= fleet.GetShipCapacity())
+        return;
+    for (uint16_t s : fleet.ShipChain(first, &CShip::m_nextInList))
+        if (s != first && fleet.m_ships[s].m_state != kShipStateSunk)
+            fleet.LinkIntoSeaChain(s, first);
+    const auto convoys = IndexChain(fleet.m_convoyListHead, fleet.GetConvoyCapacity(),
+                                    [&fleet](uint16_t c) { return fleet.m_convoys[c].m_next; });
+    for (uint16_t c : convoys) {
+        const CConvoy& convoy = fleet.m_convoys[c];
+        // Convoys share the ships' state numbers: 13 is at sea.
+        if (convoy.m_state == kShipStateAtSea && convoy.m_leader != first &&
+            convoy.m_leader < fleet.GetShipCapacity())
+            fleet.LinkIntoSeaChain(convoy.m_leader, first);
+    }
 }
 }  // namespace
 
@@ -169,6 +226,17 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
     for (CPirateBand& band : f.m_bands)
         if (!band.Load(in, format, &why))
             return Refuse(in, error, why);
+    // An older band's second word heads its waiting ships; they are wrapped once the fleet
+    // is in place.
+    std::vector<uint16_t> oldBandShips;
+    if (format < kFleetFormatBandConvoys)
+        for (CPirateBand& band : f.m_bands)
+            oldBandShips.push_back(std::exchange(band.m_firstWaitingConvoy, kNone16));
+    if (format < kFleetFormatSeaChain)
+        for (CShip& ship : f.m_ships) {
+            ship.m_seaPrev = kNone16;
+            ship.m_seaNext = kNone16;
+        }
 
     f.m_captainFreeHead = h.captainFreeHead;
     f.m_shipFreeHead = h.shipFreeHead;
@@ -186,6 +254,19 @@ bool CFleet::Load(ByteReader& in, uint32_t /*version*/, std::string* error) {
         return Refuse(in, error, why);
 
     SwapRecords(f);
+    // The conversions of older formats work on the fleet in place (a convoy reads its members
+    // from the game's fleet); a failure puts the fleet that ran before back.
+    if (format < kFleetFormatBandConvoys || format < kFleetFormatSeaChain) {
+        bool converted = WrapOldBandShips(*this, oldBandShips, &why);
+        if (converted && format < kFleetFormatSeaChain)
+            RebuildSeaChain(*this);
+        if (converted)
+            converted = CheckFleetLists(*this, &why);
+        if (!converted) {
+            SwapRecords(f);
+            return Refuse(in, error, why);
+        }
+    }
     AfterLoad();
     return true;
 }

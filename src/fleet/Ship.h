@@ -78,6 +78,7 @@ constexpr uint16_t kShipStateUnderConstruction = 12;
 constexpr uint16_t kShipStatePirate = 16;
 constexpr uint16_t kShipStateWeather = 19;
 constexpr uint16_t kShipStateAtSea = 13;
+constexpr uint16_t kShipStateSunk = 15;
 constexpr uint16_t kShipStateAttackingTown = 18;
 // A sailing ship beyond the chart's extent (ChartExtent.h) is put back on a course.
 constexpr int32_t kPassengerLoadWeight = 2000;

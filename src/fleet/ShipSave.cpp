@@ -27,21 +27,39 @@ struct ShipImage {
     std::vector<RoutePoint> points;
 };
 
-constexpr fields::Field<S> kStateFields[] = {Member<&S::m_state>(Wire::U16)};
+// The state as stored, in today's numbering; a state without a place today becomes a free
+// entry (and is read as one, its link only).
+constexpr fields::Field<S> kStateFields[] = {
+    Member<&S::m_state>(Wire::U16),
+    fields::Fixup<S>([](S& s, uint32_t format) { s.m_state = RenumberOldShipState(s.m_state, format); }),
+};
 constexpr fields::Field<S> kFreeFields[] = {Member<&S::m_nextInList>(Wire::U16)};
 
-// Head up to the position; the route word follows.
+// Head up to the position; the route word follows. Before format 5 an owner word (its low
+// byte the owner) came first and two unused bytes stood where heading and marker are now.
 constexpr fields::Field<S> kHeadFront[] = {
-    Member<&S::m_nextOfOwner>(Wire::U16), Member<&S::m_owner>(Wire::U8),
-    Member<&S::m_class>(Wire::U8),        Member<&S::m_level>(Wire::U8),
-    Member<&S::m_heading>(Wire::U8),      Member<&S::m_detourMark>(Wire::U16BE),
-    Member<&S::m_capacity>(Wire::I32),    Member<&S::m_maxHull>(Wire::I32),
-    Member<&S::m_nextInList>(Wire::U16),  Member<&S::m_convoy>(Wire::U16),
-    Member<&S::m_seaPrev>(Wire::U16),     Member<&S::m_seaNext>(Wire::U16),
-    Member<&S::m_hull>(Wire::I32),        Member<&S::m_x>(Wire::I32),
+    Member<&S::m_owner>(Wire::U16).Until(kFleetFormatShipOwnerByte),
+    Member<&S::m_nextOfOwner>(Wire::U16),
+    Member<&S::m_owner>(Wire::U8).Since(kFleetFormatShipOwnerByte),
+    Member<&S::m_class>(Wire::U8),
+    Member<&S::m_level>(Wire::U8),
+    Member<&S::m_heading>(Wire::U8).Since(kFleetFormatShipOwnerByte),
+    Member<&S::m_detourMark>(Wire::U16BE).Since(kFleetFormatShipOwnerByte),
+    fields::Pad<S>(2).Until(kFleetFormatShipOwnerByte),
+    Member<&S::m_capacity>(Wire::I32),
+    Member<&S::m_maxHull>(Wire::I32),
+    Member<&S::m_nextInList>(Wire::U16),
+    Member<&S::m_convoy>(Wire::U16),
+    Member<&S::m_seaPrev>(Wire::U16).Since(kFleetFormatSeaLinks).Default(kNone16),
+    Member<&S::m_seaNext>(Wire::U16).Since(kFleetFormatSeaLinks).Default(kNone16),
+    fields::Pad<S>(4).Since(kFleetFormatSeaLinks).Until(kFleetFormatSeaLinksPacked),
+    Member<&S::m_hull>(Wire::I32),
+    Member<&S::m_x>(Wire::I32),
     Member<&S::m_y>(Wire::I32),
 };
-// Head after the route word; the stored points follow.
+// Head after the route word; the stored points follow. Before format 5 a change-flag byte and
+// the heading stood where the pursuit target is now; until format 19 the target's first byte
+// also gave the heading.
 constexpr fields::Field<S> kHeadBack[] = {
     Member<&S::m_stepX>(Wire::I32),
     Member<&S::m_stepY>(Wire::I32),
@@ -51,8 +69,13 @@ constexpr fields::Field<S> kHeadBack[] = {
     Member<&S::m_originTown>(Wire::U8),
     Member<&S::m_destTown>(Wire::U8),
     Member<&S::m_currentTown>(Wire::U8),
-    Member<&S::m_chaseTarget>(Wire::U16BE),
-    Member<&S::m_changeFlags>(Wire::U16),
+    Member<&S::m_chaseTarget>(Wire::U16BE).Since(kFleetFormatShipOwnerByte),
+    fields::Fixup<S>([](S& s, uint32_t) { s.m_heading = static_cast<uint8_t>(s.m_chaseTarget >> 8); })
+        .Since(kFleetFormatShipOwnerByte)
+        .Until(kFleetFormatOwnHeading),
+    Member<&S::m_changeFlags>(Wire::U16).Since(kFleetFormatShipOwnerByte),
+    Member<&S::m_changeFlags>(Wire::U8).Until(kFleetFormatShipOwnerByte),
+    Member<&S::m_heading>(Wire::U8).Until(kFleetFormatShipOwnerByte),
     Member<&S::m_readiness>(Wire::I16),
     Member<&S::m_crew>(Wire::U16),
     Member<&S::m_captain>(Wire::U16),
@@ -61,10 +84,13 @@ constexpr fields::Field<S> kHeadBack[] = {
     Member<&S::m_lastDecisionTick>(Wire::U32),
     Member<&S::m_shipsInSight>(Wire::U16),
 };
+// Older bodies: no prices before format 3, 4 unused bytes after the weapon slots before 8, no
+// armed crew and passengers before 9 (passenger loads not kept before 20), no attack flag,
+// former owner and name index before 17 (the name index then points at the class's name).
 constexpr fields::Field<S> kBodyFields[] = {
     Member<&S::m_cargo>(Wire::I32),
-    Member<&S::m_avgPrice>(Wire::F32),
-    Member<&S::m_cargoValue>(Wire::I32),
+    Member<&S::m_avgPrice>(Wire::F32).Since(kFleetFormatShipPrices).Default(0),
+    Member<&S::m_cargoValue>(Wire::I32).Since(kFleetFormatShipPrices).Default(0),
     Member<&S::m_tradeBalance>(Wire::I32),
     Member<&S::m_account2>(Wire::I32),
     Member<&S::m_shippedCargoSum>(Wire::F32),
@@ -75,12 +101,17 @@ constexpr fields::Field<S> kBodyFields[] = {
     Member<&S::m_finalDest>(Wire::U8),
     Member<&S::m_stateTimer>(Wire::U16),
     Member<&S::m_weaponSlots>(Wire::U8),
-    Member<&S::m_armedCrew>(Wire::U16),
-    Member<&S::m_passengerLoads>(Wire::U8),
-    Member<&S::m_travellerFlag>(Wire::U8).AsBool(),
-    Member<&S::m_attackFlag>(Wire::U8).AsBool(),
-    Member<&S::m_formerOwner>(Wire::U8),
-    Member<&S::m_nameIndex>(Wire::U16BE),
+    fields::Pad<S>(4).Until(kFleetFormatShipBody8),
+    Member<&S::m_armedCrew>(Wire::U16).Since(kFleetFormatArmedCrew).Default(0),
+    Member<&S::m_passengerLoads>(Wire::U8).Since(kFleetFormatArmedCrew).Default(0),
+    fields::Fixup<S>([](S& s, uint32_t) { s.m_passengerLoads = 0; }).Until(kFleetFormatPassengerLoads),
+    Member<&S::m_travellerFlag>(Wire::U8).AsBool().Since(kFleetFormatArmedCrew).Default(0),
+    Member<&S::m_attackFlag>(Wire::U8).AsBool().Since(kFleetFormatShipNames).Default(0),
+    Member<&S::m_formerOwner>(Wire::U8).Since(kFleetFormatShipNames).Default(0),
+    Member<&S::m_nameIndex>(Wire::U16BE).Since(kFleetFormatShipNames),
+    fields::Fixup<S>([](S& s, uint32_t) {
+        s.m_nameIndex = static_cast<uint16_t>(0x7FFF - s.m_class);
+    }).Until(kFleetFormatShipNames),
     Member<&S::m_name>(Wire::U8),
 };
 fields::Layout<S> StateFields() { return kStateFields; }
@@ -200,7 +231,7 @@ bool CShip::Load(ByteReader& in, uint32_t format, std::string* error) {
         in.Fail();
         return false;
     };
-    if (format != kFleetFormat)
+    if (format > kFleetFormat)
         return refuse("fleet format " + std::to_string(format) + " is not read");
     ShipImage image;
     const char* failedAt = nullptr;

@@ -1,8 +1,14 @@
 #include "OldImageWriter.h"
 
+#include <algorithm>
+#include <fstream>
+
+#include "../OldFleetWriter.h"
+#include "OldLetterWriter.h"
+#include "OldWorldWriter.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
-#include "common/SaveVersions.h"
+#include "common/LzPacker.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
@@ -61,6 +67,28 @@ void WriteSettings(ByteWriter& out, const GameSettings& s, uint32_t version) {
         out.U8(b);
 }
 
+// The name section at the version: the game's section as it saves it now is taken apart here
+// (three lists of slot names, each ending in "#", then the player-given ship names) and
+// written again; before version 49 without the player-given ship names.
+void WriteOldNames(uint32_t version, ByteWriter& out) {
+    std::vector<uint8_t> names;
+    ByteWriter namesOut(names);
+    g_NameGenerator.Save(namesOut);
+    size_t at = 0;
+    for (int list = 0; list < 3; ++list) {
+        while (at < names.size() && names[at] != '#') {
+            const size_t end =
+                std::find(names.begin() + static_cast<std::ptrdiff_t>(at), names.end(), 0) - names.begin();
+            out.Bytes(names.data() + at, std::min(end + 1, names.size()) - at);
+            at = end + 1;
+        }
+        out.U8('#');
+        ++at;
+    }
+    if (version >= 49 && at <= names.size())
+        out.Bytes(names.data() + at, names.size() - at);
+}
+
 // An idle siege controller: all zero but the first used entry, 255; without the gate choice
 // byte before version 75.
 void WriteIdleSiege(ByteWriter& out, uint32_t version) {
@@ -72,7 +100,8 @@ void WriteIdleSiege(ByteWriter& out, uint32_t version) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteOldImage(uint32_t version) {
+std::vector<uint8_t> WriteOldImage(uint32_t version, uint32_t fleetFormat, size_t* fleetAt,
+                                   uint32_t letterVersion) {
     std::vector<uint8_t> image;
     ByteWriter out(image);
     out.U32(0xAFFEu | version << 16);
@@ -82,7 +111,7 @@ std::vector<uint8_t> WriteOldImage(uint32_t version) {
         out.U32(g_GameSession.m_msPerTickFast);
     }
     for (const CTown& town : g_Towns)
-        fields::Write(CTown::SaveLayout(), town, out, version);
+        old_world::WriteTown(town, version, out);
     out.U32(kSeparator);
     if (version < 5)
         out.U32(kOldWord);
@@ -90,10 +119,13 @@ std::vector<uint8_t> WriteOldImage(uint32_t version) {
     for (const auto& town : g_GoodsEnRoute)
         for (int32_t amount : town)
             out.I32(amount);
-    fields::Write(CWorld::SaveLayout(), g_World, out, version);
+    old_world::WriteWorld(g_World, version, out);
     out.U32(kSeparator);
-    g_Fleet.Save(out);
-    g_Letters.Save(out);
+    if (fleetAt)
+        *fleetAt = image.size();
+    const std::vector<uint8_t> fleet = old_fleet::WriteFleet(g_Fleet, fleetFormat);
+    image.insert(image.end(), fleet.begin(), fleet.end());
+    old_letters::WriteLetters(g_Letters, letterVersion, out);
     out.U32(kSeparator);
     out.U16(0);  // no trade-route stops
     out.U16(0);
@@ -109,17 +141,8 @@ std::vector<uint8_t> WriteOldImage(uint32_t version) {
     }
     if (version >= 50)
         out.U32(kSeparator);
-    if (version >= 37) {
-        // The section as the game holds it, written again by its table at the version (before
-        // version 49 without the player-given ship names).
-        std::vector<uint8_t> names;
-        ByteWriter namesOut(names);
-        g_NameGenerator.Save(namesOut);
-        ByteReader namesIn(names.data(), names.size());
-        NameSection section;
-        fields::Read(NameSection::SaveLayout(), section, namesIn, kSaveVersion);
-        fields::Write(NameSection::SaveLayout(), section, out, version);
-    }
+    if (version >= 37)
+        WriteOldNames(version, out);
     if (version >= 50)
         out.U32(kSeparator);
     if (version >= 68)
@@ -133,4 +156,18 @@ std::vector<uint8_t> SaveCurrentImage() {
     ByteWriter out(image);
     g_GameSession.SaveState(out);
     return image;
+}
+
+void WriteOldSaveFile(const std::filesystem::path& path, uint32_t version, uint32_t fleetFormat) {
+    const std::vector<uint8_t> image = WriteOldImage(version, fleetFormat);
+    std::vector<uint8_t> packed(LzPackCapacity(static_cast<uint32_t>(image.size())));
+    uint32_t size = 0;
+    CLzPacker packer;
+    if (packer.Pack(image.data(), packed.data(), static_cast<uint32_t>(image.size()), packed.size(), &size) !=
+        LzStatus::Ok)
+        size = 0;
+    packed.resize(size);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
 }

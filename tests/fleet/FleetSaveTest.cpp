@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../OldFleetWriter.h"
 #include "FleetFixture.h"
 #include "common/ByteIO.h"
 #include "common/SaveVersions.h"
@@ -300,11 +301,11 @@ TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
     ByteReader cut(bytes.data(), 103);
     EXPECT_FALSE(loaded.Load(cut, kFleetFormat));
 
-    // Formats 14 to 20 keep two unused bytes after the home position; before 14 the record
-    // listed ships, which is not read yet.
+    // Formats 2 to 20 keep two unused bytes after the home position (before 14 the second word
+    // heads a list of ships, which the fleet's loader turns into convoys); format 1 has no bands.
     std::vector<uint8_t> old = bytes;
     old.insert(old.begin() + 8, {0xEE, 0xEE});
-    for (uint32_t format : {14u, 20u}) {
+    for (uint32_t format : {2u, 13u, 14u, 20u}) {
         CPirateBand fromOld;
         ByteReader oldIn(old);
         ASSERT_TRUE(fromOld.Load(oldIn, format)) << format;
@@ -315,8 +316,8 @@ TEST(FleetSection, PirateBandRecordRoundTripsAt104Bytes) {
     }
     std::string error;
     ByteReader older(old);
-    EXPECT_FALSE(CPirateBand().Load(older, 13, &error));
-    EXPECT_NE(error.find("format 13"), std::string::npos) << error;
+    EXPECT_FALSE(CPirateBand().Load(older, 1, &error));
+    EXPECT_NE(error.find("format 1 "), std::string::npos) << error;
 }
 
 // The small fleet with a pirate band holding a waiting convoy and an active weather slot.
@@ -412,7 +413,7 @@ TEST_F(FleetSave, DamagedSectionsAreRefusedAndChangeNothing) {
         const char* report;
     };
     const std::vector<Case> cases = {
-        {"another format", [](auto& b) { PutU16(b, 0, 20); }, "format 20"},
+        {"another format", [](auto& b) { PutU16(b, 0, 22); }, "format 22"},
         {"cut in the header", [](auto& b) { b.resize(20); }, "header"},
         {"too many captains", [](auto& b) { PutU16(b, 18, 0xFFFF); }, "need at least"},
         {"too many ships", [](auto& b) { PutU16(b, 20, 0xFFFF); }, "need at least"},
@@ -441,6 +442,120 @@ TEST_F(FleetSave, DamagedSectionsAreRefusedAndChangeNothing) {
         EXPECT_EQ(HashSimulation(), before) << c.name;
     }
     EXPECT_EQ(SavedFleet(), good);
+}
+
+// The small fleet with a pirate ship waiting in the band's convoy, written at every older
+// format: it loads whole, its lists hold, and saved at the current format it loads again to
+// the same world. Before format 14 the waiting ship comes back wrapped in a convoy of its own
+// (state 0); before 13 the sea chain is linked again from the sea list, in x order.
+TEST_F(FleetSave, OlderFormatsWithShipsLoadAndSaveAsCurrent) {
+    for (uint32_t format = 0; format < kFleetFormat; ++format) {
+        SCOPED_TRACE(format);
+        ResetSimulation();
+        g_World.m_tick = kNow;
+        BuildAll();
+        uint16_t pirate = kNone16;
+        ASSERT_NE(g_Fleet.CreateShip(pirate, 3, NEW_SHIP_PIRATE), nullptr);
+        g_Fleet.m_convoys[m_waiting].m_firstMember = pirate;
+        g_Fleet.m_convoys[m_waiting].m_leader = pirate;
+        g_Fleet.m_ships[pirate].m_convoy = m_waiting;
+        g_Fleet.m_ships[m_sea[1]].m_seaPrev = kNone16;  // a chain the old formats did not keep
+        g_Fleet.m_ships[m_sea[0]].m_seaNext = kNone16;
+        g_Fleet.m_ships[m_sea[1]].m_seaNext = kNone16;
+        g_Fleet.m_ships[m_sea[2]].m_seaPrev = kNone16;
+        std::string error;
+        ASSERT_TRUE(CheckFleetLists(&error)) << error;
+        const std::vector<uint16_t> port = List(g_Fleet.m_portListHead);
+        const std::vector<uint8_t> old = old_fleet::WriteFleet(g_Fleet, format);
+
+        ByteReader in(old);
+        ASSERT_TRUE(g_Fleet.Load(in, kSaveVersion, &error)) << error;
+        EXPECT_EQ(in.Remaining(), 0u);
+        ASSERT_TRUE(CheckFleetLists(&error)) << error;
+        EXPECT_EQ(List(g_Fleet.m_portListHead), port);
+        EXPECT_EQ(g_World.GetTrader(0)->m_shipCount, 8);
+        EXPECT_EQ(g_Fleet.GetPirateBandCount(), format >= 2 ? 2 : 0);
+        if (format >= 2) {
+            const uint16_t waiting = g_Fleet.m_bands[1].m_firstWaitingConvoy;
+            ASSERT_LT(waiting, g_Fleet.GetConvoyCapacity());
+            const CConvoy& convoy = g_Fleet.m_convoys[waiting];
+            EXPECT_EQ(convoy.m_firstMember, pirate);
+            EXPECT_EQ(convoy.m_next, kNone16);
+            EXPECT_EQ(g_Fleet.m_ships[pirate].m_convoy, waiting);
+            if (format < 14) {
+                EXPECT_EQ(convoy.m_state, 0);
+                EXPECT_EQ(convoy.m_leader, pirate);
+            }
+        }
+        // The sea chain: as stored from format 13, linked again in x order before.
+        const std::vector<uint16_t> chain = List(m_sea[0], &CShip::m_seaNext);
+        if (format < 13)
+            EXPECT_EQ(chain, (std::vector<uint16_t>{m_sea[0], m_sea[1], m_sea[2]}));
+        else
+            EXPECT_EQ(chain, (std::vector<uint16_t>{m_sea[0]}));
+
+        const uint64_t digest = HashSimulation();
+        const std::vector<uint8_t> current = SavedFleet();
+        ByteReader again(current);
+        ASSERT_TRUE(g_Fleet.Load(again, kSaveVersion, &error)) << error;
+        EXPECT_EQ(HashSimulation(), digest);
+    }
+}
+
+// An older band's list of waiting ships must end and hold live ships, and wrapping them needs
+// convoy entries: otherwise the section is refused and the running fleet stays as it was.
+TEST_F(FleetSave, OldBandShipListsThatCannotBeWrappedAreRefused) {
+    struct Case {
+        const char* name;
+        // The link after the second waiting ship in the old list, given the first.
+        std::function<uint16_t(uint16_t first)> link;
+        const char* report;
+        bool fullConvoyPool = false;
+    };
+    const std::vector<Case> cases = {
+        {"a list in a circle", [](uint16_t first) { return first; }, "circle"},
+        {"a free ship in the list", [](uint16_t) { return g_Fleet.m_shipFreeHead; }, "free ship"},
+        {"a ship also in the port list", [this](uint16_t) { return m_port[1]; }, "another list"},
+        {"no convoy entry left", [](uint16_t) { return kNone16; }, "no convoy entry", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSimulation();
+        g_World.m_tick = kNow;
+        BuildAll();
+        uint16_t pirate = kNone16, other = kNone16;
+        ASSERT_NE(g_Fleet.CreateShip(pirate, 3, NEW_SHIP_PIRATE), nullptr);
+        ASSERT_NE(g_Fleet.CreateShip(other, 3, NEW_SHIP_PIRATE), nullptr);
+        // Two waiting convoys: the old format lists their two ships.
+        g_Fleet.m_convoys[m_waiting].m_firstMember = pirate;
+        const uint16_t second = g_Fleet.TakeConvoyEntry();
+        g_Fleet.m_convoys[second].m_state = 0;
+        g_Fleet.m_convoys[second].m_firstMember = other;
+        g_Fleet.m_convoys[second].m_next = kNone16;
+        g_Fleet.m_convoys[m_waiting].m_next = second;
+        if (c.fullConvoyPool) {
+            g_Fleet.m_convoys.resize(0xFFFF - CFleet::kConvoyGrowth + 1);
+            g_Fleet.m_convoyFreeHead = kNone16;
+        }
+        std::vector<uint8_t> bytes;
+        ByteWriter out(bytes);
+        old_fleet::Writer old{g_Fleet, 13, out, {}, {}, {}};
+        old.PrepareBands();
+        old.bandLinks[other] = c.link(pirate);
+        old.Body();
+
+        ResetSimulation();
+        g_World.m_tick = kNow;
+        BuildAll();
+        const uint64_t before = HashSimulation();
+        const std::vector<uint8_t> running = SavedFleet();
+        ByteReader in(bytes);
+        std::string error;
+        EXPECT_FALSE(g_Fleet.Load(in, kSaveVersion, &error));
+        EXPECT_NE(error.find(c.report), std::string::npos) << error;
+        EXPECT_EQ(HashSimulation(), before);
+        EXPECT_EQ(SavedFleet(), running);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../OldFleetWriter.h"
 #include "common/ByteIO.h"
 #include "fleet/Captain.h"
 #include "fleet/FleetFormats.h"
@@ -240,12 +241,152 @@ TEST_F(ShipSaveTest, OtherFormatsAreRefusedByName) {
     CShip ship;
     ByteReader in(bytes);
     std::string error;
-    EXPECT_FALSE(ship.Load(in, 20, &error));
-    EXPECT_NE(error.find("format 20"), std::string::npos) << error;
+    EXPECT_FALSE(ship.Load(in, 22, &error));
+    EXPECT_NE(error.find("format 22"), std::string::npos) << error;
     CCaptain captain;
     ByteReader again(bytes);
     EXPECT_FALSE(captain.Load(again, 22, &error));  // captains read every format up to the current
     EXPECT_NE(error.find("format 22"), std::string::npos) << error;
+}
+
+// A ship record of an older format, as that format lays it out.
+std::vector<uint8_t> OldRecord(const CShip& ship, uint32_t format) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(bytes);
+    CFleet none;
+    old_fleet::Writer writer{none, format, out, {}, {}, {}};
+    writer.Ship(ship, 0);
+    return bytes;
+}
+
+// Every layout of the ship record: its size, and the fields each format holds or leaves to
+// their defaults (prices and cargo value from 3, armed crew and passengers from 9, passenger
+// loads kept from 20, attack flag, former owner and name index from 17, sea-chain links from 10).
+TEST_F(ShipSaveTest, OlderFormatsReadTheirLayouts) {
+    struct Case {
+        uint32_t format;
+        size_t size;
+        bool prices, armedCrew, passengerLoads, names, seaLinks;
+    };
+    const Case cases[] = {
+        {0, 258, false, false, false, false, false}, {2, 258, false, false, false, false, false},
+        {3, 358, true, false, false, false, false},  {4, 358, true, false, false, false, false},
+        {5, 360, true, false, false, false, false},  {7, 360, true, false, false, false, false},
+        {8, 356, true, false, false, false, false},  {9, 360, true, true, false, false, false},
+        {10, 368, true, true, false, false, true},   {16, 368, true, true, false, false, true},
+        {17, 372, true, true, false, true, true},    {18, 368, true, true, false, true, true},
+        {19, 368, true, true, false, true, true},    {20, 368, true, true, true, true, true},
+        {21, 368, true, true, true, true, true},
+    };
+    CShip sample = Sample();
+    sample.m_state = 0;  // in port: the same state in every format
+    sample.m_seaPrev = 3;
+    sample.m_seaNext = 4;
+    sample.m_attackFlag = 1;
+    sample.m_currentTown = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::vector<uint8_t> bytes = OldRecord(sample, c.format);
+        ASSERT_EQ(bytes.size(), c.size);
+        m_ships.emplace_back();
+        CShip& loaded = m_ships.back();
+        ByteReader in(bytes);
+        std::string error;
+        ASSERT_TRUE(loaded.Load(in, c.format, &error)) << error;
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(loaded.m_state, 0);
+        EXPECT_EQ(loaded.m_owner, 21);
+        EXPECT_EQ(loaded.m_nextOfOwner, 3);
+        EXPECT_EQ(loaded.m_class, SHIP_COG);
+        EXPECT_EQ(loaded.m_level, 2);
+        EXPECT_EQ(loaded.m_heading, 9);
+        EXPECT_EQ(loaded.m_capacity, 96000);
+        EXPECT_EQ(loaded.m_y, (1313 << 16) + 7);
+        EXPECT_EQ(loaded.m_readiness, 0x0380);
+        EXPECT_EQ(loaded.m_shipsInSight[1], 8);
+        EXPECT_EQ(loaded.m_cargo[3], 4000);
+        EXPECT_EQ(loaded.m_weaponSlots[1], kSlotHeavySecondHalf);
+        EXPECT_STREQ(loaded.m_name, "Seagull");
+        EXPECT_EQ(loaded.m_detourMark, c.format >= 5 ? 0x0102 : 0);
+        EXPECT_EQ(loaded.m_avgPrice[3], c.prices ? 0.25f : 0.0f);
+        EXPECT_EQ(loaded.m_seaPrev, c.seaLinks ? 3 : kNone16);
+        EXPECT_EQ(loaded.m_seaNext, c.seaLinks ? 4 : kNone16);
+        EXPECT_EQ(loaded.m_armedCrew, c.armedCrew ? 5 : 0);
+        EXPECT_EQ(loaded.m_travellerFlag, c.armedCrew ? 1 : 0);
+        EXPECT_EQ(loaded.m_passengerLoads, c.passengerLoads ? 1 : 0);
+        EXPECT_EQ(loaded.m_attackFlag, c.names ? 1 : 0);
+        EXPECT_EQ(loaded.m_formerOwner, c.names ? 20 : 0);
+        EXPECT_EQ(loaded.m_nameIndex, c.names ? 0x0C0D : 0x7FFF - SHIP_COG);
+        // Cut anywhere, the record is refused and the ship stays as it was.
+        CShip untouched = Sample();
+        const std::vector<uint8_t> before = Saved(untouched);
+        ByteReader cut(bytes.data(), bytes.size() - 1);
+        EXPECT_FALSE(untouched.Load(cut, c.format, &error));
+        EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+        EXPECT_EQ(Saved(untouched), before);
+    }
+}
+
+// Old state numbers in today's numbering, each step on the result of the one before; a state
+// that has no place today reads as a free entry: its link only.
+TEST_F(ShipSaveTest, OlderStatesAreRenumbered) {
+    struct Case {
+        uint32_t format;
+        uint16_t stored, state;
+    };
+    const Case cases[] = {
+        {16, 17, 15},  // 17 -> 13, then + 2
+        {16, 20, 19},  // 20 -> 17, then + 2
+        {10, 9, 16},   // + 1, the old order, + 2
+        {10, 3, 4},   {14, 2, 12}, {14, 15, 13}, {15, 8, 10},   {17, 13, 15},
+        {18, 13, 13}, {0, 10, 17}, {0, 11, 255}, {14, 16, 255}, {4, 15, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " state " << c.stored);
+        std::vector<uint8_t> bytes = OldRecord(Sample(), c.format);
+        bytes[0] = static_cast<uint8_t>(c.stored);
+        bytes[1] = 0;
+        m_ships.emplace_back();
+        CShip& loaded = m_ships.back();
+        ByteReader in(bytes);
+        std::string error;
+        ASSERT_TRUE(loaded.Load(in, c.format, &error)) << error;
+        EXPECT_EQ(loaded.m_state, c.state);
+        if (c.state == 255) {
+            EXPECT_EQ(in.Pos(), 4u);
+            EXPECT_FALSE(loaded.IsLive());
+            EXPECT_EQ(loaded.m_nextInList, bytes[2] | bytes[3] << 8);
+        } else {
+            EXPECT_EQ(in.Remaining(), 0u);
+        }
+    }
+}
+
+// Until format 19 the pursuit target's first byte sets the heading again; before format 5 the
+// owner word's low byte is the owner and the heading follows a change-flag byte.
+TEST_F(ShipSaveTest, OlderHeadingsAndOwnerWords) {
+    CShip sample = Sample();
+    sample.m_state = 0;
+    for (uint32_t format : {4u, 5u, 18u, 19u}) {
+        SCOPED_TRACE(format);
+        std::vector<uint8_t> bytes = OldRecord(sample, format);
+        // The target (or, before 5, the change-flag byte and the heading) after the towns.
+        const size_t at = format >= 10 ? 2 + 58 + (format < 18 ? 4 : 0) : 2 + 54;
+        if (format >= 5) {
+            bytes[at] = 0x0E;
+            bytes[at + 1] = 0x0F;
+        }
+        m_ships.emplace_back();
+        ByteReader in(bytes);
+        ASSERT_TRUE(m_ships.back().Load(in, format));
+        const CShip& loaded = m_ships.back();
+        EXPECT_EQ(loaded.m_owner, 21);
+        if (format >= 5) {
+            EXPECT_EQ(loaded.m_chaseTarget, 0x0E0F);
+        }
+        EXPECT_EQ(loaded.m_heading, format >= 5 && format < 19 ? 0x0E : 9);
+        EXPECT_EQ(loaded.m_changeFlags, format >= 5 ? sample.m_changeFlags : sample.m_changeFlags & 0xFF);
+    }
 }
 
 TEST(CaptainSave, TwentyBytesFieldByFieldAndTheFlagAsZeroOrOne) {

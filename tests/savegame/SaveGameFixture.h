@@ -74,16 +74,6 @@ protected:
     }
     static SaveResult Save(const char* name) { return g_GameSession.SaveGame(SaveCommand(name)); }
 
-    static std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    static void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-        if (path.has_parent_path())
-            std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
     static std::vector<uint8_t> Unpacked(const std::vector<uint8_t>& file) {
         uint32_t size = 0;
         EXPECT_EQ(LzUnpackedSize(file.data(), file.size(), &size), LzStatus::Ok);

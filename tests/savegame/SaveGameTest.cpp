@@ -339,7 +339,7 @@ TEST_F(SaveGameTest, DamagedFilesLeaveTheRunningGameAsItWas) {
     damagedImage(
         "version 85", [](auto& b) { b[2] = 85; }, false);
     damagedImage(
-        "fleet format 20", [fleet](auto& b) { b[fleet] = 20; }, true);
+        "fleet format 22", [fleet](auto& b) { b[fleet] = 22; }, true);
     const uint16_t atSea = g_Fleet.m_seaListHead;
     ASSERT_LT(atSea, g_Fleet.GetShipCapacity());
     damagedImage(
