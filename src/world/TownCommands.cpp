@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kBuildingCodes[BT_COUNT] = {11, 44, 11, 93, 87, 88, 91, 89, 83, 86, 100, 90, 94,
-                                          96, 85, 92, 99, 98, 97, 8,  84, 81, 81, 81, 80, 80,
-                                          80, 42, 42, 42, 4,  82, 101, 95, 41, 41, 46, 47, 47};
+constexpr int kBuildingCodes[BT_COUNT] = {11, 44, 11, 93, 87, 88, 91,  89, 83, 86, 100, 90, 94,
+                                          96, 85, 92, 99, 98, 97, 8,   84, 81, 81, 81,  80, 80,
+                                          80, 42, 42, 42, 4,  82, 101, 95, 41, 41, 46,  47, 47};
 constexpr int kFirstWallStageType = 36;
 constexpr int kLastWallStageType = 39;  // the wall has four stages, one past the type table
 constexpr uint8_t kInsideBit = 0x80;
@@ -39,11 +39,15 @@ TownWorkOperations ModelOperations() {
         [](CTown& t, int stage) { t.OrderWallStage(stage); },
         [](CTown& t, uint32_t payer, uint32_t gates) { t.BuildWallParts(payer, gates); },
         [](CTown& t, uint32_t trader) { t.PaveStreets(trader); },
-        [](uint32_t trader, uint8_t town, const uint16_t (&amounts)[5]) { FeedThePoor(trader, town, amounts); },
+        [](uint32_t trader, uint8_t town, const uint16_t(&amounts)[5]) {
+            FeedThePoor(trader, town, amounts);
+        },
         [](uint32_t trader, uint8_t town, uint32_t amount) {
             static_cast<void>(g_Towns[town].m_church.PayStage(trader, town, amount));
         },
-        [](uint32_t trader, uint8_t town, uint32_t amount) { g_Towns[town].m_church.Donate(trader, town, amount); },
+        [](uint32_t trader, uint8_t town, uint32_t amount) {
+            g_Towns[town].m_church.Donate(trader, town, amount);
+        },
     };
 }
 
@@ -223,7 +227,8 @@ CommandResult CmdSetBusinessLevel(GameCommand& cmd) {
 CommandResult CmdFoundKontor(GameCommand& cmd) {
     if (!IsTown(cmd.p2) || !IsTrader(cmd.p1))
         return kBadParameter;
-    return g_Towns[cmd.p2].FoundKontor(static_cast<uint16_t>(cmd.p1)) ? kDone : Refuse(CommandRefusal::NoMoney);
+    return g_Towns[cmd.p2].FoundKontor(static_cast<uint16_t>(cmd.p1)) ? kDone
+                                                                      : Refuse(CommandRefusal::NoMoney);
 }
 
 CommandResult CmdKontorAdministrator(GameCommand& cmd) {

@@ -8,23 +8,23 @@
 
 class CTown;
 
-CommandResult CmdBuild(GameCommand& cmd);                   // 33 by building code, 34 by type
-CommandResult CmdBuildWallStage(GameCommand& cmd);          // 35
-CommandResult CmdPlaceBuildingOrders(GameCommand& cmd);     // 36
-CommandResult CmdOrderTownWork(GameCommand& cmd);           // 37
-CommandResult CmdDemolishBuilding(GameCommand& cmd);        // 38
-CommandResult CmdFeedThePoor(GameCommand& cmd);             // 46
-CommandResult CmdPayChurchStage(GameCommand& cmd);          // 47
-CommandResult CmdDonateToChurch(GameCommand& cmd);          // 48
-CommandResult CmdArsenal(GameCommand& cmd);                 // 59 dismiss, 60 recruit
-CommandResult CmdSetBusinessLevel(GameCommand& cmd);        // 77
-CommandResult CmdFoundKontor(GameCommand& cmd);             // 80
-CommandResult CmdKontorAdministrator(GameCommand& cmd);     // 81
-CommandResult CmdBuildKontorExtension(GameCommand& cmd);    // 82
-CommandResult CmdSetTavernGuests(GameCommand& cmd);         // 101
-CommandResult CmdPlaceTraveller(GameCommand& cmd);          // 102
-CommandResult CmdSetTownLoanOffer(GameCommand& cmd);        // 103
-CommandResult CmdFreezeHarbour(GameCommand& cmd);           // 107
+CommandResult CmdBuild(GameCommand& cmd);                 // 33 by building code, 34 by type
+CommandResult CmdBuildWallStage(GameCommand& cmd);        // 35
+CommandResult CmdPlaceBuildingOrders(GameCommand& cmd);   // 36
+CommandResult CmdOrderTownWork(GameCommand& cmd);         // 37
+CommandResult CmdDemolishBuilding(GameCommand& cmd);      // 38
+CommandResult CmdFeedThePoor(GameCommand& cmd);           // 46
+CommandResult CmdPayChurchStage(GameCommand& cmd);        // 47
+CommandResult CmdDonateToChurch(GameCommand& cmd);        // 48
+CommandResult CmdArsenal(GameCommand& cmd);               // 59 dismiss, 60 recruit
+CommandResult CmdSetBusinessLevel(GameCommand& cmd);      // 77
+CommandResult CmdFoundKontor(GameCommand& cmd);           // 80
+CommandResult CmdKontorAdministrator(GameCommand& cmd);   // 81
+CommandResult CmdBuildKontorExtension(GameCommand& cmd);  // 82
+CommandResult CmdSetTavernGuests(GameCommand& cmd);       // 101
+CommandResult CmdPlaceTraveller(GameCommand& cmd);        // 102
+CommandResult CmdSetTownLoanOffer(GameCommand& cmd);      // 103
+CommandResult CmdFreezeHarbour(GameCommand& cmd);         // 107
 
 // The building code of command 33 that founds a trading office.
 constexpr int kFoundOfficeCode = 44;

@@ -34,8 +34,11 @@ protected:
                                std::vector<std::string>(20, std::string(20, '*')));
         g_calls.clear();
         TownWork().buildTower = [](CTown& t, uint8_t payer, int row, int column) {
-            g_calls.push_back({"tower", t.m_index, static_cast<uint32_t>(payer), static_cast<uint32_t>(row) << 8 |
-                                                                                    static_cast<uint32_t>(column), {}});
+            g_calls.push_back({"tower",
+                               t.m_index,
+                               static_cast<uint32_t>(payer),
+                               static_cast<uint32_t>(row) << 8 | static_cast<uint32_t>(column),
+                               {}});
         };
         TownWork().orderWallStage = [](CTown& t, int stage) {
             g_calls.push_back({"wall stage", t.m_index, static_cast<uint32_t>(stage), 0, {}});
@@ -46,8 +49,9 @@ protected:
         TownWork().paveStreets = [](CTown& t, uint32_t trader) {
             g_calls.push_back({"paving", t.m_index, trader, 0, {}});
         };
-        TownWork().feedThePoor = [](uint32_t trader, uint8_t town, const uint16_t (&amounts)[5]) {
-            g_calls.push_back({"feeding", town, trader, 0, {amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]}});
+        TownWork().feedThePoor = [](uint32_t trader, uint8_t town, const uint16_t(&amounts)[5]) {
+            g_calls.push_back(
+                {"feeding", town, trader, 0, {amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]}});
         };
         TownWork().payChurchStage = [](uint32_t trader, uint8_t town, uint32_t amount) {
             g_calls.push_back({"church stage", town, trader, amount, {}});
@@ -63,9 +67,11 @@ protected:
     static GameCommand Cmd(uint32_t type, uint32_t p1, uint32_t p2 = 0, uint32_t p3 = 0, uint32_t p4 = 0) {
         return GameCommand(type, p1, p2, p3, p4);
     }
-    GameCommand Build(uint32_t type, uint32_t owner, int row, int column, uint32_t what, uint32_t extra = 32) {
-        return Cmd(type, owner | kTown << 8 | static_cast<uint32_t>(row) << 16 | static_cast<uint32_t>(column) << 24,
-                   what | extra << 8);
+    GameCommand Build(uint32_t type, uint32_t owner, int row, int column, uint32_t what,
+                      uint32_t extra = 32) {
+        return Cmd(
+            type, owner | kTown << 8 | static_cast<uint32_t>(row) << 16 | static_cast<uint32_t>(column) << 24,
+            what | extra << 8);
     }
     static CommandResult Run(GameCommand cmd) { return ExecuteCommand(cmd); }
     CKontor& Office() { return *g_World.FindKontor(m_trader, kTown, true); }
@@ -75,7 +81,8 @@ TEST_F(TownCommandTest, BuildingCodesNameTheHighestTypeWithThatCode) {
     struct Case {
         int code, type;
     };
-    const Case cases[] = {{81, 23}, {80, 26}, {42, 29}, {47, 38}, {11, 2}, {41, 35}, {44, 1}, {4, 30}, {0, -1}, {102, -1}};
+    const Case cases[] = {{81, 23}, {80, 26}, {42, 29}, {47, 38}, {11, 2},
+                          {41, 35}, {44, 1},  {4, 30},  {0, -1},  {102, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(BuildingTypeOfCode(c.code), c.type) << c.code;
 }
@@ -171,7 +178,8 @@ TEST_F(TownCommandTest, FoundingTakesShipsCargoThenTheTownsStock) {
     EXPECT_EQ(office, g_World.FindKontor(m_trader, kTown, false));
     // 50 loads of tiles: all 15 of the ships (the odd units too), 35 from the town; 20 loads of
     // timber from the second ship alone.
-    EXPECT_EQ(g_Fleet.m_ships[ships[0]].m_cargo[GOOD_TILES] + g_Fleet.m_ships[ships[1]].m_cargo[GOOD_TILES], 0);
+    EXPECT_EQ(g_Fleet.m_ships[ships[0]].m_cargo[GOOD_TILES] + g_Fleet.m_ships[ships[1]].m_cargo[GOOD_TILES],
+              0);
     EXPECT_EQ(town.m_goods.m_stock[GOOD_TILES], stockTiles - 35 * 2000);
     EXPECT_EQ(g_Fleet.m_ships[ships[1]].m_cargo[GOOD_TIMBER], 10 * 2000);
     EXPECT_EQ(town.m_goods.m_stock[GOOD_TIMBER], stockTimber);
@@ -258,8 +266,8 @@ TEST_F(TownCommandTest, OutOfRangeLevelsAndInformantsChangeNothing) {
     g_Towns[1].m_tavern.informant = 3;
     g_Towns[2].m_tavern.informant = 3;
     g_Towns[4].m_tavern.informant = 3;
-    EXPECT_TRUE(Run(Cmd(CMD_SET_TAVERN_GUESTS, 1 | 40u << 8 | 2u << 16 | 19u << 24, 4 | 255u << 8 | 20u << 16 | 5u << 24,
-                        0xFFFFFFFF, 0xFFFFFFFF))
+    EXPECT_TRUE(Run(Cmd(CMD_SET_TAVERN_GUESTS, 1 | 40u << 8 | 2u << 16 | 19u << 24,
+                        4 | 255u << 8 | 20u << 16 | 5u << 24, 0xFFFFFFFF, 0xFFFFFFFF))
                     .IsDone());
     EXPECT_EQ(g_Towns[1].m_tavern.informant, 3);
     EXPECT_EQ(g_Towns[2].m_tavern.informant, 19);
@@ -273,7 +281,8 @@ TEST_F(TownCommandTest, WallStreetAndChurchOrdersReachTheirOperations) {
     EXPECT_TRUE(Run(Cmd(CMD_FEED_THE_POOR, m_trader | kTown << 16, 1 | 2u << 16, 3 | 4u << 16, 5)).IsDone());
     EXPECT_TRUE(Run(Cmd(CMD_PAY_CHURCH_STAGE, m_trader, kTown, 900)).IsDone());
     EXPECT_TRUE(Run(Cmd(CMD_DONATE_TO_CHURCH, m_trader, kTown, 300)).IsDone());
-    for (uint32_t type : {CMD_BUILD_WALL_STAGE, CMD_PLACE_BUILDING_ORDERS, CMD_PAY_CHURCH_STAGE, CMD_DONATE_TO_CHURCH})
+    for (uint32_t type :
+         {CMD_BUILD_WALL_STAGE, CMD_PLACE_BUILDING_ORDERS, CMD_PAY_CHURCH_STAGE, CMD_DONATE_TO_CHURCH})
         EXPECT_FALSE(Run(Cmd(type, m_trader, 20)).IsDone()) << type;
     EXPECT_FALSE(Run(Cmd(CMD_ORDER_TOWN_WORK, 20, m_trader)).IsDone());
     EXPECT_FALSE(Run(Cmd(CMD_FEED_THE_POOR, m_trader | 20u << 16)).IsDone());

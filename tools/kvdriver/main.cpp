@@ -21,9 +21,10 @@
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
-// trader's line ends with its letters. The last lines are the count of commands whose handler is
-// not built yet and the 64-bit digest of the whole simulation state at the end; then one
-// voyage from Lubeck to London on the router's route, with the day the ship docks.
+// trader's line ends with its letters. Then per town its houses, production buildings and housed
+// citizens, and per trader with buildings their number. The last lines are the count of commands whose
+// handler is not built yet and the 64-bit digest of the whole simulation state at the end; then one voyage
+// from Lubeck to London on the router's route, with the day the ship docks.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 // Runs load in the game folder when it has its own data; otherwise writes the fixture into a
@@ -265,6 +267,43 @@ void PrintTownLots() {
     }
 }
 
+// After the run: per town its houses, production buildings and housed citizens (the town's own
+// and all its offices'), and per trader the buildings of its offices.
+void PrintBuildings() {
+    std::vector<uint32_t> traderBuildings(g_World.GetTraderCount());
+    for (const CTown& town : g_Towns) {
+        uint32_t houses = 0, businesses = 0;
+        int64_t housed = 0;
+        auto count = [&](uint16_t first) {
+            uint32_t n = 0;
+            for (uint16_t i : LotChain(town, first)) {
+                const TownLot& lot = town.m_lots[i];
+                houses += IsHouseType(lot.type);
+                businesses += lot.type <= BT_LAST_PRODUCTION;
+                ++n;
+            }
+            return n;
+        };
+        count(town.m_publicList);
+        count(town.m_productionList);
+        for (uint16_t occupants : town.m_townOccupants)
+            housed += occupants;
+        for (uint16_t k : TownKontors(town)) {
+            const CKontor& office = *g_World.GetKontor(k);
+            const uint32_t n = count(office.m_firstProductionLot) + count(office.m_firstHouseLot);
+            if (office.m_owner < traderBuildings.size())
+                traderBuildings[office.m_owner] += n;
+            for (uint16_t tenants : office.m_tenants)
+                housed += tenants;
+        }
+        std::printf("town %2u  houses %u  businesses %u  housed citizens %lld\n", town.m_index, houses,
+                    businesses, static_cast<long long>(housed));
+    }
+    for (size_t t = 0; t < traderBuildings.size(); ++t)
+        if (traderBuildings[t] != 0)
+            std::printf("trader %zu  buildings %u\n", t, traderBuildings[t]);
+}
+
 uint32_t g_FirstTickOfRun = 0;
 
 // After the run: a snaikka of trader 0 puts to sea in Lubeck (town 0) for London (town 15)
@@ -452,6 +491,7 @@ int main(int argc, char** argv) {
     for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
         if (const CShip* ship = g_Fleet.GetLiveShip(s))
             std::printf("ship %u  owner %u  %s\n", s, ship->m_owner, ship->m_name);
+    PrintBuildings();
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
