@@ -226,6 +226,10 @@ public:
     // The levels of the finished houses of a lot list from the occupants of each class: the
     // k-th house of a class holds k x a + b of them. Unfinished houses go back to level 0.
     void UpdateHouseLevels(uint16_t firstLot, const uint16_t (&occupants)[3]);
+    // Gives the town view everything standing in the town when it is the one shown: the lots
+    // of the town and its offices, the office markers as the player sees them, burning lots,
+    // paved streets and the church.
+    void BuildTownViewObjects(uint16_t player) const;
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
 

@@ -2,6 +2,8 @@
 // recount that spreads each class's citizens over the houses of the town and of its offices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "LotMapFixture.h"
@@ -22,8 +24,20 @@ struct TileRecorder : ILightningView {
     void PlaceTile(int row, int column, int category, uint32_t key, uint8_t) override {
         tiles.push_back({row, column, category, key});
     }
+    void SetTileOverlay(int row, int column, int done, int total, int burning) override {
+        overlays.push_back({row, column, done, total, burning});
+    }
+    void SetWinterLevel(int level) override { winter.push_back(level); }
     int shown = 255;
     std::vector<Tile> tiles;
+    std::vector<std::array<int, 5>> overlays;
+    std::vector<int> winter;
+    bool Has(int row, int column, int category) const {
+        for (const Tile& t : tiles)
+            if (t.row == row && t.column == column && t.category == category)
+                return true;
+        return false;
+    }
 };
 
 class HouseRecountTest : public TownTraderTest {
@@ -213,5 +227,58 @@ TEST_F(HouseRecountTest, BuildingValues) {
     town.m_lots[house].type = 255;
     EXPECT_EQ(town.GetBuildingValue(house), 0);
     EXPECT_EQ(town.GetBuildingValue(town.GetLotCapacity()), 0);
+}
+}  // namespace
+
+namespace {
+// The shown town gets every lot of the town and of its offices, the player's office marker, a
+// rival's marker, each paved street cell and the church, framed by the winter level; another
+// town gets nothing.
+TEST_F(HouseRecountTest, TheShownTownGetsEveryBuildingMarkerStreetAndTheChurch) {
+    CTown& town = g_Towns[kTown];
+    town.m_lotMap.m_points[1] = TownPoint{2, 2};
+    town.m_lotMap.m_points[2] = TownPoint{3, 30};
+    town.m_lotMap.m_points[3] = TownPoint{30, 4};
+    town.m_lotMap.Cell(38, 38) = 129;
+    town.m_winterValue = 3u << 24;
+    CKontor& mine = Office();
+    mine.m_buildDays = 15;
+    const uint16_t rival = g_World.AddTrader(kTown, 0, 0, 0);
+    g_World.FindKontor(rival, kTown, true);
+    const uint16_t own = House(255, 0);
+    const uint16_t office = House(static_cast<uint8_t>(m_trader), 1, false);
+    ASSERT_EQ(town.StartBuilding(static_cast<uint8_t>(m_trader), 10, 10, 3, 32), 1);
+
+    TileRecorder view;
+    Views().townView = &view;
+    view.shown = kTown + 1;
+    town.BuildTownViewObjects(m_trader);
+    EXPECT_TRUE(view.tiles.empty());
+    EXPECT_TRUE(view.winter.empty());
+
+    view.shown = kTown;
+    town.BuildTownViewObjects(m_trader);
+    EXPECT_EQ(view.winter, (std::vector<int>{3, 3}));
+    const TownLot& a = town.m_lots[own];
+    const TownLot& b = town.m_lots[office];
+    EXPECT_TRUE(view.Has(a.row, a.column, g_BuildingTypes[BT_MERCHANTS_HOUSE].category));
+    EXPECT_TRUE(view.Has(b.row, b.column, g_BuildingTypes[BT_GABLED_HOUSE].category));
+    EXPECT_TRUE(view.Has(10, 10, g_BuildingTypes[3].category));
+    EXPECT_TRUE(view.Has(2, 2, 44));
+    EXPECT_TRUE(view.Has(3, 30, 45));
+    EXPECT_TRUE(view.Has(38, 38, 23));
+    EXPECT_TRUE(view.Has(30, 4, 4));
+    EXPECT_EQ(view.tiles.size(), 7u);
+    // Overlays: the office's 25 of 40 days, the buildings still going up (an unfinished house
+    // keyed by its orientation alone).
+    EXPECT_NE(std::find(view.overlays.begin(), view.overlays.end(), std::array<int, 5>{2, 2, 25, 40, 0}),
+              view.overlays.end());
+    EXPECT_EQ(view.overlays.size(), 3u);
+    for (const TileRecorder::Tile& t : view.tiles) {
+        if (t.row == b.row && t.column == b.column) {
+            EXPECT_EQ(t.key, 32u << 16);
+        }
+    }
+    ResetViews();
 }
 }  // namespace
