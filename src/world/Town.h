@@ -139,6 +139,17 @@ struct BuildCostRecord {
 constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_HEMP};
 
 class CKontor;
+struct BuildingInfoRecord;
+
+// One lot as the town map shows it.
+struct TownMapLot {
+    uint8_t ownerKind;
+    uint8_t category;
+    uint8_t row;
+    uint8_t column;
+    uint8_t width;
+    uint8_t depth;
+};
 
 class CTown {
 public:
@@ -230,6 +241,13 @@ public:
     // of the town and its offices, the office markers as the player sees them, burning lots,
     // paved streets and the church.
     void BuildTownViewObjects(uint16_t player) const;
+    // The town map's entries of every lot (the town's, then each office's; owner kind 0 the
+    // town, 1 a computer trader, 2 another player, 3 the local player); their number is added
+    // to count.
+    std::vector<TownMapLot> ListLotsForMap(uint16_t localPlayer, uint32_t& count) const;
+    // The building information of the production building at the cell: the offices are asked
+    // first, then the town's own production lots. False when none stands there.
+    bool GetBuildingInfo(BuildingInfoRecord& record, int row, int column) const;
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
 

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "LotMapFixture.h"
+#include "world/BuildingInfo.h"
 #include "world/BuildingTypes.h"
 #include "world/Kontor.h"
 #include "world/WorldChains.h"
@@ -280,5 +281,41 @@ TEST_F(HouseRecountTest, TheShownTownGetsEveryBuildingMarkerStreetAndTheChurch) 
         }
     }
     ResetViews();
+}
+}  // namespace
+
+namespace {
+// Building information: an office's building at the cell answers first (with its business);
+// the town's own production lot next, with the count of the town's lots of its type; a house
+// or an empty cell gives nothing. The town map lists every lot with its owner's kind.
+TEST_F(HouseRecountTest, BuildingInformationAndTheTownMapsList) {
+    CTown& town = g_Towns[kTown];
+    Office();
+    ASSERT_EQ(town.StartBuilding(static_cast<uint8_t>(m_trader), 10, 10, 3, 32), 1);
+    ASSERT_EQ(town.StartBuilding(255, 20, 20, 3, 32), 1);
+    ASSERT_EQ(town.StartBuilding(255, 30, 20, 3, 32), 1);
+    const uint16_t house = House(255, 2);
+    BuildingInfoRecord info;
+    ASSERT_TRUE(town.GetBuildingInfo(info, 10, 10));
+    EXPECT_EQ(info.owner, m_trader);
+    EXPECT_EQ(info.type, 3);
+    ASSERT_TRUE(town.GetBuildingInfo(info, 20, 20));
+    EXPECT_EQ(info.owner, 255);
+    EXPECT_EQ(info.buildingCount, 2);
+    EXPECT_EQ(info.finished, 1);
+    EXPECT_FALSE(town.GetBuildingInfo(info, town.m_lots[house].row, town.m_lots[house].column));
+    EXPECT_EQ(info.type, 27);
+    EXPECT_FALSE(town.GetBuildingInfo(info, 0, 0));
+
+    uint32_t count = 5;
+    const std::vector<TownMapLot> lots = town.ListLotsForMap(m_trader, count);
+    ASSERT_EQ(lots.size(), 4u);
+    EXPECT_EQ(count, 9u);
+    EXPECT_EQ(lots.back().ownerKind, 3);
+    EXPECT_EQ(lots.back().row, 10);
+    EXPECT_EQ(lots.back().width, kLotClassWidth[0]);
+    EXPECT_EQ(lots.front().ownerKind, 0);
+    uint32_t none = 0;
+    EXPECT_EQ(town.ListLotsForMap(static_cast<uint16_t>(m_trader - 1), none).back().ownerKind, 2);
 }
 }  // namespace
