@@ -10,6 +10,7 @@
 #include "fleet/CrewWeaponCommands.h"
 #include "fleet/Fleet.h"
 #include "fleet/NewGameCommands.h"
+#include "fleet/ShipCommands.h"
 #include "world/BuildingTypes.h"
 #include "world/Town.h"
 #include "world/TownCommands.h"
@@ -33,39 +34,39 @@ struct CommandEntry {
 
 // Every world command type, in type order, with the one handler that carries it out.
 constexpr CommandEntry kCommandTable[] = {
-    {CMD_SHIP_SAIL_TO, NotYetBuilt},
+    {CMD_SHIP_SAIL_TO, CmdShipSailTo},
     {CMD_SELL_FROM_SHIP, CmdSellFromShip},
     {CMD_BUY_INTO_SHIP, CmdBuyIntoShip},
     {CMD_REPAIR_SHIP, NotYetBuilt},
-    {CMD_HIRE_SAILORS, NotYetBuilt},
-    {CMD_DISMISS_SAILORS, NotYetBuilt},
-    {CMD_HIRE_CAPTAIN, NotYetBuilt},
-    {CMD_DISMISS_CAPTAIN, NotYetBuilt},
+    {CMD_HIRE_SAILORS, CmdHireSailors},
+    {CMD_DISMISS_SAILORS, CmdDismissSailors},
+    {CMD_HIRE_CAPTAIN, CmdHireCaptain},
+    {CMD_DISMISS_CAPTAIN, CmdDismissCaptain},
     {CMD_SHIP_KONTOR_GOODS, CmdShipKontorGoods},
     {CMD_SHIP_KONTOR_WEAPONS, CmdShipKontorWeapons},
-    {CMD_REMOVE_SHIP, NotYetBuilt},
-    {CMD_SET_SHIP_WAYPOINTS, NotYetBuilt},
+    {CMD_REMOVE_SHIP, CmdRemoveShip},
+    {CMD_SET_SHIP_WAYPOINTS, CmdSetShipWaypoints},
     {CMD_SHIPYARD_REPAIR, NotYetBuilt},
     {CMD_ARM_CREW, CmdArmCrew},
-    {CMD_SET_ATTACK_MODE, NotYetBuilt},
-    {CMD_CHASE_SHIP, NotYetBuilt},
-    {CMD_SWAP_CAPTAINS, NotYetBuilt},
-    {CMD_TRANSFER_SAILORS, NotYetBuilt},
+    {CMD_SET_ATTACK_MODE, CmdSetAttackMode},
+    {CMD_CHASE_SHIP, CmdChaseShip},
+    {CMD_SWAP_CAPTAINS, CmdSwapCaptains},
+    {CMD_TRANSFER_SAILORS, CmdTransferSailors},
     {CMD_TRANSFER_HAND_WEAPONS, CmdTransferHandWeapons},
-    {CMD_TRAIN_CAPTAIN, NotYetBuilt},
-    {CMD_CAPTAIN_LEAVES, NotYetBuilt},
+    {CMD_TRAIN_CAPTAIN, CmdTrainCaptain},
+    {CMD_CAPTAIN_LEAVES, CmdCaptainLeaves},
     {CMD_RESERVED_21, NoHandler},
-    {CMD_CREATE_CONVOY, NotYetBuilt},
-    {CMD_DISSOLVE_CONVOY, NotYetBuilt},
-    {CMD_LEAVE_CONVOY, NotYetBuilt},
-    {CMD_JOIN_CONVOY, NotYetBuilt},
+    {CMD_CREATE_CONVOY, CmdCreateConvoy},
+    {CMD_DISSOLVE_CONVOY, CmdDissolveConvoy},
+    {CMD_LEAVE_CONVOY, CmdLeaveConvoy},
+    {CMD_JOIN_CONVOY, CmdJoinConvoy},
     {CMD_CONVOY_SELL, CmdConvoyTrade},
     {CMD_CONVOY_BUY, CmdConvoyTrade},
     {CMD_CONVOY_KONTOR_GOODS, CmdConvoyKontorGoods},
-    {CMD_CONVOY_SAIL_TO, NotYetBuilt},
+    {CMD_CONVOY_SAIL_TO, CmdConvoySailTo},
     {CMD_REPAIR_CONVOY, NotYetBuilt},
-    {CMD_SEND_EXPEDITION, NotYetBuilt},
-    {CMD_SET_CONVOY_DEPARTURE, NotYetBuilt},
+    {CMD_SEND_EXPEDITION, CmdSendExpedition},
+    {CMD_SET_CONVOY_DEPARTURE, CmdSetConvoyDeparture},
     {CMD_BUILD_BY_CODE, CmdBuild},
     {CMD_BUILD_BUILDING, CmdBuild},
     {CMD_BUILD_WALL_STAGE, CmdBuildWallStage},
@@ -76,8 +77,8 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_REPAY_LOAN, NotYetBuilt},
     {CMD_BUY_SHARES, NotYetBuilt},
     {CMD_ORDER_SHIP, NotYetBuilt},
-    {CMD_SET_SHIP_NAME, NotYetBuilt},
-    {CMD_APPEND_SHIP_NAME, NotYetBuilt},
+    {CMD_SET_SHIP_NAME, CmdSetShipName},
+    {CMD_APPEND_SHIP_NAME, CmdAppendShipName},
     {CMD_CANCEL_SHIP_ORDER, NotYetBuilt},
     {CMD_FEED_THE_POOR, CmdFeedThePoor},
     {CMD_PAY_CHURCH_STAGE, CmdPayChurchStage},
@@ -96,7 +97,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_ARSENAL_RECRUIT, CmdArsenal},
     {CMD_BRIBE_COUNCILLOR, NotYetBuilt},
     {CMD_BRIBE_REFUSED, NotYetBuilt},
-    {CMD_HIRE_HARBOUR_GUARD, NotYetBuilt},
+    {CMD_HIRE_HARBOUR_GUARD, CmdHireHarbourGuard},
     {CMD_STAND_FOR_ELECTION, NotYetBuilt},
     {CMD_BUY_INFORMATION, NotYetBuilt},
     {CMD_TAVERN_BUY_GOODS, CmdTavernBuyGoods},
@@ -218,6 +219,17 @@ uint32_t ShipInP3(const GameCommand& c) { return ShipOwner(c.p3); }
 uint32_t ConvoyInP2Lo(const GameCommand& c) { return ConvoyOwner(c.p2 & 0xFFFF); }
 uint32_t ConvoyInP2Hi(const GameCommand& c) { return ConvoyOwner(c.p2 >> 16); }
 uint32_t KontorInP3(const GameCommand& c) { return KontorOwner(c.p3); }
+uint32_t ShipInP2(const GameCommand& c) { return ShipOwner(c.p2); }
+uint32_t ShipInP4(const GameCommand& c) { return ShipOwner(c.p4); }
+uint32_t ConvoyInP1(const GameCommand& c) { return ConvoyOwner(c.p1); }
+uint32_t ConvoyInP1Lo(const GameCommand& c) { return ConvoyOwner(c.p1 & 0xFFFF); }
+uint32_t ConvoyInP4Lo(const GameCommand& c) { return ConvoyOwner(c.p4 & 0xFFFF); }
+// Two ships that must both be the acting trader's.
+uint32_t ShipsInP1AndP2(const GameCommand& c) {
+    const uint32_t owner = ShipOwner(c.p1);
+    return owner == ShipOwner(c.p2) ? owner : kNoActingTrader;
+}
+uint32_t TraderInP2(const GameCommand& c) { return c.p2; }
 uint32_t TraderInP1(const GameCommand& c) { return c.p1; }
 uint32_t TraderInP1Lo(const GameCommand& c) { return c.p1 & 0xFFFF; }
 uint32_t TraderInP2Lo(const GameCommand& c) { return c.p2 & 0xFFFF; }
@@ -245,8 +257,6 @@ uint32_t HeldTraderForOwnSlot(const GameCommand& c) {
     const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(c.p2));
     return (t->m_flags & CTrader::kHeldForPlayer) != 0 ? StampTraderOf(c) : kNoActingTrader;
 }
-
-uint32_t TraderInP2(const GameCommand& c) { return c.p2; }
 
 // What only the Lord Mayor may order: the town's mayor acts (none for a town out of range or
 // without a trader as mayor).
@@ -288,39 +298,39 @@ constexpr PeerRuleRow NoRowYet(uint32_t type) { return HostOnly(type); }
 // One row per world command type, in type order. The code that builds a type's handler
 // gives the type its row here.
 constexpr PeerRuleRow kPeerRules[] = {
-    NoRowYet(CMD_SHIP_SAIL_TO),
+    Acting(CMD_SHIP_SAIL_TO, ShipInP1),
     Acting(CMD_SELL_FROM_SHIP, ShipInP2Hi),
     Acting(CMD_BUY_INTO_SHIP, ShipInP2Hi),
     NoRowYet(CMD_REPAIR_SHIP),
-    NoRowYet(CMD_HIRE_SAILORS),
-    NoRowYet(CMD_DISMISS_SAILORS),
-    NoRowYet(CMD_HIRE_CAPTAIN),
-    NoRowYet(CMD_DISMISS_CAPTAIN),
+    Acting(CMD_HIRE_SAILORS, ShipInP1),
+    Acting(CMD_DISMISS_SAILORS, ShipInP1),
+    Acting(CMD_HIRE_CAPTAIN, ShipInP2),
+    Acting(CMD_DISMISS_CAPTAIN, ShipInP1),
     Acting(CMD_SHIP_KONTOR_GOODS, ShipInP2Lo),
     Acting(CMD_SHIP_KONTOR_WEAPONS, ShipInP3),
-    NoRowYet(CMD_REMOVE_SHIP),
-    NoRowYet(CMD_SET_SHIP_WAYPOINTS),
+    Acting(CMD_REMOVE_SHIP, TraderInP2),
+    Acting(CMD_SET_SHIP_WAYPOINTS, ShipInP1),
     NoRowYet(CMD_SHIPYARD_REPAIR),
     Acting(CMD_ARM_CREW, ShipInP1),
-    NoRowYet(CMD_SET_ATTACK_MODE),
-    NoRowYet(CMD_CHASE_SHIP),
-    NoRowYet(CMD_SWAP_CAPTAINS),
-    NoRowYet(CMD_TRANSFER_SAILORS),
+    Acting(CMD_SET_ATTACK_MODE, ShipInP1),
+    Acting(CMD_CHASE_SHIP, ShipInP1),
+    Acting(CMD_SWAP_CAPTAINS, ShipsInP1AndP2),
+    Acting(CMD_TRANSFER_SAILORS, ShipsInP1AndP2),
     Acting(CMD_TRANSFER_HAND_WEAPONS, ShipInP1),
-    NoRowYet(CMD_TRAIN_CAPTAIN),
-    NoRowYet(CMD_CAPTAIN_LEAVES),
+    Acting(CMD_TRAIN_CAPTAIN, ShipInP1),
+    Acting(CMD_CAPTAIN_LEAVES, ShipInP1),
     HostOnly(CMD_RESERVED_21),
-    NoRowYet(CMD_CREATE_CONVOY),
-    NoRowYet(CMD_DISSOLVE_CONVOY),
-    NoRowYet(CMD_LEAVE_CONVOY),
-    NoRowYet(CMD_JOIN_CONVOY),
+    Acting(CMD_CREATE_CONVOY, ShipInP1),
+    Acting(CMD_DISSOLVE_CONVOY, ConvoyInP1),
+    Acting(CMD_LEAVE_CONVOY, ShipInP1),
+    Acting(CMD_JOIN_CONVOY, ShipInP2),
     Acting(CMD_CONVOY_SELL, ConvoyInP2Hi),
     Acting(CMD_CONVOY_BUY, ConvoyInP2Hi),
     Acting(CMD_CONVOY_KONTOR_GOODS, ConvoyInP2Lo),
-    NoRowYet(CMD_CONVOY_SAIL_TO),
+    Acting(CMD_CONVOY_SAIL_TO, ConvoyInP1Lo),
     NoRowYet(CMD_REPAIR_CONVOY),
-    NoRowYet(CMD_SEND_EXPEDITION),
-    NoRowYet(CMD_SET_CONVOY_DEPARTURE),
+    Acting(CMD_SEND_EXPEDITION, ConvoyInP4Lo),
+    Acting(CMD_SET_CONVOY_DEPARTURE, ConvoyInP1),
     Acting(CMD_BUILD_BY_CODE, BuilderOf),
     Acting(CMD_BUILD_BUILDING, BuilderOf),
     Acting(CMD_BUILD_WALL_STAGE, MayorOfTownInP2),
@@ -331,8 +341,8 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_REPAY_LOAN),
     NoRowYet(CMD_BUY_SHARES),
     NoRowYet(CMD_ORDER_SHIP),
-    NoRowYet(CMD_SET_SHIP_NAME),
-    NoRowYet(CMD_APPEND_SHIP_NAME),
+    Acting(CMD_SET_SHIP_NAME, ShipInP4),
+    Acting(CMD_APPEND_SHIP_NAME, ShipInP4),
     NoRowYet(CMD_CANCEL_SHIP_ORDER),
     Acting(CMD_FEED_THE_POOR, TraderInP1Lo),
     Acting(CMD_PAY_CHURCH_STAGE, TraderInP1),
@@ -351,7 +361,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_ARSENAL_RECRUIT, MayorOfTownInP2),
     NoRowYet(CMD_BRIBE_COUNCILLOR),
     NoRowYet(CMD_BRIBE_REFUSED),
-    NoRowYet(CMD_HIRE_HARBOUR_GUARD),
+    Acting(CMD_HIRE_HARBOUR_GUARD, ShipInP2),
     NoRowYet(CMD_STAND_FOR_ELECTION),
     NoRowYet(CMD_BUY_INFORMATION),
     Acting(CMD_TAVERN_BUY_GOODS, TraderInP4B1),

@@ -108,7 +108,7 @@ uint32_t CGameSession::RunCommands() {
         m_outgoing.ShiftChain();
     }
 
-    if (m_role == 0)
+    if (Role() == 0)
         StepTime();
 
     m_executionBusyMain.store(1, std::memory_order_seq_cst);
@@ -126,9 +126,12 @@ uint32_t CGameSession::RunCommands() {
         } else if (type <= kLastCommandType)
             ExecuteSessionCommand(cmd);
         ++processed;
+        if (m_onCommandDone)
+            m_onCommandDone(cmd);
     }
 
     m_execution.m_count = 0;
+    m_tickForPeers.store(g_World.GetTick(), std::memory_order_relaxed);
     m_executionBusyMain.store(0, std::memory_order_seq_cst);
     return processed;
 }

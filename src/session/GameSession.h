@@ -5,6 +5,7 @@
 // games.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,7 +109,11 @@ public:
 
     // Count of the outgoing head block, which posting callers compare with 50, 51 or 52.
     uint32_t OutgoingHeadCount();
-    bool IsNetworked() const { return (m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
+    bool IsNetworked() const { return (Flags() & (kSessionNetwork | kSessionInternet)) != 0; }
+    // The role and the flags read whole while the network thread may end the session or learn
+    // the slot (it writes both the same way).
+    int32_t Role() const { return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_role)).load(); }
+    uint32_t Flags() const { return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_flags)).load(); }
 
     // Posts the command sequence of a new game from the game settings, drawing its values
     // from a generator seeded with the seed (the new-game screen passes the time in ms). Only
@@ -159,6 +164,8 @@ public:
     uint32_t StartHost(uint32_t playerCount, bool networked, const char* name);
     // Becomes a searching client: 1, 500 or the library's error code.
     uint32_t StartLanSearch();
+    // A copy of the good entries of the last search, taken under the network thread's lock.
+    std::vector<GameInfoBlock> GamesFound();
     // Joins entry n of the search results: 0, or the join error 1..5.
     uint32_t JoinLanGame(uint32_t game);
     void LeaveGame();
@@ -217,6 +224,9 @@ public:
     uint16_t m_receivingMark = 0;  // the file under way, or 0
     uint16_t m_expectedMark = kWorldStateChunkMark;
     std::atomic<uint32_t> m_stateArrived{0};
+    // The world tick after the last frame step, which a client writes into its messages: the
+    // network thread never reads the world, which the main thread steps and swaps meanwhile.
+    std::atomic<uint32_t> m_tickForPeers{0};
     // Peer table, library calls and the role between the main thread and the network thread.
     std::mutex m_netMutex;
     std::atomic<bool> m_stopNetwork{false};
@@ -257,6 +267,10 @@ public:
     // Set when the last new-world command built nothing: the traders of that game are not
     // made either.
     uint32_t m_newWorldFailed = 0;
+    // Called after each command this machine executes, as it ran; none by default. A tool that
+    // compares the machines of a network game takes its digests here, at the same point of the
+    // command stream on every machine.
+    std::function<void(const GameCommand&)> m_onCommandDone;
 
 private:
     bool m_journalOn = false;
@@ -273,8 +287,15 @@ private:
     void ResetStores();
     void EmptyCommandQueues();
     void ResetChatAndSync();
+    // Writes of the role and the flags that the other thread may read meanwhile.
+    void StoreRole(int32_t role) { std::atomic_ref<int32_t>(m_role).store(role); }
+    void StoreFlags(uint32_t flags) { std::atomic_ref<uint32_t>(m_flags).store(flags); }
+    void AddFlags(uint32_t flags) { std::atomic_ref<uint32_t>(m_flags).fetch_or(flags); }
     // NetInitialize and NetInitializeCom; on failure nothing stays started.
     int32_t StartLibrary();
+    // After the load of a game that LAN machines share (the host's kept game, a client's
+    // transferred one): the values no saved game holds start alike on every machine.
+    void StartSharedGame();
     // The network thread's side of the outgoing chain's busy flags.
     void LockOutgoingNet();
     bool StartNetworkThread();

@@ -13,7 +13,6 @@
 #include "common/Views.h"
 #include "platform/Time.h"
 #include "session/GameSession.h"
-#include "world/World.h"
 
 namespace {
 constexpr uint32_t kSearchIntervalMs = 5000;
@@ -98,6 +97,20 @@ int32_t CGameSession::StartLibrary() {
 }
 
 uint32_t CGameSession::StartHost(uint32_t playerCount, bool networked, const char* name) {
+    if (networked) {
+        // A thread of an earlier session ends first. Its teardown frees the kept files, which
+        // belong to the game offered now, so they are set aside until it has ended.
+        std::vector<uint8_t> world, statistics;
+        {
+            std::lock_guard<std::mutex> lock(m_netMutex);
+            StoreFlags(0);
+            world.swap(m_keptWorldState);
+            statistics.swap(m_keptStatistics);
+        }
+        WaitForNetworkThread();
+        m_keptWorldState = std::move(world);
+        m_keptStatistics = std::move(statistics);
+    }
     m_gameInfo = GameInfoBlock();
     m_gameInfo.settings = g_GameSettings;
     m_gameInfo.SetName(name ? name : "");
@@ -107,8 +120,6 @@ uint32_t CGameSession::StartHost(uint32_t playerCount, bool networked, const cha
         m_flags = playerCount > 1 ? kSessionHotSeat : kSessionSinglePlayer;
         return 1;
     }
-    m_flags = 0;
-    WaitForNetworkThread();
 
     for (uint32_t slot = 0; slot < kMaxPeers; ++slot) {
         m_peers[slot] = NetworkPeer();
@@ -144,8 +155,11 @@ uint32_t CGameSession::StartHost(uint32_t playerCount, bool networked, const cha
 }
 
 uint32_t CGameSession::StartLanSearch() {
-    m_flags = 0;
-    m_role = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_netMutex);
+        StoreFlags(0);
+        StoreRole(-1);
+    }
     WaitForNetworkThread();
     m_gamesFound.clear();
     m_gameListIndex.clear();
@@ -189,6 +203,11 @@ bool CGameSession::WaitWhileRole(bool (*test)(int32_t), uint32_t timeoutMs) {
     }
 }
 
+std::vector<GameInfoBlock> CGameSession::GamesFound() {
+    std::lock_guard<std::mutex> lock(m_netMutex);
+    return m_gamesFound;
+}
+
 uint32_t CGameSession::JoinLanGame(uint32_t game) {
     {
         std::lock_guard<std::mutex> lock(m_netMutex);
@@ -216,7 +235,7 @@ void CGameSession::LeaveGame() {
     if (!IsNetworked())
         return;
     static_cast<void>(
-        PostCommand(GameCommand(CMD_PLAYER_LEFT, static_cast<uint32_t>(m_role), m_currentPlayer)));
+        PostCommand(GameCommand(CMD_PLAYER_LEFT, static_cast<uint32_t>(Role()), m_currentPlayer)));
     if (m_networkThreadOff)
         NetworkPass();
     else
@@ -238,8 +257,9 @@ void CGameSession::BroadcastLobbyState() {
     if (IsHotSeat() || !IsNetworked())
         return;
     const INetworkSetupView& setup = *Views().networkSetup;
-    const uint32_t ownSlot = m_role > 0 ? static_cast<uint32_t>(m_role) : 0;
-    if (m_role == 0 && !PostWhenRoom(GameCommand(CMD_LOBBY_SLOTS, setup.ConnectedSlotMask() & 0xFF, 0)))
+    const int32_t role = Role();
+    const uint32_t ownSlot = role > 0 ? static_cast<uint32_t>(role) : 0;
+    if (role == 0 && !PostWhenRoom(GameCommand(CMD_LOBBY_SLOTS, setup.ConnectedSlotMask() & 0xFF, 0)))
         return;
     if (const uint32_t trader = setup.ChosenTrader(); trader != 0xFFFF)
         if (!PostWhenRoom(GameCommand(CMD_TAKE_OVER_TRADER, ownSlot, trader)))
@@ -256,8 +276,8 @@ void CGameSession::BroadcastLobbyState() {
 
 void CGameSession::SendChatText(const char* text, uint32_t slot) {
     const std::string line = text ? text : "";
-    if (slot > 7)
-        slot = m_role > 0 ? static_cast<uint32_t>(m_role) : 0;
+    if (const int32_t role = Role(); slot > 7)
+        slot = role > 0 ? static_cast<uint32_t>(role) : 0;
     uint32_t piece = 0;
     for (size_t offset = 0; offset <= line.size(); offset += kChatPiece, ++piece) {
         GameCommand cmd(CMD_LOBBY_CHAT, slot | (piece & 0xFF) << 8);
@@ -405,8 +425,8 @@ void CGameSession::EndNetworkThread() {
     for (NetworkPeer& peer : m_peers)
         peer = NetworkPeer();
     m_listening = 0;
-    m_role = -1;
-    m_flags = 0;
+    StoreRole(-1);
+    StoreFlags(0);
     m_keptWorldState.clear();
     m_keptStatistics.clear();
     m_receivedWorldState.clear();
@@ -416,9 +436,9 @@ void CGameSession::EndNetworkThread() {
 }
 
 void CGameSession::EndSession() {
-    m_flags = 0;
+    StoreFlags(0);
     m_gameListCount = 0;
-    m_role = -1;
+    StoreRole(-1);
 }
 
 void CGameSession::SearchPass(uint32_t now) {
@@ -441,7 +461,7 @@ void CGameSession::JoinPass() {
     const uint32_t game = static_cast<uint32_t>(m_role - kRoleJoinBase);
     auto fail = [&](uint32_t error) {
         m_joinError = error;
-        m_role = -1;
+        StoreRole(-1);
     };
     const uint8_t* entry = m_gameList.data();
     if (game >= m_gameListCount || game >= m_gameListIndex.size() ||
@@ -465,7 +485,7 @@ void CGameSession::JoinPass() {
     m_expectedMark = kWorldStateChunkMark;
     m_receivingMark = 0;
     m_joinError = 0;
-    m_role = kRoleJoined;
+    StoreRole(kRoleJoined);
 }
 
 // --- host ---
@@ -660,10 +680,13 @@ void CGameSession::FeedExecution(CCommandPacket& block) {
         if (!m_inputRing.Write(block))
             ReportMessage("Received commands were lost: no memory for the queue");
     };
-    if (HoldingBack() || m_execution.m_count >= kCommandBlockSlots)
+    if (HoldingBack())
         return toRing();
+    // The execution block's count is read only inside the handshake: the main thread empties
+    // the block inside its own.
     m_executionBusyNet.store(1, std::memory_order_seq_cst);
-    if (m_executionBusyMain.load(std::memory_order_seq_cst) != 0) {
+    if (m_executionBusyMain.load(std::memory_order_seq_cst) != 0 ||
+        m_execution.m_count >= kCommandBlockSlots) {
         m_executionBusyNet.store(0, std::memory_order_seq_cst);
         return toRing();
     }
@@ -676,10 +699,10 @@ void CGameSession::FeedExecution(CCommandPacket& block) {
 }
 
 void CGameSession::DrainIncoming() {
-    if (m_inputRing.IsEmpty() || HoldingBack() || m_execution.m_count >= kCommandBlockSlots)
+    if (m_inputRing.IsEmpty() || HoldingBack())
         return;
     m_executionBusyNet.store(1, std::memory_order_seq_cst);
-    if (m_executionBusyMain.load(std::memory_order_seq_cst) == 0)
+    if (m_executionBusyMain.load(std::memory_order_seq_cst) == 0 && m_execution.m_count < kCommandBlockSlots)
         m_inputRing.Read(m_execution);
     m_executionBusyNet.store(0, std::memory_order_seq_cst);
 }
@@ -726,7 +749,8 @@ bool CGameSession::ClientPass(uint32_t now) {
             return false;
         }
         host.sequence = block.m_sequence;
-        m_role = block.m_destSlot;
+        if (m_role != block.m_destSlot)
+            StoreRole(block.m_destSlot);  // the first message names the slot; it never changes
         if (block.IsStateChunk()) {
             if (!ReceiveStateChunk(message)) {
                 EndSession();
@@ -744,8 +768,10 @@ bool CGameSession::ClientPass(uint32_t now) {
 }
 
 void CGameSession::ClientSend(uint32_t now) {
-    if (m_role < 1)
-        return;  // the slot is not known yet: nothing could be addressed back
+    // A joined client speaks first: the host sends nothing to a connection until its first
+    // message has arrived, and that message carries no slot, so it goes before the slot is known.
+    if (m_role < 1 && m_role != kRoleJoined)
+        return;
     m_outgoingBusyNet.store(1, std::memory_order_seq_cst);
     if (m_outgoingBusyMain.load(std::memory_order_seq_cst) != 0) {
         m_outgoingBusyNet.store(0, std::memory_order_seq_cst);
@@ -759,7 +785,7 @@ void CGameSession::ClientSend(uint32_t now) {
     if (m_outgoing.m_count > 0) {
         m_lastSendTime = now;
         CCommandPacket out = m_outgoing;
-        out.m_sequence = g_World.GetTick();
+        out.m_sequence = m_tickForPeers.load(std::memory_order_relaxed);
         out.m_destSlot = kFromClient;
         const std::vector<uint8_t> image = Image(out);
         bool sent = false;

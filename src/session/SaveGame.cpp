@@ -289,10 +289,14 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
     }
 
     running.KeepRandom();
+    if (keepRawCopies)
+        StartSharedGame();
     ResetSessionSide();
     Views().navMap->ClearKontorMarks();
     g_StatHistory.Clear();
     if (keepRawCopies) {
+        // Under the network thread's lock: a thread still ending frees the kept files.
+        std::lock_guard<std::mutex> lock(m_netMutex);
         m_keptWorldState = std::move(keptWorld);
         m_keptStatistics = std::move(keptHistory);
     }

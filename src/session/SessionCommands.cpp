@@ -1,4 +1,6 @@
 // The session commands 149..164, executed in queue order like the world commands.
+#include <mutex>
+
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/Indexes.h"
@@ -35,7 +37,7 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
         m_newWorldFailed = 0;
         m_running = 0;
         SetUpNewWorld(cmd);
-        m_flags |= kSessionGameRunning;
+        AddFlags(kSessionGameRunning);
         break;
 
     case CMD_CREATE_TOWN_TRADERS:
@@ -95,14 +97,17 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     }
 
     case CMD_STATE_CHUNK_ACK:
-        if (m_role == 0 && cmd.p1 < kMaxPeers)
+        if (Role() == 0 && cmd.p1 < kMaxPeers) {
+            // The network thread sends the chunks and counts the credits down meanwhile.
+            std::lock_guard<std::mutex> lock(m_netMutex);
             m_peers[cmd.p1].chunkCredits = kChunkCredits;
+        }
         break;
 
     case CMD_START_NETWORK_GAME:
         StopListening();
         if (!Views().townView->Exists()) {
-            m_flags |= kSessionGameRunning;
+            AddFlags(kSessionGameRunning);
             if (IsNetworked())
                 Views().networkSetup->EnterGameScreen();
         }
@@ -113,7 +118,7 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     case CMD_PLAYER_LEFT:
         if (cmd.p1 < kMaxPeers && cmd.p2 >= kTownTraderCount && cmd.p2 < traders) {
             ShowPlayerLeft(cmd.p1, cmd.p2);
-            if (m_role == 0) {
+            if (Role() == 0) {
                 SetSlotTrader(cmd.p1, kStampNoTrader);
                 ClosePlayerSlot(cmd.p1);
             }
@@ -149,7 +154,7 @@ void CGameSession::ExecuteSessionCommand(GameCommand& cmd) {
     case CMD_SYNC_TOTALS: break;
 
     case CMD_SYNC_CHECK:
-        if (m_role == 0)
+        if (Role() == 0)
             SyncCheck(cmd);
         break;
 

@@ -10,9 +10,11 @@
 #include "common/Indexes.h"
 #include "common/LzPacker.h"
 #include "common/MessageSink.h"
+#include "common/Random.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
 #include "session/RunningGame.h"
+#include "world/LabourRequestList.h"
 #include "world/StatHistory.h"
 #include "world/World.h"
 
@@ -166,7 +168,18 @@ bool CGameSession::LoadTransferredState() {
         if (trader->m_flags == 0)
             trader->m_flags = kComputerFreeToTake;
     }
+    running.KeepRandom();
+    StartSharedGame();
     return true;
+}
+
+void CGameSession::StartSharedGame() {
+    // Neither the generator nor the towns' daily scratch (emptied before each use) is part of a
+    // saved game, yet the digest every machine compares covers both. So the host that offers a
+    // loaded game and each client that loads the files it sends start them alike: the generator
+    // from the loaded world's tick, the scratch empty.
+    g_SimRandom.Seed(g_World.GetTick());
+    g_LabourRequests.Clear();
 }
 
 void CGameSession::LoadTransferredStats() {

@@ -15,6 +15,7 @@
 // The kinds of letter the world posts; the letters side menu words each kind.
 enum LetterKind : uint8_t {
     kLetterBuildingReady = 3,    // a town building is finished
+    kLetterCaptainHired = 4,     // a tavern captain took command of a ship
     kLetterPromotion = 6,        // a rise in social rank (chronicle)
     kLetterRouteReport = 7,      // a convoy's trade route report
     kLetterGuildEntry = 12,      // admitted to a town's guild
@@ -40,6 +41,8 @@ enum LetterKind : uint8_t {
     kLetterMap = 70,             // a chart location with bought cells
     kLetterElections = 71,       // text: elections
     kLetterGuardPay = 73,        // the mayor paid the town guard
+    kLetterCaptainWage = 77,     // a trained captain asks a higher wage
+    kLetterCaptainLeaving = 82,  // a captain leaves at the next port
     kLetterCaptainWanted = 84,   // a mission's captain
     kLetterExpeditionFeat = 86,  // the expedition feat (chronicle)
     kLetterReputation = 94,      // rank hint: more reputation wanted

@@ -209,7 +209,9 @@ public:
     uint32_t m_idleMasks[kTownCount] = {};
     const char* m_familyName = nullptr;  // name generator texts, not owned
     const char* m_firstName = nullptr;
-    std::unique_ptr<uint8_t[]> m_waypoints;  // 128-byte buffer of the waypoint commands
+    // The waypoint list the waypoint command builds (16-bit words: capacity, length, start
+    // point, then the points); null until first used, not saved.
+    std::unique_ptr<uint16_t[]> m_waypoints;
     int32_t m_candidate = 0;
     float m_standingPartsA[kTownCount][2] = {};  // lasting, fading
     float m_standingPartsB[kTownCount][2] = {};

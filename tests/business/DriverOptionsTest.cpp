@@ -121,3 +121,53 @@ TEST(DriverOptionsTest, PostedCommandsAndThePlayersChoices) {
     EXPECT_FALSE(ParseDriverOptions(3, farTown, opts, error));
 }
 }  // namespace
+
+namespace {
+// A LAN machine is a host or a client, never both; addresses are dotted IPv4 with a port where
+// one is needed, and the player count covers the host and one to seven clients.
+TEST(DriverOptionsTest, LanOptionsFitTogether) {
+    struct LanCase {
+        std::vector<const char*> args;
+        bool ok;
+        const char* named;  // the option the message names
+    };
+    const LanCase cases[] = {
+        {{"--host", "0", "--players", "8", "--bind", "127.0.0.1", "--frames", "1000"}, true, ""},
+        {{"--join", "127.0.0.1:18577", "--sync", "10"}, true, ""},
+        {{"--join", "10.0.0.255:65535"}, true, ""},
+        {{"--host", "65536"}, false, "--host"},
+        {{"--host", "0", "--join", "127.0.0.1:1"}, false, "--join"},
+        {{"--players", "1"}, false, "--players"},
+        {{"--players", "9"}, false, "--players"},
+        {{"--sync", "0"}, false, "--sync"},
+        {{"--join", "127.0.0.1"}, false, "--join"},
+        {{"--join", "127.0.0.1:0"}, false, "--join"},
+        {{"--join", "127.0.0.1:65536"}, false, "--join"},
+        {{"--join", "127.0.0:80"}, false, "--join"},
+        {{"--join", "127.0.0.256:80"}, false, "--join"},
+        {{"--join", "127.0.0.1.1:80"}, false, "--join"},
+        {{"--join", "host.lan:80"}, false, "--join"},
+        {{"--join", ":80"}, false, "--join"},
+        {{"--bind", "0.0.0.0x"}, false, "--bind"},
+    };
+    for (const LanCase& c : cases) {
+        std::vector<const char*> argv{"kvdriver"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        DriverOptions opts;
+        std::string error;
+        const std::string what = std::string(c.args[0]) + " " + c.args[1];
+        EXPECT_EQ(ParseDriverOptions(static_cast<int>(argv.size()), argv.data(), opts, error), c.ok) << what;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.named), std::string::npos) << what << ": " << error;
+        }
+    }
+    DriverOptions opts;
+    EXPECT_FALSE(opts.Hosting());
+    EXPECT_FALSE(opts.Joining());
+    std::string address;
+    uint16_t port = 0;
+    ASSERT_TRUE(SplitAddressAndPort("192.168.1.20:18577", address, port));
+    EXPECT_EQ(address, "192.168.1.20");
+    EXPECT_EQ(port, 18577);
+}
+}  // namespace

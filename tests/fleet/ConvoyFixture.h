@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "EscortFitting.h"
 #include "FleetTestLists.h"
 #include "fleet/Fleet.h"
 #include "world/Town.h"
@@ -38,17 +39,7 @@ protected:
     // A holk with a captain and three large ballistas: fit to lead a convoy.
     static uint16_t Escort(uint8_t owner, uint8_t town) {
         const uint16_t i = InPort(owner, town, SHIP_HOLK);
-        CShip& s = g_Fleet.m_ships[i];
-        s.InitWeaponSlots();
-        int placed = 0;
-        for (int slot = 0; slot + 1 < kWeaponSlotCount && placed < 3; slot += 2)
-            if (s.m_weaponSlots[slot] == kSlotEmpty && s.m_weaponSlots[slot + 1] == kSlotEmpty) {
-                s.m_weaponSlots[slot] = 3;
-                s.m_weaponSlots[slot + 1] = kSlotHeavySecondHalf;
-                ++placed;
-            }
-        s.m_captain = g_Fleet.CreateCaptain(0);
-        g_Fleet.m_ships[i].UpdateLoad();
+        FitAsEscort(g_Fleet.m_ships[i]);
         EXPECT_TRUE(g_Fleet.m_ships[i].CanLeadConvoy());
         return i;
     }

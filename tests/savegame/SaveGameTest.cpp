@@ -10,6 +10,7 @@
 #include "CprWriter.h"
 #include "SaveGameFixture.h"
 #include "common/FrameClock.h"
+#include "common/Random.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/FleetCheck.h"
@@ -378,6 +379,34 @@ TEST_F(SaveGameTest, DamagedFilesLeaveTheRunningGameAsItWas) {
     EXPECT_FALSE(g_GameSession.LoadGame("good", tick + 1, false, GameSettings::kSinglePlayer, &error));
     EXPECT_NE(error.find("tick"), std::string::npos) << error;
     EXPECT_EQ(HashSimulation(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A LAN host offers the game it loaded and plays the world loaded from the very bytes it sends
+// (a town holds two extra records, which every load turns round). A client that loads those
+// bytes stands where the host stands, whatever either ran before: neither the generator nor the
+// towns' daily scratch is part of the files, and the digest compared in lockstep covers both.
+TEST_F(SaveGameTest, AClientLoadingTheHostsKeptGameStandsWhereTheHostStands) {
+    DemoMonth();
+    g_GameSettings.m_gameType = GameSettings::kLanHost;
+    ASSERT_EQ(Save("offered"), SaveResult::Written);
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("offered", 0, true, GameSettings::kLanHost, &error)) << error;
+    const uint64_t host = HashSimulation();
+    const std::vector<uint8_t> sent = g_GameSession.m_keptWorldState;
+    ASSERT_FALSE(sent.empty());
+
+    // The client's machine ran another game before, whose world drew from the generator.
+    SetUpDemoWorld(3, 1310);
+    ASSERT_TRUE(RunDemoDays(5));
+    g_SimRandom.Next();
+    ASSERT_NE(HashSimulation(), host);
+    g_GameSession.m_receivedWorldState = sent;
+    ASSERT_TRUE(g_GameSession.LoadTransferredState());
+    EXPECT_EQ(HashSimulation(), host);
 }
 
 }  // namespace

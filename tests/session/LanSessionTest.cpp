@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,24 @@ protected:
     uint32_t sequence = 0;
 };
 
+// The host sends nothing to a connection before its first message, so a joined client speaks
+// first, before any message has named its slot.
+TEST_F(LanClientTest, AJoinedClientSendsItsFirstMessageBeforeItKnowsItsSlot) {
+    Publish();
+    client.m_role = -4096;
+    client.NetworkPass();
+    ASSERT_EQ(client.m_role, -4097);
+    peer = kvplat::NetMemJoinedClients(scriptedHost).at(0);
+    ASSERT_TRUE(client.PostCommand(GameCommand(CMD_BROADCAST_LOBBY)));
+    client.NetworkPass();
+    const std::vector<Received> sent = Drain(peer);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].slot, kFromClient);
+    ASSERT_EQ(sent[0].cmds.size(), 1u);
+    EXPECT_EQ(sent[0].cmds[0].type, static_cast<uint32_t>(CMD_BROADCAST_LOBBY));
+    EXPECT_EQ(client.m_outgoing.m_count, 0);
+}
+
 TEST_F(LanClientTest, AGameOfAnotherVersionGivesJoinErrorFive) {
     Publish(85);
     EXPECT_EQ(client.JoinLanGame(0), 5u);
@@ -582,6 +601,24 @@ TEST_F(LanHostTest, TheNetworkThreadServesClientsAndStopsOnClose) {
     EXPECT_EQ(host.m_networkHandle, nullptr);
     EXPECT_EQ(host.m_flags, 0u);
     EXPECT_EQ(kvplat::NetMemPeerState(peer), NetMemState::Closed);
+}
+
+// Hosting a loaded game right after a search: the search's thread ends first, and its teardown
+// leaves the files of the game offered now alone, so the description and the transfer agree.
+TEST_F(LanHostTest, HostingAfterASearchKeepsTheFilesOfTheOfferedGame) {
+    host.m_networkThreadOff = false;
+    ASSERT_EQ(host.StartLanSearch(), 1u);
+    const std::vector<uint8_t> world(3000, 7), statistics(4, 0);
+    {
+        std::lock_guard<std::mutex> lock(host.m_netMutex);
+        host.m_keptWorldState = world;
+        host.m_keptStatistics = statistics;
+    }
+    ASSERT_EQ(host.StartHost(8, true, "harbour"), 1u);
+    EXPECT_EQ(host.m_gameInfo.loadedGame, 1);
+    std::lock_guard<std::mutex> lock(host.m_netMutex);
+    EXPECT_EQ(host.m_keptWorldState, world);
+    EXPECT_EQ(host.m_keptStatistics, statistics);
 }
 
 }  // namespace

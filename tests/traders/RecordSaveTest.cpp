@@ -100,7 +100,7 @@ TEST_F(RecordSaveTest, KontorRoundTripIsByteEqual) {
 TEST_F(RecordSaveTest, TruncatedRecordsAreRefusedWithoutAChange) {
     CTrader trader;
     trader.m_money = 777;
-    trader.m_waypoints.reset(new uint8_t[128]);
+    trader.m_waypoints.reset(new uint16_t[64]);
     const std::vector<uint8_t> before = SaveOf(trader);
     for (uint32_t v : {86u, 60u, 30u, 10u}) {
         std::vector<uint8_t> image(CTrader::SaveSizeForVersion(v) - 1, 0x11);

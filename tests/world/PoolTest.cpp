@@ -34,9 +34,9 @@ TEST_F(PoolTest, TraderArrayGrowsTo45ThenByFive) {
     early->m_firstName = kFirst;
     early->m_exploration.m_bits[5] = 0xDEADBEEF;
     early->m_exploration.m_flags = 7;
-    early->m_waypoints.reset(new uint8_t[128]);
+    early->m_waypoints.reset(new uint16_t[64]);
     early->m_waypoints[0] = 99;
-    uint8_t* waypoints = early->m_waypoints.get();
+    uint16_t* waypoints = early->m_waypoints.get();
 
     EXPECT_EQ(g_World.AddTrader(1, 1, 0, 0), 45);
     EXPECT_EQ(g_World.GetTraderCapacity(), 50);

@@ -392,7 +392,7 @@ TEST(TraderRecord, OldVersionsGetTheirDefaults) {
     std::vector<uint8_t> zeros(4000, 0);
     ByteReader r(zeros);
     CTrader t;
-    t.m_waypoints.reset(new uint8_t[128]);
+    t.m_waypoints.reset(new uint16_t[64]);
     EXPECT_TRUE(t.Load(r, 50));
     EXPECT_EQ(t.m_waypoints, nullptr);  // loading frees the waypoint buffer
     EXPECT_EQ(t.m_candidate, 1);        // before 83 every trader stands for election

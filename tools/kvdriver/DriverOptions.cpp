@@ -29,9 +29,11 @@ struct Option {
     uint32_t DriverOptions::*value;
 };
 constexpr Option kOptions[] = {
-    {"--days", 1, 100000, &DriverOptions::days},      {"--year", 0, 2200, &DriverOptions::year},
-    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed}, {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},     {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--days", 1, 100000, &DriverOptions::days},       {"--year", 0, 2200, &DriverOptions::year},
+    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},  {"--production", 0, 1, &DriverOptions::production},
+    {"--pirates", 0, 2, &DriverOptions::pirates},      {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--host", 0, 65535, &DriverOptions::hostPort},    {"--players", 2, 8, &DriverOptions::players},
+    {"--frames", 1, 10000000, &DriverOptions::frames}, {"--sync", 1, 1000000, &DriverOptions::syncSteps},
 };
 
 struct TextOption {
@@ -39,10 +41,29 @@ struct TextOption {
     std::string DriverOptions::*value;
 };
 constexpr TextOption kTextOptions[] = {
-    {"--folder", &DriverOptions::folder},
-    {"--save", &DriverOptions::saveName},
-    {"--load", &DriverOptions::loadName},
+    {"--folder", &DriverOptions::folder}, {"--save", &DriverOptions::saveName},
+    {"--load", &DriverOptions::loadName}, {"--join", &DriverOptions::join},
+    {"--bind", &DriverOptions::bind},
 };
+
+// The LAN options fit together: one role, and each address as its option needs it.
+bool CheckLanOptions(const DriverOptions& opts, std::string& error) {
+    if (opts.Hosting() && opts.Joining()) {
+        error = "--host and --join exclude each other";
+        return false;
+    }
+    std::string address;
+    uint16_t port = 0;
+    if (opts.Joining() && !SplitAddressAndPort(opts.join, address, port)) {
+        error = "--join " + opts.join + ": not an IPv4 ADDRESS:PORT";
+        return false;
+    }
+    if (!opts.bind.empty() && !IsDottedAddress(opts.bind)) {
+        error = "--bind " + opts.bind + ": not an IPv4 address";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool ParseCommandNumber(const std::string& text, uint32_t& out) {
@@ -87,6 +108,36 @@ bool ParseDriverPost(const std::string& text, DriverPost& out) {
         return false;
     out.day = fields[0];
     out.command = GameCommand(fields[1], fields[2], fields[3], fields[4], fields[5]);
+    return true;
+}
+
+bool IsDottedAddress(const std::string& text) {
+    size_t at = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (at >= text.size() || text[at] != '.')
+                return false;
+            ++at;
+        }
+        const size_t start = at;
+        uint32_t value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 3)
+            value = value * 10 + static_cast<uint32_t>(text[at++] - '0');
+        if (at == start || value > 255)
+            return false;
+    }
+    return at == text.size();
+}
+
+bool SplitAddressAndPort(const std::string& text, std::string& address, uint16_t& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || !IsDottedAddress(text.substr(0, colon)))
+        return false;
+    uint32_t value = 0;
+    if (!ParseNumber(text.c_str() + colon + 1, 1, 65535, value))
+        return false;
+    address = text.substr(0, colon);
+    port = static_cast<uint16_t>(value);
     return true;
 }
 
@@ -144,5 +195,5 @@ bool ParseDriverOptions(int argc, const char* const* argv, DriverOptions& opts, 
             return false;
         }
     }
-    return true;
+    return CheckLanOptions(opts, error);
 }

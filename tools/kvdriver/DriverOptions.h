@@ -6,6 +6,11 @@
 // or loaded); --post DAY:TYPE:P1:P2:P3:P4 (repeatable; each a decimal or 0x hexadecimal
 // unsigned 32-bit number, DAY from 1) posts that command at the start of game day DAY of the
 // run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game.
+// A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
+// the host one of them) answering searches on that UDP port (0: any free one, printed);
+// --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
+// game found. The host ends the lockstep run after --frames N frames (else after --days), and
+// every machine prints its digest after every --sync N time steps.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,12 +37,27 @@ struct DriverOptions {
     std::string firstName = "Karl";
     std::string familyName = "Ostmann";
     uint32_t homeTown = 0;
+    static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
+    uint32_t hostPort = kNotHosting;
+    uint32_t players = 2;
+    std::string join;     // ADDRESS:PORT; empty: no join
+    std::string bind;     // empty: the network settings' own
+    uint32_t frames = 0;  // 0: as many as the days take
+    uint32_t syncSteps = 50;
+
+    bool Hosting() const { return hostPort != kNotHosting; }
+    bool Joining() const { return !join.empty(); }
 };
 
 // Reads one number of a --post: decimal or 0x hexadecimal, unsigned 32-bit.
 bool ParseCommandNumber(const std::string& text, uint32_t& out);
 // Reads DAY:TYPE:P1:P2:P3:P4; false when a field is missing, extra or not a number, or the day is 0.
 bool ParseDriverPost(const std::string& text, DriverPost& out);
+// Splits "a.b.c.d:port" into a dotted IPv4 address and a port 1..65535; false when the text is
+// anything else.
+bool SplitAddressAndPort(const std::string& text, std::string& address, uint16_t& port);
+// Whether the text is a dotted IPv4 address (four numbers 0..255).
+bool IsDottedAddress(const std::string& text);
 
 // Reads the options into opts; false with a message naming the option and its range when an
 // option is unknown, lacks its value, or the value is not a plain number in range.

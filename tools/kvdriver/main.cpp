@@ -7,6 +7,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN]
+//            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // --folder runs in that game folder; --load starts from the single-player saved game of that
@@ -22,9 +23,10 @@
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
 // trader's line ends with its letters. Then per town its houses, production buildings and housed
-// citizens, and per trader with buildings their number. The last lines are the count of commands whose
-// handler is not built yet and the 64-bit digest of the whole simulation state at the end; then one voyage
-// from Lubeck to London on the router's route, with the day the ship docks.
+// citizens, and per trader with buildings their number. The last lines are the count of commands
+// whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
+// then one voyage from Lubeck to London on the router's route, with the day the ship docks.
+// With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "LanRun.h"
 #include "NameFixture.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -343,8 +346,10 @@ int main(int argc, char** argv) {
     if (!ParseDriverOptions(argc, argv, opts, error)) {
         std::fprintf(stderr,
                      "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
-                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME] "
-                     "[--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n",
+                     "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
+                     "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN]\n"
+                     "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
+                     "[--sync N]\n",
                      error.c_str());
         return 2;
     }
@@ -368,6 +373,8 @@ int main(int argc, char** argv) {
     } releaseArchives;
     if (!PrepareNavigation() || !LoadNames())
         return 1;
+    if (opts.Joining())
+        return RunLanClient(opts) ? 0 : 1;
     if (!opts.loadName.empty()) {
         if (!LoadDemoGame(opts.loadName, &error)) {
             std::fprintf(stderr, "kvdriver: %s\n", error.c_str());
@@ -389,6 +396,8 @@ int main(int argc, char** argv) {
                     opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
     }
     PrintTownLots();
+    if (opts.Hosting())
+        return RunLanHost(opts) ? 0 : 1;
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;

@@ -1,0 +1,249 @@
+#include "LanRun.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "DriverOptions.h"
+#include "common/CommandTypes.h"
+#include "common/FrameClock.h"
+#include "common/GameSettings.h"
+#include "common/GameTime.h"
+#include "common/Views.h"
+#include "platform/Net.h"
+#include "platform/Time.h"
+#include "session/GameSession.h"
+#include "session/SimulationState.h"
+#include "world/World.h"
+
+namespace {
+constexpr uint32_t kFrameMs = 20;
+constexpr uint32_t kKeep = 0xFFFFFFFF;
+// Bounds of the waits, in real time: for the clients to join and receive the game, for a time
+// step or any command to come through, and for the clients to leave at the end.
+constexpr uint32_t kLobbyWaitMs = 60000;
+constexpr uint32_t kStallMs = 30000;
+constexpr uint32_t kLeaveWaitMs = 10000;
+constexpr uint32_t kLobbyPollMs = 5;
+// The saved game the host sends and plays.
+constexpr char kTransferName[] = "LANRUN";
+
+// The digests at the sync points, printed as the commands run.
+class SyncLines {
+public:
+    explicit SyncLines(uint32_t every) : m_every(every) {}
+
+    void Start() { Print("sync", 0); }
+    void OnCommand(const GameCommand& cmd) {
+        if (cmd.type == CMD_ADVANCE_TIME) {
+            ++m_steps;
+            if (m_steps % m_every == 0)
+                Print("sync", m_steps / m_every);
+        } else if (cmd.type == CMD_STOP_TIME && !m_ended) {
+            m_ended = true;
+            Print("end", 0);
+        }
+    }
+    bool Ended() const { return m_ended; }
+
+private:
+    void Print(const char* what, uint32_t round) const {
+        const unsigned long long digest = HashSimulation();
+        if (what[0] == 's')
+            std::printf("lan sync %u step %u tick %u digest %016llx\n", round, m_steps, g_World.GetTick(),
+                        digest);
+        else
+            std::printf("lan end step %u tick %u digest %016llx\n", m_steps, g_World.GetTick(), digest);
+        std::fflush(stdout);
+    }
+
+    uint32_t m_every;
+    uint32_t m_steps = 0;
+    bool m_ended = false;
+};
+
+// Prints the sync lines while it lives: the session calls it after each command it runs.
+class WatchCommands {
+public:
+    WatchCommands(CGameSession& session, SyncLines& sync) : m_session(session) {
+        m_session.m_onCommandDone = [&sync](const GameCommand& cmd) { sync.OnCommand(cmd); };
+    }
+    ~WatchCommands() { m_session.m_onCommandDone = nullptr; }
+    WatchCommands(const WatchCommands&) = delete;
+    WatchCommands& operator=(const WatchCommands&) = delete;
+
+private:
+    CGameSession& m_session;
+};
+
+bool Fail(const std::string& why) {
+    std::fprintf(stderr, "kvdriver: %s\n", why.c_str());
+    return false;
+}
+
+uint32_t ElapsedSince(uint32_t start) { return kvplat::TimeGetTime() - start; }
+
+// Clients whose transfer is done: in the game.
+uint32_t ClientsInGame(CGameSession& session) {
+    std::lock_guard<std::mutex> lock(session.m_netMutex);
+    uint32_t count = 0;
+    for (uint32_t slot = 1; slot < kMaxPeers; ++slot)
+        count += session.m_peers[slot].state == 3 ? 1 : 0;
+    return count;
+}
+
+void NoteClients(CGameSession& session, uint32_t& known) {
+    const uint32_t now = session.CountConnectedPeers();
+    if (now != known)
+        std::printf("lan clients %u\n", now);
+    std::fflush(stdout);
+    known = now;
+}
+
+// Runs the session's frames without moving its clock until the test holds or the wait ends.
+template <class Test> bool RunUntil(CGameSession& session, uint32_t limitMs, Test test) {
+    const uint32_t start = kvplat::TimeGetTime();
+    while (!test()) {
+        if (!session.IsNetworked() || ElapsedSince(start) > limitMs)
+            return false;
+        kvplat::Sleep(1);
+        session.RunCommands();
+    }
+    return true;
+}
+
+void UseSockets(const DriverOptions& opts, const std::string& searchAddress, uint16_t searchPort) {
+    kvplat::NetSettings net = kvplat::NetGetSettings();
+    net.transport = kvplat::NetTransport::Sockets;
+    net.searchPort = searchPort;
+    if (opts.Hosting())
+        net.hostPort = 0;  // the game port travels in the search answer
+    if (!searchAddress.empty())
+        net.searchAddress = searchAddress;
+    if (!opts.bind.empty())
+        net.bindAddress = opts.bind;
+    kvplat::NetSetSettings(net);
+}
+}  // namespace
+
+bool RunLanHost(const DriverOptions& opts) {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    CGameSession& session = g_GameSession;
+    // The clients get the files of a saved game; the host plays the world loaded from the same
+    // bytes, so every machine holds its lists in the same order.
+    g_GameSettings.m_gameType = GameSettings::kLanHost;
+    GameCommand save(CMD_SAVE_GAME, 0);
+    PackCommandText(save, 2, kTransferName, static_cast<int>(sizeof kTransferName - 1));
+    if (session.SaveGame(save) != SaveResult::Written)
+        return Fail("the game to send was not saved");
+    std::string error;
+    if (!session.LoadGame(kTransferName, 0, true, GameSettings::kLanHost, &error))
+        return Fail(error);
+
+    SyncLines sync(opts.syncSteps);
+    const WatchCommands watch(session, sync);
+    sync.Start();
+
+    UseSockets(opts, "", static_cast<uint16_t>(opts.hostPort));
+    if (const uint32_t result = session.StartHost(opts.players, true, "kvdriver"); result != 1)
+        return Fail("the game could not be hosted: error " + std::to_string(result));
+    uint16_t gamePort = 0, searchPort = 0;
+    {
+        std::lock_guard<std::mutex> lock(session.m_netMutex);
+        kvplat::NetBoundPorts(session.m_networkHandle, &gamePort, &searchPort);
+    }
+    std::printf("lan host search port %u game port %u\n", searchPort, gamePort);
+    std::fflush(stdout);
+
+    const uint32_t clients = opts.players - 1;
+    if (!RunUntil(session, kLobbyWaitMs, [&] { return ClientsInGame(session) >= clients; }))
+        return Fail(std::to_string(ClientsInGame(session)) + " of " + std::to_string(clients) +
+                    " clients received the game");
+    uint32_t connected = 0;
+    NoteClients(session, connected);
+
+    // The game starts as the setup screen starts it: listening ends, time runs fast.
+    if (!session.PostCommand(GameCommand(CMD_START_NETWORK_GAME)) ||
+        !session.PostCommand(GameCommand(CMD_SET_SPEED, kKeep, kKeep, kSpeedFast, kKeep)))
+        return Fail("the start of the game could not be queued");
+    if (!RunUntil(session, kStallMs, [&] { return session.m_running != 0; }))
+        return Fail("the game did not start");
+    const uint32_t endTick = (TickToDay(g_World.GetTick()) + opts.days) * kTicksPerDay;
+    for (uint32_t frame = 0; opts.frames != 0 ? frame < opts.frames : g_World.GetTick() < endTick; ++frame) {
+        FrameClock::Advance(kFrameMs);
+        session.RunCommands();
+        // Lockstep: the frame ends once its time step has gone out to every client and run here.
+        if (!RunUntil(session, kStallMs, [&] { return session.m_stepPending == 0; }))
+            return Fail("the time step of frame " + std::to_string(frame) + " did not come back");
+        NoteClients(session, connected);
+    }
+
+    if (!session.PostCommand(GameCommand(CMD_STOP_TIME)))
+        return Fail("the end of the run could not be queued");
+    if (!RunUntil(session, kStallMs, [&] { return sync.Ended(); }))
+        return Fail("the end of the run did not come back");
+    // The clients leave once they have run the stream to its end.
+    RunUntil(session, kLeaveWaitMs, [&] { return session.CountConnectedPeers() == 0; });
+    NoteClients(session, connected);
+    session.CloseNetwork();
+    return true;
+}
+
+bool RunLanClient(const DriverOptions& opts) {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string address;
+    uint16_t port = 0;
+    if (!SplitAddressAndPort(opts.join, address, port))
+        return Fail("--join " + opts.join + ": not an IPv4 ADDRESS:PORT");
+    // No world of its own: it comes from the host.
+    ResetViews();
+    ResetSimulation();
+    std::destroy_at(&g_GameSession);
+    std::construct_at(&g_GameSession);
+    FrameClock::Set(0);
+    CGameSession& session = g_GameSession;
+    g_GameSettings.m_gameType = GameSettings::kLanClient;
+
+    UseSockets(opts, address, port);
+    if (const uint32_t result = session.StartLanSearch(); result != 1)
+        return Fail("the search could not start: error " + std::to_string(result));
+    // The first search goes out at once, the next ones every few seconds.
+    const uint32_t searchStart = kvplat::TimeGetTime();
+    while (session.GamesFound().empty()) {
+        if (!session.IsNetworked() || ElapsedSince(searchStart) > kLobbyWaitMs)
+            return Fail("no game found at " + opts.join);
+        kvplat::Sleep(kLobbyPollMs);
+    }
+    if (const uint32_t error = session.JoinLanGame(0); error != 0)
+        return Fail("the game at " + opts.join + " was not joined: error " + std::to_string(error));
+    std::printf("lan joined slot %d\n", session.m_role);
+    std::fflush(stdout);
+
+    SyncLines sync(opts.syncSteps);
+    const WatchCommands watch(session, sync);
+    bool loaded = false;
+    uint32_t lastCommand = kvplat::TimeGetTime();
+    while (!sync.Ended()) {
+        // The transferred game is loaded here rather than inside the frame step, so that the
+        // first digest is taken before any command runs.
+        if (!loaded && session.StateArrived()) {
+            session.LoadArrivedState();
+            if (!session.IsNetworked())
+                return Fail("the game received from the host did not load");
+            loaded = true;
+            sync.Start();
+        }
+        if (session.RunCommands() != 0)
+            lastCommand = kvplat::TimeGetTime();
+        else
+            kvplat::Sleep(1);
+        if (!session.IsNetworked())
+            return Fail("the host is gone");
+        if (ElapsedSince(lastCommand) > kLobbyWaitMs)
+            return Fail("no command came from the host for " + std::to_string(kLobbyWaitMs / 1000) + " s");
+    }
+    session.LeaveGame();
+    session.CloseNetwork();
+    return true;
+}
