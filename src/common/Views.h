@@ -199,6 +199,10 @@ public:
     // Construction progress (done of total) of the tile at a lot cell, or with burning set
     // its fire countdown.
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
+    // Takes the building anchored at a lot cell out of the shown town.
+    virtual void DemolishBuilding(int /*row*/, int /*column*/) {}
+    // The shown town's winter level 0..4 (snow on roofs and streets).
+    virtual void SetWinterLevel(int /*level*/) {}
     // Removes a figure of the view (a ship, an effect) by its handle.
     virtual void RemoveFigure(uint32_t /*figure*/) {}
     // Plays a sample at a point of the view; a handle of the started sound, 0 when none.

@@ -12,6 +12,9 @@
 #include "fleet/NewGameCommands.h"
 #include "fleet/ShipCommands.h"
 #include "session/PlayerCommands.h"
+#include "world/BuildingTypes.h"
+#include "world/Town.h"
+#include "world/TownCommands.h"
 #include "world/TradeCommands.h"
 #include "world/World.h"
 
@@ -65,12 +68,12 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_REPAIR_CONVOY, NotYetBuilt},
     {CMD_SEND_EXPEDITION, CmdSendExpedition},
     {CMD_SET_CONVOY_DEPARTURE, CmdSetConvoyDeparture},
-    {CMD_BUILD_BY_CODE, NotYetBuilt},
-    {CMD_BUILD_BUILDING, NotYetBuilt},
-    {CMD_BUILD_WALL_STAGE, NotYetBuilt},
-    {CMD_PLACE_BUILDING_ORDERS, NotYetBuilt},
-    {CMD_ORDER_TOWN_WORK, NotYetBuilt},
-    {CMD_DEMOLISH_BUILDING, NotYetBuilt},
+    {CMD_BUILD_BY_CODE, CmdBuild},
+    {CMD_BUILD_BUILDING, CmdBuild},
+    {CMD_BUILD_WALL_STAGE, CmdBuildWallStage},
+    {CMD_PLACE_BUILDING_ORDERS, CmdPlaceBuildingOrders},
+    {CMD_ORDER_TOWN_WORK, CmdOrderTownWork},
+    {CMD_DEMOLISH_BUILDING, CmdDemolishBuilding},
     {CMD_GRANT_LOAN, NotYetBuilt},
     {CMD_REPAY_LOAN, NotYetBuilt},
     {CMD_BUY_SHARES, NotYetBuilt},
@@ -78,9 +81,9 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SET_SHIP_NAME, CmdSetShipName},
     {CMD_APPEND_SHIP_NAME, CmdAppendShipName},
     {CMD_CANCEL_SHIP_ORDER, NotYetBuilt},
-    {CMD_FEED_THE_POOR, NotYetBuilt},
-    {CMD_PAY_CHURCH_STAGE, NotYetBuilt},
-    {CMD_DONATE_TO_CHURCH, NotYetBuilt},
+    {CMD_FEED_THE_POOR, CmdFeedThePoor},
+    {CMD_PAY_CHURCH_STAGE, CmdPayChurchStage},
+    {CMD_DONATE_TO_CHURCH, CmdDonateToChurch},
     {CMD_BID_AT_AUCTION, NotYetBuilt},
     {CMD_SET_AUCTION_INTEREST, NotYetBuilt},
     {CMD_AUCTION_FOLLOW_UP, NotYetBuilt},
@@ -91,8 +94,8 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_ACCEPT_DELIVERY, NotYetBuilt},
     {CMD_MOVE_HOME_TOWN, NotYetBuilt},
     {CMD_LEAGUE_VOTE, NotYetBuilt},
-    {CMD_ARSENAL_DISMISS, NotYetBuilt},
-    {CMD_ARSENAL_RECRUIT, NotYetBuilt},
+    {CMD_ARSENAL_DISMISS, CmdArsenal},
+    {CMD_ARSENAL_RECRUIT, CmdArsenal},
     {CMD_BRIBE_COUNCILLOR, NotYetBuilt},
     {CMD_BRIBE_REFUSED, NotYetBuilt},
     {CMD_HIRE_HARBOUR_GUARD, CmdHireHarbourGuard},
@@ -109,12 +112,12 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_RENEW_MISSION_LETTER, NotYetBuilt},
     {CMD_SELL_FROM_KONTOR, CmdSellFromKontor},
     {CMD_BUY_INTO_KONTOR, CmdBuyIntoKontor},
-    {CMD_SET_BUSINESS_LEVEL, NotYetBuilt},
+    {CMD_SET_BUSINESS_LEVEL, CmdSetBusinessLevel},
     {CMD_SET_KONTOR_AUTOTRADE, CmdSetKontorAutotrade},
     {CMD_KONTOR_WEAPONS_TOWN, CmdKontorWeaponsTown},
-    {CMD_FOUND_KONTOR, NotYetBuilt},
-    {CMD_KONTOR_ADMINISTRATOR, NotYetBuilt},
-    {CMD_BUILD_KONTOR_EXTENSION, NotYetBuilt},
+    {CMD_FOUND_KONTOR, CmdFoundKontor},
+    {CMD_KONTOR_ADMINISTRATOR, CmdKontorAdministrator},
+    {CMD_BUILD_KONTOR_EXTENSION, CmdBuildKontorExtension},
     {CMD_MAKE_PLAYER_OFFER, NotYetBuilt},
     {CMD_SCHEDULE_WEDDING, NotYetBuilt},
     {CMD_SMITH_WEAPON_TRADE, CmdSmithWeaponTrade},
@@ -133,13 +136,13 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SET_MISSION_VALUE, NotYetBuilt},
     {CMD_ANSWER_PLAYER_OFFER, NotYetBuilt},
     {CMD_ADD_WEATHER, NotYetBuilt},
-    {CMD_SET_TAVERN_GUESTS, NotYetBuilt},
-    {CMD_PLACE_TRAVELLER, NotYetBuilt},
-    {CMD_SET_TOWN_LOAN_OFFER, NotYetBuilt},
+    {CMD_SET_TAVERN_GUESTS, CmdSetTavernGuests},
+    {CMD_PLACE_TRAVELLER, CmdPlaceTraveller},
+    {CMD_SET_TOWN_LOAN_OFFER, CmdSetTownLoanOffer},
     {CMD_START_PLAGUE, NotYetBuilt},
     {CMD_START_FIRE, NotYetBuilt},
     {CMD_SCHEDULE_TOWN_LOGIC, NotYetBuilt},
-    {CMD_FREEZE_HARBOUR, NotYetBuilt},
+    {CMD_FREEZE_HARBOUR, CmdFreezeHarbour},
     {CMD_UPDATE_ACCUSATION, NotYetBuilt},
     {CMD_SCHEDULE_ACCUSATION, NotYetBuilt},
     {CMD_PIRATE_ATTACK, NotYetBuilt},
@@ -256,6 +259,34 @@ uint32_t HeldTraderForOwnSlot(const GameCommand& c) {
     return (t->m_flags & CTrader::kHeldForPlayer) != 0 ? StampTraderOf(c) : kNoActingTrader;
 }
 
+// What only the Lord Mayor may order: the town's mayor acts (none for a town out of range or
+// without a trader as mayor).
+uint32_t MayorOf(uint32_t town) {
+    if (town >= static_cast<uint32_t>(kTownCount))
+        return kNoActingTrader;
+    const uint8_t mayor = g_Towns[town].m_council.m_mayor;
+    return mayor < g_World.GetTraderCount() ? mayor : kNoActingTrader;
+}
+uint32_t MayorOfTownInP2(const GameCommand& c) { return MayorOf(c.p2); }
+// The wall parts' order: the mayor, paying himself.
+uint32_t MayorPayingInP1(const GameCommand& c) { return c.p1 == MayorOf(c.p2) ? c.p1 : kNoActingTrader; }
+// A building order acts for the trader it names; towers and wall stages are the mayor's, and
+// the town's own orders (owner 255) come only from the host.
+uint32_t BuilderOf(const GameCommand& c) {
+    const uint32_t owner = c.p1 & 0xFF, town = (c.p1 >> 8) & 0xFF;
+    if (owner == 255)
+        return kNoActingTrader;
+    int type = static_cast<int>(c.p2 & 0xFF);
+    if (CommandTypeOf(c) == CMD_BUILD_BY_CODE) {
+        if (type == kFoundOfficeCode)
+            return owner;
+        type = BuildingTypeOfCode(type);
+    }
+    if (type >= BT_PORT_TOWER)
+        return MayorOf(town) == owner ? owner : kNoActingTrader;
+    return owner;
+}
+
 constexpr PeerRuleRow HostOnly(uint32_t type) { return {type, PeerRule::HostOnly, nullptr}; }
 constexpr PeerRuleRow AnyPeer(uint32_t type) { return {type, PeerRule::AnyPeer, nullptr}; }
 constexpr PeerRuleRow Acting(uint32_t type, ActingTraderLookup lookup) {
@@ -301,12 +332,12 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_REPAIR_CONVOY),
     Acting(CMD_SEND_EXPEDITION, ConvoyInP4Lo),
     Acting(CMD_SET_CONVOY_DEPARTURE, ConvoyInP1),
-    NoRowYet(CMD_BUILD_BY_CODE),
-    NoRowYet(CMD_BUILD_BUILDING),
-    NoRowYet(CMD_BUILD_WALL_STAGE),
-    NoRowYet(CMD_PLACE_BUILDING_ORDERS),
-    NoRowYet(CMD_ORDER_TOWN_WORK),
-    NoRowYet(CMD_DEMOLISH_BUILDING),
+    Acting(CMD_BUILD_BY_CODE, BuilderOf),
+    Acting(CMD_BUILD_BUILDING, BuilderOf),
+    Acting(CMD_BUILD_WALL_STAGE, MayorOfTownInP2),
+    Acting(CMD_PLACE_BUILDING_ORDERS, MayorPayingInP1),
+    Acting(CMD_ORDER_TOWN_WORK, TraderInP2),
+    Acting(CMD_DEMOLISH_BUILDING, TraderInP2),
     NoRowYet(CMD_GRANT_LOAN),
     NoRowYet(CMD_REPAY_LOAN),
     NoRowYet(CMD_BUY_SHARES),
@@ -314,9 +345,9 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_SET_SHIP_NAME, ShipInP4),
     Acting(CMD_APPEND_SHIP_NAME, ShipInP4),
     NoRowYet(CMD_CANCEL_SHIP_ORDER),
-    NoRowYet(CMD_FEED_THE_POOR),
-    NoRowYet(CMD_PAY_CHURCH_STAGE),
-    NoRowYet(CMD_DONATE_TO_CHURCH),
+    Acting(CMD_FEED_THE_POOR, TraderInP1Lo),
+    Acting(CMD_PAY_CHURCH_STAGE, TraderInP1),
+    Acting(CMD_DONATE_TO_CHURCH, TraderInP1),
     NoRowYet(CMD_BID_AT_AUCTION),
     NoRowYet(CMD_SET_AUCTION_INTEREST),
     NoRowYet(CMD_AUCTION_FOLLOW_UP),
@@ -327,8 +358,8 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_ACCEPT_DELIVERY),
     NoRowYet(CMD_MOVE_HOME_TOWN),
     NoRowYet(CMD_LEAGUE_VOTE),
-    NoRowYet(CMD_ARSENAL_DISMISS),
-    NoRowYet(CMD_ARSENAL_RECRUIT),
+    Acting(CMD_ARSENAL_DISMISS, MayorOfTownInP2),
+    Acting(CMD_ARSENAL_RECRUIT, MayorOfTownInP2),
     NoRowYet(CMD_BRIBE_COUNCILLOR),
     NoRowYet(CMD_BRIBE_REFUSED),
     Acting(CMD_HIRE_HARBOUR_GUARD, ShipInP2),
@@ -345,12 +376,12 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_RENEW_MISSION_LETTER),
     Acting(CMD_SELL_FROM_KONTOR, TraderInP2Hi),
     Acting(CMD_BUY_INTO_KONTOR, TraderInP2Hi),
-    NoRowYet(CMD_SET_BUSINESS_LEVEL),
+    Acting(CMD_SET_BUSINESS_LEVEL, TraderInP1Lo),
     Acting(CMD_SET_KONTOR_AUTOTRADE, KontorInP3),
     Acting(CMD_KONTOR_WEAPONS_TOWN, TraderInP2Lo),
-    NoRowYet(CMD_FOUND_KONTOR),
-    NoRowYet(CMD_KONTOR_ADMINISTRATOR),
-    NoRowYet(CMD_BUILD_KONTOR_EXTENSION),
+    Acting(CMD_FOUND_KONTOR, TraderInP1),
+    Acting(CMD_KONTOR_ADMINISTRATOR, TraderInP1Lo),
+    Acting(CMD_BUILD_KONTOR_EXTENSION, TraderInP1Lo),
     NoRowYet(CMD_MAKE_PLAYER_OFFER),
     NoRowYet(CMD_SCHEDULE_WEDDING),
     Acting(CMD_SMITH_WEAPON_TRADE, TraderInP1),
@@ -371,11 +402,11 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_ADD_WEATHER),
     HostOnly(CMD_SET_TAVERN_GUESTS),
     HostOnly(CMD_PLACE_TRAVELLER),
-    NoRowYet(CMD_SET_TOWN_LOAN_OFFER),
+    HostOnly(CMD_SET_TOWN_LOAN_OFFER),
     HostOnly(CMD_START_PLAGUE),
     HostOnly(CMD_START_FIRE),
     NoRowYet(CMD_SCHEDULE_TOWN_LOGIC),
-    NoRowYet(CMD_FREEZE_HARBOUR),
+    HostOnly(CMD_FREEZE_HARBOUR),
     NoRowYet(CMD_UPDATE_ACCUSATION),
     HostOnly(CMD_SCHEDULE_ACCUSATION),
     NoRowYet(CMD_PIRATE_ATTACK),

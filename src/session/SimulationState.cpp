@@ -364,6 +364,8 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_sessionEvents", "the link to the session's event sink (g_GameSession)"},
     {"g_sessionLinked", "links g_GameSession at start-up"},
     {"g_observer", "a test hook that sees the commands executed"},
+    {"g_townWork", "the wall, street and church operations the town commands call, code rather than state; "
+                   "tests install recorders"},
     {"s_now", "the frame clock, real time of this machine"},
     {"s_frame", "the frame loop's frame count, which the command journal stamps; not game state"},
     {"s_budget", "a test hook that makes command blocks fail to grow"},

@@ -43,3 +43,8 @@ int CChurchProject::GetDonationLevel() const {
 
 // The stage work is built with the church's windows and commands.
 void CChurchProject::AdvanceDaily(uint8_t /*town*/) {}
+
+// The church's money and the poor's meals come with the church's building stages.
+int32_t CChurchProject::PayStage(uint32_t /*trader*/, uint8_t /*town*/, uint32_t /*amount*/) { return 0; }
+void CChurchProject::Donate(uint32_t /*trader*/, uint8_t /*town*/, uint32_t /*amount*/) {}
+void FeedThePoor(uint32_t /*trader*/, uint8_t /*town*/, const uint16_t (&/*amounts*/)[5]) {}

@@ -23,6 +23,11 @@ public:
     // The church's daily step (materials for the current stage, fund decay).
     void AdvanceDaily(uint8_t town);
 
+    // A trader's payment towards the current stage and a donation to the fund (built with the
+    // church; until then they change nothing). PayStage returns the stage's target.
+    int32_t PayStage(uint32_t trader, uint8_t town, uint32_t amount);
+    void Donate(uint32_t trader, uint8_t town, uint32_t amount);
+
     bool operator==(const CChurchProject&) const = default;
 
     int32_t m_fund = 0;
@@ -33,3 +38,7 @@ public:
     uint8_t m_tiles = 0;      // loads
     uint8_t m_stage = 0;      // 0..2; 3 and above: all stages done
 };
+
+// A trader's gift of food and drink to the poor of the town: grain, beer, fish, meat, wine in
+// loads or barrels (built with the church; until then it changes nothing).
+void FeedThePoor(uint32_t trader, uint8_t town, const uint16_t (&amounts)[5]);

@@ -138,6 +138,19 @@ struct BuildCostRecord {
 // The four building materials in the order of the cost record, and their units.
 constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_HEMP};
 
+class CKontor;
+struct BuildingInfoRecord;
+
+// One lot as the town map shows it.
+struct TownMapLot {
+    uint8_t ownerKind;
+    uint8_t category;
+    uint8_t row;
+    uint8_t column;
+    uint8_t width;
+    uint8_t depth;
+};
+
 class CTown {
 public:
     static constexpr uint32_t kFixedSaveSize = 1652;
@@ -225,7 +238,23 @@ public:
     int BuildByTown(int type, bool now);
     // Completes every building in the construction slots at once.
     void FinishAllConstructions();
+    // Wells, hospitals and house places of the town and its offices anew, and each class's
+    // citizens spread over the offices' houses and the town's own; then the house levels.
     void RecountPublicBuildings();
+    // The levels of the finished houses of a lot list from the occupants of each class: the
+    // k-th house of a class holds k x a + b of them. Unfinished houses go back to level 0.
+    void UpdateHouseLevels(uint16_t firstLot, const uint16_t (&occupants)[3]);
+    // Gives the town view everything standing in the town when it is the one shown: the lots
+    // of the town and its offices, the office markers as the player sees them, burning lots,
+    // paved streets and the church.
+    void BuildTownViewObjects(uint16_t player) const;
+    // The town map's entries of every lot (the town's, then each office's; owner kind 0 the
+    // town, 1 a computer trader, 2 another player, 3 the local player); their number is added
+    // to count.
+    std::vector<TownMapLot> ListLotsForMap(uint16_t localPlayer, uint32_t& count) const;
+    // The building information of the production building at the cell: the offices are asked
+    // first, then the town's own production lots. False when none stands there.
+    bool GetBuildingInfo(BuildingInfoRecord& record, int row, int column) const;
     // Value of the building on a lot (the trading offices' asset sums).
     int32_t GetBuildingValue(uint16_t lot) const;
 
@@ -308,6 +337,17 @@ public:
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);
+    // The town wall's and the streets' orders (built with the wall; until then they change
+    // nothing): a tower at a cell, a wall stage 0..3, the pending wall parts into
+    // construction, the paving of streets.
+    void BuildTower(uint8_t payer, int row, int column);
+    void OrderWallStage(int stage);
+    void BuildWallParts(uint32_t payer, uint32_t gates);
+    void PaveStreets(uint32_t trader);
+    // Founds the trader's trading office here, taking its materials from the trader's ships in
+    // port and then the town's stock and charging its money; an office that exists is
+    // returned at no charge. Null for an invalid trader or an office it cannot afford.
+    CKontor* FoundKontor(uint16_t trader);
     // A finished building: its owner's office recounts and the owner gets the letter.
     void ReportFinishedBuilding(uint16_t lotIndex);
 
@@ -409,3 +449,7 @@ private:
 };
 
 extern CTown g_Towns[kTownCount];
+
+// The level (0..2) of a house of class 0..2 (merchant's, gabled, half-timbered) holding that
+// many citizens.
+int HouseLevelFor(int houseClass, int32_t citizens);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/ByteIO.h"
 #include "common/MessageSink.h"
@@ -98,13 +99,20 @@ bool CTownLotMap::IsValidSize(int32_t rows, int32_t columns) {
 }
 
 namespace {
+std::string& LayoutFolderName() {
+    static std::string folder;
+    return folder;
+}
+
 // Reads one layout's file into map; false (with a message for a bad file) when it is missing
 // or not a whole map image.
 bool LoadLayoutFile(CTownLotMap& map, int layout) {
     char name[48];
     std::snprintf(name, sizeof name, "iso/towns/stadtplatz%.2u.tow", static_cast<unsigned>(layout) % 100u);
+    const std::string& folder = LayoutFolderName();
     CArchiveFileImage image;
-    if (!image.Create(g_GameArchiveContainer, name))
+    if (!(folder.empty() ? image.Create(g_GameArchiveContainer, name)
+                         : image.Create(nullptr, (folder + "/" + name).c_str())))
         return false;
     const uint32_t size = image.Size();
     ByteReader header(image.Data(), size);
@@ -127,6 +135,9 @@ bool LoadLayoutFile(CTownLotMap& map, int layout) {
     return true;
 }
 }  // namespace
+
+void CTownLotMap::SetLayoutFolder(std::string folder) { LayoutFolderName() = std::move(folder); }
+const std::string& CTownLotMap::LayoutFolder() { return LayoutFolderName(); }
 
 bool CTownLotMap::LoadFromFile(int layout) {
     if (LoadLayoutFile(*this, layout) || (layout != 0 && LoadLayoutFile(*this, 0)))

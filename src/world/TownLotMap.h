@@ -5,6 +5,7 @@
 // lot-class bits 0..4, otherwise bits 0..4 are a ground code (street, wall, occupied, ...).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/FieldLayout.h"
@@ -49,6 +50,10 @@ public:
     // file falls back to layout 0, and without a usable layout 0 the grid is empty. False when
     // the grid ends up empty.
     bool LoadFromFile(int layout);
+    // Where LoadFromFile looks: empty (the start) for the game folder through its archives, else
+    // a folder of plain files laid out like a game folder (the headless runs' own town set).
+    static void SetLayoutFolder(std::string folder);
+    static const std::string& LayoutFolder();
     // Whether a file or save image of that size holds a map we take (see kMaxSide).
     static bool IsValidSize(int32_t rows, int32_t columns);
     // New size; the overlapping part is kept, new cells are free ground without class bits.

@@ -196,10 +196,6 @@ constexpr fields::Field<CTown> kLotsLayout[] = {
 fields::Layout<CTown> CTown::LotsLayout() { return kLotsLayout; }
 fields::Layout<TownLot> TownLot::SaveLayout() { return kLotLayout; }
 
-// Recount of houses and public buildings, with the citizens spread over the houses; built
-// with the town's lots and buildings.
-void CTown::RecountPublicBuildings() {}
-
 void CTown::ResetLots(uint8_t townIndex) {
     ClearLots();
     m_lotMap.LoadFromFile(townIndex);

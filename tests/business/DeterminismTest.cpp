@@ -63,9 +63,10 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     const uint64_t zero = HashSimulation();
     // (Changed since: a ship's load figures follow its cargo after trading in port, and
     // fresh captain entries carry the flag 1 a load reads their 0xFF as; a waiting hot-seat
-    // turn's notice row is taken in full 16 bits; then the control event and the computer
-    // traders' passes ran in the first weeks.)
-    EXPECT_EQ(zero, 0xc5644d2a1859055cull);
+    // turn's notice row is taken in full 16 bits; the control event and the computer traders'
+    // passes run in the first weeks; the towns load their maps and place their first buildings,
+    // whose houses take in the citizens.)
+    EXPECT_EQ(zero, 0x95d37886e847c7beull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -163,9 +163,22 @@ TEST_F(WorldImage, RoundTripsReverseOnlyTheExtraRecords) {
     ASSERT_TRUE(std::any_of(g_Towns, g_Towns + kTownCount, [](const CTown& t) {
         return std::distance(t.m_extraRecords.begin(), t.m_extraRecords.end()) >= 2;
     })) << "the driver's world needs a town with two extra records";
+    // The towns stand on their maps with their first buildings, which come back as they were.
+    std::vector<CTownLotMap> maps;
+    std::vector<std::vector<TownLot>> lots;
+    for (const CTown& town : g_Towns) {
+        ASSERT_GT(town.m_lotMap.m_rows, 0) << "town " << int(town.m_index) << " has no map";
+        ASSERT_GT(town.GetLotCapacity(), 0) << "town " << int(town.m_index) << " has no buildings";
+        maps.push_back(town.m_lotMap);
+        lots.push_back(town.m_lots);
+    }
 
     std::string error;
     ASSERT_TRUE(Load(first, &error)) << error;
+    for (const CTown& town : g_Towns) {
+        EXPECT_EQ(town.m_lotMap, maps[town.m_index]) << "town " << int(town.m_index);
+        EXPECT_EQ(town.m_lots, lots[town.m_index]) << "town " << int(town.m_index);
+    }
     const std::vector<uint8_t> second = Save();
     ASSERT_EQ(second.size(), first.size());
     EXPECT_NE(second, first);

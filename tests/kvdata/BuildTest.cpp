@@ -46,8 +46,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
     }
     // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files,
-    // the four name files, the front end's 27 pictures of the registry and the main menu's 5.
-    EXPECT_EQ(archived, 53u);
+    // the four name files, the front end's 27 pictures of the registry and the main menu's 5, and
+    // the 20 town maps.
+    EXPECT_EQ(archived, 73u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
@@ -127,6 +128,12 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         {"scripts/kit.ini.in", "[TEXLIST2]\nCount = 1\nFiles = ./scripts/other.ini\nIDs = 1\n",
          "[texlist2] Files must be ./scripts/tex_gen.ini"},
         {"scripts/kit.ini.in", "[A]\nX = " + std::string(1100, 'v') + "\n", "longer than 1023"},
+        {"towns/town05.txt", "point 0 1 1\npoint 3 1 1\nground\n++++\n+%++\n",
+         "town05.txt:5: cell character '%'"},
+        {"towns/town05.txt", "point 0 1 1\npoint 3 1 1\nground\n+++\n", "town05.txt: the ground must have"},
+        {"towns/town05.txt", "point 0 1 9\npoint 3 1 1\nground\n++++\n", "town05.txt: a point lies outside"},
+        {"towns/town05.txt", "ground\n++++\n", "town05.txt: points 0 and 3"},
+        {"towns/town5.txt", "point 0 1 1\npoint 3 1 1\nground\n++++\n", "town5.txt: a town map's source"},
     };
     const fs::path out = m_dir / "game";
     ASSERT_EQ(Build(KV_DATA_DIR, out), "");

@@ -1,16 +1,20 @@
 // The navigation data that kvdata makes: a small walled sea planned, written, loaded by the
 // router and sailed across; the shipped data's 380 fixed routes sailed to their harbours; the
-// shipped name lists as the name generator reads them.
+// shipped name lists as the name generator reads them; the shipped town maps as a new game
+// loads them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CprWriter.h"
 #include "NavPlan.h"
+#include "TownMapWriter.h"
 #include "common/ByteIO.h"
 #include "common/Indexes.h"
 #include "common/MessageSink.h"
@@ -21,7 +25,9 @@
 #include "fleet/TownChartPoints.h"
 #include "platform/Archive.h"
 #include "session/SimulationState.h"
+#include "world/BuildingTypes.h"
 #include "world/NameGenerator.h"
+#include "world/Town.h"
 #include "world/World.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +240,38 @@ TEST_F(ShippedData, TheNameListsLoadWithTheirCountsAndNames) {
     for (uint16_t k = 0; k < names.GetShipNameCount(); ++k)
         ships.insert(names.GetShipName(k));
     EXPECT_EQ(ships.size(), 300u);
+}
+
+// Each town loads the map drawn for it in data/towns, and a new game's searches find room on it:
+// a house near the church, a production building near the centre, a fisherman's site.
+TEST_F(ShippedData, EachTownLoadsTheMapDrawnForIt) {
+    for (int t = 0; t < kTownCount; ++t) {
+        char source[32];
+        std::snprintf(source, sizeof source, "towns/town%.2d.txt", t);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / source, bytes)) << source;
+        TownMapDrawing drawing;
+        int line = 0;
+        std::string why;
+        ASSERT_TRUE(ReadTownMapSource(std::string(bytes.begin(), bytes.end()), drawing, line, why))
+            << source << ":" << line << ": " << why;
+        const CTownLotMap drawn = DrawTownMap(drawing);
+
+        CTown& town = g_Towns[t];
+        town.ResetLots(static_cast<uint8_t>(t));
+        const CTownLotMap& map = town.m_lotMap;
+        EXPECT_EQ(map.m_cells, drawn.m_cells) << source;
+        EXPECT_EQ(map.m_rows, drawn.m_rows) << source;
+        for (int p = 0; p < 8; ++p)
+            EXPECT_EQ(map.m_points[p], drawn.m_points[p]) << source << " point " << p;
+
+        int row = map.m_points[3].row, column = map.m_points[3].column;
+        EXPECT_TRUE(map.FindBuildSite(row, column, BT_GABLED_HOUSE, 32, false)) << source;
+        row = map.m_points[0].row;
+        column = map.m_points[0].column;
+        EXPECT_TRUE(map.FindBuildSite(row, column, 3, 32, false)) << source;
+        EXPECT_TRUE(map.FindShoreSite(row, column)) << source;
+    }
 }
 
 }  // namespace

@@ -26,18 +26,21 @@ class BookkeepingTest : public TraderTest {};
 TEST_F(BookkeepingTest, WeekOfOfficeFiguresIsSettledOnTheSeventhDay) {
     g_World.Reset(kSettlementDay * kTicksPerDay - 1);
     AddTraders();
-    SetUpTown(1);
+    SetUpTown(1, 200, 400, 600);
     g_Towns[1].m_upkeepRate = 10;
     CKontor& k = Office(kPlayer, 1);
     // Two finished production buildings (the town's staffing pass counts them daily).
     AddLot(g_Towns[1], k.m_firstProductionLot, 10, 0);
     AddLot(g_Towns[1], k.m_firstProductionLot, 10, 0);
-    AddLot(g_Towns[1], k.m_firstHouseLot, 27, 0);
+    // One house of each class, full: the town has more citizens of every class than places,
+    // so the daily recount keeps them full.
+    for (uint8_t type : {21, 24, 27})
+        AddLot(g_Towns[1], k.m_firstHouseLot, type, 0);
     k.m_productionBuildings = 2;
-    k.m_houses = 1;
-    k.m_tenants[0] = 100;  // rent (100 x 274 + 255) / 256 = 108
-    k.m_tenants[1] = 200;  // (200 x 141 + 255) / 256 = 111
-    k.m_tenants[2] = 300;  // (300 x 54 + 255) / 256 = 64
+    k.m_houses = 3;
+    k.m_tenants[0] = 80;   // rent (80 x 274 + 255) / 256 = 86
+    k.m_tenants[1] = 140;  // (140 x 141 + 255) / 256 = 78
+    k.m_tenants[2] = 280;  // (280 x 54 + 255) / 256 = 60
     g_Fleet.m_captains.resize(1);
     g_Fleet.m_captains[0].m_wage = 15;
     k.m_administrator = 0;
@@ -45,8 +48,8 @@ TEST_F(BookkeepingTest, WeekOfOfficeFiguresIsSettledOnTheSeventhDay) {
     CTrader& p = Trader(kPlayer);
     const int32_t start = p.m_money;
 
-    // Daily: rent 283, wages 15, office tax 40 (10 x (2 + 1 + 1)), house tax 10, warehouse 25.
-    const int32_t rent = 283, wages = 15, tax = 40, houseTax = 10, warehouse = 25;
+    // Daily: rent 224, wages 15, office tax 60 (10 x (2 + 3 + 1)), house tax 30, warehouse 25.
+    const int32_t rent = 224, wages = 15, tax = 60, houseTax = 30, warehouse = 25;
     const int32_t net = rent - wages - tax - warehouse;
 
     // The first day of the week settles what that day brought already.
@@ -85,16 +88,20 @@ TEST_F(BookkeepingTest, WeekOfOfficeFiguresIsSettledOnTheSeventhDay) {
     EXPECT_EQ(k.m_weeklyStats[CKontor::STAT_OFFICE_TAX][1], 7 * tax);
     EXPECT_EQ(k.m_weeklyStats[CKontor::STAT_OFFICE_TAX][0], 0);
 
-    // Company value: money, the office away from home with its stock; no ships.
+    // Company value: money, the office away from home with its buildings and stock; no ships.
     const int32_t stockValue = static_cast<int32_t>(150000.0f * g_GoodBasePrice[GOOD_GRAIN]);
-    EXPECT_EQ(p.m_companyValue, p.m_money + CKontor::kBaseValue + stockValue);
+    int32_t buildings = 0;
+    for (uint16_t lot = 0; lot < g_Towns[1].GetLotCapacity(); ++lot)
+        buildings += g_Towns[1].GetBuildingValue(lot);
+    EXPECT_GT(buildings, 0);
+    EXPECT_EQ(p.m_companyValue, p.m_money + CKontor::kBaseValue + buildings + stockValue);
     EXPECT_EQ(p.m_fleetCondition, 1000);
     EXPECT_EQ(p.m_fleetCapacity, 0);
     EXPECT_EQ(p.m_usableShips, 0);
 
     // Standing from the tenants in town 1; the company-value bonus (capped at 5) everywhere.
-    EXPECT_NEAR(p.m_standingA[1], 300 * 0.003 + 200 * 0.003, 1e-4);
-    EXPECT_NEAR(p.m_standingB[1], 100 * 0.006 + 200 * 0.003 + 5.0, 1e-4);
+    EXPECT_NEAR(p.m_standingA[1], 280 * 0.003 + 140 * 0.003, 1e-4);
+    EXPECT_NEAR(p.m_standingB[1], 80 * 0.006 + 140 * 0.003 + 5.0, 1e-4);
     EXPECT_FLOAT_EQ(p.m_standingA[0], 0.0f);
     EXPECT_FLOAT_EQ(p.m_standingB[0], 5.0f);
 }

@@ -41,6 +41,10 @@ bool StageNav(BuildContext& ctx, SourceError& error);
 // scripts/Namen.ini. A data set without data/names has none.
 bool StageNames(BuildContext& ctx, SourceError& error);
 
+// Draws each town map of data/towns (townNN.txt, text rows) into iso/towns/stadtplatzNN.tow.
+// A data set without data/towns has none.
+bool StageTowns(BuildContext& ctx, SourceError& error);
+
 // Renders every sound recipe of data/audio into its WAV file and writes scripts/sound.ini from
 // the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.
 bool StageAudio(BuildContext& ctx, SourceError& error);

@@ -1,22 +1,29 @@
 #include "DemoWorld.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "NavDataWriter.h"
+#include "TownMapWriter.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "files/ArchiveFile.h"
+#include "files/ArchiveFileImage.h"
 #include "files/IniCache.h"
 #include "fleet/SeaRouter.h"
 #include "session/GameSession.h"
 #include "session/PlayerCommands.h"
 #include "session/SimulationState.h"
+#include "world/TownLotMap.h"
 #include "world/World.h"
 
 namespace {
@@ -51,7 +58,57 @@ void DropTraderCommands(CGameSession& session) {
         static_cast<void>(session.PostCommand(cmd));
 }
 
+// The fixture towns' folder; removed when the process ends.
+struct FixtureTownFolder {
+    std::string path;
+    bool tried = false;
+    ~FixtureTownFolder() {
+        if (!path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    }
+};
+
+// Points the town-map loader at the game folder's maps or else the fixture towns until the
+// scope ends.
+class TownMapSource {
+public:
+    TownMapSource() : m_before(CTownLotMap::LayoutFolder()) {
+        CTownLotMap::SetLayoutFolder(GameFolderHasTownMaps() ? std::string() : DemoTownMapFolder());
+    }
+    ~TownMapSource() { CTownLotMap::SetLayoutFolder(m_before); }
+    TownMapSource(const TownMapSource&) = delete;
+    TownMapSource& operator=(const TownMapSource&) = delete;
+
+private:
+    std::string m_before;
+};
+
 }  // namespace
+
+bool GameFolderHasTownMaps() {
+    CArchiveFileImage probe;
+    return probe.Create(g_GameArchiveContainer, "iso/towns/stadtplatz00.tow") != nullptr;
+}
+
+const std::string& DemoTownMapFolder() {
+    static FixtureTownFolder folder;
+    if (!folder.tried) {
+        folder.tried = true;
+        const std::filesystem::path where =
+            std::filesystem::temp_directory_path() / ("kvdemo_towns_" + std::to_string(::getpid()));
+        std::string error;
+        if (WriteTownFixtures(where.string(), &error)) {
+            folder.path = where.string();
+        } else {
+            std::fprintf(stderr, "town fixture: %s\n", error.c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(where, ec);
+        }
+    }
+    return folder.path;
+}
 
 bool GameFolderHasNavigation() {
     char probe[8] = {};
@@ -81,6 +138,7 @@ bool StartDemoGame(const GameSettings& settings, uint32_t seed, bool withTraders
     g_GameSettings = settings;
     if (!EnsureDemoNavigation())
         return false;
+    const TownMapSource townMaps;
 
     // A fresh local single-player session, as the new-game screen has it.
     std::destroy_at(&g_GameSession);

@@ -2,7 +2,7 @@
 // The worlds the headless driver, the tests and the benchmarks run: a new game started the way
 // the new-game screen starts one, its command sequence executed at once through a fresh local
 // single-player session. The navigation data are the game folder's when it has them, else the
-// chart fixture.
+// chart fixture; the town maps the game folder's when it has them, else the fixture towns.
 #include <cstdint>
 #include <string>
 
@@ -37,3 +37,9 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withTraders = true);
 bool EnsureDemoNavigation();
 // Whether the game folder (the current folder) names navigation data of its own.
 bool GameFolderHasNavigation();
+
+// Whether the game folder (its archives or plain files) holds the first town's map.
+bool GameFolderHasTownMaps();
+// The folder of the fixture towns, written once per process into the temporary directory and
+// removed at exit; empty (reported) when they cannot be written.
+const std::string& DemoTownMapFolder();

@@ -14,15 +14,19 @@
 // --folder runs in that game folder; --load starts from the single-player saved game of that
 // name there instead of a new game; --save saves the world under that name when the days have
 // run, at the first frame where no command but the next time step waits.
+// The new game loads the towns' maps of the game folder, or the fixture towns when it has none;
+// before the run one line per town gives its map's size, its lots in use and the cells where a
+// house could still stand.
 // --post posts a command at the start of that day of the run, before the day's time step, so it
 // runs through the executor like a player's command; a line "post day D ..." says it was
 // posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
-// trader's line ends with its letters. The last lines are the count of commands whose handler is
-// not built yet and the 64-bit digest of the whole simulation state at the end; then one
-// voyage from Lubeck to London on the router's route, with the day the ship docks.
+// trader's line ends with its letters. Then per town its houses, production buildings and housed
+// citizens, and per trader with buildings their number. The last lines are the count of commands
+// whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
+// then one voyage from Lubeck to London on the router's route, with the day the ship docks.
 // --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
 // runs it: each player ends the turn after a few frames, and one line per change of turn gives
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
@@ -54,6 +58,7 @@
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/BuildingTypes.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -63,6 +68,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 // Runs load in the game folder when it has its own data; otherwise writes the fixture into a
@@ -251,6 +257,62 @@ std::string LetterSummary() {
                   events);
     return line;
 }
+// Per town the lots in use and the cells where a house could still stand (in either
+// orientation).
+void PrintTownLots() {
+    std::printf("town maps %s\n", GameFolderHasTownMaps() ? "of the game folder" : "fixture");
+    for (const CTown& town : g_Towns) {
+        uint32_t lots = 0;
+        for (const TownLot& lot : town.m_lots)
+            lots += lot.type != 255;
+        uint32_t houseSites = 0;
+        const CTownLotMap& map = town.m_lotMap;
+        for (int r = 0; r < map.m_rows; ++r)
+            for (int c = 0; c < map.m_columns; ++c)
+                houseSites += map.IsCellFreeFor(BT_GABLED_HOUSE, r, c, false) != 0;
+        std::printf("  town %2u  map %ux%u  lots %u  free house sites %u\n", town.m_index,
+                    static_cast<unsigned>(map.m_rows), static_cast<unsigned>(map.m_columns), lots,
+                    houseSites);
+    }
+}
+
+// After the run: per town its houses, production buildings and housed citizens (the town's own
+// and all its offices'), and per trader the buildings of its offices.
+void PrintBuildings() {
+    std::vector<uint32_t> traderBuildings(g_World.GetTraderCount());
+    for (const CTown& town : g_Towns) {
+        uint32_t houses = 0, businesses = 0;
+        int64_t housed = 0;
+        auto count = [&](uint16_t first) {
+            uint32_t n = 0;
+            for (uint16_t i : LotChain(town, first)) {
+                const TownLot& lot = town.m_lots[i];
+                houses += IsHouseType(lot.type);
+                businesses += lot.type <= BT_LAST_PRODUCTION;
+                ++n;
+            }
+            return n;
+        };
+        count(town.m_publicList);
+        count(town.m_productionList);
+        for (uint16_t occupants : town.m_townOccupants)
+            housed += occupants;
+        for (uint16_t k : TownKontors(town)) {
+            const CKontor& office = *g_World.GetKontor(k);
+            const uint32_t n = count(office.m_firstProductionLot) + count(office.m_firstHouseLot);
+            if (office.m_owner < traderBuildings.size())
+                traderBuildings[office.m_owner] += n;
+            for (uint16_t tenants : office.m_tenants)
+                housed += tenants;
+        }
+        std::printf("town %2u  houses %u  businesses %u  housed citizens %lld\n", town.m_index, houses,
+                    businesses, static_cast<long long>(housed));
+    }
+    for (size_t t = 0; t < traderBuildings.size(); ++t)
+        if (traderBuildings[t] != 0)
+            std::printf("trader %zu  buildings %u\n", t, traderBuildings[t]);
+}
+
 uint32_t g_FirstTickOfRun = 0;
 
 // After the run: a snaikka of trader 0 puts to sea in Lubeck (town 0) for London (town 15)
@@ -377,6 +439,7 @@ int main(int argc, char** argv) {
         std::printf("player trader %u  %s %s  home %u  money %d\n", trader, human.m_firstName,
                     human.m_familyName, human.m_homeTown, static_cast<int32_t>(human.m_money));
     }
+    PrintTownLots();
     if (opts.Hosting())
         return RunLanHost(opts) ? 0 : 1;
     g_FirstTickOfRun = g_World.GetTick();
@@ -489,6 +552,7 @@ int main(int argc, char** argv) {
     for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
         if (const CShip* ship = g_Fleet.GetLiveShip(s))
             std::printf("ship %u  owner %u  %s\n", s, ship->m_owner, ship->m_name);
+    PrintBuildings();
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "common/ByteIO.h"
 
@@ -51,6 +52,86 @@ char TownMapCellChar(uint8_t value) {
         if (g.value == value)
             return g.c;
     return '?';
+}
+
+namespace {
+// "N ROW COLUMN" after a point's keyword; false unless three numbers in range follow.
+bool ReadPoint(std::istringstream& in, int most, int& n, TownPoint& point) {
+    int row = -1, column = -1;
+    std::string rest;
+    if (!(in >> n >> row >> column) || (in >> rest) || n < 0 || n > most || row < 0 || row > 255 ||
+        column < 0 || column > 255)
+        return false;
+    point = TownPoint{static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+    return true;
+}
+
+bool InDrawing(const TownMapDrawing& d, const TownPoint& p) {
+    if (p.row == 255 && p.column == 255)
+        return true;
+    return p.row < d.ground.size() && p.column < d.ground[0].size();
+}
+}  // namespace
+
+bool ReadTownMapSource(const std::string& text, TownMapDrawing& drawing, int& line, std::string& why) {
+    drawing = TownMapDrawing{};
+    std::vector<std::string>* rows = nullptr;
+    std::istringstream lines(text);
+    std::string raw;
+    line = 0;
+    auto fail = [&](std::string reason) {
+        why = std::move(reason);
+        return false;
+    };
+    while (std::getline(lines, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        if (raw.empty() || raw[0] == '#')
+            continue;
+        std::istringstream words(raw);
+        std::string word;
+        words >> word;
+        if (word == "ground" || word == "inside") {
+            rows = word == "ground" ? &drawing.ground : &drawing.inside;
+            if (!rows->empty())
+                return fail("'" + word + "' given twice");
+            continue;
+        }
+        if (word == "point" || word == "entry") {
+            int n = 0;
+            TownPoint p;
+            if (!ReadPoint(words, word == "point" ? 7 : 3, n, p))
+                return fail("malformed " + word + " line");
+            (word == "point" ? drawing.points : drawing.entryPoints)[n] = p;
+            continue;
+        }
+        if (!rows)
+            return fail("unknown line");
+        if (!rows->empty() && raw.size() != (*rows)[0].size())
+            return fail("rows of unequal length");
+        if (rows == &drawing.ground)
+            for (char c : raw) {
+                uint8_t value;
+                if (!TownMapCellValue(c, value))
+                    return fail(std::string("cell character '") + c + "' of no meaning");
+            }
+        rows->push_back(raw);
+    }
+    line = 0;
+    const size_t height = drawing.ground.size();
+    const size_t width = height ? drawing.ground[0].size() : 0;
+    if (!CTownLotMap::IsValidSize(static_cast<int32_t>(height), static_cast<int32_t>(width)) || width == 0)
+        return fail("the ground must have 1..254 rows and an even number of columns up to 254");
+    if (!drawing.inside.empty() && (drawing.inside.size() != height || drawing.inside[0].size() != width))
+        return fail("the inside rows must match the ground");
+    for (const TownPoint& p : drawing.points)
+        if (!InDrawing(drawing, p))
+            return fail("a point lies outside the ground");
+    for (const TownPoint& p : drawing.entryPoints)
+        if (!InDrawing(drawing, p))
+            return fail("an entry point lies outside the ground");
+    return true;
 }
 
 CTownLotMap DrawTownMap(const TownMapDrawing& drawing) {

@@ -31,6 +31,16 @@ bool TownMapCellValue(char c, uint8_t& value);
 // is ignored.
 char TownMapCellChar(uint8_t value);
 
+// A town map's source text, as the data set keeps one per town:
+//   point N ROW COLUMN    fixed point N (0..7)
+//   entry N ROW COLUMN    wall entry point N (0..3)
+//   ground                the rows that follow are the ground, one character a cell
+//   inside                the rows that follow mark the inside of the wall (as many as the ground)
+// Blank lines and lines starting with '#' are skipped; points not given stay 255. False with
+// the line (0: the text as a whole) and the reason for rows of unequal length, a character of
+// no meaning, a size the game does not take, a point outside the grid or an unknown line.
+bool ReadTownMapSource(const std::string& text, TownMapDrawing& drawing, int& line, std::string& why);
+
 // The ground of the drawing; rows and columns as drawn (nothing checked, so tests can draw
 // malformed maps too).
 CTownLotMap DrawTownMap(const TownMapDrawing& drawing);
