@@ -14,6 +14,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/FleetRules.h"
 #include "fleet/RoutePointList.h"
+#include "fleet/ShipStates.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -27,22 +28,7 @@ constexpr uint16_t kHarbourTicks = 64;     // leaving or entering the harbour
 constexpr uint16_t kGuardTicks = 32;       // a harbour guard's manoeuvre
 constexpr uint16_t kConvoyPortTimer = 512;
 
-// Ship states the pass handles by name.
-enum : uint16_t {
-    kIdle = 0,
-    kWaiting = 1,
-    kLeaving = 2,
-    kEntering = 3,
-    kToShipyard = 4,
-    kRepaired = 5,
-    kQueuedForRepair = 6,
-    kHarbourGuard = 8,
-    kHarbourGuardToo = 9,
-    kLaidUp = 10,
-    kAtSeaToo = 14,
-    kSunk = 15,
-    kExpedition = 17,
-};
+using namespace ShipState;
 
 bool RouteRunning(const CShip& s) { return (s.m_flags & 1) != 0; }
 

@@ -12,6 +12,7 @@
 #include "fleet/FleetRules.h"
 #include "fleet/SeaRouter.h"
 #include "fleet/ShipCommands.h"
+#include "fleet/ShipStates.h"
 #include "fleet/TownChartPoints.h"
 #include "world/Town.h"
 
@@ -20,15 +21,7 @@ namespace {
 constexpr uint16_t kHarbourTicks = 64;  // leaving or entering the harbour
 constexpr uint16_t kGuardReleaseTicks = 32;
 
-enum : uint16_t {
-    kIdle = 0,
-    kWaiting = 1,
-    kLeaving = 2,
-    kEntering = 3,
-    kQueuedForRepair = 6,
-    kHarbourGuard = 8,
-    kAtSeaToo = 14,
-};
+using namespace ShipState;
 
 RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY}; }
 

@@ -15,7 +15,7 @@
 #include "platform/Process.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
-#include "shell/LaterParts.h"
+#include "shell/GameHooks.h"
 #include "shell/SessionLoop.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "session/GameSession.h"
 #include "shell/CreditsScreen.h"
 #include "shell/GameApp.h"
-#include "shell/LaterParts.h"
+#include "shell/GameHooks.h"
 #include "shell/LaterScreens.h"
 #include "shell/MessageScreen.h"
 #include "shell/SessionLoop.h"

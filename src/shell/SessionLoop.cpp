@@ -7,7 +7,7 @@
 #include "platform/Dialog.h"
 #include "session/GameSession.h"
 #include "shell/GameApp.h"
-#include "shell/LaterParts.h"
+#include "shell/GameHooks.h"
 #include "shell/OptionsScreen.h"
 
 const uint8_t kDetailsTable[kDetailLevels][6] = {

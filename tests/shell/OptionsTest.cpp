@@ -8,7 +8,7 @@
 #include "common/Paths.h"
 #include "common/Views.h"
 #include "session/GameSession.h"
-#include "shell/LaterParts.h"
+#include "shell/GameHooks.h"
 #include "shell/LaterScreens.h"
 #include "shell/OptionsScreen.h"
 #include "world/World.h"

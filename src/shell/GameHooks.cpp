@@ -1,4 +1,4 @@
-#include "shell/LaterParts.h"
+#include "shell/GameHooks.h"
 
 CTutorialOverlay* g_TutorialOverlay = nullptr;
 

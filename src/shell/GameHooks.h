@@ -1,7 +1,7 @@
 #pragma once
-// The shell's calls into parts of the game that do not exist yet. Each does what its part
-// does while that part holds nothing: the town view does not exist before a game screen sets
-// one up, and the sea router lives as long as the program.
+// The shell's calls into screens and services of the game that are not written yet. Each does
+// what its owner does while it holds nothing: the town view does not exist before a game screen
+// sets one up, and the sea router lives as long as the program.
 #include <cstdint>
 
 // The town view's effects by detail level (one six-byte row); nothing while no town view exists.
