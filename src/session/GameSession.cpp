@@ -120,7 +120,10 @@ uint32_t CGameSession::RunCommands() {
         GameCommand& cmd = m_execution.m_cmds[i];
         const uint32_t type = CommandTypeOf(cmd);
         if (type <= kLastWorldCommand) {
+            const uint32_t sender = StampSlotOf(cmd);
             m_lastResult = ExecuteCommand(cmd);
+            if (type == CMD_CREATE_PLAYER_TRADER && sender != 0)
+                EndTraderWait(sender);
             if (m_lastResult.outcome == CommandOutcome::NotBuilt)
                 ++m_notBuiltCommands;
         } else if (type <= kLastCommandType)

@@ -35,13 +35,17 @@ struct NetworkPeer {
     uint32_t transferOffset = 0;  // next byte of the state file under way
     uint32_t chunkCredits = 0;    // chunks that may still go out before an acknowledgement
     uint8_t playedTrader = 0xFF;  // host: the trader this slot plays (255 none), for the stamp
-    kvplat::NetConnect link;      // the library's connection
+    // Host: the slot's player command is merged but has not run here yet; its next messages wait,
+    // so that what the client sends once it has its trader carries that trader in the stamp.
+    bool awaitingTrader = false;
+    kvplat::NetConnect link;  // the library's connection
 
     void Reset() {
         remoteId = 0;
         sequence = 0;
         transferOffset = 0;
         playedTrader = 0xFF;
+        awaitingTrader = false;
         state = 1;
     }
 };
@@ -207,6 +211,8 @@ public:
     // when the world is reset (255: plays none). Out-of-range slots are ignored.
     void SetSlotTrader(uint32_t slot, uint32_t trader);
     uint32_t SlotTrader(uint32_t slot);
+    // Host: the slot's player command has run here (done or refused); its messages go on.
+    void EndTraderWait(uint32_t slot);
     uint32_t GetLocalIpAddress();
     // Main-thread teardown: stops and joins the network thread, then closes the connections
     // and releases the library.

@@ -318,6 +318,12 @@ void CGameSession::SetSlotTrader(uint32_t slot, uint32_t trader) {
         m_peers[slot].playedTrader = trader < kStampNoTrader ? static_cast<uint8_t>(trader) : kStampNoTrader;
 }
 
+void CGameSession::EndTraderWait(uint32_t slot) {
+    std::lock_guard<std::mutex> lock(m_netMutex);
+    if (slot < kMaxPeers)
+        m_peers[slot].awaitingTrader = false;
+}
+
 uint32_t CGameSession::SlotTrader(uint32_t slot) {
     std::lock_guard<std::mutex> lock(m_netMutex);
     return slot < kMaxPeers ? m_peers[slot].playedTrader : kStampNoTrader;
@@ -565,7 +571,7 @@ void CGameSession::FreeSlot(uint32_t slot) {
 void CGameSession::Gather() {
     for (uint32_t slot = 1; slot < kMaxPeers; ++slot) {
         NetworkPeer& peer = m_peers[slot];
-        if (peer.state < 2)
+        if (peer.state < 2 || peer.awaitingTrader)
             continue;
         uint8_t message[kCommandPacketSize];
         uint32_t length = 0;
@@ -596,6 +602,8 @@ void CGameSession::Gather() {
             if (ClientMayRelay(cmd, slot)) {
                 StampCommand(cmd, slot, peer.playedTrader);
                 block.m_cmds[kept++] = cmd;
+                if (CommandTypeOf(cmd) == CMD_CREATE_PLAYER_TRADER)
+                    peer.awaitingTrader = true;
             } else {
                 ReportMessage("Dropped command " + std::to_string(CommandTypeOf(cmd)) + " of peer " +
                               std::to_string(slot) + ": only the host or its own slot may send it");

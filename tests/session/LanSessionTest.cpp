@@ -402,6 +402,32 @@ TEST_F(LanHostTest, RelayedCommandsCarryTheSendersStampAndRunOnlyForItsTrader) {
     ResetSimulation();
 }
 
+// What a client sends after its player command waits at the host until that command has run
+// there (done or refused), so that the names the client then sends carry its trader.
+TEST_F(LanHostTest, AClientsMessagesWaitUntilItsPlayerCommandHasRunOnTheHost) {
+    Start();
+    const NetMemPeer peer = JoinAndGreet();
+    const uint32_t slot = SlotOf(peer);
+    host.SetSlotTrader(slot, 21);  // so the second player command is refused when it runs
+    Drain(peer);
+    const auto chatsRelayed = [&] {
+        size_t chats = 0;
+        for (const Received& r : Drain(peer))
+            for (const GameCommand& c : r.cmds)
+                chats += CommandTypeOf(c) == CMD_CHAT_TEXT ? 1 : 0;
+        return chats;
+    };
+    Send(peer, {GameCommand(CMD_CREATE_PLAYER_TRADER, slot, 0, 0x01000300)});
+    host.NetworkPass();
+    Send(peer, {GameCommand(CMD_CHAT_TEXT, slot)});
+    host.NetworkPass();
+    host.NetworkPass();
+    EXPECT_EQ(chatsRelayed(), 0u) << "held back while the player command has not run here";
+    host.RunCommands();
+    host.NetworkPass();
+    EXPECT_EQ(chatsRelayed(), 1u);
+}
+
 TEST_F(LanHostTest, ALobbyClientWithoutATraderThatLeavesIsFreedByTheFailedSends) {
     Start();
     const NetMemPeer peer = JoinAndGreet();
