@@ -3,7 +3,9 @@
 # machine makes its player through 133 and 131, the host starts the game with 158 and 160
 # and posts a sync round every ten days. A client posts a sale from the host player's ship,
 # which every machine refuses. Every machine must print the same digests at every sync point
-# and at the end, the three players with their names, and no desynchronisation.
+# and at the end, the three players with their names, and no desynchronisation. Sail orders: a
+# client's for the host player's ship is refused on every machine; the other client orders two
+# ships of the clients' players, of which its own sails and the other's is refused everywhere.
 #   lan-lobby-run.sh KVDRIVER
 set -u
 driver=$1
@@ -18,6 +20,10 @@ fail() { echo "FAIL: $*"; for f in host c1 c2; do echo "== $f"; cat $f.log; done
 ship=104
 town=3
 sale="5:1:1000:$((ship << 16)):$((town << 16)):0"  # 1000 of good 0 from the ship in the town
+# The clients' players have ships 106..109, two each, in the order their players were made.
+sailHost="6:0:$ship:15:0:0"
+sailA="6:0:106:15:0:0"
+sailB="6:0:108:15:0:0"
 
 timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
     --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
@@ -28,8 +34,10 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$port" ] || fail "the host did not publish its game"
-timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" >c1.log 2>&1 &
-timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 >c2.log 2>&1 &
+timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" \
+    --post "$sailHost" >c1.log 2>&1 &
+timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 \
+    --post "$sailA" --post "$sailB" >c2.log 2>&1 &
 wait || true
 for f in host c1 c2; do
     grep -q '^lan end ' $f.log || fail "$f did not reach the end"
@@ -60,4 +68,13 @@ for f in host c1 c2; do
     grep -q "^message Refused command 1 of peer [12] " $f.log || fail "$f did not refuse the client's sale"
 done
 grep -q "^run day 5  type 1  peer [12]  refused" c1.log || fail "the client's sale did not run on day 5"
+
+# The sail orders: two refused on every machine (the host player's ship, the other client's),
+# and the client's own ship sailed.
+for f in host c1 c2; do
+    [ "$(grep -c '^message Refused command 0 of peer [12] ' $f.log)" = 2 ] ||
+        fail "$f did not refuse exactly the two foreign sail orders"
+done
+grep -q "^run day 6  type 0  peer [12]  done" c2.log || fail "the client's own ship did not sail"
+grep -q "^run day 6  type 0  peer [12]  refused" c2.log || fail "the order for the other client's ship ran"
 echo "ok"
