@@ -100,6 +100,16 @@ bool ParseCommandNumber(const std::string& text, uint32_t& out) {
     return true;
 }
 
+bool IsPostedCommand(const DriverOptions& opts, const GameCommand& cmd) {
+    for (const DriverPost& post : opts.posts) {
+        const GameCommand& c = post.command;
+        if (CommandTypeOf(c) == CommandTypeOf(cmd) && c.p1 == cmd.p1 && c.p2 == cmd.p2 && c.p3 == cmd.p3 &&
+            c.p4 == cmd.p4)
+            return true;
+    }
+    return false;
+}
+
 bool ParseDriverPost(const std::string& text, DriverPost& out) {
     uint32_t fields[6];
     size_t start = 0;

@@ -104,7 +104,7 @@ public:
         m_firstDay = TickToDay(g_World.GetTick());
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
         SetCommandObserver([this](const GameCommand& cmd) {
-            m_slot = Posted(cmd) ? static_cast<int32_t>(StampSlotOf(cmd)) : -1;
+            m_slot = IsPostedCommand(m_opts, cmd) ? static_cast<int32_t>(StampSlotOf(cmd)) : -1;
         });
     }
     void Stop() {
@@ -138,16 +138,6 @@ public:
     }
 
 private:
-    bool Posted(const GameCommand& cmd) const {
-        for (const DriverPost& post : m_opts.posts) {
-            const GameCommand& c = post.command;
-            if (CommandTypeOf(c) == CommandTypeOf(cmd) && c.p1 == cmd.p1 && c.p2 == cmd.p2 &&
-                c.p3 == cmd.p3 && c.p4 == cmd.p4)
-                return true;
-        }
-        return false;
-    }
-
     const DriverOptions& m_opts;
     uint32_t m_firstDay = 0;
     uint32_t m_postedUpTo = 0;

@@ -458,15 +458,9 @@ int main(int argc, char** argv) {
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
     SetCommandObserver([&opts, &runDay](const GameCommand& cmd) {
-        for (const DriverPost& post : opts.posts) {
-            const GameCommand& c = post.command;
-            if (CommandTypeOf(c) == CommandTypeOf(cmd) && c.p1 == cmd.p1 && c.p2 == cmd.p2 &&
-                c.p3 == cmd.p3 && c.p4 == cmd.p4) {
-                std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
-                            StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
-                break;
-            }
-        }
+        if (IsPostedCommand(opts, cmd))
+            std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
+                        StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
     });
     const auto postForDay = [&opts, &runDay](uint32_t day) {
         runDay = day;
