@@ -206,13 +206,7 @@ void CMissionList::ScanFiles() {
 
     std::vector<uint32_t> kept;
     for (const std::string& name : ListMissionFiles()) {
-        std::string title = name;
-        const size_t slash = title.find_last_of("/\\");
-        if (slash != std::string::npos)
-            title.erase(0, slash + 1);
-        const size_t dot = title.rfind('.');
-        if (dot != std::string::npos)
-            title.erase(dot);
+        const std::string title = FileTitleOf(name);
         const size_t cut = title.find('_');
         const uint16_t number = static_cast<uint16_t>(std::atoi(title.substr(0, cut).c_str()));
         const uint8_t letter =

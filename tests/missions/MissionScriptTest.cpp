@@ -70,6 +70,16 @@ TEST_F(MissionScriptTest, AWaitOfNoTicksRunsAgainOnTheNextPass) {
     EXPECT_NE(g_EventQueue.m_records[index].m_type, EREIGNIS_MISSION);
 }
 
+// A statement that jumps to itself.
+std::vector<uint8_t> EndlessLoop() {
+    MissionProgram p(2);
+    const uint32_t l = p.Here();
+    p.Op(29, {p.Target(l)});
+    std::vector<uint8_t> image;
+    p.Encode(image, nullptr);
+    return image;
+}
+
 // Malformed files and programs: each ends the mission with one report.
 TEST_F(MissionScriptTest, MalformedProgramsEndTheMissionWithAReport) {
     struct Case {
@@ -90,11 +100,7 @@ TEST_F(MissionScriptTest, MalformedProgramsEndTheMissionWithAReport) {
         {"register r", program([](MissionProgram& p) { p.Op(5, {Reg(2)}); }), "beyond the mission's registers"},
         {"jump past the table",
          [] {
-             MissionProgram p(2);
-             const uint32_t l = p.Here();
-             p.Op(29, {p.Target(l)});
-             std::vector<uint8_t> image;
-             p.Encode(image, nullptr);
+             std::vector<uint8_t> image = EndlessLoop();
              image[9] = 5;  // position 5 of a table of one
              return image;
          },
@@ -121,15 +127,7 @@ TEST_F(MissionScriptTest, MalformedProgramsEndTheMissionWithAReport) {
              return image;
          },
          "runs past the statement area"},
-        {"endless loop",
-         [] {
-             MissionProgram p(2);
-             const uint32_t l = p.Here();
-             p.Op(29, {p.Target(l)});
-             std::vector<uint8_t> image;
-             p.Encode(image, nullptr);
-             return image;
-         },
+        {"endless loop", EndlessLoop,
          "statement limit"},
         {"a town index out of range", program([](MissionProgram& p) { p.Op(52, {Reg(0), Reg(1)}); }),
          "a town index outside"},
