@@ -39,4 +39,4 @@ run fuzz_save_image tests/fuzz/corpus/save-image 2000 131072
 run fuzz_lz_unpack tests/fuzz/corpus/lz 50000 16384
 run fuzz_net_frame "" 200000 4096
 run fuzz_lan_message tests/fuzz/corpus/lan-message 20000 8192
-run fuzz_mission_file tests/fuzz/corpus/mission 5000 4096
+run fuzz_mission_file tests/fuzz/corpus/mission 20000 4096

@@ -25,8 +25,8 @@
 #include "world/World.h"
 
 const uint8_t TownOrder[20] = {19, 15, 14, 7, 3, 12, 13, 10, 11, 0, 6, 1, 5, 2, 4, 8, 18, 16, 17, 9};
-const uint8_t MissionGoodAmounts[20] = {50, 10, 20, 150, 200, 80, 0, 40, 40, 15,
-                                        80, 50, 40, 40, 10, 200, 10, 20, 40, 70};
+const uint8_t MissionGoodAmounts[20] = {50, 10, 20, 150, 200, 80,  0,  40, 40, 15,
+                                        80, 50, 40, 40,  10,  200, 10, 20, 40, 70};
 
 namespace {
 
@@ -55,11 +55,14 @@ uint32_t PickBelow(uint32_t n) { return static_cast<uint32_t>(((static_cast<int6
 int32_t GoodUnit(int good) { return g_GoodIsBarrel[good] ? 200 : 2000; }
 
 CShip* ShipAt(int32_t value) {
-    return static_cast<uint32_t>(value) < g_Fleet.GetShipCapacity() ? &g_Fleet.m_ships[static_cast<uint32_t>(value)]
-                                                                       : nullptr;
+    return static_cast<uint32_t>(value) < g_Fleet.GetShipCapacity()
+               ? &g_Fleet.m_ships[static_cast<uint32_t>(value)]
+               : nullptr;
 }
 
-auto OwnerChain(const CTrader& trader) { return g_Fleet.ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner); }
+auto OwnerChain(const CTrader& trader) {
+    return g_Fleet.ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner);
+}
 
 void Post(const GameCommand& cmd) { PostFromSimulation(cmd); }
 
@@ -198,8 +201,12 @@ bool MissionRun::Execute(uint32_t at) {
     case 27:
     case 28: {
         const int32_t a = R(1), b = R(2);
-        const bool taken = op == 23 ? a < b : op == 24 ? a <= b : op == 25 ? a == b : op == 26 ? a != b
-                           : op == 27 ? a >= b : a > b;
+        const bool taken = op == 23   ? a < b
+                           : op == 24 ? a <= b
+                           : op == 25 ? a == b
+                           : op == 26 ? a != b
+                           : op == 27 ? a >= b
+                                      : a > b;
         m_position = taken ? T(3) : T(5);
         m_jumped = true;
         break;
@@ -235,14 +242,17 @@ bool MissionRun::Execute(uint32_t at) {
         break;
     }
     case 32: R(1) = g_Fleet.AdvanceShipNameCursor(); break;
-    case 33: R(1) = static_cast<int32_t>((static_cast<uint32_t>(P(1)) + tick + static_cast<uint32_t>(P(0))) % 20u); break;
+    case 33:
+        R(1) = static_cast<int32_t>((static_cast<uint32_t>(P(1)) + tick + static_cast<uint32_t>(P(0))) % 20u);
+        break;
     case 34:
-        R(1) = static_cast<int32_t>(((tick + static_cast<uint32_t>(P(1))) * (static_cast<uint32_t>(P(3)) + 3u)) % 100u);
+        R(1) = static_cast<int32_t>(
+            ((tick + static_cast<uint32_t>(P(1))) * (static_cast<uint32_t>(P(3)) + 3u)) % 100u);
         break;
     case 35: {
-        const uint32_t v =
-            (static_cast<uint32_t>(V(5, 2)) + static_cast<uint32_t>(V(6, 3))) * static_cast<uint32_t>(V(7, 14)) &
-            0xFFFFFF;
+        const uint32_t v = (static_cast<uint32_t>(V(5, 2)) + static_cast<uint32_t>(V(6, 3))) *
+                               static_cast<uint32_t>(V(7, 14)) &
+                           0xFFFFFF;
         const int32_t sex = R(1);
         if (sex == 2 || (sex & 0x80)) {
             const uint32_t n = g_NameGenerator.GetFemaleCount();
@@ -263,7 +273,8 @@ bool MissionRun::Execute(uint32_t at) {
     }
     case 37: {
         const uint32_t t = static_cast<uint32_t>(R(1));
-        R(2) = t < g_World.GetTraderCount() && g_Letters.HasMissionLetter(g_World.GetTrader(static_cast<uint16_t>(t))->m_firstLetter);
+        R(2) = t < g_World.GetTraderCount() &&
+               g_Letters.HasMissionLetter(g_World.GetTrader(static_cast<uint16_t>(t))->m_firstLetter);
         break;
     }
     case 38:
@@ -309,7 +320,8 @@ bool MissionRun::Execute(uint32_t at) {
         int32_t best = -1, bestFree = 0;
         for (uint16_t s : OwnerChain(*t)) {
             CShip& ship = g_Fleet.m_ships[s];
-            if (static_cast<int32_t>(ship.m_currentTown) != R(2) || ship.m_state >= 4 || (ship.m_flags & SHIP_AUTO_ROUTE))
+            if (static_cast<int32_t>(ship.m_currentTown) != R(2) || ship.m_state >= 4 ||
+                (ship.m_flags & SHIP_AUTO_ROUTE))
                 continue;
             const int32_t free = ship.UpdateLoad();
             if (best < 0 || free > bestFree) {
@@ -345,8 +357,11 @@ bool MissionRun::Execute(uint32_t at) {
         const float a = MissionGoodAmounts[g];
         const float f = static_cast<float>(g_GameSettings.m_lordsActivity + 1) / 2.0f +
                         static_cast<float>(Rem(Mix(), 100)) / 100.0f * 0.4f;
-        const float x = (static_cast<float>(static_cast<int64_t>(t->m_companyValue) - 200000) / 400000.0f + f) * a;
-        int32_t b = x >= 3.0f * a ? static_cast<int32_t>(3 * MissionGoodAmounts[g]) : x < 1.0f ? 0 : static_cast<int32_t>(x);
+        const float x =
+            (static_cast<float>(static_cast<int64_t>(t->m_companyValue) - 200000) / 400000.0f + f) * a;
+        int32_t b = x >= 3.0f * a ? static_cast<int32_t>(3 * MissionGoodAmounts[g])
+                    : x < 1.0f    ? 0
+                                  : static_cast<int32_t>(x);
         if (b < 1)
             b = static_cast<int32_t>(a * 0.1f);
         R(3) = static_cast<int32_t>(g);
@@ -445,8 +460,9 @@ bool MissionRun::Execute(uint32_t at) {
         CTown* town = Town(R(1));
         if (!town || !DrawsForWorld() || (town->m_stateFlags & TSF_PLAGUE))
             break;
-        const int32_t d = (town->m_pavedStreetCells * 100 < town->m_streetCells * 75) +
-                          (static_cast<int64_t>(town->m_hospitals) * 50000 < static_cast<int64_t>(town->m_population) * 8);
+        const int32_t d =
+            (town->m_pavedStreetCells * 100 < town->m_streetCells * 75) +
+            (static_cast<int64_t>(town->m_hospitals) * 50000 < static_cast<int64_t>(town->m_population) * 8);
         uint32_t chars = 0;
         for (int k = 0; k < 4; ++k)
             chars |= static_cast<uint32_t>((g_SimRandom.Next() & 31) + 49) << (8 * k);
@@ -457,7 +473,8 @@ bool MissionRun::Execute(uint32_t at) {
         cmd.p1 = chars;
         cmd.p2 = tick + static_cast<uint32_t>(10 * d + tenth + r) * 256u;
         cmd.p3 = static_cast<uint32_t>(town->m_population / 40) << 16;
-        cmd.p4 = ((g_World.m_dayOfYear + static_cast<uint32_t>(r)) & 0xFFFF) | static_cast<uint32_t>(R(1)) << 16;
+        cmd.p4 = ((g_World.m_dayOfYear + static_cast<uint32_t>(r)) & 0xFFFF) | static_cast<uint32_t>(R(1))
+                                                                                   << 16;
         Post(cmd);
         break;
     }
@@ -466,8 +483,10 @@ bool MissionRun::Execute(uint32_t at) {
         if (!town || !DrawsForWorld() || (town->m_stateFlags & TSF_FIRE))
             break;
         const int64_t pop = town->m_population;
-        const int32_t h = static_cast<int32_t>(static_cast<int64_t>(town->m_wells) * 5000 >= pop * 8 ? pop / 300 : pop / 800);
-        const uint32_t looked = std::min<uint32_t>(static_cast<uint32_t>(g_SimRandom.Next() & 63) + 1, town->GetLotCapacity());
+        const int32_t h = static_cast<int32_t>(
+            static_cast<int64_t>(town->m_wells) * 5000 >= pop * 8 ? pop / 300 : pop / 800);
+        const uint32_t looked =
+            std::min<uint32_t>(static_cast<uint32_t>(g_SimRandom.Next() & 63) + 1, town->GetLotCapacity());
         const TownLot* chosen = nullptr;
         for (uint16_t i = 0; i < looked; ++i) {
             const TownLot& lot = *town->GetLot(i);
@@ -480,7 +499,8 @@ bool MissionRun::Execute(uint32_t at) {
             cmd.type = CMD_START_FIRE;
             cmd.p1 = tick + 10;
             cmd.p2 = static_cast<uint32_t>(h) << 16;
-            cmd.p3 = chosen->row | static_cast<uint32_t>(chosen->column) << 8 | static_cast<uint32_t>(R(1)) << 16;
+            cmd.p3 =
+                chosen->row | static_cast<uint32_t>(chosen->column) << 8 | static_cast<uint32_t>(R(1)) << 16;
             Post(cmd);
         }
         break;
@@ -514,7 +534,8 @@ bool MissionRun::Execute(uint32_t at) {
     case 239:
         Views().videoParchment->Open();
         if (R(1) != 0) {
-            Views().videoParchment->Announce(25, static_cast<uint16_t>(CurrentSession().m_currentPlayer), 0, "", "");
+            Views().videoParchment->Announce(25, static_cast<uint16_t>(CurrentSession().m_currentPlayer), 0,
+                                             "", "");
             Views().missionScreen->RecordMissionWon();
         } else {
             Views().videoParchment->Announce(26, g_World.GetTraderCount(), 0, "", "");
@@ -611,7 +632,8 @@ bool MissionRun::Execute(uint32_t at) {
             const uint32_t names = static_cast<uint32_t>(R(1));
             GameCommand cmd;
             cmd.type = CMD_PIRATE_ATTACK;
-            cmd.p1 = (static_cast<uint32_t>(R(2)) & 0xFFFF) | ((names >> 8) & 0xFF) << 16 | (names & 0xFF) << 24;
+            cmd.p1 =
+                (static_cast<uint32_t>(R(2)) & 0xFFFF) | ((names >> 8) & 0xFF) << 16 | (names & 0xFF) << 24;
             cmd.p2 = m_index | static_cast<uint32_t>(B(4)) << 16 |
                      static_cast<uint32_t>(g_SimRandom.Next() % 3) << 24;
             Post(cmd);

@@ -21,11 +21,11 @@
 #include "world/WorldDate.h"
 
 const char* const MissionTavernNames[20] = {
-    "To The Crows Nest",   "Man Overboard",    "Ahabs Beard",          "To Blond Hans",
-    "Vodka and Cabbage Soup", "Danziger Girl", "To the Castaway",      "To the Stiff Breeze",
-    "Jolly Mussel",        "To the Dancing Bear", "To the Golden Anchor", "Barbarian Tavern",
-    "Ship's Kobold",       "Clairvoyant",      "To the Viking's Bride", "To the Cooked Boar",
-    "The Beer Cellar",     "Don's Cellar",     "Gourmets Table",       "To the Caledonian",
+    "To The Crows Nest",      "Man Overboard",       "Ahabs Beard",           "To Blond Hans",
+    "Vodka and Cabbage Soup", "Danziger Girl",       "To the Castaway",       "To the Stiff Breeze",
+    "Jolly Mussel",           "To the Dancing Bear", "To the Golden Anchor",  "Barbarian Tavern",
+    "Ship's Kobold",          "Clairvoyant",         "To the Viking's Bride", "To the Cooked Boar",
+    "The Beer Cellar",        "Don's Cellar",        "Gourmets Table",        "To the Caledonian",
 };
 
 namespace {
@@ -115,8 +115,8 @@ void MissionRun::MissionLetter() {
     detail[12] = 255;
 
     // The sex of the recipient words the social rank titles.
-    const bool recipientMale =
-        static_cast<uint32_t>(recipient) >= g_World.GetTraderCount() || g_World.GetTrader(static_cast<uint16_t>(recipient))->m_male;
+    const bool recipientMale = static_cast<uint32_t>(recipient) >= g_World.GetTraderCount() ||
+                               g_World.GetTrader(static_cast<uint16_t>(recipient))->m_male;
 
     LetterText text;
     FileText source(m_mission.image, L(9));
@@ -227,8 +227,8 @@ void MissionRun::MissionLetter() {
     if (!urgent)
         return;
     g_Letters.GetLetter(index)->m_month &= static_cast<uint8_t>(~kLetterUnread);
-    SessionEvents().InterruptForEvent(static_cast<uint32_t>(recipient), static_cast<uint32_t>(recipient), 0, 0,
-                                      static_cast<uint32_t>(town), 18);
+    SessionEvents().InterruptForEvent(static_cast<uint32_t>(recipient), static_cast<uint32_t>(recipient), 0,
+                                      0, static_cast<uint32_t>(town), 18);
     if (static_cast<uint32_t>(recipient) == CurrentSession().m_currentPlayer) {
         Views().parchment->CloseTop();
         std::vector<const char*> captions;

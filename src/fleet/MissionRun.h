@@ -27,7 +27,8 @@ const char* CheckMissionStatement(const LoadedMission& mission, uint32_t at, uin
 
 class MissionRun {
 public:
-    MissionRun(CEventQueue& queue, uint16_t index, uint32_t now, const LoadedMission& mission, uint32_t registers)
+    MissionRun(CEventQueue& queue, uint16_t index, uint32_t now, const LoadedMission& mission,
+               uint32_t registers)
         : m_queue(queue), m_index(index), m_now(now), m_mission(mission), m_registerCount(registers) {}
 
     // Executes the action at the statement (checked); false when the mission must end (the

@@ -25,22 +25,23 @@ constexpr uint8_t kEnd = 255;
 constexpr uint32_t kMostSetUpStatements = 255;
 
 const char* const kSpecs1[57] = {
-    "R",                                                        // 0 wait until
-    "RR",   "R",    "RRR",  "R",    "R",    "RR",   "RR",  "R",  "RR",   "RL",  // 1..10
-    "RRR",  "RRR",  "RRR",  "RRR",  "R",    "RR",   "RR",  "RR", "RR",   "RR",  // 11..20
-    "RR",   "RR",   "RRTT", "RRTT", "RRTT", "RRTT", "RRTT", "RRTT", "T", "RR",  // 21..30
-    "RRR",  "R",    "R",    "R",    "RR",   "R",    "RR",  "RRR", "RRR", "RR",  // 31..40
-    "RR",   "RRR",  "RRRR", "RRR",  "RR",   "RRRR", "RRRR", "RRRR", "RR", "BRRR",  // 41..50
-    "RR",   "RR",   "R",    "RR",   "XX",   "RRR",                                // 51..56
+    "R",                                                                          // 0 wait until
+    "RR",  "R",   "RRR",  "R",    "R",    "RR",   "RR",   "R",    "RR",  "RL",    // 1..10
+    "RRR", "RRR", "RRR",  "RRR",  "R",    "RR",   "RR",   "RR",   "RR",  "RR",    // 11..20
+    "RR",  "RR",  "RRTT", "RRTT", "RRTT", "RRTT", "RRTT", "RRTT", "T",   "RR",    // 21..30
+    "RRR", "R",   "R",    "R",    "RR",   "R",    "RR",   "RRR",  "RRR", "RR",    // 31..40
+    "RR",  "RRR", "RRRR", "RRR",  "RR",   "RRRR", "RRRR", "RRRR", "RR",  "BRRR",  // 41..50
+    "RR",  "RR",  "R",    "RR",   "XX",   "RRR",                                  // 51..56
 };
 const char* const kSpecs2[22] = {
-    "R",   "RR", "R",  "R",  "RRRRR", "R",         "RR", "RRR", "RR", "RR", "RRR",  // 234..244
-    "RX",  "RRRRB", "BRBRRRBBX", "RR", "RR_R", "R", "RR", "BBBBR", "RT", "R", "",  // 245..255
+    "R",  "RR",    "R",         "R",  "RRRRR", "R", "RR", "RRR",   "RR", "RR", "RRR",  // 234..244
+    "RX", "RRRRB", "BRBRRRBBX", "RR", "RR_R",  "R", "RR", "BBBBR", "RT", "R",  "",     // 245..255
 };
 
 void Report(const LoadedMission& mission, uint32_t position, const char* why) {
-    ReportMessage("mission " + std::to_string(mission.number) + std::string(1, static_cast<char>(mission.letter)) +
-                  " at position " + std::to_string(position) + ": " + why + "; the mission ends");
+    ReportMessage("mission " + std::to_string(mission.number) +
+                  std::string(1, static_cast<char>(mission.letter)) + " at position " +
+                  std::to_string(position) + ": " + why + "; the mission ends");
 }
 
 }  // namespace
@@ -196,8 +197,8 @@ uint32_t RunMissionScript(CEventQueue& queue, uint16_t index, uint32_t now) {
         return 0;
     }
     const std::vector<uint32_t>* block = queue.GetRegisters(index);
-    const uint32_t registers =
-        std::min<uint32_t>(record->U16(kMissionRegisterCountAt), block ? static_cast<uint32_t>(block->size()) : 0);
+    const uint32_t registers = std::min<uint32_t>(record->U16(kMissionRegisterCountAt),
+                                                  block ? static_cast<uint32_t>(block->size()) : 0);
     MissionRun run(queue, index, now, *mission, registers);
     run.m_position = record->U16(kMissionPositionAt);
 
@@ -213,7 +214,8 @@ uint32_t RunMissionScript(CEventQueue& queue, uint16_t index, uint32_t now) {
             fault = CheckMissionStatement(*mission, at, registers);
         const uint8_t opcode = fault ? 0 : mission->image[at];
         if (!fault && g_missionTrace)
-            g_missionTrace({mission->number, mission->letter, static_cast<uint16_t>(position), opcode, index, now});
+            g_missionTrace(
+                {mission->number, mission->letter, static_cast<uint16_t>(position), opcode, index, now});
         if (!fault && opcode != kWaitUntil && opcode < kWait) {
             run.m_jumped = false;
             if (run.Execute(at)) {

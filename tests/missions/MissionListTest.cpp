@@ -45,8 +45,8 @@ TEST_F(MissionListTest, EachKindOfGameLoadsItsLetters) {
         uint8_t type;
         std::string wanted;
     } cases[] = {
-        {GameSettings::kHotSeat, "am"},   {GameSettings::kLanHost, "am"}, {GameSettings::kLanClient, "am"},
-        {GameSettings::kSinglePlayer, "as"}, {GameSettings::kMission, "t"}, {9, "amstkx"},
+        {GameSettings::kHotSeat, "am"},      {GameSettings::kLanHost, "am"}, {GameSettings::kLanClient, "am"},
+        {GameSettings::kSinglePlayer, "as"}, {GameSettings::kMission, "t"},  {9, "amstkx"},
     };
     for (const Case& c : cases) {
         g_EventQueue.Clear();
@@ -97,7 +97,8 @@ TEST_F(MissionListTest, AStartADayAheadIsScheduledAndOneTickLessIsDropped) {
             continue;
         EXPECT_EQ(r.U16(kMissionPositionAt), 2);
         EXPECT_EQ(r.m_due, r.U16(kMissionNumberAt) == 1 ? kMissionNow + 256 : kMissionNow);
-        EXPECT_EQ(RegisterOf(i, 0), static_cast<int32_t>(r.U16(kMissionNumberAt) == 1 ? kMissionNow + 256 : 0));
+        EXPECT_EQ(RegisterOf(i, 0),
+                  static_cast<int32_t>(r.U16(kMissionNumberAt) == 1 ? kMissionNow + 256 : 0));
     }
 }
 

@@ -54,40 +54,145 @@ TEST_F(MissionOpcodesTest, EachStatementGivesItsResult) {
     const int32_t traders = g_World.GetTraderCount();
 
     const Row rows[] = {
-        {"1 money", [](MissionProgram& p) { p.Op(1, {Reg(0), Reg(1)}); }, {kPlayer}, {{1, 5000}}},
+        {"1 money",
+         [](MissionProgram& p) {
+             p.Op(1, {Reg(0), Reg(1)});
+         },
+         {kPlayer},
+         {{1, 5000}}},
         {"2 days since the start", [](MissionProgram& p) { p.Op(2, {Reg(0)}); }, {}, {{0, 10}}},
-        {"3 ships of a class", [](MissionProgram& p) { p.Op(3, {Reg(0), Reg(1), Reg(2)}); }, {kPlayer, 1}, {{2, 1}}},
-        {"3 all ships", [](MissionProgram& p) { p.Op(3, {Reg(0), Reg(1), Reg(2)}); }, {kPlayer, 4}, {{2, 2}}},
-        {"4 a human trader", [](MissionProgram& p) { p.Op(4, {Reg(0)}); }, {}, {{0, kPlayer}}},
-        {"5 the tick", [](MissionProgram& p) { p.Op(5, {Reg(0)}); }, {}, {{0, static_cast<int32_t>(kMissionNow)}}},
-        {"6 days ahead", [](MissionProgram& p) { p.Op(6, {Reg(0), Reg(1)}); }, {2},
-         {{1, static_cast<int32_t>(kMissionNow + 512)}}},
-        {"7 home town", [](MissionProgram& p) { p.Op(7, {Reg(0), Reg(1)}); }, {kPlayer}, {{1, 4}}},
-        {"8 local player", [](MissionProgram& p) { p.Op(8, {Reg(0)}); }, {}, {{0, kPlayer}}},
-        {"9 Mix mod 7", [](MissionProgram& p) { p.Op(9, {Reg(0), Reg(1)}); }, {7}, {{1, 1023 % 7}}},
-        {"9 a limit of 0", [](MissionProgram& p) { p.Op(9, {Reg(0), Reg(1)}); }, {0, 5}, {{1, 0}}},
-        {"9 a limit of -1", [](MissionProgram& p) { p.Op(9, {Reg(0), Reg(1)}); }, {-1, 5}, {{1, 0}}},
-        {"10 literal", [](MissionProgram& p) { p.Op(10, {Reg(3), Lit32(-77)}); }, {}, {{3, -77}}},
-        {"30 not a ship", [](MissionProgram& p) { p.Op(30, {Reg(0), Reg(1)}); }, {-1}, {{1, 255}}},
-        {"30 a ship's town", [](MissionProgram& p) { p.Op(30, {Reg(0), Reg(1)}); }, {small}, {{1, 4}}},
-        {"40 not a ship", [](MissionProgram& p) { p.Op(40, {Reg(0), Reg(1)}); }, {60000}, {{1, traders}}},
-        {"40 a ship's owner", [](MissionProgram& p) { p.Op(40, {Reg(0), Reg(1)}); }, {large}, {{1, kPlayer}}},
-        {"41 town order", [](MissionProgram& p) { p.Op(41, {Reg(0), Reg(1)}); }, {3}, {{1, 7}}},
-        {"42 a ship in the town", [](MissionProgram& p) { p.Op(42, {Reg(0), Reg(1), Reg(2)}); }, {0x104, small},
+        {"3 ships of a class",
+         [](MissionProgram& p) {
+             p.Op(3, {Reg(0), Reg(1), Reg(2)});
+         },
+         {kPlayer, 1},
          {{2, 1}}},
-        {"43 whole loads free", [](MissionProgram& p) { p.Op(43, {Reg(0), Reg(1), Reg(2), Reg(3)}); }, {kPlayer, 4},
+        {"3 all ships",
+         [](MissionProgram& p) {
+             p.Op(3, {Reg(0), Reg(1), Reg(2)});
+         },
+         {kPlayer, 4},
+         {{2, 2}}},
+        {"4 a human trader", [](MissionProgram& p) { p.Op(4, {Reg(0)}); }, {}, {{0, kPlayer}}},
+        {"5 the tick",
+         [](MissionProgram& p) { p.Op(5, {Reg(0)}); },
+         {},
+         {{0, static_cast<int32_t>(kMissionNow)}}},
+        {"6 days ahead",
+         [](MissionProgram& p) {
+             p.Op(6, {Reg(0), Reg(1)});
+         },
+         {2},
+         {{1, static_cast<int32_t>(kMissionNow + 512)}}},
+        {"7 home town",
+         [](MissionProgram& p) {
+             p.Op(7, {Reg(0), Reg(1)});
+         },
+         {kPlayer},
+         {{1, 4}}},
+        {"8 local player", [](MissionProgram& p) { p.Op(8, {Reg(0)}); }, {}, {{0, kPlayer}}},
+        {"9 Mix mod 7",
+         [](MissionProgram& p) {
+             p.Op(9, {Reg(0), Reg(1)});
+         },
+         {7},
+         {{1, 1023 % 7}}},
+        {"9 a limit of 0",
+         [](MissionProgram& p) {
+             p.Op(9, {Reg(0), Reg(1)});
+         },
+         {0, 5},
+         {{1, 0}}},
+        {"9 a limit of -1",
+         [](MissionProgram& p) {
+             p.Op(9, {Reg(0), Reg(1)});
+         },
+         {-1, 5},
+         {{1, 0}}},
+        {"10 literal",
+         [](MissionProgram& p) {
+             p.Op(10, {Reg(3), Lit32(-77)});
+         },
+         {},
+         {{3, -77}}},
+        {"30 not a ship",
+         [](MissionProgram& p) {
+             p.Op(30, {Reg(0), Reg(1)});
+         },
+         {-1},
+         {{1, 255}}},
+        {"30 a ship's town",
+         [](MissionProgram& p) {
+             p.Op(30, {Reg(0), Reg(1)});
+         },
+         {small},
+         {{1, 4}}},
+        {"40 not a ship",
+         [](MissionProgram& p) {
+             p.Op(40, {Reg(0), Reg(1)});
+         },
+         {60000},
+         {{1, traders}}},
+        {"40 a ship's owner",
+         [](MissionProgram& p) {
+             p.Op(40, {Reg(0), Reg(1)});
+         },
+         {large},
+         {{1, kPlayer}}},
+        {"41 town order",
+         [](MissionProgram& p) {
+             p.Op(41, {Reg(0), Reg(1)});
+         },
+         {3},
+         {{1, 7}}},
+        {"42 a ship in the town",
+         [](MissionProgram& p) {
+             p.Op(42, {Reg(0), Reg(1), Reg(2)});
+         },
+         {0x104, small},
+         {{2, 1}}},
+        {"43 whole loads free",
+         [](MissionProgram& p) {
+             p.Op(43, {Reg(0), Reg(1), Reg(2), Reg(3)});
+         },
+         {kPlayer, 4},
          {{2, large}, {3, 65}}},
-        {"43 none in the town", [](MissionProgram& p) { p.Op(43, {Reg(0), Reg(1), Reg(2), Reg(3)}); },
-         {kPlayer, 5, 9, 9}, {{2, -1}, {3, 0}}},
-        {"49 penalty's upper byte", [](MissionProgram& p) { p.Op(49, {Reg(0), Reg(1)}); }, {kPlayer}, {{1, -2}}},
-        {"50 first ship outside the towns listed", [](MissionProgram& p) {
+        {"43 none in the town",
+         [](MissionProgram& p) {
+             p.Op(43, {Reg(0), Reg(1), Reg(2), Reg(3)});
+         },
+         {kPlayer, 5, 9, 9},
+         {{2, -1}, {3, 0}}},
+        {"49 penalty's upper byte",
+         [](MissionProgram& p) {
+             p.Op(49, {Reg(0), Reg(1)});
+         },
+         {kPlayer},
+         {{1, -2}}},
+        {"50 first ship outside the towns listed",
+         [](MissionProgram& p) {
              p.Op(50, {Lit8(1), Reg(0), Reg(1), Reg(2), Reg(3)});
-         }, {kPlayer, 0, 0, 5}, {{1, 4}, {2, small}}},
-        {"50 every town listed", [](MissionProgram& p) { p.Op(50, {Lit8(1), Reg(0), Reg(1), Reg(2), Reg(3)}); },
-         {kPlayer, 0, 0, 4}, {{1, -1}, {2, -1}}},
-        {"52 population", [](MissionProgram& p) { p.Op(52, {Reg(0), Reg(1)}); }, {0}, {{1, 1000}}},
-        {"54 the usable ship", [](MissionProgram& p) { p.Op(54, {Reg(0), Reg(1)}); },
-         {kPlayer}, {{1, small}}},
+         },
+         {kPlayer, 0, 0, 5},
+         {{1, 4}, {2, small}}},
+        {"50 every town listed",
+         [](MissionProgram& p) {
+             p.Op(50, {Lit8(1), Reg(0), Reg(1), Reg(2), Reg(3)});
+         },
+         {kPlayer, 0, 0, 4},
+         {{1, -1}, {2, -1}}},
+        {"52 population",
+         [](MissionProgram& p) {
+             p.Op(52, {Reg(0), Reg(1)});
+         },
+         {0},
+         {{1, 1000}}},
+        {"54 the usable ship",
+         [](MissionProgram& p) {
+             p.Op(54, {Reg(0), Reg(1)});
+         },
+         {kPlayer},
+         {{1, small}}},
     };
     for (const Row& row : rows) {
         g_EventQueue.Clear();

@@ -97,7 +97,8 @@ TEST_F(MissionScriptTest, MalformedProgramsEndTheMissionWithAReport) {
         };
     };
     const Case cases[] = {
-        {"register r", program([](MissionProgram& p) { p.Op(5, {Reg(2)}); }), "beyond the mission's registers"},
+        {"register r", program([](MissionProgram& p) { p.Op(5, {Reg(2)}); }),
+         "beyond the mission's registers"},
         {"jump past the table",
          [] {
              std::vector<uint8_t> image = EndlessLoop();
@@ -127,9 +128,10 @@ TEST_F(MissionScriptTest, MalformedProgramsEndTheMissionWithAReport) {
              return image;
          },
          "runs past the statement area"},
-        {"endless loop", EndlessLoop,
-         "statement limit"},
-        {"a town index out of range", program([](MissionProgram& p) { p.Op(52, {Reg(0), Reg(1)}); }),
+        {"endless loop", EndlessLoop, "statement limit"},
+        {"a town index out of range", program([](MissionProgram& p) {
+             p.Op(52, {Reg(0), Reg(1)});
+         }),
          "a town index outside"},
     };
     for (const Case& c : cases) {
@@ -154,9 +156,14 @@ TEST_F(MissionScriptTest, RegisterArithmeticIsDefinedForEveryValue) {
         uint8_t op;
         int32_t a, b, result;
     } cases[] = {
-        {11, INT32_MAX, 1, INT32_MIN},  {12, INT32_MIN, 1, INT32_MAX},   {13, 65536, 65536, 0},
-        {13, -3, 7, -21},               {14, 7, -2, -3},                 {14, -7, 2, -3},
-        {14, 5, 0, 0},                  {14, INT32_MIN, -1, INT32_MIN},
+        {11, INT32_MAX, 1, INT32_MIN},
+        {12, INT32_MIN, 1, INT32_MAX},
+        {13, 65536, 65536, 0},
+        {13, -3, 7, -21},
+        {14, 7, -2, -3},
+        {14, -7, 2, -3},
+        {14, 5, 0, 0},
+        {14, INT32_MIN, -1, INT32_MIN},
     };
     for (const Case& c : cases) {
         g_EventQueue.Clear();
