@@ -41,7 +41,8 @@ struct ChartBox {
     bool Holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 ChartBox StormBox(const StormZone& z) {
-    const RoutePoint a = CSeaRouter::CellToMap({z.x, z.y}), b = CSeaRouter::CellToMap({z.x + z.dx, z.y + z.dy});
+    const RoutePoint a = CSeaRouter::CellToMap({z.x, z.y}),
+                     b = CSeaRouter::CellToMap({z.x + z.dx, z.y + z.dy});
     return {a.x, a.y, b.x, b.y};
 }
 ChartBox IcebergBox(const IcebergZone& z) {
@@ -81,7 +82,7 @@ TEST_F(WeatherControl, StormOrderAndKindByDayOfTheYear) {
         uint16_t day;
         bool first;
     };
-    const Case cases[] = {{0, false}, {9, false},   {72, false}, {73, true},
+    const Case cases[] = {{0, false},  {9, false},  {72, false},  {73, true},
                           {90, false}, {100, true}, {306, false}, {307, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
@@ -120,7 +121,12 @@ TEST_F(WeatherControl, AStormPointIsTriedFiveTimesAtMost) {
         Forecast f;
         const int k = r.Below(kStormZoneCount);
         const bool first = StormUsesFirstOrder(g_World.m_dayOfYear);
-        const float chance = first ? (k <= 3 ? 0.6f : k <= 8 ? 0.8f : 1.0f) : (k <= 4 ? 0.6f : k <= 9 ? 0.8f : 1.0f);
+        const float chance = first ? (k <= 3   ? 0.6f
+                                      : k <= 8 ? 0.8f
+                                               : 1.0f)
+                                   : (k <= 4   ? 0.6f
+                                      : k <= 9 ? 0.8f
+                                               : 1.0f);
         f.forms = static_cast<float>(r.Next()) <= chance * 32767.0f;
         r.Next();
         const StormZone& z = kStormZones[first ? k : kSecondOrder[k]];
@@ -176,7 +182,7 @@ TEST_F(WeatherControl, IcebergSeasons) {
         uint16_t day;
         bool zone0, others;  // whether icebergs come in zone 0, in the other zones
     };
-    const Case cases[] = {{20, true, true},   {75, true, true},   {100, false, false},
+    const Case cases[] = {{20, true, true},    {75, true, true},   {100, false, false},
                           {329, false, false}, {330, true, false}, {363, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
@@ -250,9 +256,9 @@ TEST_F(WeatherControl, OneTownsWinterOverAYear) {
         uint16_t year, day;
         uint32_t value;
     };
-    const Check checks[] = {{1300, 301, 0x004f96bf}, {1300, 302, 0x008968ef}, {1300, 330, 0x04ed764c},
-                            {1300, 364, 0x04f73f01}, {1301, 0, 0x04de0833},   {1301, 1, 0x04c4654a},
-                            {1301, 30, 0x017d9b04},  {1301, 60, 0}};
+    const Check checks[] = {
+        {1300, 301, 0x004f96bf}, {1300, 302, 0x008968ef}, {1300, 330, 0x04ed764c}, {1300, 364, 0x04f73f01},
+        {1301, 0, 0x04de0833},   {1301, 1, 0x04c4654a},   {1301, 30, 0x017d9b04},  {1301, 60, 0}};
     // The days on which the level changes, and to what.
     const std::vector<std::vector<uint32_t>> expectedLevels = {{1300, 304, 1}, {1300, 309, 2}, {1300, 313, 3},
                                                                {1300, 316, 4}, {1301, 9, 3},   {1301, 18, 2},

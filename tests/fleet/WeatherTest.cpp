@@ -44,7 +44,7 @@ TEST_F(Weather, SixteenAreasAtMostAndNoneOffTheChart) {
         int32_t x, y;
         bool added;
     };
-    const Case cases[] = {{-1, 900, false},  {2401, 900, false}, {900, -1, false},
+    const Case cases[] = {{-1, 900, false},   {2401, 900, false}, {900, -1, false},
                           {900, 1801, false}, {0, 0, true},       {2400, 1800, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -72,6 +72,18 @@ TEST_F(Weather, SixteenAreasAtMostAndNoneOffTheChart) {
     }
     EXPECT_EQ(chart.weatherRedraws, 16);
     ExpectSoundLists();
+}
+
+// Weather comes from the host alone: a client's command 100 changes nothing on any machine.
+TEST_F(Weather, OnlyTheHostAddsAreas) {
+    AtSea(kHuman, 500, 500);
+    GameCommand cmd(CMD_ADD_WEATHER, 0, 100, kAreaX, kAreaY);
+    StampCommand(cmd, 1, kHuman);
+    EXPECT_FALSE(ExecuteCommand(cmd).IsDone());
+    EXPECT_FALSE(g_Fleet.IsWeatherSlotInUse(0));
+    StampCommand(cmd, 0, kHuman);
+    EXPECT_TRUE(ExecuteCommand(cmd).IsDone());
+    EXPECT_TRUE(g_Fleet.IsWeatherSlotInUse(0));
 }
 
 // The effects of a pass come before its duration step: 7 acts once, 8 twice. The entry goes
@@ -109,8 +121,8 @@ TEST_F(Weather, ReachOfAnArea) {
         int32_t dx, dy;
         bool hit;
     };
-    const Case cases[] = {{27, 5, true},   {28, 5, false}, {-27, -5, true},
-                          {-5, 27, true},  {5, -28, false}, {36, 0, false}};
+    const Case cases[] = {{27, 5, true},  {28, 5, false},  {-27, -5, true},
+                          {-5, 27, true}, {5, -28, false}, {36, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
         Fresh();
@@ -130,8 +142,8 @@ TEST_F(Weather, ReachOfAnArea) {
         // The captain steers around it either way: a detour from where the ship lies.
         ASSERT_NE(s.m_route, nullptr);
         EXPECT_GE(s.m_route->Count(), 3);
-        EXPECT_EQ(s.m_route->m_points[1], (RoutePoint{static_cast<int16_t>(kAreaX + c.dx),
-                                                      static_cast<int16_t>(kAreaY + c.dy)}));
+        EXPECT_EQ(s.m_route->m_points[1],
+                  (RoutePoint{static_cast<int16_t>(kAreaX + c.dx), static_cast<int16_t>(kAreaY + c.dy)}));
         EXPECT_EQ(s.m_stepX, 0);
         EXPECT_EQ(s.m_detourMark, 1);
         EXPECT_EQ(chart.routes, std::vector<uint16_t>{ship});
@@ -143,7 +155,8 @@ TEST_F(Weather, ReachOfAnArea) {
 // convoy members keep their last point.
 TEST_F(Weather, ASingleShipSinksWhileConvoyMembersKeepOnePoint) {
     const uint16_t single = AtSea(kHuman, kAreaX + 3, kAreaY, 0x8000, 0);
-    const std::vector<uint16_t> members{AtSea(kComputer, kAreaX - 3, kAreaY), AtSea(kComputer, kAreaX - 3, kAreaY)};
+    const std::vector<uint16_t> members{AtSea(kComputer, kAreaX - 3, kAreaY),
+                                        AtSea(kComputer, kAreaX - 3, kAreaY)};
     ConvoyAtSea(members);
     for (uint16_t i : {single, members[0], members[1]})
         g_Fleet.m_ships[i].m_hull = 10;
