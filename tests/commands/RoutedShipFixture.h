@@ -23,6 +23,7 @@ public:
 protected:
     void SetUp() override {
         ShipCommandTest::SetUp();
+        g_SeaRouter.FreeArrays();
         if (Charted()) {
             ASSERT_TRUE(EnsureDemoNavigation());
             ASSERT_TRUE(g_SeaRouter.IsLoaded());
