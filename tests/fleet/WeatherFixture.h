@@ -40,25 +40,26 @@ protected:
         g_Fleet.PutOnSeaList(i);
         return i;
     }
-    // A convoy of the ships (taken from the sea list) led by the first, its leader in the sea
-    // chain where it lies and every member on the leader's position.
-    static uint16_t ConvoyAtSea(const std::vector<uint16_t>& ships) {
-        for (uint16_t i : ships)
-            g_Fleet.RemoveFromSeaList(i);
-        for (uint16_t i : ships)
-            g_Fleet.UnlinkShipChain(i);
-        const uint16_t c = g_Fleet.AllocateConvoyFor(g_Fleet.m_convoyListHead, ships[0]);
-        EXPECT_NE(c, kNone16);
-        for (size_t k = 1; k < ships.size(); ++k) {
-            g_Fleet.m_ships[ships[k - 1]].m_nextInList = ships[k];
-            g_Fleet.m_ships[ships[k]].m_convoy = c;
-            g_Fleet.m_ships[ships[k]].m_x = g_Fleet.m_ships[ships[0]].m_x;
-            g_Fleet.m_ships[ships[k]].m_y = g_Fleet.m_ships[ships[0]].m_y;
+    // A convoy of two ships of the owner at sea on the pixel (x, y), hull 640 each, led by the
+    // first, whose step is given; the leader joins the sea chain (a ship of the sea list must
+    // be there to anchor it).
+    static std::vector<uint16_t> ConvoyAtSea(uint8_t owner, int32_t x, int32_t y, int32_t stepX = 0,
+                                             int32_t stepY = 0) {
+        const std::vector<uint16_t> ships{InPort(owner, 0), InPort(owner, 0)};
+        const uint16_t c = Wrap(ships);
+        for (uint16_t i : ships) {
+            CShip& s = g_Fleet.m_ships[i];
+            s.m_state = kShipStateAtSea;
+            s.m_currentTown = kNone8;
+            s.m_maxHull = s.m_hull = 640;
+            s.m_x = x << 16;
+            s.m_y = y << 16;
         }
-        g_Fleet.m_ships[ships.back()].m_nextInList = kNone16;
+        g_Fleet.m_ships[ships[0]].m_stepX = stepX;
+        g_Fleet.m_ships[ships[0]].m_stepY = stepY;
         g_Fleet.m_convoys[c].m_state = 13;
         g_Fleet.LinkIntoSeaChain(ships[0], kNone16);
-        return c;
+        return ships;
     }
     // Command 100 as the executor runs it.
     static CommandResult AddWeather(uint32_t kind, uint32_t duration, int32_t x, int32_t y) {

@@ -155,9 +155,7 @@ TEST_F(Weather, ReachOfAnArea) {
 // convoy members keep their last point.
 TEST_F(Weather, ASingleShipSinksWhileConvoyMembersKeepOnePoint) {
     const uint16_t single = AtSea(kHuman, kAreaX + 3, kAreaY, 0x8000, 0);
-    const std::vector<uint16_t> members{AtSea(kComputer, kAreaX - 3, kAreaY),
-                                        AtSea(kComputer, kAreaX - 3, kAreaY)};
-    ConvoyAtSea(members);
+    const std::vector<uint16_t> members = ConvoyAtSea(kComputer, kAreaX - 3, kAreaY);
     for (uint16_t i : {single, members[0], members[1]})
         g_Fleet.m_ships[i].m_hull = 10;
     ASSERT_TRUE(AddWeather(0, 100, kAreaX, kAreaY).IsDone());
@@ -181,9 +179,7 @@ TEST_F(Weather, HeadwindSetsAMovingShipBackWithinItsPixel) {
     const int32_t x = (kAreaX << 16) + 0x9000, y = (kAreaY << 16) + 0x1000;
     const uint16_t still = AtSea(kHuman, kAreaX + 2, kAreaY + 2);
     g_Fleet.m_ships[still].m_x += 0x8000;
-    const std::vector<uint16_t> members{AtSea(kHuman, kAreaX, kAreaY, 0x3000, -0x2000),
-                                        AtSea(kHuman, kAreaX, kAreaY)};
-    ConvoyAtSea(members);
+    const std::vector<uint16_t> members = ConvoyAtSea(kHuman, kAreaX, kAreaY, 0x3000, -0x2000);
     CShip& leader = g_Fleet.m_ships[members[0]];
     leader.m_x = x;
     leader.m_y = y;
