@@ -163,12 +163,14 @@ void RunWinter(CEventQueue& /*queue*/) {
         if (day < 110) {
             const int64_t thaw = (3000 - x) * ((day + static_cast<uint32_t>(i)) & 7) * (now & 255) +
                                  (y + 2000) * ((year + 10 * day) >> 1);
-            town.m_winterValue = static_cast<uint32_t>(std::max<int64_t>(int64_t{town.m_winterValue} - thaw, 0));
+            town.m_winterValue =
+                static_cast<uint32_t>(std::max<int64_t>(int64_t{town.m_winterValue} - thaw, 0));
         } else if (day < 200) {
             town.m_winterValue = 0;
             town.m_stateFlags &= ~kWinterFlags;
         } else {
-            uint32_t w = town.m_winterValue + static_cast<uint32_t>(3000 - y) * r2 + static_cast<uint32_t>(x + 500) * r1;
+            uint32_t w = town.m_winterValue + static_cast<uint32_t>(3000 - y) * r2 +
+                         static_cast<uint32_t>(x + 500) * r1;
             if (WinterLevel(w) > kWinterLevelCap)
                 w = (w & 0x00FFFFFFu) | uint32_t{kWinterLevelCap} << 24;
             town.m_winterValue = w;

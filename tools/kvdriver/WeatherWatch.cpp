@@ -58,9 +58,10 @@ void WeatherWatch::PrintMonth() {
     // The month just ended.
     const int month = (g_World.m_month + 11) % 12;
     const uint32_t year = g_World.m_month == 0 ? g_World.m_year - 1u : g_World.m_year;
-    std::printf("weather %s %u  storms %u  icebergs %u  harbours frozen %u  ship days in areas %u  areas now %u  "
-                "winter levels",
-                kMonths[month], year, m_storms, m_icebergs, m_frozen, m_shipDays, areas);
+    std::printf(
+        "weather %s %u  storms %u  icebergs %u  harbours frozen %u  ship days in areas %u  areas now %u  "
+        "winter levels",
+        kMonths[month], year, m_storms, m_icebergs, m_frozen, m_shipDays, areas);
     for (int t : kShownTowns)
         std::printf(" t%d %u", t, g_Towns[t].m_winterValue >> 24);
     std::printf("\n");
