@@ -164,9 +164,9 @@ public:
     // list instead (handed back to its band).
     bool RoutePirateConvoy(uint16_t convoy);
     // --- weather areas at sea ---
-    // A new area of the kind (0 storm, 1 headwind, 2 iceberg; others harm nobody) lasting the
-    // ticks at the chart point, in the first free slot. False, with nothing changed, when all
-    // 16 slots are in use or no ship entry could be had.
+    // A new area of the kind (0 a storm wearing hulls, 1 one setting ships back, 2 an iceberg;
+    // others harm nobody) lasting the ticks at the chart point, in the first free slot. False,
+    // with nothing changed, when all 16 slots are in use or no ship entry could be had.
     bool AddWeatherObject(uint16_t kind, uint16_t duration, int32_t x, int32_t y);
     // Whether the slot names an entry of the ship pool (its area is on the chart).
     bool IsWeatherSlotInUse(int slot) const;

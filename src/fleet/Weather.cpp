@@ -22,7 +22,9 @@ constexpr int64_t kDetourClearance2 = 1296;    // 36 squared: route points the d
 constexpr uint16_t kWeatherPassTicks = 8;      // ticks between two passes
 constexpr uint16_t kFadeStep = 4;
 
-enum WeatherKind : uint16_t { kWeatherStorm = 0, kWeatherHeadwind = 1, kWeatherIceberg = 2 };
+// Storms of the weather control's first order wear hulls, those of its second set ships back;
+// icebergs wear twice as hard.
+enum WeatherKind : uint16_t { kWeatherStorm = 0, kWeatherSetBack = 1, kWeatherIceberg = 2 };
 
 int64_t Distance2(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     const int64_t dx = int64_t{ax} - bx, dy = int64_t{ay} - by;
@@ -106,7 +108,7 @@ void CFleet::HitByWeather(uint16_t ship, uint16_t kind) {
             member.m_hull = std::max(member.m_hull - loss, 1);
             member.m_changeFlags |= SHIP_CHANGED_HULL;
         }
-    } else if (kind == kWeatherHeadwind && (s.m_stepX != 0 || s.m_stepY != 0)) {
+    } else if (kind == kWeatherSetBack && (s.m_stepX != 0 || s.m_stepY != 0)) {
         SetBackWithinPixel(s);
         if (convoy)
             for (uint16_t m : ShipChain(convoy->m_firstMember, &CShip::m_nextInList)) {

@@ -175,7 +175,7 @@ TEST_F(Weather, ASingleShipSinksWhileConvoyMembersKeepOnePoint) {
 
 // Kind 1 takes a moving ship back to where it entered its pixel, and its convoy with it; a ship
 // lying still keeps its place.
-TEST_F(Weather, HeadwindSetsAMovingShipBackWithinItsPixel) {
+TEST_F(Weather, KindOneSetsAMovingShipBackWithinItsPixel) {
     const int32_t x = (kAreaX << 16) + 0x9000, y = (kAreaY << 16) + 0x1000;
     const uint16_t still = AtSea(kHuman, kAreaX + 2, kAreaY + 2);
     g_Fleet.m_ships[still].m_x += 0x8000;
