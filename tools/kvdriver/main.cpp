@@ -19,7 +19,8 @@
 // house could still stand.
 // --post posts a command at the start of that day of the run, before the day's time step, so it
 // runs through the executor like a player's command; a line "post day D ..." says it was
-// posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
+// posted and "run day D ..." that it reached the executor (refusals follow as "message" lines);
+// "result day D type T done|refused|not built" says what its handler made of it.
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern. Each
@@ -44,6 +45,7 @@
 #include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
+#include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
@@ -457,13 +459,28 @@ int main(int argc, char** argv) {
     uint32_t runDay = 0;
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
-    SetCommandObserver([&opts, &runDay](const GameCommand& cmd) {
-        if (IsPostedCommand(opts, cmd))
+    bool postedRunning = false;
+    SetCommandObserver([&opts, &runDay, &postedRunning](const GameCommand& cmd) {
+        postedRunning = IsPostedCommand(opts, cmd);
+        if (postedRunning)
             std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
                         StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
     });
-    const auto postForDay = [&opts, &runDay](uint32_t day) {
+    // What became of a posted command once its handler returned (a refusal need not say why).
+    // The run makes its own session, so the watch is set at the start of every day.
+    const auto reportResult = [&runDay, &postedRunning](const GameCommand& cmd) {
+        if (!postedRunning || CommandTypeOf(cmd) > kLastWorldCommand)
+            return;
+        postedRunning = false;
+        const CommandOutcome outcome = g_GameSession.m_lastResult.outcome;
+        std::printf("result day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
+                    outcome == CommandOutcome::Done      ? "done"
+                    : outcome == CommandOutcome::Refused ? "refused"
+                                                         : "not built");
+    };
+    const auto postForDay = [&opts, &runDay, &reportResult](uint32_t day) {
         runDay = day;
+        g_GameSession.m_onCommandDone = reportResult;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -504,6 +521,7 @@ int main(int argc, char** argv) {
         },
         postForDay);
     SetCommandObserver({});
+    g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
     ResetViews();
     if (!ran)
