@@ -43,6 +43,7 @@ struct FlagOption {
 };
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
+    {"--fleet", &DriverOptions::fleet},
 };
 
 struct TextOption {
