@@ -101,6 +101,12 @@ bool ParseCommandNumber(const std::string& text, uint32_t& out) {
     return true;
 }
 
+const char* OutcomeWord(CommandOutcome outcome) {
+    return outcome == CommandOutcome::Done      ? "done"
+           : outcome == CommandOutcome::Refused ? "refused"
+                                                : "not built";
+}
+
 bool IsPostedCommand(const DriverOptions& opts, const GameCommand& cmd) {
     for (const DriverPost& post : opts.posts) {
         const GameCommand& c = post.command;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CommandResult.h"
 #include "common/GameCommand.h"
 #include "common/GameSettings.h"
 
@@ -59,6 +60,8 @@ struct DriverOptions {
 bool ParseCommandNumber(const std::string& text, uint32_t& out);
 // Whether the command is one of the --post commands (its type and parameters, the stamp aside).
 bool IsPostedCommand(const DriverOptions& opts, const GameCommand& cmd);
+// The word the driver prints for what became of a posted command: done, refused or not built.
+const char* OutcomeWord(CommandOutcome outcome);
 // Reads DAY:TYPE:P1:P2:P3:P4; false when a field is missing, extra or not a number, or the day is 0.
 bool ParseDriverPost(const std::string& text, DriverPost& out);
 // Splits "a.b.c.d:port" into a dotted IPv4 address and a port 1..65535; false when the text is

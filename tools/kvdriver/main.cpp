@@ -479,11 +479,8 @@ int main(int argc, char** argv) {
         if (!postedRunning || CommandTypeOf(cmd) > kLastWorldCommand)
             return;
         postedRunning = false;
-        const CommandOutcome outcome = g_GameSession.m_lastResult.outcome;
         std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
-                    outcome == CommandOutcome::Done      ? "done"
-                    : outcome == CommandOutcome::Refused ? "refused"
-                                                         : "not built");
+                    OutcomeWord(g_GameSession.m_lastResult.outcome));
     };
     const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
         runDay = day;
