@@ -4,6 +4,7 @@
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/MissionScript.h"
+#include "fleet/WeatherControl.h"
 #include "world/Town.h"
 
 namespace {
@@ -99,7 +100,7 @@ const EventTable kGameTable = {
         {"computer traders' businesses", BusinessPlanner, K},
         {"computer trader's auction bid", Finished, R},
     },
-    {HoldElection, ControlEventPart, Nothing, Nothing, Nothing, Nothing, Nothing},
+    {HoldElection, ControlEventPart, Nothing, RunWinter, RunStorm, RunIcebergs, RunHarbourIce},
 };
 
 }  // namespace
