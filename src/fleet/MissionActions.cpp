@@ -64,6 +64,14 @@ auto OwnerChain(const CTrader& trader) {
     return g_Fleet.ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner);
 }
 
+// The first ship of the trader's owner chain that fits; -1 when none does.
+template <class Fits> int32_t FirstShipOf(const CTrader& trader, Fits fits) {
+    for (uint16_t s : OwnerChain(trader))
+        if (fits(g_Fleet.m_ships[s]))
+            return s;
+    return -1;
+}
+
 void Post(const GameCommand& cmd) { PostFromSimulation(cmd); }
 
 }  // namespace
@@ -226,19 +234,14 @@ bool MissionRun::Execute(uint32_t at) {
             Fail("a chart point outside the mission points");
             break;
         }
-        int32_t found = -1;
-        if (static_cast<uint32_t>(R(1)) < g_World.GetTraderCount()) {
-            const MissionPoint& p = MissionPoints[point];
-            for (uint16_t s : OwnerChain(*g_World.GetTrader(static_cast<uint16_t>(R(1))))) {
-                const CShip& ship = g_Fleet.m_ships[s];
-                const int64_t dx = (ship.m_x >> 16) - p.x, dy = (ship.m_y >> 16) - p.y;
-                if (dx * dx + dy * dy < 27) {
-                    found = s;
-                    break;
-                }
-            }
-        }
-        R(3) = found;
+        const MissionPoint& p = MissionPoints[point];
+        R(3) = static_cast<uint32_t>(R(1)) < g_World.GetTraderCount()
+                   ? FirstShipOf(*g_World.GetTrader(static_cast<uint16_t>(R(1))),
+                                 [&p](const CShip& ship) {
+                                     const int64_t dx = (ship.m_x >> 16) - p.x, dy = (ship.m_y >> 16) - p.y;
+                                     return dx * dx + dy * dy < 27;
+                                 })
+                   : -1;
         break;
     }
     case 32: R(1) = g_Fleet.AdvanceShipNameCursor(); break;
@@ -282,17 +285,12 @@ bool MissionRun::Execute(uint32_t at) {
         CTrader* t = Trader(R(1));
         if (!t || !Good(R(2)))
             break;
-        int32_t found = -1;
-        for (uint16_t s : OwnerChain(*t)) {
-            const CShip& ship = g_Fleet.m_ships[s];
+        const int32_t good = R(2);
+        R(3) = FirstShipOf(*t, [op, good](const CShip& ship) {
             const bool fits = op == 38 ? ship.m_state == kShipStateInPort && ship.m_crew >= 2
                                        : ship.m_state == kShipStateAtSea;
-            if (fits && ship.m_cargo[R(2)] != 0) {
-                found = s;
-                break;
-            }
-        }
-        R(3) = found;
+            return fits && ship.m_cargo[good] != 0;
+        });
         break;
     }
     case 40: {
@@ -388,21 +386,15 @@ bool MissionRun::Execute(uint32_t at) {
         if (!t)
             break;
         const uint8_t count = B(1);
-        int32_t town = -1, found = -1;
-        for (uint16_t s : OwnerChain(*t)) {
-            const CShip& ship = g_Fleet.m_ships[s];
+        const int32_t found = FirstShipOf(*t, [this, count](const CShip& ship) {
             if (ship.m_state != kShipStateInPort)
-                continue;
-            bool listed = false;
-            for (int k = 0; k < count && !listed; ++k)
-                listed = R(5 + k) == ship.m_currentTown;
-            if (!listed) {
-                town = ship.m_currentTown;
-                found = s;
-                break;
-            }
-        }
-        R(3) = town;
+                return false;
+            for (int k = 0; k < count; ++k)
+                if (R(5 + k) == ship.m_currentTown)
+                    return false;
+            return true;
+        });
+        R(3) = found < 0 ? -1 : g_Fleet.m_ships[static_cast<uint32_t>(found)].m_currentTown;
         R(4) = found;
         break;
     }
@@ -410,13 +402,7 @@ bool MissionRun::Execute(uint32_t at) {
         CTrader* t = Trader(R(1));
         if (!t)
             break;
-        int32_t found = -1;
-        for (uint16_t s : OwnerChain(*t))
-            if (g_Fleet.m_ships[s].CanLeadConvoy()) {
-                found = s;
-                break;
-            }
-        R(2) = found;
+        R(2) = FirstShipOf(*t, [](const CShip& ship) { return ship.CanLeadConvoy(); });
         break;
     }
     case 52:

@@ -102,6 +102,9 @@ private:
 void MissionRun::MissionLetter() {
     const int32_t recipient = R(5);
     const int32_t town = R(2);
+    // 255 sends the letter to the offices in the town; any other recipient is a trader.
+    if (recipient != 255 && !Trader(recipient))
+        return;
     const uint8_t answers = B(7);
     const bool urgent = B(8) != 0;
     const uint8_t kind = static_cast<uint8_t>(std::min((B(1) & 7) + 60, 64));

@@ -13,7 +13,7 @@ protected:
     // Runs a letter with the text (title, body and answer strings, each ended by a zero) to the
     // player; registers 0..3 feed the escapes. The letter's index, or -1.
     int32_t Letter(const std::vector<uint8_t>& text, const std::vector<int32_t>& escapes, uint8_t answers = 0,
-                   uint8_t urgent = 0) {
+                   uint8_t urgent = 0, int32_t recipient = kPlayer) {
         MissionProgram p(9);
         const uint32_t t = p.AddTextBytes(text);
         p.Op(247, {Lit8(2), Reg(6), Lit8(7), Reg(5), Reg(4), Reg(7), Lit8(answers), Lit8(urgent), p.Text(t)});
@@ -21,7 +21,7 @@ protected:
         p.Wait(8, here);
         std::vector<int32_t> registers = escapes;
         registers.resize(4, 0);
-        registers.insert(registers.end(), {kPlayer, 1234, 4, 0, 0});
+        registers.insert(registers.end(), {recipient, 1234, 4, 0, 0});
         g_EventQueue.Clear();
         g_MissionList.Clear();
         m_index = Start(p, registers, ++m_number);
@@ -125,9 +125,15 @@ TEST_F(MissionLetterTest, ALongTextStopsAtTheBufferAndStaysTerminated) {
     // An expansion that would run past the end stops there too.
     const int32_t icons = Letter(Text("T", {'%', 'k', 0}), {INT32_MAX});
     EXPECT_EQ(g_Letters.GetLetter(static_cast<uint16_t>(icons))->DataLength(), 4096u);
-    // An escape naming a register beyond the mission's ends the mission.
+    // An escape naming a register beyond the mission's ends the mission, and so does a letter
+    // to a trader who does not exist; neither leaves a letter behind.
+    const uint16_t count = g_Letters.GetCount();
     Letter(Text("T", {'%', 'B', 40}), {});
     EXPECT_TRUE(Reported("beyond the mission's registers"));
+    Letter(Text("T", {'x'}), {}, 0, 0, 300);
+    EXPECT_TRUE(Reported("a trader index outside the traders"));
+    EXPECT_EQ(g_Letters.CountLetters(kPlayer), 2u);
+    EXPECT_EQ(g_Letters.GetCount(), count);
 }
 
 }  // namespace
