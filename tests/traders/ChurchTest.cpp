@@ -240,7 +240,7 @@ TEST_F(ChurchTest, FeedingThePoorFromTheOfficeThenTheShips) {
     AddShip(kPlayer, kTown).m_cargo[GOOD_GRAIN] = 10000;
     AddShip(kPlayer, kTown).m_cargo[GOOD_GRAIN] = 4000;
     AddShip(kPlayer, 5).m_cargo[GOOD_GRAIN] = 10000;  // first in the chain
-    const uint16_t amounts[5] = {2, 0, 0, 0, 3};          // grain in loads, wine in barrels
+    const uint16_t amounts[5] = {2, 0, 0, 0, 3};      // grain in loads, wine in barrels
     const int32_t value = g_PriceTable.GetSaleRevenue(GOOD_GRAIN, kTown, 4000) +
                           g_PriceTable.GetSaleRevenue(GOOD_WINE, kTown, 600);
     FeedThePoor(kPlayer, kTown, amounts);

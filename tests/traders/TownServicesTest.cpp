@@ -130,10 +130,8 @@ TEST_F(TownServices, ConstructionDaysLeft) {
         int32_t days;
     };
     const Case cases[] = {
-        {"no spare bricklayers", 2, 23},
-        {"none left after the first slot", 6, 23},
-        {"2 spare", 8, (23 + 2) / 3},
-        {"5 spare", 11, (23 + 4) / 5},
+        {"no spare bricklayers", 2, 23}, {"none left after the first slot", 6, 23},
+        {"2 spare", 8, (23 + 2) / 3},    {"5 spare", 11, (23 + 4) / 5},
         {"fewer than the slots", 1, 23},
     };
     for (const Case& c : cases) {
