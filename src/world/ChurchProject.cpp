@@ -198,10 +198,10 @@ void FeedThePoor(uint32_t traderIndex, uint8_t town, const uint16_t (&amounts)[k
                 break;
         }
     }
-    int32_t value = 0;
+    int64_t value = 0;
     for (int i = 0; i < kFoodKinds; ++i)
         if (given[i] > 0)
             value += g_PriceTable.GetSaleRevenue(kFoodGoods[i], town, given[i]);
-    trader.AddChurchStanding(town, value);
+    trader.AddChurchStanding(town, static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX)));
     g_Towns[town].m_stateFlags |= TSF_POOR_FED;
 }

@@ -359,8 +359,13 @@ public:
     // record they write differs from what it held.
     int GetLoanOffers(LoanRecord (&records)[3], bool& changed) const;
     int GetDepositOffers(LoanRecord (&records)[3], bool& changed) const;
-    // Rate and repayment of a loan from its kind, term and amount.
+    // Rate and repayment of a loan from its kind, term and amount (the citizens' requests and
+    // the loans a trader grants).
     static void ComputeLoanRepayment(LoanRecord& record);
+    // Rate and repayment of one of this town's offers of the record's amount and term to its
+    // borrower, whose standing here lowers the rate; false for a borrower who is no trader, an
+    // empty amount or term, or a repayment above 65000.
+    bool ComputeOfferRepayment(LoanRecord& record) const;
     // Founds the trader's trading office here, taking its materials from the trader's ships in
     // port and then the town's stock and charging its money; an office that exists is
     // returned at no charge. Null for an invalid trader or an office it cannot afford.
