@@ -85,7 +85,7 @@ void CChurchProject::AdvanceDaily(uint8_t townIndex) {
     // The next stage is planned forty days after the last one was finished.
     if (m_dayCounter == kNextStageDay && m_stage < 0xFF)
         ++m_stage;
-    m_fund = std::max(m_fund - kFundDecay, 0);
+    m_fund = m_fund > kFundDecay ? m_fund - kFundDecay : 0;
     if (m_stage >= kStageCount || m_paid < GetStageTarget(m_stage))
         return;
 
@@ -99,13 +99,14 @@ void CChurchProject::AdvanceDaily(uint8_t townIndex) {
         if (missing <= 0)
             continue;
         int32_t& stock = town.m_goods.m_stock[material.good];
-        const int32_t available = std::min(stock, stock - town.m_thresholds[material.good][0] / 2);
+        const int64_t available =
+            std::min<int64_t>(stock, int64_t{stock} - town.m_thresholds[material.good][0] / 2);
         if (available < 1) {
             complete = false;
             continue;
         }
         const int32_t unit = GoodUnitSize(material.good);
-        const int32_t supplied = std::min(available / unit, missing);
+        const int32_t supplied = static_cast<int32_t>(std::min<int64_t>(available / unit, missing));
         complete = complete && supplied == missing;
         delivered = static_cast<uint8_t>(delivered + supplied);
         stock -= supplied * unit;
@@ -131,7 +132,8 @@ int32_t CChurchProject::PayStage(uint32_t traderIndex, uint8_t town, int32_t amo
         return target;
     CTrader& trader = *g_World.GetTrader(static_cast<uint16_t>(traderIndex));
     // Only what the stage still misses is taken, and no more than the trader holds.
-    const int32_t paid = std::min({amount, target - m_paid, static_cast<int32_t>(trader.m_money)});
+    const int32_t paid = static_cast<int32_t>(
+        std::min<int64_t>({amount, int64_t{target} - m_paid, static_cast<int32_t>(trader.m_money)}));
     if (paid <= 0)
         return target;
     trader.Spend(CTrader::ACC_OTHER_EXPENSES, paid);
