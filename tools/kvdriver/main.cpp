@@ -23,7 +23,8 @@
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
 // that starts a month is followed by one line per town with the people in its tavern, then one
-// "weather" line for the month just ended (WeatherWatch.h). Each
+// per town with its guard strength and its church's stage, progress, money paid and fund, then
+// a "weather" line for the month just ended (WeatherWatch.h). Each
 // trader's line ends with its letters. Then per town its houses, production buildings and housed
 // citizens, and per trader with buildings their number. The last lines are the count of commands
 // whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
@@ -185,6 +186,18 @@ void PrintTaverns() {
         std::printf(
             "  tavern %2u  burglar %3u  surplus buyer %3u  traveller %3u  informant %3u  captains %u\n",
             town.m_index, t.burglar, t.surplusBuyer, t.traveller, t.informant, captains);
+    }
+}
+
+// At the start of a month, one line per town with its guard and its church: the guard strength
+// (the soldiers), the extension stage, its progress (0..2 thirds paid, 3 paid, 4 no stage open,
+// 5 all done), the money paid towards it and the decoration fund.
+void PrintTownServices() {
+    for (const CTown& town : g_Towns) {
+        const CChurchProject& church = town.m_church;
+        std::printf("  town %2u  guard %u  church stage %u progress %d paid %d fund %d\n", town.m_index,
+                    town.m_businesses[WF_SOLDIERS].m_workers, church.m_stage, church.GetStageProgress(),
+                    church.m_paid, church.m_fund);
     }
 }
 
@@ -523,6 +536,8 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            if (g_World.m_day == 1)
+                PrintTownServices();
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
