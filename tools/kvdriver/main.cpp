@@ -48,6 +48,7 @@
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
 #include "common/Views.h"
+#include "debug/DebugWnd.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
 #include "files/IniCache.h"
@@ -141,6 +142,18 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+// The debug window's page as the window would paint it for the town: a line with the page,
+// the town and the number of items, then one line "x y text" per item in draw order.
+void PrintDebugPage(uint32_t page, uint32_t town) {
+    CDebugWnd window;
+    window.m_page = static_cast<uint16_t>(page);
+    window.m_town = static_cast<uint16_t>(town);
+    CRecordingCanvas canvas;
+    window.OnPaint(canvas);
+    std::printf("debug page %u town %u items %zu\n", page, town, canvas.Items().size());
+    std::fputs(canvas.Listing().c_str(), stdout);
 }
 
 uint32_t LiveShips() {
@@ -550,6 +563,8 @@ int main(int argc, char** argv) {
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    if (opts.debugPage != DriverOptions::kNoDebugPage)
+        PrintDebugPage(opts.debugPage, opts.debugTown);
     SailLubeckToLondon();
     return 0;
 }
