@@ -47,28 +47,28 @@ extern const char* const kEventNames[42];
 bool CountsForTitle(int good, int32_t amount);
 
 // Town pages (the town is checked by each).
-void PaintTownGoods(CDebugCanvas& dc, uint16_t town);                      // 0
-void PaintTownBuildings(CDebugCanvas& dc, uint16_t town);                  // 1
-void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town);                // 2
-void PaintKontorGoods(CDebugCanvas& dc, uint16_t town);                    // 3
-void PaintOverview(CDebugCanvas& dc, uint16_t town);                       // 7
-void PaintTownUnits(CDebugCanvas& dc, uint16_t town);                      // 8
-void PaintSupplyForecast(CDebugCanvas& dc, uint16_t town);                 // 10
-void PaintBusinessTable(CDebugCanvas& dc, uint16_t town, bool details);    // 11, 12
-void PaintThresholdChart(CDebugCanvas& dc, uint16_t town);                 // 13
-void PaintRawFigures(CDebugCanvas& dc, uint16_t town);                     // 14
+void PaintTownGoods(CDebugCanvas& dc, uint16_t town);                       // 0
+void PaintTownBuildings(CDebugCanvas& dc, uint16_t town);                   // 1
+void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town);                 // 2
+void PaintKontorGoods(CDebugCanvas& dc, uint16_t town);                     // 3
+void PaintOverview(CDebugCanvas& dc, uint16_t town);                        // 7
+void PaintTownUnits(CDebugCanvas& dc, uint16_t town);                       // 8
+void PaintSupplyForecast(CDebugCanvas& dc, uint16_t town);                  // 10
+void PaintBusinessTable(CDebugCanvas& dc, uint16_t town, bool details);     // 11, 12
+void PaintThresholdChart(CDebugCanvas& dc, uint16_t town);                  // 13
+void PaintRawFigures(CDebugCanvas& dc, uint16_t town);                      // 14
 void PaintLotMap(CDebugCanvas& dc, uint16_t town, int32_t x0, int32_t y0);  // 16
-void PaintShortages(CDebugCanvas& dc, uint16_t town);                      // 22
+void PaintShortages(CDebugCanvas& dc, uint16_t town);                       // 22
 // World, fleet and event pages.
-void PaintWorldPeople(CDebugCanvas& dc);                 // 4
-void PaintWorldTrade(CDebugCanvas& dc);                  // 5
+void PaintWorldPeople(CDebugCanvas& dc);                   // 4
+void PaintWorldTrade(CDebugCanvas& dc);                    // 5
 void PaintWorldBalance(CDebugCanvas& dc, uint16_t& town);  // 6 (resets an invalid town to 0)
-void PaintTradePairs(CDebugCanvas& dc, uint16_t town);   // 9
-void PaintShipWatch(CDebugCanvas& dc, uint16_t ship);    // 15
-void PaintGoodsGrid(CDebugCanvas& dc);                   // 17
-void PaintEvents(CDebugCanvas& dc);                      // 18
-void PaintPirates(CDebugCanvas& dc);                     // 19
-void PaintStanding(CDebugCanvas& dc);                    // 20
-void PaintConvoys(CDebugCanvas& dc);                     // 21
+void PaintTradePairs(CDebugCanvas& dc, uint16_t town);     // 9
+void PaintShipWatch(CDebugCanvas& dc, uint16_t ship);      // 15
+void PaintGoodsGrid(CDebugCanvas& dc);                     // 17
+void PaintEvents(CDebugCanvas& dc);                        // 18
+void PaintPirates(CDebugCanvas& dc);                       // 19
+void PaintStanding(CDebugCanvas& dc);                      // 20
+void PaintConvoys(CDebugCanvas& dc);                       // 21
 
 }  // namespace debugpages

@@ -225,7 +225,8 @@ void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town) {
         const int cls = i / 3;
         dc.Text(10, y, "%i", houses[i]);
         dc.Text(30, y, "%s", BuildingName(BT_MERCHANTS_HOUSE + i));
-        dc.Text(150, y, "%i Mieter / %i", office->m_tenants[cls], kTenantsPerHouse[cls] * HousesOfClass(houses, cls));
+        dc.Text(150, y, "%i Mieter / %i", office->m_tenants[cls],
+                kTenantsPerHouse[cls] * HousesOfClass(houses, cls));
         y += 18;
     }
 }
@@ -331,8 +332,8 @@ void PaintTownUnits(CDebugCanvas& dc, uint16_t town) {
     dc.Text(3, 23, "%s  mit %i Einwohnern (Zuwachs %i)", GetTownName(town), t.m_population,
             PopulationChange(town));
     dc.Text(3, 50, "Warenliste der Stadt");
-    const char* const titles[] = {"Bestand",    "Hunger",  "Verbrauch", "Produktion", "Kaufpreis", "Verkaufsp.",
-                                  "Deckung",    "Menge0",  "Menge1",    "Menge2",     "Menge3",    "Liefer."};
+    const char* const titles[] = {"Bestand", "Hunger", "Verbrauch", "Produktion", "Kaufpreis", "Verkaufsp.",
+                                  "Deckung", "Menge0", "Menge1",    "Menge2",     "Menge3",    "Liefer."};
     for (int i = 0; i < 12; ++i)
         dc.Text(100 + 80 * i, 70, "%s", titles[i]);
     int32_t y = 88;
@@ -398,7 +399,7 @@ void PaintBusinessTable(CDebugCanvas& dc, uint16_t town, bool details) {
         const char* text;
         bool detail;
     };
-    const Title titles[] = {{0, "Pos", false},     {60, "Prod.", false},   {110, "G-Ver.", false},
+    const Title titles[] = {{0, "Pos", false},      {60, "Prod.", false},   {110, "G-Ver.", false},
                             {160, "M-Ver.", false}, {210, "Anteil", false}, {250, "Export", false},
                             {300, "akt", false},    {360, "max.", false},   {420, "Gewinn", false},
                             {480, "Effiz.", true},  {530, "Subv.", true}};
@@ -503,8 +504,9 @@ void PaintRawFigures(CDebugCanvas& dc, uint16_t town) {
 }
 
 char LotMapChar(uint8_t b) {
-    static const char kLetters[32] = {'k', 'p', 'n', 'a', 's', 'm', '#', 'l', 'r', 'q', 'i', 'h', '~', '*', 'f', 'b',
-                                      '?', 'z', 'u', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'b', 'g'};
+    static const char kLetters[32] = {'k', 'p', 'n', 'a', 's', 'm', '#', 'l', 'r', 'q', 'i',
+                                      'h', '~', '*', 'f', 'b', '?', 'z', 'u', 'z', 'z', 'z',
+                                      'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'b', 'g'};
     if (b & 0x40)
         return '@';
     if ((b & 0x3F) == 0x20)

@@ -19,8 +19,11 @@ constexpr uint32_t kKeyPlus = 0xBB;  // the "=+" key
 
 constexpr DebugMenuItem kFileItems[] = {{"&Symbolleiste", ID_VIEW_TOOLBAR}};
 constexpr DebugMenuItem kHelpItems[] = {
-    {"Händlerliste", ID_TRADER_LIST}, {"Gegnerinfo", ID_TRADER_INFO},          {"Statistik", ID_STATISTICS},
-    {nullptr, 0},                     {"Kontor&autohandel", ID_KONTOR_AUTOTRADE},
+    {"Händlerliste", ID_TRADER_LIST},
+    {"Gegnerinfo", ID_TRADER_INFO},
+    {"Statistik", ID_STATISTICS},
+    {nullptr, 0},
+    {"Kontor&autohandel", ID_KONTOR_AUTOTRADE},
 };
 constexpr DebugMenuItem kViewItems[] = {
     {"Waren der Stadt", ID_PAGE_TOWN_GOODS},
@@ -78,12 +81,12 @@ struct PageCommand {
     uint16_t page;
 };
 constexpr PageCommand kPageCommands[] = {
-    {ID_PAGE_TOWN_GOODS, 0},    {ID_PAGE_TOWN_BUILDINGS, 1}, {ID_PAGE_TRADER_BUILDINGS, 2},
-    {ID_PAGE_KONTOR_GOODS, 3},  {ID_PAGE_SHORTAGES, 22},     {ID_PAGE_WORLD_PEOPLE, 4},
-    {ID_PAGE_WORLD_TRADE, 5},   {ID_PAGE_WORLD_BALANCE, 6},  {ID_PAGE_OVERVIEW, 7},
-    {ID_PAGE_TRADE_PAIRS, 9},   {ID_PAGE_TOWN_UNITS, 8},     {ID_PAGE_STANDING, 20},
-    {ID_PAGE_PIRATES, 19},      {ID_PAGE_SHIP_WATCH, 15},    {ID_PAGE_LOT_MAP, 16},
-    {ID_PAGE_EVENTS, 18},       {ID_PAGE_CONVOYS, 21},
+    {ID_PAGE_TOWN_GOODS, 0},   {ID_PAGE_TOWN_BUILDINGS, 1}, {ID_PAGE_TRADER_BUILDINGS, 2},
+    {ID_PAGE_KONTOR_GOODS, 3}, {ID_PAGE_SHORTAGES, 22},     {ID_PAGE_WORLD_PEOPLE, 4},
+    {ID_PAGE_WORLD_TRADE, 5},  {ID_PAGE_WORLD_BALANCE, 6},  {ID_PAGE_OVERVIEW, 7},
+    {ID_PAGE_TRADE_PAIRS, 9},  {ID_PAGE_TOWN_UNITS, 8},     {ID_PAGE_STANDING, 20},
+    {ID_PAGE_PIRATES, 19},     {ID_PAGE_SHIP_WATCH, 15},    {ID_PAGE_LOT_MAP, 16},
+    {ID_PAGE_EVENTS, 18},      {ID_PAGE_CONVOYS, 21},
 };
 
 const PageCommand* FindPageCommand(uint32_t id) {
@@ -238,8 +241,8 @@ void CDebugWnd::OnKeyDown(uint32_t key, uint32_t repeatCount) {
     case kKeyMultiply:
         if (ValidShip(m_watchedShip)) {
             const CShip& ship = g_Fleet.m_ships[m_watchedShip];
-            m_watchedShip = ValidShip(ship.m_nextOfOwner) ? ship.m_nextOfOwner
-                                                          : firstShipOf(ship.m_owner, m_watchedShip);
+            m_watchedShip =
+                ValidShip(ship.m_nextOfOwner) ? ship.m_nextOfOwner : firstShipOf(ship.m_owner, m_watchedShip);
         } else {
             m_watchedShip = firstShipOf(0, m_watchedShip);
         }
@@ -331,15 +334,16 @@ void CDebugWnd::PaintHeader(CDebugCanvas& dc, uint16_t town, uint16_t ship) {
                 const int32_t free = FreeCapacity(sh);
                 const int32_t hull =
                     sh.m_maxHull != 0 ? static_cast<int32_t>(int64_t(sh.m_hull) * 100 / sh.m_maxHull) : 0;
-                dc.Text(650, y, "%.31s  %s  %i%c  ( %.1f L / %.0f L )", sh.m_name, ShipTypeName(sh.Class()), hull,
-                        '%', (sh.m_capacity - free) * 0.0005, sh.m_capacity * 0.0005);
+                dc.Text(650, y, "%.31s  %s  %i%c  ( %.1f L / %.0f L )", sh.m_name, ShipTypeName(sh.Class()),
+                        hull, '%', (sh.m_capacity - free) * 0.0005, sh.m_capacity * 0.0005);
                 if (s == ship)
                     dc.Text(620, y, "***");
             }
             ++inTown;
         }
         dc.Text(300, 3, "%i G   - %u S. in Häfen   - %u S. auf See  - %u S. gesamt", int32_t(trader.m_money),
-                g_Fleet.m_localCounts[0], g_Fleet.m_localCounts[1], static_cast<uint32_t>(trader.m_shipCount));
+                g_Fleet.m_localCounts[0], g_Fleet.m_localCounts[1],
+                static_cast<uint32_t>(trader.m_shipCount));
     }
     if (!ValidTown(town))
         return;
@@ -357,7 +361,8 @@ void CDebugWnd::PaintShipPane(CDebugCanvas& dc, uint16_t ship) {
     const CShip& sh = g_Fleet.m_ships[ship];
     dc.Text(620, 290, "Warenliste des selektierten Schiffes");
     if (ValidCaptain(sh.m_captain))
-        dc.Text(650, 308, "Kapitän: %s %s", CaptainName(sh.m_captain, false), CaptainName(sh.m_captain, true));
+        dc.Text(650, 308, "Kapitän: %s %s", CaptainName(sh.m_captain, false),
+                CaptainName(sh.m_captain, true));
     int32_t y = 326;
     for (int g = 0; g < kGoodsCount; ++g) {
         if (sh.m_cargo[g] <= 0)
@@ -373,7 +378,8 @@ void CDebugWnd::PaintShipPane(CDebugCanvas& dc, uint16_t ship) {
     if (ValidShip(first))
         dc.Text(650, y + 18, "1. Schiff %u - %.31s", first, g_Fleet.m_ships[first].m_name);
     if (ValidShip(second))
-        dc.Text(650, ValidShip(first) ? y + 36 : y + 18, "2. Schiff %u - %.31s", second, g_Fleet.m_ships[second].m_name);
+        dc.Text(650, ValidShip(first) ? y + 36 : y + 18, "2. Schiff %u - %.31s", second,
+                g_Fleet.m_ships[second].m_name);
 }
 
 void CDebugWnd::PaintConvoyPane(CDebugCanvas& dc, uint16_t convoy) {
@@ -389,13 +395,14 @@ void CDebugWnd::PaintConvoyPane(CDebugCanvas& dc, uint16_t convoy) {
             break;
         const CShip& sh = g_Fleet.m_ships[s];
         const bool leader = s == c.m_leader;
-        dc.Text(650, y, "%s %.31s ( %s )  %s", ShipTypeName(sh.Class()), sh.m_name, TraderFamilyName(sh.m_owner),
-                leader ? "Führer" : "Konvoi");
+        dc.Text(650, y, "%s %.31s ( %s )  %s", ShipTypeName(sh.Class()), sh.m_name,
+                TraderFamilyName(sh.m_owner), leader ? "Führer" : "Konvoi");
         if (leader)
             leaderCaptain = sh.m_captain;
         y += 18;
     }
     dc.Text(620, y, "%i", c.m_timer);
     if (ValidCaptain(leaderCaptain))
-        dc.Text(650, 308, "Konvoiführer: %s %s", CaptainName(leaderCaptain, false), CaptainName(leaderCaptain, true));
+        dc.Text(650, 308, "Konvoiführer: %s %s", CaptainName(leaderCaptain, false),
+                CaptainName(leaderCaptain, true));
 }
