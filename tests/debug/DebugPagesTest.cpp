@@ -33,9 +33,9 @@ TEST(DebugLotMap, CellCharacters) {
         uint8_t cell;
         char c;
     } cases[] = {
-        {0x93, 'Z'}, {0x40, '@'}, {0xC5, '@'}, {0x20, '.'}, {0xA0, ','}, {0x21, '1'}, {0x2B, '7'}, {0x24, 't'},
-        {0x3C, 't'}, {0x30, '8'}, {0x38, '8'}, {0x00, 'k'}, {0x80, 'K'}, {0x0E, 'f'}, {0x1F, 'g'}, {0x9E, 'B'},
-        {0x11, 'z'}, {0x12, 'u'}, {0x10, '?'},
+        {0x93, 'Z'}, {0x40, '@'}, {0xC5, '@'}, {0x20, '.'}, {0xA0, ','}, {0x21, '1'}, {0x2B, '7'},
+        {0x24, 't'}, {0x3C, 't'}, {0x30, '8'}, {0x38, '8'}, {0x00, 'k'}, {0x80, 'K'}, {0x0E, 'f'},
+        {0x1F, 'g'}, {0x9E, 'B'}, {0x11, 'z'}, {0x12, 'u'}, {0x10, '?'},
     };
     for (const Case& k : cases)
         EXPECT_EQ(LotMapChar(k.cell), k.c) << std::hex << int(k.cell);
@@ -103,7 +103,7 @@ TEST_F(DebugPages, SupplyForecastLeavesTheBandAroundT1Empty) {
         const char* surplus;   // at 100
         const char* shortage;  // at 175
     } cases[] = {
-        {t1 - unit, "<none>", "<none>"},       {t1, "<none>", "<none>"},
+        {t1 - unit, "<none>", "<none>"},         {t1, "<none>", "<none>"},
         {t1 + 5 * unit - 1, "<none>", "<none>"}, {t1 + 5 * unit, "5 L", "<none>"},
         {t1 - unit - 400, "<none>", "1 L"},
     };
@@ -126,12 +126,12 @@ TEST_F(DebugPages, BusinessTableShowsNoPositionForAZeroDivisorAndSubsidyFromTheL
         int32_t t[4];
         const char* position;
     } cases[] = {
-        {0, {0, 10, 20, 30}, "-/-"},           // stock <= T0 = 0
-        {10, {0, 0, 0, 0}, "-/-"},             // all equal: stock above T3 = 0
-        {-5, {0, 0, 0, 0}, "-/-"},             // a stock below a T0 of 0
-        {5, {10, 20, 30, 40}, "500"},          // 5 x 1000 / 10
-        {25, {10, 20, 30, 40}, "700"},         // (25 - 20 + 2) x 1000 / 10
-        {45, {10, 20, 30, 40}, "1200"},        // (45 + 3) x 1000 / 40
+        {0, {0, 10, 20, 30}, "-/-"},     // stock <= T0 = 0
+        {10, {0, 0, 0, 0}, "-/-"},       // all equal: stock above T3 = 0
+        {-5, {0, 0, 0, 0}, "-/-"},       // a stock below a T0 of 0
+        {5, {10, 20, 30, 40}, "500"},    // 5 x 1000 / 10
+        {25, {10, 20, 30, 40}, "700"},   // (25 - 20 + 2) x 1000 / 10
+        {45, {10, 20, 30, 40}, "1200"},  // (45 + 3) x 1000 / 40
     };
     for (const Case& k : cases) {
         town.m_goods.m_stock[GOOD_FISH] = k.stock;
@@ -176,9 +176,9 @@ TEST(DebugTradePairs, OnlyLargeAmountsMakeTheTitle) {
         int32_t amount;
         bool counts;
     } cases[] = {
-        {GOOD_GRAIN, 5999, false}, {GOOD_GRAIN, 6000, true},  {GOOD_GRAIN, -5999, false},
-        {GOOD_GRAIN, -6000, true}, {GOOD_GRAIN, 0, false},    {GOOD_BEER, 999, false},
-        {GOOD_BEER, 1000, true},   {GOOD_BEER, -999, false},  {GOOD_BEER, -1000, true},
+        {GOOD_GRAIN, 5999, false}, {GOOD_GRAIN, 6000, true}, {GOOD_GRAIN, -5999, false},
+        {GOOD_GRAIN, -6000, true}, {GOOD_GRAIN, 0, false},   {GOOD_BEER, 999, false},
+        {GOOD_BEER, 1000, true},   {GOOD_BEER, -999, false}, {GOOD_BEER, -1000, true},
     };
     for (const Case& k : cases)
         EXPECT_EQ(CountsForTitle(k.good, k.amount), k.counts) << k.good << " " << k.amount;
