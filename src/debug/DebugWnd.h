@@ -87,7 +87,7 @@ public:
     static constexpr uint16_t kNone = 0xFFFF;
 
     CDebugWnd() = default;
-    ~CDebugWnd();
+    virtual ~CDebugWnd();
     CDebugWnd(const CDebugWnd&) = delete;
     CDebugWnd& operator=(const CDebugWnd&) = delete;
 
@@ -97,15 +97,17 @@ public:
     bool IsCreated() const { return m_host != nullptr; }
 
     // --- messages ---
-    void OnTimer(uint32_t id);
+    // Virtual, so that a host built into another module (the driver's window) calls the
+    // window's own code, which reads the world of the program that made the window.
+    virtual void OnTimer(uint32_t id);
     // The mouse is over the window: the system cursor, which the game hides, is shown once.
-    void OnNcHitTest();
-    void OnPaint(CDebugCanvas& dc);
+    virtual void OnNcHitTest();
+    virtual void OnPaint(CDebugCanvas& dc);
     // Acts only on the first key-down of a press (repeat count 1).
-    void OnKeyDown(uint32_t virtualKey, uint32_t repeatCount);
+    virtual void OnKeyDown(uint32_t virtualKey, uint32_t repeatCount);
     // A menu command; false for an id without a handler or a disabled one.
-    bool OnCommand(uint32_t id);
-    bool IsCommandEnabled(uint32_t id) const;
+    virtual bool OnCommand(uint32_t id);
+    virtual bool IsCommandEnabled(uint32_t id) const;
     // Whether the id has a handler here (items without one are disabled).
     static bool HasHandler(uint32_t id);
     // The world state an item needs besides its handler (dialog items included).

@@ -36,8 +36,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
@@ -56,6 +58,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "platform/Archive.h"
+#include "platform/Time.h"
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
@@ -68,6 +71,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,50 @@ bool LoadNames() {
                 g_NameGenerator.GetShipNameCount());
     return true;
 }
+
+// The debug window beside the run: its module loaded, the window made on it; the run then
+// goes in real time, one frame of 20 ms at a time, with the window's messages between frames.
+class DebugWindowRun {
+public:
+    bool Open() {
+        m_module = dlopen(kDebugWindowModuleFile, RTLD_NOW | RTLD_LOCAL);
+        if (!m_module) {
+            std::fprintf(stderr, "kvdriver: no debug window: %s\n", dlerror());
+            return false;
+        }
+        auto entry = reinterpret_cast<decltype(&kvdebug_GetModule)>(dlsym(m_module, kDebugWindowModuleEntry));
+        m_calls = entry ? entry() : nullptr;
+        IDebugWindowHost* host = m_calls ? m_calls->open(m_window.get()) : nullptr;
+        if (!host || !m_window->Create(host)) {
+            std::fprintf(stderr, "kvdriver: the debug window cannot be shown\n");
+            return false;
+        }
+        std::printf("debug window open\n");
+        return true;
+    }
+    // Between two frames: the window's messages, then the rest of the frame's 20 ms.
+    bool Frame() {
+        const uint32_t now = kvplat::TimeGetTime();
+        const bool open = m_calls->pump();
+        const uint32_t spent = kvplat::TimeGetTime() - now;
+        if (spent < kFrameMs)
+            kvplat::Sleep(kFrameMs - spent);
+        return open;
+    }
+    ~DebugWindowRun() {
+        m_window.reset();  // the window goes before its host
+        if (m_calls)
+            m_calls->close();
+        if (m_module)
+            dlclose(m_module);
+    }
+
+private:
+    static constexpr uint32_t kFrameMs = 20;
+    void* m_module = nullptr;
+    const KvDebugWindowModule* m_calls = nullptr;
+    std::unique_ptr<CDebugWnd> m_window = std::make_unique<CDebugWnd>();
+};
 
 // The debug window's page as the window would paint it for the town: a line with the page,
 // the town and the number of items, then one line "x y text" per item in draw order.
@@ -486,6 +534,12 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    std::unique_ptr<DebugWindowRun> debugWindow;
+    if (opts.debugWindow) {
+        debugWindow = std::make_unique<DebugWindowRun>();
+        if (!debugWindow->Open())
+            return 1;
+    }
     const bool ran = RunDemoDays(
         days,
         [&](uint32_t day, uint32_t commands) {
@@ -515,7 +569,8 @@ int main(int argc, char** argv) {
             if (g_World.m_day == 1)
                 PrintTaverns();
         },
-        postForDay);
+        postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
+    debugWindow.reset();
     SetCommandObserver({});
     SetMessageReceiver(previousReceiver);
     ResetViews();

@@ -99,7 +99,9 @@ intptr_t CDebugWindowHost::HandleMessage(uint32_t message, uintptr_t wParam, int
     case kvplat::WM_PAINT: Paint(); break;
     case kvplat::WM_SIZE: Invalidate(); break;
     case kvplat::WM_NCHITTEST: m_wnd->OnNcHitTest(); break;
-    case kvplat::WM_KEYDOWN: m_wnd->OnKeyDown(static_cast<uint32_t>(wParam), uint32_t(lParam) & 0xFFFFu); break;
+    case kvplat::WM_KEYDOWN:
+        m_wnd->OnKeyDown(static_cast<uint32_t>(wParam), uint32_t(lParam) & 0xFFFFu);
+        break;
     case kvplat::WM_LBUTTONDOWN:
         Click(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
         break;
@@ -114,13 +116,14 @@ CDebugWindowHost::Box CDebugWindowHost::CaptionBox(int popup) const {
 
 CDebugWindowHost::Box CDebugWindowHost::ItemBox(int popup, int item) const {
     const Box caption = CaptionBox(popup);
-    const int32_t width = popup >= 0 && popup < static_cast<int>(m_popupWidths.size()) ? m_popupWidths[size_t(popup)] : 0;
+    const int32_t width =
+        popup >= 0 && popup < static_cast<int>(m_popupWidths.size()) ? m_popupWidths[size_t(popup)] : 0;
     const int32_t top = m_stripHeight + item * (m_lineHeight + 4);
     return {caption.left, top, caption.left + width, top + m_lineHeight + 4};
 }
 
 void CDebugWindowHost::Click(int32_t x, int32_t y) {
-    if (!m_wnd)
+    if (!Menu())
         return;
     const int open = m_openPopup;
     m_openPopup = -1;
@@ -128,7 +131,7 @@ void CDebugWindowHost::Click(int32_t x, int32_t y) {
         if (CaptionBox(p).Contains(x, y))
             m_openPopup = p == open ? -1 : p;
     if (open >= 0 && m_openPopup < 0 && y >= m_stripHeight) {
-        const DebugMenuPopup& popup = g_DebugMenu[open];
+        const DebugMenuPopup& popup = Menu()[open];
         for (int i = 0; i < popup.count; ++i)
             if (popup.items[i].caption && ItemBox(open, i).Contains(x, y))
                 m_wnd->OnCommand(popup.items[i].id);  // a disabled item does nothing
@@ -137,6 +140,8 @@ void CDebugWindowHost::Click(int32_t x, int32_t y) {
 }
 
 void CDebugWindowHost::PaintMenu() {
+    if (!Menu())
+        return;
     m_canvas.SetOrigin(0, 0);
     int32_t width = 0, height = 0;
     kvplat::GetClientSize(m_window, &width, &height);
@@ -147,7 +152,7 @@ void CDebugWindowHost::PaintMenu() {
     m_popupWidths.assign(kDebugMenuPopups, 0);
     int32_t x = 4;
     for (int p = 0; p < kDebugMenuPopups; ++p) {
-        const std::string caption = Shown(g_DebugMenu[p].caption);
+        const std::string caption = Shown(Menu()[p].caption);
         const int32_t w = m_canvas.TextWidth(caption.c_str()) + 2 * kCaptionPad;
         m_captions[size_t(p)] = {x, 0, x + w, m_stripHeight};
         if (p == m_openPopup)
@@ -155,15 +160,15 @@ void CDebugWindowHost::PaintMenu() {
         m_canvas.SetTextColour(CLiveDebugCanvas::kTextColour);
         m_canvas.TextOut(x + kCaptionPad, (m_stripHeight - m_lineHeight) / 2, caption.c_str());
         int32_t widest = 0;
-        for (int i = 0; i < g_DebugMenu[p].count; ++i)
-            if (g_DebugMenu[p].items[i].caption)
-                widest = std::max(widest, m_canvas.TextWidth(Shown(g_DebugMenu[p].items[i].caption).c_str()));
+        for (int i = 0; i < Menu()[p].count; ++i)
+            if (Menu()[p].items[i].caption)
+                widest = std::max(widest, m_canvas.TextWidth(Shown(Menu()[p].items[i].caption).c_str()));
         m_popupWidths[size_t(p)] = widest + 2 * kPopupPad;
         x += w;
     }
     if (m_openPopup < 0)
         return;
-    const DebugMenuPopup& popup = g_DebugMenu[m_openPopup];
+    const DebugMenuPopup& popup = Menu()[m_openPopup];
     const Box first = ItemBox(m_openPopup, 0), last = ItemBox(m_openPopup, popup.count - 1);
     m_canvas.FillRect(first.left, first.top, first.right - first.left, last.bottom - first.top, kMenuColour);
     m_canvas.SetPenColor(kGreyText);
@@ -174,7 +179,8 @@ void CDebugWindowHost::PaintMenu() {
         const Box box = ItemBox(m_openPopup, i);
         const DebugMenuItem& item = popup.items[i];
         if (!item.caption) {
-            m_canvas.Line(box.left + 4, (box.top + box.bottom) / 2, box.right - 4, (box.top + box.bottom) / 2);
+            m_canvas.Line(box.left + 4, (box.top + box.bottom) / 2, box.right - 4,
+                          (box.top + box.bottom) / 2);
             continue;
         }
         m_canvas.SetTextColour(m_wnd->IsCommandEnabled(item.id) ? CLiveDebugCanvas::kTextColour : kGreyText);

@@ -58,6 +58,8 @@ public:
     Box ItemBox(int popup, int item) const;
 
 private:
+    // The window's menu (its pop-ups), null before the window is made.
+    const DebugMenuPopup* Menu() const { return m_wnd ? m_wnd->m_menu : nullptr; }
     void Paint();
     void PaintMenu();
 

@@ -93,8 +93,8 @@ void CLiveDebugCanvas::End(std::vector<uint32_t>* pixels) {
     TextureLockRecord record{};
     if (!dod_LockTexture(Handle(m_texture), &record, kLockRead))
         return;
-    if (record.pixels && record.palette == nullptr && record.pitch >= m_width * 4 && record.width == m_width &&
-        record.height == m_height) {
+    if (record.pixels && record.palette == nullptr && record.pitch >= m_width * 4 &&
+        record.width == m_width && record.height == m_height) {
         for (int32_t y = 0; y < m_height; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) +
                                                                 size_t(y) * size_t(record.pitch));
