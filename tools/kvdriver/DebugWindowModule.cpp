@@ -34,13 +34,15 @@ IDebugWindowHost* Open(CDebugWnd* window) {
     g_GraphicsConfig = GraphicsConfig{};
     g_GraphicsConfig.dllName = ModuleFolder() + "/libpixmoor.so";
     if (!StartGraphics(g_GraphicsConfig)) {
-        std::fprintf(stderr, "kvdriver: the graphics library %s does not start\n", g_GraphicsConfig.dllName.c_str());
+        std::fprintf(stderr, "kvdriver: the graphics library %s does not start\n",
+                     g_GraphicsConfig.dllName.c_str());
         return nullptr;
     }
     MountArchives("kvarch%d_eng_demo.cpr");
     g_fontsLoaded = LoadGlobalFonts(kFontsIniFile);
     if (!g_fontsLoaded)
-        std::fprintf(stderr, "kvdriver: the game folder's fonts do not load; the debug window shows no text\n");
+        std::fprintf(stderr,
+                     "kvdriver: the game folder's fonts do not load; the debug window shows no text\n");
     g_host = std::make_unique<CDebugWindowHost>();
     g_host->Attach(window);
     return g_host.get();

@@ -6,8 +6,9 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
+//            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // A new game gets the player's trader as the new-game screen makes it (--name, --home).
@@ -22,7 +23,8 @@
 // posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
-// that starts a month is followed by one line per town with the people in its tavern. Each
+// that starts a month is followed by one line per town with the people in its tavern, then one
+// "weather" line for the month just ended (WeatherWatch.h). Each
 // trader's line ends with its letters. Then per town its houses, production buildings and housed
 // citizens, and per trader with buildings their number. The last lines are the count of commands
 // whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
@@ -30,8 +32,11 @@
 // --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
 // runs it: each player ends the turn after a few frames, and one line per change of turn gives
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
-// the game screen's tickers (the local player's notices) with its tick.
+// the game screen's tickers (the local player's notices) with its tick. --fleet prints the
+// player's ships and what its home town offers them before and after the run (FleetReport.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
+// --debug-page N prints that page of the debug window after the digest (--debug-town T its
+// town); --debug-window shows the window beside the run, which then goes in real time.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +48,12 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
+#include "WeatherWatch.h"
+#include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
@@ -436,9 +444,10 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices]\n"
+            "[--notices] [--fleet]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
-            "[--sync N]\n",
+            "[--sync N]\n"
+            "       [--debug-page N [--debug-town T]] [--debug-window]\n",
             error.c_str());
         return 2;
     }
@@ -503,6 +512,9 @@ int main(int argc, char** argv) {
     PrintTownLots();
     if (opts.Hosting())
         return RunLanHost(opts) ? 0 : 1;
+    const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
+    if (opts.fleet)
+        PrintPlayerFleet("before", player);
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -513,18 +525,32 @@ int main(int argc, char** argv) {
     uint16_t arrivals = ArrivalsSoFar();
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
+    WeatherWatch weather;
     int64_t feesBefore = EscortFeesSoFar();
     // The posted commands, and every command of theirs that reaches the executor.
     uint32_t runDay = 0;
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
-    SetCommandObserver([&opts, &runDay](const GameCommand& cmd) {
-        if (IsPostedCommand(opts, cmd))
+    bool postedRunning = false;
+    SetCommandObserver([&opts, &runDay, &postedRunning](const GameCommand& cmd) {
+        postedRunning = IsPostedCommand(opts, cmd);
+        if (postedRunning)
             std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
                         StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
     });
-    const auto postForDay = [&opts, &runDay](uint32_t day) {
+    // With --fleet, what became of each posted command (the run's session is made anew when
+    // time starts, so the hook is set with each day's posts).
+    const auto reportOutcome = [&runDay, &postedRunning](const GameCommand& cmd) {
+        if (!postedRunning || CommandTypeOf(cmd) > kLastWorldCommand)
+            return;
+        postedRunning = false;
+        std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
+                    OutcomeWord(g_GameSession.m_lastResult.outcome));
+    };
+    const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
         runDay = day;
+        if (opts.fleet)
+            g_GameSession.m_onCommandDone = reportOutcome;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -568,10 +594,14 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            weather.Day();
+            if (g_World.m_day == 1)
+                weather.PrintMonth();
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
     SetCommandObserver({});
+    g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
     ResetViews();
     if (!ran)
@@ -583,6 +613,8 @@ int main(int argc, char** argv) {
         }
         std::printf("saved %s  tick %u\n", opts.saveName.c_str(), g_World.GetTick());
     }
+    if (opts.fleet)
+        PrintPlayerFleet("after", player);
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
