@@ -17,33 +17,20 @@ void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
     DebugCanvasItem item;
     item.x = x;
     item.y = y;
-    item.color = m_pen;
+    item.color = PenColor();
     item.text = text ? text : "";
     m_items.push_back(std::move(item));
 }
 
-void CRecordingCanvas::MoveTo(int32_t x, int32_t y) {
-    m_penX = x;
-    m_penY = y;
-}
-
-void CRecordingCanvas::LineTo(int32_t x, int32_t y) {
+void CRecordingCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) {
     DebugCanvasItem item;
     item.kind = DebugCanvasItem::LINE;
-    item.x = m_penX;
-    item.y = m_penY;
-    item.x2 = x;
-    item.y2 = y;
-    item.color = m_pen;
+    item.x = x1;
+    item.y = y1;
+    item.x2 = x2;
+    item.y2 = y2;
+    item.color = rgb;
     m_items.push_back(std::move(item));
-    m_penX = x;
-    m_penY = y;
-}
-
-uint32_t CRecordingCanvas::SetPenColor(uint32_t rgb) {
-    const uint32_t old = m_pen;
-    m_pen = rgb & 0xFFFFFFu;
-    return old;
 }
 
 const DebugCanvasItem* CRecordingCanvas::TextAt(int32_t x, int32_t y) const {

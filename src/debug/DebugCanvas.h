@@ -10,10 +10,22 @@ class CDebugCanvas {
 public:
     virtual ~CDebugCanvas() = default;
     virtual void TextOut(int32_t x, int32_t y, const char* text) = 0;
-    virtual void MoveTo(int32_t x, int32_t y) = 0;
-    virtual void LineTo(int32_t x, int32_t y) = 0;
+    void MoveTo(int32_t x, int32_t y) {
+        m_penX = x;
+        m_penY = y;
+    }
+    // A line from the pen's place in the pen's colour; the pen moves to its end.
+    void LineTo(int32_t x, int32_t y) {
+        DrawLine(m_penX, m_penY, x, y, m_pen);
+        MoveTo(x, y);
+    }
     // 0x00RRGGBB; returns the colour before.
-    virtual uint32_t SetPenColor(uint32_t rgb) = 0;
+    uint32_t SetPenColor(uint32_t rgb) {
+        const uint32_t old = m_pen;
+        m_pen = rgb & 0xFFFFFFu;
+        return old;
+    }
+    uint32_t PenColor() const { return m_pen; }
 
     // A formatted text at a point; texts are cut at 511 bytes.
     void Text(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
@@ -22,6 +34,14 @@ public:
         MoveTo(x1, y1);
         LineTo(x2, y2);
     }
+
+protected:
+    virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) = 0;
+
+private:
+    int32_t m_penX = 0;
+    int32_t m_penY = 0;
+    uint32_t m_pen = 0;
 };
 
 struct DebugCanvasItem {
@@ -38,9 +58,6 @@ struct DebugCanvasItem {
 class CRecordingCanvas : public CDebugCanvas {
 public:
     void TextOut(int32_t x, int32_t y, const char* text) override;
-    void MoveTo(int32_t x, int32_t y) override;
-    void LineTo(int32_t x, int32_t y) override;
-    uint32_t SetPenColor(uint32_t rgb) override;
 
     const std::vector<DebugCanvasItem>& Items() const { return m_items; }
     void Clear() { m_items.clear(); }
@@ -51,9 +68,9 @@ public:
     // One line "x y text" per text and "x y - x2 y2" per line, in draw order.
     std::string Listing() const;
 
+protected:
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) override;
+
 private:
     std::vector<DebugCanvasItem> m_items;
-    int32_t m_penX = 0;
-    int32_t m_penY = 0;
-    uint32_t m_pen = 0;
 };

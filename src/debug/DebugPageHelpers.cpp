@@ -13,7 +13,6 @@ bool ValidTown(uint32_t town) { return town < kTownCount; }
 bool ValidTrader(uint32_t trader) { return trader < g_World.GetTraderCount(); }
 bool ValidShip(uint32_t ship) { return ship < g_Fleet.GetShipCapacity(); }
 bool ValidConvoy(uint32_t convoy) { return convoy < g_Fleet.GetConvoyCapacity(); }
-bool ValidCaptain(uint32_t captain) { return captain < g_Fleet.GetCaptainCapacity(); }
 bool ValidGood(uint32_t good) { return good < kGoodsCount; }
 uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 

@@ -14,7 +14,6 @@ bool ValidTown(uint32_t town);
 bool ValidTrader(uint32_t trader);
 bool ValidShip(uint32_t ship);
 bool ValidConvoy(uint32_t convoy);
-bool ValidCaptain(uint32_t captain);
 bool ValidGood(uint32_t good);
 // The local player's trader index (none: not below the trader count).
 uint32_t LocalPlayer();

@@ -54,11 +54,17 @@ void OwnerLabel(uint32_t trader, char* out, size_t size) {
     std::snprintf(out, size, "%c. %s", first[0] ? first[0] : ' ', TraderFamilyName(trader));
 }
 
-CKontor* PlayerKontor(uint16_t town) {
+// The page's title, and the local player's office in the town; without one the note that the
+// player has none, and null.
+const CKontor* TitleAndPlayerKontor(CDebugCanvas& dc, uint16_t town, const char* title) {
+    dc.Text(3, 50, "%s", title);
     const uint32_t player = LocalPlayer();
-    if (!ValidTown(town) || !ValidTrader(player))
-        return nullptr;
-    return g_World.FindKontor(static_cast<uint16_t>(player), town, false);
+    const CKontor* office = ValidTown(town) && ValidTrader(player)
+                                ? g_World.FindKontor(static_cast<uint16_t>(player), town, false)
+                                : nullptr;
+    if (!office)
+        dc.Text(3, 70, "Der Spieler besitzt kein Kontor");
+    return office;
 }
 
 // The stock's place among the thresholds, in thousandths of a band; false where the divisor
@@ -201,12 +207,9 @@ void PaintTownBuildings(CDebugCanvas& dc, uint16_t town) {
 
 // Page 2.
 void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town) {
-    dc.Text(3, 50, "Gebäudeliste des Spielers");
-    const CKontor* office = PlayerKontor(town);
-    if (!office) {
-        dc.Text(3, 70, "Der Spieler besitzt kein Kontor");
+    const CKontor* office = TitleAndPlayerKontor(dc, town, "Gebäudeliste des Spielers");
+    if (!office)
         return;
-    }
     dc.Text(10, 70, "1");
     dc.Text(30, 70, "Kontor");
     int32_t y = 88;
@@ -233,12 +236,9 @@ void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town) {
 
 // Page 3.
 void PaintKontorGoods(CDebugCanvas& dc, uint16_t town) {
-    dc.Text(3, 50, "Warenliste des Spielerkontors");
-    const CKontor* office = PlayerKontor(town);
-    if (!office) {
-        dc.Text(3, 70, "Der Spieler besitzt kein Kontor");
+    const CKontor* office = TitleAndPlayerKontor(dc, town, "Warenliste des Spielerkontors");
+    if (!office)
         return;
-    }
     GoodsTitles(dc);
     for (int g = 0; g < kGoodsCount; ++g) {
         const int32_t y = 88 + 18 * g;
@@ -455,7 +455,7 @@ void PaintBusinessTable(CDebugCanvas& dc, uint16_t town, bool details) {
         if (details || !title.detail)
             dc.Line(m + title.dx - 3, 23, m + title.dx - 3, bottom);
     dc.Line(pool - 3, 23, pool - 3, bottom);
-    const int32_t classes = y + 62;
+    const int32_t classes = y - 22 + 62;  // 62 below the last business row
     const int32_t below = CitizenRows(dc, town, 620, 700, 800, 900, classes, 18);
     dc.Text(700, below, "%u", static_cast<uint32_t>(t.m_population));
 }

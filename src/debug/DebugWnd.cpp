@@ -103,13 +103,14 @@ int32_t FreeCapacity(const CShip& ship) {
     return copy.UpdateLoad();
 }
 
-const char* CaptainName(uint16_t captain, bool family) {
+// "<label>: first family" of a captain at 650,308; nothing for an index that is no captain.
+void CaptainLine(CDebugCanvas& dc, const char* label, uint16_t captain) {
     const CCaptain* c = g_Fleet.GetCaptain(captain);
     if (!c)
-        return "";
-    const char* name = family ? g_NameGenerator.GetFamilyName(c->m_familyName)
-                              : g_NameGenerator.GetFirstName(c->m_firstName);
-    return name ? name : "";
+        return;
+    const char* first = g_NameGenerator.GetFirstName(c->m_firstName);
+    const char* family = g_NameGenerator.GetFamilyName(c->m_familyName);
+    dc.Text(650, 308, "%s: %s %s", label, first ? first : "", family ? family : "");
 }
 
 }  // namespace
@@ -360,9 +361,7 @@ void CDebugWnd::PaintShipPane(CDebugCanvas& dc, uint16_t ship) {
         return;
     const CShip& sh = g_Fleet.m_ships[ship];
     dc.Text(620, 290, "Warenliste des selektierten Schiffes");
-    if (ValidCaptain(sh.m_captain))
-        dc.Text(650, 308, "Kapitän: %s %s", CaptainName(sh.m_captain, false),
-                CaptainName(sh.m_captain, true));
+    CaptainLine(dc, "Kapitän", sh.m_captain);
     int32_t y = 326;
     for (int g = 0; g < kGoodsCount; ++g) {
         if (sh.m_cargo[g] <= 0)
@@ -402,7 +401,5 @@ void CDebugWnd::PaintConvoyPane(CDebugCanvas& dc, uint16_t convoy) {
         y += 18;
     }
     dc.Text(620, y, "%i", c.m_timer);
-    if (ValidCaptain(leaderCaptain))
-        dc.Text(650, 308, "Konvoiführer: %s %s", CaptainName(leaderCaptain, false),
-                CaptainName(leaderCaptain, true));
+    CaptainLine(dc, "Konvoiführer", leaderCaptain);
 }

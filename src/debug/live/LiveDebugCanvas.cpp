@@ -76,7 +76,7 @@ bool CLiveDebugCanvas::Begin(int32_t width, int32_t height) {
     m_drawing = true;
     dod_SetClipRect(0, 0, width, height);
     m_originX = m_originY = 0;
-    m_pen = 0;
+    SetPenColor(0);
     m_textColour = kTextColour;
     FillRect(0, 0, width, height, kWindowColour);
     return true;
@@ -132,23 +132,9 @@ void CLiveDebugCanvas::TextOut(int32_t x, int32_t y, const char* utf8) {
     dod_DrawText(x + m_originX, y + m_originY, text);
 }
 
-void CLiveDebugCanvas::MoveTo(int32_t x, int32_t y) {
-    m_penX = x;
-    m_penY = y;
-}
-
-void CLiveDebugCanvas::LineTo(int32_t x, int32_t y) {
-    if (m_drawing) {
-        dod_SetConstantColor(Opaque(m_pen));
-        dod_DrawLine(float(m_penX + m_originX), float(m_penY + m_originY), float(x + m_originX),
-                     float(y + m_originY));
-    }
-    m_penX = x;
-    m_penY = y;
-}
-
-uint32_t CLiveDebugCanvas::SetPenColor(uint32_t rgb) {
-    const uint32_t old = m_pen;
-    m_pen = rgb & 0xFFFFFFu;
-    return old;
+void CLiveDebugCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) {
+    if (!m_drawing)
+        return;
+    dod_SetConstantColor(Opaque(rgb));
+    dod_DrawLine(float(x1 + m_originX), float(y1 + m_originY), float(x2 + m_originX), float(y2 + m_originY));
 }

@@ -44,9 +44,9 @@ public:
     int32_t LineHeight() const { return m_lineHeight; }
 
     void TextOut(int32_t x, int32_t y, const char* text) override;
-    void MoveTo(int32_t x, int32_t y) override;
-    void LineTo(int32_t x, int32_t y) override;
-    uint32_t SetPenColor(uint32_t rgb) override;
+
+protected:
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) override;
 
 private:
     struct SavedState {
@@ -74,8 +74,5 @@ private:
     int32_t m_lineHeight = 14;
     int32_t m_originX = 0;
     int32_t m_originY = 0;
-    int32_t m_penX = 0;
-    int32_t m_penY = 0;
-    uint32_t m_pen = 0;
     uint32_t m_textColour = kTextColour;
 };
