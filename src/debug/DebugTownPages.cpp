@@ -186,7 +186,7 @@ void PaintTownBuildings(CDebugCanvas& dc, uint16_t town) {
             dc.Text(10, y, "%i", business.GetBuildingCount());
             dc.Text(30, y, "%s", BuildingName(business.m_type));
             dc.Text(150, y, "%s", label);
-            dc.Text(350, y, "%i / %i Mann", business.m_workers, business.m_totalCapacity);
+            dc.Text(350, y, "%i / %i Mann", business.m_workers, business.m_finishedCapacity);
             y += 18;
         }
         int32_t houses[9] = {};
@@ -217,7 +217,7 @@ void PaintTraderBuildings(CDebugCanvas& dc, uint16_t town) {
         CBusiness& business = *g_World.GetBusiness(b);
         dc.Text(10, y, "%i", business.GetBuildingCount());
         dc.Text(30, y, "%s", BuildingName(business.m_type));
-        dc.Text(150, y, "%i M / %i M", business.m_workers, business.m_totalCapacity);
+        dc.Text(150, y, "%i M / %i M", business.m_workers, business.m_finishedCapacity);
         y += 18;
     }
     int32_t houses[9] = {};
