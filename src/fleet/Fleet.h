@@ -181,6 +181,11 @@ public:
     void ResortInSeaChain(uint16_t ship);
 
     // --- questions of the windows, the town logic and the events ---
+    // The number of ships in all pirate bands' ship lists.
+    uint32_t CountBandShips() const;
+    // The measuring step of arming a ship: the average weapon strength of the traders' ships
+    // that carry weapons (0 when none does).
+    int32_t MeasureTradersWeaponStrength() const;
     // The trader's ships lying in the town that fit the kind (0..9), in owner-list order.
     // Kind 8 may name a ship twice. Empty for an invalid trader or kind.
     std::vector<uint16_t> ListTraderShipsInTown(uint16_t trader, uint8_t town, int kind, int32_t minStrength);
