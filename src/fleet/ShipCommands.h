@@ -34,6 +34,13 @@ CommandResult CmdConvoySailTo(GameCommand& cmd);        // 29
 CommandResult CmdSendExpedition(GameCommand& cmd);      // 31
 CommandResult CmdSetConvoyDeparture(GameCommand& cmd);  // 32
 
+// --- the shipyard (ShipyardCommands.cpp) ---
+CommandResult CmdRepairShip(GameCommand& cmd);       // 3
+CommandResult CmdShipyardRepair(GameCommand& cmd);   // 12
+CommandResult CmdRepairConvoy(GameCommand& cmd);     // 30
+CommandResult CmdOrderShip(GameCommand& cmd);        // 42
+CommandResult CmdCancelShipOrder(GameCommand& cmd);  // 45
+
 // The waypoint list of a trader: 16-bit words, word 0 the capacity, word 1 the length used
 // (4 when empty), words 2 and 3 the start point, then one (x, y) pair per waypoint. The
 // capacity starts at 64 words and doubles; an append that would pass kWaypointListCap words
