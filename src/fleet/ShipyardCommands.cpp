@@ -83,8 +83,9 @@ CommandResult CmdOrderShip(GameCommand& cmd) {
         return Refuse(CommandRefusal::BadParameter);
     if (!TraderOf(trader))
         return Refuse(CommandRefusal::NoSuchRecord);
-    return g_Towns[cmd.p3].OrderShip(trader, shipClass, Byte(cmd.p4, 0) == 1) ? kDone
-                                                                               : Refuse(CommandRefusal::NotAllowed);
+    return g_Towns[cmd.p3].OrderShip(trader, shipClass, Byte(cmd.p4, 0) == 1)
+               ? kDone
+               : Refuse(CommandRefusal::NotAllowed);
 }
 
 CommandResult CmdCancelShipOrder(GameCommand& cmd) {

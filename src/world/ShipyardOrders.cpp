@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kMaterials = 5;
-constexpr int kBuildMaterialGood[kMaterials] = {GOOD_TIMBER, GOOD_CLOTH, GOOD_IRON_GOODS, GOOD_HEMP, GOOD_PITCH};
+constexpr int kBuildMaterialGood[kMaterials] = {GOOD_TIMBER, GOOD_CLOTH, GOOD_IRON_GOODS, GOOD_HEMP,
+                                                GOOD_PITCH};
 constexpr int32_t kBuildMaterialUnit[kMaterials] = {kUnitsPerLoad, kUnitsPerBarrel, kUnitsPerBarrel,
                                                     kUnitsPerLoad, kUnitsPerBarrel};
 
@@ -83,13 +84,14 @@ bool CTown::GetShipBuildCosts(ShipBuildCostRecord& rec, int shipClass, uint16_t 
     bool r = true;
     for (int i = 0; i < kMaterials; ++i) {
         const int32_t need = kBuildMaterials[shipClass][row][i];
-        rec.available[i] = ShipyardSupply::CountAvailable(*this, trader, kBuildMaterialGood[i], kBuildMaterialUnit[i]);
+        rec.available[i] =
+            ShipyardSupply::CountAvailable(*this, trader, kBuildMaterialGood[i], kBuildMaterialUnit[i]);
         r = ShipyardSupply::PlanMaterial(*this, kBuildMaterialGood[i], kBuildMaterialUnit[i], need,
                                          rec.available[i], rec.taken[i], rec.toBuy[i], rec.marketCost[i]) &&
             r;
     }
-    const int32_t m =
-        std::min(kNewShipLoads[shipClass][row] + m_shipyard.capacityBonus[shipClass], kNewShipLoadCap[shipClass]);
+    const int32_t m = std::min(kNewShipLoads[shipClass][row] + m_shipyard.capacityBonus[shipClass],
+                               kNewShipLoadCap[shipClass]);
     rec.capacityFigure = m;
     rec.days = m * kDaysPerLoad / ShipyardWorkers() + kDaysPerLoad;
     int64_t price = (int64_t{2} * BuildRate(m) + static_cast<int64_t>(m_shipyard.experience)) * m;
@@ -114,8 +116,8 @@ bool CTown::OrderShip(uint16_t trader, int shipClass, bool free) {
         return false;
 
     for (int i = 0; i < kMaterials; ++i) {
-        ShipyardSupply::TakeFromOwner(*this, trader, kBuildMaterialGood[i], kBuildMaterialUnit[i], rec.taken[i],
-                                      ShipyardSupply::Ships::InPort);
+        ShipyardSupply::TakeFromOwner(*this, trader, kBuildMaterialGood[i], kBuildMaterialUnit[i],
+                                      rec.taken[i], ShipyardSupply::Ships::InPort);
         m_goods.m_stock[kBuildMaterialGood[i]] -= rec.toBuy[i] * kBuildMaterialUnit[i];
     }
     for (int32_t& stock : m_goods.m_stock)

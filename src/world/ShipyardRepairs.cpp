@@ -54,7 +54,8 @@ struct ExtensionNeeds {
     int32_t work;
     int32_t materials[3];
 };
-constexpr ExtensionNeeds kExtensionNeeds[4] = {{3, {2, 1, 1}}, {5, {3, 2, 2}}, {8, {4, 3, 3}}, {10, {5, 4, 4}}};
+constexpr ExtensionNeeds kExtensionNeeds[4] = {
+    {3, {2, 1, 1}}, {5, {3, 2, 2}}, {8, {4, 3, 3}}, {10, {5, 4, 4}}};
 constexpr int kExtensionGood[3] = {GOOD_TIMBER, GOOD_PITCH, GOOD_IRON_GOODS};
 constexpr int32_t kExtensionUnit[3] = {kUnitsPerLoad, kUnitsPerBarrel, kUnitsPerBarrel};
 // Slot values by ship type and level.
@@ -66,8 +67,7 @@ constexpr uint8_t kLevelSlots[4][3][2] = {
 };
 
 // The ships a repair covers: the members of the ship's convoy, or the ship alone.
-template <class Visit>
-void ForRepairGroup(uint16_t ship, Visit visit) {
+template <class Visit> void ForRepairGroup(uint16_t ship, Visit visit) {
     const CShip* s = g_Fleet.GetShip(ship);
     if (!s)
         return;
@@ -94,7 +94,8 @@ int32_t CTown::GetRepairCost(uint16_t ship) const {
     // A ship without specifications (or a weather object) has no hull to mend.
     if (!s || s->m_maxHull <= 0)
         return 0;
-    const int64_t missing = std::max<int64_t>(int64_t{s->m_maxHull} - s->m_hull, s->m_maxHull / kRepairMinPerMill);
+    const int64_t missing =
+        std::max<int64_t>(int64_t{s->m_maxHull} - s->m_hull, s->m_maxHull / kRepairMinPerMill);
     const int64_t cost = int64_t{s->m_capacity} * missing * RepairRate(m_shipyard.experience) /
                          (int64_t{s->m_maxHull} * kUnitsPerLoad);
     return SimClamp32(cost + 1);
@@ -139,7 +140,8 @@ bool CTown::GetShipUpgradeCosts(ShipExtensionCostRecord& rec, uint16_t ship, int
     bool supplied = true;
     int64_t money = 0;
     for (int i = 0; i < 3; ++i) {
-        rec.available[i] = ShipyardSupply::CountAvailable(*this, s->m_owner, kExtensionGood[i], kExtensionUnit[i]);
+        rec.available[i] =
+            ShipyardSupply::CountAvailable(*this, s->m_owner, kExtensionGood[i], kExtensionUnit[i]);
         supplied = ShipyardSupply::PlanMaterial(*this, kExtensionGood[i], kExtensionUnit[i],
                                                 h * kExtensionNeeds[type].materials[i], rec.available[i],
                                                 rec.taken[i], rec.toBuy[i], rec.marketCost[i]) &&

@@ -523,6 +523,18 @@ TEST_F(ControlTest, ShipOrderCandidateAndTheTypeTheShipyardTakes) {
     g_EventQueue.Dispatch(due);
     EXPECT_EQ(Record(r).m_due, due + 36 * 256);
     EXPECT_TRUE(Posted(CMD_ORDER_SHIP).empty());
+
+    // The next town along that can supply the materials gets the order, without a cost check.
+    const uint8_t supplier = static_cast<uint8_t>((t.m_homeTown + 1) % kTownCount);
+    for (int good : {GOOD_TIMBER, GOOD_CLOTH, GOOD_IRON_GOODS, GOOD_HEMP, GOOD_PITCH})
+        g_Towns[supplier].m_goods.m_stock[good] = 100000;
+    g_EventQueue.Dispatch(Record(r).m_due);
+    const std::vector<GameCommand> orders = Posted(CMD_ORDER_SHIP);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].p1, static_cast<uint32_t>(SHIP_CRAYER - 1));
+    EXPECT_EQ(orders[0].p2, kComputer);
+    EXPECT_EQ(orders[0].p3, supplier);
+    EXPECT_EQ(orders[0].p4, 1u);
 }
 
 TEST_F(ControlTest, LeagueNeedsForOneSetOfTotals) {

@@ -3,7 +3,8 @@
 // time at fast speed and steps frames of 20 ms through the session, printing one line per game
 // day with the voyages started ("sailed": ships put to sea) and completed ("docked") that day,
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
-// repair.
+// repair. After each month a line "shipyards" gives the ships ordered, built and repaired in it
+// (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
@@ -44,6 +45,7 @@
 #include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
+#include "ShipyardWatch.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
@@ -473,6 +475,8 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    ShipyardWatch shipyards;
+    shipyards.Start();
     const bool ran = RunDemoDays(
         days,
         [&](uint32_t day, uint32_t commands) {
@@ -501,6 +505,12 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            shipyards.Day();
+            if (g_World.m_day == 1) {
+                const bool january = g_World.m_month % 12 == 0;
+                shipyards.PrintMonth(kMonthNames[(g_World.m_month + 11) % 12],
+                                     g_World.m_year - (january ? 1 : 0));
+            }
         },
         postForDay);
     SetCommandObserver({});
@@ -521,6 +531,7 @@ int main(int argc, char** argv) {
                 "ships back from repair %u\n",
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
+    shipyards.PrintRun();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
