@@ -220,12 +220,14 @@ TEST_F(ShipyardTest, ShipyardCommandsThroughTheExecutor) {
         {"repair", GameCommand(CMD_REPAIR_SHIP, damaged), kDone},
         {"repair at sea", GameCommand(CMD_REPAIR_SHIP, atSea), Refuse(CommandRefusal::NotAllowed)},
         {"extension", GameCommand(CMD_SHIPYARD_REPAIR, upgraded, 1), kDone},
-        {"extension of no levels", GameCommand(CMD_SHIPYARD_REPAIR, damaged, 0), Refuse(CommandRefusal::NotAllowed)},
+        {"extension of no levels", GameCommand(CMD_SHIPYARD_REPAIR, damaged, 0),
+         Refuse(CommandRefusal::NotAllowed)},
         {"convoy repair", GameCommand(CMD_REPAIR_CONVOY, convoy), kDone},
         {"order", GameCommand(CMD_ORDER_SHIP, SHIP_COG, kPlayer, kTown, 0), kDone},
         {"order in town 20", GameCommand(CMD_ORDER_SHIP, SHIP_COG, kPlayer, 20, 0),
          Refuse(CommandRefusal::BadParameter)},
-        {"order of class 4", GameCommand(CMD_ORDER_SHIP, 4, kPlayer, kTown, 0), Refuse(CommandRefusal::BadParameter)},
+        {"order of class 4", GameCommand(CMD_ORDER_SHIP, 4, kPlayer, kTown, 0),
+         Refuse(CommandRefusal::BadParameter)},
     };
     const int32_t money = Trader(kPlayer).m_money;
     for (const Case& c : cases) {

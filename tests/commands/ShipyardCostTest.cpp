@@ -49,7 +49,8 @@ TEST_F(ShipyardTest, LargeClassesNeitherBuiltNorOrderedWhileTheTownHasNoRoomForT
     struct Case {
         int shipClass;
         bool built;
-    } const cases[] = {{SHIP_SNAIKKA, false}, {SHIP_CRAYER, true}, {SHIP_COG, false}, {SHIP_HOLK, false}, {4, false}};
+    } const cases[] = {
+        {SHIP_SNAIKKA, false}, {SHIP_CRAYER, true}, {SHIP_COG, false}, {SHIP_HOLK, false}, {4, false}};
     for (const Case& c : cases) {
         ShipBuildCostRecord rec;
         EXPECT_EQ(Yard().CanBuildShipType(c.shipClass), c.built) << c.shipClass;
@@ -96,7 +97,8 @@ TEST_F(ShipyardTest, RepairCostChargesAtLeastAHundredthAndFollowsTheExperienceBa
     struct Band {
         float experience;
         int32_t cost;
-    } const bands[] = {{0.0f, 331}, {2.9f, 331}, {3.0f, 316}, {8.0f, 301}, {13.0f, 271}, {20.0f, 271}, {20.5f, 286}};
+    } const bands[] = {{0.0f, 331},  {2.9f, 331},  {3.0f, 316}, {8.0f, 301},
+                       {13.0f, 271}, {20.0f, 271}, {20.5f, 286}};
     for (const Band& b : bands) {
         Yard().m_shipyard.experience = b.experience;
         EXPECT_EQ(Yard().GetRepairCost(ship), b.cost) << b.experience;
@@ -140,7 +142,8 @@ TEST_F(ShipyardTest, RepairDaysByWorkersAndOverAConvoy) {
 TEST_F(ShipyardTest, BuildQueueCompletionOfThreeShipsOnTheStocks) {
     Stocked(kPlayer, 100);
     SetWorkers(kTown, 10);  // 1,000 points a day
-    const uint16_t a = Order(kPlayer, SHIP_SNAIKKA), b = Order(kPlayer, SHIP_SNAIKKA), c = Order(kPlayer, SHIP_SNAIKKA);
+    const uint16_t a = Order(kPlayer, SHIP_SNAIKKA), b = Order(kPlayer, SHIP_SNAIKKA),
+                   c = Order(kPlayer, SHIP_SNAIKKA);
     ASSERT_NE(c, kNone16);
     ASSERT_EQ(Ship(a).m_maxHull, 42000);
     Ship(a).m_hull = 10000;
@@ -152,7 +155,7 @@ TEST_F(ShipyardTest, BuildQueueCompletionOfThreeShipsOnTheStocks) {
     EXPECT_EQ(Yard().GetBuildQueueInfo(b), today + (28 + 74) * 256);
     EXPECT_EQ(Yard().GetBuildQueueInfo(c), today + (56 + 116) * 256);
     EXPECT_EQ(Ship(b).m_hull, -5);  // the question changes no ship
-    g_World.m_tick = today + 5;  // the town's day still comes today
+    g_World.m_tick = today + 5;     // the town's day still comes today
     EXPECT_EQ(Yard().GetBuildQueueInfo(a), today + 31 * 256);
     EXPECT_EQ(Yard().GetBuildQueueInfo(Docked(kPlayer, kTown)), 0u);
 }

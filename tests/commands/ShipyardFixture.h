@@ -42,7 +42,9 @@ protected:
         return ships;
     }
     // The trader's newest letter (letters are kept newest first); null without one.
-    static const CMessage* NewestLetter(uint8_t trader) { return g_Letters.GetLetter(Trader(trader).m_firstLetter); }
+    static const CMessage* NewestLetter(uint8_t trader) {
+        return g_Letters.GetLetter(Trader(trader).m_firstLetter);
+    }
     // A ship ordered by the trader at the market's yard; none when the order is refused.
     static uint16_t Order(uint8_t trader, int shipClass) {
         if (!Yard().OrderShip(trader, shipClass, false))

@@ -59,8 +59,8 @@ void ShipyardWatch::Day() {
 }
 
 void ShipyardWatch::PrintMonth(const char* month, uint32_t year) {
-    std::printf("shipyards %s %u  ordered %u built %u repaired %u\n", month, year, m_month.ordered, m_month.built,
-                m_month.repaired);
+    std::printf("shipyards %s %u  ordered %u built %u repaired %u\n", month, year, m_month.ordered,
+                m_month.built, m_month.repaired);
     m_month = Counts();
 }
 
