@@ -62,7 +62,7 @@ TEST(DemoShipyard, PlayersOrderIsLaunchedIntoTheFleet) {
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->m_owner, player);
     EXPECT_EQ(ship->m_state, kShipStateUnderConstruction);
-    EXPECT_GT(ship->m_hull, 0);  // the yard has begun
+    EXPECT_GT(ship->m_hull, 0);         // the yard has begun
     EXPECT_EQ(fleetSize(), ships + 1);  // the cancelled order is gone
     EXPECT_EQ(g_Fleet.m_ships[extended].m_level, 1);
     EXPECT_LT(trader.m_money, money);
