@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Goods.h"
 #include "fleet/Fleet.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
@@ -58,17 +59,6 @@ bool PlanMaterial(const CTown& town, int good, int32_t unit, int32_t need, int32
         return true;
     toBuy = inTown;
     return false;
-}
-
-void TakeWholeUnits(int32_t& stock, int32_t unit, int32_t& need) {
-    const int32_t whole = std::max(stock, 0) / unit;
-    if (whole < need) {
-        stock -= whole * unit;
-        need -= whole;
-    } else {
-        stock -= need * unit;
-        need = 0;
-    }
 }
 
 void TakeFromOwner(const CTown& town, uint16_t trader, int good, int32_t unit, int32_t count, Ships which) {

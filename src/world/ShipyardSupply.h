@@ -27,10 +27,6 @@ int32_t CountAvailable(const CTown& town, uint16_t trader, int good, int32_t uni
 bool PlanMaterial(const CTown& town, int good, int32_t unit, int32_t need, int32_t available, int32_t& taken,
                   int32_t& toBuy, int32_t& cost);
 
-// One stock gives whole units toward a need: all its whole units when they fall short (the
-// remainder of a unit stays), else the need.
-void TakeWholeUnits(int32_t& stock, int32_t unit, int32_t& need);
-
 // Takes count whole units of the good from the trader's office in the town, then from its ships
 // there that the choice names, in the order of its ship chain; ships that gave any are
 // reloaded.
