@@ -25,8 +25,14 @@ CommandResult CmdRepairShip(GameCommand& cmd) {
         return Refuse(CommandRefusal::WrongPlace);
     if (s->m_state >= kInPortLimit)
         return Refuse(CommandRefusal::NotAllowed);
+    // The repair of a convoy is charged for all its members: only its leader orders it, and
+    // then the whole convoy goes to the shipyard (a member alone would never get there).
+    CConvoy* convoy = g_Fleet.GetLiveConvoy(s->m_convoy);
+    if (convoy && (convoy->m_leader != cmd.p1 || convoy->m_state >= kInPortLimit))
+        return Refuse(CommandRefusal::NotAllowed);
     // A human owner's refusal (nothing to mend, no money) still idles the ship and writes.
-    g_Towns[s->m_currentTown].RepairShip(static_cast<uint16_t>(cmd.p1));
+    if (g_Towns[s->m_currentTown].RepairShip(static_cast<uint16_t>(cmd.p1)) && convoy)
+        convoy->m_state = kToShipyard;
     return kDone;
 }
 

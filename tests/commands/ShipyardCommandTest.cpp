@@ -211,6 +211,9 @@ TEST_F(ShipyardTest, ShipyardCommandsThroughTheExecutor) {
     Ship(a).m_hull = 4000;
     const uint16_t convoy = AddConvoy(kPlayer, kTown, {a, b});
     const int32_t convoyCost = Yard().GetRepairCostOfGroup(a);
+    const uint16_t led = AddShip(kPlayer, kTown), member = AddShip(kPlayer, kTown);
+    Ship(led).m_hull = 1000;
+    const uint16_t ledConvoy = AddConvoy(kPlayer, kTown, {led, member});
 
     struct Case {
         const char* what;
@@ -219,6 +222,9 @@ TEST_F(ShipyardTest, ShipyardCommandsThroughTheExecutor) {
     } const cases[] = {
         {"repair", GameCommand(CMD_REPAIR_SHIP, damaged), kDone},
         {"repair at sea", GameCommand(CMD_REPAIR_SHIP, atSea), Refuse(CommandRefusal::NotAllowed)},
+        {"repair of a convoy member", GameCommand(CMD_REPAIR_SHIP, member),
+         Refuse(CommandRefusal::NotAllowed)},
+        {"repair by a convoy's leader", GameCommand(CMD_REPAIR_SHIP, led), kDone},
         {"extension", GameCommand(CMD_SHIPYARD_REPAIR, upgraded, 1), kDone},
         {"extension of no levels", GameCommand(CMD_SHIPYARD_REPAIR, damaged, 0),
          Refuse(CommandRefusal::NotAllowed)},
@@ -237,6 +243,7 @@ TEST_F(ShipyardTest, ShipyardCommandsThroughTheExecutor) {
     EXPECT_EQ(Ship(damaged).m_state, 4);
     EXPECT_EQ(Ship(upgraded).m_level, 1);
     EXPECT_EQ(Convoy(convoy).m_state, 4);
+    EXPECT_EQ(Convoy(ledConvoy).m_state, 4);
     EXPECT_LT(Trader(kPlayer).m_money, money - convoyCost);
     const uint16_t cog = Chain(Yard().m_shipyard.constructionList).back();
     EXPECT_EQ(Ship(cog).m_class, SHIP_COG);
