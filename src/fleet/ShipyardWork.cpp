@@ -177,7 +177,8 @@ bool CFleet::StartShipRepair(uint16_t ship, int levels) {
                                       ShipyardSupply::Ships::InPortOrUpgrading);
     }
     s->m_level = static_cast<uint8_t>(std::min(s->m_level + levels, 2));
-    s->m_capacity = costs.capacityAfter * kUnitsPerLoad;
+    // A ship carrying less than the extension takes keeps no negative room.
+    s->m_capacity = std::max(costs.capacityAfter, 0) * kUnitsPerLoad;
     s->m_maxHull = SimClamp32(int64_t{s->m_maxHull} + int64_t{costs.workUnits} * kHullPerLoad);
     owner.AddTradeStanding(town.m_index, s->m_maxHull - s->m_hull);
     s->InitWeaponSlots();
