@@ -3,7 +3,8 @@
 // time at fast speed and steps frames of 20 ms through the session, printing one line per game
 // day with the voyages started ("sailed": ships put to sea) and completed ("docked") that day,
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
-// repair.
+// repair. After each month a line "shipyards" gives the ships ordered, built and repaired in it
+// (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
@@ -54,6 +55,7 @@
 #include "LanRun.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
+#include "ShipyardWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -622,6 +624,8 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    ShipyardWatch shipyards;
+    shipyards.Start();
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -658,6 +662,12 @@ int main(int argc, char** argv) {
                 PrintTaverns();
             if (g_World.m_day == 1)
                 PrintTownServices();
+            shipyards.Day();
+            if (g_World.m_day == 1) {
+                const bool january = g_World.m_month % 12 == 0;
+                shipyards.PrintMonth(kMonthNames[(g_World.m_month + 11) % 12],
+                                     g_World.m_year - (january ? 1 : 0));
+            }
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
@@ -686,6 +696,7 @@ int main(int argc, char** argv) {
                 "ships back from repair %u\n",
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
+    shipyards.PrintRun();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
