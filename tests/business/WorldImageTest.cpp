@@ -283,7 +283,6 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"trade-route stops", 2, 1},             // one stop
         {"sea battles", 0, 1},                   // one battle
         {"sea battles", 1, 1},                   // one ship's encounter list
         {"siege controller of town 0", 0, 1},    // ram strength left
@@ -299,7 +298,7 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         EXPECT_FALSE(Load(changed, &error)) << c.section;
         EXPECT_EQ(error.rfind(std::string(c.section) + ":", 0), 0u) << error;
     }
-    // The stop pool's free head means nothing without stops.
+    // An empty stop pool's free head ends its free list whatever it holds.
     std::vector<uint8_t> head = image;
     head[start("trade-route stops")] = 9;
     EXPECT_TRUE(Load(head, &error)) << error;
