@@ -427,4 +427,69 @@ TEST_F(TradeRoute, StopWithATownOutOfRangeHasNoWork) {
     EXPECT_EQ(ship.m_cargo[GOOD_GRAIN], 4000) << "slots past the goods are skipped";
 }
 
+// --- the route in port, on a ring of two stops: sell grain here, buy grain in town 7 ---
+
+class TwoStopRing : public TradeRoute {
+protected:
+    void MakeRing() {
+        const std::vector<uint16_t> r = Ring({kTown, 7});
+        m_here = r[0];
+        m_there = r[1];
+        for (int g = 0; g < kGoodsCount; ++g)
+            Stop(m_here).m_amount[g] = Stop(m_there).m_amount[g] = 0;
+        Stop(m_here).m_priceLimit[GOOD_GRAIN] = 1;
+        Stop(m_here).m_amount[GOOD_GRAIN] = 100000;
+        Stop(m_there).m_priceLimit[GOOD_GRAIN] = -100000;
+        Stop(m_there).m_amount[GOOD_GRAIN] = 4000;
+    }
+    uint16_t m_here = kNone16;
+    uint16_t m_there = kNone16;
+};
+
+TEST_F(TwoStopRing, ShipSellsAtItsStopAndHeadsForTheNext) {
+    MakeRing();
+    CShip& ship = Cog();
+    ship.m_cargo[GOOD_GRAIN] = 6000;
+    ship.m_flags = SHIP_AUTO_ROUTE;
+    ship.m_routeStop = m_here;
+    ship.m_originTown = 2;
+    const int32_t money = Trader().m_money;
+    ship.TradeRouteStep();
+    EXPECT_EQ(ship.m_cargo[GOOD_GRAIN], 0);
+    EXPECT_GT(Trader().m_money, money);
+    EXPECT_EQ(ship.m_routeStop, m_there);
+    EXPECT_EQ(ship.m_destTown, 7);
+    EXPECT_EQ(ship.m_flags & SHIP_AUTO_ROUTE, SHIP_AUTO_ROUTE);
+}
+
+TEST_F(TwoStopRing, ConvoyTradesEveryMemberAndTheLeaderHeadsOn) {
+    Cog();
+    Cog();
+    CShip& leader = ShipNo(0);
+    CShip& member = ShipNo(1);
+    leader.m_crew = 40;
+    leader.m_weaponStrength = 100;
+    member.m_captain = kNone16;
+    GameCommand make(CMD_CREATE_CONVOY, leader.GetIndex(), 1);
+    ASSERT_TRUE(CmdCreateConvoy(make).IsDone());
+    GameCommand join(CMD_JOIN_CONVOY, leader.GetIndex(), member.GetIndex());
+    ASSERT_TRUE(CmdJoinConvoy(join).IsDone());
+    MakeRing();
+    leader.m_cargo[GOOD_GRAIN] = member.m_cargo[GOOD_GRAIN] = 4000;
+    leader.m_flags = SHIP_AUTO_ROUTE;
+    leader.m_routeStop = m_here;
+    CConvoy& convoy = g_Fleet.m_convoys[leader.m_convoy];
+    convoy.m_currentTown = kTown;
+    const uint16_t count = g_TradeRoutePool.GetCount();
+    convoy.TradeAtRouteStop();
+    EXPECT_EQ(leader.m_cargo[GOOD_GRAIN], 0);
+    EXPECT_EQ(member.m_cargo[GOOD_GRAIN], 0) << "a member without captain trades with the leader's";
+    EXPECT_EQ(member.m_captain, kNone16);
+    EXPECT_EQ(leader.m_routeStop, m_there);
+    EXPECT_EQ(member.m_routeStop, kNone16);
+    EXPECT_EQ(leader.m_destTown, 7);
+    EXPECT_EQ(g_TradeRoutePool.GetCount(), count);
+    EXPECT_EQ(Walk(m_here), (std::vector<uint16_t>{m_here, m_there})) << "the ring is as it was";
+}
+
 }  // namespace
