@@ -99,7 +99,8 @@ CommandResult StartRoute(uint16_t index) {
         s.m_destTown = town;
         if (town == here) {
             s.m_state = kEntering;
-            s.m_stateTimer = s.m_stateTimer >= kHarbourTicks ? 0 : static_cast<uint16_t>(kHarbourTicks - s.m_stateTimer);
+            s.m_stateTimer =
+                s.m_stateTimer >= kHarbourTicks ? 0 : static_cast<uint16_t>(kHarbourTicks - s.m_stateTimer);
         } else {
             s.m_state = kLeaving;
         }

@@ -103,8 +103,8 @@ protected:
 };
 
 TEST_F(TradeRoute, NewStopHoldsTheGoodsInOrderAndTheirUnitPrices) {
-    const int32_t limits[kGoodsCount] = {110, 956, 439, 34,  28,  110, 279, 220,  206,  676,  82,   55,
-                                         255, 224, 879, 33,  879, 439, 171, 57,   2000, 1600, 2400, 2800};
+    const int32_t limits[kGoodsCount] = {110, 956, 439, 34, 28,  110, 279, 220, 206,  676,  82,   55,
+                                         255, 224, 879, 33, 879, 439, 171, 57,  2000, 1600, 2400, 2800};
     const TradeRouteStop& s = Stop(g_TradeRoutePool.AllocateStop());
     EXPECT_EQ(s.m_next, 0);
     EXPECT_EQ(g_TradeRoutePool.GetCount(), CTradeRoutePool::kGrowth);

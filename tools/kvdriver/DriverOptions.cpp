@@ -51,6 +51,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
+    {"--route", &DriverOptions::route},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 
