@@ -36,7 +36,7 @@ void RouteWatch::PrintRun() const {
         int64_t cargo = 0;
         for (int32_t c : ship.m_cargo)
             cargo += c;
-        std::printf("route ship %u  stop %u  town %u  running %u  cargo %lld\n", s, ship.m_routeStop, stop->m_town,
-                    ship.m_flags & SHIP_AUTO_ROUTE, static_cast<long long>(cargo));
+        std::printf("route ship %u  stop %u  town %u  running %u  cargo %lld\n", s, ship.m_routeStop,
+                    stop->m_town, ship.m_flags & SHIP_AUTO_ROUTE, static_cast<long long>(cargo));
     }
 }
