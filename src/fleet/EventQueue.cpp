@@ -149,8 +149,3 @@ void CEventQueue::FreeRegisters(uint16_t index) {
 bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const {
     return false;
 }
-// No loan records exist until the queue does.
-void CEventQueue::SumLoansOfTrader(uint16_t /*trader*/, int32_t* net, int32_t* debt) const {
-    *net = 0;
-    *debt = 0;
-}

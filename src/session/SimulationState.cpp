@@ -195,6 +195,8 @@ void WriteEventQueue(ByteWriter& w) {
             hashed.SetU32(kControlBandCountersAt, 0);
         } else if (e.m_type == EREIGNIS_HANDLER) {
             hashed.SetU8(kTraderPassBuildSkipAt, 0);
+        } else if (e.m_type == EREIGNIS_KREDITUPDATER) {
+            hashed.SetU8(kLoanUpdaterCursorAt, 0);
         }
         w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
