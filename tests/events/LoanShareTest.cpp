@@ -44,7 +44,9 @@ protected:
     }
 
     static CTrader& Trader(uint8_t index) { return *g_World.GetTrader(index); }
-    static uint32_t DayTick(uint32_t day, uint16_t year = kYear) { return (year * kDaysPerYear + day) * kTicksPerDay; }
+    static uint32_t DayTick(uint32_t day, uint16_t year = kYear) {
+        return (year * kDaysPerYear + day) * kTicksPerDay;
+    }
     static void SetNow(uint32_t tick) {
         g_World.m_tick = tick;
         g_World.UpdateDate();
@@ -72,7 +74,8 @@ protected:
     static uint16_t Grant(uint8_t lender, uint8_t borrower, uint16_t lent, uint16_t toRepay, uint8_t weeks,
                           uint8_t reminder = 0) {
         GameCommand cmd(CMD_GRANT_LOAN, reminder, lent | static_cast<uint32_t>(toRepay) << 16,
-                        weeks | 1u << 8 | static_cast<uint32_t>(lender) << 16 | static_cast<uint32_t>(borrower) << 24,
+                        weeks | 1u << 8 | static_cast<uint32_t>(lender) << 16 |
+                            static_cast<uint32_t>(borrower) << 24,
                         kTown | 6u << 8);
         const uint16_t next = g_EventQueue.m_freeHead;  // the record the grant takes
         EXPECT_TRUE(ExecuteCommand(cmd).IsDone());
@@ -370,7 +373,8 @@ TEST_F(LoanShareTest, ABuyerTakesFromTheOfferIntoOneHolding) {
         bool done;
     };
     // No money, more than the offer holds, then two purchases into the same holding.
-    for (const Case& c : {Case{5, 40000, false}, Case{25, 1000, false}, Case{5, 10000, true}, Case{10, 10000, true}})
+    for (const Case& c :
+         {Case{5, 40000, false}, Case{25, 1000, false}, Case{5, 10000, true}, Case{10, 10000, true}})
         EXPECT_EQ(g_EventQueue.BuyShares(kRival, c.percent, 255, kPlayer, c.price), c.done) << int(c.percent);
     EXPECT_EQ(Trader(kPlayer).m_money, 10000);
     EXPECT_EQ(g_EventQueue.m_records[offer].U8(kSharePercentAt), 5);
