@@ -6,6 +6,9 @@
 # and at the end, the three players with their names, and no desynchronisation. Sail orders: a
 # client's for the host player's ship is refused on every machine; the other client orders two
 # ships of the clients' players, of which its own sails and the other's is refused everywhere.
+# Building orders: a client orders a brickworks in the host player's name, refused on every
+# machine, and one in its home town in the name of each clients' player, of which its own is
+# built and the other's refused everywhere.
 #   lan-lobby-run.sh KVDRIVER
 set -u
 driver=$1
@@ -24,6 +27,15 @@ sale="5:1:1000:$((ship << 16)):$((town << 16)):0"  # 1000 of good 0 from the shi
 sailHost="6:0:$ship:15:0:0"
 sailA="6:0:106:15:0:0"
 sailB="6:0:108:15:0:0"
+# A brickworks (type 17, orientation 32) on free ground: row 13, column 10 of town 3 (the host
+# player's home) and row 12, column 12 of town 5 (the client's home). The clients' players are
+# traders 33 and 34.
+brickworks=$(((32 << 8) | 17))
+buildHost="8:34:$(((10 << 24) | (13 << 16) | (town << 8) | 32)):$brickworks:0:0"
+siteA=$(((12 << 24) | (12 << 16) | (5 << 8) | 33))
+siteB=$((siteA + 1))
+buildA="8:34:$siteA:$brickworks:0:0"
+buildB="8:34:$siteB:$brickworks:0:0"
 
 timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
     --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
@@ -35,7 +47,7 @@ for _ in $(seq 1 300); do
 done
 [ -n "$port" ] || fail "the host did not publish its game"
 timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" \
-    --post "$sailHost" >c1.log 2>&1 &
+    --post "$sailHost" --post "$buildHost" --post "$buildA" --post "$buildB" >c1.log 2>&1 &
 timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 \
     --post "$sailA" --post "$sailB" >c2.log 2>&1 &
 wait || true
@@ -77,4 +89,13 @@ for f in host c1 c2; do
 done
 grep -q "^run day 6  type 0  peer [12]  done" c2.log || fail "the client's own ship did not sail"
 grep -q "^run day 6  type 0  peer [12]  refused" c2.log || fail "the order for the other client's ship ran"
+# The building orders: two refused on every machine (the host player's, the other client's),
+# and the client's own brickworks built.
+for f in host c1 c2; do
+    [ "$(grep -c '^message Refused command 34 of peer [12] ' $f.log)" = 2 ] ||
+        fail "$f did not refuse exactly the two foreign building orders"
+done
+grep -qE "^run day 8  type 34  peer [12]  done  p ($siteA|$siteB) " c1.log ||
+    fail "the client's own brickworks was not built"
+[ "$(grep -c '^run day 8  type 34  peer [12]  refused' c1.log)" = 2 ] || fail "a foreign building order ran"
 echo "ok"

@@ -110,6 +110,9 @@ CommandResult CmdSetConvoyDeparture(GameCommand& cmd) {
     // More than 255 days would wrap the 16-bit countdown into a short one.
     const uint16_t timer = static_cast<uint16_t>(std::min(cmd.p3, kMostDepartureDays) * 256);
     c->m_destTown = static_cast<uint8_t>(cmd.p2);
+    // The leader's route is built from its own destination when the convoy departs.
+    if (CShip* leader = g_Fleet.GetLiveShip(c->m_leader))
+        leader->m_destTown = static_cast<uint8_t>(cmd.p2);
     c->m_timer = timer;
     c->m_state = kWaiting;
     for (uint16_t m : g_Fleet.ShipChain(c->m_firstMember, &CShip::m_nextInList)) {

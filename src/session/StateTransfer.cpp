@@ -180,6 +180,10 @@ void CGameSession::StartSharedGame() {
     // from the loaded world's tick, the scratch empty.
     g_SimRandom.Seed(g_World.GetTick());
     g_LabourRequests.Clear();
+    // Nor are the waypoint lists: a list half built on one machine would later send a ship
+    // there alone.
+    for (uint32_t t = 0; t < g_World.GetTraderCount(); ++t)
+        g_World.GetTrader(static_cast<uint16_t>(t))->m_waypoints.reset();
 }
 
 void CGameSession::LoadTransferredStats() {

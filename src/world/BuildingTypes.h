@@ -33,7 +33,7 @@ struct BuildingType {
     uint8_t timber;     // loads of 2000 units
     uint8_t ironGoods;  // barrels of 200 units
     uint8_t hemp;       // loads of 2000 units
-    uint16_t money;     // table value; the price is value x 100
+    uint16_t money;     // table value; the building money is value x 100 (an office: 130, 13,000)
     uint8_t time;       // construction work
     uint8_t category;   // town-view tile category
 };

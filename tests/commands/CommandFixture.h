@@ -57,6 +57,8 @@ protected:
         }
     }
     void TearDown() override {
+        // Handlers run with zero parameters may post follow-up commands; none may reach the next test.
+        g_GameSession.ResetWorld();
         ResetSimulation();
         ResetViews();
     }

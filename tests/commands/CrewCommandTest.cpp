@@ -2,12 +2,16 @@
 #include <climits>
 #include <string>
 
-#include "ShipCommandFixture.h"
+#include "RoutedShipFixture.h"
 #include "world/NameGenerator.h"
 
 namespace {
 
 using CrewCommandTest = ShipCommandTest;
+// Convoys under way, on open water and on the chart.
+using ConvoySailingTest = RoutedShipTest;
+INSTANTIATE_TEST_SUITE_P(Waters, ConvoySailingTest, ::testing::Values(Waters::Open, Waters::Chart),
+                         RoutedShipTest::Name);
 
 TEST_F(CrewCommandTest, HiringTakesTheBeggarsThereAre) {
     const uint16_t ship = Docked(kPlayer, kTown);
@@ -220,18 +224,48 @@ TEST_F(CrewCommandTest, ConvoysFormJoinLeaveAndDissolveByCommand) {
     EXPECT_FALSE(Convoy(again).IsLive());
 }
 
-TEST_F(CrewCommandTest, AConvoySailsWithItsLeader) {
-    const uint16_t leader = Escort(kPlayer, kTown);
-    const uint16_t member = Docked(kPlayer, kTown);
-    const uint16_t convoy = FormConvoy(leader, member);
-    Run(GameCommand(CMD_CONVOY_SAIL_TO, convoy | (7u << 16), kNear, 0, 0));
-    EXPECT_EQ(Convoy(convoy).m_destTown, kNear);
-    EXPECT_EQ(Convoy(convoy).m_state, 2);
-    EXPECT_EQ(Convoy(convoy).m_timer, 7);
-    for (int t = 0; t < 20000 && Convoy(convoy).m_currentTown != kNear; ++t)
-        Tick();
-    EXPECT_EQ(Convoy(convoy).m_currentTown, kNear);
-    EXPECT_EQ(Ship(member).m_currentTown, kNear);
+// Sent at once, or by the departure countdown; the members keep the leader's position all the
+// way.
+TEST_P(ConvoySailingTest, AConvoySailsWithItsLeader) {
+    struct Case {
+        const char* name;
+        bool countdown;
+    };
+    for (const Case& c : {Case{"by order", false}, Case{"by countdown", true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const uint16_t leader = Escort(kPlayer, kTown);
+        const uint16_t member = Docked(kPlayer, kTown);
+        const uint16_t convoy = FormConvoy(leader, member);
+        if (c.countdown) {
+            Convoy(convoy).m_state = 0;
+            Run(GameCommand(CMD_SET_CONVOY_DEPARTURE, convoy, kNear, 2, 0));
+            EXPECT_EQ(Convoy(convoy).m_state, 1);
+            EXPECT_TRUE(SailUntil([&] { return Convoy(convoy).m_state == 2; }, {}, 2 * 256 + 2));
+        } else {
+            Run(GameCommand(CMD_CONVOY_SAIL_TO, convoy | (7u << 16), kNear, 0, 0));
+            EXPECT_EQ(Convoy(convoy).m_state, 2);
+            EXPECT_EQ(Convoy(convoy).m_timer, 7);
+        }
+        EXPECT_EQ(Convoy(convoy).m_destTown, kNear);
+        ASSERT_TRUE(SailUntil([&] { return Convoy(convoy).m_state == kShipStateAtSea; }, {leader, member}));
+        ASSERT_NE(Ship(leader).m_route, nullptr);
+        EXPECT_EQ(Ship(leader).m_route->m_points.back(), HarbourOf(kNear));
+        EXPECT_EQ(FirstLandOn(Ship(leader).m_route), "");
+        uint32_t apart = 0;  // ticks at sea with the member elsewhere
+        EXPECT_TRUE(SailUntil(
+            [&] {
+                // The leader's fraction restarts on each leg; the members keep the pixel.
+                apart += Convoy(convoy).m_state == kShipStateAtSea &&
+                         (Ship(member).m_x >> 16 != Ship(leader).m_x >> 16 ||
+                          Ship(member).m_y >> 16 != Ship(leader).m_y >> 16);
+                return Convoy(convoy).m_currentTown == kNear;
+            },
+            {leader, member}));
+        EXPECT_EQ(apart, 0u);
+        EXPECT_EQ(Ship(member).m_currentTown, kNear);
+        TearDown();
+    }
 }
 
 TEST_F(CrewCommandTest, TheDepartureCountdownIsCutTo255Days) {
@@ -250,7 +284,7 @@ TEST_F(CrewCommandTest, TheDepartureCountdownIsCutTo255Days) {
     EXPECT_EQ(Ship(leader).m_state, 1);
 }
 
-TEST_F(CrewCommandTest, AnExpeditionSetsOffWithItsMoneyAndDestination) {
+TEST_P(ConvoySailingTest, AnExpeditionSetsOffWithItsMoneyAndDestination) {
     const uint16_t leader = Escort(kPlayer, kTown);
     const uint16_t member = Docked(kPlayer, kTown);
     const uint16_t convoy = FormConvoy(leader, member);
@@ -268,11 +302,10 @@ TEST_F(CrewCommandTest, AnExpeditionSetsOffWithItsMoneyAndDestination) {
     EXPECT_EQ(c.m_state, 2);
     ASSERT_NE(Ship(leader).m_route, nullptr);
     EXPECT_EQ(Ship(leader).m_route->m_points.back(), (RoutePoint{118, 1600}));
+    EXPECT_EQ(FirstLandOn(Ship(leader).m_route), "");
 
     // At the west exit the convoy leaves the chart.
-    for (int t = 0; t < 100000 && Convoy(convoy).m_state != 17; ++t)
-        Tick();
-    EXPECT_EQ(Convoy(convoy).m_state, 17);
+    EXPECT_TRUE(SailUntil([&] { return Convoy(convoy).m_state == 17; }, {leader}, 100000));
     EXPECT_EQ(Ship(member).m_state, 17);
 }
 

@@ -2,11 +2,15 @@
 // guards, the owner's waypoint list, attack mode and pursuit.
 #include <string>
 
-#include "ShipCommandFixture.h"
+#include "RoutedShipFixture.h"
 
 namespace {
 
 using SailCommandTest = ShipCommandTest;
+// The orders whose voyages depend on the routes, on open water and on the chart.
+using SailingTest = RoutedShipTest;
+INSTANTIATE_TEST_SUITE_P(Waters, SailingTest, ::testing::Values(Waters::Open, Waters::Chart),
+                         RoutedShipTest::Name);
 
 GameCommand SailTo(uint16_t ship, uint32_t town, int32_t x = 0, int32_t y = 0) {
     return GameCommand(CMD_SHIP_SAIL_TO, ship, town, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
@@ -91,7 +95,7 @@ TEST_F(SailCommandTest, AHarbourGuardSentToItsOwnTownOnlyEndsItsDuty) {
 }
 
 // One order to sail to the near town from every state a ship can be in.
-TEST_F(SailCommandTest, SailOrdersByState) {
+TEST_P(SailingTest, SailOrdersByState) {
     struct Case {
         uint16_t state;
         uint16_t timer;
@@ -132,6 +136,7 @@ TEST_F(SailCommandTest, SailOrdersByState) {
         if (c.sails) {
             EXPECT_EQ(s.m_finalDest, kNear);
             EXPECT_EQ(s.m_route->m_points.back(), HarbourOf(kNear));
+            EXPECT_EQ(FirstLandOn(s.m_route), "");
         }
         if (c.state == 3) {
             EXPECT_EQ(s.m_stateTimer, 44);  // turned around in the harbour mouth
@@ -144,7 +149,7 @@ TEST_F(SailCommandTest, SailOrdersByState) {
     }
 }
 
-TEST_F(SailCommandTest, AConvoyQueuedAtTheShipyardComesBackIntoPortAndSails) {
+TEST_P(SailingTest, AConvoyQueuedAtTheShipyardComesBackIntoPortAndSails) {
     const uint16_t leader = Escort(kPlayer, kTown);
     const uint16_t member = Docked(kPlayer, kTown);
     const uint16_t convoy = FormConvoy(leader, member);
@@ -165,20 +170,20 @@ TEST_F(SailCommandTest, AConvoyQueuedAtTheShipyardComesBackIntoPortAndSails) {
     }
     EXPECT_EQ(Convoy(convoy).m_state, 2);
     EXPECT_EQ(Convoy(convoy).m_destTown, kNear);
+    EXPECT_TRUE(SailUntil([&] { return Convoy(convoy).m_currentTown == kNear; }, {leader, member}));
+    EXPECT_EQ(Ship(member).m_currentTown, kNear);
 }
 
-TEST_F(SailCommandTest, AShipAtSeaChangesCourseAndSailsThere) {
+TEST_P(SailingTest, AShipAtSeaChangesCourseAndSailsThere) {
     const uint16_t ship = Docked(kPlayer, kTown);
     Run(SailTo(ship, kOtherTown));
-    for (int t = 0; t < 80 && Ship(ship).m_state != 13; ++t)
-        Tick();
-    ASSERT_EQ(Ship(ship).m_state, 13);
+    ASSERT_TRUE(SailUntil([&] { return Ship(ship).m_state == 13; }, {ship}, 80));
     Run(SailTo(ship, kNear));
     EXPECT_EQ(Ship(ship).m_state, 13);
     EXPECT_EQ(Ship(ship).m_destTown, kNear);
-    for (int t = 0; t < 20000 && Ship(ship).m_state != 0; ++t)
-        Tick();
-    EXPECT_EQ(Ship(ship).m_state, 0);
+    EXPECT_EQ(Ship(ship).m_route->m_points.back(), HarbourOf(kNear));
+    EXPECT_EQ(FirstLandOn(Ship(ship).m_route), "");
+    EXPECT_TRUE(SailUntil([&] { return Ship(ship).m_state == 0; }, {ship}));
     EXPECT_EQ(Ship(ship).m_currentTown, kNear);
 }
 
@@ -217,7 +222,7 @@ TEST_F(SailCommandTest, AWaypointOutOfOrderDiscardsTheList) {
     EXPECT_EQ(Digest(), before);
 }
 
-TEST_F(SailCommandTest, AWaypointAtATownEndsTheVoyageThere) {
+TEST_P(SailingTest, AWaypointAtATownEndsTheVoyageThere) {
     const uint16_t ship = Docked(kPlayer, kTown);
     const RoutePoint sea1{960, 1380}, sea2{1000, 1400};
     Run(Waypoint(ship, 0, sea1));
@@ -232,30 +237,45 @@ TEST_F(SailCommandTest, AWaypointAtATownEndsTheVoyageThere) {
     EXPECT_EQ(s.m_destTown, kNear);
     ASSERT_NE(s.m_route, nullptr);
     EXPECT_EQ(s.m_route->m_points.front(), HarbourOf(kTown));
-    EXPECT_EQ(s.m_route->m_points[1], sea1);
+    EXPECT_TRUE(PassesNear(s.m_route, sea1));
+    EXPECT_FALSE(PassesNear(s.m_route, sea2));
     EXPECT_EQ(s.m_route->m_points.back(), HarbourOf(kNear));
+    EXPECT_EQ(FirstLandOn(s.m_route), "");
     EXPECT_EQ(s.m_plannedArrival, static_cast<int32_t>(kNow + s.GetRouteTravelTime(s.m_route)));
 
-    for (int t = 0; t < 20000 && Ship(ship).m_state != 0; ++t)
-        Tick();
-    EXPECT_EQ(Ship(ship).m_state, 0);
+    EXPECT_TRUE(SailUntil([&] { return Ship(ship).m_state == 0; }, {ship}));
     EXPECT_EQ(Ship(ship).m_currentTown, kNear);
 }
 
-TEST_F(SailCommandTest, WaypointsOfOpenSeaEndAtTheLastPoint) {
-    const uint16_t ship = Docked(kPlayer, kTown);
-    const RoutePoint a{960, 1380}, b{990, 1420};
-    Run(Waypoint(ship, 0, a));
-    Run(Waypoint(ship, 1, b));
-    Run(Waypoint(ship, -1, {0, 0}));
-    const CShip& s = Ship(ship);
-    ASSERT_NE(s.m_route, nullptr);
-    EXPECT_EQ(s.m_route->m_points.back(), b);
-    EXPECT_EQ(s.m_destTown, kNone8);
-    for (int t = 0; t < 20000 && (Ship(ship).m_state == 2 || Ship(ship).m_speedFigure != 0); ++t)
-        Tick();
-    EXPECT_EQ(Ship(ship).m_x >> 16, b.x);
-    EXPECT_EQ(Ship(ship).m_y >> 16, b.y);
+// Open sea points, the second pair on either side of an island of the chart fixture.
+TEST_P(SailingTest, WaypointsOfOpenSeaEndAtTheLastPoint) {
+    struct Case {
+        const char* name;
+        RoutePoint a, b;
+        bool island;  // the straight leg from a to b crosses land on the chart
+    };
+    for (const Case& c : {Case{"near the harbour", {960, 1380}, {990, 1420}, false},
+                          Case{"across an island", {1000, 1580}, {1040, 1770}, true}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        RoutePointList straight;
+        straight.m_points = {c.a, c.b};
+        EXPECT_EQ(FirstLandOn(&straight).empty(), !(c.island && Charted()));
+        const uint16_t ship = Docked(kPlayer, kTown);
+        Run(Waypoint(ship, 0, c.a));
+        Run(Waypoint(ship, 1, c.b));
+        Run(Waypoint(ship, -1, {0, 0}));
+        const CShip& s = Ship(ship);
+        ASSERT_NE(s.m_route, nullptr);
+        EXPECT_TRUE(PassesNear(s.m_route, c.a));
+        EXPECT_EQ(s.m_route->m_points.back(), c.b);
+        EXPECT_EQ(FirstLandOn(s.m_route), "");
+        EXPECT_EQ(s.m_destTown, kNone8);
+        EXPECT_TRUE(SailUntil([&] { return s.m_state != 2 && s.m_speedFigure == 0; }, {ship}));
+        EXPECT_EQ(s.m_x >> 16, c.b.x);
+        EXPECT_EQ(s.m_y >> 16, c.b.y);
+        TearDown();
+    }
 }
 
 TEST_F(SailCommandTest, TheWaypointListStopsAtItsCap) {

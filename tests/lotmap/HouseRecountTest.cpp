@@ -209,11 +209,11 @@ TEST_F(HouseRecountTest, BuildingValues) {
     CTown& town = g_Towns[kTown];
     const uint16_t house = House(255, 1);
     const int32_t gabled = town.GetBuildingValue(house);
-    // Money 8000 x 200 and the materials (40 loads of tiles, 10 of timber, 10 barrels of iron goods).
+    // Table value 80 x 200 and the materials (40 loads of tiles, 10 of timber, 10 barrels of iron goods).
     const int32_t materials = static_cast<int32_t>(80000.0f * g_GoodBasePrice[GOOD_TILES]) +
                               static_cast<int32_t>(20000.0f * g_GoodBasePrice[GOOD_TIMBER]) +
                               static_cast<int32_t>(2000.0f * g_GoodBasePrice[GOOD_IRON_GOODS]);
-    EXPECT_EQ(gabled, 1600000 + materials);
+    EXPECT_EQ(gabled, 16000 + materials);
     town.m_lots[house].type = BT_GABLED_HOUSE + 2;
     EXPECT_EQ(town.GetBuildingValue(house), gabled);
 
@@ -222,7 +222,7 @@ TEST_F(HouseRecountTest, BuildingValues) {
     const int32_t whaling = town.GetBuildingValue(house);
     town.m_townWord = 0;
     const int32_t plain = town.GetBuildingValue(house);
-    EXPECT_EQ(whaling - plain, 500000 + static_cast<int32_t>(40000.0f * g_GoodBasePrice[GOOD_HEMP]) -
+    EXPECT_EQ(whaling - plain, 5000 + static_cast<int32_t>(40000.0f * g_GoodBasePrice[GOOD_HEMP]) -
                                    static_cast<int32_t>(20000.0f * g_GoodBasePrice[GOOD_HEMP]));
 
     town.m_lots[house].type = 255;

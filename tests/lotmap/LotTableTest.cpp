@@ -90,7 +90,8 @@ TEST_F(BuildCostTest, SixBusySlotsClearTheSlotFlag) {
     EXPECT_FALSE(g_Towns[kTown].GetBuildCosts(const_cast<BuildCostRecord&>(r)));
 }
 
-// A fisherman's house where the town has no whaling: half the money (x 50) and half the hemp.
+// A fisherman's house where the town has no whaling: half the money (table value 50 x 50) and
+// half the hemp.
 TEST_F(BuildCostTest, TheFishermansHouseIsCheapWithoutWhaling) {
     CKontor* office = g_World.FindKontor(m_trader, kTown, true);
     ASSERT_NE(office, nullptr);
@@ -99,12 +100,12 @@ TEST_F(BuildCostTest, TheFishermansHouseIsCheapWithoutWhaling) {
     g_Towns[kTown].m_townWord = 0;
     BuildCostRecord r = Costs(BT_FISHERMAN);
     EXPECT_EQ(r.needed[3], 10);
-    EXPECT_EQ(r.money, 5000 * 50);
+    EXPECT_EQ(r.money, 2500);
     EXPECT_EQ(r.days, 20);
     g_Towns[kTown].m_townWord = 3;
     r = Costs(BT_FISHERMAN);
     EXPECT_EQ(r.needed[3], 20);
-    EXPECT_EQ(r.money, 5000 * 100);
+    EXPECT_EQ(r.money, 5000);
 }
 
 // The office's stock counts in whole loads and barrels; the rest is bought at the market, and
@@ -127,7 +128,7 @@ TEST_F(BuildCostTest, WhatTheOfficeLacksIsBought) {
     EXPECT_EQ(r.stockSufficient, 1);
     const int32_t tileCost = g_PriceTable.GetPurchaseCost(GOOD_TILES, kTown, 10 * 2000);
     EXPECT_EQ(r.marketCost, tileCost);
-    EXPECT_EQ(r.money, 5000 * 100 + tileCost);
+    EXPECT_EQ(r.money, 5000 + tileCost);
     EXPECT_TRUE(r.moneySufficient);
 
     office->m_goods.m_stock[GOOD_IRON_GOODS] = 0;
@@ -138,6 +139,20 @@ TEST_F(BuildCostTest, WhatTheOfficeLacksIsBought) {
     g_World.GetTrader(m_trader)->m_money = 100;
     EXPECT_FALSE(Costs(5).moneySufficient);
     EXPECT_TRUE(Costs(BT_TOWN_WALL).moneySufficient);
+}
+
+// The building money is the table value x 100 on top of the materials: the office's own
+// building costs the 13,000 that its base value counts, a merchant's house 8,000, a well 2,000.
+TEST_F(BuildCostTest, BuildingMoneyIsTheTableValueTimesAHundred) {
+    struct Case {
+        int type;
+        int32_t money;
+    };
+    for (const Case c : {Case{BT_TRADING_OFFICE, 13000}, Case{BT_MERCHANTS_HOUSE, 8000},
+                         Case{BT_HALF_TIMBERED_HOUSE, 5000}, Case{BT_WELL, 2000}, Case{BT_TOWN_WALL, 200}}) {
+        const BuildCostRecord r = Costs(c.type);
+        EXPECT_EQ(r.money - r.marketCost, c.money) << c.type;
+    }
 }
 
 TEST_F(BuildCostTest, UnknownTypesAndTradersFillNothing) {

@@ -74,7 +74,7 @@ TEST_F(StartBuildingTest, RefusalsChangeNothing) {
 }
 
 // A trader's materials come from its office first; the rest is bought and leaves the town's
-// stock. The fisherman's house without whaling is charged at x 60.
+// stock. The fisherman's house without whaling is charged at its table value (50) x 60.
 TEST_F(StartBuildingTest, ATraderPaysFromItsOfficeThenTheMarket) {
     CTown& town = g_Towns[kTown];
     CKontor* office = g_World.FindKontor(m_trader, kTown, true);
@@ -94,7 +94,7 @@ TEST_F(StartBuildingTest, ATraderPaysFromItsOfficeThenTheMarket) {
     EXPECT_EQ(town.m_goods.m_stock[GOOD_TILES], 200000 - 10 * 2000);
     EXPECT_EQ(town.m_goods.m_stock[GOOD_HEMP], 200000 - 2000);
     const int32_t hempCost = g_PriceTable.GetPurchaseCost(GOOD_HEMP, kTown, 2000);
-    EXPECT_EQ(money - g_World.GetTrader(m_trader)->m_money, 5000 * 60 + tileCost + hempCost);
+    EXPECT_EQ(money - g_World.GetTrader(m_trader)->m_money, 50 * 60 + tileCost + hempCost);
     EXPECT_EQ(office->m_firstProductionLot, town.m_constructionSlots[0]);
 }
 

@@ -15,6 +15,8 @@
 #include "fleet/Fleet.h"
 #include "fleet/FleetCheck.h"
 #include "fleet/RoutePointList.h"
+#include "fleet/ShipCommands.h"
+#include "session/CommandTable.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/Trader.h"
@@ -413,6 +415,40 @@ TEST_F(SaveGameTest, AClientLoadingTheHostsKeptGameStandsWhereTheHostStands) {
     ASSERT_NE(HashSimulation(), host);
     g_GameSession.m_receivedWorldState = sent;
     ASSERT_TRUE(g_GameSession.LoadTransferredState());
+    EXPECT_EQ(HashSimulation(), host);
+}
+
+// Waypoint lists are no part of the files. A list the host had half built when it offered its
+// game is gone on the host as on the client, so a later order to sail along it is refused on
+// both machines alike instead of sailing the ship on the host alone.
+TEST_F(SaveGameTest, AHalfBuiltWaypointListIsOfferedToNoMachine) {
+    DemoMonth();
+    const uint8_t owner = 20;
+    const uint16_t ship = g_World.GetTrader(owner)->m_firstShip;
+    ASSERT_NE(g_Fleet.GetLiveShip(ship), nullptr);
+    const auto waypoint = [ship](int32_t n, uint16_t x, uint16_t y) {
+        GameCommand cmd(CMD_SET_SHIP_WAYPOINTS, ship, static_cast<uint32_t>(n), x, y);
+        return ExecuteCommand(cmd);
+    };
+    ASSERT_TRUE(waypoint(0, 900, 1300).IsDone());
+    ASSERT_TRUE(waypoint(1, 950, 1250).IsDone());
+    g_GameSettings.m_gameType = GameSettings::kLanHost;
+    ASSERT_EQ(Save("offered"), SaveResult::Written);
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("offered", 0, true, GameSettings::kLanHost, &error)) << error;
+    EXPECT_EQ(g_World.GetTrader(owner)->m_waypoints, nullptr);
+    const std::vector<uint8_t> sent = g_GameSession.m_keptWorldState;
+    EXPECT_FALSE(waypoint(-1, 0, 0).IsDone());
+    const uint64_t host = HashSimulation();
+
+    // The client held a list in the game it ran before.
+    SetUpDemoWorld(0, 1300);
+    ASSERT_TRUE(RunDemoDays(1));
+    ASSERT_TRUE(waypoint(0, 900, 1300).IsDone());
+    g_GameSession.m_receivedWorldState = sent;
+    ASSERT_TRUE(g_GameSession.LoadTransferredState());
+    EXPECT_EQ(g_World.GetTrader(owner)->m_waypoints, nullptr);
+    EXPECT_FALSE(waypoint(-1, 0, 0).IsDone());
     EXPECT_EQ(HashSimulation(), host);
 }
 

@@ -1,6 +1,7 @@
 // The computer traders' decisions: stock targets, fleet marks, emergency loans, houses and
 // guilds, the auction bid and the league's ships. What they start is read from the outgoing
 // command block of a fresh session.
+#include <cstring>
 #include <memory>
 
 #include "TraderFixture.h"
@@ -399,4 +400,70 @@ TEST_F(ComputerTraderTest, LeagueRequestSendsComputerShipsFromTheDrawingMachineO
     EXPECT_EQ(letter.GetPayloadU16(6), 0);
 }
 
+}  // namespace
+
+namespace {
+// The business planner: the league lacks tiles, town 5 makes them well and holds none, so a
+// brickworks goes up there. It goes to a competitor who keeps too few tiles and has money, else
+// to a town merchant with an office there; a town whose stock reaches its first threshold gets
+// none.
+TEST_F(ComputerTraderTest, BusinessPlannerBuildsWhatTheLeagueLacks) {
+    constexpr uint16_t kMerchant = 5;
+    constexpr int kBrickworks = 17;
+    struct Case {
+        const char* what;
+        int32_t competitorMoney;
+        int32_t keep, held;  // the competitor's office: tiles kept and held
+        int32_t townStock;
+        int owner;  // the trader who builds, -1 nobody
+    };
+    const Case cases[] = {
+        {"a competitor keeping no tiles", 50000, 0, 0, 0, kComputer},
+        {"a competitor holding less than half its keep", 50000, 10000, 4999, 0, kComputer},
+        {"a competitor holding half its keep", 50000, 10000, 5000, 0, kMerchant},
+        {"a competitor without the money", 40000, 0, 0, 0, kMerchant},
+        {"tiles at the first threshold", 50000, 0, 0, 5000, -1},
+    };
+    g_World.m_tick = (1300 * kDaysPerYear + 100) * kTicksPerDay;  // in summer: no winter demands
+    g_World.UpdateDate();
+    for (CTown& town : g_Towns) {
+        town.m_stateFlags = 0;
+        town.m_population = 1000;
+    }
+    CTown& town = g_Towns[5];
+    town.m_stateFlags = TSF_LEAGUE;
+    HouseGround(5);
+    for (int r = 0; r < 24; ++r)
+        for (int c = 0; c < 24; ++c)
+            town.m_lotMap.Cell(r, c) = 191;  // free ground for every lot class 0..5
+    for (uint16_t& slot : town.m_constructionSlots)
+        slot = kNone16;
+    town.m_businesses[kBrickworks].m_next = 1024;
+    town.m_demandToday[GOOD_TILES] = 100000;  // against 1,000 made: the largest need
+    town.m_goods.m_producedToday[GOOD_TILES] = 1000;
+    town.m_thresholds[GOOD_TILES][0] = 5000;
+    Trader(kMerchant).m_flags = 3;     // a town merchant
+    Trader(kPlayer).m_money = 100000;  // keeps the planner running
+    Office(kMerchant, 5);
+    CKontor& office = Office(kComputer, 5);  // listed first in the town
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GameSession.m_outgoing.FreeChain();
+        g_GameSession.m_outgoing.Reset();
+        Trader(kComputer).m_money = c.competitorMoney;
+        office.m_keepAmount[GOOD_TILES] = c.keep;
+        office.m_goods.m_stock[GOOD_TILES] = c.held;
+        town.m_goods.m_stock[GOOD_TILES] = c.townStock;
+        EventRecord* r = g_EventQueue.Schedule(g_World.GetTick());
+        r->m_type = EREIGNIS_CT_BUSINESSES;
+        std::memset(r->m_payload, 0, sizeof r->m_payload);
+        g_EventQueue.Dispatch(g_World.GetTick());
+        const std::vector<GameCommand> built = Posted(CMD_BUILD_BUILDING);
+        ASSERT_EQ(built.size(), c.owner < 0 ? 0u : 1u);
+        if (c.owner < 0)
+            continue;
+        EXPECT_EQ(built[0].p1 & 0xFFFF, static_cast<uint32_t>(c.owner) | (5u << 8));
+        EXPECT_EQ(built[0].p2 & 0xFF, static_cast<uint32_t>(kBrickworks));
+    }
+}
 }  // namespace

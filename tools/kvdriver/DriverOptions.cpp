@@ -43,6 +43,7 @@ struct FlagOption {
 };
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
+    {"--fleet", &DriverOptions::fleet},
 };
 
 struct TextOption {
@@ -98,6 +99,12 @@ bool ParseCommandNumber(const std::string& text, uint32_t& out) {
     }
     out = static_cast<uint32_t>(v);
     return true;
+}
+
+const char* OutcomeWord(CommandOutcome outcome) {
+    return outcome == CommandOutcome::Done      ? "done"
+           : outcome == CommandOutcome::Refused ? "refused"
+                                                : "not built";
 }
 
 bool IsPostedCommand(const DriverOptions& opts, const GameCommand& cmd) {

@@ -7,7 +7,8 @@
 // unsigned 32-bit number, DAY from 1) posts that command at the start of game day DAY of the
 // run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game;
 // --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
-// the game screen's tickers.
+// the game screen's tickers; --fleet prints the single player's ships and what its home town
+// offers them (FleetReport.h) before and after the run.
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
 // the host one of them) answering searches on that UDP port (0: any free one, printed);
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CommandResult.h"
 #include "common/GameCommand.h"
 #include "common/GameSettings.h"
 
@@ -41,6 +43,7 @@ struct DriverOptions {
     uint32_t homeTown = 0;
     uint32_t hotSeatPlayers = 0;  // 0: a single-player game
     bool notices = false;
+    bool fleet = false;
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;
@@ -57,6 +60,8 @@ struct DriverOptions {
 bool ParseCommandNumber(const std::string& text, uint32_t& out);
 // Whether the command is one of the --post commands (its type and parameters, the stamp aside).
 bool IsPostedCommand(const DriverOptions& opts, const GameCommand& cmd);
+// The word the driver prints for what became of a posted command: done, refused or not built.
+const char* OutcomeWord(CommandOutcome outcome);
 // Reads DAY:TYPE:P1:P2:P3:P4; false when a field is missing, extra or not a number, or the day is 0.
 bool ParseDriverPost(const std::string& text, DriverPost& out);
 // Splits "a.b.c.d:port" into a dotted IPv4 address and a port 1..65535; false when the text is

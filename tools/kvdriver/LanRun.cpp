@@ -130,10 +130,7 @@ public:
             return;
         const CommandOutcome outcome = session.m_lastResult.outcome;
         std::printf("run day %u  type %u  peer %d  %s  p %u %u %u %u\n", Day(), CommandTypeOf(cmd), m_slot,
-                    outcome == CommandOutcome::Done      ? "done"
-                    : outcome == CommandOutcome::Refused ? "refused"
-                                                         : "not built",
-                    cmd.p1, cmd.p2, cmd.p3, cmd.p4);
+                    OutcomeWord(outcome), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
         m_slot = -1;
     }
 

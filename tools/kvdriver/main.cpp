@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
@@ -30,7 +30,8 @@
 // --hotseat N starts a hot-seat game of N players (2..8) instead, as the hot-seat page does, and
 // runs it: each player ends the turn after a few frames, and one line per change of turn gives
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
-// the game screen's tickers (the local player's notices) with its tick.
+// the game screen's tickers (the local player's notices) with its tick. --fleet prints the
+// player's ships and what its home town offers them before and after the run (FleetReport.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,11 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
+#include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
@@ -375,7 +378,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices]\n"
+            "[--notices] [--fleet]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n",
             error.c_str());
@@ -442,6 +445,9 @@ int main(int argc, char** argv) {
     PrintTownLots();
     if (opts.Hosting())
         return RunLanHost(opts) ? 0 : 1;
+    const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
+    if (opts.fleet)
+        PrintPlayerFleet("before", player);
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -457,13 +463,26 @@ int main(int argc, char** argv) {
     uint32_t runDay = 0;
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
-    SetCommandObserver([&opts, &runDay](const GameCommand& cmd) {
-        if (IsPostedCommand(opts, cmd))
+    bool postedRunning = false;
+    SetCommandObserver([&opts, &runDay, &postedRunning](const GameCommand& cmd) {
+        postedRunning = IsPostedCommand(opts, cmd);
+        if (postedRunning)
             std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
                         StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
     });
-    const auto postForDay = [&opts, &runDay](uint32_t day) {
+    // With --fleet, what became of each posted command (the run's session is made anew when
+    // time starts, so the hook is set with each day's posts).
+    const auto reportOutcome = [&runDay, &postedRunning](const GameCommand& cmd) {
+        if (!postedRunning || CommandTypeOf(cmd) > kLastWorldCommand)
+            return;
+        postedRunning = false;
+        std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
+                    OutcomeWord(g_GameSession.m_lastResult.outcome));
+    };
+    const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
         runDay = day;
+        if (opts.fleet)
+            g_GameSession.m_onCommandDone = reportOutcome;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -504,6 +523,7 @@ int main(int argc, char** argv) {
         },
         postForDay);
     SetCommandObserver({});
+    g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
     ResetViews();
     if (!ran)
@@ -515,6 +535,8 @@ int main(int argc, char** argv) {
         }
         std::printf("saved %s  tick %u\n", opts.saveName.c_str(), g_World.GetTick());
     }
+    if (opts.fleet)
+        PrintPlayerFleet("after", player);
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
