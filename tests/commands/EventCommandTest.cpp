@@ -20,7 +20,9 @@ protected:
             Trader(t).m_money = 100000;
     }
     static void SetDay(uint32_t day) { g_World.SetDate(static_cast<uint16_t>(day), kYear); }
-    static uint32_t DayTick(uint32_t day, uint32_t year = kYear) { return (year * kDaysPerYear + day) * kTicksPerDay; }
+    static uint32_t DayTick(uint32_t day, uint32_t year = kYear) {
+        return (year * kDaysPerYear + day) * kTicksPerDay;
+    }
     static uint32_t Now() { return g_World.GetTick(); }
 
     // The index the next scheduled record takes.
@@ -71,7 +73,8 @@ TEST_F(EventCommandTest, ALoanTakesTheOfferSlotItNamesPaysTheBorrowerAndBooksThe
         const uint16_t loan = NextRecord();
         ASSERT_TRUE(Exec(Loan(kRival, kPlayer, 8000, 9000, kTown, c.slot)).IsDone());
         for (int s = 0; s < 6; ++s) {
-            const uint16_t amount = s < 3 ? town.m_loanOffers[s].amount : town.m_depositRequests[s - 3].amount;
+            const uint16_t amount =
+                s < 3 ? town.m_loanOffers[s].amount : town.m_depositRequests[s - 3].amount;
             EXPECT_EQ(amount == 0, s == c.taken) << int(c.slot) << " slot " << s;
         }
         EXPECT_EQ(Trader(kPlayer).m_money, 108000);
@@ -127,7 +130,8 @@ TEST_F(EventCommandTest, TheLoanAndShareCommandsActForTheirTrader) {
         {"not to another", Loan(255, kPlayer, 100, 110, kTown, 6), kRival, false},
         {"a buyer", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, 255, kPlayer), 10), kPlayer, true},
         {"a seller", GameCommand(CMD_BUY_SHARES, Bytes(kPlayer, 5, kPlayer, 255), 10), kPlayer, true},
-        {"someone else's sale", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, kRival, 255), 10), kPlayer, false},
+        {"someone else's sale", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, kRival, 255), 10), kPlayer,
+         false},
         {"host only", GameCommand(CMD_SET_END_CONDITION, 1, 1), kPlayer, false},
     };
     for (const Case& c : cases) {
@@ -173,7 +177,8 @@ TEST_F(EventCommandTest, ABidMustBeatTheCurrentBidInABiddingState) {
         {"a higher one by another", kRival, 2600, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Exec(GameCommand(CMD_BID_AT_AUCTION, c.bidder, auction, c.bid)).IsDone(), c.taken) << c.what;
+        EXPECT_EQ(Exec(GameCommand(CMD_BID_AT_AUCTION, c.bidder, auction, c.bid)).IsDone(), c.taken)
+            << c.what;
     EXPECT_EQ(Record(auction).U16(kAuctionPriceAt), 2600);
     EXPECT_EQ(Record(auction).U8(kAuctionBidderAt), kRival);
     EXPECT_EQ(Record(auction).U8(kAuctionStateAt), 4);
@@ -183,7 +188,7 @@ TEST_F(EventCommandTest, ABidMustBeatTheCurrentBidInABiddingState) {
 }
 
 TEST_F(EventCommandTest, TheInterestBitCountsOnlyTheHumanTraders) {
-    g_World.AddTrader(kTown, 1, 0, 0);              // 22, a computer trader
+    g_World.AddTrader(kTown, 1, 0, 0);                         // 22, a computer trader
     const uint16_t third = g_World.AddTrader(kTown, 0, 0, 0);  // 23, the third human trader
     const uint16_t auction = AddRecord(Now() + 10, EREIGNIS_VERSTEIGERUNG);
     ASSERT_TRUE(Exec(GameCommand(CMD_SET_AUCTION_INTEREST, third, auction, 1)).IsDone());
@@ -235,9 +240,10 @@ protected:
     }
     // The accept command as the town hall posts it for the offer.
     static GameCommand Accept(const TownDeliveryOffer& o, uint8_t trader) {
-        return GameCommand(CMD_ACCEPT_DELIVERY, Bytes(o.m_town, o.m_good, 4, 6), o.m_dueTick | 0xFF,
-                           Halves(o.m_amount, o.m_amount),
-                           Halves(static_cast<uint16_t>(o.m_price), static_cast<uint16_t>(trader | o.m_flag << 8)));
+        return GameCommand(
+            CMD_ACCEPT_DELIVERY, Bytes(o.m_town, o.m_good, 4, 6), o.m_dueTick | 0xFF,
+            Halves(o.m_amount, o.m_amount),
+            Halves(static_cast<uint16_t>(o.m_price), static_cast<uint16_t>(trader | o.m_flag << 8)));
     }
 };
 
@@ -269,8 +275,8 @@ TEST_F(DeliveryTest, AnOrderTheTownDoesNotOfferOrHasNoSlotForDoesNothing) {
     later.p2 += 256;
     elsewhere.p1 = Bytes(kOtherTown + 1, 9, 4, 6);
     const uint64_t before = Digest();
-    for (const Case& c : {Case{"a higher reward", richer}, Case{"more units", larger}, Case{"a later deadline", later},
-                          Case{"another town", elsewhere}}) {
+    for (const Case& c : {Case{"a higher reward", richer}, Case{"more units", larger},
+                          Case{"a later deadline", later}, Case{"another town", elsewhere}}) {
         EXPECT_FALSE(Exec(c.cmd).IsDone()) << c.what;
         EXPECT_EQ(Digest(), before) << c.what;
     }
@@ -292,8 +298,9 @@ TEST_F(EventCommandTest, AMissionShipFillsTheRegisterItsLetterNames) {
     l.m_subKind = kTown;
     l.SetPayloadU16(0, mission);
     l.SetPayloadU16(4, 2);
-    ASSERT_TRUE(Exec(GameCommand(CMD_ASSIGN_MISSION_SHIP, ship, 0, Bytes(kTown, kOtherTown, 0, 0) | mission << 16))
-                    .IsDone());
+    ASSERT_TRUE(
+        Exec(GameCommand(CMD_ASSIGN_MISSION_SHIP, ship, 0, Bytes(kTown, kOtherTown, 0, 0) | mission << 16))
+            .IsDone());
     EXPECT_EQ((*g_EventQueue.GetRegisters(mission))[2], ship);
     EXPECT_TRUE(Letters(kPlayer).empty());
 }
@@ -334,8 +341,8 @@ TEST_F(MissionAnswerTest, AnAnswerSetsTheRegisterAndMarksTheQuestionAnswered) {
 
 TEST_F(MissionAnswerTest, AClientMayAnswerOnlyItsOwnQuestion) {
     const uint64_t before = Digest();
-    EXPECT_FALSE(ExecFrom(Answer(1, 7), kRival).IsDone());    // another trader's mission
-    EXPECT_FALSE(ExecFrom(Answer(2, 7), kPlayer).IsDone());   // a register the letter does not ask
+    EXPECT_FALSE(ExecFrom(Answer(1, 7), kRival).IsDone());   // another trader's mission
+    EXPECT_FALSE(ExecFrom(Answer(2, 7), kPlayer).IsDone());  // a register the letter does not ask
     EXPECT_EQ(Digest(), before);
     const uint16_t otherMission = AddRecord(Now() + 100, EREIGNIS_MISSION);
     ASSERT_TRUE(g_EventQueue.AllocateRegisters(otherMission, 3));
@@ -372,10 +379,9 @@ TEST_F(EventCommandTest, TheLetterCommandsReachTheTradersLetters) {
     EXPECT_NE(g_Letters.GetLetter(b)->m_month & kLetterUnread, 0);
     ASSERT_TRUE(Exec(GameCommand(CMD_DELETE_LETTER, kPlayer, b)).IsDone());
     EXPECT_EQ(Letters(kPlayer), std::vector<uint8_t>{kLetterWages});
-    ASSERT_TRUE(
-        Exec(GameCommand(CMD_SET_LETTER_SETTINGS, kPlayer | Halves(0, 0x0201),
-                         Bytes(3, 4, 5, 6), Bytes(7, 8, 21, 0)))
-            .IsDone());
+    ASSERT_TRUE(Exec(GameCommand(CMD_SET_LETTER_SETTINGS, kPlayer | Halves(0, 0x0201), Bytes(3, 4, 5, 6),
+                                 Bytes(7, 8, 21, 0)))
+                    .IsDone());
     EXPECT_EQ(std::vector<uint8_t>(Trader(kPlayer).m_letterSettings, Trader(kPlayer).m_letterSettings + 8),
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Trader(kPlayer).m_letterOptions, 21);
@@ -439,7 +445,7 @@ TEST_F(EventCommandTest, TheTownLogicListHoldsEightPlacesAndNothingBeyondThePayl
     const uint32_t words[4] = {0x11112227, 0x33334447, 0x55556667, 0x77778887};  // no swaps
     for (int t : {0, 1, 2})
         g_Towns[t].m_stateFlags |= TSF_LEAGUE;  // 17 towns without the flag
-    AddRecord(Now() + 1, EREIGNIS_KREDITE);  // the pool exists; the record after the next is free
+    AddRecord(Now() + 1, EREIGNIS_KREDITE);     // the pool exists; the record after the next is free
     const uint16_t logic = NextRecord();
     ASSERT_LT(logic + 1u, g_EventQueue.m_records.size());
     EventRecord& after = Record(static_cast<uint16_t>(logic + 1));

@@ -44,6 +44,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},
 };
 
 struct TextOption {

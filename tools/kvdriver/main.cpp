@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
@@ -32,6 +32,8 @@
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
 // the game screen's tickers (the local player's notices) with its tick. --fleet prints the
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
+// --loans prints the loans as they are granted and, per month, the loans running, the money
+// lent and repaid, the towns' offers and the shares held (LoanReport.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,7 @@
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
+#include "LoanReport.h"
 #include "NameFixture.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -378,7 +381,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet]\n"
+            "[--notices] [--fleet] [--loans]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n",
             error.c_str());
@@ -448,6 +451,9 @@ int main(int argc, char** argv) {
     const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
     if (opts.fleet)
         PrintPlayerFleet("before", player);
+    LoanReport loans(player);
+    if (opts.loans)
+        loans.PrintBefore();
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -520,6 +526,8 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            if (opts.loans)
+                loans.AfterDay(day);
         },
         postForDay);
     SetCommandObserver({});
