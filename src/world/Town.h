@@ -140,6 +140,7 @@ constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS
 
 class CKontor;
 struct BuildingInfoRecord;
+struct LoanRecord;
 
 // One lot as the town map shows it.
 struct TownMapLot {
@@ -344,6 +345,15 @@ public:
     void OrderWallStage(int stage);
     void BuildWallParts(uint32_t payer, uint32_t gates);
     void PaveStreets(uint32_t trader);
+    // The loans the citizens offer the local player, one record per filled offer slot while
+    // the credit lasts: their number, 0 without a local trader, -1 when the player's loan block
+    // is set, -2 when half the company value less the debts is below 2000. The loans the
+    // citizens ask of the local player: their number. Both set changed (never clear it) when a
+    // record they write differs from what it held.
+    int GetLoanOffers(LoanRecord (&records)[3], bool& changed) const;
+    int GetDepositOffers(LoanRecord (&records)[3], bool& changed) const;
+    // Rate and repayment of a loan from its kind, term and amount.
+    static void ComputeLoanRepayment(LoanRecord& record);
     // Founds the trader's trading office here, taking its materials from the trader's ships in
     // port and then the town's stock and charging its money; an office that exists is
     // returned at no charge. Null for an invalid trader or an office it cannot afford.
