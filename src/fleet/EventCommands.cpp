@@ -9,6 +9,7 @@
 #include "common/GameTime.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "world/LoanRecord.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -25,6 +26,8 @@ constexpr uint8_t kNoBidder = 0xFF;
 constexpr uint8_t kMaxCharge = 7;
 // The town logic's order list: eight places before the random bytes.
 constexpr int kTownOrderPlaces = 8;
+constexpr uint8_t kLoanOfferSlots = 6;
+constexpr uint8_t kMaxLoanClass = 4;
 
 CTrader* TraderOf(uint32_t index) {
     return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
@@ -69,36 +72,68 @@ TownLoanOffer* OfferSlot(uint8_t town, int slot) {
     return slot < 3 ? &t.m_loanOffers[slot] : &t.m_depositRequests[slot - 3];
 }
 
+// A loan of a town's offer slot takes its terms from the town, not from the posting machine:
+// a loan the citizens offer is the one the borrower is offered now (amount, term, rate and
+// repayment), a loan they ask for keeps the slot's amount and term with the rate and repayment
+// of the interest class chosen. False when the slot offers no such loan.
+bool TermsOfOfferSlot(LoanRecord& loan) {
+    const CTown& town = g_Towns[loan.town];
+    if (loan.slot < LoanRecord::kFirstRequestSlot) {
+        if (loan.lender != kLoanCitizens || loan.borrower == kLoanCitizens)
+            return false;
+        LoanRecord offers[3];
+        bool changed = false;
+        const int count = town.GetLoanOffersOf(loan.borrower, offers, changed);
+        for (int i = 0; i < count; ++i) {
+            if (offers[i].slot == loan.slot) {
+                loan = offers[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    const TownLoanOffer& request = town.m_depositRequests[loan.slot - LoanRecord::kFirstRequestSlot];
+    if (loan.borrower != kLoanCitizens || loan.lender == kLoanCitizens || request.amount == 0 ||
+        request.term == 0)
+        return false;
+    loan.amount = request.amount;
+    loan.term = request.term;
+    loan.kind = std::min<uint8_t>(loan.kind, kMaxLoanClass);
+    CTown::ComputeLoanRepayment(loan);
+    return true;
+}
+
 }  // namespace
 
 // --- loans and shares ---
 
 CommandResult CmdGrantLoan(GameCommand& cmd) {
-    const uint8_t town = Byte(cmd.p4, 0);
-    const uint8_t slot = Byte(cmd.p4, 1);
-    const uint8_t lenderIndex = Byte(cmd.p3, 2);
-    const uint8_t borrowerIndex = Byte(cmd.p3, 3);
-    const uint16_t lent = Lo16(cmd.p2);
-    if (!IsTown(town))
+    LoanRecord loan = LoanRecord::FromCommand(cmd);
+    if (!IsTown(loan.town))
         return kBadParameter;
-    CTrader* lender = TraderOf(lenderIndex);
-    CTrader* borrower = TraderOf(borrowerIndex);
-    if ((!lender && lenderIndex != kLoanCitizens) || (!borrower && borrowerIndex != kLoanCitizens))
+    if (loan.slot < kLoanOfferSlots) {
+        if (!TermsOfOfferSlot(loan))
+            return kNotAllowed;
+        loan.ToCommand(cmd);
+    }
+    CTrader* lender = TraderOf(loan.lender);
+    CTrader* borrower = TraderOf(loan.borrower);
+    if ((!lender && loan.lender != kLoanCitizens) || (!borrower && loan.borrower != kLoanCitizens))
         return kNoRecord;
-    if (lender && lender->m_money < lent)
+    if (lender && lender->m_money < loan.amount)
         return Refuse(CommandRefusal::NoMoney);
     const uint32_t now = Now();
-    EventRecord* r = ScheduleRecord(now + Byte(cmd.p3, 0) * kTicksPerWeek, EREIGNIS_KREDITE);
+    EventRecord* r = ScheduleRecord(now + loan.term * kTicksPerWeek, EREIGNIS_KREDITE);
     if (!r)
         return kNoRoom;
     CopyParameters(*r, cmd);
-    r->SetU32(kLoanTickAt, (now & ~0xFFu) | town);
-    if (slot < 6)
-        OfferSlot(town, slot)->amount = 0;
+    r->SetU32(kLoanTickAt, (now & ~0xFFu) | loan.town);
+    if (loan.slot < kLoanOfferSlots)
+        OfferSlot(loan.town, loan.slot)->amount = 0;
     if (borrower)
-        borrower->AddMoney(lent);
+        borrower->AddMoney(loan.amount);
     if (lender)
-        lender->GrantLoan(town, std::min<uint8_t>(Byte(cmd.p3, 1), 4), lent);
+        lender->GrantLoan(loan.town, std::min<uint8_t>(loan.kind, kMaxLoanClass), loan.amount);
     return kDone;
 }
 

@@ -242,10 +242,15 @@ uint32_t TraderInP4B0(const GameCommand& c) { return c.p4 & 0xFF; }
 uint32_t TraderInP4B2(const GameCommand& c) { return (c.p4 >> 16) & 0xFF; }
 uint32_t TraderInP3B0(const GameCommand& c) { return c.p3 & 0xFF; }
 uint32_t ShipInP1Lo(const GameCommand& c) { return ShipOwner(c.p1 & 0xFFFF); }
-// A loan acts for the lender when a trader lends, else for the borrower.
+// A player's loan is one of a town's offer slots with the citizens on the other side; it acts
+// for the lender when a trader lends, else for the borrower. Loans without a slot (the
+// computer traders' emergency loans) come only from the host.
 uint32_t LoanGiver(const GameCommand& c) {
-    const uint32_t lender = (c.p3 >> 16) & 0xFF;
-    return lender < g_World.GetTraderCount() ? lender : c.p3 >> 24;
+    const uint32_t lender = (c.p3 >> 16) & 0xFF, borrower = c.p3 >> 24, slot = (c.p4 >> 8) & 0xFF;
+    constexpr uint32_t kCitizens = 255, kOfferSlots = 6;
+    if (slot >= kOfferSlots || (lender == kCitizens) == (borrower == kCitizens))
+        return kNoActingTrader;
+    return lender != kCitizens ? lender : borrower;
 }
 // A share trade acts for its buyer, or for its seller when no trader buys.
 uint32_t ShareTrader(const GameCommand& c) {

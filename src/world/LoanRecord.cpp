@@ -10,10 +10,10 @@ using L = LoanRecord;
 using fields::Member;
 using fields::Wire;
 constexpr fields::Field<L> kLayout[] = {
-    Member<&L::rate>(Wire::U8),     Member<&L::rank>(Wire::U8),      Member<&L::names>(Wire::U8),
-    Member<&L::amount>(Wire::U16),  Member<&L::repayment>(Wire::U16), Member<&L::term>(Wire::U8),
-    Member<&L::kind>(Wire::U8),     Member<&L::lender>(Wire::U8),    Member<&L::borrower>(Wire::U8),
-    Member<&L::town>(Wire::U8),     Member<&L::slot>(Wire::U8),      Member<&L::spare>(Wire::U8),
+    Member<&L::rate>(Wire::U8),    Member<&L::rank>(Wire::U8),       Member<&L::names>(Wire::U8),
+    Member<&L::amount>(Wire::U16), Member<&L::repayment>(Wire::U16), Member<&L::term>(Wire::U8),
+    Member<&L::kind>(Wire::U8),    Member<&L::lender>(Wire::U8),     Member<&L::borrower>(Wire::U8),
+    Member<&L::town>(Wire::U8),    Member<&L::slot>(Wire::U8),       Member<&L::spare>(Wire::U8),
 };
 }  // namespace
 

@@ -55,7 +55,10 @@ void Store(LoanRecord& at, const LoanRecord& record, bool& changed) {
 }  // namespace
 
 int CTown::GetLoanOffers(LoanRecord (&records)[3], bool& changed) const {
-    const uint32_t player = CurrentSession().m_currentPlayer;
+    return GetLoanOffersOf(CurrentSession().m_currentPlayer, records, changed);
+}
+
+int CTown::GetLoanOffersOf(uint32_t player, LoanRecord (&records)[3], bool& changed) const {
     if (player >= g_World.GetTraderCount())
         return 0;
     const CTrader& trader = *g_World.GetTrader(static_cast<uint16_t>(player));
@@ -93,8 +96,8 @@ int CTown::GetLoanOffers(LoanRecord (&records)[3], bool& changed) const {
         const float weeksTimesAmount = static_cast<float>(offer.term) * static_cast<float>(amount);
         if (!RateByte(3000.0f / std::sqrt(weeksTimesAmount) + 15.0f - static_cast<float>(s / 3), record.rate))
             continue;
-        const float repayment = RepaymentAfter(static_cast<uint16_t>(std::min(amount, 0xFFFF)), record.rate,
-                                               record.term);
+        const float repayment =
+            RepaymentAfter(static_cast<uint16_t>(std::min(amount, 0xFFFF)), record.rate, record.term);
         if (amount > 0xFFFF || repayment > kMaxRepayment)
             break;
         record.amount = static_cast<uint16_t>(amount);
@@ -136,7 +139,8 @@ void CTown::ComputeLoanRepayment(LoanRecord& record) {
         return;
     }
     const float weeksTimesAmount = static_cast<float>(record.term) * static_cast<float>(record.amount);
-    const float rate = static_cast<float>(record.kind + 8) * (std::sqrt(1.0f / weeksTimesAmount) * 300.0f + 1.2f);
+    const float rate =
+        static_cast<float>(record.kind + 8) * (std::sqrt(1.0f / weeksTimesAmount) * 300.0f + 1.2f);
     if (!RateByte(rate, record.rate))
         record.rate = 0;
     const float repayment = RepaymentAfter(record.amount, record.rate, record.term);

@@ -4,6 +4,7 @@
 
 #include "CommandFixture.h"
 #include "common/GameTime.h"
+#include "world/LoanRecord.h"
 #include "world/MessageList.h"
 
 namespace {
@@ -60,42 +61,98 @@ protected:
 
 // --- loans ---
 
-TEST_F(EventCommandTest, ALoanTakesTheOfferSlotItNamesPaysTheBorrowerAndBooksTheLender) {
-    struct Case {
-        uint8_t slot;
-        int taken;  // the slot emptied, -1 none
-    };
-    for (const Case c : {Case{6, -1}, Case{2, 2}, Case{4, 4}}) {
-        SetUp();
+class LoanCommandTest : public EventCommandTest {
+protected:
+    void SetUp() override {
+        EventCommandTest::SetUp();
         CTown& town = g_Towns[kTown];
-        for (int s = 0; s < 3; ++s)
-            town.m_loanOffers[s].amount = town.m_depositRequests[s].amount = static_cast<uint16_t>(1000 + s);
-        const uint16_t loan = NextRecord();
-        ASSERT_TRUE(Exec(Loan(kRival, kPlayer, 8000, 9000, kTown, c.slot)).IsDone());
-        for (int s = 0; s < 6; ++s) {
-            const uint16_t amount =
-                s < 3 ? town.m_loanOffers[s].amount : town.m_depositRequests[s - 3].amount;
-            EXPECT_EQ(amount == 0, s == c.taken) << int(c.slot) << " slot " << s;
+        for (int s = 0; s < 3; ++s) {
+            town.m_loanOffers[s] = TownLoanOffer{{0, 1, 2}, 4, static_cast<uint16_t>(1000 + s)};
+            town.m_depositRequests[s] = TownLoanOffer{{0, 1, 2}, 6, static_cast<uint16_t>(2000 + s)};
         }
-        EXPECT_EQ(Trader(kPlayer).m_money, 108000);
-        EXPECT_EQ(Trader(kRival).m_money, 92000);
-        const EventRecord& r = Record(loan);
-        EXPECT_EQ(r.m_type, EREIGNIS_KREDITE);
-        EXPECT_EQ(r.m_due, Now() + 4 * kTicksPerWeek);
-        EXPECT_EQ(r.U16(kLoanAmountAt), 8000);
-        EXPECT_EQ(r.U16(kLoanToRepayAt), 9000);
-        EXPECT_EQ(r.U8(kLoanKindAt), 9);  // kept as given; the booking takes class 4
-        EXPECT_EQ(r.U32(kLoanTickAt), (Now() & ~0xFFu) | kTown);
+        Trader(kPlayer).m_companyValue = 100000;  // credit 50,000; 200 more on each offer
     }
+    static std::vector<uint16_t> SlotAmounts() {
+        std::vector<uint16_t> amounts;
+        for (const TownLoanOffer& o : g_Towns[kTown].m_loanOffers)
+            amounts.push_back(o.amount);
+        for (const TownLoanOffer& o : g_Towns[kTown].m_depositRequests)
+            amounts.push_back(o.amount);
+        return amounts;
+    }
+};
+
+TEST_F(LoanCommandTest, ALoanWithoutASlotLeavesTheOffersAloneAndKeepsItsTerms) {
+    const uint16_t loan = NextRecord();
+    ASSERT_TRUE(Exec(Loan(kRival, kPlayer, 8000, 9000, kTown, 6)).IsDone());
+    EXPECT_EQ(SlotAmounts(), (std::vector<uint16_t>{1000, 1001, 1002, 2000, 2001, 2002}));
+    EXPECT_EQ(Trader(kPlayer).m_money, 108000);
+    EXPECT_EQ(Trader(kRival).m_money, 92000);
+    const EventRecord& r = Record(loan);
+    EXPECT_EQ(r.m_type, EREIGNIS_KREDITE);
+    EXPECT_EQ(r.m_due, Now() + 4 * kTicksPerWeek);
+    EXPECT_EQ(r.U16(kLoanAmountAt), 8000);
+    EXPECT_EQ(r.U16(kLoanToRepayAt), 9000);
+    EXPECT_EQ(r.U8(kLoanKindAt), 9);  // kept as given; the lender's booking takes class 4
+    EXPECT_EQ(r.U32(kLoanTickAt), (Now() & ~0xFFu) | kTown);
 }
 
-TEST_F(EventCommandTest, ALoanIsRefusedBeyondTheTownsOrTheLendersMoney) {
+// The citizens' offer of slot 2 to the player: (1002 + 200) rounded to 50, four weeks at
+// trunc(3000 / sqrt(4 x 1200) + 15) = 58 tenths of a percent a week, whatever the command says.
+TEST_F(LoanCommandTest, ALoanOfTheCitizensTakesItsSlotWithTheTermsTheTownOffers) {
+    const uint16_t loan = NextRecord();
+    ASSERT_TRUE(Exec(Loan(255, kPlayer, 60000, 1, kTown, 2)).IsDone());
+    EXPECT_EQ(SlotAmounts(), (std::vector<uint16_t>{1000, 1001, 0, 2000, 2001, 2002}));
+    EXPECT_EQ(Trader(kPlayer).m_money, 101200);
+    const EventRecord& r = Record(loan);
+    EXPECT_EQ(r.U16(kLoanAmountAt), 1200);
+    EXPECT_EQ(r.U16(kLoanToRepayAt), 1503);
+    EXPECT_EQ(r.U8(kLoanReminderAt), 58);  // a rate: the first falling due reminds
+    EXPECT_EQ(r.m_due, Now() + 4 * kTicksPerWeek);
+    // The slot is taken: a second loan of it is refused.
+    EXPECT_FALSE(Exec(Loan(255, kPlayer, 1200, 1503, kTown, 2)).IsDone());
+}
+
+TEST_F(LoanCommandTest, ALoanToTheCitizensTakesTheRequestsAmountAndTermAtTheClassChosen) {
+    const uint16_t loan = NextRecord();
+    ASSERT_TRUE(Exec(Loan(kRival, 255, 50, 50, kTown, 4)).IsDone());
+    EXPECT_EQ(SlotAmounts(), (std::vector<uint16_t>{1000, 1001, 1002, 2000, 0, 2002}));
+    EXPECT_EQ(Trader(kRival).m_money, 100000 - 2001);
+    const EventRecord& r = Record(loan);
+    EXPECT_EQ(r.U16(kLoanAmountAt), 2001);
+    EXPECT_EQ(r.U8(kLoanKindAt), 4);
+    EXPECT_EQ(r.m_due, Now() + 6 * kTicksPerWeek);
+    LoanRecord expected;
+    expected.amount = 2001;
+    expected.term = 6;
+    expected.kind = 4;
+    CTown::ComputeLoanRepayment(expected);
+    EXPECT_EQ(r.U16(kLoanToRepayAt), expected.repayment);
+    EXPECT_GT(expected.repayment, 2001);
+}
+
+TEST_F(LoanCommandTest, ALoanIsRefusedBeyondTheTownsTheSlotsOrTheLendersMoney) {
     Trader(kRival).m_money = 500;
+    g_Towns[kTown].m_loanOffers[1].amount = 0;
     const uint64_t before = Digest();
-    EXPECT_FALSE(Exec(Loan(kRival, kPlayer, 800, 900, kTown, 6)).IsDone());
-    EXPECT_FALSE(Exec(Loan(255, kPlayer, 800, 900, kTownCount, 6)).IsDone());
-    EXPECT_FALSE(Exec(Loan(255, 40, 800, 900, kTown, 6)).IsDone());
-    EXPECT_EQ(Digest(), before);
+    struct Case {
+        const char* what;
+        GameCommand cmd;
+    };
+    for (const Case& c :
+         {Case{"the lender's money", Loan(kRival, kPlayer, 800, 900, kTown, 6)},
+          Case{"no town", Loan(255, kPlayer, 800, 900, kTownCount, 6)},
+          Case{"no trader", Loan(255, 40, 800, 900, kTown, 6)},
+          Case{"an empty slot", Loan(255, kPlayer, 800, 900, kTown, 1)},
+          Case{"a request the lender cannot pay", Loan(kRival, 255, 800, 900, kTown, 3)},
+          Case{"a trader on both sides of a slot", Loan(kRival, kPlayer, 800, 900, kTown, 0)},
+          Case{"the citizens on both sides of a request", Loan(255, 255, 800, 900, kTown, 3)}}) {
+        EXPECT_FALSE(Exec(c.cmd).IsDone()) << c.what;
+        EXPECT_EQ(Digest(), before) << c.what;
+    }
+    // Too little credit: half the company value less the debts below 2,000.
+    Trader(kPlayer).m_companyValue = 3999;
+    EXPECT_FALSE(Exec(Loan(255, kPlayer, 800, 900, kTown, 0)).IsDone());
 }
 
 TEST_F(EventCommandTest, RepayingSettlesBothSidesWithoutAMoneyTestAndTheRecordEndsQuietly) {
@@ -124,10 +181,12 @@ TEST_F(EventCommandTest, TheLoanAndShareCommandsActForTheirTrader) {
         bool runs;
     };
     const Case cases[] = {
-        {"a lending trader lends", Loan(kRival, kPlayer, 100, 110, kTown, 6), kRival, true},
-        {"not the borrower then", Loan(kRival, kPlayer, 100, 110, kTown, 6), kPlayer, false},
-        {"the citizens lend to the borrower", Loan(255, kPlayer, 100, 110, kTown, 6), kPlayer, true},
-        {"not to another", Loan(255, kPlayer, 100, 110, kTown, 6), kRival, false},
+        {"a trader lends to the citizens", Loan(kRival, 255, 100, 110, kTown, 4), kRival, true},
+        {"not for another lender", Loan(kRival, 255, 100, 110, kTown, 4), kPlayer, false},
+        {"the citizens lend to the borrower", Loan(255, kPlayer, 100, 110, kTown, 1), kPlayer, true},
+        {"not to another", Loan(255, kPlayer, 100, 110, kTown, 1), kRival, false},
+        {"a loan of no slot", Loan(255, kPlayer, 100, 110, kTown, 6), kPlayer, false},
+        {"a trader's loan to a trader", Loan(kRival, kPlayer, 100, 110, kTown, 1), kRival, false},
         {"a buyer", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, 255, kPlayer), 10), kPlayer, true},
         {"a seller", GameCommand(CMD_BUY_SHARES, Bytes(kPlayer, 5, kPlayer, 255), 10), kPlayer, true},
         {"someone else's sale", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, kRival, 255), 10), kPlayer,

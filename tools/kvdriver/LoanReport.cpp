@@ -45,17 +45,19 @@ void LoanReport::AfterDay(uint32_t day) {
         const EventRecord& r = q.m_records[i];
         Loan& seen = m_loans[i];
         const bool open = IsOpen(r);
-        const bool same = open && seen.open && seen.tick == r.U32(kLoanTickAt) && seen.amount == r.U16(kLoanAmountAt);
+        const bool same =
+            open && seen.open && seen.tick == r.U32(kLoanTickAt) && seen.amount == r.U16(kLoanAmountAt);
         if (seen.open && !same)
             m_repaid += seen.toRepay;
         else if (same && r.U16(kLoanToRepayAt) < seen.toRepay)
             m_repaid += seen.toRepay - r.U16(kLoanToRepayAt);
         if (open && !same) {
             m_lent += r.U16(kLoanAmountAt);
-            std::printf("loans granted day %u  record %u  lender %u  borrower %u  town %u  lent %u  to repay %u  "
-                        "due %u\n",
-                        day, i, r.U8(kLoanLenderAt), r.U8(kLoanBorrowerAt), r.U8(kLoanTickAt), r.U16(kLoanAmountAt),
-                        r.U16(kLoanToRepayAt), r.m_due);
+            std::printf(
+                "loans granted day %u  record %u  lender %u  borrower %u  town %u  lent %u  to repay %u  "
+                "due %u\n",
+                day, i, r.U8(kLoanLenderAt), r.U8(kLoanBorrowerAt), r.U8(kLoanTickAt), r.U16(kLoanAmountAt),
+                r.U16(kLoanToRepayAt), r.m_due);
         }
         seen = open ? Loan{true, r.U32(kLoanTickAt), r.U16(kLoanAmountAt), r.U16(kLoanToRepayAt)} : Loan{};
         running += open ? 1 : 0;
@@ -65,7 +67,8 @@ void LoanReport::AfterDay(uint32_t day) {
     if (m_player < g_World.GetTraderCount()) {
         for (uint16_t i : g_Letters.Chain(g_World.GetTrader(m_player)->m_firstLetter)) {
             const CMessage& letter = *g_Letters.GetLetter(i);
-            if (letter.m_kind != kLetterDividendIncome || !m_seenDividendLetters.insert({i, letter.DateTick()}).second)
+            if (letter.m_kind != kLetterDividendIncome ||
+                !m_seenDividendLetters.insert({i, letter.DateTick()}).second)
                 continue;
             ++m_dividends;
             m_dividendSum += static_cast<int64_t>(letter.m_payload[0]) *
@@ -93,11 +96,12 @@ void LoanReport::AfterDay(uint32_t day) {
         if (r.U8(kShareHolderAt) == m_player)
             playerHeld += r.U8(kSharePercentAt);
     }
-    std::printf("loans month %s %u  running %u  lent %lld  repaid %lld  offer slots %u  shares held %u%% in %u "
-                "holdings (player %u%%)  offered %u%%  player dividends %u (%lld)\n",
-                kMonths[(g_World.m_month + 11) % 12], g_World.m_month == 0 ? g_World.m_year - 1u : g_World.m_year,
-                running, static_cast<long long>(m_lent), static_cast<long long>(m_repaid), offers, held, holdings,
-                playerHeld, offered, m_dividends, static_cast<long long>(m_dividendSum));
+    std::printf(
+        "loans month %s %u  running %u  lent %lld  repaid %lld  offer slots %u  shares held %u%% in %u "
+        "holdings (player %u%%)  offered %u%%  player dividends %u (%lld)\n",
+        kMonths[(g_World.m_month + 11) % 12], g_World.m_month == 0 ? g_World.m_year - 1u : g_World.m_year,
+        running, static_cast<long long>(m_lent), static_cast<long long>(m_repaid), offers, held, holdings,
+        playerHeld, offered, m_dividends, static_cast<long long>(m_dividendSum));
     m_lent = m_repaid = 0;
     m_dividends = 0;
     m_dividendSum = 0;
