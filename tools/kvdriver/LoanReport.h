@@ -14,12 +14,13 @@ public:
     // computer trader's company value, to pick a lender's offer and a company from.
     void PrintBefore();
     // After each day of the run: a line per loan record that appeared (its index, parties and
-    // sums); on the first of a month the month's block: loans running, money lent and settled
-    // (repaid or collected) during the month, the towns' filled offer slots, the shares held
-    // and on offer, and the dividends the player received.
+    // sums); on the first of a month first the block of the month before: the loans running at
+    // its end, the money lent and repaid (by the borrower or collected) during it, the towns'
+    // filled offer slots, the shares held and on offer, and the dividends the player received.
     void AfterDay(uint32_t day);
 
 private:
+    void PrintMonth();
     // What the report last saw of a loan record: its tick word (the town in the low byte) and
     // amount tell one loan from a later one in the same record.
     struct Loan {
@@ -30,6 +31,7 @@ private:
     };
     uint16_t m_player;
     std::vector<Loan> m_loans;  // by record index
+    uint32_t m_running = 0;
     int64_t m_lent = 0;
     int64_t m_repaid = 0;
     uint32_t m_dividends = 0;
