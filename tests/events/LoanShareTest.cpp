@@ -243,6 +243,16 @@ TEST_F(LoanShareTest, WithFewOffersTheUpdaterFillsTheFirstEmptySlotOfEachKindAnd
     EXPECT_EQ(g_EventQueue.m_records[updater].U8(kLoanUpdaterCursorAt), 0);
 }
 
+// Only the drawing machine moves the cursor, so the digest of the world leaves it out.
+TEST_F(LoanShareTest, TheUpdatersCursorIsNotPartOfTheDigest) {
+    const uint16_t updater = Add(g_World.GetTick() + 5, EREIGNIS_KREDITUPDATER);
+    const uint64_t before = HashSimulation();
+    g_EventQueue.m_records[updater].SetU8(kLoanUpdaterCursorAt, 7);
+    EXPECT_EQ(HashSimulation(), before);
+    g_EventQueue.m_records[updater].SetU8(kLoanUpdaterCursorAt + 1, 7);
+    EXPECT_NE(HashSimulation(), before);
+}
+
 // --- dividends ---
 
 TEST_F(LoanShareTest, AHoldingPaysItsDividendAtTheQuarterStartWithLettersToBoth) {
