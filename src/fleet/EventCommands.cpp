@@ -44,15 +44,7 @@ void CopyParameters(EventRecord& r, const GameCommand& cmd) {
     r.SetU32(20, cmd.p4);
 }
 
-// A new record of the type due at the tick, its payload zeroed; null when the queue is full.
-EventRecord* ScheduleRecord(uint32_t due, uint16_t type) {
-    EventRecord* r = g_EventQueue.Schedule(due);
-    if (r) {
-        r->m_type = type;
-        std::memset(r->m_payload, 0, sizeof r->m_payload);
-    }
-    return r;
-}
+EventRecord* ScheduleRecord(uint32_t due, uint16_t type) { return g_EventQueue.Schedule(due, type); }
 
 CommandResult ScheduleWithParameters(uint32_t due, uint16_t type, const GameCommand& cmd) {
     EventRecord* r = ScheduleRecord(due, type);

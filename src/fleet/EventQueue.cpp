@@ -22,6 +22,15 @@ EventRecord* CEventQueue::Schedule(uint32_t due) {
     return &m_records[index];
 }
 
+EventRecord* CEventQueue::Schedule(uint32_t due, uint16_t type) {
+    EventRecord* record = Schedule(due);
+    if (record) {
+        record->m_type = type;
+        std::memset(record->m_payload, 0, sizeof record->m_payload);
+    }
+    return record;
+}
+
 void CEventQueue::SortInHead() {
     const size_t capacity = m_records.size();
     if (m_head >= capacity)

@@ -212,6 +212,8 @@ public:
     // A record linked into the due list at its place with its due tick set; the caller sets
     // the type and the payload. Null when the pool cannot grow any further.
     EventRecord* Schedule(uint32_t due);
+    // The same with the type set and the payload zeroed.
+    EventRecord* Schedule(uint32_t due, uint16_t type);
     // Puts the head record at its place after it was linked in front or its due tick changed.
     void SortInHead();
     // Null when the index is not below the capacity.

@@ -47,11 +47,9 @@ void ScheduleDividendDebt(CEventQueue& queue, uint8_t owner, int64_t debt, uint3
     const uint32_t loanTick = (g_World.GetTick() & ~0xFFu) | home;
     while (debt > 0) {
         const uint16_t part = static_cast<uint16_t>(std::min(debt, kMaxDebtRecord));
-        EventRecord* r = queue.Schedule(due);
+        EventRecord* r = queue.Schedule(due, EREIGNIS_KREDITE);
         if (!r)
             return;
-        r->m_type = EREIGNIS_KREDITE;
-        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
         r->SetU16(kLoanAmountAt, part);
         r->SetU16(kLoanToRepayAt, part);
         r->SetU8(kLoanKindAt, kLoanKindDividendDebt);
@@ -274,11 +272,9 @@ bool CEventQueue::BuyShares(uint8_t company, uint8_t percent, uint8_t seller, ui
         return -1;
     };
     auto scheduleRecord = [&](uint32_t tick, uint32_t value, uint8_t holder, uint8_t pct) {
-        EventRecord* r = Schedule(now + 1);
+        EventRecord* r = Schedule(now + 1, EREIGNIS_ANTEILE);
         if (!r)
             return false;
-        r->m_type = EREIGNIS_ANTEILE;
-        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
         r->SetU32(kShareTickAt, tick);
         r->SetU32(kShareValueAt, value);
         r->SetU8(kShareCompanyAt, company);
