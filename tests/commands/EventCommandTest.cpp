@@ -173,7 +173,7 @@ TEST_F(EventCommandTest, RepayingSettlesBothSidesWithoutAMoneyTestAndTheRecordEn
     EXPECT_EQ(Trader(kPlayer).m_money, -8000);
 }
 
-TEST_F(EventCommandTest, TheLoanAndShareCommandsActForTheirTrader) {
+TEST_F(EventCommandTest, TheCommandsActForTheirTraderOrComeFromTheHost) {
     struct Case {
         const char* what;
         GameCommand cmd;
@@ -191,7 +191,22 @@ TEST_F(EventCommandTest, TheLoanAndShareCommandsActForTheirTrader) {
         {"a seller", GameCommand(CMD_BUY_SHARES, Bytes(kPlayer, 5, kPlayer, 255), 10), kPlayer, true},
         {"someone else's sale", GameCommand(CMD_BUY_SHARES, Bytes(kRival, 5, kRival, 255), 10), kPlayer,
          false},
-        {"host only", GameCommand(CMD_SET_END_CONDITION, 1, 1), kPlayer, false},
+        {"an offer's buyer answers it", GameCommand(CMD_ANSWER_PLAYER_OFFER, 7, kRival, kPlayer, 0), kPlayer,
+         true},
+        {"not a third trader", GameCommand(CMD_ANSWER_PLAYER_OFFER, 7, kRival, 5, 0), kPlayer, false},
+        {"a client of no trader", GameCommand(CMD_ANSWER_PLAYER_OFFER, 7, 255, 255, 0), 255, false},
+        {"a delivery for its trader", GameCommand(CMD_ACCEPT_DELIVERY, 0, 0, 0, Bytes(0, 0, kPlayer, 0)),
+         kPlayer, true},
+        {"not for another", GameCommand(CMD_ACCEPT_DELIVERY, 0, 0, 0, Bytes(0, 0, kPlayer, 0)), kRival,
+         false},
+        {"an offer of its maker", GameCommand(CMD_MAKE_PLAYER_OFFER, 0, 0, Bytes(kPlayer, kRival, kTown, 2)),
+         kPlayer, true},
+        {"not in another's name", GameCommand(CMD_MAKE_PLAYER_OFFER, 0, 0, Bytes(kPlayer, kRival, kTown, 2)),
+         kRival, false},
+        {"a bid of the bidder", GameCommand(CMD_BID_AT_AUCTION, kRival, 0, 100), kRival, true},
+        {"host only: the end condition", GameCommand(CMD_SET_END_CONDITION, 1, 1), kPlayer, false},
+        {"host only: a plague", GameCommand(CMD_START_PLAGUE, 1, 1), kPlayer, false},
+        {"host only: an auction", GameCommand(CMD_START_SHIP_AUCTION, 1), kPlayer, false},
     };
     for (const Case& c : cases) {
         GameCommand cmd = c.cmd;
