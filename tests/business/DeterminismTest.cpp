@@ -197,6 +197,9 @@ std::vector<uint8_t> SaveShips() {
         ConvoyFields(c, [&w](auto& field) { WriteField(w, field); });
     for (uint16_t head : {g_Fleet.m_captainFreeHead, g_Fleet.m_convoyFreeHead, g_Fleet.m_convoyListHead})
         w.U16(head);
+    // The weather areas among the ships.
+    for (const WeatherSlot& slot : g_Fleet.m_weather)
+        fields::Write(WeatherSlot::SaveLayout(), slot, w, kFleetFormat);
     return out;
 }
 
@@ -223,6 +226,8 @@ void LoadShips(const std::vector<uint8_t>& saved) {
         ConvoyFields(c, [&in](auto& field) { ReadField(in, field); });
     for (uint16_t* head : {&g_Fleet.m_captainFreeHead, &g_Fleet.m_convoyFreeHead, &g_Fleet.m_convoyListHead})
         *head = in.U16();
+    for (WeatherSlot& slot : g_Fleet.m_weather)
+        fields::Read(WeatherSlot::SaveLayout(), slot, in, kFleetFormat);
     EXPECT_EQ(in.Pos(), saved.size());
 }
 

@@ -22,7 +22,8 @@
 // posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
-// that starts a month is followed by one line per town with the people in its tavern. Each
+// that starts a month is followed by one line per town with the people in its tavern, then one
+// "weather" line for the month just ended (WeatherWatch.h). Each
 // trader's line ends with its letters. Then per town its houses, production buildings and housed
 // citizens, and per trader with buildings their number. The last lines are the count of commands
 // whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
@@ -49,6 +50,7 @@
 #include "LanRun.h"
 #include "LoanReport.h"
 #include "NameFixture.h"
+#include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -464,6 +466,7 @@ int main(int argc, char** argv) {
     uint16_t arrivals = ArrivalsSoFar();
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
+    WeatherWatch weather;
     int64_t feesBefore = EscortFeesSoFar();
     // The posted commands, and every command of theirs that reaches the executor.
     uint32_t runDay = 0;
@@ -526,6 +529,9 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            weather.Day();
+            if (g_World.m_day == 1)
+                weather.PrintMonth();
             if (opts.loans)
                 loans.AfterDay(day);
         },
