@@ -103,10 +103,11 @@ CommandResult CmdGrantLoan(GameCommand& cmd) {
     LoanRecord loan = LoanRecord::FromCommand(cmd);
     if (!IsTown(loan.town))
         return kBadParameter;
+    GameCommand terms = cmd;
     if (loan.slot < kLoanOfferSlots) {
         if (!TermsOfOfferSlot(loan))
             return kNotAllowed;
-        loan.ToCommand(cmd);
+        loan.ToCommand(terms);
     }
     CTrader* lender = TraderOf(loan.lender);
     CTrader* borrower = TraderOf(loan.borrower);
@@ -118,7 +119,7 @@ CommandResult CmdGrantLoan(GameCommand& cmd) {
     EventRecord* r = ScheduleRecord(now + loan.term * kTicksPerWeek, EREIGNIS_KREDITE);
     if (!r)
         return kNoRoom;
-    CopyParameters(*r, cmd);
+    CopyParameters(*r, terms);
     r->SetU32(kLoanTickAt, (now & ~0xFFu) | loan.town);
     if (loan.slot < kLoanOfferSlots)
         OfferSlot(loan.town, loan.slot)->amount = 0;

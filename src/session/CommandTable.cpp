@@ -257,6 +257,8 @@ uint32_t ShareTrader(const GameCommand& c) {
     const uint32_t buyer = c.p1 >> 24;
     return buyer < g_World.GetTraderCount() ? buyer : (c.p1 >> 16) & 0xFF;
 }
+// A mission answer comes from the owner of the question it answers.
+uint32_t MissionQuestionOwner(const GameCommand& c) { return MissionAnswerOwner(c); }
 // The answer to an offer comes from its seller or its buyer.
 uint32_t OfferParty(const GameCommand& c) {
     const uint32_t sender = StampTraderOf(c);
@@ -422,7 +424,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_EXPIRE_LETTERS, TraderInP1),
     NoRowYet(CMD_SEND_SUITOR),
     HostOnly(CMD_RESERVED_97),
-    Acting(CMD_SET_MISSION_VALUE, MissionAnswerOwner),
+    Acting(CMD_SET_MISSION_VALUE, MissionQuestionOwner),
     Acting(CMD_ANSWER_PLAYER_OFFER, OfferParty),
     HostOnly(CMD_ADD_WEATHER),
     HostOnly(CMD_SET_TAVERN_GUESTS),

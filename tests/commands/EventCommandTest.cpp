@@ -379,6 +379,21 @@ TEST_F(EventCommandTest, AMissionShipFillsTheRegisterItsLetterNames) {
     EXPECT_TRUE(Letters(kPlayer).empty());
 }
 
+TEST_F(EventCommandTest, ARenewedLocationLetterIsPaidAndTheInformantLeaves) {
+    const uint16_t letter = AddLetter(kPlayer, kLetterLocation);
+    g_Towns[kTown].m_tavern.informant = 4;
+    ASSERT_TRUE(
+        Exec(GameCommand(CMD_RENEW_MISSION_LETTER, kPlayer, letter, 500, 0x5u << 5 | kTown)).IsDone());
+    EXPECT_EQ(g_Letters.GetLetter(letter)->m_kind, kLetterMap);
+    EXPECT_EQ(g_Letters.GetLetter(letter)->GetPayloadU16(2), 0x5);
+    EXPECT_EQ(Trader(kPlayer).m_money, 100000 - 500);
+    EXPECT_EQ(g_Towns[kTown].m_tavern.informant, 255);
+    // Bits 0..4 beyond the towns leave every informant where he is.
+    g_Towns[kTown].m_tavern.informant = 4;
+    ASSERT_TRUE(Exec(GameCommand(CMD_RENEW_MISSION_LETTER, kPlayer, letter, 0, 31)).IsDone());
+    EXPECT_EQ(g_Towns[kTown].m_tavern.informant, 4);
+}
+
 class MissionAnswerTest : public EventCommandTest {
 protected:
     void SetUp() override {
