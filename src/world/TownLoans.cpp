@@ -46,6 +46,19 @@ int StandingBonus(const CTrader& trader, uint8_t town) {
     return static_cast<int>(v);
 }
 
+// Rate and repayment of a citizens' offer of the record's amount and term to a borrower with
+// the standing bonus s: false when the rate is no number or the repayment passes 65000.
+bool OfferTerms(LoanRecord& record, int s) {
+    const float weeksTimesAmount = static_cast<float>(record.term) * static_cast<float>(record.amount);
+    if (!RateByte(3000.0f / std::sqrt(weeksTimesAmount) + 15.0f - static_cast<float>(s / 3), record.rate))
+        return false;
+    const float repayment = RepaymentAfter(record.amount, record.rate, record.term);
+    if (repayment > kMaxRepayment)
+        return false;
+    record.repayment = static_cast<uint16_t>(repayment);
+    return true;
+}
+
 // Stores the record at its place, noting whether anything differs from what was there.
 void Store(LoanRecord& at, const LoanRecord& record, bool& changed) {
     if (!(at == record))
@@ -80,7 +93,8 @@ int CTown::GetLoanOffersOf(uint32_t player, LoanRecord (&records)[3], bool& chan
         const int32_t amount = (offer.amount + bonus) / kAmountStep * kAmountStep;
         if (amount > credit)
             break;
-        // A small slot with a small bonus rounds to nothing: no loan to offer.
+        // A small slot with a small bonus rounds to nothing: no loan to offer (and its rate
+        // would divide by 0).
         if (amount <= 0)
             continue;
         LoanRecord record;
@@ -93,15 +107,12 @@ int CTown::GetLoanOffersOf(uint32_t player, LoanRecord (&records)[3], bool& chan
         record.names[0] = trader.m_firstNameIndex;
         record.names[1] = trader.m_familyNameIndex;
         record.term = offer.term;
-        const float weeksTimesAmount = static_cast<float>(offer.term) * static_cast<float>(amount);
-        if (!RateByte(3000.0f / std::sqrt(weeksTimesAmount) + 15.0f - static_cast<float>(s / 3), record.rate))
-            continue;
-        const float repayment =
-            RepaymentAfter(static_cast<uint16_t>(std::min(amount, 0xFFFF)), record.rate, record.term);
-        if (amount > 0xFFFF || repayment > kMaxRepayment)
+        // An amount beyond 16 bits would repay more than 65000 as well: the list ends.
+        if (amount > 0xFFFF)
             break;
         record.amount = static_cast<uint16_t>(amount);
-        record.repayment = static_cast<uint16_t>(repayment);
+        if (!OfferTerms(record, s))
+            break;
         Store(records[count++], record, changed);
     }
     return count;
@@ -129,6 +140,12 @@ int CTown::GetDepositOffers(LoanRecord (&records)[3], bool& changed) const {
         Store(records[count++], record, changed);
     }
     return count;
+}
+
+bool CTown::ComputeOfferRepayment(LoanRecord& record) const {
+    if (record.borrower >= g_World.GetTraderCount() || record.term == 0 || record.amount == 0)
+        return false;
+    return OfferTerms(record, StandingBonus(*g_World.GetTrader(record.borrower), m_index));
 }
 
 void CTown::ComputeLoanRepayment(LoanRecord& record) {

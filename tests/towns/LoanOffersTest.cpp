@@ -145,6 +145,26 @@ TEST_F(LoanOffers, ChangedFlagFollowsTheRecords) {
     EXPECT_EQ(records[0].rate, 29);
 }
 
+// What the loan command can check an offer against: the same rate and repayment for the
+// record's borrower, whoever shows the window.
+TEST_F(LoanOffers, AnOfferRecomputedForItsBorrower) {
+    Offer(0, 2400, 6);
+    LoanRecord records[3];
+    bool changed = false;
+    ASSERT_EQ(Town().GetLoanOffers(records, changed), 1);
+    LoanRecord copy = records[0];
+    copy.rate = 1;
+    copy.repayment = 2600;
+    m_session.m_currentPlayer = 0;
+    ASSERT_TRUE(Town().ComputeOfferRepayment(copy));
+    EXPECT_EQ(copy, records[0]);
+    copy.amount = 60000;
+    copy.term = 24;
+    EXPECT_FALSE(Town().ComputeOfferRepayment(copy)) << "repays more than 65000";
+    copy.borrower = 200;
+    EXPECT_FALSE(Town().ComputeOfferRepayment(copy));
+}
+
 // The citizens' requests: rate = trunc((kind + 8) x (sqrt(1 / (term x amount)) x 300 + 1.2)).
 TEST_F(LoanOffers, DepositRequests) {
     Town().m_depositRequests[0] = {{4, 9, 10}, 6, 2000};
