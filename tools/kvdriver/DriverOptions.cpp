@@ -51,6 +51,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

@@ -7,7 +7,7 @@
 // (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -36,6 +36,8 @@
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
 // the game screen's tickers (the local player's notices) with its tick. --fleet prints the
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
+// --loans prints the loans as they are granted and, per month, the loans running, the money
+// lent and repaid, the towns' offers and the shares held (LoanReport.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -53,6 +55,7 @@
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
+#include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "ShipyardWatch.h"
@@ -499,7 +502,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet]\n"
+            "[--notices] [--fleet] [--loans]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -574,6 +577,9 @@ int main(int argc, char** argv) {
     const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
     if (opts.fleet)
         PrintPlayerFleet("before", player);
+    LoanReport loans(player);
+    if (opts.loans)
+        loans.PrintBefore();
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -671,6 +677,8 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            if (opts.loans)
+                loans.AfterDay(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
