@@ -310,6 +310,15 @@ public:
     virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
+// The guild parchment, as far as the simulation touches it.
+class IGuildParchmentView {
+public:
+    virtual ~IGuildParchmentView() = default;
+    // The exploration records changed: the window draws its fog picture anew (nothing while
+    // the window does not exist).
+    virtual void SetRedrawFlag() {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -325,6 +334,7 @@ struct ViewTable {
     ISeaMapView* seaMap;
     IParchmentView* parchment;
     IStatisticsMenuView* statisticsMenu;
+    IGuildParchmentView* guildParchment;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -25,6 +25,7 @@ enum LetterKind : uint8_t {
     kLetterRents = 16,           // the week's rent income and warehouse rent
     kLetterTaxBill = 17,         // the week's office and house tax
     kLetterDistraint = 19,       // goods or money seized for an overdue loan
+    kLetterDiscovery = 28,       // an expedition destination discovered
     kLetterSellerMemo = 30,      // the seller's copy of an offer between players
     kLetterOffer = 31,           // an offer between players
     kLetterMarriageBroker = 33,  // a bride proposed by the marriage broker
