@@ -50,7 +50,8 @@ void SailLeg(EventRecord& record, CConvoy& c, uint32_t distance) {
     // The speed floor keeps the minimum speed above 0; a convoy read from elsewhere is not
     // trusted with a division by it.
     const uint32_t speed = std::max<uint32_t>(c.m_minSpeed, 1);
-    const uint32_t ticks = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{distance} * 128 / speed, UINT32_MAX));
+    const uint32_t ticks =
+        static_cast<uint32_t>(std::min<uint64_t>(uint64_t{distance} * 128 / speed, UINT32_MAX));
     c.DamageMembers(ticks);
     record.m_due += ticks;
 }
@@ -97,7 +98,8 @@ std::string Money(int32_t value) {
 
 // The owner's report letter; it is built from the finds, the trade and the gold.
 void PostReport(const CConvoy& c, uint8_t owner, CBoundedText& report, const FarPoint& first,
-                const FarPoint& second, const Finds& finds, const CBoundedText& trade, int32_t g0, int32_t g1) {
+                const FarPoint& second, const Finds& finds, const CBoundedText& trade, int32_t g0,
+                int32_t g1) {
     if (finds.newly == 0) {
         const int k = finds.known + (first.AnyUnset() ? 1 : 0) + (second.AnyUnset() ? 1 : 0);
         if (k < 2) {
@@ -111,8 +113,9 @@ void PostReport(const CConvoy& c, uint8_t owner, CBoundedText& report, const Far
     if (finds.newly > 0) {
         if (n == 2) {
             report.Append("\n");
-            report.Append("You owe to the trained eyes of your lookout and to your captain's nose that two new, "
-                          "profitable trading possibilities, namely ");
+            report.Append(
+                "You owe to the trained eyes of your lookout and to your captain's nose that two new, "
+                "profitable trading possibilities, namely ");
             report.Append(CExpeditionDestination::GetName(P));
             report.Append(" and ");
             report.Append(CExpeditionDestination::GetName(Q));
@@ -128,10 +131,11 @@ void PostReport(const CConvoy& c, uint8_t owner, CBoundedText& report, const Far
     if (finds.newly > n) {
         report.Append("\n");
         report.Append("After the strains of a long journey to the new world ");
-        report.Append(finds.newly - n == 1
-                          ? "an Indian village could be discovered that is interested in commercial transactions."
-                          : "two Indian villages could be discovered that are interested in commercial "
-                            "transactions.");
+        report.Append(
+            finds.newly - n == 1
+                ? "an Indian village could be discovered that is interested in commercial transactions."
+                : "two Indian villages could be discovered that are interested in commercial "
+                  "transactions.");
         report.Append("\n");
     }
     report.AppendLines(trade);

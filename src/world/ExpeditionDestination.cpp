@@ -113,6 +113,14 @@ const char* CExpeditionDestination::GetName(uint32_t id) {
     return id < kTradingPlaces ? kPlaceNames[id] : "";
 }
 
+bool CExpeditionDestination::GetPosition(uint32_t id, int16_t& x, int16_t& y) {
+    if (id >= kIdCount)
+        return false;
+    x = kPositions[id].x;
+    y = kPositions[id].y;
+    return true;
+}
+
 bool CExpeditionDestination::IsAtPosition(int32_t x, int32_t y) const {
     if (m_id >= kIdCount)
         return false;

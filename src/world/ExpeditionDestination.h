@@ -37,6 +37,8 @@ public:
     void RefillDaily();
     // The name of a destination id; "" for an id without one (the tribes).
     static const char* GetName(uint32_t id);
+    // The chart point of a destination id; false for an id past the table.
+    static bool GetPosition(uint32_t id, int16_t& x, int16_t& y);
 
     void Save(ByteWriter& out) const;
     void Load(ByteReader& in);

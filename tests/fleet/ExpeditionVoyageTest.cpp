@@ -28,7 +28,8 @@ protected:
 
     // The owner's escort and a crayer, with sturdy hulls and the gold given along, sent off
     // the chart toward the far points; the convoy.
-    static uint16_t SendAway(uint8_t owner, int16_t x, int16_t y, uint32_t second = 0xFFFFFFFF, int32_t gold = 0) {
+    static uint16_t SendAway(uint8_t owner, int16_t x, int16_t y, uint32_t second = 0xFFFFFFFF,
+                             int32_t gold = 0) {
         const uint16_t l = Escort(owner, 3), m = InPort(owner, 3);
         const uint16_t c = Wrap({l, m});
         for (uint16_t s : {l, m})
@@ -139,9 +140,9 @@ TEST_F(ExpeditionVoyage, TheReport) {
         bool foundBefore;
         std::vector<std::string> has, hasNot;
     };
-    const std::string indian =
-        "\nAfter the strains of a long journey to the new world an Indian village could be discovered that is "
-        "interested in commercial transactions.\n";
+    const std::string indian = "\nAfter the strains of a long journey to the new world an Indian village "
+                               "could be discovered that is "
+                               "interested in commercial transactions.\n";
     const Case cases[] = {
         {"two trading places",
          250,
@@ -156,9 +157,16 @@ TEST_F(ExpeditionVoyage, TheReport) {
          22,
          Point(93, 8),
          false,
-         {" The disco_very of Bordeaux has brought about new and profi_table possi_bili_ties of trade.", indian},
+         {" The disco_very of Bordeaux has brought about new and profi_table possi_bili_ties of trade.",
+          indian},
          {"namely", "No new trading"}},
-        {"both found before", 250, 22, Point(227, 61), true, {}, {"namely", "disco_very", "No new trading", "Indian"}},
+        {"both found before",
+         250,
+         22,
+         Point(227, 61),
+         true,
+         {},
+         {"namely", "disco_very", "No new trading", "Indian"}},
         {"nothing reached",
          300,
          100,
@@ -193,7 +201,8 @@ TEST_F(ExpeditionVoyage, TheReport) {
             EXPECT_EQ(report.find(text), std::string::npos) << text << "\nin:\n" << report;
         if (!k.foundBefore && k.x == 250) {
             EXPECT_EQ(g_World.m_destinations[0].m_discoverer, kHuman);
-            EXPECT_TRUE(g_World.GetTrader(kHuman)->m_exploration.m_flags & 1u) << "the region flag of destination 0";
+            EXPECT_TRUE(g_World.GetTrader(kHuman)->m_exploration.m_flags & 1u)
+                << "the region flag of destination 0";
             EXPECT_NE(FindLetter(kOtherHuman, kLetterDiscovery), nullptr) << "every player hears of it";
         }
     }
@@ -249,7 +258,9 @@ TEST_F(ExpeditionVoyage, PurchaseCutToTheGold) {
     EXPECT_EQ(g_Fleet.m_convoys[c].m_voyageMoney, 110);
     EXPECT_EQ(d.m_stock[0], 199200);
     EXPECT_EQ(g_World.GetTrader(kHuman)->m_accounts[CTrader::ACC_AUTO_PURCHASES], 880);
-    EXPECT_EQ(text.Text(), "\nIn Santander the following transaction was made:\n4\\B wine bought at 220\\C (total: 880\\C)\n");
+    EXPECT_EQ(
+        text.Text(),
+        "\nIn Santander the following transaction was made:\n4\\B wine bought at 220\\C (total: 880\\C)\n");
 }
 
 }  // namespace

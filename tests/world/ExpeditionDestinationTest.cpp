@@ -41,9 +41,9 @@ TEST_F(ExpeditionDestination, PriceIntegralAcrossTheSegments) {
         float integral;
     };
     const Case cases[] = {
-        {0, 50000, 100000.0f},       {40000, 60000, 39500.0f},   {50000, 150000, 150000.0f},
-        {140000, 160000, 20500.0f},  {190000, 210000, 18000.0f}, {200000, 210000, 8000.0f},
-        {70000, 70000, 0.0f},        {0, 200000, 300000.0f},
+        {0, 50000, 100000.0f},      {40000, 60000, 39500.0f},   {50000, 150000, 150000.0f},
+        {140000, 160000, 20500.0f}, {190000, 210000, 18000.0f}, {200000, 210000, 8000.0f},
+        {70000, 70000, 0.0f},       {0, 200000, 300000.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.from) + ".." + std::to_string(k.to));
@@ -121,10 +121,10 @@ TEST_F(ExpeditionDestination, ChartDistances) {
     EXPECT_EQ(ExpeditionZone(300, 100), 2);
     EXPECT_EQ(ExpeditionZone(394, 74), 3);
 
-    EXPECT_EQ(ComputeExpeditionDistance(226, 13), 691u);  // at W0
+    EXPECT_EQ(ComputeExpeditionDistance(226, 13), 691u);                  // at W0
     EXPECT_EQ(ComputeExpeditionDistance(325, 64), 691u + 1678u + 3165u);  // at W2, from W1
-    EXPECT_EQ(ComputeExpeditionDistance(394, 74), 7555u);  // past W2
-    EXPECT_EQ(ComputeExpeditionDistance(100, 30), 8065u);  // west of W0: the leg counts twice
+    EXPECT_EQ(ComputeExpeditionDistance(394, 74), 7555u);                 // past W2
+    EXPECT_EQ(ComputeExpeditionDistance(100, 30), 8065u);                 // west of W0: the leg counts twice
 
     // Two zone-3 points: three times 29 x their distance (812).
     EXPECT_EQ(ComputeExpeditionLegDistance(394, 74, 371, 90), 3u * 812u);

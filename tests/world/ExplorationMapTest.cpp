@@ -157,8 +157,8 @@ TEST_F(ExplorationMap, TheFogPicture) {
     map.RenderPicture(*picture);
     EXPECT_EQ(picture->zoom, 0);
     EXPECT_EQ(picture->pixels[119][215], 200) << "no scaling any more";
-    EXPECT_EQ(picture->pixels[79][300], 0);    // point 100 at its own place
-    EXPECT_EQ(picture->pixels[19][50], 0);     // point 0: 255 - 4 x 1
+    EXPECT_EQ(picture->pixels[79][300], 0);         // point 100 at its own place
+    EXPECT_EQ(picture->pixels[19][50], 0);          // point 0: 255 - 4 x 1
     EXPECT_EQ(picture->pixels[15][50], 200 - 155);  // 255 - 4 x 25
     EXPECT_EQ(picture->pixels[14][50], 200);
     // Point 1 at x 2: its square starts at column 0, the dip's centre at column 5.

@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--expeditions]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
@@ -42,6 +42,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "ExpeditionReport.h"
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
@@ -62,6 +63,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/BuildingTypes.h"
+#include "world/ExplorationMap.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -144,6 +146,16 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+// The exploration chart's points of the game's data when it has them; otherwise the fixture.
+bool LoadExplorationPoints() {
+    CArchiveFileImage probe;
+    const bool own = probe.Create(g_GameArchiveContainer, "scripts/Expeditionen.dat") != nullptr;
+    probe.Release();
+    CExplorationMap::ForgetPointTable();
+    return LoadFromGameFolderOrFixture(own, "exploration", WriteExplorationFixture,
+                                       [] { CExplorationMap::GetPointTable(); });
 }
 
 uint32_t LiveShips() {
@@ -378,7 +390,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet]\n"
+            "[--notices] [--fleet] [--expeditions]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n",
             error.c_str());
@@ -402,7 +414,7 @@ int main(int argc, char** argv) {
             g_GameArchiveContainer = nullptr;
         }
     } releaseArchives;
-    if (!PrepareNavigation() || !LoadNames())
+    if (!PrepareNavigation() || !LoadNames() || !LoadExplorationPoints())
         return 1;
     if (opts.hotSeatPlayers != 0)
         return RunHotSeat(opts);
@@ -448,6 +460,8 @@ int main(int argc, char** argv) {
     const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
     if (opts.fleet)
         PrintPlayerFleet("before", player);
+    if (opts.expeditions)
+        PrintExpeditions("before", player);
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -537,6 +551,8 @@ int main(int argc, char** argv) {
     }
     if (opts.fleet)
         PrintPlayerFleet("after", player);
+    if (opts.expeditions)
+        PrintExpeditions("after", player);
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
