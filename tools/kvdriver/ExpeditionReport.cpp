@@ -64,8 +64,8 @@ void PrintExpeditions(const char* when, uint16_t trader) {
         CExpeditionDestination::GetPosition(d.m_id, x, y);
         std::printf("expedition %s  destination %d  id %u  type %u  at %d %d  discoverer %u  stock %d %d  "
                     "holding %d %d\n",
-                    when, i, d.m_id, d.m_type, x, y, d.m_discoverer, d.m_stock[0], d.m_stock[1], d.m_holding[0],
-                    d.m_holding[1]);
+                    when, i, d.m_id, d.m_type, x, y, d.m_discoverer, d.m_stock[0], d.m_stock[1],
+                    d.m_holding[0], d.m_holding[1]);
     }
     const CTrader* player = g_World.GetTrader(trader);
     if (!player)
@@ -88,8 +88,8 @@ void PrintExpeditions(const char* when, uint16_t trader) {
         }
         x = std::min(std::max(x, 0), ExplorationPicture::kWidth - 1);
         y = std::min(std::max(y, 0), ExplorationPicture::kHeight - 1);
-        std::printf("expedition %s  point %u  at %u %u  pixel %d %d  fog %u\n", when, k, points[k].x, points[k].y,
-                    x, y, picture->pixels[y][x]);
+        std::printf("expedition %s  point %u  at %u %u  pixel %d %d  fog %u\n", when, k, points[k].x,
+                    points[k].y, x, y, picture->pixels[y][x]);
     }
     const CMessage* report = nullptr;
     const uint32_t reports = CountKind(player->m_firstLetter, kLetterExpedition, &report);
