@@ -12,6 +12,7 @@
 #   player-expedition-run.sh KVDRIVER
 set -u
 driver=$1
+source "$(dirname "$0")/player-leader-posts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -22,26 +23,12 @@ home=9  # a town whose tavern and smith have captains and weapons at the start o
 days=60
 gold=2000
 "$driver" --days 1 --home $home --fleet --expeditions >look.log 2>&1 || fail "the first run failed"
-trader=$(sed -n 's/^player trader \([0-9]*\) .*/\1/p' look.log)
-[ -n "$trader" ] || fail "no player trader"
-mapfile -t ships < <(sed -n 's/^fleet before  ship \([0-9]*\)  town [-0-9]*  state [0-9]*  crew \([0-9]*\)  captain [a-z0-9]*  strength \([0-9]*\) .*/\1 \3 \2/p' look.log | sort -k2,2nr)
-[ "${#ships[@]}" -ge 2 ] || fail "the player has fewer than two ships"
-read -r leader strength crew <<<"${ships[0]}"
-read -r member _ _ <<<"${ships[1]}"
-captain=$(sed -n 's/^fleet before  town [0-9]*  tavern captains \([0-9]*\).*/\1/p' look.log)
-[ -n "$captain" ] || fail "no captain waits in the tavern of town $home"
-catapults=$(((67 - strength + 8) / 9))
-[ $catapults -lt 0 ] && catapults=0
-sailors=$((20 - crew))
+PlayerLeaderPosts look.log $home
 # The first trading place (type 0 or 1) among the destinations: its slot and chart point.
 read -r slot x y < <(sed -n 's/^expedition before  destination \([0-9]*\)  id [0-9]*  type [01]  at \([0-9]*\) \([0-9]*\) .*/\1 \2 \3/p' look.log | head -1)
 [ -n "${slot:-}" ] || fail "no trading place among the destinations"
 grep -q "^expedition before  player points 0 " look.log || fail "the player knows chart points at the start"
 
-posts=(--post "1:6:$captain:$leader:$home:0")
-[ $sailors -gt 0 ] && posts+=(--post "1:4:$leader:$sailors:0:0")
-for _ in $(seq 1 $catapults); do posts+=(--post "1:85:$trader:0:338:$home"); done
-[ $catapults -gt 0 ] && posts+=(--post "1:9:0:$home:$leader:$catapults")
 posts+=(--post "2:22:$leader:1:0:0" --post "2:25:$leader:$member:0:0")
 "$driver" --days 2 --home $home --fleet "${posts[@]}" >form.log 2>&1 || fail "the run forming the convoy failed"
 convoy=$(sed -n "s/^fleet after  ship $leader .*  convoy \([0-9]*\)  can lead 1$/\1/p" form.log)
