@@ -162,7 +162,8 @@ int32_t CExpeditionDestination::SellGood(int slot, int32_t& cargo, int32_t* sold
         return 0;
     int32_t& holding = m_holding[slot & 1];
     // A holding above the capacity (read from elsewhere) leaves no room, not a negative one.
-    const int32_t room = std::max(0, RowOf(m_type).capacity - holding);
+    const int32_t room =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{RowOf(m_type).capacity} - holding, 0, INT32_MAX));
     int32_t amount;
     if (cargo < room) {
         amount = cargo;
@@ -292,7 +293,7 @@ void CExpeditionDestination::TradeWithConvoy(uint16_t convoy, int pass, CBounded
     }
 
     // The report.
-    if (soldAmount[0] + soldAmount[1] + boughtAmount[0] + boughtAmount[1] <= 0)
+    if (soldAmount[0] <= 0 && soldAmount[1] <= 0 && boughtAmount[0] <= 0 && boughtAmount[1] <= 0)
         return;
     if (m_type == kIndianTribe) {
         text.Append("\nWith the Indian tribe");
