@@ -76,7 +76,7 @@ const EventTable kGameTable = {
         {"EREIGNIS_EINBRECHER", Finished, R},
         {"EREIGNIS_REISENDER", Finished, R},
         {"EREIGNIS_LIEFERUNG", Finished, R},
-        {"EREIGNIS_EXPEDITION", Finished, R},
+        {"EREIGNIS_EXPEDITION", HandleExpedition, R},
         {"EREIGNIS_SPIELERANGEBOT", Finished, R},
         {"EREIGNIS_HOTSEATSPIELER", HandleHotSeatPlayer, EventOutcome::HotSeat},
         {"EREIGNIS_SPIELERHEIRAT", Finished, R},

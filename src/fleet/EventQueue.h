@@ -202,6 +202,8 @@ void RestoreEventTable();
 
 // The hot-seat record's handling: calls a player without a turn for more than a day to it.
 uint32_t HandleHotSeatPlayer(CEventQueue& queue, uint16_t index, uint32_t now);
+// The expedition record's handling: one leg of the voyage, or the return home.
+uint32_t HandleExpedition(CEventQueue& queue, uint16_t index, uint32_t now);
 
 class CEventQueue {
 public:

@@ -28,6 +28,7 @@ enum LetterKind : uint8_t {
     kLetterDistraint = 19,       // goods or money seized for an overdue loan
     kLetterDeliveryOrder = 26,   // a delivery order accepted: town; +8 u16 contact, +10 u8 good,
                                  // +12 u16 units, +14 u16 due date (day + 32 x months since the start)
+    kLetterDiscovery = 28,       // an expedition destination discovered
     kLetterSellerMemo = 30,      // the seller's copy of an offer between players
     kLetterOffer = 31,           // an offer between players
     kLetterMarriageBroker = 33,  // a bride proposed by the marriage broker

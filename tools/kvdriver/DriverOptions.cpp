@@ -52,6 +52,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
     {"--loans", &DriverOptions::loans},
+    {"--expeditions", &DriverOptions::expeditions},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

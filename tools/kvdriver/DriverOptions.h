@@ -9,7 +9,9 @@
 // --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
 // the game screen's tickers; --fleet prints the single player's ships and what its home town
 // offers them (FleetReport.h) before and after the run; --loans the loans, the towns' loan offers
-// and the shares (LoanReport.h).
+// and the shares (LoanReport.h); --expeditions prints the expedition destinations, the player's
+// exploration record and fog picture and the expedition letters (ExpeditionReport.h) before and
+// after the run.
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
 // the host one of them) answering searches on that UDP port (0: any free one, printed);
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
@@ -49,7 +51,8 @@ struct DriverOptions {
     uint32_t hotSeatPlayers = 0;  // 0: a single-player game
     bool notices = false;
     bool fleet = false;
-    bool loans = false;  // --loans: the loans, loan offers and shares (LoanReport.h)
+    bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
+    bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

@@ -8,6 +8,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
+//            [--expeditions]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -52,6 +53,7 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "ExpeditionReport.h"
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
@@ -81,6 +83,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/BuildingTypes.h"
+#include "world/ExplorationMap.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -164,6 +167,16 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+// The exploration chart's points of the game's data when it has them; otherwise the fixture.
+bool LoadExplorationPoints() {
+    CArchiveFileImage probe;
+    const bool own = probe.Create(g_GameArchiveContainer, "scripts/Expeditionen.dat") != nullptr;
+    probe.Release();
+    CExplorationMap::ForgetPointTable();
+    return LoadFromGameFolderOrFixture(own, "exploration", WriteExplorationFixture,
+                                       [] { CExplorationMap::GetPointTable(); });
 }
 
 // The fixture mission's folder; removed when the run ends.
@@ -502,7 +515,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -528,7 +541,7 @@ int main(int argc, char** argv) {
         }
     } releaseArchives;
     MissionFixtureFolder missionFixture;
-    if (!PrepareNavigation() || !LoadNames() || !PrepareMissions(missionFixture))
+    if (!PrepareNavigation() || !LoadNames() || !PrepareMissions(missionFixture) || !LoadExplorationPoints())
         return 1;
     if (opts.hotSeatPlayers != 0)
         return RunHotSeat(opts);
@@ -580,6 +593,8 @@ int main(int argc, char** argv) {
     LoanReport loans(player);
     if (opts.loans)
         loans.PrintBefore();
+    if (opts.expeditions)
+        PrintExpeditions("before", player);
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -698,6 +713,8 @@ int main(int argc, char** argv) {
     }
     if (opts.fleet)
         PrintPlayerFleet("after", player);
+    if (opts.expeditions)
+        PrintExpeditions("after", player);
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
