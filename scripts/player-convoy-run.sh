@@ -12,6 +12,7 @@
 #   player-convoy-run.sh KVDRIVER
 set -u
 driver=$1
+source "$(dirname "$0")/player-leader-posts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -22,27 +23,7 @@ home=9  # a town whose tavern and smith have captains and weapons at the start o
 dest=4
 days=16
 "$driver" --days 1 --home $home --fleet >look.log 2>&1 || fail "the first run failed"
-trader=$(sed -n 's/^player trader \([0-9]*\) .*/\1/p' look.log)
-[ -n "$trader" ] || fail "no player trader"
-# The ships before the run, best armed first: "index strength crew".
-mapfile -t ships < <(sed -n 's/^fleet before  ship \([0-9]*\)  town [-0-9]*  state [0-9]*  crew \([0-9]*\)  captain [a-z0-9]*  strength \([0-9]*\) .*/\1 \3 \2/p' look.log | sort -k2,2nr)
-[ "${#ships[@]}" -ge 2 ] || fail "the player has fewer than two ships"
-read -r leader strength crew <<<"${ships[0]}"
-read -r member _ _ <<<"${ships[1]}"
-captain=$(sed -n 's/^fleet before  town [0-9]*  tavern captains \([0-9]*\).*/\1/p' look.log)
-[ -n "$captain" ] || fail "no captain waits in the tavern of town $home"
-# Small catapults (kind 0, strength 9) until the leader reaches the 67 a convoy leader needs; the
-# smith's window asks at most 2 x 163 + 4 x 3 for one.
-catapults=$(((67 - strength + 8) / 9))
-[ $catapults -lt 0 ] && catapults=0
-ready=$(sed -n 's/^fleet before  town [0-9]*  smith weapons+material \([0-9]*\)+.*/\1/p' look.log)
-[ "${ready:-0}" -ge $catapults ] || fail "the smith of town $home has $ready small catapults, $catapults are needed"
-sailors=$((20 - crew))
-
-posts=(--post "1:6:$captain:$leader:$home:0")
-[ $sailors -gt 0 ] && posts+=(--post "1:4:$leader:$sailors:0:0")
-for _ in $(seq 1 $catapults); do posts+=(--post "1:85:$trader:0:338:$home"); done
-[ $catapults -gt 0 ] && posts+=(--post "1:9:0:$home:$leader:$catapults")
+PlayerLeaderPosts look.log $home
 posts+=(--post "2:22:$leader:1:0:0" --post "2:25:$leader:$member:0:0" --post "2:0:$leader:$dest:0:0")
 posts+=(--post "8:24:$member:0:0:0" --post "8:0:$member:$home:0:0")
 

@@ -325,6 +325,15 @@ public:
     virtual void RecordMissionWon() {}
 };
 
+// The guild parchment, as far as the simulation touches it.
+class IGuildParchmentView {
+public:
+    virtual ~IGuildParchmentView() = default;
+    // The exploration records changed: the window draws its fog picture anew (nothing while
+    // the window does not exist).
+    virtual void SetRedrawFlag() {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -341,6 +350,7 @@ struct ViewTable {
     IParchmentView* parchment;
     IStatisticsMenuView* statisticsMenu;
     IMissionScreenView* missionScreen;
+    IGuildParchmentView* guildParchment;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -200,6 +200,8 @@ void WriteEventQueue(ByteWriter& w) {
             // The ids into the side tables differ after a load; whether each is held does not.
             hashed.SetU32(kMissionIdAt, e.U32(kMissionIdAt) != 0);
             hashed.SetU32(kMissionRegistersAt, e.U32(kMissionRegistersAt) != 0);
+        } else if (e.m_type == EREIGNIS_KREDITUPDATER) {
+            hashed.SetU8(kLoanUpdaterCursorAt, 0);
         }
         w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
@@ -364,6 +366,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noParchment", "a no-op view"},
     {"g_noStatisticsMenu", "a no-op view"},
     {"g_noMissionScreen", "a no-op view"},
+    {"g_noGuildParchment", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},

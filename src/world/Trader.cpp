@@ -145,6 +145,13 @@ bool CTrader::DiscoverPoint(int32_t x, int32_t y) {
     return m_exploration.DiscoverNearest(x, y);
 }
 
+void CTrader::BuildExplorationPicture(ExplorationPicture& out) const {
+    CExplorationMap known = m_exploration;
+    if (m_guildMask != 0)
+        known.Merge(g_GuildExploration);
+    known.RenderPicture(out);
+}
+
 int32_t CTrader::IsElectionCandidate() {
     if (!IsHuman())
         m_candidate = 1;

@@ -93,6 +93,9 @@ public:
     uint32_t GetPresenceTownMask() const;
     // Marks the discovered point in the trader's record and, for a guild member, the guild's.
     bool DiscoverPoint(int32_t x, int32_t y);
+    // The fog picture of what the trader knows: his own record, with the guild's shared one
+    // for a guild member.
+    void BuildExplorationPicture(ExplorationPicture& out) const;
     // Computer traders always stand in elections.
     int32_t IsElectionCandidate();
     void SetElectionCandidate(int32_t value);

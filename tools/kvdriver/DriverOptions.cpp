@@ -52,6 +52,8 @@ constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
     {"--route", &DriverOptions::route},
+    {"--loans", &DriverOptions::loans},
+    {"--expeditions", &DriverOptions::expeditions},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

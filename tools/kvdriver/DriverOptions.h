@@ -8,7 +8,10 @@
 // run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game;
 // --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
 // the game screen's tickers; --fleet prints the single player's ships and what its home town
-// offers them (FleetReport.h) before and after the run.
+// offers them (FleetReport.h) before and after the run; --loans the loans, the towns' loan offers
+// and the shares (LoanReport.h); --expeditions prints the expedition destinations, the player's
+// exploration record and fog picture and the expedition letters (ExpeditionReport.h) before and
+// after the run.
 // --route prints the trip reports of the single player's automatic trade routes and, at the
 // end, the ships that sail one (RouteWatch.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
@@ -50,7 +53,9 @@ struct DriverOptions {
     uint32_t hotSeatPlayers = 0;  // 0: a single-player game
     bool notices = false;
     bool fleet = false;
-    bool route = false;
+    bool route = false;        // --route: trip reports of the player's routes (RouteWatch.h)
+    bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
+    bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

@@ -7,7 +7,8 @@
 // (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
+//            [--expeditions]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -36,6 +37,8 @@
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
 // the game screen's tickers (the local player's notices) with its tick. --fleet prints the
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
+// --loans prints the loans as they are granted and, per month, the loans running, the money
+// lent and repaid, the towns' offers and the shares held (LoanReport.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -50,9 +53,11 @@
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
+#include "ExpeditionReport.h"
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
+#include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "RouteWatch.h"
@@ -79,6 +84,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/BuildingTypes.h"
+#include "world/ExplorationMap.h"
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -162,6 +168,16 @@ bool LoadNames() {
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
     return true;
+}
+
+// The exploration chart's points of the game's data when it has them; otherwise the fixture.
+bool LoadExplorationPoints() {
+    CArchiveFileImage probe;
+    const bool own = probe.Create(g_GameArchiveContainer, "scripts/Expeditionen.dat") != nullptr;
+    probe.Release();
+    CExplorationMap::ForgetPointTable();
+    return LoadFromGameFolderOrFixture(own, "exploration", WriteExplorationFixture,
+                                       [] { CExplorationMap::GetPointTable(); });
 }
 
 // The fixture mission's folder; removed when the run ends.
@@ -500,7 +516,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--route]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--route]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -526,7 +542,7 @@ int main(int argc, char** argv) {
         }
     } releaseArchives;
     MissionFixtureFolder missionFixture;
-    if (!PrepareNavigation() || !LoadNames() || !PrepareMissions(missionFixture))
+    if (!PrepareNavigation() || !LoadNames() || !PrepareMissions(missionFixture) || !LoadExplorationPoints())
         return 1;
     if (opts.hotSeatPlayers != 0)
         return RunHotSeat(opts);
@@ -575,6 +591,11 @@ int main(int argc, char** argv) {
     const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
     if (opts.fleet)
         PrintPlayerFleet("before", player);
+    LoanReport loans(player);
+    if (opts.loans)
+        loans.PrintBefore();
+    if (opts.expeditions)
+        PrintExpeditions("before", player);
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -675,6 +696,8 @@ int main(int argc, char** argv) {
                 weather.PrintMonth();
             if (opts.route)
                 routes.Day(day);
+            if (opts.loans)
+                loans.AfterDay(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
@@ -694,6 +717,8 @@ int main(int argc, char** argv) {
     }
     if (opts.fleet)
         PrintPlayerFleet("after", player);
+    if (opts.expeditions)
+        PrintExpeditions("after", player);
     std::printf("voyages started %llu completed %llu\n", static_cast<unsigned long long>(started),
                 static_cast<unsigned long long>(completed));
     std::printf("convoys sailed %u with %u ships (%u joined from other owners) arrived %u  escort fees %lld  "
