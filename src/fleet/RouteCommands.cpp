@@ -276,6 +276,10 @@ CommandResult CmdMoveRouteStop(GameCommand& cmd) {
     if (index == kNone16)
         return Refuse(CommandRefusal::NoSuchRecord);
     CShip& s = g_Fleet.m_ships[index];
+    // Only a stop of the ship's own ring is moved or marked: the order names no other owner's.
+    if (!g_TradeRoutePool.GetStop(s.m_routeStop) ||
+        !g_TradeRoutePool.RingHolds(s.m_routeStop, static_cast<uint16_t>(cmd.p2)))
+        return Refuse(CommandRefusal::NotAllowed);
     g_TradeRoutePool.MoveStop(s.m_routeStop, static_cast<uint16_t>(cmd.p2), static_cast<uint16_t>(cmd.p3),
                               cmd.p4 == 1);
     if (!g_TradeRoutePool.GetStop(s.m_routeStop))

@@ -275,11 +275,24 @@ TEST_F(TradeRoute, MoveStopCases) {
             EXPECT_EQ((Stop(s).m_flags & TradeRouteStop::kBalance) != 0, s == r[c.balanceAt]) << c.what;
         TearDown();
     }
+    // The order moves and marks only stops of the ship's own ring.
+    SetUp();
+    CShip& ship = Cog();
+    const std::vector<uint16_t> own = Ring({1, 2});
+    const std::vector<uint16_t> other = Ring({3, 5});
+    ship.m_routeStop = own[0];
+    GameCommand mark(CMD_MOVE_ROUTE_STOP, ship.GetIndex(), other[1], other[1], 1);
+    EXPECT_FALSE(CmdMoveRouteStop(mark).IsDone());
+    EXPECT_EQ(Stop(other[1]).m_flags, 0);
+    GameCommand move(CMD_MOVE_ROUTE_STOP, ship.GetIndex(), own[1], own[1], 1);
+    EXPECT_TRUE(CmdMoveRouteStop(move).IsDone());
+    EXPECT_EQ(Stop(own[1]).m_flags, TradeRouteStop::kBalance);
+
     // A one-stop ring at the ship's stop is freed.
     const uint16_t alone = Ring({2})[0];
-    uint16_t ship = alone;
-    g_TradeRoutePool.MoveStop(ship, alone, Ring({3})[0], false);
-    EXPECT_EQ(ship, kNone16);
+    uint16_t current = alone;
+    g_TradeRoutePool.MoveStop(current, alone, Ring({3})[0], false);
+    EXPECT_EQ(current, kNone16);
     EXPECT_TRUE(g_TradeRoutePool.IsFree(alone));
 }
 
