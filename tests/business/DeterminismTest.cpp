@@ -66,7 +66,7 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // turn's notice row is taken in full 16 bits; the control event and the computer traders'
     // passes run in the first weeks; the towns load their maps and place their first buildings,
     // whose houses take in the citizens.)
-    EXPECT_EQ(zero, 0x95d37886e847c7beull);
+    EXPECT_EQ(zero, 0x435aafbcbc865e87ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
