@@ -78,7 +78,8 @@ void OpenAldermanElection(EventRecord& r) {
         SessionEvents().InterruptForEvent(t, 0, 0, aldermanTown, kNoticeLeagueMeeting, aldermanTown);
     }
     r.SetU8(kElectionMaskAt, mask);
-    const int32_t perSeat = std::clamp<int32_t>(std::min<int32_t>(budget, static_cast<int32_t>(seats)), 0, 255);
+    const int32_t perSeat =
+        std::clamp<int32_t>(std::min<int32_t>(budget, static_cast<int32_t>(seats)), 0, 255);
     r.SetU8(kElectionSeatVotesAt, static_cast<uint8_t>(perSeat));
     const int32_t rest = std::max(0, budget - perSeat);
 
@@ -108,7 +109,8 @@ void OpenAldermanElection(EventRecord& r) {
         if (IsTraderByte(mayor))
             s = g_World.GetTrader(mayor)->GetLeagueStandingScore();
         else if (largest > m)
-            s = static_cast<double>(int64_t{kBuiltInLeagueScore} * (g_Towns[t].m_population - m) / (largest - m));
+            s = static_cast<double>(int64_t{kBuiltInLeagueScore} * (g_Towns[t].m_population - m) /
+                                    (largest - m));
         strength[i] = std::max(0.0, s);
         sum += strength[i];
     }
@@ -271,7 +273,8 @@ void StartBlockade(CEventQueue& queue, uint16_t index, uint8_t town, uint32_t no
     }
     for (const Provider* p : {&best, &second})
         if (p->trader >= 0)
-            g_World.GetTrader(static_cast<uint16_t>(p->trader))->RequestLeagueShips(p->ships, p->trader, town, 7);
+            g_World.GetTrader(static_cast<uint16_t>(p->trader))
+                ->RequestLeagueShips(p->ships, p->trader, town, 7);
 
     EventRecord& r = *queue.GetRecord(index);
     r.m_type = EREIGNIS_BLOCKADE;

@@ -58,7 +58,8 @@ CouncilCandidates ListAldermanCandidates() {
         if (IsTraderByte(c.m_mayor)) {
             const CTrader* trader = g_World.GetTrader(c.m_mayor);
             out.rankLevels[i] = trader->GetRankLevel();
-            out.socialRanks[i] = trader->m_homeTown < kTownCount ? trader->m_socialRank[trader->m_homeTown] : 0;
+            out.socialRanks[i] =
+                trader->m_homeTown < kTownCount ? trader->m_socialRank[trader->m_homeTown] : 0;
             out.firstNames[i] = trader->m_firstNameIndex;
             out.familyNames[i] = trader->m_familyNameIndex;
         } else {
@@ -83,7 +84,8 @@ void PostAldermanElectionResult(const uint8_t (&towns)[4], const uint8_t (&votes
             continue;
         const char *first = nullptr, *family = nullptr;
         GetMayorNames(towns[i], g_Towns[towns[i]].m_council.m_mayor, first, family);
-        text.Append("\\l%s %s from %s:\n\\c%u votes\n", first, family, GetTownName(towns[i]), unsigned{votes[i]});
+        text.Append("\\l%s %s from %s:\n\\c%u votes\n", first, family, GetTownName(towns[i]),
+                    unsigned{votes[i]});
     }
     const uint8_t winner = winnerTown < kTownCount ? g_Towns[winnerTown].m_council.m_mayor : 255;
     const char *first = "", *family = "";

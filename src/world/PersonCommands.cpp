@@ -33,7 +33,9 @@ CTrader* TraderAt(uint32_t index) {
 // A trader who may hold a tavern slot (its index fits the slot byte; 0 and 255 mean absent
 // and free).
 bool IsSlotTrader(uint32_t index) { return index < g_World.GetTraderCount() && index < 255; }
-int16_t RaisePenalty(int16_t penalty, int32_t by) { return static_cast<int16_t>(std::min(penalty + by, 0x7FFF)); }
+int16_t RaisePenalty(int16_t penalty, int32_t by) {
+    return static_cast<int16_t>(std::min(penalty + by, 0x7FFF));
+}
 
 // An accusation record; the payload as the court reads it.
 void ScheduleAccusation(uint32_t due, uint8_t trader, uint8_t town, uint8_t victim, uint32_t deed,
@@ -131,7 +133,8 @@ CommandResult CmdHireBurglar(GameCommand& cmd) {
     CTown& town = g_Towns[townIndex];
     uint8_t& burglar = town.m_tavern.burglar;
     const bool contactFree = burglar == kFree || burglar == hirer;
-    const bool victimHere = victim >= static_cast<uint32_t>(kTownCount) && victim < g_World.GetTraderCount() &&
+    const bool victimHere = victim >= static_cast<uint32_t>(kTownCount) &&
+                            victim < g_World.GetTraderCount() &&
                             g_World.FindKontor(static_cast<uint16_t>(victim), town.m_index, false) != nullptr;
     if (!contactFree || !victimHere) {
         if (burglar != hirer)
@@ -198,11 +201,12 @@ CommandResult CmdTavernContact(GameCommand& cmd) {
             RiskAccusation(town, 7, cmd.p1, trader);
         return kDone;
     case 9:
-        for (uint8_t* slot : {&tavern.surplusBuyer, &tavern.traveller, &tavern.weaponsDealer, &tavern.burglar})
+        for (uint8_t* slot :
+             {&tavern.surplusBuyer, &tavern.traveller, &tavern.weaponsDealer, &tavern.burglar})
             if (*slot == trader)
                 *slot = kFree;
-        for (uint32_t at = tavern.captainListHead, steps = 0; at != kNone16 && steps <= g_Fleet.m_captains.size();
-             ++steps) {
+        for (uint32_t at = tavern.captainListHead, steps = 0;
+             at != kNone16 && steps <= g_Fleet.m_captains.size(); ++steps) {
             CCaptain* captain = g_Fleet.GetCaptain(at);
             if (!captain)
                 break;
@@ -228,7 +232,8 @@ CommandResult CmdTakeTraveller(GameCommand& cmd) {
     // Only the offer the tavern makes, free or held by the ship's owner, can be taken.
     const uint16_t fare = Hi16(cmd.p1);
     if (fare != tavern.travellerFare || cmd.p2 != tavern.travellerDeadline ||
-        destination != tavern.travellerDestination || (tavern.traveller != kFree && tavern.traveller != ship->m_owner))
+        destination != tavern.travellerDestination ||
+        (tavern.traveller != kFree && tavern.traveller != ship->m_owner))
         return kNotAllowed;
 
     const uint16_t shipIndex = Lo16(cmd.p1);

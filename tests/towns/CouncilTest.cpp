@@ -118,11 +118,12 @@ TEST_F(CouncilTest, SeatsOfACandidateBecomeVotes) {
 
 TEST_F(CouncilTest, CandidatesDisplaceBuiltInMembersOnlyWhenStrictlyHigher) {
     AddTraders(3);
-    MakeCandidate(20, 20.0f, 20.0f);      // 40: equal to member 3, stays out
-    MakeCandidate(21, 30.0f, 30.5f);      // 60: equal to member 1, listed after him
-    MakeCandidate(22, 50.0f, 50.0f, 4);   // rank 4 does not stand
+    MakeCandidate(20, 20.0f, 20.0f);     // 40: equal to member 3, stays out
+    MakeCandidate(21, 30.0f, 30.5f);     // 60: equal to member 1, listed after him
+    MakeCandidate(22, 50.0f, 50.0f, 4);  // rank 4 does not stand
     CouncilCandidates list = g_Towns[kHome].ChooseMayorCandidates();
-    EXPECT_EQ(std::vector<uint8_t>(list.candidates, list.candidates + 4), (std::vector<uint8_t>{255, 254, 21, 253}));
+    EXPECT_EQ(std::vector<uint8_t>(list.candidates, list.candidates + 4),
+              (std::vector<uint8_t>{255, 254, 21, 253}));
     EXPECT_EQ(list.socialRanks[2], 5);
 }
 
