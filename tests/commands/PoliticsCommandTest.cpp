@@ -90,7 +90,8 @@ TEST_F(PoliticsCommandTest, SuitorDelaysByDistance) {
         Trader(kPlayer).m_homeTown = c.home;
         Run(GameCommand(CMD_SEND_SUITOR, 300, 0, Bytes(0, 0, 0, kPlayer), Bytes(c.bride, 4, 5, 1)));
         ASSERT_EQ(CountRecords(EREIGNIS_NEUEBRAUT), 1u);
-        EXPECT_EQ(g_EventQueue.m_records[g_EventQueue.m_head].m_due, g_World.GetTick() + c.days * kTicksPerDay);
+        EXPECT_EQ(g_EventQueue.m_records[g_EventQueue.m_head].m_due,
+                  g_World.GetTick() + c.days * kTicksPerDay);
     }
     g_EventQueue.Clear();
     Run(GameCommand(CMD_SEND_SUITOR, 300, 0, Bytes(0, 0, 0, kPlayer), Bytes(kTown, 4, 5, 0)));
@@ -124,10 +125,12 @@ TEST_F(PoliticsCommandTest, ShadyDealsRiskAnAccusationBelow102) {
 
 TEST_F(PoliticsCommandTest, UnaffordableFeastIsNotScheduled) {
     Trader(kPlayer).m_money = 999;
-    EXPECT_FALSE(Exec(GameCommand(CMD_HOLD_CELEBRATION, kPlayer, g_World.GetTick() + 512, kTown, 1000)).IsDone());
+    EXPECT_FALSE(
+        Exec(GameCommand(CMD_HOLD_CELEBRATION, kPlayer, g_World.GetTick() + 512, kTown, 1000)).IsDone());
     EXPECT_EQ(CountRecords(EREIGNIS_STADTFEST), 0u);
     Trader(kPlayer).m_money = 1000;
-    EXPECT_TRUE(Exec(GameCommand(CMD_HOLD_CELEBRATION, kPlayer, g_World.GetTick() + 512, kTown, 1000)).IsDone());
+    EXPECT_TRUE(
+        Exec(GameCommand(CMD_HOLD_CELEBRATION, kPlayer, g_World.GetTick() + 512, kTown, 1000)).IsDone());
     EXPECT_EQ(CountRecords(EREIGNIS_STADTFEST), 1u);
     EXPECT_EQ(Trader(kPlayer).m_money, 0);
 }
@@ -157,23 +160,29 @@ TEST_F(PoliticsCommandTest, RefusedCommandsChangeNothing) {
         {"guild: negative fee", GameCommand(CMD_JOIN_GUILD, kPlayer, kTown, static_cast<uint32_t>(-10))},
         {"move: a town merchant", GameCommand(CMD_MOVE_HOME_TOWN, 5, kOtherTown, 10)},
         {"move: no town", GameCommand(CMD_MOVE_HOME_TOWN, kPlayer, 20, 10)},
-        {"move: negative cost", GameCommand(CMD_MOVE_HOME_TOWN, kPlayer, kOtherTown, static_cast<uint32_t>(-1))},
+        {"move: negative cost",
+         GameCommand(CMD_MOVE_HOME_TOWN, kPlayer, kOtherTown, static_cast<uint32_t>(-1))},
         {"vote: candidate 4", GameCommand(CMD_LEAGUE_VOTE, kPlayer, 4)},
         {"vote: not a human", GameCommand(CMD_LEAGUE_VOTE, 5, 0)},
         {"bribe: seat 4", GameCommand(CMD_BRIBE_COUNCILLOR, 4, kPlayer, 10, kTown)},
         {"bribe: no town", GameCommand(CMD_BRIBE_COUNCILLOR, 0, kPlayer, 10, 20)},
         {"bribe: negative", GameCommand(CMD_BRIBE_COUNCILLOR, 0, kPlayer, static_cast<uint32_t>(-10), kTown)},
         {"refused bribe: seat 4", GameCommand(CMD_BRIBE_REFUSED, 4, kPlayer, 0, kTown)},
-        {"information: negative", GameCommand(CMD_BUY_INFORMATION, kPlayer, kTown, static_cast<uint32_t>(-5), kTown)},
+        {"information: negative",
+         GameCommand(CMD_BUY_INFORMATION, kPlayer, kTown, static_cast<uint32_t>(-5), kTown)},
         {"burglar: no town", GameCommand(CMD_HIRE_BURGLAR, 100, Halves(2, 20), Halves(kPlayer, kRival), 0)},
         {"contact: kind 2", GameCommand(CMD_TAVERN_CONTACT, 0, kPlayer, kTown, 2)},
         {"contact: captain not in the tavern", GameCommand(CMD_TAVERN_CONTACT, 0x7777, kPlayer, kTown, 3)},
-        {"traveller: another fare", GameCommand(CMD_TAKE_TRAVELLER, Halves(ship, 900), 99999, Bytes(kTown, kOtherTown, 0, 0))},
-        {"traveller: held by another", GameCommand(CMD_TAKE_TRAVELLER, Halves(ship, 500), 99999, Bytes(kTown, kOtherTown, 0, 0))},
+        {"traveller: another fare",
+         GameCommand(CMD_TAKE_TRAVELLER, Halves(ship, 900), 99999, Bytes(kTown, kOtherTown, 0, 0))},
+        {"traveller: held by another",
+         GameCommand(CMD_TAKE_TRAVELLER, Halves(ship, 500), 99999, Bytes(kTown, kOtherTown, 0, 0))},
         {"wedding: not after now", GameCommand(CMD_SCHEDULE_WEDDING, now, 0, 0, Bytes(0, 0, kPlayer, 0))},
         {"wedding: no trader", GameCommand(CMD_SCHEDULE_WEDDING, now + 512, 0, 0, Bytes(0, 0, 99, 0))},
-        {"feast: negative", GameCommand(CMD_HOLD_CELEBRATION, kPlayer, now + 512, kTown, static_cast<uint32_t>(-1))},
-        {"suitor: no town", GameCommand(CMD_SEND_SUITOR, 300, 0, Bytes(0, 0, 0, kPlayer), Bytes(20, 0, 0, 1))},
+        {"feast: negative",
+         GameCommand(CMD_HOLD_CELEBRATION, kPlayer, now + 512, kTown, static_cast<uint32_t>(-1))},
+        {"suitor: no town",
+         GameCommand(CMD_SEND_SUITOR, 300, 0, Bytes(0, 0, 0, kPlayer), Bytes(20, 0, 0, 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
