@@ -42,7 +42,8 @@ TEST_F(CouncilNames, TwoSeedsGiveTheirCouncils) {
         EXPECT_EQ(CouncilBytes(town.m_council), c.bytes);
         EXPECT_EQ(town.m_council.m_seats[1], 255);
         EXPECT_EQ(town.m_council.m_terms, 0);
-        EXPECT_EQ(std::set<int>(town.m_council.m_rankBytes, town.m_council.m_rankBytes + 4), std::set<int>{5});
+        EXPECT_EQ(std::set<int>(town.m_council.m_rankBytes, town.m_council.m_rankBytes + 4),
+                  std::set<int>{5});
         EXPECT_EQ(std::set<int>(town.m_council.m_firstNames, town.m_council.m_firstNames + 4).size(), 4u);
     }
 }

@@ -372,4 +372,59 @@ TEST_F(LeagueTest, BlockadeThroughItsFourStages) {
     EXPECT_EQ(last->GetPayloadU16(4), sent);
 }
 
+// --- a year of elections -------------------------------------------------------------------
+
+std::vector<std::pair<uint8_t, uint32_t>> g_mayorElections;
+std::vector<uint32_t> g_aldermanRuns;
+
+void RecordMayorElection(uint8_t town) {
+    g_mayorElections.push_back({town, g_World.GetTick()});
+    g_Towns[town].HoldMayorElection();
+}
+uint32_t RecordAldermanRun(CEventQueue& queue, uint16_t index, uint32_t now) {
+    g_aldermanRuns.push_back(now);
+    return queue.HandleAldermanElection(index, now);
+}
+
+TEST_F(LeagueTest, AYearOfElections) {
+    g_mayorElections.clear();
+    g_aldermanRuns.clear();
+    g_EventTable.parts.holdMayorElection = RecordMayorElection;
+    g_EventTable.types[EREIGNIS_AELDERMANNWAHL].handler = RecordAldermanRun;
+    const uint32_t start = (365 * 1300 + 40) * kTicksPerDay;
+    g_World.m_tick = start;
+    g_World.UpdateDate();
+    ASSERT_TRUE(g_EventQueue.ScheduleStartEvents(start, 0));
+    std::vector<std::pair<uint8_t, uint32_t>> planned;
+    for (const EventRecord& r : g_EventQueue.m_records)
+        if (r.m_type == EREIGNIS_BM_WAHL)
+            planned.push_back({r.U8(14), (365 * 1300 + r.U16(8)) * kTicksPerDay + 250});
+    for (uint32_t tick = start; tick < start + kTicksPerYear; ++tick) {
+        g_World.m_tick = tick;
+        g_World.UpdateDate();
+        g_EventQueue.Dispatch(tick);
+    }
+    RestoreEventTable();
+
+    // Each league town once, at tick 250 of the day its record names (a day before the start
+    // falls in the next year).
+    ASSERT_EQ(g_mayorElections.size(), 4u);
+    for (auto [town, tick] : planned) {
+        if (tick < start)
+            tick += kTicksPerYear;
+        EXPECT_NE(std::find(g_mayorElections.begin(), g_mayorElections.end(), std::pair{town, tick}),
+                  g_mayorElections.end())
+            << unsigned{town};
+    }
+    // The alderman election 90 days on: opened at the day's start, counted through the day, its
+    // result at tick 252.
+    const uint32_t day = start + 90 * kTicksPerDay;
+    ASSERT_FALSE(g_aldermanRuns.empty());
+    EXPECT_EQ(g_aldermanRuns.front(), day);
+    EXPECT_EQ(g_aldermanRuns.back(), day + 252);
+    EXPECT_EQ(g_aldermanRuns.size(), 1u + (252 - 10 + 1));
+    EXPECT_NE(g_World.m_aldermanTown, 0);
+    EXPECT_TRUE(g_Towns[g_World.m_aldermanTown].m_stateFlags & TSF_LEAGUE);
+}
+
 }  // namespace

@@ -44,6 +44,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
+    {"--politics", &DriverOptions::politics},
 };
 
 struct TextOption {

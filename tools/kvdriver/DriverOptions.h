@@ -44,6 +44,7 @@ struct DriverOptions {
     uint32_t hotSeatPlayers = 0;  // 0: a single-player game
     bool notices = false;
     bool fleet = false;
+    bool politics = false;
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

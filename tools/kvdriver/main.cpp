@@ -6,7 +6,7 @@
 // repair.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--politics]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
@@ -32,6 +32,9 @@
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
 // the game screen's tickers (the local player's notices) with its tick. --fleet prints the
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
+// --politics prints every mayor election (town, winner, each candidate's votes) and alderman
+// election (town, winner, each candidate town's votes), and the council seats of a town on
+// each day they change.
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,7 @@
 #include "HotSeatRun.h"
 #include "LanRun.h"
 #include "NameFixture.h"
+#include "PoliticsReport.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -378,7 +382,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet]\n"
+            "[--notices] [--fleet] [--politics]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n",
             error.c_str());
@@ -464,6 +468,8 @@ int main(int argc, char** argv) {
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
     bool postedRunning = false;
+    if (opts.politics)
+        InstallPoliticsReport(&runDay);
     SetCommandObserver([&opts, &runDay, &postedRunning](const GameCommand& cmd) {
         postedRunning = IsPostedCommand(opts, cmd);
         if (postedRunning)
@@ -520,9 +526,13 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            if (opts.politics)
+                PrintCouncilSeatChanges(day);
         },
         postForDay);
     SetCommandObserver({});
+    if (opts.politics)
+        RemovePoliticsReport();
     g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
     ResetViews();
