@@ -317,7 +317,7 @@ void CViperEditBox::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldBlend = dod_SetBlendMode(1);
     const uint32_t oldColour = dod_SetConstantColor(m_background);
-    const int32_t oldMode = dod_SetTextMode(1);
+    const int32_t oldMode = SetLibraryTextMode(1);
     // The caret fades out over about one blink period, then starts again at full alpha.
     const uint32_t fullAlpha = m_caretColour >> 24;
     const uint32_t step =
@@ -330,7 +330,7 @@ void CViperEditBox::Draw(intptr_t target, Point3 origin) {
     dod_SetConstantColor((m_caretColour & 0x00FFFFFFu) | uint32_t(m_caretAlpha) << 24);
     dod_FillSolidRect(origin.x + position.x + m_caretPos.x, origin.y + position.y + m_caretPos.y,
                       m_caretWidth, m_caretHeight);
-    dod_SetTextMode(oldMode);
+    SetLibraryTextMode(oldMode);
     dod_SetConstantColor(oldColour);
     dod_SetBlendMode(oldBlend);
     dod_SetRenderDest(oldDest);

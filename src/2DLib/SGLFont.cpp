@@ -161,7 +161,7 @@ bool CSGLFont::SaveToIni(const char* file, int32_t index) {
 int32_t CSGLFont::GetTextWidth(const char* text) const {
     if (!text || !*text || !m_font)
         return 0;
-    dod_SetFont(m_font);
+    SetLibraryFont(m_font);
     return dod_StrLen(text);
 }
 
@@ -169,8 +169,8 @@ void CSGLFont::DrawText(intptr_t target, int32_t x, int32_t y, const char* text,
     if (!m_font || !target || !text)
         return;
     const intptr_t old = dod_SetRenderDest(target);
-    dod_SetFont(m_font);
-    dod_SetTextMode(mode);
+    SetLibraryFont(m_font);
+    SetLibraryTextMode(mode);
     dod_DrawText(x, y, text);
     if (old)
         dod_SetRenderDest(old);
@@ -181,8 +181,8 @@ void CSGLFont::DrawTextRect(intptr_t target, int32_t x, int32_t y, const char* t
     if (!m_font || !target || !text)
         return;
     const intptr_t old = dod_SetRenderDest(target);
-    dod_SetFont(m_font);
-    dod_SetTextMode(mode);
+    SetLibraryFont(m_font);
+    SetLibraryTextMode(mode);
     dod_DrawText_Rect(x, y, &rect, text);
     if (old)
         dod_SetRenderDest(old);
@@ -250,4 +250,23 @@ bool LoadGlobalFonts(const char* file) {
 void FreeGlobalFonts() {
     for (CSGLFont& font : g_Fonts)
         font.Free();
+}
+
+namespace {
+CGameFont* g_libraryFont = nullptr;
+int32_t g_libraryTextMode = 1;
+}  // namespace
+
+CGameFont* SetLibraryFont(CGameFont* font) {
+    CGameFont* before = g_libraryFont;
+    g_libraryFont = font;
+    dod_SetFont(font);
+    return before;
+}
+
+int32_t SetLibraryTextMode(int32_t mode) {
+    const int32_t before = g_libraryTextMode;
+    g_libraryTextMode = mode;
+    dod_SetTextMode(mode);
+    return before;
 }

@@ -49,6 +49,8 @@ public:
     void Free();
 
     CGameFont* GetHandle() const { return m_font; }
+    // The height of the font's cells (its line height).
+    int32_t GetCellHeight() const { return static_cast<int32_t>(m_size.y); }
     CMemoryTexture* GetImage() const { return m_image; }
     const std::string& GetImageFile() const { return m_imageFile; }
     bool IsLoaded() const { return m_loaded; }
@@ -92,3 +94,9 @@ CSGLFont& FontOrFirst(int32_t index);
 bool LoadGlobalFonts(const char* file);
 // Frees the six fonts.
 void FreeGlobalFonts();
+
+// The library cannot be asked which font and text mode are in use, so the program sets them
+// only through these, which keep what they set: each returns the one set before (null and 1
+// before any), so that a caller can put it back.
+CGameFont* SetLibraryFont(CGameFont* font);
+int32_t SetLibraryTextMode(int32_t mode);

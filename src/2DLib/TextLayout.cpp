@@ -433,7 +433,7 @@ CTextBlock::~CTextBlock() = default;
 
 int32_t CTextBlock::Draw(const char* text, int32_t x, int32_t y, int32_t width, uint32_t colour) {
     Layout(text, width, 0);
-    dod_SetTextMode(1);
+    SetLibraryTextMode(1);
     dod_SetConstantColor(colour);
     auto offsetOf = [&](const TextLine& line) {
         if (line.alignment == kAlignCentre)
@@ -447,7 +447,7 @@ int32_t CTextBlock::Draw(const char* text, int32_t x, int32_t y, int32_t width, 
         const TextLine& line = GetLine(k);
         const int32_t left = x + offsetOf(line);
         for (const TextRun& run : line.textRuns) {
-            dod_SetFont(FontOrFirst(static_cast<int32_t>(run.font)).GetHandle());
+            SetLibraryFont(FontOrFirst(static_cast<int32_t>(run.font)).GetHandle());
             dod_DrawText(left + run.x, lineY, run.text.c_str());
         }
         lineY += line.height;
@@ -483,8 +483,8 @@ void CTextBlock::DrawTitleBanner(const char* caption, const CDrawable& window) {
     }
     if (!caption)
         return;
-    dod_SetTextMode(3);
-    dod_SetFont(g_Fonts[kBannerFont].GetHandle());
+    SetLibraryTextMode(3);
+    SetLibraryFont(g_Fonts[kBannerFont].GetHandle());
     dod_SetConstantColor(0xFFEFD7C0u);
     dod_DrawText(centre + 10, top + 13, caption);
     dod_SetConstantColor(0xFF000000u);

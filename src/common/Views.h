@@ -243,6 +243,9 @@ public:
     virtual void ResizeRouteCache(uint16_t /*capacity*/) {}
     // The route of one of the local player's ships changed.
     virtual void InvalidateShipRoute(uint16_t /*ship*/) {}
+    // A weather area was added or ended, or its sighting faded: the chart redraws its weather
+    // layer.
+    virtual void SetWeatherRedraw() {}
     // Whether the chart exists (it is created with the game screen).
     virtual bool Exists() const { return false; }
     // Whether the game screen shows the chart (rather than the town view).

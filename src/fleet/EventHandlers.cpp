@@ -3,6 +3,7 @@
 // one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
+#include "fleet/WeatherControl.h"
 #include "world/Town.h"
 
 namespace {
@@ -111,7 +112,7 @@ const EventTable kGameTable = {
         {"computer traders' businesses", BusinessPlanner, K},
         {"computer trader's auction bid", Finished, R},
     },
-    {HoldElection, ControlEventPart, Nothing, Nothing, Nothing, Nothing, Nothing},
+    {HoldElection, ControlEventPart, Nothing, RunWinter, RunStorm, RunIcebergs, RunHarbourIce},
 };
 
 }  // namespace

@@ -163,8 +163,17 @@ public:
     // A pirate convoy without a route is given one; true when it was taken out of the convoy
     // list instead (handed back to its band).
     bool RoutePirateConvoy(uint16_t convoy);
-    // The weather areas at sea, every 8th tick.
+    // --- weather areas at sea ---
+    // A new area of the kind (0 a storm wearing hulls, 1 one setting ships back, 2 an iceberg;
+    // others harm nobody) lasting the ticks at the chart point, in the first free slot. False,
+    // with nothing changed, when all 16 slots are in use or no ship entry could be had.
+    bool AddWeatherObject(uint16_t kind, uint16_t duration, int32_t x, int32_t y);
+    // Whether the slot names an entry of the ship pool (its area is on the chart).
+    bool IsWeatherSlotInUse(int slot) const;
+    // Every 8th tick: each area acts on the ships near it, then runs down and may end.
     void WeatherPass();
+    // A captained ship near the area at (x, y) gets a detour around it, once per area.
+    void AvoidWeather(uint16_t ship, int32_t x, int32_t y);
 
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
@@ -234,6 +243,8 @@ private:
     void TickPortShip(uint16_t ship, uint32_t tick);
     void TickSeaShip(uint16_t ship, uint32_t tick);
     void TickConvoy(uint16_t convoy, uint32_t tick);
+    // The area's effect on a ship within its reach (a convoy leader stands for its members).
+    void HitByWeather(uint16_t ship, uint16_t kind);
     // A single ship whose movement ended at the town it attacks.
     void StartShipTownAttack(uint16_t ship);
     // A convoy whose movement ended at the town it attacks (kept in its origin field).

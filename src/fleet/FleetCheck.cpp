@@ -59,7 +59,7 @@ public:
             if (ship.IsLive() && ship.m_owner < g_World.GetTraderCount() && m_shipOwner[s] != ship.m_owner)
                 return Fail("a trader's ship is not in its owner's list");
         }
-        return SeaChain();
+        return WeatherSlots() && SeaChain();
     }
 
 private:
@@ -127,6 +127,21 @@ private:
                 return Fail("a free ship lies in an owner list");
             if (ship.m_owner != owner)
                 return Fail("a ship lies in another owner's list");
+        }
+        return true;
+    }
+
+    // A slot in use names a weather entry of its own, which lies in no list but the sea chain.
+    bool WeatherSlots() {
+        std::vector<uint8_t> named(m_ships, 0);
+        for (const WeatherSlot& slot : m_fleet.m_weather) {
+            const uint16_t s = slot.m_ship;
+            if (s >= m_ships)
+                continue;
+            const CShip& ship = m_fleet.m_ships[s];
+            if (ship.m_state != kShipStateWeather || m_shipList[s] || m_shipOwner[s] != kNoList || named[s])
+                return Fail("a weather slot names a ship that is no weather area of its own");
+            named[s] = 1;
         }
         return true;
     }

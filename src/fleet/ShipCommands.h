@@ -34,6 +34,10 @@ CommandResult CmdConvoySailTo(GameCommand& cmd);        // 29
 CommandResult CmdSendExpedition(GameCommand& cmd);      // 31
 CommandResult CmdSetConvoyDeparture(GameCommand& cmd);  // 32
 
+// --- weather (Weather.cpp) ---
+// A storm or iceberg at a chart point; a point off the chart is refused.
+CommandResult CmdAddWeather(GameCommand& cmd);  // 100
+
 // The waypoint list of a trader: 16-bit words, word 0 the capacity, word 1 the length used
 // (4 when empty), words 2 and 3 the start point, then one (x, y) pair per waypoint. The
 // capacity starts at 64 words and doubles; an append that would pass kWaypointListCap words

@@ -34,6 +34,9 @@ struct DisplayWindow {
     SDL_Texture* texture = nullptr;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;
+    bool followsSize = false;  // the client size follows the desktop window's size
+    int32_t posX = 0;          // the memory window's place
+    int32_t posY = 0;
 };
 
 struct DisplayClipper {

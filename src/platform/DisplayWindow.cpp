@@ -366,6 +366,64 @@ void SetCursorClientPos(DisplayWindow* window, int32_t x, int32_t y) {
     }
 }
 
+void SetWindowFollowsSize(DisplayWindow* window, bool follow) {
+    if (window)
+        window->followsSize = follow;
+}
+
+bool PresentWindowPixels(DisplayWindow* w, const uint32_t* pixels, int32_t width, int32_t height) {
+    if (!w || w->primary || !pixels || width <= 0 || height <= 0)
+        return false;
+    const size_t count = size_t(width) * size_t(height);
+    w->frame.assign(pixels, pixels + count);
+    for (uint32_t& p : w->frame)
+        p |= 0xFF000000u;
+    w->frameWidth = width;
+    w->frameHeight = height;
+    w->lastDirty.assign(1, DisplayRect{0, 0, width, height});
+    ++w->presentCount;
+    bool made = false;
+    if (w->renderer && FitTexture(w, &made)) {
+        UploadRects(w, w->lastDirty);
+        RenderFrame(w);
+    }
+    return true;
+}
+
+void SetWindowPosition(DisplayWindow* window, int32_t x, int32_t y) {
+    if (!window)
+        return;
+    window->posX = x;
+    window->posY = y;
+    if (window->sdlWindow)
+        SDL_SetWindowPosition(window->sdlWindow, x, y);
+}
+
+bool GetWindowPosition(const DisplayWindow* window, int32_t* x, int32_t* y) {
+    if (!window)
+        return false;
+    int px = window->posX, py = window->posY;
+    if (window->sdlWindow)
+        SDL_GetWindowPosition(window->sdlWindow, &px, &py);
+    if (x)
+        *x = px;
+    if (y)
+        *y = py;
+    return true;
+}
+
+namespace {
+bool g_cursorShown = true;
+}
+
+void ShowSystemCursor(bool show) {
+    g_cursorShown = show;
+    if (!IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool IsSystemCursorShown() { return g_cursorShown; }
+
 bool ReadPresentedFrame(const DisplayWindow* window, PresentedFrame* frame) {
     if (!window || !frame)
         return false;

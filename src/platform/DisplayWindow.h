@@ -93,4 +93,21 @@ struct PresentedFrame {
 };
 bool ReadPresentedFrame(const DisplayWindow* window, PresentedFrame* frame);
 
+// --- a second window of the program (the debug window) ---
+// Its client size follows the window's size on the desktop (a resize sets it and sends
+// WM_SIZE), so the frames it is given are shown 1:1, unscaled. It is also sent WM_NCHITTEST
+// when the pointer comes over it.
+void SetWindowFollowsSize(DisplayWindow* window, bool follow);
+// Shows a frame of 32-bit 0x00RRGGBB pixels, width x height, in a window that presents no
+// primary surface: it becomes the window's presented frame as it is. False for a window with
+// a primary or a frame without area.
+bool PresentWindowPixels(DisplayWindow* window, const uint32_t* pixels, int32_t width, int32_t height);
+// Moves the window's outer rectangle on the desktop (a memory window keeps the place).
+void SetWindowPosition(DisplayWindow* window, int32_t x, int32_t y);
+bool GetWindowPosition(const DisplayWindow* window, int32_t* x, int32_t* y);
+// The system's mouse cursor over the program's windows (the game hides it and draws its own);
+// headless a flag of its own that starts shown.
+void ShowSystemCursor(bool show);
+bool IsSystemCursorShown();
+
 }  // namespace kvplat

@@ -32,6 +32,13 @@ struct RawEvent {
     std::string text;  // UTF-8
 };
 
+struct WindowTimer {
+    DisplayWindow* window = nullptr;
+    uint32_t id = 0;
+    uint32_t period = 0;
+    uint32_t due = 0;
+};
+
 struct QueuedMessage {
     WindowMessage msg;
     uint64_t seq = 0;
@@ -42,6 +49,7 @@ constexpr uint64_t kNoSeq = 0;
 struct MessageState {
     std::deque<QueuedMessage> queue;
     std::vector<RawEvent> injected;
+    std::vector<WindowTimer> timers;
     uint64_t nextSeq = 1;
     bool quitPending = false;
     int32_t quitCode = 0;
@@ -112,6 +120,7 @@ void MovePointer(DisplayWindow* window, int32_t x, int32_t y) {
     MessageState& s = State();
     if (window == s.pointerWindow && x == s.pointerX && y == s.pointerY)
         return;
+    const bool entered = window != s.pointerWindow;
     s.pointerWindow = window;
     s.pointerX = x;
     s.pointerY = y;
@@ -119,6 +128,8 @@ void MovePointer(DisplayWindow* window, int32_t x, int32_t y) {
         window->cursorX = x;
         window->cursorY = y;
     }
+    if (entered && window && window->followsSize)
+        SendWindowMessage(window, WM_NCHITTEST, 0, PointLparam(x, y));
     // Moves not yet taken coalesce into one, as the system's queue does.
     if (!s.queue.empty() && s.queue.back().msg.message == WM_MOUSEMOVE &&
         s.queue.back().msg.window == window) {
@@ -161,7 +172,7 @@ void TranslateKey(const RawEvent& e) {
     const bool system = vk == VK_F10 || alt;
     uint32_t bits = 1u | (e.extended ? 1u << 24 : 0u) | (alt ? 1u << 29 : 0u);
     if (repeat)
-        bits |= 1u << 30;
+        bits = (bits & ~0xFFFFu) | 2u | (1u << 30);  // an auto-repeat counts above 1
     if (!e.down)
         bits |= (1u << 30) | (1u << 31);
     const uint32_t message =
@@ -239,7 +250,15 @@ void Translate(const RawEvent& e) {
                 return;
         Queue(e.window, WM_PAINT, 0, 0);
         break;
-    case RawEvent::Resize: RenderWindowFrame(e.window); break;
+    case RawEvent::Resize:
+        if (e.window->followsSize && e.x > 0 && e.y > 0 &&
+            (e.x != e.window->clientWidth || e.y != e.window->clientHeight)) {
+            e.window->clientWidth = e.x;
+            e.window->clientHeight = e.y;
+            SendWindowMessage(e.window, WM_SIZE, 0, PointLparam(e.x, e.y));
+        }
+        RenderWindowFrame(e.window);
+        break;
     case RawEvent::Move: SendWindowMessage(e.window, WM_MOVE, 0, PointLparam(e.x, e.y)); break;
     case RawEvent::Close: Queue(e.window, WM_CLOSE, 0, 0); break;
     case RawEvent::Quit: PostQuitMessage(0); break;
@@ -405,7 +424,9 @@ void PollSdl(std::vector<RawEvent>* out) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: r.kind = RawEvent::Focus, r.down = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: r.kind = RawEvent::Focus, r.down = false; break;
             case SDL_WINDOWEVENT_EXPOSED: r.kind = RawEvent::Expose; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: r.kind = RawEvent::Resize; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                r.kind = RawEvent::Resize, r.x = e.window.data1, r.y = e.window.data2;
+                break;
             case SDL_WINDOWEVENT_MOVED:
                 r.kind = RawEvent::Move, r.x = e.window.data1, r.y = e.window.data2;
                 break;
@@ -438,6 +459,19 @@ void Gather() {
     PollSdl(&events);
     for (const RawEvent& e : events)
         Translate(e);
+    // Timers that are due; one waiting message per timer, as the system's timers have it.
+    const uint32_t now = TimeGetTime();
+    for (WindowTimer& t : s.timers) {
+        if (static_cast<int32_t>(now - t.due) < 0)
+            continue;
+        t.due = now + t.period;
+        bool waiting = false;
+        for (const QueuedMessage& q : s.queue)
+            waiting =
+                waiting || (q.msg.message == WM_TIMER && q.msg.window == t.window && q.msg.wParam == t.id);
+        if (!waiting)
+            Queue(t.window, WM_TIMER, t.id, 0);
+    }
 }
 
 void InjectEvent(RawEvent e) { State().injected.push_back(std::move(e)); }
@@ -518,6 +552,7 @@ void ClearWindowMessages() {
     MessageState& s = State();
     s.queue.clear();
     s.injected.clear();
+    s.timers.clear();
     s.quitPending = false;
     s.lastKeyDown = kNoSeq;
     std::fill(std::begin(s.held), std::end(s.held), false);
@@ -538,6 +573,7 @@ void DropWindowMessages(DisplayWindow* window) {
     s.injected.erase(std::remove_if(s.injected.begin(), s.injected.end(),
                                     [window](const RawEvent& e) { return e.window == window; }),
                      s.injected.end());
+    std::erase_if(s.timers, [window](const WindowTimer& t) { return t.window == window; });
     if (s.pointerWindow == window)
         s.pointerWindow = nullptr;
 }
@@ -551,6 +587,27 @@ bool PumpWindowMessages() {
         DispatchWindowMessage(&m);
     }
     return keepRunning;
+}
+
+// --- timers ---
+
+uint32_t SetWindowTimer(DisplayWindow* window, uint32_t id, uint32_t periodMs) {
+    if (!IsLiveWindow(window) || id == 0 || periodMs == 0)
+        return 0;
+    MessageState& s = State();
+    KillWindowTimer(window, id);
+    s.timers.push_back({window, id, periodMs, TimeGetTime() + periodMs});
+    return id;
+}
+
+bool KillWindowTimer(DisplayWindow* window, uint32_t id) {
+    MessageState& s = State();
+    const size_t before = s.timers.size();
+    std::erase_if(s.timers, [&](const WindowTimer& t) { return t.window == window && t.id == id; });
+    std::erase_if(s.queue, [&](const QueuedMessage& q) {
+        return q.msg.message == WM_TIMER && q.msg.window == window && q.msg.wParam == id;
+    });
+    return s.timers.size() != before;
 }
 
 // --- keys and text ---
@@ -761,6 +818,13 @@ void InjectFocus(DisplayWindow* window, bool gained) {
 }
 
 void InjectExpose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Expose, window)); }
+
+void InjectResize(DisplayWindow* window, int32_t width, int32_t height) {
+    RawEvent e = MakeEvent(RawEvent::Resize, window);
+    e.x = width;
+    e.y = height;
+    InjectEvent(std::move(e));
+}
 
 void InjectClose(DisplayWindow* window) { InjectEvent(MakeEvent(RawEvent::Close, window)); }
 

@@ -23,13 +23,16 @@ enum : uint32_t {
     WM_PAINT = 0x000F,
     WM_QUIT = 0x0012,  // wParam: the exit code; no window
     WM_SETCURSOR = 0x0020,
+    // Sent to a window that follows its size when the pointer comes over it; lParam the point.
     WM_NCHITTEST = 0x0084,
-    // Keys. wParam: virtual-key code. lParam: bits 0-15 repeat count (1), 16-23 scan code (0),
-    // 24 extended key, 29 Alt held, 30 key was down before (auto-repeat), 31 released.
+    // Keys. wParam: virtual-key code. lParam: bits 0-15 repeat count (1, 2 for an auto-repeat),
+    // 16-23 scan code (0), 24 extended key, 29 Alt held, 30 key was down before (auto-repeat),
+    // 31 released.
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_SYSKEYDOWN = 0x0104,  // with Alt held (without Ctrl), and F10
     WM_SYSKEYUP = 0x0105,
+    WM_TIMER = 0x0113,  // wParam: the timer's id
     // Mouse. wParam: MK_ flags; lParam: x in the low word, y in the high word, frame pixels.
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
@@ -170,6 +173,13 @@ void WindowToFramePoint(int32_t windowWidth, int32_t windowHeight, int32_t frame
 void FrameToWindowPoint(int32_t windowWidth, int32_t windowHeight, int32_t frameWidth, int32_t frameHeight,
                         int32_t fx, int32_t fy, int32_t* wx, int32_t* wy);
 
+// Window timers on the layer's clock (the test clock when it is on): every period a WM_TIMER
+// with the id is queued for the window, at most one of each timer waiting at a time. Setting
+// a timer of the same id again restarts it. SetWindowTimer returns the id, 0 for no window or
+// an id or period of 0.
+uint32_t SetWindowTimer(DisplayWindow* window, uint32_t id, uint32_t periodMs);
+bool KillWindowTimer(DisplayWindow* window, uint32_t id);
+
 // Synthetic events for tests, taken into the queue by the next peek just as SDL events are.
 // They work headless and with a display alike.
 void InjectKey(DisplayWindow* window, uint32_t virtualKey, bool down);
@@ -184,6 +194,9 @@ void InjectPointer(DisplayWindow* window, int32_t x, int32_t y);
 void InjectButton(DisplayWindow* window, uint32_t button, bool down);
 void InjectFocus(DisplayWindow* window, bool gained);
 void InjectExpose(DisplayWindow* window);
+// The desktop window took a new size (a window that follows its size takes it as its client
+// size).
+void InjectResize(DisplayWindow* window, int32_t width, int32_t height);
 void InjectClose(DisplayWindow* window);
 // As SIGINT or SIGTERM would.
 void InjectQuit();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/FieldLayout.h"
+#include "common/Goods.h"
 
 class ByteReader;
 class ByteWriter;
@@ -18,15 +19,22 @@ public:
     [[nodiscard]] bool Load(ByteReader& r, uint32_t version);
     static fields::Layout<CChurchProject> SaveLayout();
 
+    static constexpr int kStageCount = 3;
+
     // Decoration level 0..5 from the fund; the church's part of the citizens' contentment.
     int GetDonationLevel() const;
-    // The church's daily step (materials for the current stage, fund decay).
+    // The money a stage 0..2 asks at the world's money scale; 0 for any other stage.
+    static int32_t GetStageTarget(int stage);
+    // 0..2 the third of the stage paid, 3 paid in full, 4 no stage open yet, 5 all done.
+    int GetStageProgress() const;
+    // The church's day: the day counter, the fund's decay, and for a paid stage the materials
+    // from the town's stock, finishing the stage once all are in.
     void AdvanceDaily(uint8_t town);
 
-    // A trader's payment towards the current stage and a donation to the fund (built with the
-    // church; until then they change nothing). PayStage returns the stage's target.
-    int32_t PayStage(uint32_t trader, uint8_t town, uint32_t amount);
-    void Donate(uint32_t trader, uint8_t town, uint32_t amount);
+    // A trader's payment towards the open stage (only what it still misses is taken; returns
+    // the stage's target) and a donation to the fund. An amount of 0 or less does nothing.
+    int32_t PayStage(uint32_t trader, uint8_t town, int32_t amount);
+    void Donate(uint32_t trader, uint8_t town, int32_t amount);
 
     bool operator==(const CChurchProject&) const = default;
 
@@ -39,6 +47,31 @@ public:
     uint8_t m_stage = 0;      // 0..2; 3 and above: all stages done
 };
 
+// The stages of the church extension: money target (base and per step of the money scale)
+// and the materials it then takes from the town.
+struct ChurchStage {
+    int32_t target;
+    int32_t targetPerScale;
+};
+inline constexpr ChurchStage kChurchStages[CChurchProject::kStageCount] = {
+    {20000, 10000},
+    {40000, 15000},
+    {60000, 20000},
+};
+// Per material its good, the project's delivered count and the loads or barrels per stage.
+struct ChurchMaterial {
+    int good;
+    uint8_t CChurchProject::*delivered;
+    uint8_t perStage[CChurchProject::kStageCount];
+};
+inline constexpr ChurchMaterial kChurchMaterials[] = {
+    {GOOD_TIMBER, &CChurchProject::m_timber, {20, 30, 50}},
+    {GOOD_IRON_GOODS, &CChurchProject::m_ironGoods, {20, 30, 50}},
+    {GOOD_TILES, &CChurchProject::m_tiles, {50, 60, 80}},
+};
+
 // A trader's gift of food and drink to the poor of the town: grain, beer, fish, meat, wine in
-// loads or barrels (built with the church; until then it changes nothing).
-void FeedThePoor(uint32_t trader, uint8_t town, const uint16_t (&amounts)[5]);
+// loads or barrels, from the trader's office there first, then its ships in port. The market
+// value given counts for the trader's standing; the town notes that its poor were fed.
+constexpr int kFoodKinds = 5;
+void FeedThePoor(uint32_t trader, uint8_t town, const uint16_t (&amounts)[kFoodKinds]);

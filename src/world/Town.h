@@ -141,6 +141,7 @@ constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS
 
 class CKontor;
 struct BuildingInfoRecord;
+struct LoanRecord;
 
 // One lot as the town map shows it.
 struct TownMapLot {
@@ -218,8 +219,8 @@ public:
     bool FreeLot(uint16_t index);
     // Fills the cost record whose type and trader are set; true when all four flags are set.
     bool GetBuildCosts(BuildCostRecord& record) const;
-    // The fee the town's guild asks of the trader for entry. The fee table is not in yet:
-    // until it is, the fee is more than any trader holds.
+    // The fee the town's guild asks of the trader for entry: less in the home town and for a
+    // standing of either sign in this town, more for a larger company.
     int32_t GetGuildEntryFee(uint16_t trader) const;
     // Whether the shipyard builds ships of the type, and whether it would take the trader's
     // order for one (its cost check). Both refuse until the shipyard's orders are in.
@@ -237,6 +238,9 @@ public:
     // The town's own building order of a type (owner 255): 1 when started or posted, 0 when
     // refused, 55 when no site was found. With now the building starts at once.
     int BuildByTown(int type, bool now);
+    // Days until the building on the lot is finished, counting the bricklayers that the
+    // construction slots before it leave spare; 0 for an invalid lot or one with no work left.
+    int32_t GetConstructionDaysLeft(uint16_t lot) const;
     // Completes every building in the construction slots at once.
     void FinishAllConstructions();
     // Wells, hospitals and house places of the town and its offices anew, and each class's
@@ -348,6 +352,10 @@ public:
     // weapons and 20 beggars into the guard, dismissing sends 20 citizens to the beggars.
     void HireGuardUnit(int kind);
     void DismissGuardUnit(int kind);
+    // A standing unit killed in a siege, and one raised in a siege (nothing once the standing
+    // count is 255).
+    void LoseGuardUnit(int kind);
+    void AddGuardUnit(int kind);
     // 0, 1 or 2: the wall stage the town has reached.
     int GetWallStage() const;
     // Finished wall pieces of a new game's first stage, at the head of the wall list.
@@ -363,6 +371,20 @@ public:
     void OrderWallStage(int stage);
     void BuildWallParts(uint32_t payer, uint32_t gates);
     void PaveStreets(uint32_t trader);
+    // The loans the citizens offer the local player, one record per filled offer slot while
+    // the credit lasts: their number, 0 without a local trader, -1 when the player's loan block
+    // is set, -2 when half the company value less the debts is below 2000. The loans the
+    // citizens ask of the local player: their number. Both set changed (never clear it) when a
+    // record they write differs from what it held.
+    int GetLoanOffers(LoanRecord (&records)[3], bool& changed) const;
+    int GetDepositOffers(LoanRecord (&records)[3], bool& changed) const;
+    // Rate and repayment of a loan from its kind, term and amount (the citizens' requests and
+    // the loans a trader grants).
+    static void ComputeLoanRepayment(LoanRecord& record);
+    // Rate and repayment of one of this town's offers of the record's amount and term to its
+    // borrower, whose standing here lowers the rate; false for a borrower who is no trader, an
+    // empty amount or term, or a repayment above 65000.
+    bool ComputeOfferRepayment(LoanRecord& record) const;
     // Founds the trader's trading office here, taking its materials from the trader's ships in
     // port and then the town's stock and charging its money; an office that exists is
     // returned at no charge. Null for an invalid trader or an office it cannot afford.
@@ -463,6 +485,9 @@ private:
     void DecideOwnBuildings();
     void NotifyFamine();
     int32_t TownJobs(bool addOfficeWorkers) const;
+    // Takes up to 20 citizens from the poor, the wealthy, then the rich (each class keeping
+    // one); returns how many were taken.
+    int32_t TakeCitizensForGuard();
 
     static int s_needsLevel;
 };

@@ -43,10 +43,10 @@ TownWorkOperations ModelOperations() {
             FeedThePoor(trader, town, amounts);
         },
         [](uint32_t trader, uint8_t town, uint32_t amount) {
-            static_cast<void>(g_Towns[town].m_church.PayStage(trader, town, amount));
+            static_cast<void>(g_Towns[town].m_church.PayStage(trader, town, static_cast<int32_t>(amount)));
         },
         [](uint32_t trader, uint8_t town, uint32_t amount) {
-            g_Towns[town].m_church.Donate(trader, town, amount);
+            g_Towns[town].m_church.Donate(trader, town, static_cast<int32_t>(amount));
         },
     };
 }

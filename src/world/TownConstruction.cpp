@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int32_t kMaxShare = 5;         // work one slot takes a day at most
+constexpr int32_t kHelpersPerSlot = 4;   // spare bricklayers one slot takes
 constexpr int32_t kResultPerSlot = 5;    // bricklayers wanted per slot worked on
 constexpr uint32_t kPavingDone = 65536;  // a paving job counts its slot value up to here
 constexpr uint8_t kCellInsideWall = 0x80;
@@ -99,4 +100,29 @@ void CTown::ReportFinishedBuilding(uint16_t lotIndex) {
     letter.SetPayloadU16(0, lot.type);
     letter.SetPayloadU16(2, lotIndex);
     g_Letters.Post(lot.owner, letter);
+}
+
+int32_t CTown::GetConstructionDaysLeft(uint16_t lotIndex) const {
+    if (lotIndex >= GetLotCapacity() || m_lots[lotIndex].remaining == 0)
+        return 0;
+    const int32_t b = m_lots[lotIndex].remaining;
+    int32_t active = 0;
+    for (uint16_t slot : m_constructionSlots)
+        if (slot != kNone16)
+            ++active;
+    // One bricklayer per active slot works it; the others help, four to each slot in turn.
+    int32_t spare = m_businesses[WF_BRICKLAYERS].m_workers - active;
+    if (spare <= 0)
+        return b;
+    for (uint16_t slot : m_constructionSlots) {
+        if (slot == lotIndex)
+            break;
+        if (slot != kNone16)
+            spare -= kHelpersPerSlot;
+    }
+    if (spare > 3)
+        return (b + 4) / 5;
+    if (spare >= 1)
+        return (b + spare) / (spare + 1);
+    return b;
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t kSoldiersPerUnit = 5;
 constexpr int32_t kWeaponsPerUnit = 50;
 constexpr int32_t kCitizensPerUnit = 20;
+constexpr int32_t kBeggarsPerSiegeUnit = 15;
 constexpr int32_t kUnitsPerKind = 10;  // shifted left by the wall stage
 constexpr uint8_t kStageOwnerSecond = 254;
 }  // namespace
@@ -43,17 +44,45 @@ void CTown::DismissGuardUnit(int kind) {
         --m_guardStanding[kind];
     else
         return;
-    // Twenty citizens become beggars, from the poor, the wealthy, then the rich; each class
-    // keeps one.
+    // Twenty citizens become beggars.
+    m_citizens[CITIZENS_BEGGARS] += TakeCitizensForGuard();
+    guard.m_workers = static_cast<uint16_t>(guard.m_workers - kSoldiersPerUnit);
+    RecountPopulation();
+}
+
+int32_t CTown::TakeCitizensForGuard() {
+    // From the poor, the wealthy, then the rich; each class keeps one.
     int32_t left = kCitizensPerUnit;
     for (int c : {CITIZENS_POOR, CITIZENS_WEALTHY, CITIZENS_RICH}) {
         const int32_t take = std::clamp(m_citizens[c] - 1, 0, left);
         m_citizens[c] -= take;
-        m_citizens[CITIZENS_BEGGARS] += take;
         left -= take;
     }
-    guard.m_workers = static_cast<uint16_t>(guard.m_workers - kSoldiersPerUnit);
+    return kCitizensPerUnit - left;
+}
+
+void CTown::LoseGuardUnit(int kind) {
+    if (kind < 0 || kind >= kGuardKinds || m_guardStanding[kind] == 0)
+        return;
+    --m_guardStanding[kind];
+    CBusiness& guard = m_businesses[WF_SOLDIERS];
+    guard.m_workers = static_cast<uint16_t>(std::max(guard.m_workers - kSoldiersPerUnit, 0));
+    // The beggars gain 15 and the other classes lose 20: five fewer in the town.
+    m_citizens[CITIZENS_BEGGARS] += kBeggarsPerSiegeUnit;
+    TakeCitizensForGuard();
     RecountPopulation();
+}
+
+void CTown::AddGuardUnit(int kind) {
+    if (kind < 0 || kind >= kGuardKinds || m_guardStanding[kind] == 0xFF)
+        return;
+    m_citizens[CITIZENS_POOR] += kCitizensPerUnit;
+    int32_t& beggars = m_citizens[CITIZENS_BEGGARS];
+    beggars = beggars < kBeggarsPerSiegeUnit ? 0 : beggars - kBeggarsPerSiegeUnit;
+    RecountPopulation();
+    ++m_guardStanding[kind];
+    CBusiness& guard = m_businesses[WF_SOLDIERS];
+    guard.m_workers = static_cast<uint16_t>(std::min(guard.m_workers + kSoldiersPerUnit, 0xFFFF));
 }
 
 int CTown::GetWallStage() const {

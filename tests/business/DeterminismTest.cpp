@@ -65,8 +65,9 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // fresh captain entries carry the flag 1 a load reads their 0xFF as; a waiting hot-seat
     // turn's notice row is taken in full 16 bits; the control event and the computer traders'
     // passes run in the first weeks; the towns load their maps and place their first buildings,
-    // whose houses take in the citizens.)
-    EXPECT_EQ(zero, 0x435aafbcbc865e87ull);
+    // whose houses take in the citizens; the churches count their days; the councils draw
+    // their members.)
+    EXPECT_EQ(zero, 0x3b46c7fbab0f0af3ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
@@ -196,6 +197,9 @@ std::vector<uint8_t> SaveShips() {
         ConvoyFields(c, [&w](auto& field) { WriteField(w, field); });
     for (uint16_t head : {g_Fleet.m_captainFreeHead, g_Fleet.m_convoyFreeHead, g_Fleet.m_convoyListHead})
         w.U16(head);
+    // The weather areas among the ships.
+    for (const WeatherSlot& slot : g_Fleet.m_weather)
+        fields::Write(WeatherSlot::SaveLayout(), slot, w, kFleetFormat);
     return out;
 }
 
@@ -222,6 +226,8 @@ void LoadShips(const std::vector<uint8_t>& saved) {
         ConvoyFields(c, [&in](auto& field) { ReadField(in, field); });
     for (uint16_t* head : {&g_Fleet.m_captainFreeHead, &g_Fleet.m_convoyFreeHead, &g_Fleet.m_convoyListHead})
         *head = in.U16();
+    for (WeatherSlot& slot : g_Fleet.m_weather)
+        fields::Read(WeatherSlot::SaveLayout(), slot, in, kFleetFormat);
     EXPECT_EQ(in.Pos(), saved.size());
 }
 

@@ -271,11 +271,20 @@ TEST_F(ComputerTraderTest, GuildChoiceNeedsStandingAboveOneAndAFeeTheTraderCanPa
     t.m_standingA[4] = 3.0f;
     t.m_standingA[6] = 5.0f;
     t.m_guildMask = 1u << 6;  // already a member where the standing is best
-    t.m_money = 999999999;
-    // The guild's fee is not in yet: no trader can pay it, so nothing is posted.
-    EXPECT_GT(g_Towns[4].GetGuildEntryFee(kComputer), t.m_money >> 2);
+    // The trader joins where the standing is best once the fee is at most a quarter of its
+    // money, and pays half of it.
+    const int32_t fee = g_Towns[4].GetGuildEntryFee(kComputer);
+    ASSERT_GT(fee, 0);
+    t.m_money = 4 * fee - 1;
     t.AIJoinGuild(kComputer);
-    EXPECT_TRUE(Outgoing().empty());
+    EXPECT_TRUE(Outgoing().empty()) << "a quarter of the money is one short of the fee";
+    t.m_money = 4 * fee;
+    t.AIJoinGuild(kComputer);
+    const std::vector<GameCommand> joins = Posted(CMD_JOIN_GUILD);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].p1, kComputer);
+    EXPECT_EQ(joins[0].p2, 4u);
+    EXPECT_EQ(joins[0].p3, static_cast<uint32_t>(fee / 2));
 }
 
 TEST_F(ComputerTraderTest, AuctionBids) {

@@ -63,7 +63,7 @@ protected:
     DisplayWindow* m_window = nullptr;
 };
 
-constexpr uint32_t kDown = 1, kRepeat = 0x40000001, kUp = 0xC0000001, kAlt = 0x20000000;
+constexpr uint32_t kDown = 1, kRepeat = 0x40000002, kUp = 0xC0000001, kAlt = 0x20000000;
 
 }  // namespace
 

@@ -36,7 +36,8 @@ void ResumeAlike() {
 }
 }  // namespace
 
-bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay, const DemoDayStart& onDayStart) {
+bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay, const DemoDayStart& onDayStart,
+                 const DemoFrameCallback& onFrame) {
     // A fresh session each run, so a second run starts from the same state as the first; the
     // local player stays.
     const uint32_t player = g_GameSession.m_currentPlayer;
@@ -83,6 +84,8 @@ bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay, const DemoDayStart
             if (onDayStart && day < firstDay + days)
                 onDayStart(day - firstDay + 1);
         }
+        if (onFrame && !onFrame())
+            break;
     }
     return true;
 }

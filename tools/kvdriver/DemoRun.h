@@ -13,9 +13,14 @@ using DemoDayCallback = std::function<void(uint32_t day, uint32_t commands)>;
 // what it posts runs on that day, ahead of the day's time steps.
 using DemoDayStart = std::function<void(uint32_t day)>;
 
+// Called after each frame of 20 ms; the run ends early (as a finished run) when it returns
+// false.
+using DemoFrameCallback = std::function<bool()>;
+
 // Runs whatever world is set up for the given number of days from its current day. False
 // when the start command cannot be queued or world time stops moving.
-bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay = {}, const DemoDayStart& onDayStart = {});
+bool RunDemoDays(uint32_t days, const DemoDayCallback& onDay = {}, const DemoDayStart& onDayStart = {},
+                 const DemoFrameCallback& onFrame = {});
 
 // Saving and resuming. A saved game holds neither the command queue nor the simulation's
 // generator nor the world's feast schedule, so a run saves only between frames when nothing

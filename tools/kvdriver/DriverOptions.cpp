@@ -29,12 +29,19 @@ struct Option {
     uint32_t DriverOptions::*value;
 };
 constexpr Option kOptions[] = {
-    {"--days", 1, 100000, &DriverOptions::days},         {"--year", 0, 2200, &DriverOptions::year},
-    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},    {"--production", 0, 1, &DriverOptions::production},
-    {"--pirates", 0, 2, &DriverOptions::pirates},        {"--host", 0, 65535, &DriverOptions::hostPort},
-    {"--players", 2, 8, &DriverOptions::players},        {"--frames", 1, 10000000, &DriverOptions::frames},
-    {"--sync", 1, 1000000, &DriverOptions::syncSteps},   {"--home", 0, 19, &DriverOptions::homeTown},
+    {"--days", 1, 100000, &DriverOptions::days},
+    {"--year", 0, 2200, &DriverOptions::year},
+    {"--seed", 0, 0xFFFFFFFFu, &DriverOptions::seed},
+    {"--production", 0, 1, &DriverOptions::production},
+    {"--pirates", 0, 2, &DriverOptions::pirates},
+    {"--host", 0, 65535, &DriverOptions::hostPort},
+    {"--players", 2, 8, &DriverOptions::players},
+    {"--frames", 1, 10000000, &DriverOptions::frames},
+    {"--sync", 1, 1000000, &DriverOptions::syncSteps},
+    {"--home", 0, 19, &DriverOptions::homeTown},
     {"--hotseat", 2, 8, &DriverOptions::hotSeatPlayers},
+    {"--debug-page", 0, 0xFFFF, &DriverOptions::debugPage},
+    {"--debug-town", 0, 0xFFFF, &DriverOptions::debugTown},
 };
 
 struct FlagOption {
@@ -45,6 +52,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
     {"--politics", &DriverOptions::politics},
+    {"--debug-window", &DriverOptions::debugWindow},
 };
 
 struct TextOption {

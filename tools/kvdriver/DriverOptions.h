@@ -14,6 +14,10 @@
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
 // game found. The host ends the lockstep run after --frames N frames (else after --days), and
 // every machine prints its digest after every --sync N time steps.
+// The debug window: --debug-page N prints that page of the debug window at the end of the run,
+// one line "x y text" per item in draw order, for the town --debug-town T (0 by default; any
+// number is taken as the window takes it); --debug-window shows the window beside the running
+// world on a desktop, the days run in real time.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +56,10 @@ struct DriverOptions {
     std::string bind;     // empty: the network settings' own
     uint32_t frames = 0;  // 0: as many as the days take
     uint32_t syncSteps = 50;
+    static constexpr uint32_t kNoDebugPage = 0xFFFFFFFF;
+    uint32_t debugPage = kNoDebugPage;
+    uint32_t debugTown = 0;
+    bool debugWindow = false;
 
     bool Hosting() const { return hostPort != kNotHosting; }
     bool Joining() const { return !join.empty(); }

@@ -37,9 +37,10 @@ void ReportMayorElection(uint8_t town) {
     char winner[96];
     Who(town, place.m_council.m_mayor, winner, sizeof winner);
     const uint8_t* seats = place.m_council.m_seats;
-    std::printf("mayor election day %u  town %u %s  winner %s  terms %u  seats before %u %u %u %u  after %u %u %u %u\n",
-                Day(), town, GetTownName(town), winner, place.m_council.m_terms, seatsBefore[0], seatsBefore[1],
-                seatsBefore[2], seatsBefore[3], seats[0], seats[1], seats[2], seats[3]);
+    std::printf("mayor election day %u  town %u %s  winner %s  terms %u  seats before %u %u %u %u  after %u "
+                "%u %u %u\n",
+                Day(), town, GetTownName(town), winner, place.m_council.m_terms, seatsBefore[0],
+                seatsBefore[1], seatsBefore[2], seatsBefore[3], seats[0], seats[1], seats[2], seats[3]);
     for (int i = 0; i < 4; ++i) {
         char who[96];
         Who(town, list.candidates[i], who, sizeof who);
@@ -60,7 +61,8 @@ uint32_t ReportAldermanElection(CEventQueue& queue, uint16_t index, uint32_t now
     for (int i = 0; i < 4; ++i) {
         const uint8_t t = r.U8(kElectionTownsAt + i);
         if (t < kTownCount)
-            std::printf("  candidate town %u %s  votes %u\n", t, GetTownName(t), r.U8(kElectionCountedAt + i));
+            std::printf("  candidate town %u %s  votes %u\n", t, GetTownName(t),
+                        r.U8(kElectionCountedAt + i));
     }
     return keep;
 }
@@ -86,7 +88,7 @@ void PrintCouncilSeatChanges(uint32_t day) {
         if (std::memcmp(seats, g_seats[t], 4) == 0)
             continue;
         std::memcpy(g_seats[t], seats, 4);
-        std::printf("council day %u  town %d %s  seats %u %u %u %u\n", day, t, GetTownName(t), seats[0], seats[1],
-                    seats[2], seats[3]);
+        std::printf("council day %u  town %d %s  seats %u %u %u %u\n", day, t, GetTownName(t), seats[0],
+                    seats[1], seats[2], seats[3]);
     }
 }

@@ -8,6 +8,7 @@
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--politics]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
+//            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // A new game gets the player's trader as the new-game screen makes it (--name, --home).
@@ -22,7 +23,9 @@
 // posted and "run day D ..." that it reached the executor (refusals follow as "message" lines).
 // Each day line ends with the letters kept by the traders, the chronicle's length and the number
 // of events waiting in the event queue; a day line
-// that starts a month is followed by one line per town with the people in its tavern. Each
+// that starts a month is followed by one line per town with the people in its tavern, then one
+// per town with its guard strength and its church's stage, progress, money paid and fund, then
+// a "weather" line for the month just ended (WeatherWatch.h). Each
 // trader's line ends with its letters. Then per town its houses, production buildings and housed
 // citizens, and per trader with buildings their number. The last lines are the count of commands
 // whose handler is not built yet and the 64-bit digest of the whole simulation state at the end;
@@ -36,12 +39,16 @@
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
+// --debug-page N prints that page of the debug window after the digest (--debug-town T its
+// town); --debug-window shows the window beside the run, which then goes in real time.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
 #include "DriverOptions.h"
@@ -50,11 +57,13 @@
 #include "LanRun.h"
 #include "NameFixture.h"
 #include "PoliticsReport.h"
+#include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
 #include "common/MessageSink.h"
 #include "common/Views.h"
+#include "debug/DebugWnd.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileImage.h"
 #include "files/IniCache.h"
@@ -62,6 +71,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "platform/Archive.h"
+#include "platform/Time.h"
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
@@ -74,6 +84,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +161,62 @@ bool LoadNames() {
     return true;
 }
 
+// The debug window beside the run: its module loaded, the window made on it; the run then
+// goes in real time, one frame of 20 ms at a time, with the window's messages between frames.
+class DebugWindowRun {
+public:
+    bool Open() {
+        m_module = dlopen(kDebugWindowModuleFile, RTLD_NOW | RTLD_LOCAL);
+        if (!m_module) {
+            std::fprintf(stderr, "kvdriver: no debug window: %s\n", dlerror());
+            return false;
+        }
+        auto entry = reinterpret_cast<decltype(&kvdebug_GetModule)>(dlsym(m_module, kDebugWindowModuleEntry));
+        m_calls = entry ? entry() : nullptr;
+        IDebugWindowHost* host = m_calls ? m_calls->open(m_window.get()) : nullptr;
+        if (!host || !m_window->Create(host)) {
+            std::fprintf(stderr, "kvdriver: the debug window cannot be shown\n");
+            return false;
+        }
+        std::printf("debug window open\n");
+        return true;
+    }
+    // Between two frames: the window's messages, then the rest of the frame's 20 ms.
+    bool Frame() {
+        const uint32_t now = kvplat::TimeGetTime();
+        const bool open = m_calls->pump();
+        const uint32_t spent = kvplat::TimeGetTime() - now;
+        if (spent < kFrameMs)
+            kvplat::Sleep(kFrameMs - spent);
+        return open;
+    }
+    ~DebugWindowRun() {
+        m_window.reset();  // the window goes before its host
+        if (m_calls)
+            m_calls->close();
+        if (m_module)
+            dlclose(m_module);
+    }
+
+private:
+    static constexpr uint32_t kFrameMs = 20;
+    void* m_module = nullptr;
+    const KvDebugWindowModule* m_calls = nullptr;
+    std::unique_ptr<CDebugWnd> m_window = std::make_unique<CDebugWnd>();
+};
+
+// The debug window's page as the window would paint it for the town: a line with the page,
+// the town and the number of items, then one line "x y text" per item in draw order.
+void PrintDebugPage(uint32_t page, uint32_t town) {
+    CDebugWnd window;
+    window.m_page = static_cast<uint16_t>(page);
+    window.m_town = static_cast<uint16_t>(town);
+    CRecordingCanvas canvas;
+    window.OnPaint(canvas);
+    std::printf("debug page %u town %u items %zu\n", page, town, canvas.Items().size());
+    std::fputs(canvas.Listing().c_str(), stdout);
+}
+
 uint32_t LiveShips() {
     uint32_t ships = 0;
     for (uint16_t s = 0; s < g_Fleet.GetShipCapacity(); ++s)
@@ -187,6 +254,18 @@ void PrintTaverns() {
         std::printf(
             "  tavern %2u  burglar %3u  surplus buyer %3u  traveller %3u  informant %3u  captains %u\n",
             town.m_index, t.burglar, t.surplusBuyer, t.traveller, t.informant, captains);
+    }
+}
+
+// At the start of a month, one line per town with its guard and its church: the guard strength
+// (the soldiers), the extension stage, its progress (0..2 thirds paid, 3 paid, 4 no stage open,
+// 5 all done), the money paid towards it and the decoration fund.
+void PrintTownServices() {
+    for (const CTown& town : g_Towns) {
+        const CChurchProject& church = town.m_church;
+        std::printf("  town %2u  guard %u  church stage %u progress %d paid %d fund %d\n", town.m_index,
+                    town.m_businesses[WF_SOLDIERS].m_workers, church.m_stage, church.GetStageProgress(),
+                    church.m_paid, church.m_fund);
     }
 }
 
@@ -384,7 +463,8 @@ int main(int argc, char** argv) {
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
             "[--notices] [--fleet] [--politics]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
-            "[--sync N]\n",
+            "[--sync N]\n"
+            "       [--debug-page N [--debug-town T]] [--debug-window]\n",
             error.c_str());
         return 2;
     }
@@ -462,6 +542,7 @@ int main(int argc, char** argv) {
     uint16_t arrivals = ArrivalsSoFar();
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
+    WeatherWatch weather;
     int64_t feesBefore = EscortFeesSoFar();
     // The posted commands, and every command of theirs that reaches the executor.
     uint32_t runDay = 0;
@@ -498,6 +579,12 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    std::unique_ptr<DebugWindowRun> debugWindow;
+    if (opts.debugWindow) {
+        debugWindow = std::make_unique<DebugWindowRun>();
+        if (!debugWindow->Open())
+            return 1;
+    }
     const bool ran = RunDemoDays(
         days,
         [&](uint32_t day, uint32_t commands) {
@@ -528,8 +615,14 @@ int main(int argc, char** argv) {
                 PrintTaverns();
             if (opts.politics)
                 PrintCouncilSeatChanges(day);
+            if (g_World.m_day == 1)
+                PrintTownServices();
+            weather.Day();
+            if (g_World.m_day == 1)
+                weather.PrintMonth();
         },
-        postForDay);
+        postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
+    debugWindow.reset();
     SetCommandObserver({});
     if (opts.politics)
         RemovePoliticsReport();
@@ -582,6 +675,8 @@ int main(int argc, char** argv) {
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
+    if (opts.debugPage != DriverOptions::kNoDebugPage)
+        PrintDebugPage(opts.debugPage, opts.debugTown);
     SailLubeckToLondon();
     return 0;
 }
