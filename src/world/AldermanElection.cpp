@@ -56,12 +56,7 @@ CouncilCandidates ListAldermanCandidates() {
             continue;
         const TownCouncil& c = g_Towns[t].m_council;
         if (IsTraderByte(c.m_mayor)) {
-            const CTrader* trader = g_World.GetTrader(c.m_mayor);
-            out.rankLevels[i] = trader->GetRankLevel();
-            out.socialRanks[i] =
-                trader->m_homeTown < kTownCount ? trader->m_socialRank[trader->m_homeTown] : 0;
-            out.firstNames[i] = trader->m_firstNameIndex;
-            out.familyNames[i] = trader->m_familyNameIndex;
+            FillCandidateFromTrader(out, i, *g_World.GetTrader(c.m_mayor));
         } else {
             const int k = BuiltInMember(c.m_mayor);
             out.rankLevels[i] = c.m_rankLevels[k];
@@ -93,13 +88,8 @@ void PostAldermanElectionResult(const uint8_t (&towns)[4], const uint8_t (&votes
         GetMayorNames(winnerTown, winner, first, family);
     text.Append("\\l\nTherefore %s %s has been elected.", first, family);
     const uint16_t count = g_World.GetTraderCount();
-    for (uint16_t t = kTownCount; t < count; ++t) {
-        CMessage letter;
-        letter.m_kind = kLetterElections;
-        letter.m_subKind = conferenceTown;
-        letter.SetText(text.Text(), text.Length());
-        g_Letters.Post(t, letter);
-    }
+    for (uint16_t t = kTownCount; t < count; ++t)
+        PostElectionLetter(t, conferenceTown, text);
 
     CMessage entry;
     entry.m_kind = kLetterAldermanElected;

@@ -25,17 +25,12 @@ uint32_t CountOccupiedSeats() {
 
 void CTown::ResetCouncil() {
     TownCouncil& c = m_council;
-    c.m_rankBytes[0] = 5;
-    c.m_rankBytes[1] = 5;
-    c.m_rankBytes[2] = 4;
-    c.m_rankBytes[3] = 4;
     c.m_surchargeGood = 255;
     c.m_mayor = 255;
     c.m_spare = 255;
     c.m_terms = 0;
     // Mayor byte 255 names built-in member 0 while the trader count leaves 255 free.
-    if (g_World.GetTraderCount() <= 255)
-        c.m_rankBytes[0] = (g_World.m_aldermanTown == m_index && g_World.m_alderman == 255) ? 7 : 6;
+    ResetCouncilRanks();
 }
 
 namespace {

@@ -38,6 +38,10 @@ inline int BuiltInMember(uint8_t value) { return (~value) & 3; }
 // The first and family name of whom a mayor byte of the town names.
 void GetMayorNames(uint8_t town, uint8_t mayor, const char*& first, const char*& family);
 
+class CTrader;
+// A candidate entry from a trader: rank level, social rank at home and names.
+void FillCandidateFromTrader(CouncilCandidates& list, int i, const CTrader& trader);
+
 // The four candidate towns of the alderman election with their mayors' ranks and names.
 CouncilCandidates ListAldermanCandidates();
 // The result letter to every player and competitor and the chronicle's line.
@@ -66,3 +70,6 @@ private:
     char m_text[kSize] = {};
     int m_length = 0;
 };
+
+// A text letter of the elections kind to the trader.
+void PostElectionLetter(uint16_t trader, uint8_t subKind, const LetterText& text);

@@ -30,6 +30,21 @@ void GetMayorNames(uint8_t town, uint8_t mayor, const char*& first, const char*&
     family = g_NameGenerator.GetFamilyName(c.m_familyNames[k]);
 }
 
+void FillCandidateFromTrader(CouncilCandidates& list, int i, const CTrader& trader) {
+    list.rankLevels[i] = trader.GetRankLevel();
+    list.socialRanks[i] = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
+    list.firstNames[i] = trader.m_firstNameIndex;
+    list.familyNames[i] = trader.m_familyNameIndex;
+}
+
+void PostElectionLetter(uint16_t trader, uint8_t subKind, const LetterText& text) {
+    CMessage letter;
+    letter.m_kind = kLetterElections;
+    letter.m_subKind = subKind;
+    letter.SetText(text.Text(), text.Length());
+    g_Letters.Post(trader, letter);
+}
+
 CouncilCandidates CTown::ChooseMayorCandidates() const {
     CouncilCandidates out;
     int32_t scores[4];
@@ -60,12 +75,7 @@ CouncilCandidates CTown::ChooseMayorCandidates() const {
     for (int i = 0; i < 4; ++i) {
         const uint8_t who = out.candidates[i];
         if (IsTraderByte(who)) {
-            const CTrader* trader = g_World.GetTrader(who);
-            out.rankLevels[i] = trader->GetRankLevel();
-            out.socialRanks[i] =
-                trader->m_homeTown < kTownCount ? trader->m_socialRank[trader->m_homeTown] : 0;
-            out.firstNames[i] = trader->m_firstNameIndex;
-            out.familyNames[i] = trader->m_familyNameIndex;
+            FillCandidateFromTrader(out, i, *g_World.GetTrader(who));
         } else {
             const int k = BuiltInMember(who);
             out.rankLevels[i] = m_council.m_rankLevels[k];
@@ -181,13 +191,8 @@ void CTown::HoldMayorElection(uint32_t (&votes)[4]) {
     const uint16_t count = g_World.GetTraderCount();
     for (uint16_t t = kTownCount; t < count; ++t) {
         const CTrader* trader = g_World.GetTrader(t);
-        if (!trader->IsHuman() || trader->m_homeTown != m_index)
-            continue;
-        CMessage letter;
-        letter.m_kind = kLetterElections;
-        letter.m_subKind = m_index;
-        letter.SetText(text.Text(), text.Length());
-        g_Letters.Post(t, letter);
+        if (trader->IsHuman() && trader->m_homeTown == m_index)
+            PostElectionLetter(t, m_index, text);
     }
 
     CMessage entry;

@@ -37,14 +37,22 @@ int16_t RaisePenalty(int16_t penalty, int32_t by) {
     return static_cast<int16_t>(std::min(penalty + by, 0x7FFF));
 }
 
+// A record of the type with an empty payload; null when the queue has no room.
+EventRecord* ScheduleBlank(uint32_t due, uint16_t type) {
+    EventRecord* r = g_EventQueue.Schedule(due);
+    if (r) {
+        r->m_type = type;
+        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
+    }
+    return r;
+}
+
 // An accusation record; the payload as the court reads it.
 void ScheduleAccusation(uint32_t due, uint8_t trader, uint8_t town, uint8_t victim, uint32_t deed,
                         uint16_t shipName = 0) {
-    EventRecord* r = g_EventQueue.Schedule(due);
+    EventRecord* r = ScheduleBlank(due, EREIGNIS_ANKLAGE);
     if (!r)
         return;
-    r->m_type = EREIGNIS_ANKLAGE;
-    std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
     const CTrader* accused = g_World.GetTrader(trader);
     r->SetU8(8, trader);
     r->SetU8(9, town);
@@ -146,9 +154,8 @@ CommandResult CmdHireBurglar(GameCommand& cmd) {
     burglar = 1;
     trader->m_penalty = RaisePenalty(RaisePenalty(trader->m_penalty, 256), 1280);
     const uint32_t now = g_World.GetTick();
-    if (EventRecord* r = g_EventQueue.Schedule((now | (kTicksPerDay - 1)) + days * kTicksPerDay)) {
-        r->m_type = EREIGNIS_EINBRECHER;
-        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
+    if (EventRecord* r =
+            ScheduleBlank((now | (kTicksPerDay - 1)) + days * kTicksPerDay, EREIGNIS_EINBRECHER)) {
         r->SetU8(8, static_cast<uint8_t>(hirer));
         r->SetU8(9, town.m_index);
         r->SetU8(10, static_cast<uint8_t>(victim));
@@ -242,9 +249,7 @@ CommandResult CmdTakeTraveller(GameCommand& cmd) {
     ship->m_travellerFlag = 1;
     ship->m_changeFlags |= SHIP_CHANGED_CARGO;
     tavern.traveller = 0;
-    if (EventRecord* r = g_EventQueue.Schedule(g_World.GetTick() + 4)) {
-        r->m_type = EREIGNIS_REISENDER;
-        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
+    if (EventRecord* r = ScheduleBlank(g_World.GetTick() + 4, EREIGNIS_REISENDER)) {
         r->SetU16(8, shipIndex);
         r->SetU8(10, townIndex);
         r->SetU8(11, destination);
@@ -302,9 +307,7 @@ CommandResult CmdHoldCelebration(GameCommand& cmd) {
         return kBadParameter;
     if (trader->m_money < Signed(cmd.p4))
         return kNoMoney;
-    if (EventRecord* r = g_EventQueue.Schedule(cmd.p2)) {
-        r->m_type = EREIGNIS_STADTFEST;
-        std::fill(std::begin(r->m_payload), std::end(r->m_payload), uint8_t{0});
+    if (EventRecord* r = ScheduleBlank(cmd.p2, EREIGNIS_STADTFEST)) {
         r->SetU8(8, static_cast<uint8_t>(cmd.p1));
         r->SetU8(9, static_cast<uint8_t>(cmd.p3));
         r->SetU8(10, 2);
