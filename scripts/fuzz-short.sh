@@ -13,7 +13,7 @@ seconds="${FUZZ_SECONDS:-120}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-fuzz -j "${JOBS:-4}" --target fuzz_archive_mount fuzz_image_decode fuzz_save_section fuzz_registry fuzz_object_file fuzz_save_image fuzz_lz_unpack fuzz_mesh_file fuzz_net_frame \
-  fuzz_lan_message
+  fuzz_lan_message fuzz_mission_file
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run() {
@@ -39,3 +39,4 @@ run fuzz_save_image tests/fuzz/corpus/save-image 2000 131072
 run fuzz_lz_unpack tests/fuzz/corpus/lz 50000 16384
 run fuzz_net_frame "" 200000 4096
 run fuzz_lan_message tests/fuzz/corpus/lan-message 20000 8192
+run fuzz_mission_file tests/fuzz/corpus/mission 20000 4096

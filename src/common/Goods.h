@@ -48,3 +48,15 @@ extern const float g_GoodBasePrice[kGoodsCount];   // f32 price of one unit at f
 inline bool IsValidGood(uint32_t good) { return good < kGoodsCount; }
 // Units of one load or barrel of the good (trade windows and commands count in these).
 inline int32_t GoodUnitSize(int good) { return g_GoodIsBarrel[good] ? kUnitsPerBarrel : kUnitsPerLoad; }
+// A holder gives whole units of the size toward a wanted count: all its whole units when they
+// fall short (the part below one unit stays), else the count; wanted keeps what is still due.
+inline void TakeWholeUnits(int32_t& held, int32_t unit, int32_t& wanted) {
+    const int32_t whole = held > 0 ? held / unit : 0;
+    if (whole < wanted) {
+        held -= whole * unit;
+        wanted -= whole;
+    } else {
+        held -= wanted * unit;
+        wanted = 0;
+    }
+}

@@ -9,6 +9,7 @@ enum NoticeKind : uint32_t {
     kNoticeConvoyArrived = 3,        // a convoy reached a town, or halted at sea
     kNoticeExpeditionBack = 4,       // an expedition convoy is back on the chart
     kNoticeShipArrived = 5,          // a ship reached its destination
+    kNoticeShipBuilt = 6,            // a new ship left the stocks
     kNoticeShipRepaired = 7,         // a ship or convoy left the shipyard repaired
     kNoticeShipUpgraded = 10,        // a ship left the shipyard upgraded
     kNoticeRank = 16,                // a rise in social rank

@@ -21,12 +21,13 @@ ISoundManagerView g_noSoundManager;
 ISeaMapView g_noSeaMap;
 IParchmentView g_noParchment;
 IStatisticsMenuView g_noStatisticsMenu;
+IMissionScreenView g_noMissionScreen;
 
 ViewTable MakeDefaults() {
     return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,     &g_noGameScreen,
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,   &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager, &g_noSeaMap,
-                     &g_noParchment,    &g_noStatisticsMenu};
+                     &g_noParchment,    &g_noStatisticsMenu, &g_noMissionScreen};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

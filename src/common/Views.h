@@ -313,6 +313,16 @@ public:
     virtual uint32_t GetSoundListSize(uint32_t /*list*/) const { return 0; }
 };
 
+// The mission screen, as far as missions read and tell it: the current campaign and mission
+// numbers (a campaign game's position) and the record of a mission won.
+class IMissionScreenView {
+public:
+    virtual ~IMissionScreenView() = default;
+    virtual int32_t CampaignNumber() const { return 0; }
+    virtual int32_t MissionNumber() const { return 0; }
+    virtual void RecordMissionWon() {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -328,6 +338,7 @@ struct ViewTable {
     ISeaMapView* seaMap;
     IParchmentView* parchment;
     IStatisticsMenuView* statisticsMenu;
+    IMissionScreenView* missionScreen;
 };
 
 // The global table; entries are never null (no-op objects by default).

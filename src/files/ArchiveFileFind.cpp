@@ -96,13 +96,14 @@ std::string CArchiveFileFind::GetFilePath() const {
     return m_names[static_cast<size_t>(m_position)];
 }
 
-std::string CArchiveFileFind::GetFileTitle() const {
-    std::string name = GetFilePath();
-    const size_t slash = name.find_last_of("/\\");
+std::string FileTitleOf(std::string path) {
+    const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.rfind('.');
+        path.erase(0, slash + 1);
+    const size_t dot = path.rfind('.');
     if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
+        path.erase(dot);
+    return path;
 }
+
+std::string CArchiveFileFind::GetFileTitle() const { return FileTitleOf(GetFilePath()); }

@@ -8,6 +8,9 @@
 // letters match in either case and "/" counts as "\".
 bool MatchFileMask(const char* mask, const char* name);
 
+// A file name without its folder and extension.
+std::string FileTitleOf(std::string path);
+
 class CArchiveFileFind {
 public:
     CArchiveFileFind() = default;

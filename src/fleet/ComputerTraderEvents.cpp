@@ -389,7 +389,8 @@ uint32_t CEventQueue::HandleShipOrder(uint16_t index, uint32_t /*now*/) {
     const uint8_t home = g_World.GetTrader(candidate)->m_homeTown % kTownCount;
     for (int i = 0; i < kTownCount; ++i) {
         const uint8_t town = static_cast<uint8_t>((home + i) % kTownCount);
-        if (g_Towns[town].GetShipBuildCosts(candidate, type)) {
+        ShipBuildCostRecord costs;
+        if (g_Towns[town].GetShipBuildCosts(costs, type, candidate)) {
             PostFromSimulation(GameCommand(CMD_ORDER_SHIP, static_cast<uint32_t>(type), candidate, town, 1));
             break;
         }

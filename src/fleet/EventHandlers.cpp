@@ -3,6 +3,7 @@
 // one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
+#include "fleet/MissionScript.h"
 #include "fleet/WeatherControl.h"
 #include "world/Town.h"
 
@@ -15,12 +16,6 @@ uint32_t MoveOnOneDay(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
 }
 
 uint32_t Finished(CEventQueue& /*queue*/, uint16_t /*index*/, uint32_t /*now*/) { return 0; }
-
-// A mission ends with its register block freed.
-uint32_t EndMission(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    queue.FreeRegisters(index);
-    return 0;
-}
 
 uint32_t MayorElection(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleMayorElection(index, now);
@@ -92,7 +87,7 @@ const EventTable kGameTable = {
         {"EREIGNIS_ANTEILE", Finished, R},
         {"EREIGNIS_KREDITUPDATER", MoveOnOneDay, K},
         {"EREIGNIS_NEUESEELEUTE", MoveOnOneDay, K},
-        {"EREIGNIS_MISSION", EndMission, R},
+        {"EREIGNIS_MISSION", RunMissionScript, R},
         {"EREIGNIS_SEUCHEINDERSTADT", Finished, R},
         {"EREIGNIS_FEUERINDERSTADT", Finished, R},
         {"EREIGNIS_AKTIONDERSTADT", Finished, R},

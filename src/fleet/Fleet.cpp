@@ -159,5 +159,3 @@ void CFleet::FreeCaptain(uint16_t& index) {
     m_captains[i].m_link = m_captainFreeHead;
     m_captainFreeHead = i;
 }
-// Filled in with the shipyard's ship orders.
-void CFleet::AdvanceShipConstruction(uint8_t /*town*/, int32_t /*work*/) {}

@@ -55,6 +55,11 @@ public:
     // construction and to every ship and convoy under repair there.
     void AdvanceShipConstruction(uint8_t town, int32_t work);
     void AdvanceShipRepairs(uint8_t town, int32_t work);
+    // Puts a ship lying idle or waiting in a town into the shipyard for an extension by levels
+    // (at most to level 2), which repairs it too: the owner pays, the materials are bought in
+    // the town or taken from the owner's office and ships there. False, with nothing changed,
+    // when the shipyard refuses.
+    bool StartShipRepair(uint16_t ship, int levels);
     uint16_t GetShipCapacity() const { return static_cast<uint16_t>(m_ships.size()); }
     uint16_t GetConvoyCapacity() const { return static_cast<uint16_t>(m_convoys.size()); }
     uint16_t GetCaptainCapacity() const { return static_cast<uint16_t>(m_captains.size()); }
@@ -105,6 +110,16 @@ public:
     // The same step of the walk without naming a ship: the name index chosen, or 0xFFFF when
     // no ship name is usable.
     uint16_t AdvanceShipNameCursor();
+
+    // A sale of the ship to another trader in the town: the seller (a trader owner) is paid
+    // the sale price, the buyer pays the purchase price and gets the ship idle in the town.
+    // False, with nothing changed, for an invalid ship or a buyer that is no trader (the
+    // pirates' branch comes with their bands).
+    bool ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
+                         uint8_t town);
+    // Over all traders' live ships that have not sunk, per kind (0 human, 1 computer): how
+    // many there are and how many have a captain.
+    void CountShipsWithCaptain(int32_t (&withCaptain)[2], int32_t (&total)[2]) const;
 
     // Puts a ship entry back (state 255, owned route freed).
     void ReleaseShipEntry(uint16_t index);
@@ -181,6 +196,11 @@ public:
     void ResortInSeaChain(uint16_t ship);
 
     // --- questions of the windows, the town logic and the events ---
+    // The number of ships in all pirate bands' ship lists.
+    uint32_t CountBandShips() const;
+    // The measuring step of arming a ship: the average weapon strength of the traders' ships
+    // that carry weapons (0 when none does).
+    int32_t MeasureTradersWeaponStrength() const;
     // The trader's ships lying in the town that fit the kind (0..9), in owner-list order.
     // Kind 8 may name a ship twice. Empty for an invalid trader or kind.
     std::vector<uint16_t> ListTraderShipsInTown(uint16_t trader, uint8_t town, int kind, int32_t minStrength);

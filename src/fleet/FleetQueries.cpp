@@ -211,3 +211,24 @@ void CFleet::ReplaceRouteStop(uint16_t oldStop, uint16_t newStop) {
         if (s.IsLive() && s.m_routeStop == oldStop)
             s.m_routeStop = newStop;
 }
+
+uint32_t CFleet::CountBandShips() const {
+    uint32_t n = 0;
+    for (const CPirateBand& band : m_bands)
+        for ([[maybe_unused]] uint16_t s : ShipChain(band.m_firstShip, &CShip::m_nextOfOwner))
+            ++n;
+    return n;
+}
+
+int32_t CFleet::MeasureTradersWeaponStrength() const {
+    const uint16_t traders = g_World.GetTraderCount();
+    int64_t sum = 0;
+    int64_t armed = 0;
+    for (const CShip& ship : m_ships) {
+        if (ship.IsLive() && ship.m_owner < traders && ship.m_weaponStrength > 0) {
+            sum += ship.m_weaponStrength;
+            ++armed;
+        }
+    }
+    return armed ? static_cast<int32_t>(sum / armed) : 0;
+}

@@ -34,6 +34,13 @@ CommandResult CmdConvoySailTo(GameCommand& cmd);        // 29
 CommandResult CmdSendExpedition(GameCommand& cmd);      // 31
 CommandResult CmdSetConvoyDeparture(GameCommand& cmd);  // 32
 
+// --- the shipyard (ShipyardCommands.cpp) ---
+CommandResult CmdRepairShip(GameCommand& cmd);       // 3
+CommandResult CmdShipyardRepair(GameCommand& cmd);   // 12
+CommandResult CmdRepairConvoy(GameCommand& cmd);     // 30
+CommandResult CmdOrderShip(GameCommand& cmd);        // 42
+CommandResult CmdCancelShipOrder(GameCommand& cmd);  // 45
+
 // --- weather (Weather.cpp) ---
 // A storm or iceberg at a chart point; a point off the chart is refused.
 CommandResult CmdAddWeather(GameCommand& cmd);  // 100

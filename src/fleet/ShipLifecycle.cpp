@@ -165,3 +165,49 @@ uint16_t CFleet::CreateCaptain(int kind) {
     captain.InitRandom(index, kind == 0);
     return index;
 }
+
+bool CFleet::ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
+                             uint8_t town) {
+    CShip* s = GetLiveShip(ship);
+    if (!s || newOwner >= g_World.GetTraderCount() || town >= kTownCount)
+        return false;
+    if (s->m_owner < g_World.GetTraderCount()) {
+        CTrader& seller = *g_World.GetTrader(s->m_owner);
+        UnlinkShip(seller.m_firstShip, &CShip::m_nextOfOwner, ship);
+        seller.Earn(CTrader::ACC_OTHER_INCOME, salePrice);
+        s->m_formerOwner = s->m_owner;
+    }
+    Views().shipSideMenu->OnShipRemoved(ship, s->m_state);
+    Views().shipList->OnShipStateChanged(ship, s->m_state);
+
+    CTrader& buyer = *g_World.GetTrader(newOwner);
+    s->m_owner = newOwner;
+    s->m_nextOfOwner = buyer.m_firstShip;
+    buyer.m_firstShip = ship;
+    buyer.Spend(CTrader::ACC_OTHER_EXPENSES, purchasePrice);
+    s->m_changeFlags |= SHIP_CHANGED_OWNER | SHIP_CHANGED_STATE | SHIP_CHANGED_TOWN;
+    s->m_state = kShipStateInPort;
+    s->m_currentTown = s->m_originTown = s->m_destTown = s->m_finalDest = town;
+    s->m_tradeBalance = 0;
+    s->m_account2 = 0;
+    s->m_arrivalTick = g_World.GetTick();
+    s->m_flags = 0;
+    s->m_homeTown = buyer.m_homeTown;
+    s->m_stateTimer = 0;
+    return true;
+}
+
+void CFleet::CountShipsWithCaptain(int32_t (&withCaptain)[2], int32_t (&total)[2]) const {
+    withCaptain[0] = withCaptain[1] = total[0] = total[1] = 0;
+    for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t) {
+        const CTrader& trader = *g_World.GetTrader(t);
+        const int kind = trader.IsHuman() ? 0 : 1;
+        for (uint16_t i : ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner)) {
+            const CShip& s = m_ships[i];
+            if (!s.IsLive() || s.m_state == kShipStateSunk)
+                continue;
+            ++total[kind];
+            withCaptain[kind] += s.m_captain < m_captains.size();
+        }
+    }
+}

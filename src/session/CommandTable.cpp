@@ -39,7 +39,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SHIP_SAIL_TO, CmdShipSailTo},
     {CMD_SELL_FROM_SHIP, CmdSellFromShip},
     {CMD_BUY_INTO_SHIP, CmdBuyIntoShip},
-    {CMD_REPAIR_SHIP, NotYetBuilt},
+    {CMD_REPAIR_SHIP, CmdRepairShip},
     {CMD_HIRE_SAILORS, CmdHireSailors},
     {CMD_DISMISS_SAILORS, CmdDismissSailors},
     {CMD_HIRE_CAPTAIN, CmdHireCaptain},
@@ -48,7 +48,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SHIP_KONTOR_WEAPONS, CmdShipKontorWeapons},
     {CMD_REMOVE_SHIP, CmdRemoveShip},
     {CMD_SET_SHIP_WAYPOINTS, CmdSetShipWaypoints},
-    {CMD_SHIPYARD_REPAIR, NotYetBuilt},
+    {CMD_SHIPYARD_REPAIR, CmdShipyardRepair},
     {CMD_ARM_CREW, CmdArmCrew},
     {CMD_SET_ATTACK_MODE, CmdSetAttackMode},
     {CMD_CHASE_SHIP, CmdChaseShip},
@@ -66,7 +66,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_CONVOY_BUY, CmdConvoyTrade},
     {CMD_CONVOY_KONTOR_GOODS, CmdConvoyKontorGoods},
     {CMD_CONVOY_SAIL_TO, CmdConvoySailTo},
-    {CMD_REPAIR_CONVOY, NotYetBuilt},
+    {CMD_REPAIR_CONVOY, CmdRepairConvoy},
     {CMD_SEND_EXPEDITION, CmdSendExpedition},
     {CMD_SET_CONVOY_DEPARTURE, CmdSetConvoyDeparture},
     {CMD_BUILD_BY_CODE, CmdBuild},
@@ -78,10 +78,10 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_GRANT_LOAN, NotYetBuilt},
     {CMD_REPAY_LOAN, NotYetBuilt},
     {CMD_BUY_SHARES, NotYetBuilt},
-    {CMD_ORDER_SHIP, NotYetBuilt},
+    {CMD_ORDER_SHIP, CmdOrderShip},
     {CMD_SET_SHIP_NAME, CmdSetShipName},
     {CMD_APPEND_SHIP_NAME, CmdAppendShipName},
-    {CMD_CANCEL_SHIP_ORDER, NotYetBuilt},
+    {CMD_CANCEL_SHIP_ORDER, CmdCancelShipOrder},
     {CMD_FEED_THE_POOR, CmdFeedThePoor},
     {CMD_PAY_CHURCH_STAGE, CmdPayChurchStage},
     {CMD_DONATE_TO_CHURCH, CmdDonateToChurch},
@@ -243,6 +243,10 @@ uint32_t TraderInP3B3(const GameCommand& c) { return c.p3 >> 24; }
 uint32_t TraderInP3Lo(const GameCommand& c) { return c.p3 & 0xFFFF; }
 uint32_t ShipInP1Lo(const GameCommand& c) { return ShipOwner(c.p1 & 0xFFFF); }
 
+// A ship order acts for the trader in p2.b0; its free flag (p4.b0 = 1, no money check) is the
+// computer's planner's alone, so a client's order with it acts for no one.
+uint32_t PaidShipOrderOf(const GameCommand& c) { return (c.p4 & 0xFF) == 1 ? kNoActingTrader : c.p2 & 0xFF; }
+
 // The lobby's own pieces: a slot speaks only for itself (whatever trader it plays).
 uint32_t OwnSlotInP1B0(const GameCommand& c) {
     return (c.p1 & 0xFF) == StampSlotOf(c) ? StampTraderOf(c) : kNoActingTrader;
@@ -307,7 +311,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_SHIP_SAIL_TO, ShipInP1),
     Acting(CMD_SELL_FROM_SHIP, ShipInP2Hi),
     Acting(CMD_BUY_INTO_SHIP, ShipInP2Hi),
-    NoRowYet(CMD_REPAIR_SHIP),
+    Acting(CMD_REPAIR_SHIP, ShipInP1),
     Acting(CMD_HIRE_SAILORS, ShipInP1),
     Acting(CMD_DISMISS_SAILORS, ShipInP1),
     Acting(CMD_HIRE_CAPTAIN, ShipInP2),
@@ -316,7 +320,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_SHIP_KONTOR_WEAPONS, ShipInP3),
     Acting(CMD_REMOVE_SHIP, TraderInP2),
     Acting(CMD_SET_SHIP_WAYPOINTS, ShipInP1),
-    NoRowYet(CMD_SHIPYARD_REPAIR),
+    Acting(CMD_SHIPYARD_REPAIR, ShipInP1),
     Acting(CMD_ARM_CREW, ShipInP1),
     Acting(CMD_SET_ATTACK_MODE, ShipInP1),
     Acting(CMD_CHASE_SHIP, ShipInP1),
@@ -334,7 +338,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_CONVOY_BUY, ConvoyInP2Hi),
     Acting(CMD_CONVOY_KONTOR_GOODS, ConvoyInP2Lo),
     Acting(CMD_CONVOY_SAIL_TO, ConvoyInP1Lo),
-    NoRowYet(CMD_REPAIR_CONVOY),
+    Acting(CMD_REPAIR_CONVOY, ConvoyInP1),
     Acting(CMD_SEND_EXPEDITION, ConvoyInP4Lo),
     Acting(CMD_SET_CONVOY_DEPARTURE, ConvoyInP1),
     Acting(CMD_BUILD_BY_CODE, BuilderOf),
@@ -346,10 +350,10 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_GRANT_LOAN),
     NoRowYet(CMD_REPAY_LOAN),
     NoRowYet(CMD_BUY_SHARES),
-    NoRowYet(CMD_ORDER_SHIP),
+    Acting(CMD_ORDER_SHIP, PaidShipOrderOf),
     Acting(CMD_SET_SHIP_NAME, ShipInP4),
     Acting(CMD_APPEND_SHIP_NAME, ShipInP4),
-    NoRowYet(CMD_CANCEL_SHIP_ORDER),
+    Acting(CMD_CANCEL_SHIP_ORDER, TraderInP1),
     Acting(CMD_FEED_THE_POOR, TraderInP1Lo),
     Acting(CMD_PAY_CHURCH_STAGE, TraderInP1),
     Acting(CMD_DONATE_TO_CHURCH, TraderInP1),

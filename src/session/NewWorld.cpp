@@ -10,6 +10,7 @@
 #include "common/Indexes.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "fleet/MissionList.h"
 #include "session/GameSession.h"
 #include "session/PlayerCommands.h"
 #include "world/MessageList.h"
@@ -112,6 +113,8 @@ void CGameSession::SetUpNewWorld(const GameCommand& cmd) {
     }
 
     g_EventQueue.ScheduleStartEvents(start, Byte(cmd.p3, 2));
+    // The missions of the kind of game, each scheduled for its first run.
+    g_MissionList.ScanFiles();
     std::memset(g_GoodsEnRoute, 0, sizeof g_GoodsEnRoute);
     FinishTownSetup();
     for (CTown& town : g_Towns) {

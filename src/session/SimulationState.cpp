@@ -10,6 +10,7 @@
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "fleet/MissionList.h"
 #include "fleet/RoutePointList.h"
 #include "session/GameSession.h"
 #include "session/WorldDigest.h"
@@ -195,6 +196,10 @@ void WriteEventQueue(ByteWriter& w) {
             hashed.SetU32(kControlBandCountersAt, 0);
         } else if (e.m_type == EREIGNIS_HANDLER) {
             hashed.SetU8(kTraderPassBuildSkipAt, 0);
+        } else if (e.m_type == EREIGNIS_MISSION) {
+            // The ids into the side tables differ after a load; whether each is held does not.
+            hashed.SetU32(kMissionIdAt, e.U32(kMissionIdAt) != 0);
+            hashed.SetU32(kMissionRegistersAt, e.U32(kMissionRegistersAt) != 0);
         }
         w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }
@@ -325,6 +330,8 @@ const SimulationObject kObjects[] = {
      [](ByteWriter& w) { g_GuildExploration.Save(w); }, nullptr},
     {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
+    {"g_MissionList", [] { g_MissionList.Clear(); }, [](ByteWriter& w) { g_MissionList.HashInto(w); },
+     "the order of the loaded missions and their ids, which a loaded game gives anew"},
     {"g_NameGenerator", [] { g_NameGenerator.ResetGameNames(); },
      [](ByteWriter& w) { g_NameGenerator.HashInto(w); }, nullptr},
     {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
@@ -356,6 +363,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noSeaMap", "a no-op view"},
     {"g_noParchment", "a no-op view"},
     {"g_noStatisticsMenu", "a no-op view"},
+    {"g_noMissionScreen", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},
@@ -370,7 +378,9 @@ const OtherGlobal kOtherGlobals[] = {
     {"s_frame", "the frame loop's frame count, which the command journal stamps; not game state"},
     {"s_budget", "a test hook that makes command blocks fail to grow"},
     {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
-    {"g_MissionList", "reads no mission file yet, so holds nothing; joins the registry when it does"},
+    {"g_missionTrace", "a hook that sees each statement a mission runs (the driver prints them); not state"},
+    {"g_missionStatementLimit", "the bound on the statements of one mission run, code rather than state; "
+                                "tests lower it"},
     {"g_diskWriter", "writes saved games into the game folder; holds no state between saves"},
     {"g_saveWriter", "the writer saved games go through (tests put in one that fails on purpose)"},
 };

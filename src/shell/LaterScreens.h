@@ -3,6 +3,7 @@
 // its "SCREEN" section, offers the preparation call the menu makes (doing nothing yet) and
 // answers its first frame with -2, so the menu comes straight back.
 #include "2DLib/Screen.h"
+#include "common/Views.h"
 
 #include <cstdint>
 
@@ -41,13 +42,23 @@ public:
     virtual void Reset();
 };
 
-class CMissionScreen : public CFrontEndStandIn {
+// Missions read its campaign and mission numbers and tell it of a mission won (through the
+// view seam, as the screen's view while it exists).
+class CMissionScreen : public CFrontEndStandIn, public IMissionScreenView {
 public:
     CMissionScreen() : CFrontEndStandIn("CMissionScreen", 10) {}
     virtual void LoadCampaign(int32_t campaign);
     // A campaign game that is left records where the campaign stands.
     virtual void SetCampaignFromGame();
     virtual void Unload();
+
+    int32_t CampaignNumber() const override { return m_campaignNumber; }
+    int32_t MissionNumber() const override { return m_missionNumber; }
+    // The campaign's progress is kept with the screen's pages, which come later.
+    void RecordMissionWon() override {}
+
+    int32_t m_campaignNumber = 0;
+    int32_t m_missionNumber = 0;
 };
 
 class CCampaignScreen : public CFrontEndStandIn {

@@ -27,6 +27,9 @@ CMainMenuScreen* g_MainMenuScreen = nullptr;
 const Point3 kMenuHighlightPos[kMenuEntryCount] = {{235, 185, 0}, {208, 211, 0}, {180, 239, 0}, {148, 268, 0},
                                                    {115, 300, 0}, {80, 334, 0},  {41, 372, 0},  {0, 412, 0}};
 
+// The missions' view of the mission screen before the screen stood in for it.
+static IMissionScreenView* s_viewBeforeMissionScreen = nullptr;
+
 namespace {
 constexpr const char* kSoundIni = "./scripts/sound.ini";
 constexpr const char* kSoundIniForMusic = "scripts/sound.ini";
@@ -157,6 +160,10 @@ bool CMainMenuScreen::LoadFromIni(const char* file, int32_t index) {
     MakeScreenOnce(g_LoadGameScreen, file);
     MakeScreenOnce(g_CreditsScreen, file);
     MakeScreenOnce(g_MissionScreen, file);
+    if (g_MissionScreen && Views().missionScreen != g_MissionScreen) {
+        s_viewBeforeMissionScreen = Views().missionScreen;
+        Views().missionScreen = g_MissionScreen;
+    }
     MakeScreenOnce(g_CampaignScreen, file);
     MakeScreenOnce(g_GameEndScreen, file);
     MakeScreenOnce(g_MessageScreen, file);
@@ -375,6 +382,8 @@ void CMainMenuScreen::DeleteScreens() {
     DeleteScreen(g_OptionsScreen);
     DeleteScreen(g_LoadGameScreen);
     DeleteScreen(g_CreditsScreen);
+    if (g_MissionScreen && Views().missionScreen == g_MissionScreen && s_viewBeforeMissionScreen)
+        Views().missionScreen = s_viewBeforeMissionScreen;
     DeleteScreen(g_MissionScreen);
     DeleteScreen(g_CampaignScreen);
     DeleteScreen(g_GameEndScreen);

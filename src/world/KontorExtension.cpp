@@ -37,18 +37,6 @@ template <class F> void ForEachShipInPort(uint16_t firstShip, uint16_t town, F&&
             f(ship);
     }
 }
-
-// Takes up to `wanted` whole units from a holder; the part below one unit stays.
-void TakeWholeUnits(int32_t& held, int32_t unit, int32_t& wanted) {
-    const int32_t whole = held > 0 ? held / unit : 0;
-    if (whole < wanted) {
-        held -= whole * unit;
-        wanted -= whole;
-    } else {
-        held -= wanted * unit;
-        wanted = 0;
-    }
-}
 }  // namespace
 
 void CKontor::GetExtensionCosts(KontorExtensionCosts& costs) const {

@@ -50,9 +50,6 @@ void CTown::SetNewShipSpecs(uint16_t ship, int shipClass) const {
     s->m_maxHull = loads * kHullPerLoad;
 }
 
-// Repairs ordered at a route stop start nothing until the shipyard takes orders.
-bool CTown::RepairShip(uint16_t) { return false; }
-
 void CTown::QueueShipForRepair(uint16_t ship) {
     if (!g_Fleet.GetShip(ship))
         return;

@@ -153,6 +153,34 @@ struct TownMapLot {
     uint8_t depth;
 };
 
+// What an order of a new ship needs (the five materials: timber, cloth, iron goods, hemp,
+// pitch, in loads or barrels) and costs.
+struct ShipBuildCostRecord {
+    int32_t available[5] = {};  // at the trader's office and ships in the town
+    int32_t taken[5] = {};      // from those, at most the need
+    int32_t toBuy[5] = {};      // in the town, cut to its stock
+    int32_t marketCost[5] = {};
+    int32_t price = 0;
+    int32_t days = 0;
+    int32_t capacityFigure = 0;  // loads; the maximum hull is 2800 a load
+    uint8_t slotValues[2] = {};
+    uint8_t quality = 0;
+};
+
+// What an extension of a ship needs (timber, pitch, iron goods) and costs, its repair added.
+struct ShipExtensionCostRecord {
+    int32_t available[3] = {};
+    int32_t taken[3] = {};
+    int32_t toBuy[3] = {};
+    int32_t marketCost[3] = {};
+    int32_t money = 0;
+    int32_t days = 0;
+    int32_t capacityAfter = 0;  // loads
+    int32_t workUnits = 0;      // also the loads of capacity given up and the hull added (x 2800)
+    uint8_t slotValues[2] = {};
+    uint8_t spare[2] = {};
+};
+
 class CTown {
 public:
     static constexpr uint32_t kFixedSaveSize = 1652;
@@ -222,10 +250,6 @@ public:
     // The fee the town's guild asks of the trader for entry: less in the home town and for a
     // standing of either sign in this town, more for a larger company.
     int32_t GetGuildEntryFee(uint16_t trader) const;
-    // Whether the shipyard builds ships of the type, and whether it would take the trader's
-    // order for one (its cost check). Both refuse until the shipyard's orders are in.
-    bool CanBuildShipType(int type) const;
-    bool GetShipBuildCosts(uint16_t trader, int type) const;
     // Starts a building of an owner (a trader, or 255 the town) at the cell: 1 when started,
     // 0 when refused (nothing changed).
     int StartBuilding(uint8_t owner, int row, int column, int type, int orientation);
@@ -338,7 +362,44 @@ public:
     // The bath house's price of seat s for trader c; INT32_MIN for a bad trader or seat.
     // Draws from the UI's generator: the price travels in the bribe command.
     int32_t GetCouncillorBribeCost(uint16_t c, uint8_t s) const;
-    // Charges a repair and sends the ship to the shipyard; false when none starts.
+    // --- the shipyard and the weapon smith ---
+    // Whether the shipyard builds ships of the class: never a cog or holk while the town has
+    // no room for large ships, else while the class's quality level is not negative.
+    bool CanBuildShipType(int shipClass) const;
+    // Fills the record for an order of the class by the trader: the five materials at hand,
+    // taken and to buy, the price, days and capacity figure. True when the town can supply
+    // the materials and the trader pays (a computer trader always may); the record is filled
+    // whenever the trader and class are valid. A shipyard without workers counts as one.
+    bool GetShipBuildCosts(ShipBuildCostRecord& record, int shipClass, uint16_t trader) const;
+    // A ship of the class under construction for the trader, its materials and price paid.
+    // The free flag skips the money check (the price is charged all the same).
+    bool OrderShip(uint16_t trader, int shipClass, bool free);
+    // The trader's order is cancelled while no work has gone into it: 9/10 of the price back
+    // and the ship gone. Either way the trader is written to (refund -1 when the order
+    // stands). False, with nothing changed, when the ship is not the trader's order here.
+    bool CancelShipOrder(uint16_t trader, uint16_t ship);
+    // The tick at which a ship of the construction list is expected to be finished; 0 when it
+    // is not in the list.
+    uint32_t GetBuildQueueInfo(uint16_t ship) const;
+    // What the repair of the ship costs (0 for a ship without maximum hull); for the ship's
+    // whole convoy when it belongs to one.
+    int32_t GetRepairCost(uint16_t ship) const;
+    int32_t GetRepairCostOfGroup(uint16_t ship) const;
+    // Days of repair: the ship's own, and the longest over its convoy, one less when the
+    // town's day has still to come today unless noToday is set.
+    int32_t GetShipRepairDays(uint16_t ship) const;
+    int32_t GetRepairDays(uint16_t ship, bool noToday) const;
+    // Fills the record for an extension of the ship by levels (at most to level 2), with the
+    // repair of the ship or its convoy added; true when the extension can be paid and
+    // supplied. False with 0 days when the shipyard has no workers.
+    bool GetShipUpgradeCosts(ShipExtensionCostRecord& record, uint16_t ship, int levels) const;
+    // Ships weapons the smith can sell of a kind, and the price of one today.
+    int32_t GetShipWeaponCount(int kind) const;
+    uint32_t GetShipWeaponPrice(int kind) const;
+    // The shipyard's workers, at least one for the sums that divide by them.
+    int32_t ShipyardWorkers() const;
+    // Charges a repair and sends the ship to the shipyard; false when none starts. A human
+    // owner's refusal still sets the ship idle and writes to the owner.
     bool RepairShip(uint16_t ship);
     uint32_t GetShipyardSaveSize() const { return TownShipyard::kSaveSize; }
     // A ship made outside an order gets this shipyard's class figures: class, level 0, and

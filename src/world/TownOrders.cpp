@@ -1,5 +1,4 @@
-// The guild's entry fee, and what the shipyard asks before its own orders are in: the
-// computer traders' planners call these and, while the shipyard refuses, order no ship.
+// The guild's entry fee, which the computer traders' planners and the guild ask.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,7 +32,3 @@ int32_t CTown::GetGuildEntryFee(uint16_t traderIndex) const {
         return base - discount;
     return base - discount + std::min(kFeePerStep * (value / kValueStep), kMaxValueCharge);
 }
-
-bool CTown::CanBuildShipType(int /*type*/) const { return false; }
-
-bool CTown::GetShipBuildCosts(uint16_t /*trader*/, int /*type*/) const { return false; }

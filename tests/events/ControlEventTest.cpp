@@ -500,17 +500,21 @@ TEST_F(ControlTest, ShipOrderCandidateAndTheTypeTheShipyardTakes) {
     EXPECT_EQ(FindShipOrderCandidate(), kComputer);
 
     // A holk for a rich trader, a crayer for a poor one or a home town closed to large ships;
-    // the home yard builds neither yet, so each is lowered by one.
+    // a class the home yard cannot build is lowered by one.
     CTrader& t = *g_World.GetTrader(kComputer);
     t.m_money = 50000;
+    EXPECT_EQ(ChooseShipOrderType(kComputer), SHIP_HOLK);
+    g_Towns[t.m_homeTown].m_shipyard.qualityLevels[SHIP_HOLK] = -1;
     EXPECT_EQ(ChooseShipOrderType(kComputer), SHIP_HOLK - 1);
     t.m_money = 39999;
+    EXPECT_EQ(ChooseShipOrderType(kComputer), SHIP_CRAYER);
+    g_Towns[t.m_homeTown].m_shipyard.qualityLevels[SHIP_CRAYER] = -1;
     EXPECT_EQ(ChooseShipOrderType(kComputer), SHIP_CRAYER - 1);
     t.m_money = 50000;
     g_Towns[t.m_homeTown].m_stateFlags |= TSF_NO_LARGE_SHIPS;
     EXPECT_EQ(ChooseShipOrderType(kComputer), SHIP_CRAYER - 1);
 
-    // Few people: the planner waits 21 days; many: 36 days, and no yard takes an order yet.
+    // Few people: the planner waits 21 days; many: 36 days, and no yard has the materials.
     const uint16_t r = AddRecord(EREIGNIS_CT_SHIP_ORDER, Now());
     g_EventQueue.Dispatch(Now());
     EXPECT_EQ(Record(r).m_due, Now() + 21 * 256);
@@ -519,6 +523,18 @@ TEST_F(ControlTest, ShipOrderCandidateAndTheTypeTheShipyardTakes) {
     g_EventQueue.Dispatch(due);
     EXPECT_EQ(Record(r).m_due, due + 36 * 256);
     EXPECT_TRUE(Posted(CMD_ORDER_SHIP).empty());
+
+    // The next town along that can supply the materials gets the order, without a cost check.
+    const uint8_t supplier = static_cast<uint8_t>((t.m_homeTown + 1) % kTownCount);
+    for (int good : {GOOD_TIMBER, GOOD_CLOTH, GOOD_IRON_GOODS, GOOD_HEMP, GOOD_PITCH})
+        g_Towns[supplier].m_goods.m_stock[good] = 100000;
+    g_EventQueue.Dispatch(Record(r).m_due);
+    const std::vector<GameCommand> orders = Posted(CMD_ORDER_SHIP);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].p1, static_cast<uint32_t>(SHIP_CRAYER - 1));
+    EXPECT_EQ(orders[0].p2, kComputer);
+    EXPECT_EQ(orders[0].p3, supplier);
+    EXPECT_EQ(orders[0].p4, 1u);
 }
 
 TEST_F(ControlTest, LeagueNeedsForOneSetOfTotals) {

@@ -18,6 +18,7 @@
 #include "common/Random.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "fleet/MissionList.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExplorationMap.h"
@@ -125,6 +126,12 @@ const std::map<std::string, std::function<void()>> kChanges = {
     {"g_LabourRequests", [] { g_LabourRequests.Push(4, 2); }},
     {"g_GameSession", [] { g_GameSession.m_speedMode = kSpeedFast; }},
     {"g_GameSettings", [] { g_GameSettings.m_pirateActivity = 2; }},
+    {"g_MissionList",
+     [] {
+         auto mission = std::make_unique<LoadedMission>();
+         mission->number = 5;
+         g_MissionList.m_missions.push_back(std::move(mission));
+     }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;

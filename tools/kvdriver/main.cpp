@@ -3,7 +3,8 @@
 // time at fast speed and steps frames of 20 ms through the session, printing one line per game
 // day with the voyages started ("sailed": ships put to sea) and completed ("docked") that day,
 // the escorted convoys that sailed and arrived, the escort fees paid and the ships back from
-// repair.
+// repair. After each month a line "shipyards" gives the ships ordered, built and repaired in it
+// (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--politics]
@@ -55,8 +56,10 @@
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
+#include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "PoliticsReport.h"
+#include "ShipyardWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -65,10 +68,13 @@
 #include "common/Views.h"
 #include "debug/DebugWnd.h"
 #include "files/ArchiveFile.h"
+#include "files/ArchiveFileFind.h"
 #include "files/ArchiveFileImage.h"
 #include "files/IniCache.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "fleet/MissionList.h"
+#include "fleet/MissionScript.h"
 #include "fleet/SeaRouter.h"
 #include "platform/Archive.h"
 #include "platform/Time.h"
@@ -158,6 +164,42 @@ bool LoadNames() {
         return false;
     std::printf("names %s  ship names %u\n", own ? "of the game folder" : "fixture",
                 g_NameGenerator.GetShipNameCount());
+    return true;
+}
+
+// The fixture mission's folder; removed when the run ends.
+struct MissionFixtureFolder {
+    std::string path;
+    ~MissionFixtureFolder() {
+        if (path.empty())
+            return;
+        CMissionList::SetSourceFolder({});
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The game folder's missions when it holds any; otherwise the fixture free-play mission,
+// written by the mission writer into a temporary folder that the mission list reads for the
+// whole run (new games scan it, loaded games find their missions in it again). False
+// (reported) when the fixture cannot be written.
+bool PrepareMissions(MissionFixtureFolder& fixture) {
+    CArchiveFileFind find;
+    if (find.FindFile("missions\\*.kvm")) {
+        std::printf("missions of the game folder\n");
+        return true;
+    }
+    fixture.path =
+        (std::filesystem::temp_directory_path() / ("kvdriver_missions_" + std::to_string(::getpid())))
+            .string();
+    std::string error;
+    if (!WriteMissionFile(MakeFixtureMission(), fixture.path, FixtureMission::kNumber,
+                          FixtureMission::kLetter, &error)) {
+        std::fprintf(stderr, "kvdriver: cannot write the mission fixture: %s\n", error.c_str());
+        return false;
+    }
+    CMissionList::SetSourceFolder(fixture.path);
+    std::printf("missions fixture %u%c\n", FixtureMission::kNumber, FixtureMission::kLetter);
     return true;
 }
 
@@ -486,7 +528,8 @@ int main(int argc, char** argv) {
             g_GameArchiveContainer = nullptr;
         }
     } releaseArchives;
-    if (!PrepareNavigation() || !LoadNames())
+    MissionFixtureFolder missionFixture;
+    if (!PrepareNavigation() || !LoadNames() || !PrepareMissions(missionFixture))
         return 1;
     if (opts.hotSeatPlayers != 0)
         return RunHotSeat(opts);
@@ -505,6 +548,9 @@ int main(int argc, char** argv) {
         settings.m_startYear = static_cast<int32_t>(opts.year);
         settings.m_townProduction = static_cast<uint8_t>(opts.production);
         settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        // A single-player game runs the free-play missions of letters "a" and "s".
+        if (!opts.Hosting())
+            settings.m_gameType = GameSettings::kSinglePlayer;
         if (!StartDemoGame(settings, opts.seed)) {
             std::fprintf(stderr, "kvdriver: no new game was started\n");
             return 1;
@@ -557,6 +603,11 @@ int main(int argc, char** argv) {
             std::printf("run day %u  type %u  peer %u  p %u %u %u %u\n", runDay, CommandTypeOf(cmd),
                         StampSlotOf(cmd), cmd.p1, cmd.p2, cmd.p3, cmd.p4);
     });
+    // Every statement a mission runs.
+    SetMissionTrace([&runDay](const MissionStep& step) {
+        std::printf("mission %u%c  day %u  tick %u  position %u  opcode %u\n", step.number, step.letter,
+                    runDay, step.tick, step.position, step.opcode);
+    });
     // With --fleet, what became of each posted command (the run's session is made anew when
     // time starts, so the hook is set with each day's posts).
     const auto reportOutcome = [&runDay, &postedRunning](const GameCommand& cmd) {
@@ -579,6 +630,8 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    ShipyardWatch shipyards;
+    shipyards.Start();
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -617,6 +670,12 @@ int main(int argc, char** argv) {
                 PrintCouncilSeatChanges(day);
             if (g_World.m_day == 1)
                 PrintTownServices();
+            shipyards.Day();
+            if (g_World.m_day == 1) {
+                const bool january = g_World.m_month % 12 == 0;
+                shipyards.PrintMonth(kMonthNames[(g_World.m_month + 11) % 12],
+                                     g_World.m_year - (january ? 1 : 0));
+            }
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
@@ -626,6 +685,7 @@ int main(int argc, char** argv) {
     SetCommandObserver({});
     if (opts.politics)
         RemovePoliticsReport();
+    SetMissionTrace({});
     g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
     ResetViews();
@@ -646,6 +706,7 @@ int main(int argc, char** argv) {
                 "ships back from repair %u\n",
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
+    shipyards.PrintRun();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
