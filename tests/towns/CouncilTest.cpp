@@ -372,6 +372,50 @@ TEST_F(LeagueTest, BlockadeThroughItsFourStages) {
     EXPECT_EQ(last->GetPayloadU16(4), sent);
 }
 
+// The open-vote mask holds eight voters: a ninth human of rank 4 is neither called nor given a
+// vote, and the league's own votes are not cut for him.
+TEST_F(LeagueTest, OnlyEightHumansHoldAnAldermanVote) {
+    for (int p = 0; p < 5; ++p)
+        g_World.AddTrader(kHome, 0, 0, 0);
+    for (uint16_t t = 20; t < 29; ++t)
+        Trader(t).m_socialRank[kHome] = 4;
+    const uint16_t index = Record(10 * kTicksPerDay, EREIGNIS_AELDERMANNWAHL);
+    g_EventQueue.HandleAldermanElection(index, 10 * kTicksPerDay);
+    EXPECT_EQ(At(index).U8(kElectionMaskAt), 0xFF);
+    EXPECT_EQ(m_events.notices.size(), 8u);
+    int pending = 0;
+    for (int i = 0; i < 4; ++i)
+        pending += At(index).U8(kElectionPendingAt + i);
+    EXPECT_LE(pending, 30);  // 38 less one for each of the eight
+    EXPECT_GE(pending, 27);  // each share rounded down
+}
+
+// The town hall's finders and the local player's vote: today's meeting only, the bit of the
+// player's place among the human traders, and a rank of at least 4.
+TEST_F(LeagueTest, FindersAndTheLocalPlayersVote) {
+    const uint32_t now = 30 * kTicksPerDay + 40;
+    g_World.m_tick = now;
+    const uint16_t tomorrow = Record(31 * kTicksPerDay, EREIGNIS_HANSETAG);
+    EXPECT_EQ(g_EventQueue.FindLeagueMeetingToday(now), -1);
+    EXPECT_EQ(g_EventQueue.FindDietEvent(), &At(tomorrow));
+    EXPECT_EQ(g_EventQueue.FindAldermanElectionEvent(), nullptr);
+    const uint16_t today = Record(30 * kTicksPerDay + 200, EREIGNIS_AELDERMANNWAHL);
+    EXPECT_EQ(g_EventQueue.FindLeagueMeetingToday(now), today);
+    EXPECT_EQ(g_EventQueue.FindAldermanElectionEvent(), &At(today));
+
+    At(today).SetU8(kElectionMaskAt, 0b0100);  // the third human, trader 22
+    m_state.m_currentPlayer = 22;
+    Trader(22).m_socialRank[kHome] = 4;
+    EXPECT_TRUE(g_EventQueue.CanLocalPlayerVote(now));
+    Trader(22).m_socialRank[kHome] = 3;
+    EXPECT_FALSE(g_EventQueue.CanLocalPlayerVote(now));
+    Trader(21).m_socialRank[kHome] = 7;
+    m_state.m_currentPlayer = 21;
+    EXPECT_FALSE(g_EventQueue.CanLocalPlayerVote(now));
+    m_state.m_currentPlayer = 5;  // a town's merchant
+    EXPECT_FALSE(g_EventQueue.CanLocalPlayerVote(now));
+}
+
 // --- a year of elections -------------------------------------------------------------------
 
 std::vector<std::pair<uint8_t, uint32_t>> g_mayorElections;
