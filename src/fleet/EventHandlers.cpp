@@ -37,6 +37,11 @@ uint32_t NewKontor(CEventQueue& queue, uint16_t index, uint32_t now) {
 uint32_t ShipOrder(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleShipOrder(index, now);
 }
+uint32_t Loan(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleLoan(index, now); }
+uint32_t LoanUpdater(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleLoanUpdater(index, now);
+}
+uint32_t Shares(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleShares(index, now); }
 uint32_t BusinessPlanner(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleBusinessPlanner(index, now);
 }
@@ -61,7 +66,7 @@ constexpr EventOutcome F = EventOutcome::Free;
 const EventTable kGameTable = {
     {
         {"EREIGNIS_PFEFFER", Finished, R},
-        {"EREIGNIS_KREDITE", Finished, R},
+        {"EREIGNIS_KREDITE", Loan, R},
         {"EREIGNIS_BM_WAHL", MayorElection, K},
         {"EREIGNIS_CONTROL", Control, K},
         {"EREIGNIS_HANDLER", TraderPass, R},
@@ -84,8 +89,8 @@ const EventTable kGameTable = {
         {"EREIGNIS_SPIELERHEIRAT", Finished, R},
         {"EREIGNIS_WERBER", MoveOnOneDay, K},
         {"EREIGNIS_NEUEBRAUT", Finished, F},
-        {"EREIGNIS_ANTEILE", Finished, R},
-        {"EREIGNIS_KREDITUPDATER", MoveOnOneDay, K},
+        {"EREIGNIS_ANTEILE", Shares, R},
+        {"EREIGNIS_KREDITUPDATER", LoanUpdater, K},
         {"EREIGNIS_NEUESEELEUTE", MoveOnOneDay, K},
         {"EREIGNIS_MISSION", RunMissionScript, R},
         {"EREIGNIS_SEUCHEINDERSTADT", Finished, R},

@@ -22,6 +22,15 @@ EventRecord* CEventQueue::Schedule(uint32_t due) {
     return &m_records[index];
 }
 
+EventRecord* CEventQueue::Schedule(uint32_t due, uint16_t type) {
+    EventRecord* record = Schedule(due);
+    if (record) {
+        record->m_type = type;
+        std::memset(record->m_payload, 0, sizeof record->m_payload);
+    }
+    return record;
+}
+
 void CEventQueue::SortInHead() {
     const size_t capacity = m_records.size();
     if (m_head >= capacity)
@@ -148,9 +157,4 @@ void CEventQueue::FreeRegisters(uint16_t index) {
 
 bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const {
     return false;
-}
-// No loan records exist until the queue does.
-void CEventQueue::SumLoansOfTrader(uint16_t /*trader*/, int32_t* net, int32_t* debt) const {
-    *net = 0;
-    *debt = 0;
 }

@@ -135,6 +135,58 @@ int32_t HumanVoterBit(uint16_t trader);
 constexpr int kHotSeatLastTurnAt = 8;
 constexpr int kHotSeatPlayerAt = 12;
 
+// Payload of a loan record (type 1): what the grant command carries, with the town and the
+// tick of the loan at its end. A party of 255 is the town's citizens, or a side already settled.
+constexpr int kLoanReminderAt = 8;   // u8: non-zero, the next falling due only reminds
+constexpr int kLoanAmountAt = 12;    // u16 lent
+constexpr int kLoanToRepayAt = 14;   // u16 still to repay; 0 ends the loan
+constexpr int kLoanWeeksAt = 16;     // u8 term, cleared when the loan falls due
+constexpr int kLoanKindAt = 17;      // u8 interest class 0..4, or the kind of a debt
+constexpr int kLoanLenderAt = 18;    // u8
+constexpr int kLoanBorrowerAt = 19;  // u8
+constexpr int kLoanTickAt = 20;      // u32 tick of the loan, its low byte the town
+constexpr uint8_t kLoanCitizens = 255;
+constexpr uint8_t kLoanKindDividendDebt = 2;
+
+// Payload of the loan updater (type 25): the town it looked at last.
+constexpr int kLoanUpdaterCursorAt = 8;
+
+// Payload of a share record (type 24): one company's open offer (holder 255) or one holding.
+constexpr int kShareTickAt = 8;        // u32 last purchase, sale or offer
+constexpr int kShareValueAt = 12;      // u32 company value at the last dividend or purchase
+constexpr int kShareCompanyAt = 16;    // u8 the trader whose company it is
+constexpr int kShareHolderAt = 17;     // u8 255: the open offer
+constexpr int kSharePercentAt = 18;    // u8
+constexpr int kShareAvailableAt = 19;  // u8 on offer now (offer) or for resale now (holding)
+constexpr uint8_t kShareOpenOffer = 255;
+// At most this percentage of a company is out of its owner's hands.
+constexpr int kSharesOutsideCap = 45;
+
+// One line of the share window: a company's offer or a holding of the local player.
+struct ShareListEntry {
+    uint8_t company = 0;
+    uint8_t available = 0;
+    uint8_t seller = 255;
+    uint8_t buyer = 255;
+    int32_t price = 0;
+    int32_t held = 0;
+};
+
+// Payload of an auction record (type 10) as the commands reach it.
+constexpr int kAuctionLotAt = 8;        // u16 x 3 ships
+constexpr int kAuctionPriceAt = 14;     // u16 waiting time, then the current price
+constexpr int kAuctionRoundsAt = 18;    // u16 rounds without a bid
+constexpr int kAuctionStateAt = 20;     // u8 0..8
+constexpr int kAuctionTownAt = 21;      // u8
+constexpr int kAuctionInterestAt = 22;  // u8 one bit per human trader from index 20 on
+constexpr int kAuctionBidderAt = 23;    // u8 highest bidder
+// Payload of a computer trader's follow-up bid (type 45).
+constexpr int kFollowLimitAt = 8;     // u32
+constexpr int kFollowAuctionAt = 12;  // u16
+constexpr int kFollowShipAt = 14;     // u16
+constexpr int kFollowBidderAt = 16;   // u8
+constexpr int kFollowTownAt = 17;     // u8
+
 class CEventQueue;
 
 // What the dispatcher does with a record after its handling.
@@ -188,6 +240,8 @@ public:
     // A record linked into the due list at its place with its due tick set; the caller sets
     // the type and the payload. Null when the pool cannot grow any further.
     EventRecord* Schedule(uint32_t due);
+    // The same with the type set and the payload zeroed.
+    EventRecord* Schedule(uint32_t due, uint16_t type);
     // Puts the head record at its place after it was linked in front or its due tick changed.
     void SortInHead();
     // Null when the index is not below the capacity.
@@ -261,6 +315,33 @@ public:
     bool FindTownFeast(uint8_t town, uint8_t* host, uint32_t* due) const;
     // Over the running loans: net = lent minus borrowed by the trader, debt = borrowed.
     void SumLoansOfTrader(uint16_t trader, int32_t* net, int32_t* debt) const;
+
+    // --- loans and shares ---
+    // A loan or debt falls due; the updater keeps the towns' loan offers filled; a share
+    // record pays its dividend or changes what is on offer. Each returns what the outcome reads.
+    uint32_t HandleLoan(uint16_t index, uint32_t now);
+    uint32_t HandleLoanUpdater(uint16_t index, uint32_t now);
+    uint32_t HandleShares(uint16_t index, uint32_t now);
+    // Copies of the loan records, in due order, whose borrower (lender) is the trader; each
+    // copy's next field holds the record's own index, by which commands address the loan.
+    std::vector<EventRecord> ListLoansOfBorrower(uint16_t trader) const;
+    std::vector<EventRecord> ListLoansOfLender(uint16_t trader) const;
+    // Every company's open offer with something available, priced for the local player.
+    std::vector<ShareListEntry> ListShareOffers(uint16_t localPlayer) const;
+    // The local player's own company first, then each of his holdings.
+    std::vector<ShareListEntry> ListLocalPlayerShares(uint16_t localPlayer) const;
+    // A share trade: a buyer takes from the company's open offer, or a seller (the owner, or
+    // a holder) puts shares on it. False when nothing changed.
+    bool BuyShares(uint8_t company, uint8_t percent, uint8_t seller, uint8_t buyer, int32_t price);
+    // The percentage of the company out of its owner's hands (offers and holdings).
+    int32_t SharesOutside(uint8_t company) const;
+
+    // --- auctions ---
+    // The bidder's follow-up record for the ship at the town's auction and its limit; 0xFFFF
+    // and limit 0 when there is none.
+    uint16_t FindAuctionBid(uint8_t bidder, uint8_t town, uint16_t ship, uint32_t* limit) const;
+    // Puts a ship up at its town's auction (the auctions themselves come later).
+    uint32_t StartShipAuction(uint32_t ship);
 
     uint16_t GetCapacity() const { return static_cast<uint16_t>(m_records.size()); }
     // A bounded walk over the records linked from first (the due list, the free list).

@@ -8,6 +8,7 @@
 #include "common/CommandTypes.h"
 #include "common/MessageSink.h"
 #include "fleet/CrewWeaponCommands.h"
+#include "fleet/EventCommands.h"
 #include "fleet/Fleet.h"
 #include "fleet/NewGameCommands.h"
 #include "fleet/ShipCommands.h"
@@ -75,9 +76,9 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_PLACE_BUILDING_ORDERS, CmdPlaceBuildingOrders},
     {CMD_ORDER_TOWN_WORK, CmdOrderTownWork},
     {CMD_DEMOLISH_BUILDING, CmdDemolishBuilding},
-    {CMD_GRANT_LOAN, NotYetBuilt},
-    {CMD_REPAY_LOAN, NotYetBuilt},
-    {CMD_BUY_SHARES, NotYetBuilt},
+    {CMD_GRANT_LOAN, CmdGrantLoan},
+    {CMD_REPAY_LOAN, CmdRepayLoan},
+    {CMD_BUY_SHARES, CmdBuyShares},
     {CMD_ORDER_SHIP, CmdOrderShip},
     {CMD_SET_SHIP_NAME, CmdSetShipName},
     {CMD_APPEND_SHIP_NAME, CmdAppendShipName},
@@ -85,14 +86,14 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_FEED_THE_POOR, CmdFeedThePoor},
     {CMD_PAY_CHURCH_STAGE, CmdPayChurchStage},
     {CMD_DONATE_TO_CHURCH, CmdDonateToChurch},
-    {CMD_BID_AT_AUCTION, NotYetBuilt},
-    {CMD_SET_AUCTION_INTEREST, NotYetBuilt},
-    {CMD_AUCTION_FOLLOW_UP, NotYetBuilt},
-    {CMD_START_SHIP_AUCTION, NotYetBuilt},
+    {CMD_BID_AT_AUCTION, CmdBidAtAuction},
+    {CMD_SET_AUCTION_INTEREST, CmdSetAuctionInterest},
+    {CMD_AUCTION_FOLLOW_UP, CmdAuctionFollowUp},
+    {CMD_START_SHIP_AUCTION, CmdStartShipAuction},
     {CMD_JOIN_GUILD, CmdJoinGuild},
-    {CMD_SCHEDULE_AUCTION, NotYetBuilt},
+    {CMD_SCHEDULE_AUCTION, CmdScheduleAuction},
     {CMD_VISIT_BATH_HOUSE, CmdVisitBathHouse},
-    {CMD_ACCEPT_DELIVERY, NotYetBuilt},
+    {CMD_ACCEPT_DELIVERY, CmdAcceptDelivery},
     {CMD_MOVE_HOME_TOWN, CmdMoveHomeTown},
     {CMD_LEAGUE_VOTE, CmdLeagueVote},
     {CMD_ARSENAL_DISMISS, CmdArsenal},
@@ -109,8 +110,8 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_DELIVER_ORDER, CmdDeliverOrder},
     {CMD_TAVERN_CONTACT, CmdTavernContact},
     {CMD_TAKE_TRAVELLER, CmdTakeTraveller},
-    {CMD_ASSIGN_MISSION_SHIP, NotYetBuilt},
-    {CMD_RENEW_MISSION_LETTER, NotYetBuilt},
+    {CMD_ASSIGN_MISSION_SHIP, CmdAssignMissionShip},
+    {CMD_RENEW_MISSION_LETTER, CmdRenewMissionLetter},
     {CMD_SELL_FROM_KONTOR, CmdSellFromKontor},
     {CMD_BUY_INTO_KONTOR, CmdBuyIntoKontor},
     {CMD_SET_BUSINESS_LEVEL, CmdSetBusinessLevel},
@@ -119,7 +120,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_FOUND_KONTOR, CmdFoundKontor},
     {CMD_KONTOR_ADMINISTRATOR, CmdKontorAdministrator},
     {CMD_BUILD_KONTOR_EXTENSION, CmdBuildKontorExtension},
-    {CMD_MAKE_PLAYER_OFFER, NotYetBuilt},
+    {CMD_MAKE_PLAYER_OFFER, CmdMakePlayerOffer},
     {CMD_SCHEDULE_WEDDING, CmdScheduleWedding},
     {CMD_SMITH_WEAPON_TRADE, CmdSmithWeaponTrade},
     {CMD_HOLD_CELEBRATION, CmdHoldCelebration},
@@ -128,26 +129,26 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_EDIT_ROUTE_STOP, NotYetBuilt},
     {CMD_MOVE_ROUTE_STOP, NotYetBuilt},
     {CMD_ADD_ROUTE_STOP, NotYetBuilt},
-    {CMD_MARK_LETTER_READ, NotYetBuilt},
-    {CMD_DELETE_LETTER, NotYetBuilt},
-    {CMD_SET_LETTER_SETTINGS, NotYetBuilt},
-    {CMD_EXPIRE_LETTERS, NotYetBuilt},
+    {CMD_MARK_LETTER_READ, CmdLetter},
+    {CMD_DELETE_LETTER, CmdLetter},
+    {CMD_SET_LETTER_SETTINGS, CmdLetter},
+    {CMD_EXPIRE_LETTERS, CmdLetter},
     {CMD_SEND_SUITOR, CmdSendSuitor},
     {CMD_RESERVED_97, NoHandler},
-    {CMD_SET_MISSION_VALUE, NotYetBuilt},
-    {CMD_ANSWER_PLAYER_OFFER, NotYetBuilt},
+    {CMD_SET_MISSION_VALUE, CmdSetMissionValue},
+    {CMD_ANSWER_PLAYER_OFFER, CmdAnswerPlayerOffer},
     {CMD_ADD_WEATHER, CmdAddWeather},
     {CMD_SET_TAVERN_GUESTS, CmdSetTavernGuests},
     {CMD_PLACE_TRAVELLER, CmdPlaceTraveller},
     {CMD_SET_TOWN_LOAN_OFFER, CmdSetTownLoanOffer},
-    {CMD_START_PLAGUE, NotYetBuilt},
-    {CMD_START_FIRE, NotYetBuilt},
-    {CMD_SCHEDULE_TOWN_LOGIC, NotYetBuilt},
+    {CMD_START_PLAGUE, CmdStartPlague},
+    {CMD_START_FIRE, CmdStartFire},
+    {CMD_SCHEDULE_TOWN_LOGIC, CmdScheduleTownLogic},
     {CMD_FREEZE_HARBOUR, CmdFreezeHarbour},
-    {CMD_UPDATE_ACCUSATION, NotYetBuilt},
-    {CMD_SCHEDULE_ACCUSATION, NotYetBuilt},
+    {CMD_UPDATE_ACCUSATION, CmdUpdateAccusation},
+    {CMD_SCHEDULE_ACCUSATION, CmdScheduleAccusation},
     {CMD_PIRATE_ATTACK, NotYetBuilt},
-    {CMD_SCHEDULE_PEPPER, NotYetBuilt},
+    {CMD_SCHEDULE_PEPPER, CmdSchedulePepper},
     {CMD_START_SIEGE, NotYetBuilt},
     {CMD_PLUNDER_TOWN, NotYetBuilt},
     {CMD_CAPTURE_SHIP, NotYetBuilt},
@@ -172,7 +173,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_REQUEST_PLAYER_TRADERS, CmdRequestPlayerTraders},
     {CMD_SET_TRADER_FIRST_NAME, CmdSetTraderFirstName},
     {CMD_SET_TRADER_SURNAME, CmdSetTraderSurname},
-    {CMD_SET_END_CONDITION, NotYetBuilt},
+    {CMD_SET_END_CONDITION, CmdSetEndCondition},
     {CMD_SET_DIFFICULTY, CmdSetDifficulty},
     {CMD_SET_EXPEDITION_TARGET, CmdSetExpeditionTarget},
     {CMD_CREATE_PIRATE_BAND, NotYetBuilt},
@@ -238,10 +239,34 @@ uint32_t TraderInP2Lo(const GameCommand& c) { return c.p2 & 0xFFFF; }
 uint32_t TraderInP2Hi(const GameCommand& c) { return c.p2 >> 16; }
 uint32_t TraderInP3B1(const GameCommand& c) { return (c.p3 >> 8) & 0xFF; }
 uint32_t TraderInP4B1(const GameCommand& c) { return (c.p4 >> 8) & 0xFF; }
+uint32_t TraderInP4B0(const GameCommand& c) { return c.p4 & 0xFF; }
 uint32_t TraderInP4B2(const GameCommand& c) { return (c.p4 >> 16) & 0xFF; }
+uint32_t TraderInP3B0(const GameCommand& c) { return c.p3 & 0xFF; }
+uint32_t ShipInP1Lo(const GameCommand& c) { return ShipOwner(c.p1 & 0xFFFF); }
+// A player's loan is one of a town's offer slots with the citizens on the other side; it acts
+// for the lender when a trader lends, else for the borrower. Loans without a slot (the
+// computer traders' emergency loans) come only from the host.
+uint32_t LoanGiver(const GameCommand& c) {
+    const uint32_t lender = (c.p3 >> 16) & 0xFF, borrower = c.p3 >> 24, slot = (c.p4 >> 8) & 0xFF;
+    constexpr uint32_t kCitizens = 255, kOfferSlots = 6;
+    if (slot >= kOfferSlots || (lender == kCitizens) == (borrower == kCitizens))
+        return kNoActingTrader;
+    return lender != kCitizens ? lender : borrower;
+}
+// A share trade acts for its buyer, or for its seller when no trader buys.
+uint32_t ShareTrader(const GameCommand& c) {
+    const uint32_t buyer = c.p1 >> 24;
+    return buyer < g_World.GetTraderCount() ? buyer : (c.p1 >> 16) & 0xFF;
+}
+// A mission answer comes from the owner of the question it answers.
+uint32_t MissionQuestionOwner(const GameCommand& c) { return MissionAnswerOwner(c); }
+// The answer to an offer comes from its seller or its buyer.
+uint32_t OfferParty(const GameCommand& c) {
+    const uint32_t sender = StampTraderOf(c);
+    return sender < g_World.GetTraderCount() && (c.p2 == sender || c.p3 == sender) ? sender : kNoActingTrader;
+}
 uint32_t TraderInP3B3(const GameCommand& c) { return c.p3 >> 24; }
 uint32_t TraderInP3Lo(const GameCommand& c) { return c.p3 & 0xFFFF; }
-uint32_t ShipInP1Lo(const GameCommand& c) { return ShipOwner(c.p1 & 0xFFFF); }
 
 // A ship order acts for the trader in p2.b0; its free flag (p4.b0 = 1, no money check) is the
 // computer's planner's alone, so a client's order with it acts for no one.
@@ -347,9 +372,9 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_PLACE_BUILDING_ORDERS, MayorPayingInP1),
     Acting(CMD_ORDER_TOWN_WORK, TraderInP2),
     Acting(CMD_DEMOLISH_BUILDING, TraderInP2),
-    NoRowYet(CMD_GRANT_LOAN),
-    NoRowYet(CMD_REPAY_LOAN),
-    NoRowYet(CMD_BUY_SHARES),
+    Acting(CMD_GRANT_LOAN, LoanGiver),
+    Acting(CMD_REPAY_LOAN, TraderInP1),
+    Acting(CMD_BUY_SHARES, ShareTrader),
     Acting(CMD_ORDER_SHIP, PaidShipOrderOf),
     Acting(CMD_SET_SHIP_NAME, ShipInP4),
     Acting(CMD_APPEND_SHIP_NAME, ShipInP4),
@@ -357,14 +382,14 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_FEED_THE_POOR, TraderInP1Lo),
     Acting(CMD_PAY_CHURCH_STAGE, TraderInP1),
     Acting(CMD_DONATE_TO_CHURCH, TraderInP1),
-    NoRowYet(CMD_BID_AT_AUCTION),
-    NoRowYet(CMD_SET_AUCTION_INTEREST),
-    NoRowYet(CMD_AUCTION_FOLLOW_UP),
-    NoRowYet(CMD_START_SHIP_AUCTION),
+    Acting(CMD_BID_AT_AUCTION, TraderInP1),
+    Acting(CMD_SET_AUCTION_INTEREST, TraderInP1),
+    Acting(CMD_AUCTION_FOLLOW_UP, TraderInP4B0),
+    HostOnly(CMD_START_SHIP_AUCTION),
     Acting(CMD_JOIN_GUILD, TraderInP1),
-    NoRowYet(CMD_SCHEDULE_AUCTION),
+    HostOnly(CMD_SCHEDULE_AUCTION),
     Acting(CMD_VISIT_BATH_HOUSE, TraderInP1),
-    NoRowYet(CMD_ACCEPT_DELIVERY),
+    Acting(CMD_ACCEPT_DELIVERY, TraderInP4B2),
     Acting(CMD_MOVE_HOME_TOWN, TraderInP1),
     Acting(CMD_LEAGUE_VOTE, TraderInP1),
     Acting(CMD_ARSENAL_DISMISS, MayorOfTownInP2),
@@ -381,8 +406,8 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_DELIVER_ORDER, TraderInP1),
     Acting(CMD_TAVERN_CONTACT, TraderInP2),
     Acting(CMD_TAKE_TRAVELLER, ShipInP1Lo),
-    NoRowYet(CMD_ASSIGN_MISSION_SHIP),
-    NoRowYet(CMD_RENEW_MISSION_LETTER),
+    Acting(CMD_ASSIGN_MISSION_SHIP, ShipInP1Lo),
+    Acting(CMD_RENEW_MISSION_LETTER, TraderInP1),
     Acting(CMD_SELL_FROM_KONTOR, TraderInP2Hi),
     Acting(CMD_BUY_INTO_KONTOR, TraderInP2Hi),
     Acting(CMD_SET_BUSINESS_LEVEL, TraderInP1Lo),
@@ -391,7 +416,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_FOUND_KONTOR, TraderInP1),
     Acting(CMD_KONTOR_ADMINISTRATOR, TraderInP1Lo),
     Acting(CMD_BUILD_KONTOR_EXTENSION, TraderInP1Lo),
-    NoRowYet(CMD_MAKE_PLAYER_OFFER),
+    Acting(CMD_MAKE_PLAYER_OFFER, TraderInP3B0),
     Acting(CMD_SCHEDULE_WEDDING, TraderInP4B2),
     Acting(CMD_SMITH_WEAPON_TRADE, TraderInP1),
     Acting(CMD_HOLD_CELEBRATION, TraderInP1),
@@ -400,26 +425,26 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_EDIT_ROUTE_STOP),
     NoRowYet(CMD_MOVE_ROUTE_STOP),
     NoRowYet(CMD_ADD_ROUTE_STOP),
-    NoRowYet(CMD_MARK_LETTER_READ),
-    NoRowYet(CMD_DELETE_LETTER),
-    NoRowYet(CMD_SET_LETTER_SETTINGS),
-    NoRowYet(CMD_EXPIRE_LETTERS),
+    Acting(CMD_MARK_LETTER_READ, TraderInP1),
+    Acting(CMD_DELETE_LETTER, TraderInP1),
+    Acting(CMD_SET_LETTER_SETTINGS, TraderInP1Lo),
+    Acting(CMD_EXPIRE_LETTERS, TraderInP1),
     Acting(CMD_SEND_SUITOR, TraderInP3B3),
     HostOnly(CMD_RESERVED_97),
-    NoRowYet(CMD_SET_MISSION_VALUE),
-    NoRowYet(CMD_ANSWER_PLAYER_OFFER),
+    Acting(CMD_SET_MISSION_VALUE, MissionQuestionOwner),
+    Acting(CMD_ANSWER_PLAYER_OFFER, OfferParty),
     HostOnly(CMD_ADD_WEATHER),
     HostOnly(CMD_SET_TAVERN_GUESTS),
     HostOnly(CMD_PLACE_TRAVELLER),
     HostOnly(CMD_SET_TOWN_LOAN_OFFER),
     HostOnly(CMD_START_PLAGUE),
     HostOnly(CMD_START_FIRE),
-    NoRowYet(CMD_SCHEDULE_TOWN_LOGIC),
+    HostOnly(CMD_SCHEDULE_TOWN_LOGIC),
     HostOnly(CMD_FREEZE_HARBOUR),
-    NoRowYet(CMD_UPDATE_ACCUSATION),
+    HostOnly(CMD_UPDATE_ACCUSATION),
     HostOnly(CMD_SCHEDULE_ACCUSATION),
     NoRowYet(CMD_PIRATE_ATTACK),
-    NoRowYet(CMD_SCHEDULE_PEPPER),
+    HostOnly(CMD_SCHEDULE_PEPPER),
     NoRowYet(CMD_START_SIEGE),
     NoRowYet(CMD_PLUNDER_TOWN),
     NoRowYet(CMD_CAPTURE_SHIP),
@@ -444,7 +469,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_REQUEST_PLAYER_TRADERS),
     Acting(CMD_SET_TRADER_FIRST_NAME, TraderInP1Lo),
     Acting(CMD_SET_TRADER_SURNAME, TraderInP1Lo),
-    NoRowYet(CMD_SET_END_CONDITION),
+    HostOnly(CMD_SET_END_CONDITION),
     HostOnly(CMD_SET_DIFFICULTY),
     HostOnly(CMD_SET_EXPEDITION_TARGET),
     HostOnly(CMD_CREATE_PIRATE_BAND),

@@ -200,6 +200,8 @@ void WriteEventQueue(ByteWriter& w) {
             // The ids into the side tables differ after a load; whether each is held does not.
             hashed.SetU32(kMissionIdAt, e.U32(kMissionIdAt) != 0);
             hashed.SetU32(kMissionRegistersAt, e.U32(kMissionRegistersAt) != 0);
+        } else if (e.m_type == EREIGNIS_KREDITUPDATER) {
+            hashed.SetU8(kLoanUpdaterCursorAt, 0);
         }
         w.Bytes(hashed.m_payload, sizeof hashed.m_payload);
     }

@@ -25,11 +25,18 @@ enum LetterKind : uint8_t {
     kLetterWages = 15,           // the week's ship and office wages
     kLetterRents = 16,           // the week's rent income and warehouse rent
     kLetterTaxBill = 17,         // the week's office and house tax
+    kLetterLoanReminder = 18,    // a loan falls due: town; +8 u32 to repay, +12 u32 tick of the loan
     kLetterDistraint = 19,       // goods or money seized for an overdue loan
     kLetterTraveller = 23,       // a traveller boarded a ship
+    kLetterDeliveryOrder = 26,   // a delivery order accepted: town; +8 u16 contact, +10 u8 good,
+                                 // +12 u16 units, +14 u16 due date (day + 32 x months since the start)
     kLetterSellerMemo = 30,      // the seller's copy of an offer between players
     kLetterOffer = 31,           // an offer between players
     kLetterMarriageBroker = 33,  // a bride proposed by the marriage broker
+    kLetterLoanRepaid = 38,      // the citizens repaid: town; +8 u32 sum, +12 u32 tick of the loan
+    kLetterDividendIncome = 39,  // a holding's dividend: company; +8 u8 percentage, +12 i32 growth
+    kLetterDividendDebt = 40,    // a dividend the owner could not pay: home town; +8 i32 dividend,
+                                 // +12 i32 the part left as debt (due 20 days after the letter)
     kLetterAdvertising = 34,     // a suitor's advertising
     kLetterNavalBattle = 41,     // text: a naval battle
     kLetterSuitorRefused = 43,   // a suitor came back refused
@@ -58,6 +65,8 @@ enum LetterKind : uint8_t {
     kLetterRankMark = 95,         // rank hint: the level it was sent for
     kLetterOfficeReady = 96,      // a new office is built
     kLetterExtensionReady = 97,   // an office extension is built
+    kLetterDividendPaid = 98,     // the owner paid a dividend: home town; +8 u8 x 2 the holder's
+                                  // first and family name, +10 u8 percentage, +12 i32 growth
     kLetterExpedition = 99,       // text: an expedition report
 };
 
@@ -122,6 +131,8 @@ public:
     void SetBlocks(const uint8_t detail[kDetailSize], const void* data, uint32_t length);
     // The detail block; zeros when the record owns none.
     const uint8_t* Detail() const;
+    // The detail block's value word (bytes 4..7); nothing when the record owns no detail.
+    void SetDetailValue(uint32_t value);
     const uint8_t* Data() const { return m_owned ? m_owned->bytes.data() : nullptr; }
     uint32_t DataLength() const { return m_owned ? static_cast<uint32_t>(m_owned->bytes.size()) : 0; }
 

@@ -153,6 +153,13 @@ void CMessage::SetBlocks(const uint8_t detail[kDetailSize], const void* data, ui
 
 const uint8_t* CMessage::Detail() const { return m_owned ? m_owned->detail : kNoDetail; }
 
+void CMessage::SetDetailValue(uint32_t value) {
+    if (!m_owned)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_owned->detail[4 + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 uint32_t CMessage::DateTick() const {
     // A month above 11 (a damaged record) reads as December rather than past the table.
     const uint32_t month = std::min<uint32_t>(m_month & kLetterMonthMask, 11);

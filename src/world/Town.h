@@ -438,6 +438,8 @@ public:
     // citizens ask of the local player: their number. Both set changed (never clear it) when a
     // record they write differs from what it held.
     int GetLoanOffers(LoanRecord (&records)[3], bool& changed) const;
+    // The same for any trader (the loan command checks a trader's loan against it).
+    int GetLoanOffersOf(uint32_t trader, LoanRecord (&records)[3], bool& changed) const;
     int GetDepositOffers(LoanRecord (&records)[3], bool& changed) const;
     // Rate and repayment of a loan from its kind, term and amount (the citizens' requests and
     // the loans a trader grants).

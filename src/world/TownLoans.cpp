@@ -68,7 +68,10 @@ void Store(LoanRecord& at, const LoanRecord& record, bool& changed) {
 }  // namespace
 
 int CTown::GetLoanOffers(LoanRecord (&records)[3], bool& changed) const {
-    const uint32_t player = CurrentSession().m_currentPlayer;
+    return GetLoanOffersOf(CurrentSession().m_currentPlayer, records, changed);
+}
+
+int CTown::GetLoanOffersOf(uint32_t player, LoanRecord (&records)[3], bool& changed) const {
     if (player >= g_World.GetTraderCount())
         return 0;
     const CTrader& trader = *g_World.GetTrader(static_cast<uint16_t>(player));

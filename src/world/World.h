@@ -119,6 +119,16 @@ public:
     // due, a computer trader with an office there may give a feast. Fills the command to post
     // and returns true when there is one.
     bool ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command);
+    // --- offers between players ---
+    // Fills the new offer node from the offer command's parameters; true when the offer
+    // stands (the caller then puts it at the head of the offer chain). Refuses every offer
+    // until the offers between players are built.
+    bool CreatePlayerOffer(CPlayerOffer& node, const GameCommand& command);
+    // The buyer takes the offer: goods, ship or money against the price.
+    void AcceptPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
+    // The offer leaves the chain (answered, refused or withdrawn).
+    void WithdrawPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
+
     // The expedition feat, once per game. Returns true when the session is to be interrupted
     // for the trader (a valid trader won the feat just now).
     bool PostExpeditionFeat(uint8_t trader, const char* firstText, const char* secondText);

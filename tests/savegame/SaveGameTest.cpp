@@ -30,6 +30,13 @@ const fs::path kSingle = fs::path("Save") / "Ein";
 
 TEST_F(SaveGameTest, TheDriversMonthRoundTripsThroughItsFiles) {
     DemoMonth();
+    // The new game's end condition clears every letter; a chronicle entry of the month.
+    {
+        CMessage news;
+        news.m_kind = kLetterFamine;
+        news.m_subKind = 2;
+        g_Letters.Post(CMessageList::kToChronicle, news);
+    }
     // What the files must carry: ships at sea on the towns' fixed routes and on routes of their
     // own, convoys, letters and events.
     bool fixedRoute = false, ownRoute = false, convoy = false;

@@ -49,9 +49,8 @@ struct FlagOption {
     bool DriverOptions::*value;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--notices", &DriverOptions::notices},
-    {"--fleet", &DriverOptions::fleet},
-    {"--politics", &DriverOptions::politics},
+    {"--notices", &DriverOptions::notices},          {"--fleet", &DriverOptions::fleet},
+    {"--politics", &DriverOptions::politics},        {"--loans", &DriverOptions::loans},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

@@ -8,7 +8,8 @@
 // run; --name FIRST FAMILY and --home TOWN (0..19) are the player's choices of the new game;
 // --hotseat N (2..8) starts a hot-seat game of N players instead; --notices prints the lines of
 // the game screen's tickers; --fleet prints the single player's ships and what its home town
-// offers them (FleetReport.h) before and after the run.
+// offers them (FleetReport.h) before and after the run; --loans the loans, the towns' loan offers
+// and the shares (LoanReport.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
 // the host one of them) answering searches on that UDP port (0: any free one, printed);
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
@@ -49,6 +50,7 @@ struct DriverOptions {
     bool notices = false;
     bool fleet = false;
     bool politics = false;
+    bool loans = false;  // --loans: the loans, loan offers and shares (LoanReport.h)
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

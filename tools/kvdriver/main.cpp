@@ -7,7 +7,7 @@
 // (ShipyardWatch.h), and after the run their totals.
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
-//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--politics]
+//            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans] [--politics]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -36,6 +36,8 @@
 // the day, tick, player and notice kind; the digest ends the run. --notices prints every line of
 // the game screen's tickers (the local player's notices) with its tick. --fleet prints the
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
+// --loans prints the loans as they are granted and, per month, the loans running, the money
+// lent and repaid, the towns' offers and the shares held (LoanReport.h).
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
@@ -56,6 +58,7 @@
 #include "FleetReport.h"
 #include "HotSeatRun.h"
 #include "LanRun.h"
+#include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "PoliticsReport.h"
@@ -503,7 +506,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--politics]\n"
+            "[--notices] [--fleet] [--loans] [--politics]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -578,6 +581,9 @@ int main(int argc, char** argv) {
     const uint16_t player = static_cast<uint16_t>(g_GameSession.m_currentPlayer);
     if (opts.fleet)
         PrintPlayerFleet("before", player);
+    LoanReport loans(player);
+    if (opts.loans)
+        loans.PrintBefore();
     g_FirstTickOfRun = g_World.GetTick();
     HarbourWatch harbours;
     Views().harbourTraffic = &harbours;
@@ -679,6 +685,8 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            if (opts.loans)
+                loans.AfterDay(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
