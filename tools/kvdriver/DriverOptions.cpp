@@ -51,9 +51,10 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--notices", &DriverOptions::notices},
     {"--fleet", &DriverOptions::fleet},
-    {"--route", &DriverOptions::route},
     {"--loans", &DriverOptions::loans},
     {"--expeditions", &DriverOptions::expeditions},
+    {"--politics", &DriverOptions::politics},
+    {"--route", &DriverOptions::route},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 
