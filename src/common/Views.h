@@ -284,6 +284,8 @@ public:
     // Whether its convoy page is shown, and the page rebuilt after a convoy left the chart.
     virtual bool ShowsConvoyPage() const { return false; }
     virtual void RebuildConvoyPage() {}
+    // The ship's route table is drawn again (its stops changed).
+    virtual void InvalidateTable() {}
 };
 
 // The list of the local player's ships: a ship changed its state (20: removed).

@@ -35,7 +35,7 @@ constexpr int32_t kReturnX = 118;
 constexpr int32_t kReturnY = 1600;
 constexpr uint16_t kExperienceStep = 51;
 constexpr uint16_t kExperienceCap = 51200;
-constexpr uint8_t kRouteReportFlag = 0x04;
+constexpr uint8_t kRouteReportFlag = TradeRouteStop::kBalance;
 
 int32_t Pixel(int32_t fixed) { return fixed >> 16; }
 

@@ -28,6 +28,28 @@ RoutePoint Harbour(int town) { return {g_TownChartPoints[town].harbourX, g_TownC
 // The rest of a harbour manoeuvre of t ticks, mirrored: t ticks out are t ticks back.
 uint16_t Mirrored(uint16_t t) { return t >= kHarbourTicks ? 0 : static_cast<uint16_t>(kHarbourTicks - t); }
 
+// A ship leaving its harbour turns back in with the ticks it has made mirrored.
+void TurnBackIn(CShip& s, uint16_t timer, uint32_t now) {
+    s.m_state = kEntering;
+    s.m_stateTimer = timer;
+    s.m_destTown = s.m_currentTown;
+    s.m_plannedArrival = static_cast<int32_t>(now - timer + kHarbourTicks);
+    s.m_changeFlags |= SHIP_CHANGED_STATE;
+    s.FreeRoute();
+}
+
+// The destination of a sail order is the town it is leaving: that town, or its harbour point.
+bool IsTownBeingLeft(const CShip& s, const GameCommand& cmd) {
+    if (s.m_currentTown >= kTownCount)
+        return false;
+    if (cmd.p2 < kTownCount)
+        return cmd.p2 == s.m_currentTown;
+    const RoutePoint h = Harbour(s.m_currentTown);
+    return Signed(cmd.p3) == h.x && Signed(cmd.p4) == h.y;
+}
+
+}  // namespace
+
 // A ship or convoy queued at the town's shipyard comes back into port.
 void LeaveRepairQueue(CShip& s, uint16_t ship) {
     const uint8_t town = s.m_currentTown;
@@ -58,28 +80,6 @@ void LeaveRepairQueue(CShip& s, uint16_t ship) {
     s.m_state = kIdle;
     s.m_changeFlags |= SHIP_CHANGED_STATE;
 }
-
-// A ship leaving its harbour turns back in with the ticks it has made mirrored.
-void TurnBackIn(CShip& s, uint16_t timer, uint32_t now) {
-    s.m_state = kEntering;
-    s.m_stateTimer = timer;
-    s.m_destTown = s.m_currentTown;
-    s.m_plannedArrival = static_cast<int32_t>(now - timer + kHarbourTicks);
-    s.m_changeFlags |= SHIP_CHANGED_STATE;
-    s.FreeRoute();
-}
-
-// The destination of a sail order is the town it is leaving: that town, or its harbour point.
-bool IsTownBeingLeft(const CShip& s, const GameCommand& cmd) {
-    if (s.m_currentTown >= kTownCount)
-        return false;
-    if (cmd.p2 < kTownCount)
-        return cmd.p2 == s.m_currentTown;
-    const RoutePoint h = Harbour(s.m_currentTown);
-    return Signed(cmd.p3) == h.x && Signed(cmd.p4) == h.y;
-}
-
-}  // namespace
 
 bool IsChartPoint(int32_t x, int32_t y) { return x >= 0 && x <= kChartWidth && y >= 0 && y <= kChartHeight; }
 

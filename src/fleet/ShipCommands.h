@@ -5,6 +5,8 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 
+class CShip;
+
 // --- sailing (SailCommands.cpp) ---
 CommandResult CmdShipSailTo(GameCommand& cmd);        // 0
 CommandResult CmdRemoveShip(GameCommand& cmd);        // 10
@@ -12,6 +14,18 @@ CommandResult CmdSetShipWaypoints(GameCommand& cmd);  // 11
 CommandResult CmdSetAttackMode(GameCommand& cmd);     // 14
 CommandResult CmdChaseShip(GameCommand& cmd);         // 15
 CommandResult CmdHireHarbourGuard(GameCommand& cmd);  // 63
+// A ship (or the convoy it belongs to) queued at its town's shipyard comes back into port.
+void LeaveRepairQueue(CShip& s, uint16_t ship);
+
+// --- automatic trade routes (RouteCommands.cpp) ---
+CommandResult CmdStartTradeRoute(GameCommand& cmd);   // 87
+CommandResult CmdSetRouteStopGood(GameCommand& cmd);  // 88
+CommandResult CmdEditRouteStop(GameCommand& cmd);     // 89
+CommandResult CmdMoveRouteStop(GameCommand& cmd);     // 90
+CommandResult CmdAddRouteStop(GameCommand& cmd);      // 91
+// The ship that acts for a ship: a convoy member's leader, else the ship; none when the ship
+// or its convoy's leader is not live.
+uint16_t RouteActingShip(uint32_t ship);
 
 // --- crews, captains and names (CrewCommands.cpp) ---
 CommandResult CmdHireSailors(GameCommand& cmd);      // 4

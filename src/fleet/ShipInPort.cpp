@@ -32,7 +32,7 @@ constexpr uint16_t kShipStateWaiting = 1;
 constexpr uint16_t kShipStateLeaving = 2;
 constexpr uint16_t kShipStateToShipyard = 4;
 constexpr uint8_t kLetterShipSunk = 27;
-constexpr uint8_t kRouteStopRepair = 0x01;
+constexpr uint8_t kRouteStopRepair = TradeRouteStop::kRepair;
 constexpr uint8_t kLargeShipsBarred = 0x20;
 
 int32_t WorthThreshold(int good) {

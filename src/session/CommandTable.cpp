@@ -18,6 +18,7 @@
 #include "world/Town.h"
 #include "world/TownCommands.h"
 #include "world/TradeCommands.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -124,11 +125,11 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SCHEDULE_WEDDING, CmdScheduleWedding},
     {CMD_SMITH_WEAPON_TRADE, CmdSmithWeaponTrade},
     {CMD_HOLD_CELEBRATION, CmdHoldCelebration},
-    {CMD_START_TRADE_ROUTE, NotYetBuilt},
-    {CMD_SET_ROUTE_STOP_GOOD, NotYetBuilt},
-    {CMD_EDIT_ROUTE_STOP, NotYetBuilt},
-    {CMD_MOVE_ROUTE_STOP, NotYetBuilt},
-    {CMD_ADD_ROUTE_STOP, NotYetBuilt},
+    {CMD_START_TRADE_ROUTE, CmdStartTradeRoute},
+    {CMD_SET_ROUTE_STOP_GOOD, CmdSetRouteStopGood},
+    {CMD_EDIT_ROUTE_STOP, CmdEditRouteStop},
+    {CMD_MOVE_ROUTE_STOP, CmdMoveRouteStop},
+    {CMD_ADD_ROUTE_STOP, CmdAddRouteStop},
     {CMD_MARK_LETTER_READ, CmdLetter},
     {CMD_DELETE_LETTER, CmdLetter},
     {CMD_SET_LETTER_SETTINGS, CmdLetter},
@@ -321,6 +322,25 @@ uint32_t BuilderOf(const GameCommand& c) {
     return owner;
 }
 
+// A route order for a ship is its leader's owner's (the leader acts for a convoy member).
+uint32_t RouteShipInP1(const GameCommand& c) { return ShipOwner(RouteActingShip(c.p1)); }
+// A stop records no owner: an order naming one acts for the stamped trader only while some
+// ship of that trader stands on a stop of the stop's ring.
+uint32_t RingOfStampedTrader(const GameCommand& c) {
+    const CTradeRoutePool& pool = g_TradeRoutePool;
+    const uint32_t trader = StampTraderOf(c);
+    if (c.p1 >= pool.GetCount() || trader >= g_World.GetTraderCount())
+        return kNoActingTrader;
+    const auto stop = static_cast<uint16_t>(c.p1);
+    for (uint16_t s : g_Fleet.ShipChain(g_World.GetTrader(static_cast<uint16_t>(trader))->m_firstShip,
+                                        &CShip::m_nextOfOwner)) {
+        const uint16_t at = g_Fleet.m_ships[s].m_routeStop;
+        if (pool.GetStop(at) && pool.RingHolds(at, stop))
+            return trader;
+    }
+    return kNoActingTrader;
+}
+
 constexpr PeerRuleRow HostOnly(uint32_t type) { return {type, PeerRule::HostOnly, nullptr}; }
 constexpr PeerRuleRow AnyPeer(uint32_t type) { return {type, PeerRule::AnyPeer, nullptr}; }
 constexpr PeerRuleRow Acting(uint32_t type, ActingTraderLookup lookup) {
@@ -420,11 +440,11 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_SCHEDULE_WEDDING, TraderInP4B2),
     Acting(CMD_SMITH_WEAPON_TRADE, TraderInP1),
     Acting(CMD_HOLD_CELEBRATION, TraderInP1),
-    NoRowYet(CMD_START_TRADE_ROUTE),
-    NoRowYet(CMD_SET_ROUTE_STOP_GOOD),
-    NoRowYet(CMD_EDIT_ROUTE_STOP),
-    NoRowYet(CMD_MOVE_ROUTE_STOP),
-    NoRowYet(CMD_ADD_ROUTE_STOP),
+    Acting(CMD_START_TRADE_ROUTE, RouteShipInP1),
+    Acting(CMD_SET_ROUTE_STOP_GOOD, RingOfStampedTrader),
+    Acting(CMD_EDIT_ROUTE_STOP, RingOfStampedTrader),
+    Acting(CMD_MOVE_ROUTE_STOP, RouteShipInP1),
+    Acting(CMD_ADD_ROUTE_STOP, RouteShipInP1),
     Acting(CMD_MARK_LETTER_READ, TraderInP1),
     Acting(CMD_DELETE_LETTER, TraderInP1),
     Acting(CMD_SET_LETTER_SETTINGS, TraderInP1Lo),

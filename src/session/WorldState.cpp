@@ -1,7 +1,7 @@
 // The world-state image: the unpacked content of a saved game and of the state a joining
 // peer receives. A head (magic word, game settings, the two tick lengths), then the section
 // of every world store in a fixed order with separator words between them. Stores that are
-// not built yet (trade-route stops, sea battles, siege controllers) are written in their
+// not built yet (sea battles, siege controllers) are written in their
 // empty form and read back only in that form.
 #include <algorithm>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -36,8 +37,6 @@ constexpr uint32_t kFastMsFallback = 2;
 
 // --- stores not built yet: their empty sections ------------------------------------------
 
-// Trade-route stops: u16 free head, u16 record count.
-constexpr uint32_t kStopSectionSize = 4;
 // Sea battles: u8 battle count, u32 count of ships with encounters.
 constexpr uint32_t kBattleSectionSize = 5;
 // A siege controller: 83 bytes and 8 per target; an idle one is all zero but for the current
@@ -45,11 +44,6 @@ constexpr uint32_t kBattleSectionSize = 5;
 constexpr uint32_t kSiegeRecordSize = 83;
 constexpr uint32_t kSiegeCurrentTarget = 82;
 constexpr uint8_t kNoTarget = 255;
-
-void WriteEmptyStops(ByteWriter& out) {
-    out.U16(0);
-    out.U16(0);
-}
 
 void WriteEmptyBattles(ByteWriter& out) {
     out.U8(0);
@@ -62,13 +56,14 @@ void WriteIdleSiege(ByteWriter& out) {
     out.Bytes(record, sizeof record);
 }
 
-// Reads the stop section; only the empty pool can be held.
-bool ReadEmptyStops(ByteReader& in, std::string& why) {
-    in.U16();  // the free head means nothing without records
-    const uint16_t count = in.U16();
-    if (in.Ok() && count != 0)
-        why = std::to_string(count) + " trade-route stops; this version keeps no stops";
-    return in.Ok() && count == 0;
+// The stops, then every ship's stop that the pool does not hold reads as none.
+bool LoadStops(ByteReader& in, std::string& why) {
+    if (!g_TradeRoutePool.Load(in, &why))
+        return false;
+    for (CShip& ship : g_Fleet.m_ships)
+        if (ship.m_routeStop >= g_TradeRoutePool.GetCount())
+            ship.m_routeStop = kNone16;
+    return true;
 }
 
 // Older sections hold the battle count alone.
@@ -131,7 +126,7 @@ uint32_t CGameSession::GetStateSize() const {
     size += g_World.GetSaveSize();
     size += g_Fleet.GetSaveSize();
     size += g_Letters.GetSaveSize();
-    size += kStopSectionSize;
+    size += g_TradeRoutePool.GetSaveSize();
     size += g_EventQueue.GetSaveSize();
     size += kBattleSectionSize;
     size += g_NameGenerator.GetSaveSize();
@@ -162,7 +157,7 @@ void CGameSession::SaveState(ByteWriter& out) {
     g_Fleet.Save(out);
     g_Letters.Save(out);
     out.U32(kSeparator);
-    WriteEmptyStops(out);
+    g_TradeRoutePool.Save(out);
     out.U32(kSeparator);
     g_EventQueue.Save(out);
     out.U32(kSeparator);
@@ -255,7 +250,7 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
         return fail("letter section");
     if (!separator())
         return fail("separator after the letters");
-    if (!ReadEmptyStops(in, why))
+    if (!LoadStops(in, why))
         return fail("trade-route stops");
     if (!separator())
         return fail("separator after the trade-route stops");

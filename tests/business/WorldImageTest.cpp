@@ -22,6 +22,7 @@
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/World.h"
 
 namespace {
@@ -283,7 +284,6 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"trade-route stops", 2, 1},             // one stop
         {"sea battles", 0, 1},                   // one battle
         {"sea battles", 1, 1},                   // one ship's encounter list
         {"siege controller of town 0", 0, 1},    // ram strength left
@@ -299,10 +299,40 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         EXPECT_FALSE(Load(changed, &error)) << c.section;
         EXPECT_EQ(error.rfind(std::string(c.section) + ":", 0), 0u) << error;
     }
-    // The stop pool's free head means nothing without stops.
+    // An empty stop pool's free head ends its free list whatever it holds.
     std::vector<uint8_t> head = image;
     head[start("trade-route stops")] = 9;
     EXPECT_TRUE(Load(head, &error)) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The stops come back with the world; a ship's stop that the pool does not hold reads as none.
+TEST_F(WorldImage, RouteStopsComeBackAndAStopPastThePoolReadsAsNone) {
+    std::string error;
+    ASSERT_TRUE(Load(DemoImage(), &error)) << error;
+    std::vector<uint16_t> ships;
+    for (uint16_t s = 0; s < g_Fleet.GetShipCapacity() && ships.size() < 2; ++s)
+        if (g_Fleet.GetLiveShip(s))
+            ships.push_back(s);
+    ASSERT_EQ(ships.size(), 2u);
+    const uint16_t a = g_TradeRoutePool.AllocateStop();
+    const uint16_t b = g_TradeRoutePool.AllocateStop();
+    g_TradeRoutePool.GetStop(a)->m_next = b;
+    g_TradeRoutePool.GetStop(b)->m_next = a;
+    g_TradeRoutePool.GetStop(b)->m_town = 6;
+    g_Fleet.m_ships[ships[0]].m_routeStop = b;
+    g_Fleet.m_ships[ships[1]].m_routeStop = 400;
+    const std::vector<uint8_t> image = Save();
+    ASSERT_TRUE(Load(image, &error)) << error;
+    EXPECT_EQ(g_TradeRoutePool.GetCount(), CTradeRoutePool::kGrowth);
+    EXPECT_EQ(g_TradeRoutePool.GetStop(a)->m_next, b);
+    EXPECT_EQ(g_TradeRoutePool.GetStop(b)->m_town, 6);
+    EXPECT_EQ(g_Fleet.m_ships[ships[0]].m_routeStop, b);
+    EXPECT_EQ(g_Fleet.m_ships[ships[1]].m_routeStop, kNone16);
+    EXPECT_EQ(image.size(), g_GameSession.GetStateSize());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "CommandFixture.h"
 #include "common/MessageSink.h"
+#include "world/TradeRoutePool.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(PeerRuleTest, ACommandRunsOnlyForTheTraderTheSenderPlays) {
          kPlayer, false},
         {"host-only type", GameCommand(CMD_SET_DIFFICULTY, 0, 1, 0, 1), kClient, kPlayer, false},
         {"the sync round", GameCommand(CMD_SYNC_ROUND), kClient, kPlayer, false},
-        {"a type still without a row", GameCommand(CMD_START_TRADE_ROUTE, own), kClient, kPlayer, false},
+        {"a type still without a row", GameCommand(CMD_CAPTURE_SHIP, own), kClient, kPlayer, false},
         {"a totals report", GameCommand(CMD_SYNC_DIGEST_C, 1, 2, 3, 4), kClient, kPlayer, true},
         {"new player of own slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kStampNoTrader,
          true},
@@ -133,6 +134,41 @@ TEST_F(PeerRuleTest, ACommandRunsOnlyForTheTraderTheSenderPlays) {
     EXPECT_EQ(allowed.type, static_cast<uint32_t>(CMD_SELL_FROM_SHIP));
     EXPECT_EQ(Ship(own).m_cargo[GOOD_SALT], 1000);
     SetMessageReceiver(before);
+}
+
+// A stop names no owner: its orders run for a client only while a ship of the client's trader
+// stands on a stop of the same ring; ship orders go by the owner of the convoy's leader.
+TEST_F(PeerRuleTest, RouteOrdersActForTheTraderOfTheRing) {
+    CTradeRoutePool& pool = g_TradeRoutePool;
+    const uint16_t own = AddShip(kPlayer, kTown);
+    const uint16_t rivals = AddShip(kRival, kTown);
+    const uint16_t mine = pool.AllocateStop();
+    const uint16_t second = pool.AllocateStop();  // after mine in the player's ring
+    pool.GetStop(mine)->m_next = second;
+    pool.GetStop(second)->m_next = mine;
+    const uint16_t theirs = pool.AllocateStop();
+    Ship(own).m_routeStop = mine;
+    Ship(rivals).m_routeStop = theirs;
+    const uint16_t member = AddShip(kPlayer, kTown);
+    AddConvoy(kRival, kTown, {AddShip(kRival, kTown), member});
+
+    struct Case {
+        const char* what;
+        GameCommand cmd;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a good of a stop of own ring", GameCommand(CMD_SET_ROUTE_STOP_GOOD, second, GOOD_SALT, 1, 1), true},
+        {"a good of another's stop", GameCommand(CMD_SET_ROUTE_STOP_GOOD, theirs, GOOD_SALT, 1, 1), false},
+        {"editing another's stop", GameCommand(CMD_EDIT_ROUTE_STOP, theirs, 0, 20, rivals), false},
+        {"editing a stop past the pool", GameCommand(CMD_EDIT_ROUTE_STOP, 9999, 0, 20, own), false},
+        {"inserting into own ring", GameCommand(CMD_EDIT_ROUTE_STOP, mine, 1, 3, own), true},
+        {"starting own route", GameCommand(CMD_START_TRADE_ROUTE, own, 1), true},
+        {"own ship led by another", GameCommand(CMD_ADD_ROUTE_STOP, member, 3), false},
+        {"moving another's stops", GameCommand(CMD_MOVE_ROUTE_STOP, rivals, theirs, theirs, 1), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PeerMayRun(Stamped(c.cmd, kClient, kPlayer)), c.runs) << c.what;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 // and the shares (LoanReport.h); --expeditions prints the expedition destinations, the player's
 // exploration record and fog picture and the expedition letters (ExpeditionReport.h) before and
 // after the run.
+// --route prints the trip reports of the single player's automatic trade routes and, at the
+// end, the ships that sail one (RouteWatch.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
 // the host one of them) answering searches on that UDP port (0: any free one, printed);
 // --bind ADDRESS is the address it listens on. --join ADDRESS:PORT searches there and joins the
@@ -51,6 +53,7 @@ struct DriverOptions {
     uint32_t hotSeatPlayers = 0;  // 0: a single-player game
     bool notices = false;
     bool fleet = false;
+    bool route = false;        // --route: trip reports of the player's routes (RouteWatch.h)
     bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)

@@ -64,6 +64,7 @@
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "PoliticsReport.h"
+#include "RouteWatch.h"
 #include "ShipyardWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
@@ -519,7 +520,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions] [--politics]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -653,6 +654,7 @@ int main(int argc, char** argv) {
     };
     ShipyardWatch shipyards;
     shipyards.Start();
+    RouteWatch routes(player);
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -700,6 +702,8 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            if (opts.route)
+                routes.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
         },
@@ -732,6 +736,8 @@ int main(int argc, char** argv) {
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
     shipyards.PrintRun();
+    if (opts.route)
+        routes.PrintRun();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
