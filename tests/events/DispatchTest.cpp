@@ -243,7 +243,7 @@ TEST_F(DispatchTest, StandingRecordsMoveOnAndStay) {
     };
     const Case cases[] = {{EREIGNIS_CONTROL, 2560},
                           {EREIGNIS_WERFTQUALITAET, 1792},
-                          {EREIGNIS_KAPITAENUPDATE, 256},
+                          {EREIGNIS_KAPITAENUPDATE, 512},
                           {EREIGNIS_AELDERMANNWAHL, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -122,6 +122,8 @@ TEST_F(StartScheduleTest, ElectionDays) {
 TEST_F(StartScheduleTest, StandingEventsKeepTheQueueLength) {
     ASSERT_TRUE(g_EventQueue.ScheduleStartEvents(g_World.GetTick(), 77));
     const size_t length = DueList().size() - 1;  // less the pepper ship, which its empty handler ends
+    // The standing records read the traders: the count comes with its records.
+    g_World.m_traders.resize(21);
     g_World.m_traderCount = 21;
     m_session.m_role = 0;
     for (uint32_t day = 0; day < 400; ++day) {
