@@ -44,7 +44,8 @@ void ShowFilm(uint8_t film, uint8_t town) { Views().videoParchment->Announce(fil
 // The local player's home town is struck: every human trader is told and the film runs.
 void InterruptForDisaster(uint8_t town, uint32_t notice, uint8_t film) {
     const uint32_t local = CurrentSession().m_currentPlayer;
-    if (local >= g_World.GetTraderCount() || g_World.GetTrader(static_cast<uint16_t>(local))->m_homeTown != town)
+    if (local >= g_World.GetTraderCount() ||
+        g_World.GetTrader(static_cast<uint16_t>(local))->m_homeTown != town)
         return;
     for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t)
         if (g_World.GetTrader(t)->IsHuman())

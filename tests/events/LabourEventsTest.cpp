@@ -111,11 +111,11 @@ TEST_F(LabourTest, SailorsOnOfferGrowByTheDayCounter) {
         uint8_t after;
     };
     const Case cases[] = {
-        {0, 80, 0, 0},     // no days counted: no sailors
-        {0, 80, 9, 0},     // and any offer falls to nothing
-        {25, 80, 0, 1},    // counted as 20: one more toward 80
+        {0, 80, 0, 0},        // no days counted: no sailors
+        {0, 80, 9, 0},        // and any offer falls to nothing
+        {25, 80, 0, 1},       // counted as 20: one more toward 80
         {25, 150, 120, 100},  // the beggars count at most 100
-        {10, 40, 30, 20},  // at or above the limit: the limit
+        {10, 40, 30, 20},     // at or above the limit: the limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.counter) * 1000 + c.before);

@@ -61,6 +61,7 @@
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
 #include "ShipyardWatch.h"
+#include "TownEventWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -606,6 +607,7 @@ int main(int argc, char** argv) {
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
     WeatherWatch weather;
+    TownEventWatch townEvents;
     int64_t feesBefore = EscortFeesSoFar();
     // The posted commands, and every command of theirs that reaches the executor.
     uint32_t runDay = 0;
@@ -692,6 +694,7 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
         },
