@@ -45,6 +45,13 @@ uint32_t Shares(CEventQueue& queue, uint16_t index, uint32_t now) { return queue
 uint32_t BusinessPlanner(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleBusinessPlanner(index, now);
 }
+uint32_t AldermanElection(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleAldermanElection(index, now);
+}
+uint32_t Diet(CEventQueue& queue, uint16_t index, uint32_t now) { return queue.HandleDiet(index, now); }
+uint32_t Blockade(CEventQueue& queue, uint16_t index, uint32_t now) {
+    return queue.HandleBlockade(index, now);
+}
 
 void HoldElection(uint8_t town) {
     if (town < kTownCount)
@@ -89,11 +96,11 @@ const EventTable kGameTable = {
         {"EREIGNIS_FEUERINDERSTADT", HandleTownFire, R},
         {"EREIGNIS_AKTIONDERSTADT", Finished, R},
         {"EREIGNIS_STADTLOGIK", Finished, R},
-        {"EREIGNIS_AELDERMANNWAHL", MoveOnOneDay, K},
-        {"EREIGNIS_HANSETAG", Finished, R},
+        {"EREIGNIS_AELDERMANNWAHL", AldermanElection, K},
+        {"EREIGNIS_HANSETAG", Diet, R},
         {"EREIGNIS_STADTANGEBOTE", MoveOnOneDay, K},
         {"EREIGNIS_EISFELDENDE", IceEnd, F},
-        {"EREIGNIS_BLOCKADE", Finished, R},
+        {"EREIGNIS_BLOCKADE", Blockade, R},
         {"EREIGNIS_TURMFEUER", HandleTowerFire, R},
         {"EREIGNIS_BELAGERUNGSFEUER", HandleSiegeFire, R},
         {"EREIGNIS_KAPITAEN_ABSCHIED", HandleCaptainLeaves, R},

@@ -102,6 +102,34 @@ constexpr int kMissionNumberAt = 16;
 constexpr int kMissionRegisterCountAt = 18;
 constexpr int kMissionLetterAt = 22;
 
+// The alderman election's payload: candidate towns, counted and pending votes, the open-vote
+// mask, the votes per council seat, the occupied seats and the alderman town before it.
+constexpr int kElectionTownsAt = 8;
+constexpr int kElectionCountedAt = 12;
+constexpr int kElectionPendingAt = 16;
+constexpr int kElectionMaskAt = 20;
+constexpr int kElectionSeatVotesAt = 21;
+constexpr int kElectionSeatsAt = 22;
+constexpr int kElectionOldTownAt = 23;
+// The diet's payload.
+constexpr int kDietHostAt = 8;
+constexpr int kDietTownAt = 9;
+constexpr int kDietKindAt = 10;
+constexpr int kDietSeatsAt = 11;
+constexpr int kDietPendingAt = 12;  // yes, no
+constexpr int kDietCountedAt = 14;  // yes, no
+constexpr int kDietMaskAt = 16;
+constexpr int kDietGoodAt = 20;
+constexpr int kDietAbstainedAt = 21;
+constexpr int kDietAbstainPendingAt = 22;
+// The blockade's payload: start tick, end tick (its low byte the town), four league ships.
+constexpr int kBlockadeStartAt = 8;
+constexpr int kBlockadeEndAt = 12;
+constexpr int kBlockadeShipsAt = 16;
+// The voter-mask bit of a human trader: its place among the human traders from index 20;
+// -1 for a computer trader or no trader.
+int32_t HumanVoterBit(uint16_t trader);
+
 // Payload of a hot-seat record: the tick of the player's last turn (0 when scheduled) and the
 // player.
 constexpr int kHotSeatLastTurnAt = 8;
@@ -262,6 +290,21 @@ public:
     uint32_t HandleNewKontor(uint16_t index, uint32_t now);
     uint32_t HandleShipOrder(uint16_t index, uint32_t now);
     uint32_t HandleBusinessPlanner(uint16_t index, uint32_t now);
+    // The league's politics: the yearly alderman election (kept), the diet on a blockade and
+    // the blockade it turns into (1 keep, 0 free).
+    uint32_t HandleAldermanElection(uint16_t index, uint32_t now);
+    uint32_t HandleDiet(uint16_t index, uint32_t now);
+    uint32_t HandleBlockade(uint16_t index, uint32_t now);
+
+    // --- the league meetings the town hall and the vote command look for ---
+    // The first record in due order of an alderman election or diet due today; -1 for none.
+    int32_t FindLeagueMeetingToday(uint32_t now) const;
+    // The first diet in due order; null for none.
+    const EventRecord* FindDietEvent() const;
+    // The first alderman election by array index; null for none.
+    const EventRecord* FindAldermanElectionEvent() const;
+    // Whether the local player may still vote in today's meeting.
+    bool CanLocalPlayerVote(uint32_t now) const;
 
     // How often one record may run in one dispatch pass before it is moved past the tick.
     static constexpr uint32_t kMaxRunsPerPass = 64;

@@ -18,7 +18,7 @@ CKontor* FindKontorOf(int32_t trader, int32_t town);
 
 // What an opcode's operand bytes are, from byte 1: R register, B literal byte, T 16-bit program
 // position, L 32-bit literal, X 32-bit text offset, _ unused byte. Null: no such opcode.
-const char* MissionOperandSpec(uint8_t opcode);
+const char* MissionOperandLayout(uint8_t opcode);
 
 // Checks the statement at the file offset: its operand bytes inside the statement area, its
 // registers below the count, its targets below the table's length and its texts inside the

@@ -52,7 +52,7 @@ MissionTrace SetMissionTrace(MissionTrace trace) {
     return before;
 }
 
-const char* MissionOperandSpec(uint8_t opcode) {
+const char* MissionOperandLayout(uint8_t opcode) {
     if (opcode <= 56)
         return kSpecs1[opcode];
     if (opcode >= 234)
@@ -64,11 +64,11 @@ const char* CheckMissionStatement(const LoadedMission& mission, uint32_t at, uin
     const std::vector<uint8_t>& image = mission.image;
     if (at >= mission.areaEnd)
         return "a statement lies outside the statement area";
-    const char* spec = MissionOperandSpec(image[at]);
-    if (!spec)
+    const char* layout = MissionOperandLayout(image[at]);
+    if (!layout)
         return "an undefined opcode";
     // Opcode 50 lists its towns' registers behind its fixed operands.
-    std::string operands = spec;
+    std::string operands = layout;
     if (image[at] == 50 && at + 1 < mission.areaEnd)
         operands.append(image[at + 1], 'R');
     uint32_t n = 1;

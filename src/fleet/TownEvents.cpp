@@ -99,6 +99,20 @@ void BurnDown(CTown& town, uint8_t townIndex, uint16_t lot, int row, int column)
     town.RemoveBuildings(lot);
 }
 
+// One run of a tower's or a siege's fire: the view shows it, the countdown drops and the
+// record comes back in 5 ticks; false once the countdown has run out.
+bool BurnsOn(EventRecord& record, uint8_t townIndex, TownLot& lot, int row, int column, int32_t countdown) {
+    if (TownShown(townIndex))
+        Views().townView->SetTileOverlay(row, column, countdown, 50, 1);
+    if (countdown <= 0)
+        return false;
+    countdown = CountDown(countdown);
+    lot.remaining = static_cast<uint8_t>(std::max(countdown, 0));
+    record.SetU16(10, static_cast<uint16_t>(countdown));
+    record.m_due += 5;
+    return true;
+}
+
 // The owners of the offices in the town that made any of the crops today.
 void PostHarvestLetters(uint8_t townIndex, uint8_t crop, uint32_t failing) {
     static constexpr int kCrops[] = {GOOD_GRAIN, GOOD_HONEY, GOOD_WINE, GOOD_HEMP};
@@ -420,15 +434,8 @@ uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
     if (lotIndex >= t.GetLotCapacity())
         return 0;
     TownLot& lot = t.m_lots[lotIndex];
-    if (TownShown(town))
-        Views().townView->SetTileOverlay(row, column, countdown, 50, 1);
-    if (countdown > 0) {
-        countdown = CountDown(countdown);
-        lot.remaining = static_cast<uint8_t>(std::max(countdown, 0));
-        record->SetU16(10, static_cast<uint16_t>(countdown));
-        record->m_due += 5;
+    if (BurnsOn(*record, town, lot, row, column, countdown))
         return 1;
-    }
     UnlinkLot(t, t.m_fireList, lotIndex);
     if (lot.type == BT_GATE_TOWER) {
         // The gate's tower burns out, its wall part stands.
@@ -488,15 +495,8 @@ uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
         return 0;
     const int row = record->U16(12);
     const int column = record->U16(14);
-    if (TownShown(town))
-        Views().townView->SetTileOverlay(row, column, countdown, 50, 1);
-    if (countdown > 0) {
-        countdown = CountDown(countdown);
-        lot.remaining = static_cast<uint8_t>(std::max(countdown, 0));
-        record->SetU16(10, static_cast<uint16_t>(countdown));
-        record->m_due += 5;
+    if (BurnsOn(*record, town, lot, row, column, countdown))
         return 1;
-    }
     UnlinkLot(t, t.m_fireList, lotIndex);
     BurnDown(t, town, lotIndex, row, column);
     return 0;

@@ -18,6 +18,7 @@ enum LetterKind : uint8_t {
     kLetterCaptainHired = 4,     // a tavern captain took command of a ship
     kLetterPromotion = 6,        // a rise in social rank (chronicle)
     kLetterRouteReport = 7,      // a convoy's trade route report
+    kLetterDiet = 11,            // the league diet's vote on a blockade (and chronicle)
     kLetterGuildEntry = 12,      // admitted to a town's guild
     kLetterOpening = 13,         // a trading office opens (chronicle)
     kLetterMove = 14,            // a trader settles in a town (chronicle)
@@ -26,6 +27,7 @@ enum LetterKind : uint8_t {
     kLetterTaxBill = 17,         // the week's office and house tax
     kLetterLoanReminder = 18,    // a loan falls due: town; +8 u32 to repay, +12 u32 tick of the loan
     kLetterDistraint = 19,       // goods or money seized for an overdue loan
+    kLetterTraveller = 23,       // a traveller boarded a ship
     kLetterDeliveryOrder = 26,   // a delivery order accepted: town; +8 u16 contact, +10 u8 good,
                                  // +12 u16 units, +14 u16 due date (day + 32 x months since the start)
     kLetterDiscovery = 28,       // an expedition destination discovered
@@ -38,29 +40,35 @@ enum LetterKind : uint8_t {
                                  // +12 i32 the part left as debt (due 20 days after the letter)
     kLetterAdvertising = 34,     // a suitor's advertising
     kLetterNavalBattle = 41,     // text: a naval battle
+    kLetterSuitorRefused = 43,   // a suitor came back refused
     kLetterEscortIncome = 49,    // the escort fees a convoy earned
     kLetterEscortFee = 50,       // the escort fee paid at the destination
+    kLetterWedding = 51,         // a wedding is fixed
     kLetterExpeditionLoss = 52,  // a ship lost on an expedition
     kLetterFamine = 53,          // famine in a town (chronicle)
     kLetterMissionFirst = 60,    // 60..64: mission letters with a detail and a data block
     kLetterMissionLast = 64,
-    kLetterShipRequest = 68,     // a mission asks for a ship
-    kLetterLocation = 69,        // a chart location, no cell bought yet
-    kLetterMap = 70,             // a chart location with bought cells
-    kLetterElections = 71,       // text: elections
-    kLetterLeagueShips = 72,     // the league asks for two ships
-    kLetterGuardPay = 73,        // the mayor paid the town guard
-    kLetterCaptainWage = 77,     // a trained captain asks a higher wage
-    kLetterCaptainLeaving = 82,  // a captain leaves at the next port
-    kLetterCaptainWanted = 84,   // a mission's captain
-    kLetterExpeditionFeat = 86,  // the expedition feat (chronicle)
-    kLetterReputation = 94,      // rank hint: more reputation wanted
-    kLetterRankMark = 95,        // rank hint: the level it was sent for
-    kLetterOfficeReady = 96,     // a new office is built
-    kLetterExtensionReady = 97,  // an office extension is built
-    kLetterDividendPaid = 98,    // the owner paid a dividend: home town; +8 u8 x 2 the holder's
-                                 // first and family name, +10 u8 percentage, +12 i32 growth
-    kLetterExpedition = 99,      // text: an expedition report
+    kLetterShipRequest = 68,      // a mission asks for a ship
+    kLetterLocation = 69,         // a chart location, no cell bought yet
+    kLetterMap = 70,              // a chart location with bought cells
+    kLetterElections = 71,        // text: elections
+    kLetterLeagueShips = 72,      // the league asks for two ships
+    kLetterGuardPay = 73,         // the mayor paid the town guard
+    kLetterBlockadeAbsent = 76,   // league ships that did not join the blockade
+    kLetterCaptainWage = 77,      // a trained captain asks a higher wage
+    kLetterCaptainLeaving = 82,   // a captain leaves at the next port
+    kLetterCaptainWanted = 84,    // a mission's captain
+    kLetterMayorElected = 85,     // a town's mayor election (chronicle)
+    kLetterExpeditionFeat = 86,   // the expedition feat (chronicle)
+    kLetterAldermanElected = 87,  // the league's new alderman (chronicle)
+    kLetterBlockadeEnd = 92,      // a blockade ends
+    kLetterReputation = 94,       // rank hint: more reputation wanted
+    kLetterRankMark = 95,         // rank hint: the level it was sent for
+    kLetterOfficeReady = 96,      // a new office is built
+    kLetterExtensionReady = 97,   // an office extension is built
+    kLetterDividendPaid = 98,     // the owner paid a dividend: home town; +8 u8 x 2 the holder's
+                                  // first and family name, +10 u8 percentage, +12 i32 growth
+    kLetterExpedition = 99,       // text: an expedition report
 };
 
 // Versions of the letter section (its own numbering, carried in the low word of its magic).

@@ -14,6 +14,7 @@
 #include "common/Indexes.h"
 #include "world/Business.h"
 #include "world/ChurchProject.h"
+#include "world/Council.h"
 #include "world/GoodsStore.h"
 #include "world/TavernOffers.h"
 #include "world/TownExtraRecord.h"
@@ -293,8 +294,6 @@ public:
     void UpdateTavernSlots();
 
     // Who the local player can talk to in the tavern.
-    // The yearly mayor election of the town.
-    void HoldMayorElection();
     bool IsBurglarAvailable() const;
     // True when the burglar already works for the trader or was free and now does.
     bool TakeBurglar(uint8_t trader);
@@ -343,6 +342,26 @@ public:
     void ResetCouncil();
     // The council members of a new game, drawn from the seed a and step b.
     void InitCouncil(uint32_t a, uint32_t b);
+    // 2 less the seats the trader holds, at least 0.
+    int GetSeatsLeft(uint8_t trader) const;
+    // The four candidates of the mayor election: the built-in members, displaced by traders
+    // of this home town with rank 5 or more who stand and score higher.
+    CouncilCandidates ChooseMayorCandidates() const;
+    // The votes of the rich, wealthy and poor citizens at the mayor election.
+    ElectionVoters GetElectionVoters() const;
+    // The town's yearly mayor election; the votes of each candidate come back through votes.
+    void HoldMayorElection();
+    void HoldMayorElection(uint32_t (&votes)[4]);
+    // The date of the town's next mayor election (day 31, month 12 of this year without one).
+    void GetNextElectionDate(uint8_t& day, uint8_t& month, uint16_t& year) const;
+    float GetMayorStandingA() const;
+    float GetMayorStandingB() const;
+    uint8_t GetMayorRankLevel() const;
+    // Rank bytes 5, 5, 4, 4; a built-in mayor 6, or 7 as the league's alderman.
+    void ResetCouncilRanks();
+    // The bath house's price of seat s for trader c; INT32_MIN for a bad trader or seat.
+    // Draws from the UI's generator: the price travels in the bribe command.
+    int32_t GetCouncillorBribeCost(uint16_t c, uint8_t s) const;
     // --- the shipyard and the weapon smith ---
     // Whether the shipyard builds ships of the class: never a cog or holk while the town has
     // no room for large ships, else while the class's quality level is not negative.

@@ -241,10 +241,8 @@ TEST_F(DispatchTest, StandingRecordsMoveOnAndStay) {
         uint16_t type;
         uint32_t step;
     };
-    const Case cases[] = {{EREIGNIS_CONTROL, 2560},
-                          {EREIGNIS_WERFTQUALITAET, 1792},
-                          {EREIGNIS_KAPITAENUPDATE, 512},
-                          {EREIGNIS_AELDERMANNWAHL, 256}};
+    const Case cases[] = {
+        {EREIGNIS_CONTROL, 2560}, {EREIGNIS_WERFTQUALITAET, 1792}, {EREIGNIS_KAPITAENUPDATE, 512}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         g_EventQueue.Clear();

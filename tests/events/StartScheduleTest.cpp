@@ -122,9 +122,9 @@ TEST_F(StartScheduleTest, ElectionDays) {
 TEST_F(StartScheduleTest, StandingEventsKeepTheQueueLength) {
     ASSERT_TRUE(g_EventQueue.ScheduleStartEvents(g_World.GetTick(), 77));
     const size_t length = DueList().size() - 1;  // less the pepper ship, which its empty handler ends
-    // The standing records read the traders: the count comes with its records.
-    g_World.m_traders.resize(21);
-    g_World.m_traderCount = 21;
+    // The league's meetings read the traders: the world holds the 21 it counts.
+    for (int t = 0; t < 21; ++t)
+        g_World.AddTrader(static_cast<uint8_t>(t % kTownCount), t < kTownCount ? 1 : 0, 0, 0);
     m_session.m_role = 0;
     for (uint32_t day = 0; day < 400; ++day) {
         for (uint32_t tick = 0; tick < 256; ++tick) {

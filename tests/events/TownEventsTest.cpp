@@ -127,8 +127,12 @@ TEST_F(TownEventTest, TheCropFailureRunsThroughItsStages) {
         uint32_t step;
         uint32_t flags;
     };
-    const Stage stages[] = {{1792, TSF_BAD_HARVEST}, {1792, TSF_BAD_HARVEST}, {70966, TSF_BAD_HARVEST},
-                            {1792, 0},               {1792, 0},               {128256, 0}};
+    const Stage stages[] = {{1792, TSF_BAD_HARVEST},
+                            {1792, TSF_BAD_HARVEST},
+                            {70966, TSF_BAD_HARVEST},
+                            {1792, 0},
+                            {1792, 0},
+                            {128256, 0}};
     for (uint32_t s = 0; s < 6; ++s) {
         SCOPED_TRACE(s);
         const uint32_t due = g_EventQueue.m_records[index].m_due;
@@ -148,7 +152,6 @@ TEST_F(TownEventTest, TheCropFailureRunsThroughItsStages) {
     g_EventQueue.m_records[bad].SetU16(16, 20);
     EXPECT_FALSE(Runs(bad));
 }
-
 
 TEST_F(TownEventTest, APlagueAmongThreeBeggarsAddsFour) {
     m_town->m_citizens[2] = 100;
@@ -233,7 +236,6 @@ TEST_F(TownEventTest, ASiegeFireInABurningTownLeavesItsLotToTheTownFire) {
     EXPECT_EQ(m_town->m_publicList, kNone16);
 }
 
-
 TEST_F(TownEventTest, ABurntGateTowerStaysAWallPart) {
     Lot(m_town->m_wallList, 6, BT_GATE_TOWER, 4, 5);
     const uint16_t index = TowerFire(1000);
@@ -278,8 +280,7 @@ TEST_F(TownEventTest, ShipyardQualityRisesAtItsThresholds) {
         int8_t after;
     };
     const Case cases[] = {
-        {0, 0, 280000, 0},  {0, 0, 280001, 1},   {1, 1, 1680001, 2},
-        {3, 2, 3360001, 3}, {3, 3, 90000000, 3},
+        {0, 0, 280000, 0}, {0, 0, 280001, 1}, {1, 1, 1680001, 2}, {3, 2, 3360001, 3}, {3, 3, 90000000, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalWork);

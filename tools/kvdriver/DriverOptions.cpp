@@ -49,11 +49,9 @@ struct FlagOption {
     bool DriverOptions::*value;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--notices", &DriverOptions::notices},
-    {"--fleet", &DriverOptions::fleet},
-    {"--loans", &DriverOptions::loans},
-    {"--expeditions", &DriverOptions::expeditions},
-    {"--debug-window", &DriverOptions::debugWindow},
+    {"--notices", &DriverOptions::notices},   {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},       {"--expeditions", &DriverOptions::expeditions},
+    {"--politics", &DriverOptions::politics}, {"--debug-window", &DriverOptions::debugWindow},
 };
 
 struct TextOption {

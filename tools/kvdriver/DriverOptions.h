@@ -53,6 +53,7 @@ struct DriverOptions {
     bool fleet = false;
     bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
+    bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

@@ -1,7 +1,7 @@
 #pragma once
 // The driver's town-event line: once a day the captains on offer in the taverns, the sailors
 // the traders may hire, the plagues and fires running, the lots burnt so far and the shipyards'
-// experience and quality levels.
+// experience and quality levels, the feasts waiting and the feast letters the hosts hold.
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -9,7 +9,7 @@
 class TownEventWatch {
 public:
     // "events day D  captains offered C  sailors offered S  plagues P  fires F  lots burnt B
-    //  shipyard experience E  quality levels Q"
+    //  shipyard experience E  quality levels Q  feasts waiting W  feast letters L"
     void Day(uint32_t day);
 
 private:

@@ -8,7 +8,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
-//            [--expeditions]
+//            [--expeditions] [--politics]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -39,6 +39,9 @@
 // player's ships and what its home town offers them before and after the run (FleetReport.h).
 // --loans prints the loans as they are granted and, per month, the loans running, the money
 // lent and repaid, the towns' offers and the shares held (LoanReport.h).
+// --politics prints every mayor election (town, winner, each candidate's votes) and alderman
+// election (town, winner, each candidate town's votes), and the council seats of a town on
+// each day they change.
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -60,6 +63,7 @@
 #include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
+#include "PoliticsReport.h"
 #include "ShipyardWatch.h"
 #include "TownEventWatch.h"
 #include "WeatherWatch.h"
@@ -516,7 +520,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -614,6 +618,8 @@ int main(int argc, char** argv) {
     const MessageReceiver previousReceiver =
         SetMessageReceiver([](const std::string& text) { std::printf("message %s\n", text.c_str()); });
     bool postedRunning = false;
+    if (opts.politics)
+        InstallPoliticsReport(&runDay);
     SetCommandObserver([&opts, &runDay, &postedRunning](const GameCommand& cmd) {
         postedRunning = IsPostedCommand(opts, cmd);
         if (postedRunning)
@@ -683,6 +689,8 @@ int main(int argc, char** argv) {
             dayStart.repaired = harbours.repaired;
             if (g_World.m_day == 1)
                 PrintTaverns();
+            if (opts.politics)
+                PrintCouncilSeatChanges(day);
             if (g_World.m_day == 1)
                 PrintTownServices();
             shipyards.Day();
@@ -701,6 +709,8 @@ int main(int argc, char** argv) {
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
     SetCommandObserver({});
+    if (opts.politics)
+        RemovePoliticsReport();
     SetMissionTrace({});
     g_GameSession.m_onCommandDone = nullptr;
     SetMessageReceiver(previousReceiver);
