@@ -58,6 +58,8 @@ protected:
     }
     void TearDown() override {
         // Handlers run with zero parameters may post follow-up commands; none may reach the next test.
+        // The views go first: a test's own views are gone by now, and the reset talks to them.
+        ResetViews();
         g_GameSession.ResetWorld();
         ResetSimulation();
         ResetViews();
