@@ -57,7 +57,6 @@ void HoldElection(uint8_t town) {
     if (town < kTownCount)
         g_Towns[town].HoldMayorElection();
 }
-void Nothing(CEventQueue& /*queue*/) {}
 
 constexpr EventOutcome R = EventOutcome::Result;
 constexpr EventOutcome K = EventOutcome::Keep;
@@ -72,9 +71,9 @@ const EventTable kGameTable = {
         {"EREIGNIS_HANDLER", TraderPass, R},
         {"EREIGNIS_ANKLAGE", Finished, R},
         {"EREIGNIS_WERFTQUALITAET", ShipyardQuality, K},
-        {"EREIGNIS_STADTFEST", Finished, F},
-        {"EREIGNIS_KAPITAENUPDATE", MoveOnOneDay, K},
-        {"EREIGNIS_MISSERNTE", Finished, R},
+        {"EREIGNIS_STADTFEST", HandleTownFeast, F},
+        {"EREIGNIS_KAPITAENUPDATE", HandleCaptainUpdate, K},
+        {"EREIGNIS_MISSERNTE", HandleCropFailure, R},
         {"EREIGNIS_VERSTEIGERUNG", Finished, R},
         {"EREIGNIS_SCHIFFNEUBAU", nullptr, F},
         {"EREIGNIS_GEBURTSTAG", nullptr, F},
@@ -91,10 +90,10 @@ const EventTable kGameTable = {
         {"EREIGNIS_NEUEBRAUT", Finished, F},
         {"EREIGNIS_ANTEILE", Shares, R},
         {"EREIGNIS_KREDITUPDATER", LoanUpdater, K},
-        {"EREIGNIS_NEUESEELEUTE", MoveOnOneDay, K},
+        {"EREIGNIS_NEUESEELEUTE", HandleNewSailors, K},
         {"EREIGNIS_MISSION", RunMissionScript, R},
-        {"EREIGNIS_SEUCHEINDERSTADT", Finished, R},
-        {"EREIGNIS_FEUERINDERSTADT", Finished, R},
+        {"EREIGNIS_SEUCHEINDERSTADT", HandlePlague, R},
+        {"EREIGNIS_FEUERINDERSTADT", HandleTownFire, R},
         {"EREIGNIS_AKTIONDERSTADT", Finished, R},
         {"EREIGNIS_STADTLOGIK", Finished, R},
         {"EREIGNIS_AELDERMANNWAHL", AldermanElection, K},
@@ -102,9 +101,9 @@ const EventTable kGameTable = {
         {"EREIGNIS_STADTANGEBOTE", MoveOnOneDay, K},
         {"EREIGNIS_EISFELDENDE", IceEnd, F},
         {"EREIGNIS_BLOCKADE", Blockade, R},
-        {"EREIGNIS_TURMFEUER", Finished, R},
-        {"EREIGNIS_BELAGERUNGSFEUER", Finished, R},
-        {"EREIGNIS_KAPITAEN_ABSCHIED", Finished, R},
+        {"EREIGNIS_TURMFEUER", HandleTowerFire, R},
+        {"EREIGNIS_BELAGERUNGSFEUER", HandleSiegeFire, R},
+        {"EREIGNIS_KAPITAEN_ABSCHIED", HandleCaptainLeaves, R},
         {"EREIGNIS_KAPITAEN_ABWERBEN", nullptr, F},
         {"EREIGNIS_KAPITAEN_FREIGEBEN", nullptr, F},
         {"computer trader's new trading office", NewKontor, K},
@@ -112,7 +111,7 @@ const EventTable kGameTable = {
         {"computer traders' businesses", BusinessPlanner, K},
         {"computer trader's auction bid", Finished, R},
     },
-    {HoldElection, ControlEventPart, Nothing, RunWinter, RunStorm, RunIcebergs, RunHarbourIce},
+    {HoldElection, ControlEventPart, RunShipyardQuality, RunWinter, RunStorm, RunIcebergs, RunHarbourIce},
 };
 
 }  // namespace

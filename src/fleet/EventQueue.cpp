@@ -155,6 +155,17 @@ void CEventQueue::FreeRegisters(uint16_t index) {
         m_registerBlocks.pop_back();
 }
 
-bool CEventQueue::FindTownFeast(uint8_t /*town*/, uint8_t* /*host*/, uint32_t* /*due*/) const {
+// Only a feast a player ordered (film flag 2) counts; a wedding's feast does not.
+bool CEventQueue::FindTownFeast(uint8_t town, uint8_t* host, uint32_t* due) const {
+    for (uint16_t i : Chain(m_head)) {
+        const EventRecord& record = m_records[i];
+        if (record.m_type != EREIGNIS_STADTFEST || record.U32(12) != town || record.U32(16) != 2)
+            continue;
+        if (host)
+            *host = static_cast<uint8_t>(record.U32(8));
+        if (due)
+            *due = record.m_due;
+        return true;
+    }
     return false;
 }

@@ -232,6 +232,20 @@ void RestoreEventTable();
 uint32_t HandleHotSeatPlayer(CEventQueue& queue, uint16_t index, uint32_t now);
 // The expedition record's handling: one leg of the voyage, or the return home.
 uint32_t HandleExpedition(CEventQueue& queue, uint16_t index, uint32_t now);
+// The labour market: a new captain in a tavern when too few wait, the sailors on offer per
+// trader and town twice a day, and a captain who quits his ship.
+uint32_t HandleCaptainUpdate(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleNewSailors(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleCaptainLeaves(CEventQueue& queue, uint16_t index, uint32_t now);
+// Things that happen to a town: a feast, a crop failure through its stages, a plague, a fire
+// in the town, in a tower or set in a siege; and the shipyards' weekly experience.
+uint32_t HandleTownFeast(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleCropFailure(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandlePlague(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t now);
+void RunShipyardQuality(CEventQueue& queue);
 
 class CEventQueue {
 public:

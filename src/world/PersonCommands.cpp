@@ -308,9 +308,10 @@ CommandResult CmdHoldCelebration(GameCommand& cmd) {
     if (trader->m_money < Signed(cmd.p4))
         return kNoMoney;
     if (EventRecord* r = ScheduleBlank(cmd.p2, EREIGNIS_STADTFEST)) {
-        r->SetU8(8, static_cast<uint8_t>(cmd.p1));
-        r->SetU8(9, static_cast<uint8_t>(cmd.p3));
-        r->SetU8(10, 2);
+        // Host, town and film flag are 32-bit words: the feast and the town window read them so.
+        r->SetU32(8, cmd.p1);
+        r->SetU32(12, cmd.p3);
+        r->SetU32(16, 2);
     }
     trader->Spend(CTrader::ACC_OTHER_EXPENSES, Signed(cmd.p4));
     return kDone;

@@ -133,6 +133,12 @@ TEST_F(PoliticsCommandTest, UnaffordableFeastIsNotScheduled) {
         Exec(GameCommand(CMD_HOLD_CELEBRATION, kPlayer, g_World.GetTick() + 512, kTown, 1000)).IsDone());
     EXPECT_EQ(CountRecords(EREIGNIS_STADTFEST), 1u);
     EXPECT_EQ(Trader(kPlayer).m_money, 0);
+    // The town window finds the feast and its host.
+    uint8_t host = 0;
+    uint32_t due = 0;
+    EXPECT_TRUE(g_EventQueue.FindTownFeast(kTown, &host, &due));
+    EXPECT_EQ(host, kPlayer);
+    EXPECT_EQ(due, g_World.GetTick() + 512);
 }
 
 // Each check refuses its command and leaves the world as it was.

@@ -242,7 +242,7 @@ TEST_F(DispatchTest, StandingRecordsMoveOnAndStay) {
         uint32_t step;
     };
     const Case cases[] = {
-        {EREIGNIS_CONTROL, 2560}, {EREIGNIS_WERFTQUALITAET, 1792}, {EREIGNIS_KAPITAENUPDATE, 256}};
+        {EREIGNIS_CONTROL, 2560}, {EREIGNIS_WERFTQUALITAET, 1792}, {EREIGNIS_KAPITAENUPDATE, 512}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         g_EventQueue.Clear();

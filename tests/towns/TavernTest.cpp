@@ -445,7 +445,9 @@ TEST_F(TavernTest, TheDemoWorldSeatsTwoCaptainsInEveryTavern) {
         const std::vector<uint16_t> list = ListOf(town);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_FALSE(g_Fleet.m_captains[list[1]].IsOfferedInTavern());
-        // Until the captains get their drawn values, both serve computer ships.
-        EXPECT_EQ(town.FindTavernCaptain(kNoPlayer), list[0]);
+        // Without a player the search finds a captain who serves computer ships.
+        const uint16_t found = town.FindTavernCaptain(kNoPlayer);
+        ASSERT_NE(found, kNone16);
+        EXPECT_FALSE(g_Fleet.m_captains[found].IsOfferedInTavern());
     }
 }

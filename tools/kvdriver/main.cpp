@@ -66,6 +66,7 @@
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
+#include "TownEventWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -611,6 +612,7 @@ int main(int argc, char** argv) {
     uint64_t started = 0, completed = 0;
     HarbourWatch dayStart;
     WeatherWatch weather;
+    TownEventWatch townEvents;
     int64_t feesBefore = EscortFeesSoFar();
     // The posted commands, and every command of theirs that reaches the executor.
     uint32_t runDay = 0;
@@ -704,6 +706,7 @@ int main(int argc, char** argv) {
                 weather.PrintMonth();
             if (opts.route)
                 routes.Day(day);
+            townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
         },
