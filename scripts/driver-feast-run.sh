@@ -4,12 +4,7 @@
 # cost of 500; the events lines show it waiting, then held: its record is gone and the host
 # holds the feast's letter.
 #   driver-feast-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; grep '^events\|^fleet day\|^post' run.log | head -40; exit 1; }
 
 player=32

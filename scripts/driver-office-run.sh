@@ -5,12 +5,7 @@
 # --fleet says what became of each order; the year-end lines must show the second office and
 # the business in town 3.
 #   driver-office-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; cat run.log; exit 1; }
 
 player=32

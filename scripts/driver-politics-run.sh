@@ -5,12 +5,7 @@
 # every seat. Lubeck's mayor election on day 80 counts the seat as the rules say: its holder
 # does not stand, so the seat stays his and gives no candidate votes.
 #   driver-politics-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; grep -E '^(mayor|alderman|council|  candidate|post|run day)' run.log; exit 1; }
 
 timeout 200 "$driver" --seed 1 --days 365 --politics --post 78:61:1:21:5000:0 >run.log 2>&1 || fail "the driver failed"

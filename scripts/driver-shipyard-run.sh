@@ -6,12 +6,7 @@
 # order; the monthly shipyard lines must show the one order and its launch, and a second run
 # of the same seed must print the same shipyard lines.
 #   driver-shipyard-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; cat run.log; exit 1; }
 
 player=32

@@ -3,12 +3,7 @@
 # captains and the sailors on offer grow; the plagues the control event starts run their course
 # and end; a second run of the same seed prints the same lines.
 #   driver-town-events-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; grep '^events' run.log | head -40; exit 1; }
 
 run() { timeout 120 "$driver" --seed 2 --days 365 >"$1" 2>&1; }

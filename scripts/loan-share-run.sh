@@ -9,12 +9,7 @@
 # filled; the player holds the shares and a dividend arrives each quarter. A second run of the
 # same seed prints the same loan lines.
 #   loan-share-run.sh KVDRIVER
-set -u
-driver=$(readlink -f "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; for f in look grant run again; do [ -f $f.log ] && { echo "== $f"; grep '^loans\|^fleet day\|^message' $f.log; }; done; exit 1; }
 
 days=365

@@ -10,13 +10,8 @@
 # beside a run without the posts; at the end the convoy lies at its destination and the other
 # ship at home.
 #   player-convoy-run.sh KVDRIVER
-set -u
-driver=$1
 source "$(dirname "$0")/player-leader-posts.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; for f in look base run; do [ -f $f.log ] && { echo "== $f"; grep -v '^  ' $f.log; }; done; exit 1; }
 
 home=9  # a town whose tavern and smith have captains and weapons at the start of seed 1

@@ -8,12 +8,7 @@
 # trip reports arrive at the balance stop (--route) all year round, and at the end the ship still
 # sails its route.
 #   player-route-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; for f in look run; do [ -f $f.log ] && { echo "== $f"; grep -v '^  ' $f.log | grep -v '^day '; }; done; exit 1; }
 
 home=9  # a town whose tavern has a captain at the start of seed 1
