@@ -11,6 +11,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/MissionList.h"
+#include "fleet/MissionScript.h"
 #include "fleet/RoutePointList.h"
 #include "session/GameSession.h"
 #include "session/WorldDigest.h"
@@ -334,6 +335,9 @@ const SimulationObject kObjects[] = {
     {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
     {"g_MissionList", [] { g_MissionList.Clear(); }, [](ByteWriter& w) { g_MissionList.HashInto(w); },
      "the order of the loaded missions and their ids, which a loaded game gives anew"},
+    // A bound that decides when a mission ends: tests lower it, the reset puts it back.
+    {"g_missionStatementLimit", [] { g_missionStatementLimit = kMissionStatementLimit; },
+     [](ByteWriter& w) { w.U32(g_missionStatementLimit); }, nullptr},
     {"g_NameGenerator", [] { g_NameGenerator.ResetGameNames(); },
      [](ByteWriter& w) { g_NameGenerator.HashInto(w); }, nullptr},
     {"g_GameSession", [] { g_GameSession.ResetGameState(); }, WriteSession,
@@ -382,8 +386,6 @@ const OtherGlobal kOtherGlobals[] = {
     {"s_budget", "a test hook that makes command blocks fail to grow"},
     {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
     {"g_missionTrace", "a hook that sees each statement a mission runs (the driver prints them); not state"},
-    {"g_missionStatementLimit", "the bound on the statements of one mission run, code rather than state; "
-                                "tests lower it"},
     {"g_diskWriter", "writes saved games into the game folder; holds no state between saves"},
     {"g_saveWriter", "the writer saved games go through (tests put in one that fails on purpose)"},
 };

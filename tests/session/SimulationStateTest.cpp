@@ -19,6 +19,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/MissionList.h"
+#include "fleet/MissionScript.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExplorationMap.h"
@@ -132,6 +133,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
          mission->number = 5;
          g_MissionList.m_missions.push_back(std::move(mission));
      }},
+    {"g_missionStatementLimit", [] { g_missionStatementLimit = 2000; }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;
