@@ -28,6 +28,12 @@ public:
     // Takes a free battle slot for a town attack: its index, or -1 while every slot is in use.
     // Without a battle list no slot is ever free.
     virtual int CreateTownAttackBattle() { return -1; }
+    // Takes a free slot for a sea battle: its index, or -1 while every slot is in use.
+    virtual int CreateBattle() { return -1; }
+    // Starts the sea battle of that slot between the side of ship a (attacker) and the side of
+    // ship b; a follow-up battle passes 1, a defender fighting with its unarmed ships only 1.
+    virtual void StartBattle(int /*slot*/, uint16_t /*shipA*/, uint16_t /*shipB*/, uint8_t /*followUp*/,
+                             uint8_t /*defenderUnarmedOnly*/) {}
     // Starts the town attack of the battle in that slot: the ship (a one-ship convoy's ship or a
     // convoy's leader) attacks the town.
     virtual void StartTownAttack(int /*slot*/, uint16_t /*leader*/, uint8_t /*town*/) {}

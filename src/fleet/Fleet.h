@@ -172,6 +172,17 @@ public:
     // its list).
     bool PursueTarget(uint16_t ship);
     void StartPirateAttack(uint16_t convoy);
+    // A battle between the side of ship a (the attacker) and the side of ship b; false, with
+    // both ships untouched, when no battle slot is free.
+    bool StartSeaBattle(uint16_t shipA, uint16_t shipB);
+    // A side of an ended battle comes back to the fleet; lost is 1 for the side that lost, the
+    // other owner (255 none) is the owner of the opposing convoy.
+    void ReturnConvoyFromBattle(uint16_t convoy, uint8_t lost, uint8_t otherOwner);
+    // The accusation record after a battle; convoy b 45054 for a battle without a second convoy.
+    static constexpr uint16_t kNoSecondConvoy = 45054;
+    void ScheduleAccusation(uint16_t convoyA, uint16_t convoyB);
+    // The town's harbour guard ship leaves as a one-ship convoy to defend it; 0xFFFF when none.
+    uint16_t LaunchHarbourGuard(uint8_t town);
     // A pirate leader looks for a target, then decides whether to strike now.
     bool AcquireTarget(uint16_t leader);
     int DecideChase(uint16_t leader);
