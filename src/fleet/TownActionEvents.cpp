@@ -220,7 +220,8 @@ uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now) {
     if (townIndex >= kTownCount)
         return 0;
     CTown& town = g_Towns[townIndex];
-    const int32_t satisfaction = int32_t{town.m_satisfaction[0]} + town.m_satisfaction[1] + town.m_satisfaction[2];
+    const int32_t satisfaction =
+        int32_t{town.m_satisfaction[0]} + town.m_satisfaction[1] + town.m_satisfaction[2];
     const bool blockaded = (town.m_stateFlags & kBlockadeFlags) != 0;
     uint8_t endurance = record->U8(kActionEnduranceAt);
     if (blockaded && endurance > 0)
@@ -229,11 +230,13 @@ uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now) {
         record->SetU8(kActionBlockadeDayAt, kConfiscationDay + 1);
         ConfiscateForeignOffices(town);
     }
-    const bool goOn = now < record->U32(kActionEarliestEndAt) ||
-                      (now < record->U32(kActionLatestEndAt) && satisfaction > kGiveUpSatisfaction && endurance > 0);
+    const bool goOn =
+        now < record->U32(kActionEarliestEndAt) ||
+        (now < record->U32(kActionLatestEndAt) && satisfaction > kGiveUpSatisfaction && endurance > 0);
     if (goOn) {
         if (blockaded)
-            record->SetU8(kActionBlockadeDayAt, static_cast<uint8_t>((record->U8(kActionBlockadeDayAt) + 1) & 63));
+            record->SetU8(kActionBlockadeDayAt,
+                          static_cast<uint8_t>((record->U8(kActionBlockadeDayAt) + 1) & 63));
         record->m_due += 256;
         return 1;
     }

@@ -61,7 +61,9 @@ void GateSideCells(const TownLot& lot, int (&rows)[2], int (&columns)[2]) {
     columns[1] = lot.column - 4;
 }
 
-int32_t SaturateToI32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t SaturateToI32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 uint16_t* FirstFreeSlot(CTown& town) {
     for (uint16_t& s : town.m_constructionSlots)
@@ -107,7 +109,8 @@ void CTown::GetWallStageCosts(BuildCostRecord& record) const {
         market += static_cast<int64_t>(static_cast<float>(record.needed[i] * kMaterialUnit[i]) * price);
     }
     record.marketCost = SaturateToI32(market);
-    record.money = SaturateToI32(int64_t{part.money} * 100 * n + int64_t{gate.money} * 100 * kGatePieces + market);
+    record.money =
+        SaturateToI32(int64_t{part.money} * 100 * n + int64_t{gate.money} * 100 * kGatePieces + market);
     record.days = (part.time * n + kGatePieces * gate.time) / 30;
     record.type = BT_TOWN_WALL;
     record.trader = m_council.m_mayor;
@@ -269,7 +272,8 @@ void CTown::CompleteWallStage(uint8_t stageOwner) {
     m_wallSize = 0;
     CountListBuildings(m_productionList);
     CountListBuildings(m_wallList);
-    ForEachTownKontor(*this, [this](CKontor& office, uint16_t) { CountListBuildings(office.m_firstProductionLot); });
+    ForEachTownKontor(*this,
+                      [this](CKontor& office, uint16_t) { CountListBuildings(office.m_firstProductionLot); });
     ShareWallCosts();
 }
 
@@ -413,8 +417,8 @@ void CTown::BuildTower(uint8_t payer, int row, int column) {
     }
     TownLot& lot = m_lots[index];
     const BuildingType& bt = g_BuildingTypes[lot.type];
-    const int32_t units[4] = {bt.tiles * kMaterialUnit[0], bt.timber * kMaterialUnit[1], bt.ironGoods * kMaterialUnit[2],
-                              bt.hemp * kMaterialUnit[3]};
+    const int32_t units[4] = {bt.tiles * kMaterialUnit[0], bt.timber * kMaterialUnit[1],
+                              bt.ironGoods * kMaterialUnit[2], bt.hemp * kMaterialUnit[3]};
     // A trader brings what its ships and office hold and buys the rest here; the town, or a
     // built-in mayor, builds from the town's stock at no charge.
     int32_t fromTown[4] = {units[0], units[1], units[2], units[3]};
@@ -480,8 +484,8 @@ bool CTown::TryOrderGateTower(int row, int column) {
             return false;
         GameCommand cmd;
         cmd.type = CMD_BUILD_BUILDING;
-        cmd.p1 = m_council.m_mayor | (static_cast<uint32_t>(m_index) << 8) | (static_cast<uint32_t>(row) << 16) |
-                 (static_cast<uint32_t>(column) << 24);
+        cmd.p1 = m_council.m_mayor | (static_cast<uint32_t>(m_index) << 8) |
+                 (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(column) << 24);
         cmd.p2 = BT_GATE_TOWER;
         PostFromSimulation(cmd);
         return true;

@@ -68,8 +68,8 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
     // the councils draw their members; new captains draw their names, ages and skills; the towns
-    // start with the first stage of their wall and build for themselves.)
-    EXPECT_EQ(zero, 0x00cd4bd28d820310ull);
+    // start with the first stage of their wall, have house lots for wells and build for themselves.)
+    EXPECT_EQ(zero, 0x44d15a6382ae0645ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -153,7 +153,7 @@ TEST_F(TownActionTest, AnUnhappyTownEndsItsActionAtTheEarliestEnd) {
     const uint32_t now = g_World.GetTick();
     const uint16_t index = AddAction(0, now + 256, 20, 10);
     EXPECT_EQ(HandleTownAction(g_EventQueue, index, now), 1u);  // before the earliest end
-    town.m_satisfaction[0] = -12;                                 // the sum is -30
+    town.m_satisfaction[0] = -12;                               // the sum is -30
     EXPECT_EQ(HandleTownAction(g_EventQueue, index, now + 256), 0u);
     EXPECT_EQ(town.m_council.m_surchargeGood, 255);
 }

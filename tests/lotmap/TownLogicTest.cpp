@@ -59,7 +59,8 @@ TEST_F(TownLogicTest, TheNextWellIsLookedForAwayFromTheChurch) {
     EXPECT_EQ(row, 10);
     EXPECT_EQ(column, (-25 & 255) % 56 + 2);
     // A map of four or fewer rows or columns leaves no room for a well site.
-    town.m_lotMap = Drawn(std::vector<std::string>(4, std::string(4, 'H')), std::vector<std::string>(4, "****"));
+    town.m_lotMap =
+        Drawn(std::vector<std::string>(4, std::string(4, 'H')), std::vector<std::string>(4, "****"));
     row = column = -1;
     EXPECT_FALSE(town.FindNextWellSite(row, column));
     EXPECT_EQ(row, -1);

@@ -25,7 +25,8 @@ struct Cell {
 
 // A map of plain ground ('.') with the given cells drawn over it, wall entry point 0 at entry.
 CTownLotMap WallMap(int rows, int columns, const std::vector<Cell>& cells, TownPoint entry) {
-    std::vector<std::string> ground(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '.'));
+    std::vector<std::string> ground(static_cast<size_t>(rows),
+                                    std::string(static_cast<size_t>(columns), '.'));
     for (const Cell& c : cells)
         ground[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)] = c.c;
     CTownLotMap map = Drawn(ground);
@@ -69,7 +70,12 @@ TEST(TownWallTraceTest, PathsWithGatesOfBothKinds) {
         {"down-right then up-right",
          {{2, 2, 'L'}, {3, 4, 'L'}, {4, 6, 'Z'}, {7, 12, 'L'}, {6, 14, 'L'}, {5, 16, 'Z'}, {2, 22, 'L'}},
          {2, 2},
-         {{2, 2, 36, 225}, {3, 4, 36, 224}, {6, 10, 38, 224}, {7, 12, 36, 64}, {6, 14, 36, 32}, {3, 20, 37, 32},
+         {{2, 2, 36, 225},
+          {3, 4, 36, 224},
+          {6, 10, 38, 224},
+          {7, 12, 36, 64},
+          {6, 14, 36, 32},
+          {3, 20, 37, 32},
           {2, 22, 36, 161}}},
         {"up-left then down-left",
          {{6, 20, 'L'}, {5, 18, 'Y'}, {2, 12, 'L'}, {3, 10, 'X'}, {6, 4, 'L'}},

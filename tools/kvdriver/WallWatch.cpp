@@ -27,9 +27,10 @@ void WallWatch::Day() {
         for (uint16_t s : town.m_constructionSlots)
             if (s != 0xFFFF)
                 ++slots;
-        std::printf("walls %s %u  town %2u  stage %d  wall size %u  pending %u  towers %u  wells %u  large wells %u  "
-                    "paved %u of %u  slots %u\n",
-                    kMonths[month], year, town.m_index, town.GetWallStage(), town.m_wallSize, pending, town.m_towers,
-                    town.m_wells - 1u, largeWells, town.m_pavedStreetCells, town.m_streetCells, slots);
+        std::printf(
+            "walls %s %u  town %2u  stage %d  wall size %u  pending %u  towers %u  wells %u  large wells %u  "
+            "paved %u of %u  slots %u\n",
+            kMonths[month], year, town.m_index, town.GetWallStage(), town.m_wallSize, pending, town.m_towers,
+            town.m_wells - 1u, largeWells, town.m_pavedStreetCells, town.m_streetCells, slots);
     }
 }

@@ -267,6 +267,14 @@ CTownLotMap MakeFixtureTown(int town) {
     }
     for (const auto& [r, c] : wall)
         d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)] = 'L';
+    // Two squares of house lots below the main street, where wells can stand.
+    for (int left : {streetColumn + 4, streetColumn - 8})
+        for (int r = streetRow + 2; r <= streetRow + 3; ++r)
+            for (int c = left; c < left + 4; ++c) {
+                char& cell = d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                if (cell == '+')
+                    cell = 'H';
+            }
     d.entryPoints[0] =
         TownPoint{static_cast<uint8_t>(wall.front().first), static_cast<uint8_t>(wall.front().second)};
     auto point = [](int r, int c) { return TownPoint{static_cast<uint8_t>(r), static_cast<uint8_t>(c)}; };
