@@ -244,6 +244,10 @@ public:
     // A record taken from the free list (the table grows by 128 when it is used up); 0xFFFF
     // when the table is full.
     uint16_t AllocateLot();
+    // A new lot at the head of a lot list, filled with its cell, owner, type, orientation and
+    // work left; 0xFFFF (nothing changed) when the table is full.
+    uint16_t AddLotAtHead(uint16_t& head, int row, int column, uint8_t owner, int type, int orientation,
+                          uint8_t remaining);
     // Returns a record to the free list; false for an index out of range, the free head, or a
     // record some other record links to.
     bool FreeLot(uint16_t index);

@@ -38,6 +38,23 @@ uint16_t CTown::AllocateLot() {
     return index;
 }
 
+uint16_t CTown::AddLotAtHead(uint16_t& head, int row, int column, uint8_t owner, int type, int orientation,
+                             uint8_t remaining) {
+    const uint16_t index = AllocateLot();
+    if (index == kNoLot)
+        return kNoLot;
+    TownLot& lot = m_lots[index];
+    lot.row = static_cast<uint8_t>(row);
+    lot.column = static_cast<uint8_t>(column);
+    lot.owner = owner;
+    lot.type = static_cast<uint8_t>(type);
+    lot.orientation = static_cast<uint8_t>(orientation);
+    lot.remaining = remaining;
+    lot.next = head;
+    head = index;
+    return index;
+}
+
 bool CTown::FreeLot(uint16_t index) {
     if (index >= m_lots.size() || index == m_lotFreeHead)
         return false;

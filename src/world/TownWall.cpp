@@ -143,20 +143,12 @@ void CTown::OrderWallStage(int stage) {
     CWaypointList path;
     m_lotMap.TraceWallPath(stage, path);
     for (const WallPathEntry& e : path) {
-        const uint16_t index = AllocateLot();
-        if (index == kNoLot)
+        if (e.kind >= BT_COUNT ||
+            AddLotAtHead(m_pendingWallList, e.row, e.column, static_cast<uint8_t>(kTownOwner - stage), e.kind,
+                         e.orientation, g_BuildingTypes[e.kind].time) == kNoLot)
             break;
-        TownLot& lot = m_lots[index];
-        lot.row = e.row;
-        lot.column = e.column;
-        lot.owner = static_cast<uint8_t>(kTownOwner - stage);
-        lot.type = e.kind;
-        lot.remaining = g_BuildingTypes[e.kind].time;
-        lot.orientation = e.orientation;
         // Wall-line cells carry no free-ground bit: the ground stays as it is.
         m_lotMap.OccupyFootprint(e.row, e.column, false, e.kind, 0);
-        lot.next = m_pendingWallList;
-        m_pendingWallList = index;
     }
     m_lotMap.m_entryPoints[stage] = TownPoint{};
 }
@@ -391,17 +383,9 @@ void CTown::BuildTower(uint8_t payer, int row, int column) {
     constexpr uint8_t kBuiltWall = 5;
     uint16_t index = kNoLot;
     if ((cell & kFreeClass2) == kFreeClass2) {
-        index = AllocateLot();
+        index = AddLotAtHead(m_wallList, row, column, kTownOwner, BT_PORT_TOWER, 0, 0);
         if (index == kNoLot)
             return;
-        TownLot& lot = m_lots[index];
-        lot.row = static_cast<uint8_t>(row);
-        lot.column = static_cast<uint8_t>(column);
-        lot.owner = kTownOwner;
-        lot.type = BT_PORT_TOWER;
-        lot.orientation = 0;
-        lot.next = m_wallList;
-        m_wallList = index;
         m_lotMap.MarkTowerCells(row, column);
     } else if ((cell & 63) == kBuiltWall) {
         for (uint16_t i : LotChain(*this, m_wallList))
@@ -530,18 +514,8 @@ std::vector<uint16_t> CTown::ListBuildingsOutsideWall() const {
 
 namespace {
 void AddFinishedWallLot(CTown& town, int row, int column, int type, int orientation) {
-    const uint16_t index = town.AllocateLot();
-    if (index == kNoLot)
+    if (town.AddLotAtHead(town.m_wallList, row, column, kTownOwner, type, orientation, 0) == kNoLot)
         return;
-    TownLot& lot = town.m_lots[index];
-    lot.row = static_cast<uint8_t>(row);
-    lot.column = static_cast<uint8_t>(column);
-    lot.owner = kTownOwner;
-    lot.type = static_cast<uint8_t>(type);
-    lot.orientation = static_cast<uint8_t>(orientation);
-    lot.remaining = 0;
-    lot.next = town.m_wallList;
-    town.m_wallList = index;
     const bool gate = IsGate(type);
     town.m_wallSize = static_cast<uint16_t>(town.m_wallSize + (gate ? 3 : 1));
     if (ILightningView* view = ShownView(town.m_index)) {

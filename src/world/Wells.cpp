@@ -75,18 +75,10 @@ void CTown::BuildLargeWellIfNeeded(int32_t demand) {
         m_stateFlags |= TSF_NO_LARGE_WELL_SITE;
         return;
     }
-    const uint16_t index = AllocateLot();
+    const uint16_t index =
+        AddLotAtHead(m_publicList, row, column, kTownOwner, BT_LARGE_WELL, orientation, kLargeWellWork);
     if (index == kNoLot)
         return;
-    TownLot& lot = m_lots[index];
-    lot.row = static_cast<uint8_t>(row);
-    lot.column = static_cast<uint8_t>(column);
-    lot.owner = kTownOwner;
-    lot.type = BT_LARGE_WELL;
-    lot.remaining = kLargeWellWork;
-    lot.orientation = static_cast<uint8_t>(orientation);
-    lot.next = m_publicList;
-    m_publicList = index;
     *slot = index;
     // The site, the two cells left of it and one cell of the neighbouring row are taken.
     const int w = m_lotMap.m_columns;

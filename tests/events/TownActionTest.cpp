@@ -16,12 +16,6 @@ namespace {
 constexpr uint8_t kTown = 4;
 constexpr uint16_t kStartDay = 60;
 
-struct FakeSession : ISessionEvents {
-    std::vector<GameCommand> posted;
-    uint32_t FreeCommandSlots() override { return 52; }
-    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
-};
-
 class TownActionTest : public EventTest {
 protected:
     void SetUp() override {
@@ -53,7 +47,7 @@ protected:
         r.SetU8(22, 255);
         return i;
     }
-    FakeSession m_events;
+    RecordingSessionEvents m_events;
 };
 
 // With no town dominating anything, every place of the order list gets its turn, 20 to 27

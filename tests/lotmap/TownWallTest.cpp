@@ -134,18 +134,7 @@ protected:
     }
     // A lot of the town's wall list (or pending list) at the head.
     uint16_t AddWallLot(uint16_t& head, int row, int column, int type, uint8_t owner) {
-        CTown& town = g_Towns[kTown];
-        const uint16_t i = town.AllocateLot();
-        TownLot& lot = town.m_lots[i];
-        lot.row = static_cast<uint8_t>(row);
-        lot.column = static_cast<uint8_t>(column);
-        lot.type = static_cast<uint8_t>(type);
-        lot.owner = owner;
-        lot.orientation = 32;
-        lot.remaining = 0;
-        lot.next = head;
-        head = i;
-        return i;
+        return g_Towns[kTown].AddLotAtHead(head, row, column, owner, type, 32, 0);
     }
     // n finished production lots of type 3 (table value 80) for the trader's office.
     void AddOfficeLots(uint16_t trader, int n) {
