@@ -89,6 +89,31 @@ TEST_F(SaveGameTest, TheDriversMonthRoundTripsThroughItsFiles) {
     EXPECT_EQ(ReadFile(kSingle / "third.kvg"), first);
 }
 
+// The driver's world after 400 days holds a yearly snapshot and yearly trader samples; its
+// history file, loaded and saved again, comes out byte for byte as it was written, and the
+// loaded game goes on with the history's digest.
+TEST_F(SaveGameTest, AYearsHistoryRoundTripsByteForByte) {
+    SetUpDemoWorld(0, 1300);
+    ASSERT_TRUE(RunDemoDays(400));
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    ASSERT_EQ(g_StatHistory.Yearly().size(), 1u);
+    ASSERT_FALSE(g_StatHistory.TraderHistories().empty());
+    EXPECT_EQ(g_StatHistory.TraderHistories().front().m_yearly.size(), 1u);
+    ASSERT_EQ(Save("year"), SaveResult::Written);
+    const auto history =
+        std::find_if(SimulationObjects().begin(), SimulationObjects().end(),
+                     [](const SimulationObject& o) { return o.name == std::string("g_StatHistory"); });
+    ASSERT_NE(history, SimulationObjects().end());
+    const uint64_t saved = HashSimulationObject(*history);
+
+    g_StatHistory.Clear();
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("year", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_EQ(HashSimulationObject(*history), saved);
+    ASSERT_EQ(Save("again"), SaveResult::Written);
+    EXPECT_EQ(ReadFile(kSingle / "again.kvh"), ReadFile(kSingle / "year.kvh"));
+}
+
 TEST_F(SaveGameTest, AHumanTraderIsPlayedByTheComputerAfterALoad) {
     DemoMonth();
     ASSERT_GT(g_World.GetTraderCount(), 20);

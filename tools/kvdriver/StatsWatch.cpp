@@ -22,8 +22,8 @@ void PrintAverage(const char* name, const CTownStatSnapshot& s) {
         }
         docked += s.m_shipCounter[t];
     }
-    std::printf("statistics %-5s  population %lld  stock %lld  docked %u  demand %lld  production %lld\n", name,
-                static_cast<long long>(population), static_cast<long long>(stock), docked,
+    std::printf("statistics %-5s  population %lld  stock %lld  docked %u  demand %lld  production %lld\n",
+                name, static_cast<long long>(population), static_cast<long long>(stock), docked,
                 static_cast<long long>(demand), static_cast<long long>(production));
 }
 }  // namespace
