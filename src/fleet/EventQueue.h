@@ -250,6 +250,12 @@ void RunShipyardQuality(CEventQueue& queue);
 // at its end) and the action of a dominant town (1 keep, 0 free).
 uint32_t HandleTownLogic(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now);
+// The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
+// proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
+// wedding feast, to run in the same pass).
+uint32_t HandleMarriageBroker(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleSpouseProposal(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleWedding(CEventQueue& queue, uint16_t index, uint32_t now);
 
 class CEventQueue {
 public:
