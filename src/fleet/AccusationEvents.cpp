@@ -236,7 +236,8 @@ void PostBurglaryLetter(uint32_t receiver, uint8_t kind, uint8_t town, const CTr
 }
 
 // The burglar is in: cash and goods of the victim's office, and the letters to both.
-void Rob(CKontor& office, uint8_t town, uint8_t clientIndex, uint8_t victimIndex, uint32_t luck, uint32_t now) {
+void Rob(CKontor& office, uint8_t town, uint8_t clientIndex, uint8_t victimIndex, uint32_t luck,
+         uint32_t now) {
     CTrader& victim = *g_World.GetTrader(victimIndex);
     CTrader& client = *g_World.GetTrader(clientIndex);
     int64_t stolen = 0;
@@ -255,8 +256,8 @@ void Rob(CKontor& office, uint8_t town, uint8_t clientIndex, uint8_t victimIndex
         if (stock < kUnitsPerBarrel)
             continue;
         const int64_t n = static_cast<int64_t>((bits & 31) + 15) * (stock / 100);
-        const int64_t units =
-            std::min<int64_t>(g_GoodIsBarrel[good] ? n / kUnitsPerBarrel : n / kUnitsPerLoad * 10, kMostUnitsPerGood);
+        const int64_t units = std::min<int64_t>(
+            g_GoodIsBarrel[good] ? n / kUnitsPerBarrel : n / kUnitsPerLoad * 10, kMostUnitsPerGood);
         if (units >= 1) {
             stock -= static_cast<int32_t>(units) * kUnitsPerBarrel;
             loot = static_cast<uint16_t>(loot | 1u << good);
@@ -265,7 +266,8 @@ void Rob(CKontor& office, uint8_t town, uint8_t clientIndex, uint8_t victimIndex
         bits >>= 2;
     }
     const uint16_t units = static_cast<uint16_t>(std::min(total, 0xFFFF));
-    PostBurglaryLetter(victimIndex, kLetterBurglaryVictim, town, victim, loot, units, static_cast<uint16_t>(stolen));
+    PostBurglaryLetter(victimIndex, kLetterBurglaryVictim, town, victim, loot, units,
+                       static_cast<uint16_t>(stolen));
     PostBurglaryLetter(clientIndex, kLetterBurglaryShare, town, victim, loot, units,
                        static_cast<uint16_t>(stolen / 2));
 }
