@@ -77,7 +77,8 @@ protected:
 
     // An accusation as the deed's command writes it.
     static uint16_t Accuse(uint32_t due, uint8_t accused, uint8_t charge, uint8_t stage = 0,
-                           uint8_t other = kTownCount + 200, uint8_t court = kHome, uint8_t deedTown = kDeedTown) {
+                           uint8_t other = kTownCount + 200, uint8_t court = kHome,
+                           uint8_t deedTown = kDeedTown) {
         const uint16_t i = Add(due, EREIGNIS_ANKLAGE);
         EventRecord& r = Record(i);
         r.SetU8(kAccusedAt, accused);
@@ -223,8 +224,8 @@ TEST_F(CourtTest, TheSeatsGivenUpDecideTheVerdict) {
             g_Towns[kDeedTown].m_council.m_seats[s] = kPlayer;
         const uint16_t i = Trial(kPlayer, 0, c.verdictDraw, 0);
         RunTo(g_World.GetTick());
-        EXPECT_EQ(std::count(std::begin(g_Towns[kHome].m_council.m_seats), std::end(g_Towns[kHome].m_council.m_seats),
-                             kPlayer),
+        EXPECT_EQ(std::count(std::begin(g_Towns[kHome].m_council.m_seats),
+                             std::end(g_Towns[kHome].m_council.m_seats), kPlayer),
                   0);
         EXPECT_EQ(std::count(std::begin(g_Towns[kDeedTown].m_council.m_seats),
                              std::end(g_Towns[kDeedTown].m_council.m_seats), kPlayer),
@@ -245,14 +246,14 @@ TEST_F(CourtTest, TheFineFollowsTheCompanyValueBetween500And65000) {
         uint32_t fine;
     };
     const Case cases[] = {
-        {-3000, 0, 0, 500},                // counted as 5,000
-        {4999, 0, 0xFFFF, 500},            // charge 0 at its highest: 2,048
-        {50000, 0, 0, 1000},               // 50,000 x 1,025 / 51,200,000 = 1
-        {1000000000, 0, 0xFFFF, 65000},    // 40,001 x 500 is cut
-        {100000, 1, 0, 3500},              // 3,072
-        {100000, 3, 2047, 8000},           // 8,191
-        {100000, 7, 511, 1000},            // 819
-        {10000000, 7, 204, 50500},         // 512: the product passes 32 bits
+        {-3000, 0, 0, 500},              // counted as 5,000
+        {4999, 0, 0xFFFF, 500},          // charge 0 at its highest: 2,048
+        {50000, 0, 0, 1000},             // 50,000 x 1,025 / 51,200,000 = 1
+        {1000000000, 0, 0xFFFF, 65000},  // 40,001 x 500 is cut
+        {100000, 1, 0, 3500},            // 3,072
+        {100000, 3, 2047, 8000},         // 8,191
+        {100000, 7, 511, 1000},          // 819
+        {10000000, 7, 204, 50500},       // 512: the product passes 32 bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.companyValue);
@@ -303,7 +304,8 @@ TEST_F(CourtTest, AConvictionBecomesADebtToTheCourtsTownAndAComputerGetsNoLetter
 // tick, charge 2, a zero byte and the name of the accused convoy's leader.
 TEST_F(CourtTest, AChargeAfterABattleIsAnnouncedAndTried) {
     const uint16_t i = Add(g_World.GetTick() + 1280, EREIGNIS_ANKLAGE);
-    const uint8_t bytes[16] = {kPlayer, kHome, kVictim, kHome, 0x10, 0x20, 0x30, 0x40, 2, 0, 0, 0, 0, 0, 0x55, 0x01};
+    const uint8_t bytes[16] = {kPlayer, kHome, kVictim, kHome, 0x10, 0x20, 0x30, 0x40,
+                               2,       0,     0,       0,     0,    0,    0x55, 0x01};
     std::copy(std::begin(bytes), std::end(bytes), Record(i).m_payload);
     RunTo(g_World.GetTick() + 1280);
     auto letters = Letters(kPlayer);

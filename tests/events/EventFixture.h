@@ -17,12 +17,15 @@ protected:
     void SetUp() override {
         ResetSimulation();
         RestoreEventTable();
+        m_oldState = &CurrentSession();
+        m_oldEvents = &SessionEvents();
         LinkSession(&m_session, nullptr);
         m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
     }
     void TearDown() override {
         SetMessageReceiver(m_oldReceiver);
-        LinkSession(nullptr, nullptr);
+        // The session linked before (the game's own) is linked again for the tests that follow.
+        LinkSession(m_oldState, m_oldEvents);
         RestoreEventTable();
         ResetSimulation();
     }
@@ -46,4 +49,6 @@ protected:
     SessionState m_session;
     std::vector<std::string> m_messages;
     MessageReceiver m_oldReceiver;
+    const SessionState* m_oldState = nullptr;
+    ISessionEvents* m_oldEvents = nullptr;
 };
