@@ -87,7 +87,8 @@ protected:
     }
 
     // A ship lying in the town, owned by a guild member of it (no owner: 255).
-    static uint16_t Ship(uint8_t owner, int shipClass = SHIP_SNAIKKA, int32_t loads = 18, uint8_t town = kTown) {
+    static uint16_t Ship(uint8_t owner, int shipClass = SHIP_SNAIKKA, int32_t loads = 18,
+                         uint8_t town = kTown) {
         uint16_t index = kNone16;
         CShip* s = g_Fleet.CreateShip(index, town, NEW_SHIP_IN_PORT);
         EXPECT_NE(s, nullptr);
@@ -128,15 +129,16 @@ TEST_F(AuctionTest, OpeningPricesByTypeAtThreeHullStates) {
         int32_t prices[3];  // full hull, half, none
     };
     const Case cases[] = {
-        {SHIP_SNAIKKA, 0, 18, {5900, 5000, 4000}},    {SHIP_SNAIKKA, 0, 19, {6500, 5600, 4500}},
-        {SHIP_SNAIKKA, 0, 23, {7000, 5800, 4500}},    {SHIP_SNAIKKA, 1, 20, {8800, 7800, 6700}},
-        {SHIP_CRAYER, 0, 30, {9500, 7900, 6400}},     {SHIP_CRAYER, 0, 31, {9800, 8300, 6600}},
-        {SHIP_COG, 0, 48, {13300, 10800, 8300}},      {SHIP_COG, 1, 45, {19200, 16900, 14500}},
-        {SHIP_HOLK, 0, 58, {15500, 12400, 9400}},     {SHIP_HOLK, 0, 59, {15800, 12700, 9600}},
+        {SHIP_SNAIKKA, 0, 18, {5900, 5000, 4000}}, {SHIP_SNAIKKA, 0, 19, {6500, 5600, 4500}},
+        {SHIP_SNAIKKA, 0, 23, {7000, 5800, 4500}}, {SHIP_SNAIKKA, 1, 20, {8800, 7800, 6700}},
+        {SHIP_CRAYER, 0, 30, {9500, 7900, 6400}},  {SHIP_CRAYER, 0, 31, {9800, 8300, 6600}},
+        {SHIP_COG, 0, 48, {13300, 10800, 8300}},   {SHIP_COG, 1, 45, {19200, 16900, 14500}},
+        {SHIP_HOLK, 0, 58, {15500, 12400, 9400}},  {SHIP_HOLK, 0, 59, {15800, 12700, 9600}},
         {SHIP_HOLK, 2, 60, {29600, 26400, 23300}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "class " << c.shipClass << " level " << c.level << " loads " << c.loads);
+        SCOPED_TRACE(testing::Message()
+                     << "class " << c.shipClass << " level " << c.level << " loads " << c.loads);
         const uint16_t s = Ship(255, c.shipClass, c.loads);
         CShip& ship = g_Fleet.m_ships[s];
         ship.m_level = static_cast<uint8_t>(c.level);
@@ -440,7 +442,8 @@ TEST_F(AuctionTest, AFollowerOfNoAuctionOrAPastOneIsDropped) {
 
 TEST_F(AuctionTest, TheGuildsNewShipIsBuiltWaitsAMonthAndIsSoldToAComputerBidder) {
     const uint32_t start = DayTick(101) + 40;
-    const uint16_t a = Auction(start, AUCTION_GUILD_SHIP, {}, 20 + kTown);  // a town of 20 or more is made one
+    const uint16_t a =
+        Auction(start, AUCTION_GUILD_SHIP, {}, 20 + kTown);  // a town of 20 or more is made one
     RunUntil(start);
     const uint16_t s = Lot(a, 0);
     ASSERT_NE(s, kNone16);
@@ -471,9 +474,9 @@ TEST_F(AuctionTest, TheGuildsNewShipIsBuiltWaitsAMonthAndIsSoldToAComputerBidder
     const int32_t opening = CEventQueue::GetAuctionStartPrice(s);
     const int32_t price = opening + AuctionBidStep(static_cast<uint32_t>(opening));
     EXPECT_EQ(before - Trader(kBidder).m_money, price);
-    EXPECT_EQ(m_window.calls, (std::vector<std::string>{"begin", "sold 20 " + std::to_string(s) + " " +
-                                                                     std::to_string(price),
-                                                        "end " + std::to_string(town)}));
+    EXPECT_EQ(m_window.calls,
+              (std::vector<std::string>{"begin", "sold 20 " + std::to_string(s) + " " + std::to_string(price),
+                                        "end " + std::to_string(town)}));
 }
 
 TEST_F(AuctionTest, AHumanSellerAndAHumanBuyerGetTheirLetters) {
