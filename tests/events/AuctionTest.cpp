@@ -15,6 +15,7 @@
 #include "session/CommandTable.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
+#include "world/TownNames.h"
 
 namespace {
 
@@ -37,8 +38,18 @@ struct GuildWindow : IGuildParchmentView {
 struct Session : ISessionEvents {
     uint32_t freeSlots = 52;
     std::vector<GameCommand> posted;
+    std::vector<std::vector<uint32_t>> interruptions;
     uint32_t FreeCommandSlots() override { return freeSlots; }
     void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
+    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t x, uint32_t y, uint32_t kind,
+                           uint32_t row) override {
+        interruptions.push_back({trader, mode, x, y, kind, row});
+    }
+};
+
+struct GameScreen : IGameScreenView {
+    std::vector<std::string> messages;
+    void ShowMessage(const char* text) override { messages.emplace_back(text); }
 };
 
 class AuctionTest : public EventTest {
@@ -574,6 +585,42 @@ TEST_F(AuctionTest, TheGuildWindowListsTheNextAuctionsAndTheLocalPlayersMarks) {
     EXPECT_TRUE(g_EventQueue.HasLocalPlayerBid(eve));
     EXPECT_FALSE(g_EventQueue.HasLocalPlayerBid(waiting));
     EXPECT_FALSE(g_EventQueue.HasLocalPlayerBid(g_EventQueue.GetCapacity()));
+}
+
+TEST_F(AuctionTest, OnTheEvePlayersWhoMarkedTheAuctionAreTold) {
+    const uint16_t first = AddPlayer();
+    const uint16_t second = AddPlayer();
+    AddPlayer();  // marked nothing
+    m_session.m_currentPlayer = second;
+    GameScreen screen;
+    Views().gameScreen = &screen;
+    for (uint32_t speed : {kSpeedNormal, kSpeedFast}) {
+        SCOPED_TRACE(speed);
+        m_session.m_speedMode = speed;
+        screen.messages.clear();
+        m_events.interruptions.clear();
+        const uint16_t a = Auction(Now() + 1, AUCTION_EVE, {Ship(255)}, kOtherTown);
+        for (uint16_t player : {first, second}) {
+            GameCommand mark(CMD_SET_AUCTION_INTEREST, player, a, 1);
+            ASSERT_TRUE(ExecuteCommand(mark).IsDone());
+        }
+        RunUntil(Now() + 1);
+        ASSERT_EQ(State(a), AUCTION_OPEN_LOT);
+        if (speed == kSpeedFast) {
+            EXPECT_TRUE(screen.messages.empty());
+            EXPECT_EQ(m_events.interruptions,
+                      (std::vector<std::vector<uint32_t>>{{first, 0, 0, kOtherTown, 1, kOtherTown},
+                                                          {second, 0, 0, kOtherTown, 1, kOtherTown}}));
+        } else {
+            // Only this machine's player sees the game screen's message.
+            EXPECT_EQ(screen.messages,
+                      std::vector<std::string>{"An auction begins in " +
+                                               std::string(GetTownName(kOtherTown)) + " tomorrow."});
+            EXPECT_TRUE(m_events.interruptions.empty());
+        }
+        g_EventQueue.Clear();
+        g_Towns[kOtherTown].m_auctionRecord = kNone16;
+    }
 }
 
 // --- the year's auctions ---

@@ -20,16 +20,19 @@ void CourtAuctionWatch::Day(uint32_t day) {
     uint32_t trials = 0, convicted = 0;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         const EventRecord* r = g_EventQueue.GetRecord(it->first);
-        const bool waiting = r && r->m_type == EREIGNIS_ANKLAGE && r->U8(kAccusationStageAt) == kAccusationAnnounced;
+        const bool waiting =
+            r && r->m_type == EREIGNIS_ANKLAGE && r->U8(kAccusationStageAt) == kAccusationAnnounced;
         if (it->second.due > now && waiting) {
             ++it;
             continue;
         }
         ++trials;
-        const bool guilty = r && r->m_type == EREIGNIS_KREDITE && r->U8(kLoanBorrowerAt) == it->second.accused;
+        const bool guilty =
+            r && r->m_type == EREIGNIS_KREDITE && r->U8(kLoanBorrowerAt) == it->second.accused;
         convicted += guilty ? 1 : 0;
-        std::printf("trial day %u  accused %u  charge %u  %s  fine %u\n", day, it->second.accused, it->second.charge,
-                    guilty ? "convicted" : "acquitted", guilty ? r->U16(kLoanToRepayAt) : 0u);
+        std::printf("trial day %u  accused %u  charge %u  %s  fine %u\n", day, it->second.accused,
+                    it->second.charge, guilty ? "convicted" : "acquitted",
+                    guilty ? r->U16(kLoanToRepayAt) : 0u);
         it = m_pending.erase(it);
     }
     uint32_t charges = 0, planned = 0;
@@ -42,7 +45,8 @@ void CourtAuctionWatch::Day(uint32_t day) {
         if (r.U8(kAccusationStageAt) == kAccusationAnnounced)
             m_pending[i] = Charge{r.m_due, r.U8(kAccusedAt), r.U8(kChargeAt)};
     }
-    std::printf("auctions day %u  planned %u  held %u  sold %u  unsold %u  trials %u  convicted %u  charges waiting %u\n",
+    std::printf("auctions day %u  planned %u  held %u  sold %u  unsold %u  trials %u  convicted %u  charges "
+                "waiting %u\n",
                 day, planned, m_held, m_sold, m_unsold, trials, convicted, charges);
     m_run.held += m_held;
     m_run.sold += m_sold;
@@ -55,7 +59,7 @@ void CourtAuctionWatch::Day(uint32_t day) {
 }
 
 void CourtAuctionWatch::PrintRun() const {
-    std::printf("auctions run  held %u  sold %u  unsold %u  trials %u  convicted %u  money %llu\n", m_run.held,
-                m_run.sold, m_run.unsold, m_run.trials, m_run.convicted,
+    std::printf("auctions run  held %u  sold %u  unsold %u  trials %u  convicted %u  money %llu\n",
+                m_run.held, m_run.sold, m_run.unsold, m_run.trials, m_run.convicted,
                 static_cast<unsigned long long>(m_run.money));
 }
