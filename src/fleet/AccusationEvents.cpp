@@ -43,10 +43,6 @@ constexpr int64_t kMostCashStolen = 50000;
 constexpr int kLootableGoods = 16;
 constexpr int32_t kMostUnitsPerGood = 1000;
 
-CTrader* TraderAt(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
-
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 
 bool IsNetworked() { return (CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
@@ -56,7 +52,7 @@ uint16_t Draw() { return static_cast<uint16_t>(g_SimRandom.Next()); }
 // The other party of a charge as its letters name him: the victim, or the deed town's merchant
 // when the record names no trader.
 const CTrader& OtherParty(const EventRecord& r) {
-    if (const CTrader* victim = TraderAt(r.U8(kOtherPartyAt)))
+    if (const CTrader* victim = g_World.FindTrader(r.U8(kOtherPartyAt)))
         return *victim;
     return *g_World.GetTrader(r.U8(kDeedTownAt));
 }
@@ -290,7 +286,7 @@ uint32_t BurglarLuck(uint32_t now, uint32_t dayOfYear) {
 uint32_t HandleAccusation(CEventQueue& queue, uint16_t index, uint32_t now) {
     const EventRecord* r = queue.GetRecord(index);
     if (!r || !IsTown(r->U8(kCourtAt)) || !IsTown(r->U8(kDeedTownAt)) || r->U8(kAccusedAt) < kTownCount ||
-        !TraderAt(r->U8(kAccusedAt)))
+        !g_World.FindTrader(r->U8(kAccusedAt)))
         return 0;
     if (r->U8(kAccusationStageAt) == 0) {
         Announce(queue, index);
@@ -309,10 +305,10 @@ uint32_t HandleBurglar(CEventQueue& queue, uint16_t index, uint32_t now) {
         return 0;
     g_Towns[town].m_tavern.burglar = 255;
     const uint8_t victimIndex = r->U8(kBurglarVictimAt);
-    if (!TraderAt(victimIndex))
+    if (!g_World.FindTrader(victimIndex))
         return 0;
     uint8_t clientIndex = r->U8(kBurglarClientAt);
-    if (!TraderAt(clientIndex)) {
+    if (!g_World.FindTrader(clientIndex)) {
         clientIndex = 0;
         if (luck >= kLuckCaught)
             luck = kLuckOfNoClient;

@@ -38,10 +38,6 @@ constexpr uint8_t kHotSeatGame = 0;
 
 uint32_t DayStart(uint32_t tick) { return tick & ~(kTicksPerDay - 1); }
 
-CTrader* TraderAt(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
-
 // A lot names a live ship of the pool; anything else is an empty slot.
 bool IsLot(uint32_t ship) { return ship < g_Fleet.GetShipCapacity() && g_Fleet.m_ships[ship].IsLive(); }
 
@@ -176,10 +172,10 @@ void AskForBid(EventRecord& r) {
     const uint32_t asked = count ? tick % count : 0;
     const uint32_t bid = static_cast<uint32_t>(r.U16(kAuctionPriceAt)) + r.U16(kAuctionStepAt);
     // A bid past the 16-bit price is not taken: the rounds then run out at the last price.
-    if (count && asked != r.U8(kAuctionBidderAt) && bid <= kMaxPrice) {
-        const CTrader& trader = *g_World.GetTrader(static_cast<uint16_t>(asked));
+    const CTrader* trader = asked < kNoBidder ? g_World.FindTrader(asked) : nullptr;
+    if (trader && asked != r.U8(kAuctionBidderAt) && bid <= kMaxPrice) {
         const int32_t offer =
-            trader.GetAuctionBid(static_cast<uint16_t>(asked), Lot(r, 0), r.U8(kAuctionTownAt));
+            trader->GetAuctionBid(static_cast<uint16_t>(asked), Lot(r, 0), r.U8(kAuctionTownAt));
         if (offer >= 0 && static_cast<uint32_t>(offer) >= bid) {
             r.SetU16(kAuctionPriceAt, static_cast<uint16_t>(bid));
             r.SetU8(kAuctionBidderAt, static_cast<uint8_t>(asked));
@@ -217,7 +213,7 @@ void PostBuyerLetter(uint8_t buyer, uint8_t seller, uint8_t town, uint16_t shipI
     CMessage letter;
     letter.m_kind = kLetterShipBought;
     letter.m_subKind = town;
-    if (const CTrader* s = TraderAt(seller)) {
+    if (const CTrader* s = g_World.FindTrader(seller)) {
         letter.m_payload[0] = s->m_familyNameIndex;
         letter.m_payload[1] = s->m_firstNameIndex;
     } else {
@@ -239,12 +235,12 @@ void KnockDown(EventRecord& r, uint32_t now) {
     const uint8_t town = r.U8(kAuctionTownAt);
     const uint32_t price = r.U16(kAuctionPriceAt);
     CShip& ship = g_Fleet.m_ships[shipIndex];
-    if (buyer < kTownCount || !TraderAt(buyer)) {
+    if (buyer < kTownCount || !g_World.FindTrader(buyer)) {
         ship.m_state = kShipStateInPort;
         ship.m_changeFlags |= SHIP_CHANGED_STATE;
     } else {
         const uint8_t seller = ship.m_owner;
-        const CTrader* sellerTrader = TraderAt(seller);
+        const CTrader* sellerTrader = g_World.FindTrader(seller);
         if (sellerTrader && sellerTrader->IsHuman())
             PostSellerLetter(seller, buyer, town, ship, price);
         g_Fleet.ChangeShipOwner(shipIndex, buyer, static_cast<int32_t>(price * 9 / 10),
@@ -328,7 +324,7 @@ uint32_t CEventQueue::StartShipAuction(uint32_t shipIndex) {
     if (!ship || ship->m_convoy != kNone16 || ship->m_currentTown >= kTownCount || ship->m_state >= 4)
         return kNone16;
     const uint8_t town = ship->m_currentTown;
-    const CTrader* owner = TraderAt(ship->m_owner);
+    const CTrader* owner = g_World.FindTrader(ship->m_owner);
     if (!owner || !(owner->m_guildMask & (1u << town)))
         return kNone16;
     const uint32_t now = g_World.GetTick();
@@ -498,7 +494,7 @@ uint32_t HandleAuctionFollower(CEventQueue& queue, uint16_t index, uint32_t now)
     const uint8_t bidder = follower->U8(kFollowBidderAt);
     if (!auction || auction->m_type != EREIGNIS_VERSTEIGERUNG ||
         auction->U8(kAuctionTownAt) != follower->U8(kFollowTownAt) || auction->m_due < now ||
-        auction->U8(kAuctionStateAt) > AUCTION_KNOCK_DOWN || !TraderAt(bidder))
+        auction->U8(kAuctionStateAt) > AUCTION_KNOCK_DOWN || !g_World.FindTrader(bidder))
         return 0;
     const uint8_t state = auction->U8(kAuctionStateAt);
     if (state <= AUCTION_OPEN_LOT) {

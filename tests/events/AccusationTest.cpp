@@ -43,8 +43,7 @@ protected:
         EventTest::SetUp();
         m_session.m_role = 0;
         LinkSession(&m_session, &m_events);
-        for (int t = 0; t < kTownCount; ++t)
-            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        AddTownMerchants();
         g_World.AddTrader(kHome, 0, 0, 0);  // the player
         g_World.AddTrader(kHome, 1, 0, 0);  // a computer trader
         g_World.AddTrader(kHome, 0, 0, 0);  // a human victim

@@ -60,8 +60,7 @@ protected:
         LinkSession(&m_session, &m_events);
         m_settings = g_GameSettings;
         g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
-        for (int t = 0; t < kTownCount; ++t)
-            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+        AddTownMerchants();
         g_World.AddTrader(kTown, 1, 0, 0);
         CTrader& bidder = Trader(kBidder);
         bidder.m_fleetTarget = 1;  // wants ships: bids above a ship's value

@@ -38,6 +38,11 @@ protected:
         std::memset(r->m_payload, 0, sizeof r->m_payload);
         return g_EventQueue.IndexOf(r);
     }
+    // The towns' own merchants, traders 0..19, each at home in its town.
+    static void AddTownMerchants() {
+        for (int t = 0; t < kTownCount; ++t)
+            g_World.AddTrader(static_cast<uint8_t>(t), 1, 0, 0);
+    }
     // The due list's indexes in order.
     static std::vector<uint16_t> DueList() {
         std::vector<uint16_t> list;
