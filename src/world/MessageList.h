@@ -47,6 +47,8 @@ enum LetterKind : uint8_t {
     kLetterDividendDebt = 40,    // a dividend the owner could not pay: home town; +8 i32 dividend,
                                  // +12 i32 the part left as debt (due 20 days after the letter)
     kLetterAdvertising = 34,     // a suitor's advertising
+    kLetterWeddingNews = 35,     // a player's wedding (chronicle)
+    kLetterDowry = 37,           // the dowry ships and their goods
     kLetterNavalBattle = 41,     // text: a naval battle
     kLetterSuitorRefused = 43,   // a suitor came back refused
     kLetterShipAuctioned = 44,   // the seller: +8 buyer's first, +9 family name, +10 u16 ship
