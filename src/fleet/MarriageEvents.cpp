@@ -58,9 +58,9 @@ bool EligibleForBroker(const CTrader& trader) {
     h = p < 10 ? h + 10 : h - p;
     if (!trader.IsHuman())
         return false;
-    const int32_t t = (g_Towns[0].m_goods.m_stock[GOOD_SALT] & 15) + (g_Towns[3].m_citizens[CITIZENS_POOR] & 15) +
-                      (g_Towns[7].m_demandToday[GOOD_BEER] & 15) +
-                      (g_Towns[9].m_satisfaction[CITIZENS_POOR] & 15);
+    const int32_t t =
+        (g_Towns[0].m_goods.m_stock[GOOD_SALT] & 15) + (g_Towns[3].m_citizens[CITIZENS_POOR] & 15) +
+        (g_Towns[7].m_demandToday[GOOD_BEER] & 15) + (g_Towns[9].m_satisfaction[CITIZENS_POOR] & 15);
     return h >= t;
 }
 
@@ -72,10 +72,12 @@ LetterCheck CheckBrokerLetters(const CTrader& trader, uint32_t now) {
     for (uint16_t l : g_Letters.Chain(trader.m_firstLetter)) {
         const CMessage& letter = g_Letters.m_records[l];
         if (letter.m_kind == kLetterMarriageBroker)
-            return uint64_t{now} <= (uint64_t{LetterDay(letter)} + 42) * kTicksPerDayHere ? LetterCheck::Postpone100
-                                                                                         : LetterCheck::Offer;
+            return uint64_t{now} <= (uint64_t{LetterDay(letter)} + 42) * kTicksPerDayHere
+                       ? LetterCheck::Postpone100
+                       : LetterCheck::Offer;
         if (letter.m_kind == kLetterAdvertising)
-            return uint64_t{now} <= (uint64_t{LetterDay(letter)} + letter.m_payload[7] + 18) * kTicksPerDayHere
+            return uint64_t{now} <=
+                           (uint64_t{LetterDay(letter)} + letter.m_payload[7] + 18) * kTicksPerDayHere
                        ? LetterCheck::Postpone80
                        : LetterCheck::Offer;
     }

@@ -21,21 +21,7 @@ constexpr uint8_t kComputer = 21;
 constexpr uint8_t kVictim = 22;
 constexpr uint16_t kYear = 1300;
 
-struct Interruption {
-    uint32_t trader, mode, placeX, placeY, kind, row;
-    bool operator==(const Interruption&) const = default;
-};
-
-struct Session : ISessionEvents {
-    std::vector<GameCommand> posted;
-    std::vector<Interruption> interruptions;
-    uint32_t FreeCommandSlots() override { return 52; }
-    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
-    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t x, uint32_t y, uint32_t kind,
-                           uint32_t row) override {
-        interruptions.push_back({trader, mode, x, y, kind, row});
-    }
-};
+using Interruption = std::vector<uint32_t>;
 
 class CourtTest : public EventTest {
 protected:
@@ -57,14 +43,6 @@ protected:
 
     static CTrader& Trader(uint8_t index) { return *g_World.GetTrader(index); }
     static uint32_t DayTick(uint32_t day) { return (kYear * kDaysPerYear + day) * kTicksPerDay; }
-    static void SetNow(uint32_t tick) {
-        g_World.m_tick = tick;
-        g_World.UpdateDate();
-    }
-    static void RunTo(uint32_t tick) {
-        SetNow(tick);
-        g_EventQueue.Dispatch(tick);
-    }
     static EventRecord& Record(uint16_t index) { return g_EventQueue.m_records[index]; }
     static std::vector<const CMessage*> Letters(uint8_t trader) {
         std::vector<const CMessage*> letters;
@@ -97,7 +75,7 @@ protected:
         return i;
     }
 
-    Session m_events;
+    RecordingSession m_events;
 };
 
 TEST_F(CourtTest, TheAnnouncementWritesToAHumanAndSetsTheTrialInTheSecondHalfOfADayAWeekOn) {

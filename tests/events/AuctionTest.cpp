@@ -35,18 +35,6 @@ struct GuildWindow : IGuildParchmentView {
     void EndAuction(uint8_t town) override { calls.push_back("end " + std::to_string(town)); }
 };
 
-struct Session : ISessionEvents {
-    uint32_t freeSlots = 52;
-    std::vector<GameCommand> posted;
-    std::vector<std::vector<uint32_t>> interruptions;
-    uint32_t FreeCommandSlots() override { return freeSlots; }
-    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
-    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t x, uint32_t y, uint32_t kind,
-                           uint32_t row) override {
-        interruptions.push_back({trader, mode, x, y, kind, row});
-    }
-};
-
 struct GameScreen : IGameScreenView {
     std::vector<std::string> messages;
     void ShowMessage(const char* text) override { messages.emplace_back(text); }
@@ -77,10 +65,6 @@ protected:
     static CTrader& Trader(uint8_t index) { return *g_World.GetTrader(index); }
     static uint32_t DayTick(uint32_t day) { return (kYear * kDaysPerYear + day) * kTicksPerDay; }
     static uint32_t Now() { return g_World.GetTick(); }
-    static void SetNow(uint32_t tick) {
-        g_World.m_tick = tick;
-        g_World.UpdateDate();
-    }
     // Runs every tick up to the given one.
     static void RunUntil(uint32_t tick) {
         while (Now() < tick) {
@@ -127,7 +111,7 @@ protected:
     }
     static uint16_t Lot(uint16_t auction, int slot) { return Record(auction).U16(kAuctionLotAt + 2 * slot); }
 
-    Session m_events;
+    RecordingSession m_events;
     GuildWindow m_window;
     GameSettings m_settings;
 };

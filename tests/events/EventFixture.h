@@ -6,11 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "common/GameCommand.h"
 #include "common/MessageSink.h"
 #include "common/SessionLink.h"
 #include "fleet/EventQueue.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
+
+// A session that keeps what the world posts and the interruptions it asks for.
+struct RecordingSession : ISessionEvents {
+    uint32_t freeSlots = 52;
+    std::vector<GameCommand> posted;
+    std::vector<std::vector<uint32_t>> interruptions;  // trader, mode, x, y, kind, row
+    uint32_t FreeCommandSlots() override { return freeSlots; }
+    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
+    void InterruptForEvent(uint32_t trader, uint32_t mode, uint32_t x, uint32_t y, uint32_t kind,
+                           uint32_t row) override {
+        interruptions.push_back({trader, mode, x, y, kind, row});
+    }
+};
 
 class EventTest : public ::testing::Test {
 protected:
@@ -37,6 +51,15 @@ protected:
         r->m_type = type;
         std::memset(r->m_payload, 0, sizeof r->m_payload);
         return g_EventQueue.IndexOf(r);
+    }
+    static void SetNow(uint32_t tick) {
+        g_World.m_tick = tick;
+        g_World.UpdateDate();
+    }
+    // The clock set to the tick and the events due then run.
+    static void RunTo(uint32_t tick) {
+        SetNow(tick);
+        g_EventQueue.Dispatch(tick);
     }
     // The towns' own merchants, traders 0..19, each at home in its town.
     static void AddTownMerchants() {

@@ -80,8 +80,8 @@ protected:
     static uint16_t Wedding(uint8_t trader, uint8_t a, uint8_t b, uint8_t c, uint8_t selector,
                             uint8_t spouseTown = kSpouseTown, uint16_t age = 7300) {
         return Schedule(EREIGNIS_SPIELERHEIRAT,
-                        {0, 0, 0, 0, static_cast<uint8_t>(age), static_cast<uint8_t>(age >> 8), selector, 3, 4, 5,
-                         spouseTown, a, b, c, trader, 0});
+                        {0, 0, 0, 0, static_cast<uint8_t>(age), static_cast<uint8_t>(age >> 8), selector, 3,
+                         4, 5, spouseTown, a, b, c, trader, 0});
     }
     static std::vector<uint16_t> ShipsOf(uint16_t trader) {
         std::vector<uint16_t> out;
@@ -124,7 +124,8 @@ TEST_F(MarriageTest, TheBrokerOffersOnlyToEligiblePlayers) {
         g_EventQueue.Clear();
         CTrader& p = Trader(kPlayer);
         p.m_companyValue = c.companyValue;
-        p.m_penalty = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(c.penaltyByte)) << 8 | 0x40);
+        p.m_penalty =
+            static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(c.penaltyByte)) << 8 | 0x40);
         p.m_flags = c.flags;
         p.m_spouseTown = c.spouseTown;
         const uint16_t broker = Schedule(EREIGNIS_WERBER);
@@ -193,8 +194,8 @@ TEST_F(MarriageTest, TheProposalFollowsItsKTable) {
     };
     // r2 = 3, r3 = 4: (r2 + r3) mod 5 = 2.
     const Case cases[] = {
-        {0, true, kNow, 0, 1, 0 + 5 + 2},    {1, true, kNow, 2, 1, 0 + 5 + 2},
-        {3, false, kNow, 3, 2, 15 + 5 + 2},  {4, true, kNow, 3, 3, 0 + 10 + 2},
+        {0, true, kNow, 0, 1, 0 + 5 + 2},     {1, true, kNow, 2, 1, 0 + 5 + 2},
+        {3, false, kNow, 3, 2, 15 + 5 + 2},   {4, true, kNow, 3, 3, 0 + 10 + 2},
         {4, true, kNow + 1, 3, 3, 0 + 0 + 2}, {5, false, kNow, 1, 0, 15 + 0 + 2},
         {15, true, kNow, 3, 1, 0 + 5 + 2},
     };

@@ -57,7 +57,8 @@ TEST_F(StatHistoryTest, TheFirstOfAMonthAveragesThePreviousMonth) {
         int32_t length;
         bool yearly;
     };
-    for (const Case& c : {Case{"1 March", kFirstOfMarch, 28, false}, Case{"1 January", kFirstOfJanuary, 31, true}}) {
+    for (const Case& c :
+         {Case{"1 March", kFirstOfMarch, 28, false}, Case{"1 January", kFirstOfJanuary, 31, true}}) {
         SCOPED_TRACE(c.what);
         g_StatHistory.Clear();
         SampleDays(c.day - 40, c.day);
@@ -66,7 +67,8 @@ TEST_F(StatHistoryTest, TheFirstOfAMonthAveragesThePreviousMonth) {
             sum += GrainOn(c.day - static_cast<uint32_t>(i));
         EXPECT_EQ(g_StatHistory.Monthly(0).m_stock[0][GOOD_GRAIN], sum / c.length);
         // The month before is one place further up.
-        EXPECT_NE(g_StatHistory.Monthly(1).m_stock[0][GOOD_GRAIN], g_StatHistory.Monthly(0).m_stock[0][GOOD_GRAIN]);
+        EXPECT_NE(g_StatHistory.Monthly(1).m_stock[0][GOOD_GRAIN],
+                  g_StatHistory.Monthly(0).m_stock[0][GOOD_GRAIN]);
         ASSERT_EQ(g_StatHistory.Yearly().size(), c.yearly ? 1u : 0u);
         EXPECT_EQ(g_StatHistory.m_yearsAdded, c.yearly ? 1 : 0);
         EXPECT_EQ(g_StatHistory.m_newData[3], c.yearly ? 1 : 0);
@@ -151,8 +153,8 @@ TEST_F(StatHistoryTest, TheSampleClosesThePeriodAccountsOnly) {
     p.m_money = 0;
     CTraderStatSample s;
     s.Take(kPlayer);
-    const std::vector<int> kept = {CTrader::ACC_OFFICE_WAGES_WEEK, CTrader::ACC_RENT_WEEK,
-                                   CTrader::ACC_SHIP_WAGES_WEEK,   CTrader::ACC_OFFICE_TAX_WEEK,
+    const std::vector<int> kept = {CTrader::ACC_OFFICE_WAGES_WEEK,   CTrader::ACC_RENT_WEEK,
+                                   CTrader::ACC_SHIP_WAGES_WEEK,     CTrader::ACC_OFFICE_TAX_WEEK,
                                    CTrader::ACC_WAREHOUSE_RENT_WEEK, CTrader::ACC_HOUSE_TAX_WEEK};
     for (int a = 0; a < CTrader::kAccountCount; ++a) {
         const bool week = std::find(kept.begin(), kept.end(), a) != kept.end();
@@ -187,19 +189,19 @@ std::vector<uint8_t> OldBody(uint32_t version) {
     std::vector<uint8_t> body;
     ByteWriter w(body);
     w.U32(0xAFFE0000u + version);
-    w.U16(1);   // days
-    w.U8(1);    // weeks
-    w.U8(1);    // months
-    w.U16(0);   // daily slot
-    w.U16(0);   // years added
-    w.U16(0);   // yearly snapshots
-    w.U16(1);   // trader histories
+    w.U16(1);  // days
+    w.U8(1);   // weeks
+    w.U8(1);   // months
+    w.U16(0);  // daily slot
+    w.U16(0);  // years added
+    w.U16(0);  // yearly snapshots
+    w.U16(1);  // trader histories
     w.Zeros(80 * CTownStatSnapshot::kSaveSize);
     w.U16(20);  // trader
     w.U16(0);
     w.U8(0);
     w.U8(0);
-    w.U16(0);   // yearly samples
+    w.U16(0);  // yearly samples
     std::vector<uint8_t> sample(260);
     ByteWriter s(sample);
     sample.clear();
@@ -220,8 +222,8 @@ std::vector<uint8_t> OldBody(uint32_t version) {
     s.I32(90);     // produced value
     s.I32(80000);  // fleet capacity
     s.Zeros(12);
-    s.U16(9);      // fleet crew
-    s.U16(7);      // the standings' sum
+    s.U16(9);  // fleet crew
+    s.U16(7);  // the standings' sum
     s.Zeros(160);
     EXPECT_EQ(sample.size(), 260u);
     w.Bytes(sample.data(), sample.size());
@@ -237,7 +239,8 @@ TEST_F(StatHistoryTest, OlderBodiesAreConvertedAndVersionSevenIsRefused) {
         SCOPED_TRACE(version);
         g_StatHistory.Clear();
         g_StatHistory.LoadImage(OldBody(version), "the old body");
-        ASSERT_EQ(g_StatHistory.TraderHistories().size(), 1u) << (m_messages.empty() ? "" : m_messages.back());
+        ASSERT_EQ(g_StatHistory.TraderHistories().size(), 1u)
+            << (m_messages.empty() ? "" : m_messages.back());
         const CTraderStatSample& s = g_StatHistory.TraderHistories().front().m_daily[0];
         EXPECT_EQ(s.m_companyValue, 12345.0f);
         EXPECT_EQ(s.m_money, 678.0f);
@@ -279,9 +282,9 @@ TEST_F(StatHistoryTest, MalformedBodiesClearTheHistory) {
 
     struct Case {
         const char* what;
-        size_t at;     // byte patched (or the length cut to, for a cut)
+        size_t at;  // byte patched (or the length cut to, for a cut)
         uint32_t value;
-        int width;     // 0: cut the body at "at"
+        int width;  // 0: cut the body at "at"
     };
     const Case cases[] = {
         {"no header", 6, 0, 0},
