@@ -47,14 +47,6 @@ protected:
     static uint32_t DayTick(uint32_t day, uint16_t year = kYear) {
         return (year * kDaysPerYear + day) * kTicksPerDay;
     }
-    static void SetNow(uint32_t tick) {
-        g_World.m_tick = tick;
-        g_World.UpdateDate();
-    }
-    static void RunTo(uint32_t tick) {
-        SetNow(tick);
-        g_EventQueue.Dispatch(tick);
-    }
     // The kinds of the trader's letters, newest first.
     static std::vector<uint8_t> Letters(uint8_t trader) {
         std::vector<uint8_t> kinds;
