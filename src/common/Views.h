@@ -353,6 +353,13 @@ public:
     // The exploration records changed: the window draws its fog picture anew (nothing while
     // the window does not exist).
     virtual void SetRedrawFlag() {}
+    // The auction calls; each does nothing while the window does not exist. A town's auction
+    // begins (the log is cleared), a lot was knocked down to the highest bidder (below 20: no
+    // bid) at the price, the window is drawn anew, the town's auction ended.
+    virtual void BeginAuction() {}
+    virtual void AddAuctionBid(uint8_t /*highestBidder*/, uint16_t /*ship*/, uint32_t /*price*/) {}
+    virtual void Redraw() {}
+    virtual void EndAuction(uint8_t /*town*/) {}
 };
 
 struct ViewTable {

@@ -47,7 +47,7 @@ protected:
         r.SetU8(22, 255);
         return i;
     }
-    RecordingSessionEvents m_events;
+    RecordingSession m_events;
 };
 
 // With no town dominating anything, every place of the order list gets its turn, 20 to 27

@@ -49,10 +49,15 @@ struct FlagOption {
     bool DriverOptions::*value;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--notices", &DriverOptions::notices},   {"--fleet", &DriverOptions::fleet},
-    {"--loans", &DriverOptions::loans},       {"--expeditions", &DriverOptions::expeditions},
-    {"--politics", &DriverOptions::politics}, {"--route", &DriverOptions::route},
-    {"--walls", &DriverOptions::walls},       {"--debug-window", &DriverOptions::debugWindow},
+    {"--notices", &DriverOptions::notices},
+    {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},
+    {"--expeditions", &DriverOptions::expeditions},
+    {"--politics", &DriverOptions::politics},
+    {"--auctions", &DriverOptions::auctions},
+    {"--route", &DriverOptions::route},
+    {"--walls", &DriverOptions::walls},
+    {"--debug-window", &DriverOptions::debugWindow},
 };
 
 struct TextOption {

@@ -54,6 +54,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "CourtAuctionWatch.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
@@ -650,6 +651,9 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    CourtAuctionWatch courts;
+    if (opts.auctions)
+        Views().guildParchment = &courts;
     ShipyardWatch shipyards;
     shipyards.Start();
     RouteWatch routes(player);
@@ -709,6 +713,8 @@ int main(int argc, char** argv) {
                 loans.AfterDay(day);
             if (opts.walls)
                 walls.Day();
+            if (opts.auctions)
+                courts.Day(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
@@ -739,6 +745,8 @@ int main(int argc, char** argv) {
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
     shipyards.PrintRun();
+    if (opts.auctions)
+        courts.PrintRun();
     if (opts.route)
         routes.PrintRun();
 
