@@ -32,7 +32,8 @@ enum Objective : uint16_t {
 };
 
 uint8_t HomeTown(uint32_t trader) {
-    return trader < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(trader))->m_homeTown : kNone8;
+    return trader < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(trader))->m_homeTown
+                                             : kNone8;
 }
 
 // A single-player game lets every trader from index 20 up reach the objectives 1 to 3, any
@@ -116,7 +117,8 @@ uint32_t HandleObjective(CEventQueue& queue, uint16_t index, uint32_t now) {
                 return EndGame(t, trader.m_homeTown, objective, now);
         }
         const uint32_t month = g_World.m_month % 12u;
-        uint32_t next = due + static_cast<uint32_t>(kMonthStart[month + 1] - kMonthStart[month]) * kTicksPerDay;
+        uint32_t next =
+            due + static_cast<uint32_t>(kMonthStart[month + 1] - kMonthStart[month]) * kTicksPerDay;
         if (limited && next > end)
             next = end;
         queue.GetRecord(index)->m_due = next;
@@ -155,8 +157,8 @@ uint32_t HandleObjective(CEventQueue& queue, uint16_t index, uint32_t now) {
             return EndGame(GetWinningTrader(), HomeTown(local), objective, now);
         uint32_t winner = traders;
         for (uint16_t t = kFirstPlayerTrader; t < traders; ++t)
-            if (winner == traders ||
-                g_World.GetTrader(t)->m_companyValue > g_World.GetTrader(static_cast<uint16_t>(winner))->m_companyValue)
+            if (winner == traders || g_World.GetTrader(t)->m_companyValue >
+                                         g_World.GetTrader(static_cast<uint16_t>(winner))->m_companyValue)
                 winner = t;
         return EndGame(winner, HomeTown(winner), objective, now);
     }

@@ -106,8 +106,10 @@ uint32_t HandlePepper(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
         demand += t.m_demandToday[GOOD_SPICES];
         stock += t.m_goods.m_stock[GOOD_SPICES];
     }
-    const auto amount = static_cast<uint32_t>(std::clamp<int64_t>(kPepperDemandFactor * demand - stock, 0, INT32_MAX));
-    const uint32_t next = record->m_due + kPepperInterval + (static_cast<uint32_t>(g_SimRandom.Next()) & kPepperSpread);
+    const auto amount =
+        static_cast<uint32_t>(std::clamp<int64_t>(kPepperDemandFactor * demand - stock, 0, INT32_MAX));
+    const uint32_t next =
+        record->m_due + kPepperInterval + (static_cast<uint32_t>(g_SimRandom.Next()) & kPepperSpread);
     const uint8_t nextTown = kPepperTowns[static_cast<uint32_t>(g_SimRandom.Next()) & 3u];
     if (IsNetworkGame()) {
         // Every machine schedules the next ship from the command.

@@ -51,8 +51,7 @@ TraderRankEntry MakeEntry(uint16_t index, bool objectiveAchieved) {
 
 // The position from p on of the best-scoring entry the filter takes (the first on ties);
 // the size when none.
-template <class Take>
-size_t BestFrom(const std::vector<TraderRankEntry>& entries, size_t p, Take take) {
+template <class Take> size_t BestFrom(const std::vector<TraderRankEntry>& entries, size_t p, Take take) {
     size_t best = entries.size();
     for (size_t i = p; i < entries.size(); ++i)
         if (take(entries[i]) && (best == entries.size() || entries[i].score > entries[best].score))

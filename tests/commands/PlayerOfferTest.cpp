@@ -18,10 +18,10 @@ protected:
         Trader(kBuyer).m_money = 50000;
     }
 
-    static CommandResult Offer(uint32_t id, int32_t price, uint8_t kind, uint32_t object, uint8_t town = kTown,
-                               uint8_t seller = kSeller) {
-        GameCommand cmd(CMD_MAKE_PLAYER_OFFER, id, static_cast<uint32_t>(price), Bytes(seller, kBuyer, town, kind),
-                        object);
+    static CommandResult Offer(uint32_t id, int32_t price, uint8_t kind, uint32_t object,
+                               uint8_t town = kTown, uint8_t seller = kSeller) {
+        GameCommand cmd(CMD_MAKE_PLAYER_OFFER, id, static_cast<uint32_t>(price),
+                        Bytes(seller, kBuyer, town, kind), object);
         return ExecuteCommand(cmd);
     }
     static CommandResult Answer(uint32_t id, bool accept) {
@@ -92,6 +92,25 @@ TEST_F(PlayerOfferTest, AGoodsOfferStandsForTheLoadsTheSellerHad) {
     EXPECT_EQ(Trader(kSeller).m_accounts[ACC_SALES], 900);
     EXPECT_TRUE(g_World.m_offers.empty());
     EXPECT_EQ(office.m_goods.m_stock[GOOD_TIMBER], 500);  // nothing comes back after the sale
+}
+
+// The letters side menu shows the offer that a letter names.
+TEST_F(PlayerOfferTest, AnOfferLetterDescribesItsOffer) {
+    AddKontor(kSeller, kTown).m_goods.m_stock[GOOD_TIMBER] = 4000;
+    ASSERT_TRUE(Offer(5, 900, CPlayerOffer::KIND_GOODS, Halves(GOOD_TIMBER, 2)).IsDone());
+    ASSERT_TRUE(Offer(6, 20, CPlayerOffer::KIND_MONEY, 1500).IsDone());
+    const CMessage& letter = *g_Letters.GetLetter(Trader(kBuyer).m_firstLetter);
+    ASSERT_EQ(letter.GetPayloadU32(0), 6u);
+    std::string text;
+    const size_t length = CPlayerOffer::DescribeForLetter(g_World.m_offers, letter, text);
+    EXPECT_EQ(length, text.size());
+    EXPECT_EQ(text, "1500\\C.\nFor which I demand 20\\C.\n");
+    g_World.m_offers.back().Describe(text);
+    EXPECT_EQ(text, std::string("2 loads ") + g_GoodNames[GOOD_TIMBER] + "\nFor which I demand 900\\C.\n");
+    // A letter whose offer is gone describes nothing.
+    g_World.WithdrawPlayerOffer(6, kSeller, kBuyer);
+    EXPECT_EQ(CPlayerOffer::DescribeForLetter(g_World.m_offers, letter, text), 0u);
+    EXPECT_TRUE(text.empty());
 }
 
 TEST_F(PlayerOfferTest, AnOfferTheBuyerCannotTakeStaysOpen) {

@@ -52,7 +52,8 @@ uint64_t TradeWatch::OfferChainHash() {
     for (const CPlayerOffer& o : g_World.m_offers) {
         char line[64];
         std::snprintf(line, sizeof line, "%u %d %u %u %u %u %02x%02x%02x%02x;", o.m_id, o.m_price, o.m_seller,
-                      o.m_buyer, o.m_town, o.m_kind, o.m_object[0], o.m_object[1], o.m_object[2], o.m_object[3]);
+                      o.m_buyer, o.m_town, o.m_kind, o.m_object[0], o.m_object[1], o.m_object[2],
+                      o.m_object[3]);
         bytes += line;
     }
     return Fnv1a64(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -77,7 +78,8 @@ void TradeWatch::Day(uint32_t day) {
             ++entries;
             char item[80];
             std::snprintf(item, sizeof item, "  %u/%s/%u/%d/%u", o.m_town,
-                          o.m_good < kGoodsCount ? g_GoodNames[o.m_good] : "?", o.m_amount, o.m_price, o.m_dueTick);
+                          o.m_good < kGoodsCount ? g_GoodNames[o.m_good] : "?", o.m_amount, o.m_price,
+                          o.m_dueTick);
             list += item;
         }
         std::printf("delivery offers day %u  entries %d%s\n", day, entries, list.c_str());
@@ -91,8 +93,8 @@ void TradeWatch::Day(uint32_t day) {
             char item[96];
             const uint32_t object = o.m_object[0] | (o.m_object[1] << 8) | (o.m_object[2] << 16) |
                                     (static_cast<uint32_t>(o.m_object[3]) << 24);
-            std::snprintf(item, sizeof item, "  %u %u>%u kind %u object %u price %d", o.m_id, o.m_seller, o.m_buyer,
-                          o.m_kind, object, o.m_price);
+            std::snprintf(item, sizeof item, "  %u %u>%u kind %u object %u price %d", o.m_id, o.m_seller,
+                          o.m_buyer, o.m_kind, object, o.m_price);
             list += item;
         }
         std::printf("player offers day %u  open %zu%s\n", day, g_World.m_offers.size(), list.c_str());
@@ -122,9 +124,11 @@ void TradeWatch::AfterCommand(uint32_t day, const GameCommand& cmd) {
         return office ? office->m_goods.m_stock[made->second.second] : -1;
     };
     const auto money = [](uint8_t trader) -> long long {
-        return trader < g_World.GetTraderCount() ? static_cast<int32_t>(g_World.GetTrader(trader)->m_money) : 0;
+        return trader < g_World.GetTraderCount() ? static_cast<int32_t>(g_World.GetTrader(trader)->m_money)
+                                                 : 0;
     };
-    std::printf("player offer day %u  type %u  seller %u money %lld stock %lld  buyer %u money %lld stock %lld  open %zu\n",
+    std::printf("player offer day %u  type %u  seller %u money %lld stock %lld  buyer %u money %lld stock "
+                "%lld  open %zu\n",
                 day, type, seller, money(seller), stock(seller), buyer, money(buyer), stock(buyer),
                 g_World.m_offers.size());
 }
@@ -132,8 +136,9 @@ void TradeWatch::AfterCommand(uint32_t day, const GameCommand& cmd) {
 void TradeWatch::PrintEnd(uint32_t day, const GameEndRecorder& end) {
     if (end.winner < g_World.GetTraderCount()) {
         const CTrader& w = *g_World.GetTrader(static_cast<uint16_t>(end.winner));
-        std::printf("game end day %u  tick %u  winner %u %s %s  objective %u\n", day, g_World.GetTick(), end.winner,
-                    w.m_firstName ? w.m_firstName : "", w.m_familyName ? w.m_familyName : "", g_GameSettings.m_objective);
+        std::printf("game end day %u  tick %u  winner %u %s %s  objective %u\n", day, g_World.GetTick(),
+                    end.winner, w.m_firstName ? w.m_firstName : "", w.m_familyName ? w.m_familyName : "",
+                    g_GameSettings.m_objective);
     } else {
         std::printf("game end day %u  tick %u  no winner  objective %u\n", day, g_World.GetTick(),
                     g_GameSettings.m_objective);
