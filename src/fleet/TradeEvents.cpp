@@ -71,11 +71,6 @@ constexpr int kWatchSellerAt = 16;
 constexpr int kWatchBuyerAt = 20;
 constexpr uint32_t kWatchInterval = 64;
 
-// A stock grown by units, held at the largest stock a store may keep.
-void AddToStock(int32_t& stock, int64_t units) {
-    stock = static_cast<int32_t>(std::clamp<int64_t>(stock + units, -kStockAmountLimit, kStockAmountLimit));
-}
-
 CTrader* TraderAt(uint32_t index) {
     return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
 }

@@ -46,11 +46,6 @@ int32_t ReserveGoods(uint16_t seller, uint8_t town, uint16_t good, int32_t wante
     return wanted - missing;
 }
 
-// Adds units to a stock, held at the largest stock a store may keep.
-void AddToStock(int32_t& stock, int64_t units) {
-    stock = static_cast<int32_t>(std::min<int64_t>(stock + units, kStockAmountLimit));
-}
-
 // Goods of a withdrawn offer go back: into the seller's office in the town; without one into
 // the seller's ships there as far as their holds take whole loads or barrels; what no hold
 // takes goes into the town's market rather than being lost.

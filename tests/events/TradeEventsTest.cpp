@@ -252,7 +252,8 @@ TEST_F(TravellerTest, TheFareFallsWithTheDelay) {
         uint8_t outcome;
         int32_t paid;
     };
-    const Case cases[] = {{0, 0, 500}, {255, 1, 400}, {300, 1, 500 * 3 / 5}, {1023, 1, 500 / 5}, {1024, 2, 0}};
+    const Case cases[] = {
+        {0, 0, 500}, {255, 1, 400}, {300, 1, 500 * 3 / 5}, {1023, 1, 500 / 5}, {1024, 2, 0}};
     const uint16_t ship = ShipIn(kDestination);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.late);

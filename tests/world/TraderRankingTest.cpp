@@ -24,16 +24,16 @@ TEST_F(TraderRankingTest, ScoresWorkedByHand) {
     g_Towns[5].m_stateFlags |= 0x40;  // a league town where standing counts
     CTrader& a = Add(false);
     a.m_standingA[5] = 10.0f;
-    a.m_standingB[5] = 5.0f;         // L = 50
-    a.m_socialRank[2] = 3;           // S = 3
-    a.m_companyValue = 250000;       // 6 points: level 0; +sqrt(2500) = 50
+    a.m_standingB[5] = 5.0f;    // L = 50
+    a.m_socialRank[2] = 3;      // S = 3
+    a.m_companyValue = 250000;  // 6 points: level 0; +sqrt(2500) = 50
     CTrader& b = Add(true);
-    b.m_fightFame = 10;              // the fighting ladder's level 9 counts as 2
-    b.m_socialRank[2] = 1;           // 3 (2 + 2) = 12
-    b.m_companyValue = -9999;        // -sqrt(99) = -9
+    b.m_fightFame = 10;        // the fighting ladder's level 9 counts as 2
+    b.m_socialRank[2] = 1;     // 3 (2 + 2) = 12
+    b.m_companyValue = -9999;  // -sqrt(99) = -9
     CTrader& c = Add(true);
-    c.m_experience = 20 << 8;        // level 2: 6
-    c.m_companyValue = -40000;       // -sqrt(400) = -20: below zero, so 0
+    c.m_experience = 20 << 8;   // level 2: 6
+    c.m_companyValue = -40000;  // -sqrt(400) = -20: below zero, so 0
     const std::vector<TraderRankEntry> entries = RankTraders(true);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].trader, 20);
@@ -51,7 +51,8 @@ TEST_F(TraderRankingTest, ScoresWorkedByHand) {
 // The final table lists every player's trader and the best others up to eight, highest first;
 // a trader held for a joining player counts as a player's.
 TEST_F(TraderRankingTest, TheFinalTableHoldsThePlayersAndTheBestOthers) {
-    const int32_t values[12] = {0, 9000000, 100, 4000000, 0, 1000000, 250000, 2250000, 6250000, 40000, 90000, 160000};
+    const int32_t values[12] = {0,      9000000, 100,     4000000, 0,     1000000,
+                                250000, 2250000, 6250000, 40000,   90000, 160000};
     for (int i = 0; i < 12; ++i) {
         CTrader& t = Add(i != 0 && i != 4);
         t.m_companyValue = values[i];  // the value orders them: 21, 28, 23, 27, 25, 26, 31, 30, 29, 22
