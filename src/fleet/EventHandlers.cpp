@@ -1,6 +1,5 @@
 // The dispatch table of the 46 event types, and the handlers still to be written: each is an
-// empty function until its own code lands. A standing event's empty handler moves its record
-// one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
+// empty function until its own code lands, which frees its record.
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/MissionScript.h"
@@ -8,12 +7,6 @@
 #include "world/Town.h"
 
 namespace {
-
-uint32_t MoveOnOneDay(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    if (EventRecord* record = queue.GetRecord(index))
-        record->m_due += 256;
-    return 1;
-}
 
 uint32_t Finished(CEventQueue& /*queue*/, uint16_t /*index*/, uint32_t /*now*/) { return 0; }
 
@@ -85,9 +78,9 @@ const EventTable kGameTable = {
         {"EREIGNIS_EXPEDITION", HandleExpedition, R},
         {"EREIGNIS_SPIELERANGEBOT", HandlePlayerOfferWatch, R},
         {"EREIGNIS_HOTSEATSPIELER", HandleHotSeatPlayer, EventOutcome::HotSeat},
-        {"EREIGNIS_SPIELERHEIRAT", Finished, R},
-        {"EREIGNIS_WERBER", MoveOnOneDay, K},
-        {"EREIGNIS_NEUEBRAUT", Finished, F},
+        {"EREIGNIS_SPIELERHEIRAT", HandleWedding, R},
+        {"EREIGNIS_WERBER", HandleMarriageBroker, K},
+        {"EREIGNIS_NEUEBRAUT", HandleSpouseProposal, F},
         {"EREIGNIS_ANTEILE", Shares, R},
         {"EREIGNIS_KREDITUPDATER", LoanUpdater, K},
         {"EREIGNIS_NEUESEELEUTE", HandleNewSailors, K},

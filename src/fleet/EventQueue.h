@@ -260,6 +260,12 @@ uint32_t HandleObjective(CEventQueue& queue, uint16_t index, uint32_t now);
 // The tick at which the objective's time runs out for a duration index (from the world's start
 // tick); false when the index sets no limit (15 and up).
 bool ObjectiveEndTick(uint16_t durationIndex, uint32_t& endTick);
+// The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
+// proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
+// wedding feast, to run in the same pass).
+uint32_t HandleMarriageBroker(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleSpouseProposal(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleWedding(CEventQueue& queue, uint16_t index, uint32_t now);
 
 class CEventQueue {
 public:
