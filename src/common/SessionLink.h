@@ -45,6 +45,8 @@ public:
     virtual void PostFromSimulation(const GameCommand& /*cmd*/) {}
     // Whether the world is being stepped (a time step is running its tick).
     virtual bool SteppingWorld() const { return false; }
+    // The game has ended: world time stands still (the session's running word is cleared).
+    virtual void StopWorldTime() {}
 };
 
 // The linked session's state, or the default record.

@@ -8,7 +8,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
-//            [--expeditions] [--politics]
+//            [--expeditions] [--politics] [--trade] [--objective K] [--duration D]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -71,6 +71,7 @@
 #include "ShipyardWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
+#include "TradeWatch.h"
 #include "WallWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
@@ -518,7 +519,8 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route] [--trade]\n"
+            "       [--objective K] [--duration D]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -563,6 +565,8 @@ int main(int argc, char** argv) {
         settings.m_startYear = static_cast<int32_t>(opts.year);
         settings.m_townProduction = static_cast<uint8_t>(opts.production);
         settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        settings.m_objective = static_cast<uint8_t>(opts.objective);
+        settings.m_objectiveParam = static_cast<uint8_t>(opts.duration);
         // A single-player game runs the free-play missions of letters "a" and "s".
         if (!opts.Hosting())
             settings.m_gameType = GameSettings::kSinglePlayer;
@@ -638,10 +642,17 @@ int main(int argc, char** argv) {
         std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
                     OutcomeWord(g_GameSession.m_lastResult.outcome));
     };
-    const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
-        runDay = day;
+    TradeWatch trade;
+    const auto afterCommand = [&opts, &runDay, &reportOutcome, &trade](const GameCommand& cmd) {
+        if (opts.trade)
+            trade.AfterCommand(runDay, cmd);
         if (opts.fleet)
-            g_GameSession.m_onCommandDone = reportOutcome;
+            reportOutcome(cmd);
+    };
+    const auto postForDay = [&opts, &runDay, &afterCommand](uint32_t day) {
+        runDay = day;
+        if (opts.fleet || opts.trade)
+            g_GameSession.m_onCommandDone = afterCommand;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -654,6 +665,10 @@ int main(int argc, char** argv) {
     CourtAuctionWatch courts;
     if (opts.auctions)
         Views().guildParchment = &courts;
+    // The end film of the objective ends the run (the driver's own line block).
+    GameEndRecorder gameEnd;
+    Views().videoParchment = &gameEnd;
+    uint32_t endDay = 0;
     ShipyardWatch shipyards;
     shipyards.Start();
     RouteWatch routes(player);
@@ -715,8 +730,14 @@ int main(int argc, char** argv) {
                 walls.Day();
             if (opts.auctions)
                 courts.Day(day);
+            if (opts.trade)
+                trade.Day(day);
+            endDay = day;
         },
-        postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
+        postForDay,
+        [&debugWindow, &gameEnd] { return !gameEnd.ended && (!debugWindow || debugWindow->Frame()); });
+    if (gameEnd.ended)
+        TradeWatch::PrintEnd(endDay + 1, gameEnd);
     debugWindow.reset();
     SetCommandObserver({});
     if (opts.politics)
