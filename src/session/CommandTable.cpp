@@ -7,6 +7,7 @@
 
 #include "common/CommandTypes.h"
 #include "common/MessageSink.h"
+#include "fleet/BattleCommands.h"
 #include "fleet/CrewWeaponCommands.h"
 #include "fleet/EventCommands.h"
 #include "fleet/Fleet.h"
@@ -150,9 +151,9 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SCHEDULE_ACCUSATION, CmdScheduleAccusation},
     {CMD_PIRATE_ATTACK, NotYetBuilt},
     {CMD_SCHEDULE_PEPPER, CmdSchedulePepper},
-    {CMD_START_SIEGE, NotYetBuilt},
-    {CMD_PLUNDER_TOWN, NotYetBuilt},
-    {CMD_CAPTURE_SHIP, NotYetBuilt},
+    {CMD_START_SIEGE, CmdStartSiege},
+    {CMD_PLUNDER_TOWN, CmdPlunderTown},
+    {CMD_CAPTURE_SHIP, CmdCaptureShip},
     {CMD_BATTLE_ORDER, NotYetBuilt},
     {CMD_BATTLE_SET, NotYetBuilt},
     {CMD_STEP_SEA_BATTLES, NotYetBuilt},
@@ -160,7 +161,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_BATTLE_DECISION, NotYetBuilt},
     {CMD_BATTLE_SET_A, NotYetBuilt},
     {CMD_BATTLE_SET_B, NotYetBuilt},
-    {CMD_START_SEA_BATTLE, NotYetBuilt},
+    {CMD_START_SEA_BATTLE, CmdStartSeaBattle},
     {CMD_RESERVED_123, NoHandler},
     {CMD_RESERVED_124, NoHandler},
     {CMD_RESERVED_125, NoHandler},
@@ -465,9 +466,9 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_SCHEDULE_ACCUSATION),
     NoRowYet(CMD_PIRATE_ATTACK),
     HostOnly(CMD_SCHEDULE_PEPPER),
-    NoRowYet(CMD_START_SIEGE),
-    NoRowYet(CMD_PLUNDER_TOWN),
-    NoRowYet(CMD_CAPTURE_SHIP),
+    HostOnly(CMD_START_SIEGE),
+    HostOnly(CMD_PLUNDER_TOWN),
+    HostOnly(CMD_CAPTURE_SHIP),
     NoRowYet(CMD_BATTLE_ORDER),
     NoRowYet(CMD_BATTLE_SET),
     NoRowYet(CMD_STEP_SEA_BATTLES),
@@ -475,7 +476,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_BATTLE_DECISION),
     NoRowYet(CMD_BATTLE_SET_A),
     NoRowYet(CMD_BATTLE_SET_B),
-    NoRowYet(CMD_START_SEA_BATTLE),
+    HostOnly(CMD_START_SEA_BATTLE),
     HostOnly(CMD_RESERVED_123),
     HostOnly(CMD_RESERVED_124),
     HostOnly(CMD_RESERVED_125),
