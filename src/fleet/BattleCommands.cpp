@@ -1,6 +1,7 @@
 #include "fleet/BattleCommands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/Goods.h"
 #include "common/Views.h"
@@ -8,6 +9,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/FleetRules.h"
 #include "fleet/SeaBattleRecords.h"
+#include "fleet/ShipStates.h"
 #include "world/Kontor.h"
 #include "world/MessageList.h"
 #include "world/ShipValue.h"
@@ -39,24 +41,17 @@ constexpr uint32_t kCrewFactor[4] = {5, 8, 10, 12};
 
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 
-int16_t RaisePenalty(int16_t penalty, int32_t by) { return static_cast<int16_t>(std::min(penalty + by, 0x7FFF)); }
+int16_t RaisePenalty(int16_t penalty, int32_t by) {
+    return static_cast<int16_t>(std::min(penalty + by, 0x7FFF));
+}
 
 uint16_t NameBytes(uint8_t family, uint8_t first) { return static_cast<uint16_t>(family | (first << 8)); }
 
 // Takes the ship out of whichever band's ship list holds it; false when none does.
 bool LeaveBand(uint16_t ship) {
-    CFleet& fleet = g_Fleet;
-    for (CPirateBand& band : fleet.m_bands) {
-        uint16_t* link = FindChainLink(
-            band.m_firstShip, fleet.GetShipCapacity(),
-            [&fleet](uint16_t i) -> uint16_t& { return fleet.m_ships[i].m_nextOfOwner; },
-            [ship](uint16_t i) { return i == ship; });
-        if (link) {
-            *link = fleet.m_ships[ship].m_nextOfOwner;
-            fleet.m_ships[ship].m_nextOfOwner = kNone16;
+    for (CPirateBand& band : g_Fleet.m_bands)
+        if (band.RemoveShip(ship))
             return true;
-        }
-    }
     return false;
 }
 
@@ -73,7 +68,8 @@ CPirateBand* BandOf(uint16_t ship) {
 void PaySponsor(uint16_t capturer, uint16_t captured, uint8_t oldOwner) {
     CFleet& fleet = g_Fleet;
     const CConvoy* convoy = fleet.GetLiveConvoy(fleet.m_ships[capturer].m_convoy);
-    const uint16_t leader = convoy && convoy->m_leader < fleet.GetShipCapacity() ? convoy->m_leader : capturer;
+    const uint16_t leader =
+        convoy && convoy->m_leader < fleet.GetShipCapacity() ? convoy->m_leader : capturer;
     const CShip& l = fleet.m_ships[leader];
     CTrader* sponsor = TraderOf(l.m_formerOwner);
     const CCaptain* captain = fleet.GetCaptain(l.m_captain);
@@ -106,8 +102,8 @@ void PaySponsor(uint16_t capturer, uint16_t captured, uint8_t oldOwner) {
 CommandResult CmdStartSiege(GameCommand& cmd) {
     if (!IsTown(cmd.p1) || (cmd.p3 & 0xFF) >= kSiegeCompositions)
         return kBadParameter;
-    Views().townSieges->Start(static_cast<int>(cmd.p1), static_cast<uint8_t>(cmd.p2), static_cast<uint8_t>(cmd.p3),
-                              static_cast<uint8_t>(cmd.p4));
+    Views().townSieges->Start(static_cast<int>(cmd.p1), static_cast<uint8_t>(cmd.p2),
+                              static_cast<uint8_t>(cmd.p3), static_cast<uint8_t>(cmd.p4));
     return kDone;
 }
 
@@ -285,5 +281,34 @@ CommandResult CmdStartSeaBattle(GameCommand& cmd) {
     if (!g_Fleet.GetLiveShip(cmd.p1) || !g_Fleet.GetLiveShip(cmd.p2))
         return kNoSuchRecord;
     return g_Fleet.StartSeaBattle(static_cast<uint16_t>(cmd.p1), static_cast<uint16_t>(cmd.p2)) ? kDone
-                                                                                                 : kNotAllowed;
+                                                                                                : kNotAllowed;
+}
+
+// p1.lo the ship, p1.b2 and p1.b3 the pirate captain's first- and family-name indexes, p2.lo a
+// mission record, p2.b2 its register for the result, p2.b3 the pirate's strength.
+CommandResult CmdPirateAttack(GameCommand& cmd) {
+    const auto ship = static_cast<uint16_t>(cmd.p1);
+    const auto firstName = static_cast<uint8_t>(cmd.p1 >> 16),
+               familyName = static_cast<uint8_t>(cmd.p1 >> 24);
+    const CShip* s = g_Fleet.GetLiveShip(ship);
+    uint16_t pirate = kNone16;
+    if (s && (s->m_state == kShipStateAtSea || s->m_state == ShipState::kAtSeaToo))
+        pirate = g_Fleet.CreatePirateShip(ship, cmd.p2 >> 24);
+    uint16_t captain = kNone16;
+    if (CShip* p = g_Fleet.GetLiveShip(pirate)) {
+        captain = p->m_captain;
+        if (CCaptain* c = g_Fleet.GetCaptain(captain)) {
+            c->m_firstName = firstName;
+            c->m_familyName = familyName;
+        }
+    }
+    const auto mission = static_cast<uint16_t>(cmd.p2);
+    const uint32_t slot = (cmd.p2 >> 16) & 0xFF;
+    const EventRecord* record = g_EventQueue.GetRecord(mission);
+    std::vector<uint32_t>* registers =
+        record && record->m_type == EREIGNIS_MISSION ? g_EventQueue.GetRegisters(mission) : nullptr;
+    if (registers && slot < registers->size())
+        (*registers)[slot] =
+            pirate == kNone16 ? 0xFFFFFFFEu : (uint32_t{firstName} * 256 + familyName) * 65536 + captain;
+    return pirate == kNone16 ? kNotAllowed : kDone;
 }

@@ -7,6 +7,7 @@
 #include "common/CommandResult.h"
 #include "common/GameCommand.h"
 
+CommandResult CmdPirateAttack(GameCommand& cmd);    // 110
 CommandResult CmdStartSiege(GameCommand& cmd);      // 112
 CommandResult CmdPlunderTown(GameCommand& cmd);     // 113
 CommandResult CmdCaptureShip(GameCommand& cmd);     // 114

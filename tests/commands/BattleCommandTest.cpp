@@ -34,7 +34,8 @@ std::vector<EventRecord> Records(uint16_t type) {
 // The kinds of the trader's letters (trader below 0: the chronicle), newest first.
 std::vector<uint8_t> LetterKinds(int trader) {
     std::vector<uint8_t> out;
-    const uint16_t head = trader < 0 ? g_Letters.GetChronicleHead() : g_World.GetTrader(trader)->m_firstLetter;
+    const uint16_t head =
+        trader < 0 ? g_Letters.GetChronicleHead() : g_World.GetTrader(trader)->m_firstLetter;
     for (uint16_t i : g_Letters.Chain(head))
         out.push_back(g_Letters.GetLetter(i)->m_kind);
     return out;
@@ -59,6 +60,43 @@ protected:
     ScriptedBattles m_battles;
 };
 
+// A pirate beside a ship at sea: its captain takes the names of the command, and the mission's
+// register learns the names and the captain's index; without a pirate (the ship lies in port)
+// the register reads -2.
+TEST_F(BattleCommandTest, APirateBesideAShipAnswersInTheMissionsRegister) {
+    const uint16_t ship = AddShip(kPlayer, kTown);
+    EventRecord* mission = g_EventQueue.Schedule(g_World.GetTick() + 1000, EREIGNIS_MISSION);
+    ASSERT_NE(mission, nullptr);
+    const uint16_t record = g_EventQueue.IndexOf(mission);
+    ASSERT_TRUE(g_EventQueue.AllocateRegisters(record, 4));
+
+    GameCommand inPort(CMD_PIRATE_ATTACK, Bytes(static_cast<uint8_t>(ship), 0, 5, 6),
+                       Bytes(static_cast<uint8_t>(record), 0, 2, 1));
+    EXPECT_FALSE(ExecuteCommand(inPort).IsDone());
+    EXPECT_EQ((*g_EventQueue.GetRegisters(record))[2], 0xFFFFFFFEu);
+
+    Ship(ship).m_state = kShipStateAtSea;
+    Ship(ship).m_currentTown = kNone8;
+    Ship(ship).m_x = 900 << 16;
+    g_Fleet.PutOnSeaList(ship);
+    GameCommand atSea(CMD_PIRATE_ATTACK, Bytes(static_cast<uint8_t>(ship), 0, 5, 6),
+                      Bytes(static_cast<uint8_t>(record), 0, 3, 1));
+    ASSERT_TRUE(ExecuteCommand(atSea).IsDone());
+    const uint16_t pirate = g_Fleet.m_bands.at(0).m_firstShip;
+    ASSERT_TRUE(g_Fleet.GetLiveShip(pirate));
+    EXPECT_EQ(Ship(pirate).m_x, 900 << 16);
+    const uint16_t captain = Ship(pirate).m_captain;
+    ASSERT_NE(g_Fleet.GetCaptain(captain), nullptr);
+    EXPECT_EQ(g_Fleet.m_captains[captain].m_firstName, 5);
+    EXPECT_EQ(g_Fleet.m_captains[captain].m_familyName, 6);
+    EXPECT_EQ((*g_EventQueue.GetRegisters(record))[3], (5u * 256 + 6) * 65536 + captain);
+    // A register beyond the mission's count is left alone.
+    GameCommand beyond(CMD_PIRATE_ATTACK, Bytes(static_cast<uint8_t>(ship), 0, 5, 6),
+                       Bytes(static_cast<uint8_t>(record), 0, 4, 1));
+    EXPECT_TRUE(ExecuteCommand(beyond).IsDone());
+    EXPECT_EQ(g_EventQueue.GetRegisters(record)->size(), 4u);
+}
+
 TEST_F(BattleCommandTest, ASiegeStartsOnlyForATownAndAKnownComposition) {
     const std::vector<std::tuple<uint32_t, uint32_t, bool>> cases = {
         {7, 0, true}, {7, 2, true}, {7, 3, false}, {19, 1, true}, {20, 1, false}};
@@ -67,7 +105,8 @@ TEST_F(BattleCommandTest, ASiegeStartsOnlyForATownAndAKnownComposition) {
         GameCommand cmd(CMD_START_SIEGE, town, 0x1234, composition, 0x5678);
         EXPECT_EQ(ExecuteCommand(cmd).IsDone(), starts) << town << "," << composition;
         const std::vector<std::vector<int>> expected =
-            starts ? std::vector<std::vector<int>>{{static_cast<int>(town), 0x34, static_cast<int>(composition), 0x78}}
+            starts ? std::vector<std::vector<int>>{{static_cast<int>(town), 0x34,
+                                                    static_cast<int>(composition), 0x78}}
                    : std::vector<std::vector<int>>{};
         EXPECT_EQ(m_sieges.started, expected);
     }
@@ -77,13 +116,13 @@ TEST_F(BattleCommandTest, ASiegeStartsOnlyForATownAndAKnownComposition) {
 // (a negative company value would make the owner be paid) and none from a zero divisor.
 TEST(PlunderShareTest, SharesByCompanyValue) {
     const std::vector<std::tuple<int32_t, int64_t, int32_t>> cases = {
-        {0, 12345, 1200},          // (10 x sum + 5000) / 10000 x 100
-        {100000, 10000, 6400},     // 35 + 19 + 10
-        {-100000, 60000, 0},       // the divisor is 0: only (c mod 21) + 10 = -9 is left
-        {-50000, 60000, 0},        // -70 - 20 + 10
-        {-20, 60000, 0},           // 0 - 20 + 10
-        {-21, 60000, 6000},        // 0 + 0 + 10
-        {2000000000, 65000, 54600} // 69 + 5 + 10; 70 x c needs 64 bits
+        {0, 12345, 1200},           // (10 x sum + 5000) / 10000 x 100
+        {100000, 10000, 6400},      // 35 + 19 + 10
+        {-100000, 60000, 0},        // the divisor is 0: only (c mod 21) + 10 = -9 is left
+        {-50000, 60000, 0},         // -70 - 20 + 10
+        {-20, 60000, 0},            // 0 - 20 + 10
+        {-21, 60000, 6000},         // 0 + 0 + 10
+        {2000000000, 65000, 54600}  // 69 + 5 + 10; 70 x c needs 64 bits
     };
     for (const auto& [value, sum, share] : cases)
         EXPECT_EQ(PlunderShare(value, sum), share) << value;
@@ -108,7 +147,8 @@ TEST_F(BattleCommandTest, APlunderSharedByTheTownsOfficeOwners) {
     const int32_t share = 100 * ((10 * 55000 + 5000) / 10000);  // 5,500
     EXPECT_EQ(int32_t{Trader(kRival).m_money}, rivalMoney - share);
     EXPECT_EQ(LetterKinds(kPlayer), (std::vector<uint8_t>{55}));
-    EXPECT_EQ(g_Letters.GetLetter(Trader(kPlayer).m_firstLetter)->GetPayloadU32(0), static_cast<uint32_t>(share));
+    EXPECT_EQ(g_Letters.GetLetter(Trader(kPlayer).m_firstLetter)->GetPayloadU32(0),
+              static_cast<uint32_t>(share));
     const std::vector<EventRecord> loans = Records(EREIGNIS_KREDITE);
     ASSERT_EQ(loans.size(), 1u);
     EXPECT_EQ(loans[0].m_due, now + 5120);
@@ -185,7 +225,8 @@ TEST_F(BattleCommandTest, CapturingAConvoyLeaderGivesTheConvoyANewLeader) {
 // A pirate captured by a trader: its sponsor (a trader below the trader count) is accused,
 // the captor hears of the captain, who is released.
 TEST_F(BattleCommandTest, ACapturedPirateBringsItsSponsorToCourt) {
-    for (const auto& [sponsor, accused] : std::vector<std::pair<uint8_t, bool>>{{kRival, true}, {200, false}}) {
+    for (const auto& [sponsor, accused] :
+         std::vector<std::pair<uint8_t, bool>>{{kRival, true}, {200, false}}) {
         SetUp();
         const uint16_t captor = AddShip(kPlayer, kTown);
         AddConvoy(kPlayer, kTown, {captor});
@@ -237,7 +278,8 @@ TEST_F(BattleCommandTest, APiratesSponsorEarnsAPartOfThePrize) {
         const uint16_t prey = AddShip(kPlayer, kTown);
         AddConvoy(kPlayer, kTown, {prey});
         Ship(prey).m_cargo[GOOD_SALT] = 1000;
-        const int64_t worth = EstimateShipValue(0, prey) + static_cast<int64_t>(1000 * g_GoodBasePrice[GOOD_SALT]);
+        const int64_t worth =
+            EstimateShipValue(0, prey) + static_cast<int64_t>(1000 * g_GoodBasePrice[GOOD_SALT]);
         const int64_t money = int32_t{Trader(kRival).m_money};
 
         GameCommand cmd(CMD_CAPTURE_SHIP, pirate, prey);
@@ -279,7 +321,8 @@ TEST_F(BattleCommandTest, ASeaBattleByCommandNeedsAFreeSlot) {
 // The fight commands come only from the host.
 TEST_F(BattleCommandTest, OnlyTheHostGivesTheFightCommands) {
     const uint16_t own = AddShip(kPlayer, kTown);
-    for (uint32_t type : {CMD_PIRATE_ATTACK, CMD_START_SIEGE, CMD_PLUNDER_TOWN, CMD_CAPTURE_SHIP, CMD_START_SEA_BATTLE}) {
+    for (uint32_t type :
+         {CMD_PIRATE_ATTACK, CMD_START_SIEGE, CMD_PLUNDER_TOWN, CMD_CAPTURE_SHIP, CMD_START_SEA_BATTLE}) {
         GameCommand fromClient(type, own, own);
         StampCommand(fromClient, 2, kPlayer);
         EXPECT_FALSE(PeerMayRun(fromClient)) << type;
