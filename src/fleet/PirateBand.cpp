@@ -32,7 +32,8 @@ bool IsHost() { return CurrentSession().m_role == 0; }
 // not in it.
 bool UnlinkWaiting(CFleet& fleet, uint16_t& head, uint16_t convoy) {
     uint16_t* at = FindChainLink(
-        head, fleet.GetConvoyCapacity(), [&fleet](uint16_t i) -> uint16_t& { return fleet.m_convoys[i].m_next; },
+        head, fleet.GetConvoyCapacity(),
+        [&fleet](uint16_t i) -> uint16_t& { return fleet.m_convoys[i].m_next; },
         [convoy](uint16_t i) { return i == convoy; });
     if (!at)
         return false;
@@ -42,7 +43,8 @@ bool UnlinkWaiting(CFleet& fleet, uint16_t& head, uint16_t convoy) {
 }
 
 auto WaitingConvoys(const CFleet& fleet, uint16_t head) {
-    return IndexChain(head, fleet.GetConvoyCapacity(), [&fleet](uint16_t c) { return fleet.m_convoys[c].m_next; });
+    return IndexChain(head, fleet.GetConvoyCapacity(),
+                      [&fleet](uint16_t c) { return fleet.m_convoys[c].m_next; });
 }
 }  // namespace
 

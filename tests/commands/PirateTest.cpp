@@ -412,9 +412,10 @@ TEST_F(PirateTest, PiratesChaseOnlyPlayersShipsTheyCanCatchAndBeat) {
              Ship(t).m_weaponStrength = 101;
          },
          0, false},
-        {"a ship only better armed", kPlayer, 100, [](uint16_t t, uint16_t) { Ship(t).m_weaponStrength = 500; }, 0,
-         true},
-        {"a faster ship", kPlayer, 100, [](uint16_t t, uint16_t) { Ship(t).m_class = SHIP_SNAIKKA; }, 0, false},
+        {"a ship only better armed", kPlayer, 100,
+         [](uint16_t t, uint16_t) { Ship(t).m_weaponStrength = 500; }, 0, true},
+        {"a faster ship", kPlayer, 100, [](uint16_t t, uint16_t) { Ship(t).m_class = SHIP_SNAIKKA; }, 0,
+         false},
         {"within twenty pixels", kPlayer, 20, [](uint16_t, uint16_t) {}, 1, true},
         {"just beyond", kPlayer, 21, [](uint16_t, uint16_t) {}, 0, true},
     };
@@ -462,7 +463,8 @@ TEST_F(PirateTest, ArmingTakesTheHeaviestKindTheBudgetAllowsAndTheSmithsHave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (CTown& town : g_Towns)
-            std::fill(std::begin(town.m_goods.m_shipWeapons), std::end(town.m_goods.m_shipWeapons), uint16_t{0});
+            std::fill(std::begin(town.m_goods.m_shipWeapons), std::end(town.m_goods.m_shipWeapons),
+                      uint16_t{0});
         for (int kind : c.stocked)
             g_Towns[7].m_goods.m_shipWeapons[kind] = 1;
         const uint16_t ship = AddShip(kNone8, kTown, 200000, SHIP_HOLK);
