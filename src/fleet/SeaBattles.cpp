@@ -10,6 +10,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/FleetRules.h"
 #include "fleet/SeaBattleRecords.h"
+#include "fleet/ShallowAreas.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/TradeRoutePool.h"
@@ -25,21 +26,6 @@ constexpr uint16_t kPirateChasePause = 512;
 constexpr int64_t kFiringRange2 = 400;
 constexpr uint32_t kAccusationDelay = 1280;
 constexpr uint8_t kChargeConvoyAttack = 2;
-
-// Waters too shallow for a cog or a holk to follow a chase (x and y exclusive).
-struct ShallowArea {
-    int32_t x0, x1, y0, y1;
-};
-constexpr ShallowArea kShallowAreas[] = {
-    {2235, 2290, 358, 534},
-    {1479, 1564, 1300, 1520},
-    {615, 715, 1490, 1680},
-};
-
-bool InShallowArea(int32_t x, int32_t y) {
-    return std::any_of(std::begin(kShallowAreas), std::end(kShallowAreas),
-                       [x, y](const ShallowArea& a) { return x > a.x0 && x < a.x1 && y > a.y0 && y < a.y1; });
-}
 
 bool IsAtSeaState(uint16_t state) {
     return state == kShipStateAtSea || state == kAtSeaToo || state == kShipStatePirate;
