@@ -380,6 +380,16 @@ int32_t CFleet::KeepBattleConvoy(uint16_t convoy, uint8_t opponent) {
             if (!IsHumanOwner(s.m_owner))
                 RemoveShip(m);
         }
+        // The choice may have fallen on a member that sank (a convoy member passes the hull
+        // test of a leader); the convoy is led by one afloat, or goes when none is left.
+        CConvoy& kept = m_convoys[convoy];
+        if (kept.m_firstMember >= capacity) {
+            FreeConvoy(convoy);
+            return -1;
+        }
+        if (kept.m_leader >= capacity || m_ships[kept.m_leader].m_convoy != convoy ||
+            m_ships[kept.m_leader].m_hull <= 0)
+            kept.SelectLeader();
     } else {
         CTrader* winner = TraderOf(opponent);
         bool leaderSank = false;
@@ -446,7 +456,8 @@ void CFleet::ReturnConvoyFromBattle(uint16_t convoy, uint8_t lost, uint8_t other
         if (m_ships[c->m_leader].m_hull <= 0) {
             bool successor = false;
             for (uint16_t m : ShipChain(c->m_firstMember, &CShip::m_nextInList))
-                if (m != c->m_leader && m_ships[m].m_owner == owner && m_ships[m].CanLeadConvoy())
+                if (m != c->m_leader && m_ships[m].m_owner == owner && m_ships[m].m_hull > 0 &&
+                    m_ships[m].CanLeadConvoy())
                     successor = true;
             if (successor)
                 c->SelectLeader();

@@ -395,6 +395,28 @@ TEST_F(SeaBattles, ATraderConvoyComesBackByItsLeadersFate) {
     }
 }
 
+// The only escort fit to lead besides the sunk leader sank too: the convoy breaks up rather
+// than be led by a wreck, and the ship afloat sails on alone.
+TEST_F(SeaBattles, AConvoyIsNeverLeftToASunkShip) {
+    const uint16_t lead = SailingEscort(kComputer, 1000, 1000);
+    const uint16_t escort = SailingEscort(kComputer, 1000, 1000);
+    const uint16_t afloat = Sailing(kComputer, 1000, 1000);
+    const uint16_t convoy = SeaConvoy({lead, escort, afloat});
+    const uint16_t pirate = Sailing(kPirate, 1005, 1000);
+    ASSERT_TRUE(g_Fleet.StartSeaBattle(pirate, lead));
+    for (uint16_t sunk : {lead, escort, pirate})
+        g_Fleet.m_ships[sunk].m_hull = 0;
+
+    m_battles.End(0, 0);
+
+    EXPECT_FALSE(Contains(Convoys(), convoy));
+    EXPECT_FALSE(g_Fleet.m_ships[lead].IsLive());
+    EXPECT_FALSE(g_Fleet.m_ships[escort].IsLive());
+    EXPECT_TRUE(Contains(List(g_Fleet.m_seaListHead), afloat));
+    EXPECT_EQ(g_Fleet.m_ships[afloat].m_convoy, kNone16);
+    ExpectSoundLists();
+}
+
 // Sunk members: a human player's wreck stays as a record (state 15, in no list), a computer's
 // is freed; the owner's fight tally falls by the ships lost, the winner's rises, between 0
 // and 250.
