@@ -62,6 +62,24 @@ void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uin
 
 // --- into a battle ----------------------------------------------------------------------------
 
+// A ship that may be drawn into a battle: at sea, and there in the sea list or in a convoy of
+// the convoy list (a convoy waiting with its band, or already in a battle, is not).
+bool CFleet::IsSailingSide(uint16_t ship) {
+    const CShip* s = GetLiveShip(ship);
+    if (!s || !IsAtSeaState(s->m_state))
+        return false;
+    if (s->m_convoy == kNone16)
+        return FindChainLink(
+                   m_seaListHead, GetShipCapacity(),
+                   [this](uint16_t i) -> uint16_t& { return m_ships[i].m_nextInList; },
+                   [ship](uint16_t i) { return i == ship; }) != nullptr;
+    const uint16_t convoy = s->m_convoy;
+    return GetLiveConvoy(convoy) && FindChainLink(
+                                        m_convoyListHead, GetConvoyCapacity(),
+                                        [this](uint16_t i) -> uint16_t& { return m_convoys[i].m_next; },
+                                        [convoy](uint16_t i) { return i == convoy; }) != nullptr;
+}
+
 // One side of a sea battle leaves every fleet list: its convoy, or a one-ship convoy wrapped
 // around the single ship outside every list. A trader's side goes to state 18 and carries the
 // aggressor mark when its leader sails to attack; a pirate side stays in state 16.
@@ -116,7 +134,7 @@ bool CFleet::StartSeaBattle(uint16_t shipA, uint16_t shipB) {
     const CShip* b = GetLiveShip(shipB);
     // Only two ships at sea on different sides can meet; anything else would take a ship out
     // of the port list or a convoy out of the battle it is already in.
-    if (!a || !b || shipA == shipB || !IsAtSeaState(a->m_state) || !IsAtSeaState(b->m_state))
+    if (!a || !b || shipA == shipB || !IsSailingSide(shipA) || !IsSailingSide(shipB))
         return false;
     if (a->m_convoy < GetConvoyCapacity() && a->m_convoy == b->m_convoy)
         return false;
@@ -145,7 +163,7 @@ bool CFleet::StartPirateAttack(uint16_t convoy) {
         return false;
     const uint16_t target = L->m_shipsInSight[0];
     CShip* T = GetLiveShip(target);
-    if (!T || !IsAtSeaState(T->m_state) || T->m_convoy == convoy)
+    if (!T || !IsSailingSide(target) || T->m_convoy == convoy)
         return false;
     const int slot = Views().seaBattles->CreateBattle();
     if (slot < 0)

@@ -126,6 +126,25 @@ TEST_F(SeaBattles, WithEveryBattleSlotTakenBothSidesStayAsTheyWere) {
     ExpectSoundLists();
 }
 
+// Only ships at sea in the sea list or in a listed convoy meet in battle: a pirate convoy waiting
+// with its band, a ship in port or the same ship twice change nothing.
+TEST_F(SeaBattles, ShipsOutsideTheSeaListsAreNotDrawnIntoABattle) {
+    const uint16_t trader = Sailing(kHuman, 1000, 1000);
+    const uint16_t waiting = Sailing(kPirate, 1005, 1000);
+    g_Fleet.RemoveFromSeaList(waiting);
+    g_Fleet.m_ships[waiting].m_nextInList = kNone16;
+    g_Fleet.m_bands.resize(1);
+    ASSERT_NE(g_Fleet.AllocateConvoyFor(g_Fleet.m_bands[0].m_firstWaitingConvoy, waiting), kNone16);
+    const uint16_t inPort = ConvoyWorld::InPort(kComputer, 3);
+    const std::vector<uint32_t> before = Snapshot();
+
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(trader, waiting));
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(inPort, trader));
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(trader, trader));
+    EXPECT_EQ(m_battles.asked, 0);
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(SeaBattles, BothSidesLeaveEveryListForTheBattle) {
     const uint16_t attacker = Sailing(kHuman, 1000, 1000);
     g_Fleet.m_ships[attacker].m_attackFlag = 1;
