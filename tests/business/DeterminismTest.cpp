@@ -71,8 +71,8 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // the councils draw their members; new captains draw their names, ages and skills; the statistics
     // history joins the digest; the marriage broker runs on the new game's first day; the towns
     // start with the first stage of their wall, have house lots for wells and build for themselves;
-    // the first pepper ship arrives and plans the next.)
-    EXPECT_EQ(zero, 0xf8891d23223948f2ull);
+    // the first pepper ship arrives and plans the next; the pirate bands get their first ships.)
+    EXPECT_EQ(zero, 0x0ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
