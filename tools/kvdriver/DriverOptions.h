@@ -12,6 +12,8 @@
 // and the shares (LoanReport.h); --expeditions prints the expedition destinations, the player's
 // exploration record and fog picture and the expedition letters (ExpeditionReport.h) before and
 // after the run.
+// --pirate-lines prints the pirate convoys at sea and the pirates' chases of each month and
+// checks the fleet's lists after every day (PirateWatch.h), in a LAN run too.
 // --route prints the trip reports of the single player's automatic trade routes and, at the
 // end, the ships that sail one (RouteWatch.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
@@ -57,6 +59,7 @@ struct DriverOptions {
     bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)
+    bool pirateLines = false;  // --pirate-lines: pirates at sea and chases by month (PirateWatch.h)
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

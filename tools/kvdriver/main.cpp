@@ -42,6 +42,8 @@
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
+// --pirate-lines prints the pirate convoys at sea and the chases of each month, checks the
+// fleet's lists after every day and sums the run up (PirateWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -63,6 +65,7 @@
 #include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
+#include "PirateWatch.h"
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
@@ -521,7 +524,7 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route] [--pirate-lines]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -656,6 +659,9 @@ int main(int argc, char** argv) {
     };
     ShipyardWatch shipyards;
     shipyards.Start();
+    std::unique_ptr<PirateWatch> pirates;
+    if (opts.pirateLines)
+        pirates = std::make_unique<PirateWatch>();
     RouteWatch routes(player);
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
@@ -709,6 +715,8 @@ int main(int argc, char** argv) {
             townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
+            if (pirates)
+                pirates->Day(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
@@ -741,6 +749,9 @@ int main(int argc, char** argv) {
     shipyards.PrintRun();
     if (opts.route)
         routes.PrintRun();
+    if (pirates)
+        pirates->PrintRun();
+    pirates.reset();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
