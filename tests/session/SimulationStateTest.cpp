@@ -98,8 +98,7 @@ TEST_F(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
 }
 
 // Objects with no state: a field added to one of them needs a change below.
-static_assert(std::is_empty_v<CStatHistory>);
-const std::set<std::string> kStateless = {"g_StatHistory"};
+const std::set<std::string> kStateless = {};
 
 // One change of each registered object; every registered object must have one.
 const std::map<std::string, std::function<void()>> kChanges = {
@@ -134,6 +133,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
          g_MissionList.m_missions.push_back(std::move(mission));
      }},
     {"g_missionStatementLimit", [] { g_missionStatementLimit = 2000; }},
+    {"g_StatHistory", [] { g_StatHistory.InitNewGame(); }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;

@@ -18,8 +18,8 @@ uint32_t CountConvoys(uint16_t head, bool piratesAtSea) {
     uint32_t n = 0;
     for (uint16_t c : IndexChain(head, g_Fleet.GetConvoyCapacity(),
                                  [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; }))
-        n += !piratesAtSea || (g_Fleet.m_convoys[c].m_owner == kNone8 &&
-                               g_Fleet.m_convoys[c].m_state == kShipStatePirate);
+        n += !piratesAtSea ||
+             (g_Fleet.m_convoys[c].m_owner == kNone8 && g_Fleet.m_convoys[c].m_state == kShipStatePirate);
     return n;
 }
 }  // namespace
@@ -78,7 +78,8 @@ void PirateWatch::Day(uint32_t day) {
 }
 
 void PirateWatch::PrintRun() const {
-    std::printf("pirates in the run  chases %u  attacks tried %u  most at sea %u  most waiting %u  fleet checks "
-                "failed %u\n",
-                m_runChases, m_runAttacks, m_runMostAtSea, m_runMostWaiting, m_runFailed);
+    std::printf(
+        "pirates in the run  chases %u  attacks tried %u  most at sea %u  most waiting %u  fleet checks "
+        "failed %u\n",
+        m_runChases, m_runAttacks, m_runMostAtSea, m_runMostWaiting, m_runFailed);
 }
