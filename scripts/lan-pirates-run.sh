@@ -4,22 +4,12 @@
 # the machines hold them differently; every machine must still print the same digests at every
 # sync point and at the end, the same pirate lines, and the pirates must have chased.
 #   lan-pirates-run.sh KVDRIVER
-set -u
-driver=$(readlink -f "$1")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/lan-run-prologue.sh"
 fail() { echo "FAIL: $*"; for f in host client; do echo "== $f"; cat $f.log; done; exit 1; }
 
 timeout 200 "$driver" --host 0 --players 2 --days 60 --seed 5 --pirates 2 --bind 127.0.0.1 --sync 1 \
     --pirate-lines --post 20:142:0:1:0:0 >host.log 2>&1 &
-port=
-for _ in $(seq 1 300); do
-    port=$(sed -n 's/^lan host search port \([0-9]*\).*/\1/p' host.log)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+port=$(host_search_port host.log)
 [ -n "$port" ] || fail "the host did not publish its game"
 timeout 200 "$driver" --join 127.0.0.1:$port --sync 1 --pirate-lines --name Jorin Ambach --home 5 >client.log 2>&1 &
 wait || true
