@@ -1,13 +1,9 @@
-# Sourced by the LAN run scripts before anything else: the driver's path from their first
-# argument, a headless run in a fresh working folder that is removed on exit (with any machine
-# still running stopped), and host_search_port LOG, which waits for the host of that log to
-# publish its game and prints the search port (nothing when it never does).
-set -u
-driver=$(readlink -f "$1")
-work=$(mktemp -d)
+# Sourced by the LAN run scripts before anything else: the driver run prologue (the driver's
+# path, a headless run in a fresh working folder), any machine still running stopped on exit,
+# and host_search_port LOG, which waits for the host of that log to publish its game and prints
+# the search port (nothing when it never does).
+. "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
 host_search_port() {
     local port=
     for _ in $(seq 1 300); do
