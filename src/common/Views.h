@@ -6,6 +6,7 @@
 // simulation starts calling them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Indexes.h"
 
@@ -181,6 +182,18 @@ public:
 };
 
 // The isometric town view.
+// One ghost tile of a wall site the town view shows over the ground: the lot cell, the tile
+// category and its key. A wall part is category 46 keyed by its orientation; a gate or tower
+// gives three records at its cell, keyed by its orientation shl 16 plus the piece 0..2, which
+// the view resolves into the building's three pieces.
+struct GhostTile {
+    int32_t row = 0;
+    int32_t column = 0;
+    uint16_t category = 0;
+    uint32_t key = 0;
+    bool operator==(const GhostTile&) const = default;
+};
+
 class ILightningView {
 public:
     virtual ~ILightningView() = default;
@@ -209,6 +222,8 @@ public:
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
     // Takes the building anchored at a lot cell out of the shown town.
     virtual void DemolishBuilding(int /*row*/, int /*column*/) {}
+    // The ghost tiles of wall sites to show (they replace any shown before; none clears them).
+    virtual void SetGhostTiles(const std::vector<GhostTile>& /*tiles*/) {}
     // The shown town's winter level 0..4 (snow on roofs and streets).
     virtual void SetWinterLevel(int /*level*/) {}
     // Removes a figure of the view (a ship, an effect) by its handle.

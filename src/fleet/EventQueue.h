@@ -246,6 +246,10 @@ uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t now);
 void RunShipyardQuality(CEventQueue& queue);
+// The yearly town logic (a town outside the league at a time; the next year's record asked for
+// at its end) and the action of a dominant town (1 keep, 0 free).
+uint32_t HandleTownLogic(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now);
 // The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
 // proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
 // wedding feast, to run in the same pass).

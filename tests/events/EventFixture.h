@@ -6,11 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "common/GameCommand.h"
 #include "common/MessageSink.h"
 #include "common/SessionLink.h"
 #include "fleet/EventQueue.h"
 #include "session/SimulationState.h"
 #include "world/World.h"
+
+// A session sink that keeps the commands the world posts, with a chosen number of free places
+// in the outgoing block.
+struct RecordingSessionEvents : ISessionEvents {
+    uint32_t freeSlots = 52;
+    std::vector<GameCommand> posted;
+    uint32_t FreeCommandSlots() override { return freeSlots; }
+    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
+};
 
 class EventTest : public ::testing::Test {
 protected:

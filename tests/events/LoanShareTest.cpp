@@ -20,12 +20,7 @@ constexpr uint8_t kRival = 21;
 constexpr uint8_t kComputer = 22;
 constexpr uint16_t kYear = 1300;
 
-struct Session : ISessionEvents {
-    uint32_t freeSlots = 52;
-    std::vector<GameCommand> posted;
-    uint32_t FreeCommandSlots() override { return freeSlots; }
-    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
-};
+using Session = RecordingSessionEvents;
 
 class LoanShareTest : public EventTest {
 protected:

@@ -55,6 +55,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--expeditions", &DriverOptions::expeditions},
     {"--politics", &DriverOptions::politics},
     {"--route", &DriverOptions::route},
+    {"--walls", &DriverOptions::walls},
     {"--pirate-lines", &DriverOptions::pirateLines},
     {"--debug-window", &DriverOptions::debugWindow},
 };

@@ -57,6 +57,7 @@ struct DriverOptions {
     bool fleet = false;
     bool route = false;        // --route: trip reports of the player's routes (RouteWatch.h)
     bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
+    bool walls = false;        // --walls: the towns' walls, towers, wells and streets (WallWatch.h)
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)
     bool pirateLines = false;  // --pirate-lines: pirates at sea and chases by month (PirateWatch.h)

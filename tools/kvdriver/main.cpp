@@ -42,6 +42,8 @@
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
+// --walls prints, at the start of each month, one line per town with its wall stage and size,
+// the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
 // --pirate-lines prints the pirate convoys at sea and the chases of each month, checks the
 // fleet's lists after every day and sums the run up (PirateWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
@@ -71,6 +73,7 @@
 #include "ShipyardWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
+#include "WallWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -656,6 +659,7 @@ int main(int argc, char** argv) {
     if (opts.pirateLines)
         pirates = std::make_unique<PirateWatch>();
     RouteWatch routes(player);
+    WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -709,6 +713,8 @@ int main(int argc, char** argv) {
             townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
+            if (opts.walls)
+                walls.Day();
             if (pirates)
                 pirates->Day(day);
         },
