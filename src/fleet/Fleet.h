@@ -230,6 +230,13 @@ public:
     // A captained ship near the area at (x, y) gets a detour around it, once per area.
     void AvoidWeather(uint16_t ship, int32_t x, int32_t y);
 
+    // --- chains ---
+    // Unlinks the ship from the chain at head through the link field; false when not found.
+    bool UnlinkShip(uint16_t& head, uint16_t CShip::*link, uint16_t ship);
+    // Unlinks the convoy from the chain at head (the convoy list or a band's waiting list);
+    // false when not found.
+    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
+
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
     void UnlinkShipChain(uint16_t ship);
@@ -319,15 +326,12 @@ private:
     int32_t BreakUpBattleConvoy(uint16_t convoy, uint8_t opponent);
     int32_t KeepBattleConvoy(uint16_t convoy, uint8_t opponent);
     void ReleaseRouteStop(CShip& ship);
-    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     // Every member leaves the convoy in turn.
     void EmptyConvoy(uint16_t convoy);
     bool InPortList(uint16_t ship);
     void SettleEscortFees(uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;
-    // Unlinks the ship from the chain at head through the link field; false when not found.
-    bool UnlinkShip(uint16_t& head, uint16_t CShip::*link, uint16_t ship);
     bool IsConvoyFree(uint16_t index) const;
     bool IsCaptainFree(uint16_t index) const;
     int32_t ShipX(uint16_t ship) const { return m_ships[ship].m_x >> 16; }

@@ -28,20 +28,6 @@ constexpr int kTopLevel = 2;
 
 bool IsHost() { return CurrentSession().m_role == 0; }
 
-// Unlinks the convoy from the chain at head (through the convoys' next link); false when it is
-// not in it.
-bool UnlinkWaiting(CFleet& fleet, uint16_t& head, uint16_t convoy) {
-    uint16_t* at = FindChainLink(
-        head, fleet.GetConvoyCapacity(),
-        [&fleet](uint16_t i) -> uint16_t& { return fleet.m_convoys[i].m_next; },
-        [convoy](uint16_t i) { return i == convoy; });
-    if (!at)
-        return false;
-    *at = fleet.m_convoys[convoy].m_next;
-    fleet.m_convoys[convoy].m_next = kNone16;
-    return true;
-}
-
 auto WaitingConvoys(const CFleet& fleet, uint16_t head) {
     return IndexChain(head, fleet.GetConvoyCapacity(),
                       [&fleet](uint16_t c) { return fleet.m_convoys[c].m_next; });
@@ -119,16 +105,7 @@ uint16_t CPirateBand::CreateShip(uint32_t positionSeed) {
 }
 
 bool CPirateBand::RemoveShip(uint16_t ship) {
-    CFleet& fleet = g_Fleet;
-    uint16_t* at = FindChainLink(
-        m_firstShip, fleet.GetShipCapacity(),
-        [&fleet](uint16_t i) -> uint16_t& { return fleet.m_ships[i].m_nextOfOwner; },
-        [ship](uint16_t i) { return i == ship; });
-    if (!at)
-        return false;
-    *at = fleet.m_ships[ship].m_nextOfOwner;
-    fleet.m_ships[ship].m_nextOfOwner = kNone16;
-    return true;
+    return g_Fleet.UnlinkShip(m_firstShip, &CShip::m_nextOfOwner, ship);
 }
 
 int CPirateBand::GetPositionIndex() const {
@@ -168,7 +145,7 @@ void CPirateBand::Tick() {
 
 bool CPirateBand::TakeConvoy(uint16_t convoy, int32_t strength, uint32_t scrap) {
     CFleet& fleet = g_Fleet;
-    if (convoy >= fleet.GetConvoyCapacity() || !UnlinkWaiting(fleet, m_firstWaitingConvoy, convoy))
+    if (convoy >= fleet.GetConvoyCapacity() || !fleet.UnlinkConvoy(m_firstWaitingConvoy, convoy))
         return false;
     const uint32_t now = g_World.GetTick();
     const uint16_t leader = fleet.m_convoys[convoy].m_leader;

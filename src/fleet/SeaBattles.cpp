@@ -51,13 +51,13 @@ void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uin
     if (!r)
         return;
     r->SetU8(kAccusedAt, accused);
-    r->SetU8(kAccusationTownAt, trader->m_homeTown);
-    r->SetU8(kAccusationVictimAt, victim);
-    r->SetU8(kAccusationCourtAt, trader->m_homeTown);
-    r->SetU32(kAccusationTickAt, g_World.GetTick());
-    r->SetU8(kAccusationChargeAt, charge);
+    r->SetU8(kDeedTownAt, trader->m_homeTown);
+    r->SetU8(kOtherPartyAt, victim);
+    r->SetU8(kCourtAt, trader->m_homeTown);
+    r->SetU32(kDeedTickAt, g_World.GetTick());
+    r->SetU8(kChargeAt, charge);
     r->SetU8(kAccusationStageAt, 0);
-    r->SetU16(kAccusationShipNameAt, shipName);
+    r->SetU16(kDeedShipNameAt, shipName);
 }
 
 // --- into a battle ----------------------------------------------------------------------------

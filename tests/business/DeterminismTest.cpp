@@ -72,7 +72,7 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // history joins the digest; the marriage broker runs on the new game's first day; the towns
     // start with the first stage of their wall, have house lots for wells and build for themselves;
     // the first pepper ship arrives and plans the next; the pirate bands get their first ships.)
-    EXPECT_EQ(zero, 0x0ull);
+    EXPECT_EQ(zero, 0x3ddbedc10c6934bdull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

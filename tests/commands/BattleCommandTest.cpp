@@ -247,9 +247,9 @@ TEST_F(BattleCommandTest, ACapturedPirateBringsItsSponsorToCourt) {
         if (accused) {
             EXPECT_EQ(accusations[0].m_due, now + 768);
             EXPECT_EQ(accusations[0].U8(kAccusedAt), kRival);
-            EXPECT_EQ(accusations[0].U8(kAccusationVictimAt), kPlayer);
-            EXPECT_EQ(accusations[0].U8(kAccusationChargeAt), 4);
-            EXPECT_EQ(accusations[0].U16(kAccusationShipNameAt), 77);
+            EXPECT_EQ(accusations[0].U8(kOtherPartyAt), kPlayer);
+            EXPECT_EQ(accusations[0].U8(kChargeAt), 4);
+            EXPECT_EQ(accusations[0].U16(kDeedShipNameAt), 77);
             EXPECT_EQ(Ship(pirate).m_formerOwner, kNone8);
         }
         EXPECT_EQ(g_Fleet.m_bands[0].m_firstShip, kNone16);

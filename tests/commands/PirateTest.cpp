@@ -150,6 +150,11 @@ TEST_F(PirateTest, ABandsFirstShipWaitsAtHomeForRepair) {
     ASSERT_TRUE(Exec(GameCommand(CMD_CREATE_PIRATE_BAND, 1, 7, 3)).IsDone());
     EXPECT_EQ(Chain(g_Fleet.m_bands[1].m_firstShip, &CShip::m_nextOfOwner).size(), 2u);
     EXPECT_EQ(g_Fleet.CountBandShips(), 2u);
+    // A captured ship leaves its band's list; another band does not find it.
+    const uint16_t captured = g_Fleet.m_bands[1].m_firstShip;
+    EXPECT_FALSE(g_Fleet.m_bands[0].RemoveShip(captured));
+    EXPECT_TRUE(g_Fleet.m_bands[1].RemoveShip(captured));
+    EXPECT_EQ(Chain(g_Fleet.m_bands[1].m_firstShip, &CShip::m_nextOfOwner), ships);
     ASSERT_TRUE(Exec(GameCommand(CMD_CREATE_PIRATE_BAND, 0, 3, 2)).IsDone());
     EXPECT_EQ(g_Fleet.GetPirateBandCount(), 2);
     EXPECT_EQ(g_Fleet.CountBandShips(), 1u);
@@ -343,6 +348,15 @@ TEST_F(PirateTest, AWeakConvoyAtHomeIsTakenInASoundOneHunts) {
         }
         ExpectListsSound();
     }
+    // Away from home a weak convoy sets course for the home of the band that holds its leader.
+    const uint16_t away = Pirates(1000, 900, 2);
+    const uint16_t leader = Convoy(away).m_leader;
+    Ship(Ship(leader).m_nextInList).m_weaponStrength = 17;
+    Ship(leader).m_nextOfOwner = g_Fleet.m_bands[2].m_firstShip;
+    g_Fleet.m_bands[2].m_firstShip = leader;
+    EXPECT_FALSE(g_Fleet.RoutePirateConvoy(away));
+    ASSERT_NE(Ship(leader).m_route, nullptr);
+    EXPECT_EQ(Ship(leader).m_route->m_points.back(), (RoutePoint{kBandPositions[4].x, kBandPositions[4].y}));
 }
 
 // --- target choice and the chase -------------------------------------------------------------

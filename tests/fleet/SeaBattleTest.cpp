@@ -38,8 +38,8 @@ std::vector<std::vector<uint32_t>> Accusations() {
     for (uint16_t i : g_EventQueue.Chain(g_EventQueue.m_head)) {
         const EventRecord& r = g_EventQueue.m_records[i];
         if (r.m_type == EREIGNIS_ANKLAGE)
-            out.push_back({r.m_due, r.U8(kAccusedAt), r.U8(kAccusationVictimAt), r.U8(kAccusationChargeAt),
-                           r.U16(kAccusationShipNameAt)});
+            out.push_back(
+                {r.m_due, r.U8(kAccusedAt), r.U8(kOtherPartyAt), r.U8(kChargeAt), r.U16(kDeedShipNameAt)});
     }
     return out;
 }

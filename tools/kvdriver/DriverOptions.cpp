@@ -51,11 +51,17 @@ struct FlagOption {
     bool DriverOptions::*value;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--notices", &DriverOptions::notices},   {"--fleet", &DriverOptions::fleet},
-    {"--loans", &DriverOptions::loans},       {"--expeditions", &DriverOptions::expeditions},
-    {"--politics", &DriverOptions::politics}, {"--auctions", &DriverOptions::auctions},
-    {"--route", &DriverOptions::route},       {"--walls", &DriverOptions::walls},
-    {"--trade", &DriverOptions::trade},       {"--debug-window", &DriverOptions::debugWindow},
+    {"--notices", &DriverOptions::notices},
+    {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},
+    {"--expeditions", &DriverOptions::expeditions},
+    {"--politics", &DriverOptions::politics},
+    {"--auctions", &DriverOptions::auctions},
+    {"--route", &DriverOptions::route},
+    {"--walls", &DriverOptions::walls},
+    {"--trade", &DriverOptions::trade},
+    {"--pirate-lines", &DriverOptions::pirateLines},
+    {"--debug-window", &DriverOptions::debugWindow},
 };
 
 struct TextOption {

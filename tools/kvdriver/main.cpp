@@ -44,6 +44,8 @@
 // each day they change.
 // --walls prints, at the start of each month, one line per town with its wall stage and size,
 // the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
+// --pirate-lines prints the pirate convoys at sea and the chases of each month, checks the
+// fleet's lists after every day and sums the run up (PirateWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -66,6 +68,7 @@
 #include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
+#include "PirateWatch.h"
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
@@ -520,7 +523,7 @@ int main(int argc, char** argv) {
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
             "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route] [--trade]\n"
-            "       [--objective K] [--duration D]\n"
+            "       [--pirate-lines] [--auctions] [--walls] [--objective K] [--duration D]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -671,6 +674,9 @@ int main(int argc, char** argv) {
     uint32_t endDay = 0;
     ShipyardWatch shipyards;
     shipyards.Start();
+    std::unique_ptr<PirateWatch> pirates;
+    if (opts.pirateLines)
+        pirates = std::make_unique<PirateWatch>();
     RouteWatch routes(player);
     WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
@@ -733,6 +739,8 @@ int main(int argc, char** argv) {
             if (opts.trade)
                 trade.Day(day);
             endDay = day;
+            if (pirates)
+                pirates->Day(day);
         },
         postForDay,
         [&debugWindow, &gameEnd] { return !gameEnd.ended && (!debugWindow || debugWindow->Frame()); });
@@ -770,6 +778,9 @@ int main(int argc, char** argv) {
         courts.PrintRun();
     if (opts.route)
         routes.PrintRun();
+    if (pirates)
+        pirates->PrintRun();
+    pirates.reset();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
