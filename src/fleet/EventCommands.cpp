@@ -29,9 +29,6 @@ constexpr int kTownOrderPlaces = 8;
 constexpr uint8_t kLoanOfferSlots = 6;
 constexpr uint8_t kMaxLoanClass = 4;
 
-CTrader* TraderOf(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 uint32_t Now() { return g_World.GetTick(); }
 uint32_t DayStartTick(uint32_t year, uint32_t day) { return (year * kDaysPerYear + day) * kTicksPerDay; }
@@ -109,8 +106,8 @@ CommandResult CmdGrantLoan(GameCommand& cmd) {
             return kNotAllowed;
         loan.ToCommand(terms);
     }
-    CTrader* lender = TraderOf(loan.lender);
-    CTrader* borrower = TraderOf(loan.borrower);
+    CTrader* lender = g_World.FindTrader(loan.lender);
+    CTrader* borrower = g_World.FindTrader(loan.borrower);
     if ((!lender && loan.lender != kLoanCitizens) || (!borrower && loan.borrower != kLoanCitizens))
         return kNoRecord;
     if (lender && lender->m_money < loan.amount)
@@ -132,7 +129,7 @@ CommandResult CmdGrantLoan(GameCommand& cmd) {
 
 CommandResult CmdRepayLoan(GameCommand& cmd) {
     EventRecord* r = RecordOfType(cmd.p2, EREIGNIS_KREDITE);
-    CTrader* borrower = TraderOf(cmd.p1);
+    CTrader* borrower = g_World.FindTrader(cmd.p1);
     if (!r || !borrower)
         return kNoRecord;
     if (r->U8(kLoanBorrowerAt) != cmd.p1)
@@ -140,7 +137,7 @@ CommandResult CmdRepayLoan(GameCommand& cmd) {
     const uint16_t sum = r->U16(kLoanToRepayAt);
     borrower->AddMoney(-static_cast<int64_t>(sum));
     r->SetU8(kLoanBorrowerAt, kLoanCitizens);
-    if (CTrader* lender = TraderOf(r->U8(kLoanLenderAt))) {
+    if (CTrader* lender = g_World.FindTrader(r->U8(kLoanLenderAt))) {
         lender->AddMoney(sum);
         r->SetU8(kLoanLenderAt, kLoanCitizens);
     }
@@ -157,7 +154,7 @@ CommandResult CmdBuyShares(GameCommand& cmd) {
 
 CommandResult CmdBidAtAuction(GameCommand& cmd) {
     EventRecord* r = RecordOfType(cmd.p2, EREIGNIS_VERSTEIGERUNG);
-    CTrader* bidder = TraderOf(cmd.p1);
+    CTrader* bidder = g_World.FindTrader(cmd.p1);
     if (!r || !bidder)
         return kNoRecord;
     const uint8_t state = r->U8(kAuctionStateAt);
@@ -177,7 +174,7 @@ CommandResult CmdBidAtAuction(GameCommand& cmd) {
 
 CommandResult CmdSetAuctionInterest(GameCommand& cmd) {
     EventRecord* r = RecordOfType(cmd.p2, EREIGNIS_VERSTEIGERUNG);
-    const CTrader* trader = TraderOf(cmd.p1);
+    const CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!r || !trader)
         return kNoRecord;
     if (g_World.GetTraderCount() <= 20 || cmd.p1 < 20 || !trader->IsHuman())
@@ -197,7 +194,7 @@ CommandResult CmdSetAuctionInterest(GameCommand& cmd) {
 CommandResult CmdAuctionFollowUp(GameCommand& cmd) {
     const EventRecord* auction = RecordOfType(cmd.p2, EREIGNIS_VERSTEIGERUNG);
     const uint8_t bidder = Byte(cmd.p4, 0);
-    if (!auction || !TraderOf(bidder))
+    if (!auction || !g_World.FindTrader(bidder))
         return kNoRecord;
     const uint32_t value = cmd.p1 & 0x7FFFFFFFu;
     const uint8_t town = auction->U8(kAuctionTownAt);
@@ -247,7 +244,7 @@ CommandResult CmdAcceptDelivery(GameCommand& cmd) {
     const uint32_t now = Now();
     if (!IsTown(town) || good >= kGoodsCount || cmd.p2 <= now)
         return kBadParameter;
-    if (!TraderOf(traderIndex))
+    if (!g_World.FindTrader(traderIndex))
         return kNoRecord;
     bool offered = false;
     for (const TownDeliveryOffer& o : g_World.m_deliveryOffers)
@@ -312,7 +309,7 @@ CommandResult CmdAssignMissionShip(GameCommand& cmd) {
 }
 
 CommandResult CmdRenewMissionLetter(GameCommand& cmd) {
-    if (!TraderOf(cmd.p1))
+    if (!g_World.FindTrader(cmd.p1))
         return kNoRecord;
     g_Letters.RenewMissionLetter(static_cast<int>(cmd.p1), Lo16(cmd.p2), Signed(cmd.p3),
                                  static_cast<uint16_t>(cmd.p4 >> 5));
@@ -391,7 +388,7 @@ CommandResult CmdAnswerPlayerOffer(GameCommand& cmd) {
 CommandResult CmdLetter(GameCommand& cmd) {
     const uint32_t type = CommandTypeOf(cmd);
     const uint32_t trader = type == CMD_SET_LETTER_SETTINGS ? Lo16(cmd.p1) : cmd.p1;
-    if (!TraderOf(trader))
+    if (!g_World.FindTrader(trader))
         return kNoRecord;
     const int t = static_cast<int>(trader);
     switch (type) {
@@ -468,7 +465,7 @@ CommandResult CmdUpdateAccusation(GameCommand& cmd) {
 }
 
 CommandResult CmdScheduleAccusation(GameCommand& cmd) {
-    const CTrader* trader = TraderOf(cmd.p1);
+    const CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoRecord;
     const uint32_t now = Now();

@@ -20,10 +20,6 @@ namespace {
 constexpr uint32_t kLoanRetryTicks = 10 * kTicksPerDay;
 constexpr int kOfferSlots = 6;
 
-CTrader* LoanParty(uint8_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(index) : nullptr;
-}
-
 // The reminder and the repayment letters: the town, the sum and the tick of the loan.
 void PostLoanLetter(uint8_t trader, uint8_t kind, uint8_t town, uint32_t amount, uint32_t loanTick) {
     CMessage letter;
@@ -136,8 +132,8 @@ uint32_t CEventQueue::HandleLoan(uint16_t index, uint32_t /*now*/) {
     const uint8_t borrowerIndex = record->U8(kLoanBorrowerAt);
     if (toRepay == 0 || (lenderIndex == kLoanCitizens && borrowerIndex == kLoanCitizens))
         return 0;
-    CTrader* lender = LoanParty(lenderIndex);
-    CTrader* borrower = LoanParty(borrowerIndex);
+    CTrader* lender = g_World.FindTrader(lenderIndex);
+    CTrader* borrower = g_World.FindTrader(borrowerIndex);
     // A party that no longer exists ends the loan.
     if ((lenderIndex != kLoanCitizens && !lender) || (borrowerIndex != kLoanCitizens && !borrower))
         return 0;

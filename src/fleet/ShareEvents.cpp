@@ -20,10 +20,6 @@ constexpr int64_t kMaxDebtRecord = 0xFFFF;
 constexpr uint32_t kDebtTicks = 20 * kTicksPerDay;
 constexpr uint8_t kMaxLoanBlock = 254;
 
-CTrader* Company(uint8_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(index) : nullptr;
-}
-
 uint32_t DayTick(uint32_t year, uint32_t day) { return (year * kDaysPerYear + day) * kTicksPerDay; }
 
 // The first quarter start (the first tick of 1 January, 1 April, 1 July or 1 October of this
@@ -125,7 +121,7 @@ uint32_t CEventQueue::HandleShares(uint16_t index, uint32_t now) {
         return 0;
     const uint8_t companyIndex = record->U8(kShareCompanyAt);
     const uint8_t percent = record->U8(kSharePercentAt);
-    CTrader* company = Company(companyIndex);
+    CTrader* company = g_World.FindTrader(companyIndex);
     if (!company || percent == 0)
         return 0;
     const uint8_t holder = record->U8(kShareHolderAt);
@@ -178,7 +174,7 @@ std::vector<ShareListEntry> CEventQueue::ListShareOffers(uint16_t localPlayer) c
     for (uint16_t i : Chain(m_head)) {
         const EventRecord& r = m_records[i];
         const uint8_t companyIndex = r.U8(kShareCompanyAt);
-        const CTrader* company = Company(companyIndex);
+        const CTrader* company = g_World.FindTrader(companyIndex);
         if (r.m_type != EREIGNIS_ANTEILE || r.U8(kShareHolderAt) != kShareOpenOffer ||
             r.U8(kShareAvailableAt) == 0 || !company)
             continue;
@@ -206,7 +202,8 @@ std::vector<ShareListEntry> CEventQueue::ListShareOffers(uint16_t localPlayer) c
 
 std::vector<ShareListEntry> CEventQueue::ListLocalPlayerShares(uint16_t localPlayer) const {
     std::vector<ShareListEntry> list;
-    const CTrader* player = localPlayer < 256 ? Company(static_cast<uint8_t>(localPlayer)) : nullptr;
+    const CTrader* player =
+        localPlayer < 256 ? g_World.FindTrader(static_cast<uint8_t>(localPlayer)) : nullptr;
     if (!player)
         return list;
     const uint8_t own = static_cast<uint8_t>(localPlayer);
@@ -248,7 +245,7 @@ std::vector<ShareListEntry> CEventQueue::ListLocalPlayerShares(uint16_t localPla
         e.buyer = kShareOpenOffer;
         e.held = r.U8(kSharePercentAt);
         int64_t price = static_cast<int64_t>(e.available) * 1000;
-        if (const CTrader* company = Company(e.company)) {
+        if (const CTrader* company = g_World.FindTrader(e.company)) {
             const int64_t value = company->m_companyValue;
             price = value > 100 ? e.available * (value / 100 + 1) : e.available * 2;
         }
@@ -259,9 +256,9 @@ std::vector<ShareListEntry> CEventQueue::ListLocalPlayerShares(uint16_t localPla
 }
 
 bool CEventQueue::BuyShares(uint8_t company, uint8_t percent, uint8_t seller, uint8_t buyer, int32_t price) {
-    CTrader* owner = Company(company);
-    CTrader* from = Company(seller);
-    CTrader* to = Company(buyer);
+    CTrader* owner = g_World.FindTrader(company);
+    CTrader* from = g_World.FindTrader(seller);
+    CTrader* to = g_World.FindTrader(buyer);
     if (!owner || percent == 0 || price < 0 || (from != nullptr) == (to != nullptr))
         return false;
     const uint32_t now = g_World.GetTick();

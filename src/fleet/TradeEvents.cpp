@@ -71,10 +71,6 @@ constexpr int kWatchSellerAt = 16;
 constexpr int kWatchBuyerAt = 20;
 constexpr uint32_t kWatchInterval = 64;
 
-CTrader* TraderAt(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
-
 bool IsNetworkGame() { return (CurrentSession().m_flags & (kSessionNetwork | kSessionInternet)) != 0; }
 }  // namespace
 
@@ -200,7 +196,7 @@ uint32_t HandleDeliveryOrder(CEventQueue& queue, uint16_t index, uint32_t /*now*
             slot = kNone16;
 
     const uint8_t good = record->U8(kOrderGoodAt);
-    if (CTrader* trader = TraderAt(record->U8(kOrderTraderAt))) {
+    if (CTrader* trader = g_World.FindTrader(record->U8(kOrderTraderAt))) {
         const bool binding = record->U8(kOrderBindingAt) != 0;
         const uint16_t missing = std::min(record->U16(kOrderMissingAt), units);
         int32_t reputation = trader->m_reputation;
@@ -269,7 +265,7 @@ void LeaveShip(CEventQueue& queue, uint16_t index, uint16_t shipIndex) {
 }
 
 void PostArrival(const CShip& ship, uint8_t outcome, uint16_t payment, uint8_t traveller) {
-    if (!TraderAt(ship.m_owner))
+    if (!g_World.FindTrader(ship.m_owner))
         return;
     CMessage letter;
     letter.m_kind = kLetterTravellerArrived;
@@ -328,7 +324,7 @@ uint32_t HandleTraveller(CEventQueue& queue, uint16_t index, uint32_t now) {
         payment = late < kLatenessLimit ? int64_t{fare} * (4 - late / kTicksPerDay) / 5 : 0;
     }
     PostArrival(*ship, outcome, static_cast<uint16_t>(payment), traveller);
-    if (CTrader* owner = TraderAt(ship->m_owner))
+    if (CTrader* owner = g_World.FindTrader(ship->m_owner))
         owner->Earn(CTrader::ACC_OTHER_INCOME, payment);
     LeaveShip(queue, index, shipIndex);
     return 0;

@@ -28,9 +28,6 @@ constexpr uint32_t kTroubleFlags = 0xE10;
 constexpr uint32_t kFirstPlayerTrader = 20;
 
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
-CTrader* TraderAt(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
 // A trader who may hold a tavern slot (its index fits the slot byte; 0 and 255 mean absent
 // and free).
 bool IsSlotTrader(uint32_t index) { return index < g_World.GetTraderCount() && index < 255; }
@@ -117,7 +114,7 @@ uint32_t AccusationTick(uint32_t now, uint32_t days) {
 }
 
 CommandResult CmdBuyInformation(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p1);
+    CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoSuchRecord;
     if (Signed(cmd.p3) < 0)
@@ -139,7 +136,7 @@ CommandResult CmdHirePirateCaptain(GameCommand& cmd) {
     if (!ship)
         return kNoSuchRecord;
     const uint8_t ownerIndex = ship->m_owner;
-    CTrader* owner = ownerIndex >= kFirstPlayerTrader ? TraderAt(ownerIndex) : nullptr;
+    CTrader* owner = ownerIndex >= kFirstPlayerTrader ? g_World.FindTrader(ownerIndex) : nullptr;
     const uint8_t town = ship->m_currentTown;
     // A convoy member lies in no port list; it would be lost to every list on its way out.
     if (!owner || !IsTown(town) || ship->m_state > 1 || ship->m_captain < g_Fleet.GetCaptainCapacity() ||
@@ -306,7 +303,7 @@ CommandResult CmdTakeTraveller(GameCommand& cmd) {
 
 CommandResult CmdScheduleWedding(GameCommand& cmd) {
     const uint32_t traderIndex = Byte(cmd.p4, 2);
-    CTrader* trader = TraderAt(traderIndex);
+    CTrader* trader = g_World.FindTrader(traderIndex);
     if (!trader)
         return kNoSuchRecord;
     const uint32_t now = g_World.GetTick();
@@ -331,7 +328,7 @@ CommandResult CmdScheduleWedding(GameCommand& cmd) {
 }
 
 CommandResult CmdHoldCelebration(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p1);
+    CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoSuchRecord;
     if (!IsTown(cmd.p3) || Signed(cmd.p4) < 0)
@@ -350,7 +347,7 @@ CommandResult CmdHoldCelebration(GameCommand& cmd) {
 
 CommandResult CmdSendSuitor(GameCommand& cmd) {
     const uint32_t traderIndex = Byte(cmd.p3, 3);
-    CTrader* trader = TraderAt(traderIndex);
+    CTrader* trader = g_World.FindTrader(traderIndex);
     if (!trader)
         return kNoSuchRecord;
     // The amount travels as an unsigned 16-bit word, so it never pays the trader.

@@ -17,9 +17,6 @@ constexpr CommandResult kNoSuchRecord = Refuse(CommandRefusal::NoSuchRecord);
 constexpr CommandResult kNotAllowed = Refuse(CommandRefusal::NotAllowed);
 
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
-CTrader* TraderAt(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
 // A trader who can sit in a council seat (its index fits the seat byte, 255 stays empty).
 bool IsSeatTrader(uint32_t index) { return index < g_World.GetTraderCount() && index < 252; }
 uint8_t HomeRank(const CTrader& trader) {
@@ -28,7 +25,7 @@ uint8_t HomeRank(const CTrader& trader) {
 }  // namespace
 
 CommandResult CmdJoinGuild(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p1);
+    CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoSuchRecord;
     if (!IsTown(cmd.p2) || Signed(cmd.p3) < 0)
@@ -39,7 +36,7 @@ CommandResult CmdJoinGuild(GameCommand& cmd) {
 }
 
 CommandResult CmdVisitBathHouse(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p1);
+    CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoSuchRecord;
     trader->m_reserved = Signed(cmd.p2);
@@ -47,7 +44,7 @@ CommandResult CmdVisitBathHouse(GameCommand& cmd) {
 }
 
 CommandResult CmdMoveHomeTown(GameCommand& cmd) {
-    CTrader* trader = cmd.p1 >= static_cast<uint32_t>(kTownCount) ? TraderAt(cmd.p1) : nullptr;
+    CTrader* trader = cmd.p1 >= static_cast<uint32_t>(kTownCount) ? g_World.FindTrader(cmd.p1) : nullptr;
     if (!trader)
         return kNoSuchRecord;
     if (!IsTown(cmd.p2) || Signed(cmd.p3) < 0)
@@ -76,7 +73,7 @@ CommandResult CmdMoveHomeTown(GameCommand& cmd) {
 }
 
 CommandResult CmdLeagueVote(GameCommand& cmd) {
-    CTrader* voter = cmd.p1 >= static_cast<uint32_t>(kTownCount) ? TraderAt(cmd.p1) : nullptr;
+    CTrader* voter = cmd.p1 >= static_cast<uint32_t>(kTownCount) ? g_World.FindTrader(cmd.p1) : nullptr;
     if (!voter || !voter->IsHuman())
         return kNoSuchRecord;
     const uint8_t rank = HomeRank(*voter);
@@ -140,7 +137,7 @@ CommandResult CmdBribeCouncillor(GameCommand& cmd) {
 }
 
 CommandResult CmdBribeRefused(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p2);
+    CTrader* trader = g_World.FindTrader(cmd.p2);
     if (!trader)
         return kNoSuchRecord;
     if (cmd.p1 > 3 || !IsTown(cmd.p4))
@@ -153,7 +150,7 @@ CommandResult CmdBribeRefused(GameCommand& cmd) {
 }
 
 CommandResult CmdStandForElection(GameCommand& cmd) {
-    CTrader* trader = TraderAt(cmd.p1);
+    CTrader* trader = g_World.FindTrader(cmd.p1);
     if (!trader)
         return kNoSuchRecord;
     trader->SetElectionCandidate(Signed(cmd.p2));

@@ -21,9 +21,7 @@ using enum CTrader::Account;
 
 namespace trade {
 
-inline CTrader* TraderOf(uint32_t index) {
-    return index < g_World.GetTraderCount() ? g_World.GetTrader(static_cast<uint16_t>(index)) : nullptr;
-}
+inline CTrader* TraderOf(uint32_t index) { return g_World.FindTrader(index); }
 
 inline bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 
