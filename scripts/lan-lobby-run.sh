@@ -32,15 +32,26 @@ siteB=$((siteA + 1))
 buildA="8:34:$siteA:$brickworks:0:0"
 buildB="8:34:$siteB:$brickworks:0:0"
 
-timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
-    --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
-port=$(host_search_port host.log)
-[ -n "$port" ] || fail "the host did not publish its game"
-timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" \
-    --post "$sailHost" --post "$buildHost" --post "$buildA" --post "$buildB" >c1.log 2>&1 &
-timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 \
-    --post "$sailA" --post "$sailB" >c2.log 2>&1 &
-wait || true
+# The players are made in the order their machines' answers reach the host, which the machines
+# race for; the posts above name ships by the usual order (host, first client, second client), so
+# a run whose players came out in another order is played again.
+play() {
+    timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
+        --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
+    port=$(host_search_port host.log)
+    [ -n "$port" ] || fail "the host did not publish its game"
+    timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" \
+        --post "$sailHost" --post "$buildHost" --post "$buildA" --post "$buildB" >c1.log 2>&1 &
+    timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Ilse Brinkmann --home 7 \
+        --post "$sailA" --post "$sailB" >c2.log 2>&1 &
+    wait || true
+}
+for attempt in 1 2 3; do
+    play
+    grep -q "^lan player trader 32  Hanna Ostmann " host.log &&
+        grep -q "^lan player trader 33  Jorin Ambach " host.log && break
+    echo "players made in another order (attempt $attempt): played again"
+done
 for f in host c1 c2; do
     grep -q '^lan end ' $f.log || fail "$f did not reach the end"
 done
