@@ -116,3 +116,7 @@ bool CSalvo::Load(ByteReader& in, std::string* error) {
     m_battle->SetContactBox(m_box, l, t, r, b);
     return true;
 }
+
+// The flight and the hits come with the battle's contacts.
+void CSalvo::Step() {}
+void CSalvo::HitShip(uint8_t, uint8_t) {}

@@ -24,6 +24,12 @@ public:
     CSalvo(const CSalvo&) = delete;
     CSalvo& operator=(const CSalvo&) = delete;
 
+    // One battle step of flight: moves, splashes where it lands, and is detached then.
+    void Step();
+    // The salvo crosses the hull of the participant in the slot: the hit (weaponSide as the
+    // hull crossing gives it).
+    void HitShip(uint8_t slot, uint8_t weaponSide);
+
     // 29 + 2 x count bytes.
     uint32_t GetSaveSize() const { return 29 + 2u * m_projectileCount; }
     void Save(ByteWriter& out) const;
