@@ -10,7 +10,8 @@ bool CSeaBattle::CollideEnemies(uint8_t, uint8_t) { return false; }
 
 bool CSeaBattle::FindHullContact(uint8_t, uint8_t, int32_t&, int32_t&) const { return false; }
 
-void CSeaBattle::FindImpactEdge(uint8_t, int32_t, int32_t, int32_t, int32_t, int32_t&, int32_t&, uint8_t&) const {}
+void CSeaBattle::FindImpactEdge(uint8_t, int32_t, int32_t, int32_t, int32_t, int32_t&, int32_t&,
+                                uint8_t&) const {}
 
 uint8_t CSeaBattle::SalvoCrossesHull(uint8_t, uint8_t) const { return 0; }
 
