@@ -21,7 +21,19 @@ public:
     // Contact box kinds.
     static constexpr uint8_t kBoxHull = 0;
     static constexpr uint8_t kBoxSalvo = 1;
+    static constexpr uint8_t kBoxIsland = 2;
+    static constexpr uint8_t kBoxRock = 3;
+    static constexpr uint8_t kBoxIslandZone = 4;
+    static constexpr uint8_t kBoxRockZone = 5;
     static constexpr uint8_t kBoxRange = 6;
+    static constexpr int kObstacleCount = 64;
+    // An island or rock in cells of the battle map; column 0xFFFF is a free record.
+    struct Obstacle {
+        uint16_t column = 0xFFFF;
+        uint16_t row = 0;
+        uint16_t width = 0;
+        uint16_t height = 0;
+    };
     // Sound lists of firing and boarding.
     static constexpr uint32_t kSoundBroadside = 60000;
     static constexpr uint32_t kSoundBoarding = 60090;
@@ -102,8 +114,43 @@ public:
     uint8_t m_defenderHeld = 1;
     uint8_t m_pirateFirstName = 255;
     uint8_t m_pirateFamilyName = 255;
+    Obstacle m_rocks[kObstacleCount];
+    Obstacle m_islands[kObstacleCount];
+
+    // --- contacts and salvos ---
+    // A contact of two boxes, by their kinds: ships against ships, obstacles and danger zones,
+    // salvos against hulls.
+    void OnSceneEvent(uint16_t boxA, uint16_t boxB) override;
+    // Two participants touch (a below b; the other order does nothing). True on contact.
+    bool CollideShips(uint8_t a, uint8_t b);
+    // Two enemies touch; a boarding begins when either wants it.
+    bool CollideEnemies(uint8_t a, uint8_t b);
+    // The average crossing point of the two hull outlines; false when they do not cross.
+    bool FindHullContact(uint8_t a, uint8_t b, int32_t& x, int32_t& y) const;
+    // The crossing of the segment with the participant's outline nearest to its start, and the
+    // edge crossed; the end point (edge kept) when there is none.
+    void FindImpactEdge(uint8_t slot, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t& x,
+                        int32_t& y, uint8_t& edge) const;
+    // The weapon side a salvo's next step strikes on the hull: 0 none, 1 port, 2 starboard, 3 either.
+    uint8_t SalvoCrossesHull(uint8_t salvo, uint8_t slot) const;
+    // Whether the hull touches the obstacle of the box, and the direction to bounce away in.
+    bool HullTouchesObstacle(uint16_t box, uint8_t slot, uint8_t& direction) const;
+    // Whether the participant's centre lies inside the circle of the box (half its width).
+    bool IsInObstacleCircle(uint16_t box, uint8_t slot) const;
+    // Raises the participant's danger values around the heading towards the box's centre.
+    void MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t reach, int32_t intensity);
 
 protected:
+    // Both participants of a contact exist and differ.
+    bool ContactShips(uint8_t slotA, uint8_t slotB, CBattleShip*& a, CBattleShip*& b) const;
+    // A ship bumped an island or rock: speed lost and the sound of it.
+    void ObstacleBump(CBattleShip& ship, uint32_t sound);
+    // A ship's answer to a collision at an impact point on an edge: pushed off, slowed when hit
+    // ahead of its centre; returns its turn (16.16 sine).
+    int32_t ReactToImpact(CBattleShip& ship, int32_t ix, int32_t iy, uint8_t edge);
+    // The obstacle record a box of kind 2..5 belongs to.
+    const Obstacle* ObstacleOfBox(uint16_t box) const;
+
     // Builds the participants of one side in consecutive slots from first on; returns the
     // side's head.
     uint8_t FormSide(std::span<const uint16_t> ships, uint8_t first, uint8_t entry);
