@@ -48,9 +48,6 @@ CBattleShip* CSeaBattle::FindBattleShip(uint16_t shipIndex) const {
     return nullptr;
 }
 
-// A capture by boarding is the battle's outcome; a won boarding fight changes nothing here.
-void CSeaBattle::CaptureShip(uint8_t, uint8_t) {}
-
 std::unique_ptr<CBattleShip> CSeaBattle::MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) {
     return std::make_unique<CBattleShip>(shipIndex, this, slot, entry);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "battle/ShipScene.h"
 
@@ -50,7 +51,12 @@ public:
     bool IsEntryHuman(uint8_t entry) const;
     // The participant sailing the fleet ship, among the slots of both sides; null when none.
     class CBattleShip* FindBattleShip(uint16_t shipIndex) const;
-    // A ship captured by boarding changes hands (the outcome of a battle).
+    // The battle's result, once a side has no ship left in action: the follow-up choice, the
+    // reports and letters, the local headline, the pirate chronicle and the end countdown.
+    // a = 1 when the defender held. Acts only while the end countdown is 0 or above 0xEFFF.
+    virtual void Finish(uint8_t a);
+    // A ship captured by boarding changes hands at once: in the battle, and in the fleet
+    // through the capture command run inside this step.
     void CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot);
 
     // Entries 0 (side A) and 1 (side B) for the owners of the first ships and the participants
@@ -148,6 +154,18 @@ protected:
     // A ship's answer to a collision at an impact point on an edge: pushed off, slowed when hit
     // ahead of its centre; returns its turn (16.16 sine).
     int32_t ReactToImpact(CBattleShip& ship, int32_t ix, int32_t iy, uint8_t edge);
+    // The ship of convoy B that a follow-up battle attacks, weighted by capacity; 0xFFFF none.
+    uint16_t ChooseFollowUpShip(uint8_t a);
+    // The local player's headline for an entry on side s; empty when there is nothing to tell.
+    std::string LocalHeadline(uint8_t s, uint8_t a) const;
+    // "the pirate <first> <family>" of the battle's pirate names, or "the unknown pirate".
+    std::string PirateByRecord() const;
+    // How a boarding message names the party of an entry.
+    std::string BoardingPartyName(uint8_t entry) const;
+    // The chronicle letter of a pirate victory and its announcement; lost: ships the victim lost.
+    void PostPirateChronicle(uint8_t a, int lost);
+    // Shows a message of this battle to the local player.
+    void ShowBattleMessage(const std::string& text);
     // The obstacle record a box of kind 2..5 belongs to.
     const Obstacle* ObstacleOfBox(uint16_t box) const;
 

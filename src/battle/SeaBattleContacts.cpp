@@ -132,7 +132,8 @@ void CSeaBattle::OnSceneEvent(uint16_t boxA, uint16_t boxB) {
         return;
     const uint8_t owner = m_boxOwner[boxB];
     // A ship under a player's command without a target ignores what lies around it.
-    const bool ignoresZones = ship->m_target == CBattleShip::kNoTarget && !ship->IsComputerDriven() && !m_ended;
+    const bool ignoresZones =
+        ship->m_target == CBattleShip::kNoTarget && !ship->IsComputerDriven() && !m_ended;
     switch (m_boxKind[boxB]) {
     case kBoxHull: {
         CBattleShip* other = GetShip(owner);
@@ -197,8 +198,7 @@ void CSeaBattle::OnSceneEvent(uint16_t boxA, uint16_t boxB) {
         if (!ignoresZones && IsInObstacleCircle(boxB, p))
             MarkDanger(boxB, p, 40, 200, 0);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -435,7 +435,9 @@ void CSeaBattle::MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t 
     int32_t spread;
     if (radius < d) {
         const int64_t s = battle::IntSqrt(static_cast<uint64_t>(d * d - radius * radius));
-        spread = radius == 0 ? 0 : battle::HeadingFromVector(static_cast<int32_t>(radius), -static_cast<int32_t>(s));
+        spread = radius == 0
+                     ? 0
+                     : battle::HeadingFromVector(static_cast<int32_t>(radius), -static_cast<int32_t>(s));
     } else {
         spread = static_cast<int32_t>(std::min<int64_t>(radius - d + 64, 128));
     }

@@ -33,7 +33,8 @@ protected:
     }
 
     // A salvo of the battle from start to aim with the damage, in the first free entry.
-    static CSalvo* Fire(CSeaBattle& b, int32_t sx, int32_t sy, int32_t ax, int32_t ay, int32_t damage = 1000) {
+    static CSalvo* Fire(CSeaBattle& b, int32_t sx, int32_t sy, int32_t ax, int32_t ay,
+                        int32_t damage = 1000) {
         const int index = b.FindFreeSalvo();
         return new CSalvo(static_cast<uint8_t>(index), ax, ay, sx, sy, damage, 4, &b, 0, CSalvo::kHeightShip);
     }
@@ -108,8 +109,10 @@ TEST_F(BattleContacts, SalvoStepAcrossAHullGivesTheWeaponSide) {
         int32_t sx, sy, ax, ay;
         uint8_t side;
     } cases[] = {
-        {"stern", 1000, 1090, 1000, 900, 3},    {"right side", 1055, 1000, 900, 1000, 2},
-        {"left side", 945, 1000, 1100, 1000, 1}, {"both bow edges", 1033, 936, 900, 936, 3},
+        {"stern", 1000, 1090, 1000, 900, 3},
+        {"right side", 1055, 1000, 900, 1000, 2},
+        {"left side", 945, 1000, 1100, 1000, 1},
+        {"both bow edges", 1033, 936, 900, 936, 3},
         {"clear of the hull", 1200, 1000, 1300, 1000, 0},
     };
     for (const Case& c : cases) {
@@ -213,7 +216,8 @@ TEST_F(BattleContacts, ShipsInRangeMarkDangerTowardsEachOther) {
     // strongly straight towards it. An enemy is avoided more widely.
     for (bool enemies : {false, true}) {
         const uint8_t owner = Trader(false);
-        CSeaBattle& b = enemies ? Battle({Ship(owner)}, {Ship(kNone8)}) : Battle({Ship(owner), Ship(owner)}, {Ship(kNone8)});
+        CSeaBattle& b = enemies ? Battle({Ship(owner)}, {Ship(kNone8)})
+                                : Battle({Ship(owner), Ship(owner)}, {Ship(kNone8)});
         b.m_fastMode = 0;
         b.PlaceShip(0, 2000, 2000, 0);
         b.PlaceShip(1, 2300, 2000, 0);
@@ -227,7 +231,8 @@ TEST_F(BattleContacts, ShipsInRangeMarkDangerTowardsEachOther) {
         EXPECT_EQ(s.m_danger[192], 0);
         // The spread: margin + hull half-size against the distance.
         const int32_t radius = (enemies ? 180 : 40) + 66;
-        const int32_t spread = battle::HeadingFromVector(radius, -static_cast<int32_t>(battle::IntSqrt(300 * 300 - radius * radius)));
+        const int32_t spread = battle::HeadingFromVector(
+            radius, -static_cast<int32_t>(battle::IntSqrt(300 * 300 - radius * radius)));
         EXPECT_GT(s.m_danger[64 + spread - 1], 0);
         EXPECT_EQ(s.m_danger[64 + spread + 1], 0);
     }
