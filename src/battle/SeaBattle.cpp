@@ -8,6 +8,7 @@
 #include "battle/TownAttackShip.h"
 #include "common/IndexChain.h"
 #include "common/Random.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "world/World.h"
@@ -204,3 +205,22 @@ void CTownAttackBattle::DamageBattery(int, uint32_t) {}
 std::unique_ptr<CBattleShip> CTownAttackBattle::MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) {
     return std::make_unique<CTownAttackShip>(shipIndex, this, slot, entry);
 }
+
+// --- set-up, steps, decisions and the record (filled in by the following changes) ---------
+
+void CSeaBattle::Start(uint16_t, uint16_t, uint8_t, uint8_t) {}
+void CSeaBattle::ArrangeShips() {}
+void CSeaBattle::GenerateObstacles() {}
+void CSeaBattle::Begin(uint8_t) {}
+void CSeaBattle::Step(uint16_t) {}
+void CSeaBattle::SetPlayerDecision(uint16_t, uint8_t) {}
+void CSeaBattle::GetPirateName(std::string& out) const { out = "Unknown pirate"; }
+uint32_t CSeaBattle::GetSaveSize() const { return 0; }
+void CSeaBattle::Save(ByteWriter&) const {}
+bool CSeaBattle::Load(ByteReader&, uint32_t, std::string*) { return false; }
+void CSeaBattle::HashInto(ByteWriter&) const {}
+void CSeaBattle::EnterView() {}
+void CSeaBattle::LeaveView() {}
+void CSeaBattle::OrderShipsToPoint(int32_t, int32_t, uint8_t) {}
+void CSeaBattle::PlaceObstacleTiles() const {}
+uint32_t CSeaBattle::LocalPlayer() { return CurrentSession().m_currentPlayer; }

@@ -363,7 +363,7 @@ uint8_t CSeaBattle::SalvoCrossesHull(uint8_t salvoIndex, uint8_t slot) const {
     return result;
 }
 
-const CSeaBattle::Obstacle* CSeaBattle::ObstacleOfBox(uint16_t box) const {
+const BattleObstacle* CSeaBattle::ObstacleOfBox(uint16_t box) const {
     if (!IsBoxInUse(box))
         return nullptr;
     const uint8_t owner = m_boxOwner[box];
@@ -380,7 +380,7 @@ const CSeaBattle::Obstacle* CSeaBattle::ObstacleOfBox(uint16_t box) const {
 
 bool CSeaBattle::HullTouchesObstacle(uint16_t box, uint8_t slot, uint8_t& direction) const {
     const CBattleShip* ship = GetShip(slot);
-    const Obstacle* obstacle = ObstacleOfBox(box);
+    const BattleObstacle* obstacle = ObstacleOfBox(box);
     if (!ship || !obstacle)
         return false;
     const int32_t l = m_xEdge[2 * box], r = m_xEdge[2 * box + 1];
@@ -418,7 +418,8 @@ bool CSeaBattle::IsInObstacleCircle(uint16_t box, uint8_t slot) const {
     return dx * dx + dy * dy < radius * radius;
 }
 
-void CSeaBattle::MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t reach, int32_t intensity) {
+void CSeaBattle::MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t reach, uint8_t strength) {
+    int32_t intensity = strength;
     CBattleShip* ship = GetShip(slot);
     if (!ship || !IsBoxInUse(box))
         return;

@@ -1,6 +1,7 @@
 // The end of a sea battle: the ship the next battle attacks, the reports, letters and the local
 // player's headline, the pirate chronicle, captures by boarding, and what goes back to the
 // fleet once the end countdown has run out.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,9 @@ constexpr const char* kTypeHis[4] = {"his snaikka", "his crayer", "his cog", "hi
 
 // A pirate victory at sea, in the chronicle.
 constexpr uint8_t kLetterPirateBattle = 42;
+
+// Room of the battle's message text.
+constexpr size_t kMessageRoom = 2047;
 
 // Room of one line or name piece; every longer result is cut.
 constexpr size_t kPieceSize = 256;
@@ -157,7 +161,8 @@ void CSeaBattle::Finish(uint8_t a) {
     int listed[2] = {0, 0};
     int survivors[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot : IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
+        for (uint16_t slot :
+             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
             const CBattleShip* ship = GetShip(slot);
             if (!ship)
                 continue;
@@ -188,9 +193,11 @@ void CSeaBattle::Finish(uint8_t a) {
     static constexpr const char* kResult[2][2][2] = {
         // a = 0: the attacker won unless most of the defender's ships got away.
         {{"\\l\\f1_Your attack was successful!\n", "\\l\\f1_You lost the sea battle!\n"},
-         {"\\l\\f1_Your enemy escaped!\n", "\\l\\f1_You were defeated by the attacker, but managed to escape!\n"}},
+         {"\\l\\f1_Your enemy escaped!\n",
+          "\\l\\f1_You were defeated by the attacker, but managed to escape!\n"}},
         // a = 1: the defender held.
-        {{"\\l\\f1_Your attack was a total failure! You lost the sea battle!\n", "\\l\\f1_You have defeated the enemy!\n"},
+        {{"\\l\\f1_Your attack was a total failure! You lost the sea battle!\n",
+          "\\l\\f1_You have defeated the enemy!\n"},
          {"\\l\\f1_Your attack was a failure! Your ships were defeated and had to flee!\n",
           "\\l\\f1_You have put the attackers to flight!\n"}},
     };
@@ -257,7 +264,8 @@ std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
         if (s == 0 && oTrader)
             return Format("\\c\\f3_Naval battle\n\n\\l\\f1_%s %s has fled.", kTypeTheCapital[type],
                           TitledName(o, "of the %s %s %s").c_str());
-        const std::string n = oTrader ? std::string("The unknown pirate") : PirateByLeader(m_convoy[s == 0 ? 1 : 0]);
+        const std::string n =
+            oTrader ? std::string("The unknown pirate") : PirateByLeader(m_convoy[s == 0 ? 1 : 0]);
         return Format("\\c\\f3_Sea battle\n\n\\l\\f1_%s has fled with %s like a cowardly dog.", n.c_str(),
                       kTypeHis[type]);
     }
@@ -334,14 +342,16 @@ void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
     const CShip& cs = c->Ship();
     if (m_entryTrader[w->m_entry] == local) {
         if (!m_entryComputer[w->m_entry])
-            ShowBattleMessage(Format("\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
-                                     "\"%.31s\" %s.",
-                                     ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
+            ShowBattleMessage(
+                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
+                       "\"%.31s\" %s.",
+                       ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
     } else if (m_entryTrader[c->m_entry] == local) {
         if (!m_entryComputer[c->m_entry])
-            ShowBattleMessage(Format("\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
-                                     "against %s \"%.31s\" %s.",
-                                     cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
+            ShowBattleMessage(
+                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
+                       "against %s \"%.31s\" %s.",
+                       cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
     }
 
     // The next ship of the captured ship's convoy, read before the fleet moves it elsewhere.
@@ -392,4 +402,79 @@ void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
         ship->m_captain = kNone16;
 }
 
-void CSeaBattle::ShowBattleMessage(const std::string&) {}
+void CSeaBattle::ShowBattleMessage(const std::string& text) {
+    m_messageText.assign(text, 0, std::min<size_t>(text.size(), kMessageRoom));
+    m_message = ParchmentRequest{};
+    m_message.text = m_messageText.c_str();
+    m_message.framed = 1;
+    m_message.aspect = 0.7071068f;
+    m_message.closable = 1;
+    if (g_SeaBattleList.m_parchmentBusy) {
+        // Step shows it once the shared parchment is free.
+        m_messagePending = 1;
+        return;
+    }
+    Views().parchment->Show(m_message);
+    m_messagePending = 0;
+    m_messageOpen = 1;
+    g_SeaBattleList.m_parchmentBusy = 1;
+}
+
+void CSeaBattle::End() {
+    if (m_messageOpen)
+        g_SeaBattleList.m_parchmentBusy = 0;
+    for (int i = 0; i < m_entryCount; ++i) {
+        if (!m_entryComputer[i]) {
+            g_SeaBattleList.RequestNormalSpeed(false);
+            break;
+        }
+    }
+    INavMapView& chart = *Views().navMap;
+    if (chart.Exists())
+        chart.RemoveBattleMarker(m_slot);
+    if (g_SeaBattleList.m_shownBattle == m_slot && chart.Exists()) {
+        chart.SetShown(true);
+        Views().townView->SetShown(false);
+        g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
+    }
+    if (m_ended && m_entryWait[0] == 0)
+        HandOver();
+    for (uint32_t& cloud : m_clouds) {
+        if (cloud != 0)
+            Views().townView->RemoveFigure(cloud);
+        cloud = 0;
+    }
+}
+
+void CSeaBattle::HandOver() {
+    // A follow-up battle against the next ship of the defending convoy takes the convoys over;
+    // without a free slot for it, the convoys go back as if there were none.
+    const CBattleShip* first = GetShip(m_usedHead);
+    if (g_Fleet.GetLiveShip(m_followUpShip) && first) {
+        const int slot = g_SeaBattleList.CreateBattle();
+        if (slot >= 0) {
+            const uint8_t unarmedOnly = g_Fleet.m_ships[m_followUpShip].m_owner == m_entryTrader[1] ? 1 : 0;
+            g_SeaBattleList.StartBattle(slot, static_cast<uint16_t>(first->m_shipIndex), m_followUpShip, 1,
+                                        unarmedOnly);
+            return;
+        }
+    }
+    const uint16_t a = m_convoy[0];
+    const uint16_t b = m_convoy[1];
+    const bool hasA = a != kNoConvoy;
+    const bool hasB = b != kNoConvoy;
+    if (hasA && hasB) {
+        g_SeaBattleList.MarkConvoysMet(a, b);
+        g_Fleet.ScheduleAccusation(a, b);
+    }
+    auto owner = [](uint16_t convoy) {
+        const CConvoy* c = g_Fleet.GetConvoy(convoy);
+        return c ? c->m_owner : kNone8;
+    };
+    // The attacker's convoy first; the side that lost hands back with lost set.
+    const uint8_t lostA = m_defenderHeld ? 1 : 0;
+    if (hasA)
+        g_Fleet.ReturnConvoyFromBattle(a, lostA, hasB ? owner(b) : kNone8);
+    if (hasB)
+        g_Fleet.ReturnConvoyFromBattle(b, static_cast<uint8_t>(1 - lostA), hasA ? owner(a) : kNone8);
+}

@@ -93,7 +93,8 @@ TEST_F(BattleOutcome, FollowUpTakesUnarmedDefenderShipsByCapacity) {
         uint8_t noFollowUp;
         uint32_t r;
         int expected;  // index into convoy B's ships, -1 none
-    } cases[] = {{0, 0, 100, 1}, {0, 0, 101, 2}, {0, 0, 400, 2}, {0, 0, 1, 1}, {1, 0, 100, -1}, {0, 1, 100, -1}};
+    } cases[] = {{0, 0, 100, 1}, {0, 0, 101, 2},  {0, 0, 400, 2},
+                 {0, 0, 1, 1},   {1, 0, 100, -1}, {0, 1, 100, -1}};
     for (const Case& c : cases) {
         const uint8_t attacker = Trader(false);
         const uint8_t defender = Trader(false);
@@ -173,17 +174,15 @@ TEST_F(BattleOutcome, ShipLinesGiveHullPercentAndCapturedShipsInBothLists) {
     b.Finish(0);
     const std::vector<std::string> forA = Letters(attacker, kLetterNavalBattle);
     ASSERT_EQ(forA.size(), 1u);
-    EXPECT_EQ(forA[0],
-              "\\l\\f1_Your attack was successful!\n"
-              "\n\\f0_Own ships:\n\\f1_cog Gull: 30%\n"
-              "\n\\f0_Captured ships:\n\\f1_snaikka Wren: 25%\n"
-              "\n\\f0_Enemy ships:\n\\f1_snaikka Wren: 25%, captured\nholk Heron: sunk\n");
+    EXPECT_EQ(forA[0], "\\l\\f1_Your attack was successful!\n"
+                       "\n\\f0_Own ships:\n\\f1_cog Gull: 30%\n"
+                       "\n\\f0_Captured ships:\n\\f1_snaikka Wren: 25%\n"
+                       "\n\\f0_Enemy ships:\n\\f1_snaikka Wren: 25%, captured\nholk Heron: sunk\n");
     const std::vector<std::string> forB = Letters(defender, kLetterNavalBattle);
     ASSERT_EQ(forB.size(), 1u);
-    EXPECT_EQ(forB[0],
-              "\\l\\f1_You lost the sea battle!\n"
-              "\n\\f0_Own ships:\n\\f1_snaikka Wren: 25%, captured\nholk Heron: sunk\n"
-              "\n\\f0_Enemy ships:\n\\f1_cog Gull: 30%\n");
+    EXPECT_EQ(forB[0], "\\l\\f1_You lost the sea battle!\n"
+                       "\n\\f0_Own ships:\n\\f1_snaikka Wren: 25%, captured\nholk Heron: sunk\n"
+                       "\n\\f0_Enemy ships:\n\\f1_cog Gull: 30%\n");
 }
 
 TEST_F(BattleOutcome, EndCountdownAndRepeatedFinish) {

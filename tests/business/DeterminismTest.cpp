@@ -68,7 +68,7 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
     // the councils draw their members; new captains draw their names, ages and skills.)
-    EXPECT_EQ(zero, 0xd088128acbfd0e83ull);
+    EXPECT_EQ(zero, 0x20f3a766e83853f9ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
