@@ -100,8 +100,8 @@ CommandResult CmdBattleSetTarget(GameCommand& cmd) {
 
 CommandResult CmdStepSeaBattles(GameCommand& cmd) {
     const uint32_t steps = cmd.p1 & 0xFFFF;
-    g_SeaBattleList.StepBattles(static_cast<uint16_t>(steps < CSeaBattleList::kMaxSteps ? steps
-                                                                                       : CSeaBattleList::kMaxSteps));
+    g_SeaBattleList.StepBattles(
+        static_cast<uint16_t>(steps < CSeaBattleList::kMaxSteps ? steps : CSeaBattleList::kMaxSteps));
     return kDone;
 }
 

@@ -136,6 +136,23 @@ public:
     bool IsInObstacleCircle(uint16_t box, uint8_t slot) const;
     void MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t reach, uint8_t intensity);
 
+    // --- contacts and the outcome: helpers ---
+    // The ship of convoy B that a follow-up battle attacks, weighted by capacity; 0xFFFF none.
+    uint16_t ChooseFollowUpShip(uint8_t a);
+    // The local player's headline for an entry on side s; empty when there is nothing to tell.
+    std::string LocalHeadline(uint8_t s, uint8_t a) const;
+    // "the pirate <first> <family>" of the battle's pirate names, or "the unknown pirate".
+    std::string PirateByRecord() const;
+    // How a boarding message names the party of an entry.
+    std::string BoardingPartyName(uint8_t entry) const;
+    // The chronicle letter of a pirate victory and its announcement; lost: ships the victim lost.
+    void PostPirateChronicle(uint8_t a, int lost);
+    // Shows a message of this battle to the local player now, or once the shared parchment is
+    // free.
+    void ShowBattleMessage(const std::string& text);
+    // What an ended battle hands on to the fleet: a follow-up battle, or both convoys back.
+    void HandOver();
+
     // The battle's generator: rotate right by one of 2718281827 - seed x 1153374643.
     uint32_t NextRandom();
     // The entry's trader is a human trader.
@@ -248,6 +265,15 @@ protected:
     // The local player's last entry, or kNoEntry.
     uint8_t LocalEntry() const;
     static constexpr uint8_t kNoEntry = 255;
+    // Both participants of a contact exist and differ.
+    bool ContactShips(uint8_t slotA, uint8_t slotB, CBattleShip*& a, CBattleShip*& b) const;
+    // A ship bumped an island or rock: speed lost and the sound of it.
+    void ObstacleBump(CBattleShip& ship, uint32_t sound);
+    // A ship's answer to a collision at an impact point on an edge: pushed off, slowed when hit
+    // ahead of its centre; returns its turn (16.16 sine).
+    int32_t ReactToImpact(CBattleShip& ship, int32_t ix, int32_t iy, uint8_t edge);
+    // The obstacle record a box of kind 2..5 belongs to.
+    const BattleObstacle* ObstacleOfBox(uint16_t box) const;
 
     // Builds the participants of one side in consecutive slots from first on; returns the
     // side's head.

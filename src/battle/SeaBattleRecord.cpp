@@ -20,13 +20,15 @@ using fields::Member;
 using fields::Wire;
 
 // The scene's list heads, which the battle's record holds in its own order.
-template <uint8_t CShipScene::*Head> void WriteHead(const S& b, ByteWriter& out, uint32_t) { out.U8(b.*Head); }
+template <uint8_t CShipScene::*Head> void WriteHead(const S& b, ByteWriter& out, uint32_t) {
+    out.U8(b.*Head);
+}
 template <uint8_t CShipScene::*Head> void ReadHead(S& b, ByteReader& in, uint32_t) { b.*Head = in.U8(); }
 uint32_t OneByte(const S*, uint32_t) { return 1; }
-constexpr fields::Hooks<S> kUsedHeadHooks = {&WriteHead<&CShipScene::m_usedHead>, &ReadHead<&CShipScene::m_usedHead>,
-                                             &OneByte};
-constexpr fields::Hooks<S> kFreeHeadHooks = {&WriteHead<&CShipScene::m_freeHead>, &ReadHead<&CShipScene::m_freeHead>,
-                                             &OneByte};
+constexpr fields::Hooks<S> kUsedHeadHooks = {&WriteHead<&CShipScene::m_usedHead>,
+                                             &ReadHead<&CShipScene::m_usedHead>, &OneByte};
+constexpr fields::Hooks<S> kFreeHeadHooks = {&WriteHead<&CShipScene::m_freeHead>,
+                                             &ReadHead<&CShipScene::m_freeHead>, &OneByte};
 
 // Per entry: trader, computer-driven, side and (from version 33) the first ship.
 void WriteEntries(const S& b, ByteWriter& out, uint32_t) {
@@ -91,9 +93,9 @@ void ReadObstacles(BattleObstacle* records, ByteReader& in, uint32_t v) {
     }
 }
 uint32_t ObstaclesSize(const S*, uint32_t v) { return 8 * ObstaclesSaved(v); }
-constexpr fields::Hooks<S> kRockHooks = {[](const S& b, ByteWriter& out, uint32_t v) { WriteObstacles(b.m_rocks, out, v); },
-                                         [](S& b, ByteReader& in, uint32_t v) { ReadObstacles(b.m_rocks, in, v); },
-                                         &ObstaclesSize};
+constexpr fields::Hooks<S> kRockHooks = {
+    [](const S& b, ByteWriter& out, uint32_t v) { WriteObstacles(b.m_rocks, out, v); },
+    [](S& b, ByteReader& in, uint32_t v) { ReadObstacles(b.m_rocks, in, v); }, &ObstaclesSize};
 constexpr fields::Hooks<S> kIslandHooks = {
     [](const S& b, ByteWriter& out, uint32_t v) { WriteObstacles(b.m_islands, out, v); },
     [](S& b, ByteReader& in, uint32_t v) { ReadObstacles(b.m_islands, in, v); }, &ObstaclesSize};
@@ -128,7 +130,8 @@ constexpr fields::Field<S> kLayout[] = {
 };
 
 // The slots of a side's list: it must end after exactly count slots, none taken twice.
-bool WalkSide(const S& b, uint8_t head, uint8_t count, bool (&seen)[S::kSlotCount], std::vector<uint8_t>& slots) {
+bool WalkSide(const S& b, uint8_t head, uint8_t count, bool (&seen)[S::kSlotCount],
+              std::vector<uint8_t>& slots) {
     uint8_t slot = head;
     for (int n = 0; n < count; ++n) {
         if (slot >= S::kSlotCount || seen[slot])
@@ -213,8 +216,10 @@ bool CSeaBattle::Load(ByteReader& in, uint32_t version, std::string* error) {
     if (m_sideShipCount[1] == 0)
         m_sideBHead = kNoSlot;
 
+    // A battle saved as ended ends at its next step; one from before the ended flag was kept
+    // counts as ended with its countdown run out, so it finishes as soon as it is begun.
     m_entryWait[1] = 0;
-    m_entryWait[0] = m_ended ? 1 : 0;
+    m_entryWait[0] = m_ended && version >= kSaveVersionBattleEnded ? 1 : 0;
     const bool hotSeat = CurrentSession().IsHotSeat();
     m_fastMode = 1;
     for (int e = 0; e < m_entryCount; ++e) {
@@ -254,9 +259,7 @@ bool CSeaBattle::Load(ByteReader& in, uint32_t version, std::string* error) {
     for (int i = 0; i < kSalvoCount; ++i) {
         if (!IsSalvoUsed(i))
             continue;
-        // Made as a placeholder in its entry, then read over.
-        new CSalvo(static_cast<uint8_t>(i), 1, 0, 0, 0, 0, 1, this, 0, CSalvo::kHeightShip);
-        if (!m_salvos[i]->Load(in))
+        if (!CSalvo::LoadNew(in, *this, static_cast<uint8_t>(i)))
             return fail("salvo record: cut short");
     }
     m_markerPending = 1;

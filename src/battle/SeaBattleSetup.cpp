@@ -139,8 +139,8 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
         for (uint16_t s : g_Fleet.ShipChain(convoy->m_firstMember, &CShip::m_nextInList)) {
             const CShip& ship = g_Fleet.m_ships[s];
             const bool isArmed = ship.m_weaponStrength > 0;
-            const bool take = ship.m_owner == trader && (isArmed || !armedOnly) && (!isArmed || !unarmedOnly) &&
-                              sides[side].size() < count;
+            const bool take = ship.m_owner == trader && (isArmed || !armedOnly) &&
+                              (!isArmed || !unarmedOnly) && sides[side].size() < count;
             if (take)
                 sides[side].push_back(s);
             else if (side == 1)
@@ -264,7 +264,8 @@ void CSeaBattle::ArrangeShips() {
         const CShip& ship = first->Ship();
         const int32_t dx = (ship.m_x - m_centreX) >> 13;
         const int32_t dy = (ship.m_y - m_centreY) >> 13;
-        const int32_t c = static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(int64_t{dx} * dx + int64_t{dy} * dy)));
+        const int32_t c =
+            static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(int64_t{dx} * dx + int64_t{dy} * dy)));
         if (c != 0) {
             e = dx * 256 / c;
             d = dy * 256 / c;
@@ -342,7 +343,7 @@ void CSeaBattle::GenerateObstacles() {
         }
         return false;
     };
-    auto layOut = [&](BattleObstacle* records, int32_t count, const uint16_t (*sizes)[2], uint32_t sizeCount,
+    auto layOut = [&](BattleObstacle* records, int32_t count, const uint16_t(*sizes)[2], uint32_t sizeCount,
                       bool rocks) {
         uint8_t refusals = 0;
         for (int j = 0; j < kObstacleCount; ++j) {
@@ -352,9 +353,10 @@ void CSeaBattle::GenerateObstacles() {
                 const uint16_t* size = sizes[NextRandom() % sizeCount];
                 o.width = size[0];
                 o.height = size[1];
-                o.column = static_cast<uint16_t>((o.width >> 1) +
-                                                 NextRandom() % (kMapColumns - (o.height >> 1) - (o.width >> 1)));
-                o.row = static_cast<uint16_t>(o.width + o.height - 2 + NextRandom() % (222 - o.width - o.height));
+                o.column = static_cast<uint16_t>(
+                    (o.width >> 1) + NextRandom() % (kMapColumns - (o.height >> 1) - (o.width >> 1)));
+                o.row =
+                    static_cast<uint16_t>(o.width + o.height - 2 + NextRandom() % (222 - o.width - o.height));
                 if (!refused(o, records, j, rocks)) {
                     refusals = 0;
                     break;

@@ -5,6 +5,8 @@
 // record (no game, no player) and a no-op event sink stand in, so the world runs on its own.
 #include <cstdint>
 
+#include "common/CommandResult.h"
+
 struct GameCommand;
 
 // Session flags.
@@ -49,6 +51,9 @@ public:
     virtual void PostFromSimulation(const GameCommand& /*cmd*/) {}
     // Whether the world is being stepped (a time step is running its tick).
     virtual bool SteppingWorld() const { return false; }
+    // Runs a world command at once on this machine, inside the command being executed (a
+    // battle step hands a captured ship over this way); not built without a session.
+    virtual CommandResult ExecuteNow(GameCommand& /*cmd*/) { return CommandResult::NotBuilt(); }
 };
 
 // The linked session's state, or the default record.
@@ -66,5 +71,7 @@ inline uint32_t QueuedCommandCount() {
 }
 // Posts a command the world's code decided on through the linked session.
 inline void PostFromSimulation(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
+// Runs a world command at once through the linked session.
+inline CommandResult ExecuteCommandNow(GameCommand& cmd) { return SessionEvents().ExecuteNow(cmd); }
 // Only the machine of session role 0 (host or local game) draws the world's random decisions.
 inline bool DrawsForWorld() { return CurrentSession().m_role == 0; }

@@ -235,6 +235,7 @@ public:
     uint32_t FreeCommandSlots() override;
     void PostFromSimulation(const GameCommand& cmd) override;
     bool SteppingWorld() const override { return m_steppingWorld != 0; }
+    CommandResult ExecuteNow(GameCommand& cmd) override;
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;          // the library's search list (4200 bytes while searching)
