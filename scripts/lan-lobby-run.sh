@@ -20,13 +20,13 @@ fail() { echo "FAIL: $*"; for f in host c1 c2; do echo "== $f"; cat $f.log; done
 
 # The host player's first ship, as seed 1 of 1300 makes it (the check below says when a change of
 # the new world moves it).
-ship=104
+ship=106
 town=3
 sale="5:1:1000:$((ship << 16)):$((town << 16)):0"  # 1000 of good 0 from the ship in the town
-# The clients' players have ships 106..109, two each, in the order their players were made.
+# The clients' players have ships 107..110, two each, in the order their players were made.
 sailHost="6:0:$ship:15:0:0"
-sailA="6:0:106:15:0:0"
-sailB="6:0:108:15:0:0"
+sailA="6:0:107:15:0:0"
+sailB="6:0:109:15:0:0"
 # A brickworks (type 17, orientation 32) on free ground: row 13, column 10 of town 3 (the host
 # player's home) and row 12, column 12 of town 5 (the client's home). The clients' players are
 # traders 33 and 34.

@@ -111,10 +111,10 @@ public:
     // no ship name is usable.
     uint16_t AdvanceShipNameCursor();
 
-    // A sale of the ship to another trader in the town: the seller (a trader owner) is paid
-    // the sale price, the buyer pays the purchase price and gets the ship idle in the town.
-    // False, with nothing changed, for an invalid ship or a buyer that is no trader (the
-    // pirates' branch comes with their bands).
+    // A sale of the ship in the town: the seller (a trader owner) is paid the sale price. A
+    // trader buyer pays the purchase price and gets the ship idle in the town; with new owner
+    // 255 the ship goes to the pirates (bands made on demand), leaving for its band's home.
+    // False, with nothing changed, for an invalid ship or town or any other new owner.
     bool ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
                          uint8_t town);
     // Over all traders' live ships that have not sunk, per kind (0 human, 1 computer): how
@@ -187,12 +187,26 @@ public:
     uint16_t LaunchHarbourGuard(uint8_t town);
     // Every ship of the local player forgets the ship among its ships in sight.
     void ForgetSightedShip(uint16_t ship);
-    // A pirate leader looks for a target, then decides whether to strike now.
+    // A pirate leader keeps a target still within pursuit range or takes the nearest ship
+    // within acquisition range; true when it has one.
     bool AcquireTarget(uint16_t leader);
+    // Whether the pirates chase the leader's target: 1 to attack now (within 20 pixels); 0
+    // otherwise, the target dropped when not worth it, or a course set toward it.
     int DecideChase(uint16_t leader);
     // A pirate convoy without a route is given one; true when it was taken out of the convoy
     // list instead (handed back to its band).
     bool RoutePirateConvoy(uint16_t convoy);
+    // A new pirate ship beside the reference ship at sea, in a one-ship convoy that attacks at
+    // once; the seed picks its class and arming. Bands are made when there are none. Returns
+    // the ship, none when no ship or convoy entry was had (nothing is left behind).
+    uint16_t CreatePirateShip(uint16_t reference, uint32_t seed);
+    // Arms a pirate or computer ship to the strength (-1: measured first from the traders'
+    // ships and stored back); mode 0 arms lighter, 2 heavier. An invalid ship only measures.
+    void EquipShip(uint16_t ship, int32_t* strength, int mode);
+    // Every band is released, then the array emptied (band count 0).
+    void ReleasePirateBands();
+    // A fresh band array of that many bands, after releasing the old one.
+    void MakePirateBands(uint16_t count);
     // --- weather areas at sea ---
     // A new area of the kind (0 a storm wearing hulls, 1 one setting ships back, 2 an iceberg;
     // others harm nobody) lasting the ticks at the chart point, in the first free slot. False,
@@ -271,6 +285,8 @@ public:
 
 private:
     void AfterLoad();
+    // The pirates' branch of a change of owner.
+    void HandShipToPirates(uint16_t ship, uint8_t town);
     // The passes of one fleet tick.
     void PortPass(uint32_t tick);
     void SeaPass(uint32_t tick);

@@ -67,8 +67,9 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // passes run in the first weeks; the towns load their maps and place their first buildings,
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
-    // the councils draw their members; new captains draw their names, ages and skills.)
-    EXPECT_EQ(zero, 0x20f3a766e83853f9ull);
+    // the councils draw their members; new captains draw their names, ages and skills; the
+    // pirate bands make their first ships, which wait at home.)
+    EXPECT_EQ(zero, 0x275b7f64e8192fecull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
