@@ -142,6 +142,8 @@ void CSeaBattleList::StartBattle(int slot, uint16_t shipA, uint16_t shipB, uint8
     if (!battle)
         return;
     battle->Start(shipA, shipB, followUp, defenderUnarmedOnly);
+    if (!battle->RequestsEnd())
+        ++m_totals.begun;
     EndIfRequested(static_cast<uint8_t>(slot));
 }
 CSeaBattle* CSeaBattleList::GetBattle(uint32_t slot) const {
@@ -171,6 +173,16 @@ void CSeaBattleList::EndIfRequested(uint8_t slot) {
     std::unique_ptr<CSeaBattle> ending = std::move(m_battles[slot]);
     if (slot + 1 == m_battleCount)
         --m_battleCount;
+    if (ending->m_sideShipCount[0] + ending->m_sideShipCount[1] != 0) {
+        ++m_totals.ended;
+        for (int s = 0; s < kSlotCount; ++s) {
+            const CBattleShip* ship = ending->GetShip(s);
+            if (!ship)
+                continue;
+            m_totals.sunk += (ship->m_flags & BSF_SUNK) ? 1 : 0;
+            m_totals.captured += ship->m_entry != ship->m_startEntry ? 1 : 0;
+        }
+    }
     ending->End();
     ending.reset();
 }

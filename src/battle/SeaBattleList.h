@@ -103,6 +103,14 @@ public:
     uint8_t m_parchmentBusy = 0;
     uint8_t m_infoPending = 0;
     uint8_t m_infoSlot = kNoSlot;
+    // What the battles of this run came to (the driver's report; not game state).
+    struct Totals {
+        uint32_t begun = 0;
+        uint32_t ended = 0;
+        uint32_t sunk = 0;
+        uint32_t captured = 0;
+    };
+    Totals m_totals;
     // One list per fleet ship index (grown in steps of 100).
     std::vector<std::vector<Encounter>> m_encounters;
     uint32_t m_lastStepClock = 0xFFFFFFFF;

@@ -198,8 +198,10 @@ TEST_F(SeaBattleListTest, OlderSectionsHaveNoKindBytesAndNoEncounterTable) {
     const size_t n8 = 8 * BattleIn(0).m_entryCount;
     std::vector<uint8_t> v50(rec.begin(), rec.begin() + 29);
     v50.insert(v50.end(), rec.begin() + 31, rec.begin() + static_cast<ptrdiff_t>(573 + n8));
-    v50.insert(v50.end(), rec.begin() + static_cast<ptrdiff_t>(573 + n8), rec.begin() + static_cast<ptrdiff_t>(573 + n8 + 256));
-    v50.insert(v50.end(), rec.begin() + static_cast<ptrdiff_t>(1085 + n8), rec.begin() + static_cast<ptrdiff_t>(1085 + n8 + 256));
+    v50.insert(v50.end(), rec.begin() + static_cast<ptrdiff_t>(573 + n8),
+               rec.begin() + static_cast<ptrdiff_t>(573 + n8 + 256));
+    v50.insert(v50.end(), rec.begin() + static_cast<ptrdiff_t>(1085 + n8),
+               rec.begin() + static_cast<ptrdiff_t>(1085 + n8 + 256));
     v50.insert(v50.end(), rec.begin() + static_cast<ptrdiff_t>(1597 + n8), rec.end());
     old.insert(old.end(), v50.begin(), v50.end());
     const uint32_t seed = BattleIn(0).m_seed;

@@ -52,6 +52,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "BattleReport.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
@@ -656,6 +657,8 @@ int main(int argc, char** argv) {
     };
     ShipyardWatch shipyards;
     shipyards.Start();
+    const CSeaBattleList::Totals battlesAtStart = g_SeaBattleList.m_totals;
+    CSeaBattleList::Totals battlesBefore = battlesAtStart;
     RouteWatch routes(player);
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
@@ -704,6 +707,7 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            PrintSeaBattleDay(day, battlesBefore);
             if (opts.route)
                 routes.Day(day);
             townEvents.Day(day);
@@ -741,6 +745,7 @@ int main(int argc, char** argv) {
     shipyards.PrintRun();
     if (opts.route)
         routes.PrintRun();
+    PrintSeaBattleRun(battlesAtStart);
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
