@@ -15,8 +15,8 @@ void PrintSeaBattleDay(uint32_t day, CSeaBattleList::Totals& before) {
     before = g_SeaBattleList.m_totals;
     if (d.begun == 0 && d.ended == 0)
         return;
-    std::printf("sea battles day %u  begun %u ended %u  ships sunk %u captured %u  running %u\n", day, d.begun,
-                d.ended, d.sunk, d.captured, g_SeaBattleList.GetBattleCount());
+    std::printf("sea battles day %u  begun %u ended %u  ships sunk %u captured %u  running %u\n", day,
+                d.begun, d.ended, d.sunk, d.captured, g_SeaBattleList.GetBattleCount());
 }
 
 void PrintSeaBattleRun(const CSeaBattleList::Totals& atStart) {
