@@ -161,7 +161,8 @@ TEST_F(SeaBattleStartTest, NoIslandsWhenTheThreeDrawsSumTo24Through48) {
         auto battlePtr = std::make_unique<CSeaBattle>();
         CSeaBattle& battle = *battlePtr;
         battle.m_seed = probe->m_seed;
-        const uint32_t d1 = probe->NextRandom() % 25, d2 = probe->NextRandom() % 25, d3 = probe->NextRandom() % 25;
+        const uint32_t d1 = probe->NextRandom() % 25, d2 = probe->NextRandom() % 25,
+                       d3 = probe->NextRandom() % 25;
         const int32_t n = static_cast<int32_t>(d1 + d2 + d3);
         battle.GenerateObstacles();
         int islands = 0, rocks = 0;
