@@ -300,6 +300,7 @@ private:
     void StartShipTownAttack(uint16_t ship);
     // A convoy whose movement ended at the town it attacks (kept in its origin field).
     void StartConvoyTownAttack(uint16_t convoy);
+    bool IsSailingSide(uint16_t ship);
     // The battle's side of the ship leaves every list (a single ship in a one-ship convoy).
     void PrepareBattleSide(uint16_t ship);
     // A battle convoy back from its battle, broken up or kept together; the ships lost

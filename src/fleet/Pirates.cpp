@@ -1,5 +1,5 @@
-// The pirates at sea: pirate ships made beside a ship, the pirates'
-// target choice and chase decision, the routing of pirate convoys and the arming of ships.
+// The pirates at sea: pirate ships made beside a ship, the pirates' target choice and chase
+// decision, the routing of pirate convoys and the arming of ships.
 #include <algorithm>
 
 #include "battle/SeaBattleList.h"
@@ -9,6 +9,7 @@
 #include "fleet/FleetRules.h"
 #include "fleet/RoutePointList.h"
 #include "fleet/SeaRouter.h"
+#include "fleet/ShallowAreas.h"
 #include "fleet/ShipStates.h"
 #include "fleet/TownChartPoints.h"
 #include "world/Town.h"
@@ -24,20 +25,6 @@ constexpr int32_t kWeakWeaponStrength = 18;
 constexpr uint32_t kNoSpeed = 0xFFFFFFFFu;
 // Where a large pirate fleet goes when the town it picked is where it already lies.
 constexpr RoutePoint kFallbackTownTarget{267, 436};
-
-// The shallows where large ships do not follow; a hunting pirate leaves ships inside them
-// alone, their borders counted as inside.
-struct ShallowArea {
-    int32_t x0, x1, y0, y1;
-};
-constexpr ShallowArea kShallows[] = {
-    {2235, 2290, 358, 534}, {1479, 1564, 1300, 1520}, {615, 715, 1490, 1680}};
-bool InShallowsOrOnBorder(int32_t x, int32_t y) {
-    for (const ShallowArea& a : kShallows)
-        if (x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1)
-            return true;
-    return false;
-}
 
 int32_t PixelX(const CShip& s) { return s.m_x >> 16; }
 int32_t PixelY(const CShip& s) { return s.m_y >> 16; }
@@ -263,7 +250,7 @@ bool CFleet::RoutePirateConvoy(uint16_t convoy) {
             if (s.m_state != kShipStateAtSea)
                 continue;
             const RoutePoint p{static_cast<int16_t>(PixelX(s)), static_cast<int16_t>(PixelY(s))};
-            if (CSeaRouter::FindTownAtPoint(p).town != kTownCount || InShallowsOrOnBorder(p.x, p.y))
+            if (CSeaRouter::FindTownAtPoint(p).town != kTownCount || InShallowArea(p.x, p.y, true))
                 continue;
             target = p;
             break;

@@ -161,7 +161,8 @@ TEST_F(SeaBattleStepTest, AnOrderIsRefusedWhenAnyOfItsChecksFails) {
         {"boarding order 2", GameCommand(CMD_BATTLE_SET_A, 0 | 2 << 8, 0, slot0), false},
         {"sail level 5", GameCommand(CMD_BATTLE_SET_B, 0 | 5 << 8, 0, slot0), false},
         {"sail level 4", GameCommand(CMD_BATTLE_SET_B, 0 | 4 << 8, 0, slot0 | slot1), true},
-        {"a move off the plane", GameCommand(CMD_BATTLE_MOVE_TO, 0 | 0 << 8 | 5000u << 16, 100, 0, slot0), false},
+        {"a move off the plane", GameCommand(CMD_BATTLE_MOVE_TO, 0 | 0 << 8 | 5000u << 16, 100, 0, slot0),
+         false},
         {"decision of no trader", GameCommand(CMD_BATTLE_DECISION, 0, 200, 1), false},
         {"decision 2", GameCommand(CMD_BATTLE_DECISION, 0, human, 2), false},
     };

@@ -19,6 +19,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "session/WorldDigest.h"
+#include "world/StatHistory.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -68,8 +69,9 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
     // the councils draw their members; new captains draw their names, ages and skills; the
-    // pirate bands make their first ships, which wait at home.)
-    EXPECT_EQ(zero, 0x275b7f64e8192fecull);
+    // pirate bands make their first ships, which wait at home; the statistics history joins the
+    // digest; the marriage broker runs on the new game's first day.)
+    EXPECT_EQ(zero, 0xd985c5d7a848ad04ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
@@ -310,6 +312,8 @@ TEST(Determinism, WorldLoadedFromItsImageGoesOnAlike) {
     const uint64_t throughout = HashSimulation();
 
     const std::vector<uint8_t> image = FirstMonthImage();
+    // The statistics history goes into a file of its own beside the image.
+    const std::vector<uint8_t> history = g_StatHistory.SaveImage();
     // What the image does not hold: the simulation's generator (its values travel in the
     // commands) and the feast schedule; and the fleet while its section is empty.
     const uint32_t random = g_SimRandom.State();
@@ -321,6 +325,7 @@ TEST(Determinism, WorldLoadedFromItsImageGoesOnAlike) {
     ResetSimulation();
     std::string error;
     ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error)) << error;
+    g_StatHistory.LoadImage(history, "the first month");
     g_SimRandom.Seed(random);
     g_World.m_feastTown = feastTown;
     g_World.m_feastDueTick = feastDue;
