@@ -425,3 +425,62 @@ TEST_F(BattleHeadline, CaptureIsToldToTheLocalPlayerOnceAndWaitsForAFreeParchmen
         ResetSimulation();
     }
 }
+
+class BattleEnd : public BattleOutcome {
+protected:
+    // Attacker a0 in convoy A against the defender's unarmed b0 and b1 in convoy B; the battle
+    // has ended and its countdown run out, with b1 chosen for a follow-up battle.
+    CSeaBattle& Ended() {
+        const uint8_t attacker = Trader(false);
+        const uint8_t defender = Trader(false);
+        m_a0 = Ship(attacker, ShipFit{.weapons = {{0, 0}}});
+        m_b0 = Ship(defender);
+        m_b1 = Ship(defender);
+        CSeaBattle& b = Battle({m_a0}, {m_b0});
+        b.m_convoy[0] = Convoy({m_a0});
+        b.m_convoy[1] = Convoy({m_b0, m_b1});
+        b.m_ended = 1;
+        b.m_entryWait[0] = 0;
+        b.m_defenderHeld = 0;
+        b.m_followUpShip = m_b1;
+        return b;
+    }
+    uint16_t m_a0 = 0, m_b0 = 0, m_b1 = 0;
+};
+
+TEST_F(BattleEnd, FollowUpBattleTakesAFreeSlotAndKeepsTheConvoys) {
+    CSeaBattle& b = Ended();
+    b.End();
+    EXPECT_NE(g_SeaBattleList.GetBattle(0), nullptr);
+    // No hand-back: the convoys have not met yet as far as the list knows.
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0), -1);
+}
+
+TEST_F(BattleEnd, WithoutAFreeSlotTheConvoysGoBackAsWithoutAFollowUp) {
+    for (int i = 0; i < CSeaBattleList::kSlotCount; ++i)
+        ASSERT_EQ(g_SeaBattleList.CreateBattle(), i);
+    CSeaBattle& b = Ended();
+    b.End();
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0), CSeaBattleList::kMetCountdown);
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_b1, m_a0), CSeaBattleList::kMetCountdown);
+    g_SeaBattleList.Clear();
+}
+
+TEST_F(BattleEnd, OnlyAnEndedBattleWhoseCountdownRanOutHandsOn) {
+    struct Case {
+        uint8_t ended;
+        uint16_t countdown;
+        bool handsBack;
+    } cases[] = {{1, 0, true}, {1, 3, false}, {0, 0, false}, {1, 0xFFFE, false}};
+    for (const Case& c : cases) {
+        CSeaBattle& b = Ended();
+        b.m_ended = c.ended;
+        b.m_entryWait[0] = c.countdown;
+        b.m_followUpShip = 0xFFFF;
+        b.End();
+        EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0) != -1, c.handsBack)
+            << int(c.ended) << " " << c.countdown;
+        EXPECT_EQ(g_SeaBattleList.GetBattle(0), nullptr);
+        ResetSimulation();
+    }
+}
