@@ -59,6 +59,8 @@ public:
     virtual ~ITownSiegesView() = default;
     // Advances that town's siege.
     virtual void Tick(int /*town*/) {}
+    // Lays siege to the town: the besiegers' strength, their composition (0..2) and a variation.
+    virtual void Start(int /*town*/, uint8_t /*strength*/, uint8_t /*composition*/, uint8_t /*variation*/) {}
     // Once per world tick: every town's siege in town order. The world makes this one call
     // per tick; the headless default skips the twenty calls of the towns.
     virtual void TickAll() {

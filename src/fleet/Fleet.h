@@ -171,7 +171,9 @@ public:
     // One step of a pursuit; true when it started a battle (the ship or convoy has then left
     // its list).
     bool PursueTarget(uint16_t ship);
-    void StartPirateAttack(uint16_t convoy);
+    // The pirate convoy's leader attacks the first ship in its sight; false, with nothing
+    // changed, when no battle slot is free or there is nothing at sea to attack.
+    bool StartPirateAttack(uint16_t convoy);
     // A battle between the side of ship a (the attacker) and the side of ship b; false, with
     // both ships untouched, when no battle slot is free.
     bool StartSeaBattle(uint16_t shipA, uint16_t shipB);
@@ -183,6 +185,8 @@ public:
     void ScheduleAccusation(uint16_t convoyA, uint16_t convoyB);
     // The town's harbour guard ship leaves as a one-ship convoy to defend it; 0xFFFF when none.
     uint16_t LaunchHarbourGuard(uint8_t town);
+    // Every ship of the local player forgets the ship among its ships in sight.
+    void ForgetSightedShip(uint16_t ship);
     // A pirate leader looks for a target, then decides whether to strike now.
     bool AcquireTarget(uint16_t leader);
     int DecideChase(uint16_t leader);
@@ -280,6 +284,13 @@ private:
     void StartShipTownAttack(uint16_t ship);
     // A convoy whose movement ended at the town it attacks (kept in its origin field).
     void StartConvoyTownAttack(uint16_t convoy);
+    // The battle's side of the ship leaves every list (a single ship in a one-ship convoy).
+    void PrepareBattleSide(uint16_t ship);
+    // A battle convoy back from its battle, broken up or kept together; the ships lost
+    // (-1 when none was left of a kept convoy).
+    int32_t BreakUpBattleConvoy(uint16_t convoy, uint8_t opponent);
+    int32_t KeepBattleConvoy(uint16_t convoy, uint8_t opponent);
+    void ReleaseRouteStop(CShip& ship);
     bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     // Every member leaves the convoy in turn.
     void EmptyConvoy(uint16_t convoy);

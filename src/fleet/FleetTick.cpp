@@ -581,11 +581,9 @@ void CFleet::TickConvoy(uint16_t c, uint32_t tick) {
                         (seen->m_state == kShipStateAtSea || seen->m_state == kAtSeaToo);
         }
         const CShip* target = GetLiveShip(m_ships[l].m_shipsInSight[0]);
-        if (tryAttack && target && target->m_state == kShipStateAtSea) {
-            UnlinkConvoy(m_convoyListHead, c);
-            StartPirateAttack(c);
+        // Without a free battle slot the pirates sail on and try again on a later pass.
+        if (tryAttack && target && target->m_state == kShipStateAtSea && StartPirateAttack(c))
             return;
-        }
         if (!m_ships[l].m_route && RoutePirateConvoy(c))
             return;
         if (m_convoys[c].MoveStep(false)) {
