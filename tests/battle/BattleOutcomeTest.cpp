@@ -40,6 +40,12 @@ public:
 
 class BattleOutcome : public BattleTest {
 protected:
+    // The game session answers the local player and runs the capture command at once.
+    void SetUp() override {
+        BattleTest::SetUp();
+        LinkSession(&g_GameSession, &g_GameSession);
+    }
+
     uint32_t m_savedPlayer = g_GameSession.m_currentPlayer;
 
     void TearDown() override {
