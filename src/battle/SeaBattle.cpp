@@ -114,6 +114,14 @@ void CSeaBattle::PlaceShip(uint8_t slot, int32_t x, int32_t y, uint8_t heading) 
         return;
     ship->Place(x, y, heading);
     ship->m_orderedHeading = heading;
+    SetShipBoxes(slot);
+}
+
+void CSeaBattle::SetShipBoxes(uint8_t slot) {
+    const CBattleShip* ship = GetShip(slot);
+    if (!ship)
+        return;
+    const int32_t x = ship->X(), y = ship->Y();
     const int32_t h = battle::kHullHalfSize[g_Fleet.m_ships[ship->m_shipIndex].Class()];
     SetContactBox(m_hullBox[slot], static_cast<int16_t>(x - h), static_cast<int16_t>(y - h),
                   static_cast<int16_t>(x + h), static_cast<int16_t>(y + h));
@@ -205,22 +213,3 @@ void CTownAttackBattle::DamageBattery(int, uint32_t) {}
 std::unique_ptr<CBattleShip> CTownAttackBattle::MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) {
     return std::make_unique<CTownAttackShip>(shipIndex, this, slot, entry);
 }
-
-// --- set-up, steps, decisions and the record (filled in by the following changes) ---------
-
-void CSeaBattle::Start(uint16_t, uint16_t, uint8_t, uint8_t) {}
-void CSeaBattle::ArrangeShips() {}
-void CSeaBattle::GenerateObstacles() {}
-void CSeaBattle::Begin(uint8_t) {}
-void CSeaBattle::Step(uint16_t) {}
-void CSeaBattle::SetPlayerDecision(uint16_t, uint8_t) {}
-void CSeaBattle::GetPirateName(std::string& out) const { out = "Unknown pirate"; }
-uint32_t CSeaBattle::GetSaveSize() const { return 0; }
-void CSeaBattle::Save(ByteWriter&) const {}
-bool CSeaBattle::Load(ByteReader&, uint32_t, std::string*) { return false; }
-void CSeaBattle::HashInto(ByteWriter&) const {}
-void CSeaBattle::EnterView() {}
-void CSeaBattle::LeaveView() {}
-void CSeaBattle::OrderShipsToPoint(int32_t, int32_t, uint8_t) {}
-void CSeaBattle::PlaceObstacleTiles() const {}
-uint32_t CSeaBattle::LocalPlayer() { return CurrentSession().m_currentPlayer; }

@@ -11,6 +11,7 @@
 
 #include "battle/ShipScene.h"
 #include "common/ByteIO.h"
+#include "common/IndexChain.h"
 #include "common/Views.h"
 
 class CSalvo;
@@ -103,8 +104,11 @@ public:
     // that is cut short or inconsistent is refused with error naming the fault; the battle is
     // then to be thrown away.
     virtual bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
-    // The record as the digest covers it: the saved record with every salvo's fall values 0.
+    // The record as the digest covers it: the saved record with every salvo's fall values 0,
+    // and what every machine runs alike but the record leaves out.
     void HashInto(ByteWriter& out) const;
+    // The pirate captain's names from the pirate side's convoy leader (none: 255).
+    void TakePirateCaptain();
 
     // --- the view side (the local player's machine only) ---
     void EnterView();
@@ -171,8 +175,11 @@ public:
     // the contacts. Returns whether the battle has ended.
     bool StepShips();
 
-    // Side list heads.
+    // Side list heads, and the slots of a side's list in order.
     uint8_t SideHead(int side) const { return side == 0 ? m_usedHead : m_sideBHead; }
+    auto SideSlots(int side) const {
+        return IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; });
+    }
     // Sound of a list at a point of the plane, only on the machine that shows the battle; a
     // draw of the machine's own generator picks the sample. Returns the view's handle or 0.
     uint32_t PlaySound(uint32_t list, int32_t x, int32_t y) const;
@@ -244,6 +251,20 @@ public:
 protected:
     bool m_endRequested = false;
 
+    // Set-up helpers: the side in slots first.. ordered by descending fighting strength; the
+    // pirate captain's names from the pirate side's convoy leader; the sea-chart marker where
+    // the local player's ships fight; an obstacle's two contact boxes.
+    void SortSide(uint8_t first, uint8_t count);
+    void UpdateChartMarker();
+    void AddObstacleBoxes(const BattleObstacle& obstacle, uint8_t index, bool rock);
+    // The hull and range boxes of a participant around its position.
+    void SetShipBoxes(uint8_t slot);
+    void WriteRecord(ByteWriter& out, bool zeroFalls) const;
+    // The view of the battle on this machine: the battle map, the town view shown.
+    void ShowBattleMap();
+    // The local player's last entry, or kNoEntry.
+    uint8_t LocalEntry() const;
+    static constexpr uint8_t kNoEntry = 255;
     // Both participants of a contact exist and differ.
     bool ContactShips(uint8_t slotA, uint8_t slotB, CBattleShip*& a, CBattleShip*& b) const;
     // A ship bumped an island or rock: speed lost and the sound of it.

@@ -29,6 +29,10 @@ struct SessionState {
     uint32_t m_currentPlayer = kNoPlayer;
     uint32_t m_speedMode = kSpeedNormal;
     uint8_t m_seaBattleDifficulty = 1;  // of the game's settings: 0 easy, 1 normal, 2 hard
+    // Milliseconds of a world tick at normal and at fast speed (the sea battles' steps scale
+    // with them).
+    uint32_t m_msPerTickNormal = 125;
+    uint32_t m_msPerTickFast = 25;
 
     bool IsHotSeat() const { return (m_flags & kSessionHotSeat) != 0; }
 };

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "battle/BattleCommands.h"
 #include "common/CommandTypes.h"
 #include "common/MessageSink.h"
 #include "fleet/CrewWeaponCommands.h"
@@ -153,13 +154,13 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_START_SIEGE, NotYetBuilt},
     {CMD_PLUNDER_TOWN, NotYetBuilt},
     {CMD_CAPTURE_SHIP, NotYetBuilt},
-    {CMD_BATTLE_ORDER, NotYetBuilt},
-    {CMD_BATTLE_SET, NotYetBuilt},
-    {CMD_STEP_SEA_BATTLES, NotYetBuilt},
-    {CMD_BATTLE_MOVE_TO, NotYetBuilt},
-    {CMD_BATTLE_DECISION, NotYetBuilt},
-    {CMD_BATTLE_SET_A, NotYetBuilt},
-    {CMD_BATTLE_SET_B, NotYetBuilt},
+    {CMD_BATTLE_ORDER, CmdBattleOrder},
+    {CMD_BATTLE_SET, CmdBattleSetTarget},
+    {CMD_STEP_SEA_BATTLES, CmdStepSeaBattles},
+    {CMD_BATTLE_MOVE_TO, CmdBattleMoveTo},
+    {CMD_BATTLE_DECISION, CmdBattleDecision},
+    {CMD_BATTLE_SET_A, CmdBattleBoardOrder},
+    {CMD_BATTLE_SET_B, CmdBattleSailLevel},
     {CMD_START_SEA_BATTLE, NotYetBuilt},
     {CMD_RESERVED_123, NoHandler},
     {CMD_RESERVED_124, NoHandler},
@@ -468,13 +469,13 @@ constexpr PeerRuleRow kPeerRules[] = {
     NoRowYet(CMD_START_SIEGE),
     NoRowYet(CMD_PLUNDER_TOWN),
     NoRowYet(CMD_CAPTURE_SHIP),
-    NoRowYet(CMD_BATTLE_ORDER),
-    NoRowYet(CMD_BATTLE_SET),
-    NoRowYet(CMD_STEP_SEA_BATTLES),
-    NoRowYet(CMD_BATTLE_MOVE_TO),
-    NoRowYet(CMD_BATTLE_DECISION),
-    NoRowYet(CMD_BATTLE_SET_A),
-    NoRowYet(CMD_BATTLE_SET_B),
+    Acting(CMD_BATTLE_ORDER, BattleOrderTrader),
+    Acting(CMD_BATTLE_SET, BattleOrderTrader),
+    HostOnly(CMD_STEP_SEA_BATTLES),
+    Acting(CMD_BATTLE_MOVE_TO, BattleOrderTrader),
+    Acting(CMD_BATTLE_DECISION, TraderInP2Lo),
+    Acting(CMD_BATTLE_SET_A, BattleOrderTrader),
+    Acting(CMD_BATTLE_SET_B, BattleOrderTrader),
     NoRowYet(CMD_START_SEA_BATTLE),
     HostOnly(CMD_RESERVED_123),
     HostOnly(CMD_RESERVED_124),

@@ -279,8 +279,6 @@ public:
 
     static constexpr uint32_t kMsPerTickNormal = 125;
     static constexpr uint32_t kMsPerTickFast = 25;
-    uint32_t m_msPerTickNormal = kMsPerTickNormal;
-    uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
     // Set by a sync round: the next report sets the reference digest whatever its round.
