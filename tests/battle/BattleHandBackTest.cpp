@@ -64,7 +64,7 @@ TEST_F(BattleHandBack, EachSideComesBackInTheTablesOrderWithItsLoss) {
         bool hasA, hasB;
         std::vector<char> list;  // the convoy list afterwards, head first
     } cases[] = {
-        {0, true, true, {'B', 'A'}}, {1, true, true, {'B'}}, {0, true, false, {'A'}},
+        {0, true, true, {'B', 'A'}}, {1, true, true, {'B'}},  {0, true, false, {'A'}},
         {1, true, false, {}},        {0, false, true, {'B'}},
     };
     for (const Case& c : cases) {
@@ -95,4 +95,49 @@ TEST_F(BattleHandBack, EachSideComesBackInTheTablesOrderWithItsLoss) {
         EXPECT_EQ(g_SeaBattleList.GetEncounter(leaderB, leaderA) != -1, c.hasA && c.hasB);
         ResetViews();
     }
+}
+
+TEST_F(BattleHandBack, APirateAttackIsFoughtInFastModeAndHandedBack) {
+    // A computer trader's two armed ships against two armed pirates, started by the fleet and
+    // stepped by the battle list until the battle has ended and left its slot.
+    AtSea(kComputer, 40, 40);
+    const uint16_t convoyA = TwoShipConvoy(kNone8, 1005);
+    const uint16_t convoyB = TwoShipConvoy(kComputer, 1000);
+    std::vector<uint16_t> ships;
+    for (uint16_t convoy : {convoyA, convoyB})
+        for (uint16_t m : Members(convoy))
+            ships.push_back(m);
+    for (size_t i = 0; i < 2; ++i)
+        FitAsEscort(g_Fleet.m_ships[ships[i]]);
+    const uint16_t leaderA = g_Fleet.m_convoys[convoyA].m_leader;
+    const uint16_t leaderB = g_Fleet.m_convoys[convoyB].m_leader;
+    ASSERT_TRUE(g_Fleet.StartSeaBattle(leaderA, leaderB));
+    const CSeaBattle* battle = g_SeaBattleList.GetBattle(0);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->m_fastMode, 1);
+    EXPECT_EQ(battle->m_sideShipCount[0] + battle->m_sideShipCount[1], 4);
+
+    int commands = 0;
+    while (g_SeaBattleList.GetBattle(0) && commands < 2000) {
+        g_SeaBattleList.StepBattles(160);
+        ++commands;
+    }
+    ASSERT_EQ(g_SeaBattleList.GetBattle(0), nullptr) << "still fighting after " << commands << " commands";
+    EXPECT_EQ(g_SeaBattleList.GetBattleCount(), 0);
+    EXPECT_NE(g_SeaBattleList.GetEncounter(leaderA, leaderB), -1);
+    // Every ship is sunk and gone, or back at sea in a list: none is left in the battle.
+    const std::vector<uint16_t> sea = List(g_Fleet.m_seaListHead);
+    const std::vector<uint16_t> convoys = ConvoyList();
+    int afloat = 0;
+    for (uint16_t s : ships) {
+        const CShip& ship = g_Fleet.m_ships[s];
+        if (!ship.IsLive() || ship.m_hull <= 0)
+            continue;
+        ++afloat;
+        const bool inConvoy = ship.m_convoy != kNone16 && Contains(convoys, ship.m_convoy);
+        EXPECT_TRUE(inConvoy || Contains(sea, s)) << s;
+        EXPECT_TRUE(ship.m_state == kShipStateAtSea || ship.m_state == kShipStatePirate)
+            << s << " " << ship.m_state;
+    }
+    EXPECT_GT(afloat, 0);
 }
