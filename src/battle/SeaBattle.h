@@ -282,6 +282,11 @@ protected:
     virtual std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry);
 };
 
+// The chronicle letter of a sea battle with pirates: the trader's person bytes, the pirate
+// captain's names and the ships lost.
+void PostPirateBattleLetter(const class CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
+                            uint8_t shipsLost);
+
 // A battle at a town: the attackers against the town's outrigger and its four defence
 // positions. So far only the defence positions the ships read and fire at.
 class CTownAttackBattle : public CSeaBattle {

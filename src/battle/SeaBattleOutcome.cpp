@@ -30,7 +30,7 @@ constexpr const char* kTypeThe[4] = {"the snaikka", "the crayer", "the cog", "th
 constexpr const char* kTypeTheCapital[4] = {"The snaikka", "The crayer", "The cog", "The holk"};
 constexpr const char* kTypeHis[4] = {"his snaikka", "his crayer", "his cog", "his holk"};
 
-// A pirate victory at sea, in the chronicle.
+// A sea battle with pirates, in the chronicle.
 constexpr uint8_t kLetterPirateBattle = 42;
 
 // Room of the battle's message text.
@@ -84,6 +84,22 @@ std::string PirateByLeader(uint16_t convoy) {
 int TypeOf(const CBattleShip& ship) { return ship.Ship().Class(); }
 
 }  // namespace
+
+void PostPirateBattleLetter(const CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
+                            uint8_t shipsLost) {
+    CMessage letter;
+    letter.m_kind = kLetterPirateBattle;
+    letter.m_subKind = trader.m_homeTown;
+    letter.m_payload[0] = trader.m_male;
+    letter.m_payload[1] = trader.GetRankLevel();
+    letter.m_payload[2] = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
+    letter.m_payload[3] = trader.m_firstNameIndex;
+    letter.m_payload[4] = trader.m_familyNameIndex;
+    letter.m_payload[5] = pirateFirstName;
+    letter.m_payload[6] = pirateFamilyName;
+    letter.m_payload[7] = shipsLost;
+    g_Letters.Post(CMessageList::kToChronicle, letter);
+}
 
 std::string CSeaBattle::PirateByRecord() const {
     if (m_pirateFirstName == 255 && m_pirateFamilyName == 255)
@@ -292,19 +308,8 @@ void CSeaBattle::PostPirateChronicle(uint8_t a, int lost) {
     const uint16_t victim = m_entryTrader[1 - a];
     if (IsTrader(m_entryTrader[a]) || lost <= 0 || !IsTrader(victim) || !LeaderCaptain(m_convoy[a]))
         return;
-    const CTrader& v = *g_World.GetTrader(victim);
-    CMessage letter;
-    letter.m_kind = kLetterPirateBattle;
-    letter.m_subKind = v.m_homeTown;
-    letter.m_payload[0] = v.m_male;
-    letter.m_payload[1] = v.GetRankLevel();
-    letter.m_payload[2] = v.m_homeTown < kTownCount ? v.m_socialRank[v.m_homeTown] : 0;
-    letter.m_payload[3] = v.m_firstNameIndex;
-    letter.m_payload[4] = v.m_familyNameIndex;
-    letter.m_payload[5] = m_pirateFirstName;
-    letter.m_payload[6] = m_pirateFamilyName;
-    letter.m_payload[7] = static_cast<uint8_t>(lost);
-    g_Letters.Post(CMessageList::kToChronicle, letter);
+    PostPirateBattleLetter(*g_World.GetTrader(victim), m_pirateFirstName, m_pirateFamilyName,
+                           static_cast<uint8_t>(lost));
     if (victim != CurrentSession().m_currentPlayer) {
         IVideoParchmentView& parchment = *Views().videoParchment;
         parchment.Open();

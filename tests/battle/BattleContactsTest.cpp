@@ -5,6 +5,7 @@
 #include "BattleFixture.h"
 #include "battle/BattleMath.h"
 #include "battle/Salvo.h"
+#include "common/SaveVersions.h"
 
 namespace {
 // An island of 4 x 4 cells at column 30, row 60: box (969, 901)..(1105, 1037), centre
@@ -276,4 +277,29 @@ TEST_F(BattleContacts, SalvoLoadsIntoItsEntryOrLeavesItFree) {
         EXPECT_EQ(fresh.FindFreeSalvo(), 0);
         EXPECT_EQ(fresh.m_freeBoxHead, 0);
     }
+}
+
+TEST_F(BattleContacts, BattleWithSalvosInFlightLoadsToTheSameRecord) {
+    CSeaBattle& b = Pair(false, 1000, 1000, 1400, 1000);
+    Fire(b, 1000, 1000, 1400, 1000, 700);
+    Fire(b, 1400, 1000, 1000, 1000, 900);
+    CSalvo* third = Fire(b, 1000, 1000, 1000, 1500, 300);
+    third->Step();
+    delete b.m_salvos[1];  // a gap in the used set
+    std::vector<uint8_t> image;
+    ByteWriter out(image);
+    b.Save(out);
+    ASSERT_EQ(image.size(), b.GetSaveSize());
+
+    CSeaBattle loaded(5);
+    ByteReader in(image);
+    std::string error;
+    ASSERT_TRUE(loaded.Load(in, kSaveVersion, &error)) << error;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded.m_salvos[i] != nullptr, i != 1) << i;
+    EXPECT_FALSE(loaded.IsSalvoUsed(1));
+    std::vector<uint8_t> again;
+    ByteWriter out2(again);
+    loaded.Save(out2);
+    EXPECT_EQ(again, image);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "battle/SeaBattleList.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
 #include "session/CommandTable.h"
@@ -39,6 +40,12 @@ public:
 
 class BattleOutcome : public BattleTest {
 protected:
+    // The game session answers the local player and runs the capture command at once.
+    void SetUp() override {
+        BattleTest::SetUp();
+        LinkSession(&g_GameSession, &g_GameSession);
+    }
+
     uint32_t m_savedPlayer = g_GameSession.m_currentPlayer;
 
     void TearDown() override {
@@ -312,4 +319,174 @@ TEST_F(BattleOutcome, CapturedShipChangesSidesAfterItsCaptor) {
     EXPECT_EQ(list(0), (std::vector<int>{0, 3, 1, 2}));
     EXPECT_EQ(list(1), (std::vector<int>{4}));
     EXPECT_EQ(b.m_prevSlot[4], CShipScene::kNoSlot);
+}
+
+namespace {
+class RecordingParchment : public IParchmentView {
+public:
+    void Show(const ParchmentRequest& request) override {
+        shown.emplace_back(request.text ? request.text : "");
+    }
+    std::vector<std::string> shown;
+};
+}  // namespace
+
+class BattleHeadline : public BattleOutcome {
+protected:
+    void SetUp() override {
+        BattleOutcome::SetUp();
+        Views().parchment = &m_parchment;
+        g_SeaBattleList.m_parchmentBusy = 0;
+    }
+    void TearDown() override {
+        g_SeaBattleList.m_parchmentBusy = 0;
+        BattleOutcome::TearDown();
+    }
+    RecordingParchment m_parchment;
+};
+
+TEST_F(BattleHeadline, CommandingPlayerReadsTheHeadlineOfItsSide) {
+    // The local human commands one side against the pirates or a computer trader.
+    struct Case {
+        const char* what;
+        uint8_t localSide;
+        bool enemyTrader;
+        uint8_t a;
+        uint8_t event;      // last event kind
+        uint8_t eventSlot;  // 0 side A's ship, 1 side B's
+        const char* text;   // null: no headline
+    } cases[] = {
+        {"pirate sunk", 0, false, 0, 1, 1,
+         "\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten the unknown pirate."},
+        // The enemy trader is a Lord Mayoress (the name lists are not loaded here).
+        {"trader sunk", 0, true, 0, 1, 1,
+         "\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten the Lord Mayoress  ."},
+        {"trader fled", 0, true, 0, 0, 1,
+         "\\c\\f3_Naval battle\n\n\\l\\f1_The crayer of the Lord Mayoress   has fled."},
+        {"attacker sunk", 1, true, 1, 1, 0,
+         "\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten the unknown pirate."},
+        {"pirate fled", 0, false, 0, 0, 1,
+         "\\c\\f3_Sea battle\n\n\\l\\f1_The unknown pirate has fled with his crayer like a cowardly dog."},
+        {"own ship sunk", 0, false, 1, 1, 0,
+         "\\c\\f3_Naval battle\n\n\\l\\f1_The unknown pirate has beaten you."},
+        {"own ship fled", 0, false, 1, 0, 0,
+         "\\c\\f3_Sea battle\n\n\\l\\f1_Using the wind conditions in the best possible way, you brought "
+         "yourself "
+         "to safety."},
+        {"capture told already", 0, false, 0, 2, 1, nullptr},
+        {"no ship event", 0, false, 0, 255, 255, nullptr},
+    };
+    for (const Case& c : cases) {
+        const uint8_t local = Trader(true);
+        const uint8_t enemy = c.enemyTrader ? Trader(false) : kNone8;
+        if (c.enemyTrader) {
+            CTrader& t = *g_World.GetTrader(enemy);
+            t.m_male = 0;
+            t.m_socialRank[t.m_homeTown % kTownCount] = 6;
+        }
+        const uint16_t own = Ship(local);
+        const uint16_t other = Ship(enemy);
+        CSeaBattle& b = c.localSide == 0 ? Battle({own}, {other}) : Battle({other}, {own});
+        g_GameSession.m_currentPlayer = local;
+        b.m_lastEventKind = c.event;
+        b.m_lastEventSlot = c.eventSlot;
+        m_parchment.shown.clear();
+        b.Finish(c.a);
+        if (c.text) {
+            ASSERT_EQ(m_parchment.shown.size(), 1u) << c.what;
+            EXPECT_EQ(m_parchment.shown[0], c.text) << c.what;
+            EXPECT_EQ(b.m_messageOpen, 1);
+            EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 1);
+        } else {
+            EXPECT_TRUE(m_parchment.shown.empty()) << c.what;
+        }
+        g_SeaBattleList.m_parchmentBusy = 0;
+        ResetSimulation();
+    }
+}
+
+TEST_F(BattleHeadline, CaptureIsToldToTheLocalPlayerOnceAndWaitsForAFreeParchment) {
+    for (bool busy : {false, true}) {
+        const uint8_t local = Trader(true);
+        const uint16_t own = Ship(local, ShipFit{.cls = 2});
+        const uint16_t pirate = Ship(kNone8, ShipFit{.cls = 0});
+        std::strcpy(Fleet(own).m_name, "Gull");
+        std::strcpy(Fleet(pirate).m_name, "Wren");
+        CSeaBattle& b = Battle({own}, {pirate});
+        g_GameSession.m_currentPlayer = local;
+        g_SeaBattleList.m_parchmentBusy = busy ? 1 : 0;
+        m_parchment.shown.clear();
+        b.CaptureShip(0, 1);
+        const char* told = "\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"Gull\" has captured the "
+                           "snaikka \"Wren\" of the "
+                           "unknown pirate.";
+        EXPECT_EQ(b.m_messageText, told);
+        EXPECT_EQ(m_parchment.shown.size(), busy ? 0u : 1u);
+        EXPECT_EQ(b.m_messagePending, busy ? 1 : 0);
+        // The end brings no second message.
+        b.Finish(0);
+        EXPECT_EQ(b.m_messageText, told);
+        EXPECT_EQ(m_parchment.shown.size(), busy ? 0u : 1u);
+        g_SeaBattleList.m_parchmentBusy = 0;
+        ResetSimulation();
+    }
+}
+
+class BattleEnd : public BattleOutcome {
+protected:
+    // Attacker a0 in convoy A against the defender's unarmed b0 and b1 in convoy B; the battle
+    // has ended and its countdown run out, with b1 chosen for a follow-up battle.
+    CSeaBattle& Ended() {
+        const uint8_t attacker = Trader(false);
+        const uint8_t defender = Trader(false);
+        m_a0 = Ship(attacker, ShipFit{.weapons = {{0, 0}}});
+        m_b0 = Ship(defender);
+        m_b1 = Ship(defender);
+        CSeaBattle& b = Battle({m_a0}, {m_b0});
+        b.m_convoy[0] = Convoy({m_a0});
+        b.m_convoy[1] = Convoy({m_b0, m_b1});
+        b.m_ended = 1;
+        b.m_entryWait[0] = 0;
+        b.m_defenderHeld = 0;
+        b.m_followUpShip = m_b1;
+        return b;
+    }
+    uint16_t m_a0 = 0, m_b0 = 0, m_b1 = 0;
+};
+
+TEST_F(BattleEnd, FollowUpBattleTakesAFreeSlotAndKeepsTheConvoys) {
+    CSeaBattle& b = Ended();
+    b.End();
+    EXPECT_NE(g_SeaBattleList.GetBattle(0), nullptr);
+    // No hand-back: the convoys have not met yet as far as the list knows.
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0), -1);
+}
+
+TEST_F(BattleEnd, WithoutAFreeSlotTheConvoysGoBackAsWithoutAFollowUp) {
+    for (int i = 0; i < CSeaBattleList::kSlotCount; ++i)
+        ASSERT_EQ(g_SeaBattleList.CreateBattle(), i);
+    CSeaBattle& b = Ended();
+    b.End();
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0), CSeaBattleList::kMetCountdown);
+    EXPECT_EQ(g_SeaBattleList.GetEncounter(m_b1, m_a0), CSeaBattleList::kMetCountdown);
+    g_SeaBattleList.Clear();
+}
+
+TEST_F(BattleEnd, OnlyAnEndedBattleWhoseCountdownRanOutHandsOn) {
+    struct Case {
+        uint8_t ended;
+        uint16_t countdown;
+        bool handsBack;
+    } cases[] = {{1, 0, true}, {1, 3, false}, {0, 0, false}, {1, 0xFFFE, false}};
+    for (const Case& c : cases) {
+        CSeaBattle& b = Ended();
+        b.m_ended = c.ended;
+        b.m_entryWait[0] = c.countdown;
+        b.m_followUpShip = 0xFFFF;
+        b.End();
+        EXPECT_EQ(g_SeaBattleList.GetEncounter(m_a0, m_b0) != -1, c.handsBack)
+            << int(c.ended) << " " << c.countdown;
+        EXPECT_EQ(g_SeaBattleList.GetBattle(0), nullptr);
+        ResetSimulation();
+    }
 }
