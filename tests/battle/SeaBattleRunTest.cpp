@@ -21,10 +21,11 @@ protected:
     void Build() {
         m_human = Trader(true);
         m_session.m_currentPlayer = m_human;
-        const ShipFit guns = ShipFit{.cls = 3, .hull = 3000, .maxHull = 3000, .crew = 40,
-                                     .weapons = {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
-        const uint16_t c = ShipAt(Trader(false), 1000, 800, ShipFit{.cls = 2, .hull = 800, .maxHull = 800,
-                                                                     .weapons = {{0, 0}, {2, 0}}});
+        const ShipFit guns = ShipFit{
+            .cls = 3, .hull = 3000, .maxHull = 3000, .crew = 40, .weapons = {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+        const uint16_t c =
+            ShipAt(Trader(false), 1000, 800,
+                   ShipFit{.cls = 2, .hull = 800, .maxHull = 800, .weapons = {{0, 0}, {2, 0}}});
         const uint16_t h = ShipAt(m_human, 1004, 800, guns);
         // Each ship in its owner's list, as a saved fleet must have it.
         for (uint16_t s : {c, h}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/SeaBattleList.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -54,6 +55,25 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
     EXPECT_NE(DigestAfter(8, kDays), first);
     // The fixed league agrees with itself as well.
     EXPECT_EQ(DigestAfter(0, kDays), DigestAfter(0, kDays));
+}
+
+// With the pirates about, sea battles start, are fought and end; the same game repeats them.
+TEST(Determinism, AGameWithSeaBattlesRepeats) {
+    uint64_t digest[2] = {};
+    uint32_t battles[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        GameSettings settings;
+        settings.m_startYear = 1300;
+        settings.m_pirateActivity = 2;
+        ASSERT_TRUE(StartDemoGame(settings, 1));
+        const uint32_t before = g_SeaBattleList.m_totals.ended;
+        ASSERT_TRUE(RunDemoDays(kDays));
+        battles[run] = g_SeaBattleList.m_totals.ended - before;
+        digest[run] = HashSimulation();
+    }
+    EXPECT_GT(battles[0], 0u);
+    EXPECT_EQ(battles[0], battles[1]);
+    EXPECT_EQ(digest[0], digest[1]);
 }
 
 // The new game of seed 0 as it was reviewed once: any change to how a new world comes out
