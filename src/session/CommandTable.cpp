@@ -343,6 +343,9 @@ uint32_t RingOfStampedTrader(const GameCommand& c) {
     return kNoActingTrader;
 }
 
+// A battle order acts for the trader whose participants it marks.
+uint32_t BattleParticipantsOwner(const GameCommand& c) { return BattleOrderTrader(c); }
+
 constexpr PeerRuleRow HostOnly(uint32_t type) { return {type, PeerRule::HostOnly, nullptr}; }
 constexpr PeerRuleRow AnyPeer(uint32_t type) { return {type, PeerRule::AnyPeer, nullptr}; }
 constexpr PeerRuleRow Acting(uint32_t type, ActingTraderLookup lookup) {
@@ -470,13 +473,13 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_START_SIEGE),
     HostOnly(CMD_PLUNDER_TOWN),
     HostOnly(CMD_CAPTURE_SHIP),
-    Acting(CMD_BATTLE_ORDER, BattleOrderTrader),
-    Acting(CMD_BATTLE_SET, BattleOrderTrader),
+    Acting(CMD_BATTLE_ORDER, BattleParticipantsOwner),
+    Acting(CMD_BATTLE_SET, BattleParticipantsOwner),
     HostOnly(CMD_STEP_SEA_BATTLES),
-    Acting(CMD_BATTLE_MOVE_TO, BattleOrderTrader),
+    Acting(CMD_BATTLE_MOVE_TO, BattleParticipantsOwner),
     Acting(CMD_BATTLE_DECISION, TraderInP2Lo),
-    Acting(CMD_BATTLE_SET_A, BattleOrderTrader),
-    Acting(CMD_BATTLE_SET_B, BattleOrderTrader),
+    Acting(CMD_BATTLE_SET_A, BattleParticipantsOwner),
+    Acting(CMD_BATTLE_SET_B, BattleParticipantsOwner),
     HostOnly(CMD_START_SEA_BATTLE),
     HostOnly(CMD_RESERVED_123),
     HostOnly(CMD_RESERVED_124),
