@@ -117,6 +117,17 @@ public:
     // False, with nothing changed, for an invalid ship or town or any other new owner.
     bool ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
                          uint8_t town);
+    // --- a ship offered to another player ---
+    // Holds a single ship lying in the port list for an offer: out of the list, state 11.
+    // False, with nothing changed, for a ship in a convoy or not in the port list.
+    bool HoldShipForOffer(uint16_t ship);
+    // A ship held for an offer lies in port again (state 0, at the head of the port list);
+    // false when the ship is not held.
+    bool ReleaseOfferedShip(uint16_t ship);
+    // The held ship goes from the seller to the head of the buyer's ship chain and lies in
+    // port again; the usable-ship and ship counts move with it. False, with nothing changed,
+    // when the ship is not held or no longer in the seller's chain.
+    bool HandOverOfferedShip(uint16_t ship, uint8_t seller, uint8_t buyer);
     // Over all traders' live ships that have not sunk, per kind (0 human, 1 computer): how
     // many there are and how many have a captain.
     void CountShipsWithCaptain(int32_t (&withCaptain)[2], int32_t (&total)[2]) const;

@@ -285,7 +285,7 @@ CommandResult CmdTakeTraveller(GameCommand& cmd) {
         r->SetU8(10, townIndex);
         r->SetU8(11, destination);
         r->SetU16(12, fare);
-        r->SetU32(14, cmd.p2);
+        r->SetU32(16, cmd.p2);  // the deadline, where the traveller's event reads it
     }
     if (owner < g_World.GetTraderCount()) {
         uint8_t day = 0, month = 0;

@@ -78,6 +78,11 @@ public:
     // No range check: callers test the index against the trader count.
     CTrader* GetTrader(uint16_t index) { return &m_traders[index]; }
     const CTrader* GetTrader(uint16_t index) const { return &m_traders[index]; }
+    // The trader of an index read from outside (a payload, a command); null unless it is below
+    // the trader count and names a record held.
+    CTrader* FindTrader(uint32_t index) {
+        return index < m_traderCount && index < m_traders.size() ? &m_traders[index] : nullptr;
+    }
     // Null when the index is not below the pool size.
     CKontor* GetKontor(uint16_t index);
     uint16_t GetKontorIndex(const CKontor* kontor) const;
@@ -120,13 +125,17 @@ public:
     // and returns true when there is one.
     bool ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command);
     // --- offers between players ---
-    // Fills the new offer node from the offer command's parameters; true when the offer
-    // stands (the caller then puts it at the head of the offer chain). Refuses every offer
-    // until the offers between players are built.
-    bool CreatePlayerOffer(CPlayerOffer& node, const GameCommand& command);
-    // The buyer takes the offer: goods, ship or money against the price.
-    void AcceptPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
-    // The offer leaves the chain (answered, refused or withdrawn).
+    // A new offer at the head of the chain: its number made unique between seller and buyer
+    // (lowered while taken), what it offers held, its watch event scheduled and its letters
+    // written. A goods or money offer stands for what the seller could give; a ship that
+    // cannot be held leaves the offer without a ship (and without letters). False, with
+    // nothing changed, for an offer that cannot stand: a party that is no trader, a town,
+    // kind or good out of range, a price or sum below zero, a ship not the seller's or not
+    // lying in the town, or no free number.
+    bool CreatePlayerOffer(const CPlayerOffer& offer);
+    // The buyer takes the offer (CPlayerOffer::Execute); false when it stays open or none.
+    bool AcceptPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
+    // The offer leaves the chain and gives back what it held (answered, refused or expired).
     void WithdrawPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
 
     // The expedition feat, once per game. Returns true when the session is to be interrupted

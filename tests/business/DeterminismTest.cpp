@@ -88,10 +88,11 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // passes run in the first weeks; the towns load their maps and place their first buildings,
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
-    // the councils draw their members; new captains draw their names, ages and skills; the
-    // pirate bands make their first ships, which wait at home; the statistics history joins the
-    // digest; the marriage broker runs on the new game's first day.)
-    EXPECT_EQ(zero, 0xd985c5d7a848ad04ull);
+    // the councils draw their members; new captains draw their names, ages and skills; the statistics
+    // history joins the digest; the marriage broker runs on the new game's first day; the towns
+    // start with the first stage of their wall, have house lots for wells and build for themselves;
+    // the first pepper ship arrives and plans the next; the pirate bands get their first ships.)
+    EXPECT_EQ(zero, 0x21d97379a34da777ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

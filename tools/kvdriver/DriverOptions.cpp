@@ -42,6 +42,8 @@ constexpr Option kOptions[] = {
     {"--hotseat", 2, 8, &DriverOptions::hotSeatPlayers},
     {"--debug-page", 0, 0xFFFF, &DriverOptions::debugPage},
     {"--debug-town", 0, 0xFFFF, &DriverOptions::debugTown},
+    {"--objective", 0, 7, &DriverOptions::objective},
+    {"--duration", 0, 255, &DriverOptions::duration},
 };
 
 struct FlagOption {
@@ -49,13 +51,11 @@ struct FlagOption {
     bool DriverOptions::*value;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--notices", &DriverOptions::notices},
-    {"--fleet", &DriverOptions::fleet},
-    {"--loans", &DriverOptions::loans},
-    {"--expeditions", &DriverOptions::expeditions},
-    {"--politics", &DriverOptions::politics},
-    {"--route", &DriverOptions::route},
-    {"--debug-window", &DriverOptions::debugWindow},
+    {"--notices", &DriverOptions::notices},   {"--fleet", &DriverOptions::fleet},
+    {"--loans", &DriverOptions::loans},       {"--expeditions", &DriverOptions::expeditions},
+    {"--politics", &DriverOptions::politics}, {"--auctions", &DriverOptions::auctions},
+    {"--route", &DriverOptions::route},       {"--walls", &DriverOptions::walls},
+    {"--trade", &DriverOptions::trade},       {"--debug-window", &DriverOptions::debugWindow},
 };
 
 struct TextOption {

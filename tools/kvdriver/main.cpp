@@ -8,7 +8,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
-//            [--expeditions] [--politics]
+//            [--expeditions] [--politics] [--trade] [--objective K] [--duration D]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -42,6 +42,8 @@
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
+// --walls prints, at the start of each month, one line per town with its wall stage and size,
+// the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -53,6 +55,7 @@
 #include <unistd.h>
 
 #include "BattleReport.h"
+#include "CourtAuctionWatch.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
@@ -69,6 +72,8 @@
 #include "ShipyardWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
+#include "TradeWatch.h"
+#include "WallWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -515,7 +520,8 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route] [--trade]\n"
+            "       [--objective K] [--duration D]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -560,6 +566,8 @@ int main(int argc, char** argv) {
         settings.m_startYear = static_cast<int32_t>(opts.year);
         settings.m_townProduction = static_cast<uint8_t>(opts.production);
         settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        settings.m_objective = static_cast<uint8_t>(opts.objective);
+        settings.m_objectiveParam = static_cast<uint8_t>(opts.duration);
         // A single-player game runs the free-play missions of letters "a" and "s".
         if (!opts.Hosting())
             settings.m_gameType = GameSettings::kSinglePlayer;
@@ -635,10 +643,17 @@ int main(int argc, char** argv) {
         std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
                     OutcomeWord(g_GameSession.m_lastResult.outcome));
     };
-    const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
-        runDay = day;
+    TradeWatch trade;
+    const auto afterCommand = [&opts, &runDay, &reportOutcome, &trade](const GameCommand& cmd) {
+        if (opts.trade)
+            trade.AfterCommand(runDay, cmd);
         if (opts.fleet)
-            g_GameSession.m_onCommandDone = reportOutcome;
+            reportOutcome(cmd);
+    };
+    const auto postForDay = [&opts, &runDay, &afterCommand](uint32_t day) {
+        runDay = day;
+        if (opts.fleet || opts.trade)
+            g_GameSession.m_onCommandDone = afterCommand;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -648,11 +663,19 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    CourtAuctionWatch courts;
+    if (opts.auctions)
+        Views().guildParchment = &courts;
+    // The end film of the objective ends the run (the driver's own line block).
+    GameEndRecorder gameEnd;
+    Views().videoParchment = &gameEnd;
+    uint32_t endDay = 0;
     ShipyardWatch shipyards;
     shipyards.Start();
     const CSeaBattleList::Totals battlesAtStart = g_SeaBattleList.m_totals;
     CSeaBattleList::Totals battlesBefore = battlesAtStart;
     RouteWatch routes(player);
+    WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -707,8 +730,18 @@ int main(int argc, char** argv) {
             townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
+            if (opts.walls)
+                walls.Day();
+            if (opts.auctions)
+                courts.Day(day);
+            if (opts.trade)
+                trade.Day(day);
+            endDay = day;
         },
-        postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
+        postForDay,
+        [&debugWindow, &gameEnd] { return !gameEnd.ended && (!debugWindow || debugWindow->Frame()); });
+    if (gameEnd.ended)
+        TradeWatch::PrintEnd(endDay + 1, gameEnd);
     debugWindow.reset();
     SetCommandObserver({});
     if (opts.politics)
@@ -737,6 +770,8 @@ int main(int argc, char** argv) {
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
     shipyards.PrintRun();
+    if (opts.auctions)
+        courts.PrintRun();
     if (opts.route)
         routes.PrintRun();
     PrintSeaBattleRun(battlesAtStart);
