@@ -30,10 +30,11 @@ TEST_F(SeaBattleStartTest, TwoShipsOfOneOwnerEndAtOnce) {
     const uint16_t a = ShipAt(t, 500, 500), b = ShipAt(t, 505, 500);
     Convoy({a});
     Convoy({b});
+    const uint32_t begun = g_SeaBattleList.m_totals.begun;
     ASSERT_EQ(StartBattle(a, b), 0);
     EXPECT_EQ(g_SeaBattleList.GetBattle(0), nullptr);
     EXPECT_EQ(g_SeaBattleList.GetBattleCount(), 0);
-    EXPECT_EQ(g_SeaBattleList.m_totals.begun, 0u);
+    EXPECT_EQ(g_SeaBattleList.m_totals.begun, begun);
 }
 
 TEST_F(SeaBattleStartTest, ASideFightsWithItsArmedShipsWhenItHasAny) {
