@@ -15,7 +15,6 @@
 
 namespace {
 constexpr uint16_t kShipChangedCrew = 0x0002;
-constexpr uint8_t kLetterPirateBattle = 42;
 constexpr int64_t kBeamReach2 = 480 * 480;
 
 auto SideSlots(const CSeaBattle& b, int side) {
@@ -344,19 +343,7 @@ void CBattleShip::PostPirateVictory(uint8_t winnerEntry, const CShip& loser) con
     const CCaptain* captain = BattleCaptain(loser);
     if (trader >= g_World.GetTraderCount() || !captain)
         return;
-    const CTrader& winner = *g_World.GetTrader(trader);
-    CMessage letter;
-    letter.m_kind = kLetterPirateBattle;
-    letter.m_subKind = winner.m_homeTown;
-    letter.m_payload[0] = winner.m_male;
-    letter.m_payload[1] = winner.GetRankLevel();
-    letter.m_payload[2] = winner.m_homeTown < kTownCount ? winner.m_socialRank[winner.m_homeTown] : 0;
-    letter.m_payload[3] = winner.m_firstNameIndex;
-    letter.m_payload[4] = winner.m_familyNameIndex;
-    letter.m_payload[5] = captain->m_firstName;
-    letter.m_payload[6] = captain->m_familyName;
-    letter.m_payload[7] = 0;
-    g_Letters.Post(CMessageList::kToChronicle, letter);
+    PostPirateBattleLetter(*g_World.GetTrader(trader), captain->m_firstName, captain->m_familyName, 0);
 }
 
 uint8_t CBattleShip::ApplyHit(int32_t hullDamage, int32_t crewLoss, uint8_t weaponSide) {

@@ -1,8 +1,10 @@
 #include "battle/Salvo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "battle/BattleMath.h"
+#include "battle/BattleShip.h"
 #include "battle/SeaBattle.h"
 #include "common/FieldLayout.h"
 #include "common/Random.h"
@@ -10,6 +12,11 @@
 #include "common/Views.h"
 
 namespace {
+constexpr uint32_t kSoundHit = 60010;
+constexpr uint32_t kSoundWeaponLost = 60030;
+constexpr uint32_t kSoundSunk = 60040;
+constexpr uint32_t kSoundSplash = 60050;
+
 // A salvo's contact box: 5 units around its position, 80 in fast mode.
 void BoxAround(const CSeaBattle& battle, int32_t x, int32_t y, int16_t& l, int16_t& t, int16_t& r,
                int16_t& b) {
@@ -93,6 +100,49 @@ CSalvo::~CSalvo() {
             Views().townView->RemoveFigure(figure);
         figure = 0;
     }
+}
+
+CSalvo* CSalvo::LoadNew(ByteReader& in, CSeaBattle& battle, uint8_t index, std::string* error) {
+    // The placeholder takes the entry and a contact box; the record is then read over it.
+    auto* salvo = new CSalvo(index, 1, 0, 0, 0, 0, kMaxProjectiles, &battle, 0, kHeightShip);
+    if (!salvo->Load(in, error)) {
+        delete salvo;
+        return nullptr;
+    }
+    return salvo;
+}
+
+void CSalvo::Step() {
+    const bool alongX = std::abs(int64_t{m_vx}) > std::abs(int64_t{m_vy});
+    const int64_t pos = alongX ? m_posX : m_posY;
+    const int64_t v = alongX ? m_vx : m_vy;
+    const int64_t aim = alongX ? m_aimX : m_aimY;
+    // Arrived once a normal step would carry it past the aim; a salvo at rest (a damaged
+    // record) has nowhere to go and lands at once.
+    const int64_t next = (pos + v) >> 16;
+    const bool arrived = v == 0 || (v > 0 ? next > aim : next < aim);
+    if (!arrived) {
+        const int64_t scale = m_battle->m_fastMode ? 16 : 1;
+        m_posX = static_cast<int32_t>(int64_t{m_posX} + int64_t{m_vx} * scale);
+        m_posY = static_cast<int32_t>(int64_t{m_posY} + int64_t{m_vy} * scale);
+        int16_t l, t, r, b;
+        BoxAround(*m_battle, m_posX >> 16, m_posY >> 16, l, t, r, b);
+        m_battle->SetContactBox(m_box, l, t, r, b);
+        return;
+    }
+    // A salvo that reaches its aim point splashes there and does no damage.
+    m_battle->PlaySound(kSoundSplash, m_aimX, m_aimY);
+    delete this;
+}
+
+void CSalvo::HitShip(uint8_t slot, uint8_t weaponSide) {
+    CBattleShip* ship = m_battle->GetShip(slot);
+    if (ship) {
+        const uint8_t result = ship->ApplyHit(m_damage, -1, weaponSide);
+        static constexpr uint32_t kSounds[3] = {kSoundHit, kSoundWeaponLost, kSoundSunk};
+        m_battle->PlaySound(kSounds[result % 3], m_posX >> 16, m_posY >> 16);
+    }
+    delete this;
 }
 
 void CSalvo::Save(ByteWriter& out) const { fields::Write<CSalvo>(kLayout, *this, out, kSaveVersion); }

@@ -24,6 +24,17 @@ public:
     CSalvo(const CSalvo&) = delete;
     CSalvo& operator=(const CSalvo&) = delete;
 
+    // Made in its battle's entry with placeholder values and read from a record over them;
+    // null, with the entry free again, when the record is refused.
+    static CSalvo* LoadNew(ByteReader& in, CSeaBattle& battle, uint8_t index, std::string* error = nullptr);
+
+    // One step of flight. A salvo that reaches its aim point lands harmlessly and deletes
+    // itself; the caller must not touch it afterwards.
+    void Step();
+    // The salvo strikes the participant in the slot from a weapon side (1 port, 2 starboard,
+    // 3 either) and deletes itself: one salvo hits at most one ship.
+    void HitShip(uint8_t slot, uint8_t weaponSide);
+
     // 29 + 2 x count bytes.
     uint32_t GetSaveSize() const { return 29 + 2u * m_projectileCount; }
     void Save(ByteWriter& out) const;

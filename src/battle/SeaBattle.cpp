@@ -8,6 +8,7 @@
 #include "battle/TownAttackShip.h"
 #include "common/IndexChain.h"
 #include "common/Random.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "world/World.h"
@@ -47,9 +48,6 @@ CBattleShip* CSeaBattle::FindBattleShip(uint16_t shipIndex) const {
     }
     return nullptr;
 }
-
-// A capture by boarding is the battle's outcome; a won boarding fight changes nothing here.
-void CSeaBattle::CaptureShip(uint8_t, uint8_t) {}
 
 std::unique_ptr<CBattleShip> CSeaBattle::MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) {
     return std::make_unique<CBattleShip>(shipIndex, this, slot, entry);
@@ -116,6 +114,14 @@ void CSeaBattle::PlaceShip(uint8_t slot, int32_t x, int32_t y, uint8_t heading) 
         return;
     ship->Place(x, y, heading);
     ship->m_orderedHeading = heading;
+    SetShipBoxes(slot);
+}
+
+void CSeaBattle::SetShipBoxes(uint8_t slot) {
+    const CBattleShip* ship = GetShip(slot);
+    if (!ship)
+        return;
+    const int32_t x = ship->X(), y = ship->Y();
     const int32_t h = battle::kHullHalfSize[g_Fleet.m_ships[ship->m_shipIndex].Class()];
     SetContactBox(m_hullBox[slot], static_cast<int16_t>(x - h), static_cast<int16_t>(y - h),
                   static_cast<int16_t>(x + h), static_cast<int16_t>(y + h));

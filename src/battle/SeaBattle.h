@@ -7,10 +7,31 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "battle/ShipScene.h"
+#include "common/ByteIO.h"
+#include "common/IndexChain.h"
+#include "common/Views.h"
 
 class CSalvo;
+
+// An island or a rock of the battlefield, in cells of the 124 x 220 battle map; column
+// 0xFFFF marks a free record.
+struct BattleObstacle {
+    static constexpr uint16_t kFree = 0xFFFF;
+    uint16_t column = kFree;
+    uint16_t row = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    bool IsUsed() const { return column != kFree; }
+};
+
+// A view point of the course arrows (x -1: none).
+struct ViewPoint {
+    int32_t x = -1;
+    int32_t y = 0;
+};
 
 class CSeaBattle : public CShipScene {
 public:
@@ -21,7 +42,23 @@ public:
     // Contact box kinds.
     static constexpr uint8_t kBoxHull = 0;
     static constexpr uint8_t kBoxSalvo = 1;
+    static constexpr uint8_t kBoxIsland = 2;
+    static constexpr uint8_t kBoxRock = 3;
+    static constexpr uint8_t kBoxIslandZone = 4;
+    static constexpr uint8_t kBoxRockZone = 5;
     static constexpr uint8_t kBoxRange = 6;
+    static constexpr int kObstacleCount = 64;
+    static constexpr int kCloudCount = 56;
+    static constexpr int kMapColumns = 124;
+    static constexpr int kMapRows = 220;
+    // Decision waits: a human entry still to choose, the local choice on its way, ran out.
+    static constexpr uint16_t kDecisionWait = 250;
+    static constexpr uint16_t kWaitPosted = 0xFFFF;
+    static constexpr uint16_t kWaitRanOut = 0xFFFE;
+    static constexpr uint16_t kNoShip = 0xFFFF;
+    static constexpr uint16_t kNoConvoy = 0xFFFF;
+    // Bytes of the battle's record besides 8 per entry, the participants and the salvos.
+    static constexpr uint32_t kFixedSaveSize = 1597;
     // Sound lists of firing and boarding.
     static constexpr uint32_t kSoundBroadside = 60000;
     static constexpr uint32_t kSoundBoarding = 60090;
@@ -31,6 +68,90 @@ public:
 
     CSeaBattle* AsSeaBattle() override { return this; }
     virtual bool IsTownAttack() const { return false; }
+
+    // --- set-up, steps and decisions ---
+    // Set-up of a new battle between the side of ship1 (attacker) and of ship2. A battle with
+    // nothing to fight ends at once: it asks its list to end it (RequestsEnd).
+    void Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t defenderUnarmedOnly);
+    // Places the participants in rows by side.
+    virtual void ArrangeShips();
+    // Islands and rocks with their contact boxes.
+    void GenerateObstacles();
+    // Activation: with place set the ships are placed and the battlefield laid out; an ended
+    // battle only finishes.
+    virtual void Begin(uint8_t place);
+    // One command 117 worth of time steps.
+    virtual void Step(uint16_t steps);
+    // Command 119: a trader commands its ships itself (computer 0) or leaves them to the computer.
+    void SetPlayerDecision(uint16_t trader, uint8_t computer);
+    // The name under which the battle's pirate captain is shown.
+    void GetPirateName(std::string& out) const;
+
+    // The end rule: a battle never deletes itself. Start, Begin and Step ask for the end with
+    // this flag; the list, right after the call returns, takes the battle out of its slot,
+    // calls End and destroys it.
+    bool RequestsEnd() const { return m_endRequested; }
+    void RequestEnd() { m_endRequested = true; }
+    // What the end of a battle hands on: the parchment, the speed, the chart marker and view,
+    // then a follow-up battle or the convoys back to the fleet. Called once by the list after
+    // the battle has left its slot; the battle is destroyed right after.
+    virtual void End();
+
+    // --- the saved record ---
+    virtual uint32_t GetSaveSize() const;
+    virtual void Save(ByteWriter& out) const;
+    // Reads the record of a battle into this fresh battle (constructed for its slot). A record
+    // that is cut short or inconsistent is refused with error naming the fault; the battle is
+    // then to be thrown away.
+    virtual bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
+    // The record as the digest covers it: the saved record with every salvo's fall values 0,
+    // and what every machine runs alike but the record leaves out.
+    void HashInto(ByteWriter& out) const;
+    // The pirate captain's names from the pirate side's convoy leader (none: 255).
+    void TakePirateCaptain();
+
+    // --- the view side (the local player's machine only) ---
+    void EnterView();
+    void LeaveView();
+    // Move order to a plane point: course arrows only, or posted as command 118 with post 1.
+    void OrderShipsToPoint(int32_t x, int32_t y, uint8_t post);
+    void PlaceObstacleTiles() const;
+    // The local player's trader, or kNoPlayer.
+    static uint32_t LocalPlayer();
+
+    // --- the end of the battle ---
+    // Runs once in the step after a side has no ship left in action: the follow-up choice,
+    // the reports and letters, the headline and the end countdown.
+    virtual void Finish(uint8_t a);
+
+    // --- contacts ---
+    void OnSceneEvent(uint16_t boxA, uint16_t boxB) override;
+    bool CollideShips(uint8_t a, uint8_t b);
+    bool CollideEnemies(uint8_t a, uint8_t b);
+    bool FindHullContact(uint8_t a, uint8_t b, int32_t& x, int32_t& y) const;
+    void FindImpactEdge(uint8_t slot, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t& x,
+                        int32_t& y, uint8_t& edge) const;
+    uint8_t SalvoCrossesHull(uint8_t salvo, uint8_t slot) const;
+    bool HullTouchesObstacle(uint16_t box, uint8_t slot, uint8_t& direction) const;
+    bool IsInObstacleCircle(uint16_t box, uint8_t slot) const;
+    void MarkDanger(uint16_t box, uint8_t slot, int32_t margin, int32_t reach, uint8_t intensity);
+
+    // --- contacts and the outcome: helpers ---
+    // The ship of convoy B that a follow-up battle attacks, weighted by capacity; 0xFFFF none.
+    uint16_t ChooseFollowUpShip(uint8_t a);
+    // The local player's headline for an entry on side s; empty when there is nothing to tell.
+    std::string LocalHeadline(uint8_t s, uint8_t a) const;
+    // "the pirate <first> <family>" of the battle's pirate names, or "the unknown pirate".
+    std::string PirateByRecord() const;
+    // How a boarding message names the party of an entry.
+    std::string BoardingPartyName(uint8_t entry) const;
+    // The chronicle letter of a pirate victory and its announcement; lost: ships the victim lost.
+    void PostPirateChronicle(uint8_t a, int lost);
+    // Shows a message of this battle to the local player now, or once the shared parchment is
+    // free.
+    void ShowBattleMessage(const std::string& text);
+    // What an ended battle hands on to the fleet: a follow-up battle, or both convoys back.
+    void HandOver();
 
     // The battle's generator: rotate right by one of 2718281827 - seed x 1153374643.
     uint32_t NextRandom();
@@ -54,8 +175,11 @@ public:
     // the contacts. Returns whether the battle has ended.
     bool StepShips();
 
-    // Side list heads.
+    // Side list heads, and the slots of a side's list in order.
     uint8_t SideHead(int side) const { return side == 0 ? m_usedHead : m_sideBHead; }
+    auto SideSlots(int side) const {
+        return IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; });
+    }
     // Sound of a list at a point of the plane, only on the machine that shows the battle; a
     // draw of the machine's own generator picks the sample. Returns the view's handle or 0.
     uint32_t PlaySound(uint32_t list, int32_t x, int32_t y) const;
@@ -102,14 +226,66 @@ public:
     uint8_t m_defenderHeld = 1;
     uint8_t m_pirateFirstName = 255;
     uint8_t m_pirateFamilyName = 255;
+    BattleObstacle m_rocks[kObstacleCount];
+    BattleObstacle m_islands[kObstacleCount];
+    int32_t m_planeWidth = 4216;
+    int32_t m_viewHeight = 2420;
+    uint8_t m_stepRemainder = 0;
+    uint8_t m_markerPending = 0;
+
+    // --- per machine: the local player's view, questions and messages ---
+    // They differ between machines by design and change the battle only through the commands
+    // they post; neither the record nor the digest holds them.
+    CBattleShip* m_selection[kSalvoCount] = {};
+    ViewPoint m_courseFrom[kSlotCount];
+    int32_t m_moveOrderX = 0;
+    int32_t m_moveOrderY = 0;
+    uint8_t m_moveOrderRepeat = 0;
+    const void* m_selectionSource = nullptr;
+    uint8_t m_messagePending = 0;
+    uint8_t m_messageOpen = 0;
+    ParchmentRequest m_message;
+    std::string m_messageText;  // at most 2047 characters
+    uint32_t m_clouds[kCloudCount] = {};
 
 protected:
+    bool m_endRequested = false;
+
+    // Set-up helpers: the side in slots first.. ordered by descending fighting strength; the
+    // pirate captain's names from the pirate side's convoy leader; the sea-chart marker where
+    // the local player's ships fight; an obstacle's two contact boxes.
+    void SortSide(uint8_t first, uint8_t count);
+    void UpdateChartMarker();
+    void AddObstacleBoxes(const BattleObstacle& obstacle, uint8_t index, bool rock);
+    // The hull and range boxes of a participant around its position.
+    void SetShipBoxes(uint8_t slot);
+    void WriteRecord(ByteWriter& out, bool zeroFalls) const;
+    // The view of the battle on this machine: the battle map, the town view shown.
+    void ShowBattleMap();
+    // The local player's last entry, or kNoEntry.
+    uint8_t LocalEntry() const;
+    static constexpr uint8_t kNoEntry = 255;
+    // Both participants of a contact exist and differ.
+    bool ContactShips(uint8_t slotA, uint8_t slotB, CBattleShip*& a, CBattleShip*& b) const;
+    // A ship bumped an island or rock: speed lost and the sound of it.
+    void ObstacleBump(CBattleShip& ship, uint32_t sound);
+    // A ship's answer to a collision at an impact point on an edge: pushed off, slowed when hit
+    // ahead of its centre; returns its turn (16.16 sine).
+    int32_t ReactToImpact(CBattleShip& ship, int32_t ix, int32_t iy, uint8_t edge);
+    // The obstacle record a box of kind 2..5 belongs to.
+    const BattleObstacle* ObstacleOfBox(uint16_t box) const;
+
     // Builds the participants of one side in consecutive slots from first on; returns the
     // side's head.
     uint8_t FormSide(std::span<const uint16_t> ships, uint8_t first, uint8_t entry);
     // Constructs the participant for a slot (both sides of a town battle sail town-attack ships).
     virtual std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry);
 };
+
+// The chronicle letter of a sea battle with pirates: the trader's person bytes, the pirate
+// captain's names and the ships lost.
+void PostPirateBattleLetter(const class CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
+                            uint8_t shipsLost);
 
 // A battle at a town: the attackers against the town's outrigger and its four defence
 // positions. So far only the defence positions the ships read and fire at.

@@ -71,12 +71,16 @@ inline constexpr uint32_t kSaveVersionTownSpare = 29;
 inline constexpr uint32_t kSaveVersionExploration = 30;
 // Image: the sea battles follow the events.
 inline constexpr uint32_t kSaveVersionSeaBattles = 31;
+// Sea battle: each entry's first ship (8-byte entries).
+inline constexpr uint32_t kSaveVersionBattleFirstShip = 33;
 // Trader: the spare account after the purchases dropped.
 inline constexpr uint32_t kSaveVersionAccountSpare = 32;
 // Tavern: the traveller's destination, fare and deadline.
 inline constexpr uint32_t kSaveVersionTraveller = 34;
 // Battle ship: the boarding order and the crew at the start.
 inline constexpr uint32_t kSaveVersionBoardOrder = 34;
+// Sea battle: the no-follow-up flag.
+inline constexpr uint32_t kSaveVersionBattleNoFollowUp = 35;
 // Battle ship: the start entry and the hull at the start.
 inline constexpr uint32_t kSaveVersionBattleStart = 36;
 // Image: the name section follows the sea battles.
@@ -89,8 +93,12 @@ inline constexpr uint32_t kSaveVersionStanding800 = 39;
 inline constexpr uint32_t kSaveVersionLotTypes = 40;
 // Lot map: the 4 spare bytes after the entry points dropped.
 inline constexpr uint32_t kSaveVersionMapSpare = 41;
+// Sea battle: the follow-up ship and whether the defender held.
+inline constexpr uint32_t kSaveVersionBattleFollowUp = 40;
 // Town lots: the pending wall list and the house balance.
 inline constexpr uint32_t kSaveVersionWallPending = 42;
+// Sea battle: the ended flag.
+inline constexpr uint32_t kSaveVersionBattleEnded = 42;
 // Trader: day counter, fight count, weekly flag and letter options.
 inline constexpr uint32_t kSaveVersionTraderDayCounter = 43;
 // Town lots: the street cell counts.
@@ -107,6 +115,8 @@ inline constexpr uint32_t kSaveVersionLastPoints = 48;
 inline constexpr uint32_t kSaveVersionTownSpare96 = 49;
 // Names: the player-given ship names follow the typed person names.
 inline constexpr uint32_t kSaveVersionPlayerShipNames = 49;
+// Sea battle: the wind's direction and strength.
+inline constexpr uint32_t kSaveVersionBattleWind = 49;
 // Image: separators after the sea battles and the names, where a plain word stood before.
 inline constexpr uint32_t kSaveVersionImageSeparators = 50;
 // Sea battles: the table of ships with encounters after the battle count.
@@ -147,12 +157,18 @@ inline constexpr uint32_t kSaveVersionDeliveryFlag = 67;
 inline constexpr uint32_t kSaveVersionSieges = 68;
 // Town extra record: 12 bytes, two rates (high byte first) and the spare value.
 inline constexpr uint32_t kSaveVersionExtraRates = 69;
+// Sea battles: a kind byte before each battle (0 at sea, 1 at a town).
+inline constexpr uint32_t kSaveVersionBattleKind = 70;
+// Sea battle: 64 rocks and 64 islands (32 each before).
+inline constexpr uint32_t kSaveVersionBattleObstacles64 = 71;
 // Office: housing capacity. World: twelve expedition destinations.
 inline constexpr uint32_t kSaveVersionHousingCapacity = 72;
 // World: the standing factor.
 inline constexpr uint32_t kSaveVersionStandingFactor = 73;
 // Town: the productivity word for train oil.
 inline constexpr uint32_t kSaveVersionTownWord = 74;
+// Sea battle: the pirate captain's name indexes.
+inline constexpr uint32_t kSaveVersionBattlePirateNames = 74;
 // Siege controller: the gate choice byte.
 inline constexpr uint32_t kSaveVersionSiegeGate = 75;
 // World: the expedition feat, money scale and two option bytes.

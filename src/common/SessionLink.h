@@ -5,6 +5,8 @@
 // record (no game, no player) and a no-op event sink stand in, so the world runs on its own.
 #include <cstdint>
 
+#include "common/CommandResult.h"
+
 struct GameCommand;
 
 // Session flags.
@@ -27,6 +29,10 @@ struct SessionState {
     uint32_t m_currentPlayer = kNoPlayer;
     uint32_t m_speedMode = kSpeedNormal;
     uint8_t m_seaBattleDifficulty = 1;  // of the game's settings: 0 easy, 1 normal, 2 hard
+    // Milliseconds of a world tick at normal and at fast speed (the sea battles' steps scale
+    // with them).
+    uint32_t m_msPerTickNormal = 125;
+    uint32_t m_msPerTickFast = 25;
 
     bool IsHotSeat() const { return (m_flags & kSessionHotSeat) != 0; }
 };
@@ -45,6 +51,9 @@ public:
     virtual void PostFromSimulation(const GameCommand& /*cmd*/) {}
     // Whether the world is being stepped (a time step is running its tick).
     virtual bool SteppingWorld() const { return false; }
+    // Runs a world command at once on this machine, inside the command being executed (a
+    // battle step hands a captured ship over this way); not built without a session.
+    virtual CommandResult ExecuteNow(GameCommand& /*cmd*/) { return CommandResult::NotBuilt(); }
     // The game has ended: world time stands still (the session's running word is cleared).
     virtual void StopWorldTime() {}
 };
@@ -64,5 +73,7 @@ inline uint32_t QueuedCommandCount() {
 }
 // Posts a command the world's code decided on through the linked session.
 inline void PostFromSimulation(const GameCommand& cmd) { SessionEvents().PostFromSimulation(cmd); }
+// Runs a world command at once through the linked session.
+inline CommandResult ExecuteCommandNow(GameCommand& cmd) { return SessionEvents().ExecuteNow(cmd); }
 // Only the machine of session role 0 (host or local game) draws the world's random decisions.
 inline bool DrawsForWorld() { return CurrentSession().m_role == 0; }

@@ -1,5 +1,7 @@
 #include "common/Views.h"
 
+#include "battle/SeaBattleList.h"
+
 namespace {
 // Without siege controllers no town has a siege to advance.
 class NoTownSieges final : public ITownSiegesView {
@@ -7,7 +9,6 @@ public:
     void TickAll() override {}
 };
 
-ISeaBattleListView g_noSeaBattles;
 INetworkSetupView g_noNetworkSetup;
 ILightningView g_noTownView;
 IGameScreenView g_noGameScreen;
@@ -25,7 +26,7 @@ IMissionScreenView g_noMissionScreen;
 IGuildParchmentView g_noGuildParchment;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_noSeaBattles,   &g_noNetworkSetup,   &g_noTownView,      &g_noGameScreen,
+    return ViewTable{&g_SeaBattleList,  &g_noNetworkSetup,   &g_noTownView,      &g_noGameScreen,
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,    &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager,  &g_noSeaMap,
                      &g_noParchment,    &g_noStatisticsMenu, &g_noMissionScreen, &g_noGuildParchment};

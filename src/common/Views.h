@@ -12,8 +12,8 @@
 
 struct GameCommand;
 
-// The sea-battle list, the harbour traffic and the siege controllers, as far as the session
-// and the world tick call them (they live in the battle folder once built).
+// The sea-battle list as the session, the world tick and the fleet call it. Its default entry
+// is the simulation's own battle list (g_SeaBattleList); tests may install a scripted one.
 class ISeaBattleListView {
 public:
     virtual ~ISeaBattleListView() = default;
@@ -179,6 +179,10 @@ public:
     // CDialogParchment::Show: opens the message parchment with the text and one button per
     // caption (a message already open is finished first).
     virtual void Show(const ParchmentRequest& /*request*/) {}
+    // Whether the message parchment is shown (headless: never), and the button it was last
+    // closed with (0 the first; -1 none, or closed without a button).
+    virtual bool IsVisible() const { return false; }
+    virtual int ClosingButton() const { return -1; }
 };
 
 // The isometric town view.
@@ -230,6 +234,10 @@ public:
     virtual void RemoveFigure(uint32_t /*figure*/) {}
     // Plays a sample at a point of the view; a handle of the started sound, 0 when none.
     virtual uint32_t PlaySoundAt(uint32_t /*sound*/, int32_t /*x*/, int32_t /*y*/) { return 0; }
+    // An empty water map of a sea battle, and the island and rock tiles on it (cells).
+    virtual void CreateBattleMap(int32_t /*width*/, int32_t /*height*/) {}
+    virtual void PlaceIslandTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
+    virtual void PlaceRockTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
 };
 
 // The game screen's tickers.
@@ -284,6 +292,9 @@ public:
     // The sound and marker of a sighting (the fleet's sightings are kind 2).
     virtual void PlaySoundEvent(int /*kind*/, uint16_t /*ship*/, int32_t /*x*/, int32_t /*y*/,
                                 int32_t /*extra*/) {}
+    // The marker of a running sea battle at a chart point, and its removal.
+    virtual void AddBattleMarker(int /*slot*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void RemoveBattleMarker(int /*slot*/) {}
 };
 
 // The small overview map of the sea.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "battle/BattleCommands.h"
 #include "common/CommandTypes.h"
 #include "common/MessageSink.h"
 #include "fleet/BattleCommands.h"
@@ -30,7 +31,7 @@ using CommandHandler = CommandResult (*)(GameCommand&);
 // Reserved types and the sync digests, which carry nothing to do here.
 CommandResult NoHandler(GameCommand&) { return kDone; }
 // Types whose handlers are still to be written; they change nothing until then.
-CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
+[[maybe_unused]] CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
 
 struct CommandEntry {
     uint32_t type;
@@ -154,13 +155,13 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_START_SIEGE, CmdStartSiege},
     {CMD_PLUNDER_TOWN, CmdPlunderTown},
     {CMD_CAPTURE_SHIP, CmdCaptureShip},
-    {CMD_BATTLE_ORDER, NotYetBuilt},
-    {CMD_BATTLE_SET, NotYetBuilt},
-    {CMD_STEP_SEA_BATTLES, NotYetBuilt},
-    {CMD_BATTLE_MOVE_TO, NotYetBuilt},
-    {CMD_BATTLE_DECISION, NotYetBuilt},
-    {CMD_BATTLE_SET_A, NotYetBuilt},
-    {CMD_BATTLE_SET_B, NotYetBuilt},
+    {CMD_BATTLE_ORDER, CmdBattleOrder},
+    {CMD_BATTLE_SET, CmdBattleSetTarget},
+    {CMD_STEP_SEA_BATTLES, CmdStepSeaBattles},
+    {CMD_BATTLE_MOVE_TO, CmdBattleMoveTo},
+    {CMD_BATTLE_DECISION, CmdBattleDecision},
+    {CMD_BATTLE_SET_A, CmdBattleBoardOrder},
+    {CMD_BATTLE_SET_B, CmdBattleSailLevel},
     {CMD_START_SEA_BATTLE, CmdStartSeaBattle},
     {CMD_RESERVED_123, NoHandler},
     {CMD_RESERVED_124, NoHandler},
@@ -342,6 +343,9 @@ uint32_t RingOfStampedTrader(const GameCommand& c) {
     return kNoActingTrader;
 }
 
+// A battle order acts for the trader whose participants it marks.
+uint32_t BattleParticipantsOwner(const GameCommand& c) { return BattleOrderTrader(c); }
+
 constexpr PeerRuleRow HostOnly(uint32_t type) { return {type, PeerRule::HostOnly, nullptr}; }
 constexpr PeerRuleRow AnyPeer(uint32_t type) { return {type, PeerRule::AnyPeer, nullptr}; }
 constexpr PeerRuleRow Acting(uint32_t type, ActingTraderLookup lookup) {
@@ -469,13 +473,13 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_START_SIEGE),
     HostOnly(CMD_PLUNDER_TOWN),
     HostOnly(CMD_CAPTURE_SHIP),
-    NoRowYet(CMD_BATTLE_ORDER),
-    NoRowYet(CMD_BATTLE_SET),
-    NoRowYet(CMD_STEP_SEA_BATTLES),
-    NoRowYet(CMD_BATTLE_MOVE_TO),
-    NoRowYet(CMD_BATTLE_DECISION),
-    NoRowYet(CMD_BATTLE_SET_A),
-    NoRowYet(CMD_BATTLE_SET_B),
+    Acting(CMD_BATTLE_ORDER, BattleParticipantsOwner),
+    Acting(CMD_BATTLE_SET, BattleParticipantsOwner),
+    HostOnly(CMD_STEP_SEA_BATTLES),
+    Acting(CMD_BATTLE_MOVE_TO, BattleParticipantsOwner),
+    Acting(CMD_BATTLE_DECISION, TraderInP2Lo),
+    Acting(CMD_BATTLE_SET_A, BattleParticipantsOwner),
+    Acting(CMD_BATTLE_SET_B, BattleParticipantsOwner),
     HostOnly(CMD_START_SEA_BATTLE),
     HostOnly(CMD_RESERVED_123),
     HostOnly(CMD_RESERVED_124),

@@ -89,6 +89,8 @@ uint32_t CGameSession::FreeCommandSlots() {
 
 void CGameSession::PostFromSimulation(const GameCommand& cmd) { (void)PostCommand(cmd); }
 
+CommandResult CGameSession::ExecuteNow(GameCommand& cmd) { return ExecuteCommand(cmd); }
+
 uint32_t CGameSession::OutgoingHeadCount() {
     if (!IsNetworked())
         return m_outgoing.m_count;

@@ -235,6 +235,7 @@ public:
     uint32_t FreeCommandSlots() override;
     void PostFromSimulation(const GameCommand& cmd) override;
     bool SteppingWorld() const override { return m_steppingWorld != 0; }
+    CommandResult ExecuteNow(GameCommand& cmd) override;
     void StopWorldTime() override { m_running = 0; }
 
     uint32_t m_gameListCount = 0;
@@ -279,8 +280,6 @@ public:
 
     static constexpr uint32_t kMsPerTickNormal = 125;
     static constexpr uint32_t kMsPerTickFast = 25;
-    uint32_t m_msPerTickNormal = kMsPerTickNormal;
-    uint32_t m_msPerTickFast = kMsPerTickFast;
     std::string m_chatLines[kMaxPeers];
     uint32_t m_digest[4] = {0, 0, 0, 0};
     // Set by a sync round: the next report sets the reference digest whatever its round.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/SeaBattleList.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
@@ -351,6 +352,11 @@ const SimulationObject kObjects[] = {
      "and "
      "autosaves, and the results of the commands run here (this machine's session; the reset keeps them "
      "too)"},
+    {"g_SeaBattleList", [] { g_SeaBattleList.Clear(); }, [](ByteWriter& w) { g_SeaBattleList.HashInto(w); },
+     "the battle shown, the shared parchment's use and the battle information, each battle's questions, "
+     "messages, decision countdown of the local entry, chart marker, selection, course arrows and clouds "
+     "(this machine's view), the game clock of the last time step, and the salvos' fall values (drawn "
+     "from the machine's own generator): hashed as 0"},
     {"g_GameSettings", ResetSettings, WriteSettings,
      "the player's display and sound options (resolution, colour depth, volumes, detail, tooltips, films), "
      "which each machine chooses for itself; the reset keeps them too"},
@@ -359,7 +365,6 @@ const SimulationObject kObjects[] = {
 const OtherGlobal kOtherGlobals[] = {
     {"g_UiRandom", "effects and sounds draw from it, never the simulation"},
     {"g_views", "the seam to the screens; no-op objects by default"},
-    {"g_noSeaBattles", "a no-op view"},
     {"g_noNetworkSetup", "a no-op view"},
     {"g_noTownView", "a no-op view"},
     {"g_noGameScreen", "a no-op view"},

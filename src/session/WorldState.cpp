@@ -1,12 +1,13 @@
 // The world-state image: the unpacked content of a saved game and of the state a joining
 // peer receives. A head (magic word, game settings, the two tick lengths), then the section
 // of every world store in a fixed order with separator words between them. Stores that are
-// not built yet (sea battles, siege controllers) are written in their
-// empty form and read back only in that form.
+// not built yet (siege controllers) are written in their empty form and read back only in
+// that form.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "battle/SeaBattleList.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/SaveVersions.h"
@@ -37,18 +38,11 @@ constexpr uint32_t kFastMsFallback = 2;
 
 // --- stores not built yet: their empty sections ------------------------------------------
 
-// Sea battles: u8 battle count, u32 count of ships with encounters.
-constexpr uint32_t kBattleSectionSize = 5;
 // A siege controller: 83 bytes and 8 per target; an idle one is all zero but for the current
 // target byte, 255 (none).
 constexpr uint32_t kSiegeRecordSize = 83;
 constexpr uint32_t kSiegeCurrentTarget = 82;
 constexpr uint8_t kNoTarget = 255;
-
-void WriteEmptyBattles(ByteWriter& out) {
-    out.U8(0);
-    out.U32(0);
-}
 
 void WriteIdleSiege(ByteWriter& out) {
     uint8_t record[kSiegeRecordSize] = {};
@@ -64,16 +58,6 @@ bool LoadStops(ByteReader& in, std::string& why) {
         if (ship.m_routeStop >= g_TradeRoutePool.GetCount())
             ship.m_routeStop = kNone16;
     return true;
-}
-
-// Older sections hold the battle count alone.
-bool ReadEmptyBattles(ByteReader& in, uint32_t version, std::string& why) {
-    const uint8_t battles = in.U8();
-    const uint32_t encounters = version >= kSaveVersionBattleEncounters ? in.U32() : 0;
-    if (in.Ok() && (battles != 0 || encounters != 0))
-        why = std::to_string(battles) + " running battles and " + std::to_string(encounters) +
-              " encounter lists; this version keeps no sea battles";
-    return in.Ok() && battles == 0 && encounters == 0;
 }
 
 // Older records lack the gate choice byte, one byte before the entry count.
@@ -128,7 +112,7 @@ uint32_t CGameSession::GetStateSize() const {
     size += g_Letters.GetSaveSize();
     size += g_TradeRoutePool.GetSaveSize();
     size += g_EventQueue.GetSaveSize();
-    size += kBattleSectionSize;
+    size += g_SeaBattleList.GetSaveSize();
     size += g_NameGenerator.GetSaveSize();
     size += kTownCount * kSiegeRecordSize;
     return size;
@@ -161,7 +145,7 @@ void CGameSession::SaveState(ByteWriter& out) {
     out.U32(kSeparator);
     g_EventQueue.Save(out);
     out.U32(kSeparator);
-    WriteEmptyBattles(out);
+    g_SeaBattleList.Save(out);
     out.U32(kSeparator);
     g_NameGenerator.Save(out);
     out.U32(kSeparator);
@@ -261,7 +245,7 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
     // Before the separators a plain word stood ahead of the sea battles.
     if (version < kSaveVersionImageSeparators && !in.Skip(4))
         return fail("word after the events");
-    if (version >= kSaveVersionSeaBattles && !ReadEmptyBattles(in, version, why))
+    if (version >= kSaveVersionSeaBattles && !g_SeaBattleList.Load(in, version, &why))
         return fail("sea battles");
     if (version >= kSaveVersionImageSeparators && !separator())
         return fail("separator after the sea battles");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/SeaBattleList.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
@@ -56,6 +57,25 @@ TEST(Determinism, SameSeedSameWorldOtherSeedOtherWorld) {
     EXPECT_EQ(DigestAfter(0, kDays), DigestAfter(0, kDays));
 }
 
+// With the pirates about, sea battles start, are fought and end; the same game repeats them.
+TEST(Determinism, AGameWithSeaBattlesRepeats) {
+    uint64_t digest[2] = {};
+    uint32_t battles[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        GameSettings settings;
+        settings.m_startYear = 1300;
+        settings.m_pirateActivity = 2;
+        ASSERT_TRUE(StartDemoGame(settings, 1));
+        const uint32_t before = g_SeaBattleList.m_totals.ended;
+        ASSERT_TRUE(RunDemoDays(kDays));
+        battles[run] = g_SeaBattleList.m_totals.ended - before;
+        digest[run] = HashSimulation();
+    }
+    EXPECT_GT(battles[0], 0u);
+    EXPECT_EQ(battles[0], battles[1]);
+    EXPECT_EQ(digest[0], digest[1]);
+}
+
 // The new game of seed 0 as it was reviewed once: any change to how a new world comes out
 // changes this digest. The same seed gives the same world, another seed another one, from the
 // first day on.
@@ -71,8 +91,9 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // the councils draw their members; new captains draw their names, ages and skills; the statistics
     // history joins the digest; the marriage broker runs on the new game's first day; the towns
     // start with the first stage of their wall, have house lots for wells and build for themselves;
-    // the first pepper ship arrives and plans the next; the pirate bands get their first ships.)
-    EXPECT_EQ(zero, 0x3ddbedc10c6934bdull);
+    // the first pepper ship arrives and plans the next; the pirate bands get their first ships; the battle
+    // list joins the digest.)
+    EXPECT_EQ(zero, 0x21d97379a34da777ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -40,7 +40,8 @@ TEST_F(CommandTest, ExecutorReportsDoneRefusedAndNotBuilt) {
          GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, convoy), Halves(kPlayer, kTown)),
          Refuse(WrongPlace)},
         {"one ship twice", GameCommand(CMD_TRANSFER_HAND_WEAPONS, ship, ship, 1), Refuse(NotAllowed)},
-        {"handler to come", GameCommand(CMD_BATTLE_ORDER, ship), CommandResult::NotBuilt()},
+        {"order to a battle that is not there", GameCommand(CMD_BATTLE_ORDER, 3 | 1 << 8, 0, 1),
+         Refuse(NoSuchRecord)},
         {"reserved type", GameCommand(CMD_RESERVED_21), kDone},
         {"session type", GameCommand(CMD_SET_SPEED), Refuse(BadParameter)},
     };
@@ -58,13 +59,14 @@ TEST_F(CommandTest, ExecutorReportsDoneRefusedAndNotBuilt) {
 }
 
 TEST_F(CommandTest, SessionKeepsTheLastResultAndCountsNotBuiltCommands) {
+    // Every world command has its handler now: refused ones are not counted as not built.
     const uint32_t before = g_GameSession.m_notBuiltCommands;
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_BATTLE_ORDER)));
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_BATTLE_SET_A)));
     ASSERT_TRUE(g_GameSession.PostCommand(
         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, 0), Halves(kPlayer, 20))));
     EXPECT_EQ(g_GameSession.RunCommands(), 3u);
-    EXPECT_EQ(g_GameSession.m_notBuiltCommands, before + 2);
+    EXPECT_EQ(g_GameSession.m_notBuiltCommands, before);
     EXPECT_EQ(g_GameSession.m_lastResult, Refuse(BadParameter));
 }
 

@@ -532,6 +532,10 @@ StreamEnd RunStream(uint32_t localPlayer) {
     // The computer traders' feast is a host's decision that names the host's player; it reaches
     // the others as a command. Kept out here, where only the local player differs.
     g_World.m_feastDueTick = 0xFFFFFFFFu;
+    // No pirates: a battle of a human trader waits for his decision from his own machine, and the
+    // humans of this stream are played by no machine, so their battles would hold the world at
+    // slow speed for good.
+    g_Fleet.ReleasePirateBands();
     CGameSession& session = g_GameSession;
     session.m_currentPlayer = localPlayer;
     session.m_flags = kSessionSinglePlayer | kSessionGameRunning;

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "battle/SeaBattleList.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
@@ -133,6 +134,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
          g_MissionList.m_missions.push_back(std::move(mission));
      }},
     {"g_missionStatementLimit", [] { g_missionStatementLimit = 2000; }},
+    {"g_SeaBattleList", [] { g_SeaBattleList.SetEncounter(4, 9, 200); }},
     {"g_StatHistory", [] { g_StatHistory.InitNewGame(); }},
     {"g_NameGenerator",
      [] {

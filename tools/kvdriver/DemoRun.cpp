@@ -23,7 +23,7 @@ constexpr uint32_t kResumeSeed = 0x2F1D;
 bool OnlyTimeStepQueued(const CGameSession& session) {
     for (const CCommandBlock* block = &session.m_outgoing; block; block = block->Next())
         for (uint32_t i = 0; i < block->CommandCount(); ++i)
-            if (block->m_cmds[i].type != CMD_ADVANCE_TIME)
+            if (block->m_cmds[i].type != CMD_ADVANCE_TIME && block->m_cmds[i].type != CMD_STEP_SEA_BATTLES)
                 return false;
     return true;
 }

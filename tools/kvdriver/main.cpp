@@ -56,6 +56,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "BattleReport.h"
 #include "CourtAuctionWatch.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
@@ -677,6 +678,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<PirateWatch> pirates;
     if (opts.pirateLines)
         pirates = std::make_unique<PirateWatch>();
+    const CSeaBattleList::Totals battlesAtStart = g_SeaBattleList.m_totals;
+    CSeaBattleList::Totals battlesBefore = battlesAtStart;
     RouteWatch routes(player);
     WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
@@ -727,6 +730,7 @@ int main(int argc, char** argv) {
             weather.Day();
             if (g_World.m_day == 1)
                 weather.PrintMonth();
+            PrintSeaBattleDay(day, battlesBefore);
             if (opts.route)
                 routes.Day(day);
             townEvents.Day(day);
@@ -781,6 +785,7 @@ int main(int argc, char** argv) {
     if (pirates)
         pirates->PrintRun();
     pirates.reset();
+    PrintSeaBattleRun(battlesAtStart);
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
