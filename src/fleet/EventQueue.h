@@ -246,6 +246,12 @@ uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t now);
 void RunShipyardQuality(CEventQueue& queue);
+// The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
+// proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
+// wedding feast, to run in the same pass).
+uint32_t HandleMarriageBroker(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleSpouseProposal(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleWedding(CEventQueue& queue, uint16_t index, uint32_t now);
 
 class CEventQueue {
 public:

@@ -17,6 +17,7 @@ constexpr int kAccusationShipNameAt = 22;  // u16 name index of the ship involve
 
 // An accusation against the trader, due at the tick, for a deed done now in his home town
 // (which is also the court). Nothing for an index that is no trader or a full queue.
-void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uint8_t charge, uint16_t shipName);
+void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uint8_t charge,
+                              uint16_t shipName);
 // Letter 84 to the receiver: the captain's names and index and the ship he commanded.
 void PostCaptainTakenLetter(uint8_t receiver, const CCaptain& captain, uint16_t captainIndex, uint16_t ship);

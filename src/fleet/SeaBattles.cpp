@@ -56,7 +56,8 @@ void PostCaptainTakenLetter(uint8_t receiver, const CCaptain& captain, uint16_t 
     g_Letters.Post(receiver, letter);
 }
 
-void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uint8_t charge, uint16_t shipName) {
+void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uint8_t charge,
+                              uint16_t shipName) {
     const CTrader* trader = TraderOf(accused);
     if (!trader)
         return;
@@ -240,10 +241,10 @@ bool CFleet::PursueTarget(uint16_t ship) {
         p.FreeRoute();
         return false;
     }
-    const bool fair = p.m_attackFlag ? t->m_state == kShipStateAtSea || t->m_state == kAtSeaToo ||
-                                           t->m_state == kShipStatePirate
-                                     : t->m_state == kShipStatePirate ||
-                                           (t->m_state == kShipStateAtSea && t->m_attackFlag != 0);
+    const bool fair =
+        p.m_attackFlag
+            ? t->m_state == kShipStateAtSea || t->m_state == kAtSeaToo || t->m_state == kShipStatePirate
+            : t->m_state == kShipStatePirate || (t->m_state == kShipStateAtSea && t->m_attackFlag != 0);
     const bool inChain = t->m_seaPrev < GetShipCapacity() || t->m_seaNext < GetShipCapacity();
     if (!fair || (t->m_state == kShipStatePirate && !inChain)) {
         p.m_chaseTarget = kNone16;
@@ -472,13 +473,15 @@ void CFleet::ReturnConvoyFromBattle(uint16_t convoy, uint8_t lost, uint8_t other
     if (!pirates)
         m_convoys[convoy].m_state = kShipStateAtSea;
 
-    const int32_t sunk = dissolve ? BreakUpBattleConvoy(convoy, otherOwner) : KeepBattleConvoy(convoy, otherOwner);
+    const int32_t sunk =
+        dissolve ? BreakUpBattleConvoy(convoy, otherOwner) : KeepBattleConvoy(convoy, otherOwner);
     if (sunk <= 0)
         return;
     if (CTrader* loser = TraderOf(owner))
         loser->m_fightFame = static_cast<uint8_t>(std::max<int32_t>(loser->m_fightFame - sunk, 0));
     if (CTrader* winner = TraderOf(otherOwner)) {
-        winner->m_fightFame = static_cast<uint8_t>(std::min<int32_t>(winner->m_fightFame + sunk, kFightTallyCap));
+        winner->m_fightFame =
+            static_cast<uint8_t>(std::min<int32_t>(winner->m_fightFame + sunk, kFightTallyCap));
         if (pirates)
             winner->RaiseStandingAllTowns();
     }
@@ -503,8 +506,8 @@ bool MembersAccuse(const CConvoy& c, uint32_t r) {
 void AccuseConvoyOwner(uint16_t convoy, uint8_t victim) {
     const CConvoy& c = g_Fleet.m_convoys[convoy];
     const CShip* leader = g_Fleet.GetLiveShip(c.m_leader);
-    ScheduleAccusationRecord(g_World.GetTick() + kAccusationDelay + convoy, c.m_owner, victim, kChargeConvoyAttack,
-                             leader ? leader->m_nameIndex : 0);
+    ScheduleAccusationRecord(g_World.GetTick() + kAccusationDelay + convoy, c.m_owner, victim,
+                             kChargeConvoyAttack, leader ? leader->m_nameIndex : 0);
 }
 
 }  // namespace

@@ -35,4 +35,5 @@ void RunningGame::ExchangeStores() {
     swap(m_letters, g_Letters);
     swap(m_guild, g_GuildExploration);
     swap(m_names, g_NameGenerator);
+    swap(m_history, g_StatHistory);
 }

@@ -15,6 +15,7 @@
 #include "world/MessageList.h"
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
+#include "world/StatHistory.h"
 #include "world/Town.h"
 #include "world/TradeRoutePool.h"
 #include "world/World.h"
@@ -69,6 +70,7 @@ private:
     CMessageList m_letters;
     CExplorationMap m_guild;
     CNameGenerator m_names;
+    CStatHistory m_history;
     int32_t m_goodsEnRoute[kTownCount][kGoodsCount] = {};
     CPriceTable m_prices;
     GameSettings m_settings;

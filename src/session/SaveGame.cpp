@@ -198,8 +198,8 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         return SaveResult::Failed;
     }
 
-    // The world image and the history (kept empty for now: its file is the empty image), both
-    // packed and written whole before either replaces a file of the previous save.
+    // The world image and the history, both packed and written whole before either replaces a
+    // file of the previous save.
     std::vector<uint8_t> image, packedWorld, packedHistory;
     bool ok = true;
     try {
@@ -215,8 +215,13 @@ SaveResult CGameSession::SaveGame(const GameCommand& cmd) {
         ReportSaveFailure(name + ".kvg: " + why);
         return SaveResult::Failed;
     }
-    image.clear();
-    if (!Pack(image, packedHistory, why) || !WriteTempSaveFile(historyPath, packedHistory, why)) {
+    try {
+        image = g_StatHistory.SaveImage();
+    } catch (const std::bad_alloc&) {
+        why = "no memory for the statistics history";
+        ok = false;
+    }
+    if (!ok || !Pack(image, packedHistory, why) || !WriteTempSaveFile(historyPath, packedHistory, why)) {
         RemoveTempSaveFile(worldPath);
         ReportSaveFailure(name + ".kvh: " + why);
         return SaveResult::Failed;
@@ -250,7 +255,8 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
         return fail("a game of type " + std::to_string(gameType) + " has no save folder");
 
     // Both files are read and unpacked before anything of the running game changes.
-    std::vector<uint8_t> image, keptWorld, keptHistory;
+    std::vector<uint8_t> image, keptWorld, keptHistory, history;
+    std::string historyFault;
     {
         CArchiveFileImage file;
         if (!OpenSaved(file, folders, saveName + ".kvg"))
@@ -261,10 +267,16 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
             keptWorld.assign(file.Data(), file.Data() + file.Size());
     }
     {
-        // The history is kept empty for now: a file of it only matters to the copies.
+        // A history that is missing or cannot be unpacked leaves the loaded game without one.
         CArchiveFileImage file;
-        if (OpenSaved(file, folders, saveName + ".kvh") && keepRawCopies)
-            keptHistory.assign(file.Data(), file.Data() + file.Size());
+        if (!OpenSaved(file, folders, saveName + ".kvh")) {
+            historyFault = saveName + ".kvh is missing";
+        } else {
+            if (!Unpack(file.Data(), file.Size(), history, why))
+                historyFault = saveName + ".kvh: " + why;
+            if (keepRawCopies)
+                keptHistory.assign(file.Data(), file.Data() + file.Size());
+        }
     }
     // The ship loader builds the towns' fixed routes again.
     if (const RouterLoadResult router = EnsureSeaRouter(); !router.ok)
@@ -293,7 +305,12 @@ bool CGameSession::LoadGame(const char* name, uint32_t expectedTick, bool keepRa
         StartSharedGame();
     ResetSessionSide();
     Views().navMap->ClearKontorMarks();
-    g_StatHistory.Clear();
+    if (historyFault.empty()) {
+        g_StatHistory.LoadImage(history, saveName + ".kvh");
+    } else {
+        g_StatHistory.Clear();
+        ReportMessage("The statistics history starts empty: " + historyFault);
+    }
     if (keepRawCopies) {
         // Under the network thread's lock: a thread still ending frees the kept files.
         std::lock_guard<std::mutex> lock(m_netMutex);

@@ -34,9 +34,6 @@ template <typename T> void Rebuild(T& object) {
     std::construct_at(&object);
 }
 
-void WriteNothing(ByteWriter&) {}
-void ResetNothing() {}
-
 // --- the fleet, field by field until it has its save section ------------------------------
 
 void WriteShip(ByteWriter& w, const CShip& s) {
@@ -333,7 +330,8 @@ const SimulationObject kObjects[] = {
     {"g_GuildExploration", [] { g_GuildExploration = CExplorationMap(); },
      [](ByteWriter& w) { g_GuildExploration.Save(w); }, nullptr},
     {"g_LabourRequests", [] { g_LabourRequests = CLabourRequestList(); }, WriteLabourRequests, nullptr},
-    {"g_StatHistory", ResetNothing, WriteNothing, nullptr},
+    {"g_StatHistory", [] { g_StatHistory.Clear(); }, [](ByteWriter& w) { g_StatHistory.Save(w); },
+     "the new-data marks, which each machine's statistics windows clear"},
     {"g_MissionList", [] { g_MissionList.Clear(); }, [](ByteWriter& w) { g_MissionList.HashInto(w); },
      "the order of the loaded missions and their ids, which a loaded game gives anew"},
     // A bound that decides when a mission ends: tests lower it, the reset puts it back.

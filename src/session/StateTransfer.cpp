@@ -187,20 +187,27 @@ void CGameSession::StartSharedGame() {
 }
 
 void CGameSession::LoadTransferredStats() {
-    // The history's own loader does not exist yet: a received history is checked and the
-    // client starts from an empty one.
+    // A history that does not arrive whole or cannot be read leaves the client with an empty
+    // one; the game goes on.
     std::string why;
     std::vector<uint8_t> image;
-    if (!m_receivedStatistics.empty() && !UnpackFile(m_receivedStatistics, image, why))
+    if (m_receivedStatistics.empty()) {
+        g_StatHistory.Clear();
+    } else if (!UnpackFile(m_receivedStatistics, image, why)) {
         ReportMessage("The host's statistics could not be unpacked: " + why);
-    g_StatHistory.Clear();
+        g_StatHistory.Clear();
+    } else {
+        g_StatHistory.LoadImage(image, "the host's game");
+    }
 }
 
 void CGameSession::LoadArrivedState() {
     if (!StateArrived())
         return;
     const bool loaded = LoadTransferredState();
-    LoadTransferredStats();
+    // A world that failed to load keeps the running game's history with it.
+    if (loaded)
+        LoadTransferredStats();
     {
         std::lock_guard<std::mutex> lock(m_netMutex);
         m_receivedWorldState.clear();

@@ -39,6 +39,8 @@ enum LetterKind : uint8_t {
     kLetterDividendDebt = 40,    // a dividend the owner could not pay: home town; +8 i32 dividend,
                                  // +12 i32 the part left as debt (due 20 days after the letter)
     kLetterAdvertising = 34,     // a suitor's advertising
+    kLetterWeddingNews = 35,     // a player's wedding (chronicle)
+    kLetterDowry = 37,           // the dowry ships and their goods
     kLetterNavalBattle = 41,     // text: a naval battle
     kLetterSuitorRefused = 43,   // a suitor came back refused
     kLetterEscortIncome = 49,    // the escort fees a convoy earned

@@ -19,6 +19,7 @@
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "session/WorldDigest.h"
+#include "world/StatHistory.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -67,8 +68,10 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // passes run in the first weeks; the towns load their maps and place their first buildings,
     // whose houses take in the citizens; the churches count their days; the loaded missions join the digest;
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
-    // the councils draw their members; new captains draw their names, ages and skills.)
-    EXPECT_EQ(zero, 0x20f3a766e83853f9ull);
+    // the councils draw their members; new captains draw their names, ages and skills; the statistics
+    // history joins the digest; the marriage broker runs on the new game's first day; the sea-battle list
+    // joins the digest.)
+    EXPECT_EQ(zero, 0xa41b8db1a61ad759ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);
@@ -309,6 +312,8 @@ TEST(Determinism, WorldLoadedFromItsImageGoesOnAlike) {
     const uint64_t throughout = HashSimulation();
 
     const std::vector<uint8_t> image = FirstMonthImage();
+    // The statistics history goes into a file of its own beside the image.
+    const std::vector<uint8_t> history = g_StatHistory.SaveImage();
     // What the image does not hold: the simulation's generator (its values travel in the
     // commands) and the feast schedule; and the fleet while its section is empty.
     const uint32_t random = g_SimRandom.State();
@@ -320,6 +325,7 @@ TEST(Determinism, WorldLoadedFromItsImageGoesOnAlike) {
     ResetSimulation();
     std::string error;
     ASSERT_TRUE(g_GameSession.LoadState(image.data(), image.size(), &error)) << error;
+    g_StatHistory.LoadImage(history, "the first month");
     g_SimRandom.Seed(random);
     g_World.m_feastTown = feastTown;
     g_World.m_feastDueTick = feastDue;

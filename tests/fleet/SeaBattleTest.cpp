@@ -190,8 +190,8 @@ TEST_F(SeaBattles, AChaseFiresBelowASquaredDistanceOf400) {
         const CShip& s = g_Fleet.m_ships[p];
         EXPECT_EQ(s.m_chaseTarget, t);
         ASSERT_NE(s.m_route, nullptr);
-        EXPECT_EQ(s.m_route->m_points.back(), (RoutePoint{static_cast<int16_t>(1000 + dx + 12),
-                                                          static_cast<int16_t>(1000 + dy)}));
+        EXPECT_EQ(s.m_route->m_points.back(),
+                  (RoutePoint{static_cast<int16_t>(1000 + dx + 12), static_cast<int16_t>(1000 + dy)}));
     }
 }
 
@@ -395,8 +395,8 @@ TEST_F(SeaBattles, WhoIsAccusedAfterABattle) {
         const char* name;
         bool aggressorA, aggressorB;
         uint32_t r;
-        uint16_t memberA;       // a's only member
-        uint16_t firstCrewB;    // crew of b's sunk first member (ship 12)
+        uint16_t memberA;     // a's only member
+        uint16_t firstCrewB;  // crew of b's sunk first member (ship 12)
         std::vector<uint8_t> accused;
     };
     const std::vector<Case> cases = {
@@ -444,9 +444,10 @@ TEST_F(SeaBattles, WhoIsAccusedAfterABattle) {
         std::vector<std::vector<uint32_t>> expected;
         const uint32_t now = g_World.m_tick;
         for (uint8_t who : k.accused)
-            expected.push_back(who == kHuman ? std::vector<uint32_t>{now + 1280 + 3, kHuman, kComputer, 2,
-                                                                     static_cast<uint32_t>(k.memberA + 100)}
-                                             : std::vector<uint32_t>{now + 1280 + 7, kComputer, kHuman, 2, 115});
+            expected.push_back(who == kHuman
+                                   ? std::vector<uint32_t>{now + 1280 + 3, kHuman, kComputer, 2,
+                                                           static_cast<uint32_t>(k.memberA + 100)}
+                                   : std::vector<uint32_t>{now + 1280 + 7, kComputer, kHuman, 2, 115});
         EXPECT_EQ(Accusations(), expected) << k.name;
     }
 }

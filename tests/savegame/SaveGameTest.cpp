@@ -18,6 +18,7 @@
 #include "fleet/ShipCommands.h"
 #include "session/CommandTable.h"
 #include "world/MessageList.h"
+#include "world/StatHistory.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -70,7 +71,8 @@ TEST_F(SaveGameTest, TheDriversMonthRoundTripsThroughItsFiles) {
     ASSERT_EQ(Save("month"), SaveResult::Written);
     const std::vector<uint8_t> first = ReadFile(kSingle / "month.kvg");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(ReadFile(kSingle / "month.kvh"), (std::vector<uint8_t>{0, 0, 0, 0}));  // the empty history
+    const std::vector<uint8_t> history = ReadFile(kSingle / "month.kvh");
+    EXPECT_EQ(Unpacked(history), g_StatHistory.SaveImage());  // the history as it stands
 
     std::string error;
     ASSERT_TRUE(g_GameSession.LoadGame("month", 0, false, GameSettings::kSinglePlayer, &error)) << error;
@@ -80,10 +82,36 @@ TEST_F(SaveGameTest, TheDriversMonthRoundTripsThroughItsFiles) {
     ASSERT_EQ(Save("again"), SaveResult::Written);
     const std::vector<uint8_t> second = ReadFile(kSingle / "again.kvg");
     EXPECT_NE(second, first);  // the towns' extra records come back in reverse order
+    EXPECT_EQ(ReadFile(kSingle / "again.kvh"), history);
 
     ASSERT_TRUE(g_GameSession.LoadGame("again", 0, false, GameSettings::kSinglePlayer, &error)) << error;
     ASSERT_EQ(Save("third"), SaveResult::Written);
     EXPECT_EQ(ReadFile(kSingle / "third.kvg"), first);
+}
+
+// The driver's world after 400 days holds a yearly snapshot and yearly trader samples; its
+// history file, loaded and saved again, comes out byte for byte as it was written, and the
+// loaded game goes on with the history's digest.
+TEST_F(SaveGameTest, AYearsHistoryRoundTripsByteForByte) {
+    SetUpDemoWorld(0, 1300);
+    ASSERT_TRUE(RunDemoDays(400));
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    ASSERT_EQ(g_StatHistory.Yearly().size(), 1u);
+    ASSERT_FALSE(g_StatHistory.TraderHistories().empty());
+    EXPECT_EQ(g_StatHistory.TraderHistories().front().m_yearly.size(), 1u);
+    ASSERT_EQ(Save("year"), SaveResult::Written);
+    const auto history =
+        std::find_if(SimulationObjects().begin(), SimulationObjects().end(),
+                     [](const SimulationObject& o) { return o.name == std::string("g_StatHistory"); });
+    ASSERT_NE(history, SimulationObjects().end());
+    const uint64_t saved = HashSimulationObject(*history);
+
+    g_StatHistory.Clear();
+    std::string error;
+    ASSERT_TRUE(g_GameSession.LoadGame("year", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_EQ(HashSimulationObject(*history), saved);
+    ASSERT_EQ(Save("again"), SaveResult::Written);
+    EXPECT_EQ(ReadFile(kSingle / "again.kvh"), ReadFile(kSingle / "year.kvh"));
 }
 
 TEST_F(SaveGameTest, AHumanTraderIsPlayedByTheComputerAfterALoad) {
@@ -177,6 +205,8 @@ TEST_F(SaveGameTest, AStoredImageWithoutHistoryLoads) {
 
     std::string error;
     ASSERT_TRUE(g_GameSession.LoadGame("packed", 0, false, GameSettings::kSinglePlayer, &error)) << error;
+    EXPECT_GT(g_StatHistory.m_daysSampled, 0);
+    g_StatHistory.Clear();  // what a game without its history has
     const uint64_t packedWorld = HashSimulation();
     const std::vector<uint64_t> objects = ObjectHashes();
     ASSERT_TRUE(g_GameSession.LoadGame("stored", 0, false, GameSettings::kSinglePlayer, &error)) << error;
@@ -406,6 +436,7 @@ TEST_F(SaveGameTest, AClientLoadingTheHostsKeptGameStandsWhereTheHostStands) {
     ASSERT_TRUE(g_GameSession.LoadGame("offered", 0, true, GameSettings::kLanHost, &error)) << error;
     const uint64_t host = HashSimulation();
     const std::vector<uint8_t> sent = g_GameSession.m_keptWorldState;
+    const std::vector<uint8_t> sentHistory = g_GameSession.m_keptStatistics;
     ASSERT_FALSE(sent.empty());
 
     // The client's machine ran another game before, whose world drew from the generator.
@@ -414,7 +445,9 @@ TEST_F(SaveGameTest, AClientLoadingTheHostsKeptGameStandsWhereTheHostStands) {
     g_SimRandom.Next();
     ASSERT_NE(HashSimulation(), host);
     g_GameSession.m_receivedWorldState = sent;
+    g_GameSession.m_receivedStatistics = sentHistory;
     ASSERT_TRUE(g_GameSession.LoadTransferredState());
+    g_GameSession.LoadTransferredStats();
     EXPECT_EQ(HashSimulation(), host);
 }
 
@@ -438,6 +471,7 @@ TEST_F(SaveGameTest, AHalfBuiltWaypointListIsOfferedToNoMachine) {
     ASSERT_TRUE(g_GameSession.LoadGame("offered", 0, true, GameSettings::kLanHost, &error)) << error;
     EXPECT_EQ(g_World.GetTrader(owner)->m_waypoints, nullptr);
     const std::vector<uint8_t> sent = g_GameSession.m_keptWorldState;
+    const std::vector<uint8_t> sentHistory = g_GameSession.m_keptStatistics;
     EXPECT_FALSE(waypoint(-1, 0, 0).IsDone());
     const uint64_t host = HashSimulation();
 
@@ -446,7 +480,9 @@ TEST_F(SaveGameTest, AHalfBuiltWaypointListIsOfferedToNoMachine) {
     ASSERT_TRUE(RunDemoDays(1));
     ASSERT_TRUE(waypoint(0, 900, 1300).IsDone());
     g_GameSession.m_receivedWorldState = sent;
+    g_GameSession.m_receivedStatistics = sentHistory;
     ASSERT_TRUE(g_GameSession.LoadTransferredState());
+    g_GameSession.LoadTransferredStats();
     EXPECT_EQ(g_World.GetTrader(owner)->m_waypoints, nullptr);
     EXPECT_FALSE(waypoint(-1, 0, 0).IsDone());
     EXPECT_EQ(HashSimulation(), host);

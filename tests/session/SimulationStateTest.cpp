@@ -99,8 +99,7 @@ TEST_F(SimulationRegistry, NamesEveryGlobalOfTheSimulation) {
 }
 
 // Objects with no state: a field added to one of them needs a change below.
-static_assert(std::is_empty_v<CStatHistory>);
-const std::set<std::string> kStateless = {"g_StatHistory"};
+const std::set<std::string> kStateless = {};
 
 // One change of each registered object; every registered object must have one.
 const std::map<std::string, std::function<void()>> kChanges = {
@@ -136,6 +135,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
      }},
     {"g_missionStatementLimit", [] { g_missionStatementLimit = 2000; }},
     {"g_SeaBattleList", [] { g_SeaBattleList.SetEncounter(4, 9, 200); }},
+    {"g_StatHistory", [] { g_StatHistory.InitNewGame(); }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;

@@ -1,8 +1,10 @@
 // The trader's daily pass: the weekly balance over a week of world ticks, the fleet and company
 // figures, the standing rebuilt from holdings, and the slow personal drifts.
+#include <algorithm>
 #include <cmath>
 
 #include "TraderFixture.h"
+#include "world/StatHistory.h"
 
 namespace {
 constexpr uint32_t kYear = 1300;
@@ -68,17 +70,27 @@ TEST_F(BookkeepingTest, WeekOfOfficeFiguresIsSettledOnTheSeventhDay) {
     EXPECT_EQ(p.m_accounts[CTrader::ACC_OFFICE_TAX_WEEK], 6 * tax);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_HOUSE_TAX_WEEK], 6 * houseTax);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_WAREHOUSE_RENT_WEEK], 6 * warehouse);
-    EXPECT_EQ(p.m_accounts[CTrader::ACC_RENT_PERIOD], 7 * rent);
+    // The period sums run from the day's statistics sample, which closes them.
+    EXPECT_EQ(p.m_accounts[CTrader::ACC_RENT_PERIOD], rent);
 
     // The seventh day settles the week.
     RunTo(kSettlementDay + 7, kPlayer);
     EXPECT_EQ(p.m_money, start + net + 7 * net);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_RENT_WEEK], 0);
     EXPECT_EQ(p.m_accounts[CTrader::ACC_HOUSE_TAX_WEEK], 0);
-    EXPECT_EQ(p.m_accounts[CTrader::ACC_RENT_PERIOD], 8 * rent);
-    EXPECT_EQ(p.m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD], 8 * wages);
-    EXPECT_EQ(p.m_accounts[CTrader::ACC_OFFICE_TAX_PERIOD], 8 * tax);
-    EXPECT_EQ(p.m_accounts[CTrader::ACC_WAREHOUSE_RENT_PERIOD], 8 * warehouse);
+    EXPECT_EQ(p.m_accounts[CTrader::ACC_RENT_PERIOD], rent);
+    EXPECT_EQ(p.m_accounts[CTrader::ACC_OFFICE_WAGES_PERIOD], wages);
+    EXPECT_EQ(p.m_accounts[CTrader::ACC_WAREHOUSE_RENT_PERIOD], warehouse);
+    // The tax is charged in the day's first step, just before the sample took it.
+    EXPECT_EQ(p.m_accounts[CTrader::ACC_OFFICE_TAX_PERIOD], 0);
+    const auto& histories = g_StatHistory.TraderHistories();
+    const auto history = std::find_if(histories.begin(), histories.end(),
+                                      [](const CTraderHistory& h) { return h.m_trader == kPlayer; });
+    ASSERT_NE(history, histories.end());
+    const CTraderStatSample& today = history->m_daily[history->m_dailyPos];
+    EXPECT_EQ(today.m_sums[CTraderStatSample::kOfficeTax], tax);
+    EXPECT_EQ(today.m_sums[CTraderStatSample::kRent], rent);
+    EXPECT_EQ(today.m_officeWages, wages);
 
     // The office's weekly figures moved to "last week" at the start of the seventh day; the
     // tax of that day was charged just before.

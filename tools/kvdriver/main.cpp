@@ -66,6 +66,7 @@
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
+#include "StatsWatch.h"
 #include "TownEventWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
@@ -330,18 +331,12 @@ void PrintTownServices() {
 }
 
 // Running counts of the voyages started (departures of the traders' ships) and completed
-// (ships docked in the towns). Both are 16-bit counters; the differences of one day are taken
-// modulo 2^16.
+// (ships docked in the towns, StatsWatch). Both are 16-bit counters; the differences of one day
+// are taken modulo 2^16.
 uint16_t DeparturesSoFar() {
     uint16_t sum = 0;
     for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
         sum = static_cast<uint16_t>(sum + g_World.GetTrader(i)->m_departures);
-    return sum;
-}
-uint16_t ArrivalsSoFar() {
-    uint16_t sum = 0;
-    for (const CTown& town : g_Towns)
-        sum = static_cast<uint16_t>(sum + town.m_shipCounter);
     return sum;
 }
 
@@ -382,13 +377,11 @@ struct HarbourWatch : IHarbourTrafficView {
     }
 };
 
-// The escort fees all traders have received so far (no other income arises in the demo world).
-int64_t EscortFeesSoFar() {
-    int64_t sum = 0;
-    for (uint16_t i = 0; i < g_World.GetTraderCount(); ++i)
-        sum += g_World.GetTrader(i)->m_accounts[CTrader::ACC_OTHER_INCOME];
-    return sum;
-}
+// The escort fees all traders have received so far (no other income arises in the demo world):
+// what the daily samples took and what came in since.
+StatsWatch g_stats;
+int64_t EscortFeesSoFar() { return g_stats.EscortFeesSoFar(); }
+uint16_t ArrivalsSoFar() { return g_stats.ArrivalsSoFar(); }
 
 // Letters kept in the traders' letter boxes, and the length of the chronicle.
 std::string LetterSummary() {
@@ -666,6 +659,7 @@ int main(int argc, char** argv) {
     const bool ran = RunDemoDays(
         days,
         [&](uint32_t day, uint32_t commands) {
+            g_stats.Day();
             const uint16_t nowDepartures = DeparturesSoFar();
             const uint16_t nowArrivals = ArrivalsSoFar();
             const uint16_t out = static_cast<uint16_t>(nowDepartures - departures);
@@ -767,6 +761,7 @@ int main(int argc, char** argv) {
         if (const CShip* ship = g_Fleet.GetLiveShip(s))
             std::printf("ship %u  owner %u  %s\n", s, ship->m_owner, ship->m_name);
     PrintBuildings();
+    StatsWatch::PrintSummary();
     // Commands that reached a handler still to be written changed nothing.
     std::printf("commands not built %u\n", g_GameSession.m_notBuiltCommands);
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
