@@ -11,8 +11,8 @@ fail() { echo "FAIL: $*"; cat run.log; exit 1; }
 player=32
 office=3
 elsewhere=5
-# The cell of the brickworks: row 13, column 10 of town 3 is free ground on day 3 of seed 1.
-cell=$(((10 << 24) | (13 << 16)))
+# The cell of the brickworks: row 15, column 10 of town 3 is free ground on day 3 of seed 1.
+cell=$(((10 << 24) | (15 << 16)))
 found="2:33:$(((office << 8) | player)):44:0:0"
 build="3:34:$((cell | (office << 8) | player)):$(((32 << 8) | 17)):0:0"
 refused="3:34:$((cell | (elsewhere << 8) | player)):$(((32 << 8) | 17)):0:0"

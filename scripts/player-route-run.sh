@@ -24,7 +24,7 @@ captain=$(sed -n 's/^fleet before  town [0-9]*  tavern captains \([0-9]*\).*/\1/
 
 # The pool is empty before the run: the first stop is 0, the inserted one 1.
 posts=(--post "1:6:$captain:$ship:$home:0" --post "1:91:$ship:$home:0:0" --post "1:89:0:1:$other:0")
-posts+=(--post "1:88:0:$keep:10000:$((4294967296 - 110))" --post "1:88:1:$keep:10000:41")
+posts+=(--post "1:88:0:$keep:10000:$((4294967296 - 200))" --post "1:88:1:$keep:10000:41")
 posts+=(--post "1:87:$ship:1:0:0")
 "$driver" --days $days --home $home --fleet --route "${posts[@]}" >run.log 2>&1 || fail "the run failed"
 

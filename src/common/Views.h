@@ -6,6 +6,7 @@
 // simulation starts calling them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/Indexes.h"
 
@@ -185,6 +186,18 @@ public:
 };
 
 // The isometric town view.
+// One ghost tile of a wall site the town view shows over the ground: the lot cell, the tile
+// category and its key. A wall part is category 46 keyed by its orientation; a gate or tower
+// gives three records at its cell, keyed by its orientation shl 16 plus the piece 0..2, which
+// the view resolves into the building's three pieces.
+struct GhostTile {
+    int32_t row = 0;
+    int32_t column = 0;
+    uint16_t category = 0;
+    uint32_t key = 0;
+    bool operator==(const GhostTile&) const = default;
+};
+
 class ILightningView {
 public:
     virtual ~ILightningView() = default;
@@ -213,6 +226,8 @@ public:
     virtual void SetTileOverlay(int /*row*/, int /*column*/, int /*done*/, int /*total*/, int /*burning*/) {}
     // Takes the building anchored at a lot cell out of the shown town.
     virtual void DemolishBuilding(int /*row*/, int /*column*/) {}
+    // The ghost tiles of wall sites to show (they replace any shown before; none clears them).
+    virtual void SetGhostTiles(const std::vector<GhostTile>& /*tiles*/) {}
     // The shown town's winter level 0..4 (snow on roofs and streets).
     virtual void SetWinterLevel(int /*level*/) {}
     // Removes a figure of the view (a ship, an effect) by its handle.
@@ -351,6 +366,13 @@ public:
     // The exploration records changed: the window draws its fog picture anew (nothing while
     // the window does not exist).
     virtual void SetRedrawFlag() {}
+    // The auction calls; each does nothing while the window does not exist. A town's auction
+    // begins (the log is cleared), a lot was knocked down to the highest bidder (below 20: no
+    // bid) at the price, the window is drawn anew, the town's auction ended.
+    virtual void BeginAuction() {}
+    virtual void AddAuctionBid(uint8_t /*highestBidder*/, uint16_t /*ship*/, uint32_t /*price*/) {}
+    virtual void Redraw() {}
+    virtual void EndAuction(uint8_t /*town*/) {}
 };
 
 struct ViewTable {

@@ -348,4 +348,29 @@ uint32_t RunLenderCheck(uint32_t cursor) {
     return cursor;
 }
 
-void PlanYearAuctions() {}
+void PlanYearAuctions() {
+    constexpr uint32_t kFullBlock = kOutgoingBlockPlaces - 1;
+    constexpr uint32_t kLeastGap = 31488;  // 123 days
+    constexpr uint32_t kAuctionTownFlag = 64;
+    uint32_t t = g_World.GetTick();
+    for (uint16_t i : g_EventQueue.Chain(g_EventQueue.m_head))
+        if (g_EventQueue.m_records[i].m_type == EREIGNIS_VERSTEIGERUNG)
+            t = g_EventQueue.m_records[i].m_due;
+    const uint64_t nextYear = (static_cast<uint64_t>(g_World.m_year) + 1) * kTicksPerYear;
+    while (QueuedCommandCount() < kFullBlock) {
+        t += kLeastGap + (static_cast<uint32_t>(g_SimRandom.Next()) & 32767u);
+        if (t >= nextYear)
+            break;
+        // The drawn town, or the nearest one before it whose flag byte is 64 or more; with no
+        // such town this date gets no auction.
+        uint32_t town = static_cast<uint32_t>(g_SimRandom.Next()) % kTownCount;
+        bool found = false;
+        for (int tried = 0; tried < kTownCount && !found; ++tried) {
+            found = (g_Towns[town].m_stateFlags & 0xFFu) >= kAuctionTownFlag;
+            if (!found)
+                town = town == 0 ? kTownCount - 1 : town - 1;
+        }
+        if (found)
+            PostFromSimulation(GameCommand(CMD_SCHEDULE_AUCTION, t, town, 0, 0));
+    }
+}

@@ -219,8 +219,7 @@ CommandResult CmdAuctionFollowUp(GameCommand& cmd) {
 }
 
 CommandResult CmdStartShipAuction(GameCommand& cmd) {
-    g_EventQueue.StartShipAuction(cmd.p1);
-    return kDone;
+    return g_EventQueue.StartShipAuction(cmd.p1) == kNone16 ? kNotAllowed : kDone;
 }
 
 CommandResult CmdScheduleAuction(GameCommand& cmd) {
@@ -459,8 +458,11 @@ CommandResult CmdUpdateAccusation(GameCommand& cmd) {
     EventRecord* r = RecordOfType(cmd.p1, EREIGNIS_ANKLAGE);
     if (!r)
         return kNoRecord;
-    r->SetU16(18, Lo16(cmd.p2));
-    r->SetU16(20, Lo16(cmd.p3));
+    // Only a charge already announced waits for its draws.
+    if (r->U8(kAccusationStageAt) != kAccusationAnnounced)
+        return kNotAllowed;
+    r->SetU16(kVerdictDrawAt, Lo16(cmd.p2));
+    r->SetU16(kFineDrawAt, Lo16(cmd.p3));
     return kDone;
 }
 

@@ -172,9 +172,38 @@ struct ShareListEntry {
     int32_t held = 0;
 };
 
+// Payload of an accusation (type 5).
+constexpr int kAccusedAt = 8;           // u8 trader, from index 20 on
+constexpr int kDeedTownAt = 9;          // u8
+constexpr int kOtherPartyAt = 10;       // u8 the victim, or no trader
+constexpr int kCourtAt = 11;            // u8 the accused's home town
+constexpr int kDeedTickAt = 12;         // u32
+constexpr int kChargeAt = 16;           // u8 0..7
+constexpr int kAccusationStageAt = 17;  // u8 0 not yet announced, 1 trial pending
+constexpr int kVerdictDrawAt = 18;      // u16
+constexpr int kFineDrawAt = 20;         // u16
+constexpr int kDeedShipNameAt = 22;     // u16 name index of the ship involved
+constexpr uint8_t kAccusationAnnounced = 1;
+// Both draws read this until the drawing machine's command has set them.
+constexpr uint16_t kDrawPending = 0xFFFF;
+// Payload of a hired burglar (type 15).
+constexpr int kBurglarClientAt = 8;   // u8 the trader who hired him
+constexpr int kBurglarTownAt = 9;     // u8
+constexpr int kBurglarVictimAt = 10;  // u8 the trader whose office he breaks into
+
+// Charges and burglaries: each returns 1 to keep the record, 0 to free it.
+class CEventQueue;
+uint32_t HandleAccusation(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleBurglar(CEventQueue& queue, uint16_t index, uint32_t now);
+// The burglar's luck at the tick: 0..255, below 128 he succeeds, from 200 he is caught.
+uint32_t BurglarLuck(uint32_t now, uint32_t dayOfYear);
+// The fine of a conviction for the base fine c: at least 500, at most 65,000.
+uint32_t AccusationFine(int32_t companyValue, uint32_t base);
+
 // Payload of an auction record (type 10) as the commands reach it.
 constexpr int kAuctionLotAt = 8;        // u16 x 3 ships
 constexpr int kAuctionPriceAt = 14;     // u16 waiting time, then the current price
+constexpr int kAuctionStepAt = 16;      // u16 bid step
 constexpr int kAuctionRoundsAt = 18;    // u16 rounds without a bid
 constexpr int kAuctionStateAt = 20;     // u8 0..8
 constexpr int kAuctionTownAt = 21;      // u8
@@ -187,7 +216,34 @@ constexpr int kFollowShipAt = 14;     // u16
 constexpr int kFollowBidderAt = 16;   // u8
 constexpr int kFollowTownAt = 17;     // u8
 
-class CEventQueue;
+constexpr int kAuctionLots = 3;
+// An auction's states: the guild's new ship, waiting, the eve, a lot opened, three rounds of
+// bidding, the lot knocked down, closing.
+enum AuctionState : uint8_t {
+    AUCTION_GUILD_SHIP = 0,
+    AUCTION_WAITING = 1,
+    AUCTION_EVE = 2,
+    AUCTION_OPEN_LOT = 3,
+    AUCTION_BIDDING = 4,
+    AUCTION_LAST_ROUND = 6,
+    AUCTION_KNOCK_DOWN = 7,
+    AUCTION_CLOSING = 8,
+};
+
+// One line of the guild window's list of coming auctions.
+struct AuctionListEntry {
+    int32_t begin = 0;  // the tick the auction begins
+    uint16_t ships[kAuctionLots] = {kNone16, kNone16, kNone16};
+    uint16_t town = 0;
+    uint32_t record = 0;
+    uint8_t typeCounts[4] = {};  // ships per type: snaikka, crayer, cog, holk
+};
+
+// The auction and the computer traders following it: 1 keeps the record, 0 frees it.
+uint32_t HandleAuction(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleAuctionFollower(CEventQueue& queue, uint16_t index, uint32_t now);
+// The first bid step for an opening price: raised until it is at least a 25th of the price.
+uint16_t AuctionBidStep(uint32_t price);
 
 // What the dispatcher does with a record after its handling.
 enum class EventOutcome : uint8_t {
@@ -246,6 +302,10 @@ uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t now);
 void RunShipyardQuality(CEventQueue& queue);
+// The yearly town logic (a town outside the league at a time; the next year's record asked for
+// at its end) and the action of a dominant town (1 keep, 0 free).
+uint32_t HandleTownLogic(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now);
 // The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
 // proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
 // wedding feast, to run in the same pass).
@@ -362,8 +422,18 @@ public:
     // The bidder's follow-up record for the ship at the town's auction and its limit; 0xFFFF
     // and limit 0 when there is none.
     uint16_t FindAuctionBid(uint8_t bidder, uint8_t town, uint16_t ship, uint32_t* limit) const;
-    // Puts a ship up at its town's auction (the auctions themselves come later).
+    // Puts a guild member's ship lying in port up at its town's auction: the slot of an
+    // auction soon to be held that it joined, or 0 when a new auction opened for it; 0xFFFF
+    // when the ship may not be put up.
     uint32_t StartShipAuction(uint32_t ship);
+    // The opening price of the ship at an auction; 0 for no live ship.
+    static int32_t GetAuctionStartPrice(uint32_t ship);
+    // The ship's opening price and the tick its auction begins (-1 when it is in none).
+    void GetShipAuctionInfo(uint32_t ship, int32_t* price, int32_t* begin) const;
+    // The next three auctions the guild window lists, in due order.
+    std::vector<AuctionListEntry> ListShipAuctions() const;
+    // Whether the local player marked the auction of the record for notice.
+    bool HasLocalPlayerBid(uint32_t index) const;
 
     uint16_t GetCapacity() const { return static_cast<uint16_t>(m_records.size()); }
     // A bounded walk over the records linked from first (the due list, the free list).

@@ -3,16 +3,17 @@
 // letter that names a captured pirate captain.
 #include <cstdint>
 
+#include "fleet/EventQueue.h"
+
 struct CCaptain;
 
-// Payload of an accusation record (type 5).
-constexpr int kAccusedAt = 8;              // u8 accused trader
+// Payload of an accusation record (type 5), as the event queue lays it out (kAccusedAt and
+// kAccusationStageAt stand there).
 constexpr int kAccusationTownAt = 9;       // u8 town of the deed
 constexpr int kAccusationVictimAt = 10;    // u8 the other trader involved
 constexpr int kAccusationCourtAt = 11;     // u8 the accused's home town
 constexpr int kAccusationTickAt = 12;      // u32 tick of the deed
 constexpr int kAccusationChargeAt = 16;    // u8 charge
-constexpr int kAccusationStageAt = 17;     // u8 0: not yet announced
 constexpr int kAccusationShipNameAt = 22;  // u16 name index of the ship involved
 
 // An accusation against the trader, due at the tick, for a deed done now in his home town

@@ -14,48 +14,66 @@
 
 // The kinds of letter the world posts; the letters side menu words each kind.
 enum LetterKind : uint8_t {
-    kLetterBuildingReady = 3,    // a town building is finished
-    kLetterCaptainHired = 4,     // a tavern captain took command of a ship
-    kLetterPromotion = 6,        // a rise in social rank (chronicle)
-    kLetterRouteReport = 7,      // a convoy's trade route report
-    kLetterDiet = 11,            // the league diet's vote on a blockade (and chronicle)
-    kLetterGuildEntry = 12,      // admitted to a town's guild
-    kLetterOpening = 13,         // a trading office opens (chronicle)
-    kLetterMove = 14,            // a trader settles in a town (chronicle)
-    kLetterWages = 15,           // the week's ship and office wages
-    kLetterRents = 16,           // the week's rent income and warehouse rent
-    kLetterTaxBill = 17,         // the week's office and house tax
-    kLetterLoanReminder = 18,    // a loan falls due: town; +8 u32 to repay, +12 u32 tick of the loan
-    kLetterDistraint = 19,       // goods or money seized for an overdue loan
-    kLetterTraveller = 23,       // a traveller boarded a ship
-    kLetterDeliveryOrder = 26,   // a delivery order accepted: town; +8 u16 contact, +10 u8 good,
-                                 // +12 u16 units, +14 u16 due date (day + 32 x months since the start)
-    kLetterDiscovery = 28,       // an expedition destination discovered
-    kLetterSellerMemo = 30,      // the seller's copy of an offer between players
-    kLetterOffer = 31,           // an offer between players
-    kLetterMarriageBroker = 33,  // a bride proposed by the marriage broker
-    kLetterLoanRepaid = 38,      // the citizens repaid: town; +8 u32 sum, +12 u32 tick of the loan
-    kLetterDividendIncome = 39,  // a holding's dividend: company; +8 u8 percentage, +12 i32 growth
-    kLetterDividendDebt = 40,    // a dividend the owner could not pay: home town; +8 i32 dividend,
-                                 // +12 i32 the part left as debt (due 20 days after the letter)
-    kLetterAdvertising = 34,     // a suitor's advertising
-    kLetterWeddingNews = 35,     // a player's wedding (chronicle)
-    kLetterDowry = 37,           // the dowry ships and their goods
-    kLetterNavalBattle = 41,     // text: a naval battle
-    kLetterSuitorRefused = 43,   // a suitor came back refused
-    kLetterEscortIncome = 49,    // the escort fees a convoy earned
-    kLetterEscortFee = 50,       // the escort fee paid at the destination
-    kLetterWedding = 51,         // a wedding is fixed
-    kLetterExpeditionLoss = 52,  // a ship lost on an expedition
-    kLetterFamine = 53,          // famine in a town (chronicle)
-    kLetterMissionFirst = 60,    // 60..64: mission letters with a detail and a data block
+    kLetterBuildingReady = 3,      // a town building is finished
+    kLetterCaptainHired = 4,       // a tavern captain took command of a ship
+    kLetterPromotion = 6,          // a rise in social rank (chronicle)
+    kLetterRouteReport = 7,        // a convoy's trade route report
+    kLetterLenderCharge = 10,      // charged after the lender check: +8 u16 first, +10 u16 family
+                                   // name, +12 u16 charge 5..7
+    kLetterDiet = 11,              // the league diet's vote on a blockade (and chronicle)
+    kLetterGuildEntry = 12,        // admitted to a town's guild
+    kLetterOpening = 13,           // a trading office opens (chronicle)
+    kLetterMove = 14,              // a trader settles in a town (chronicle)
+    kLetterWages = 15,             // the week's ship and office wages
+    kLetterRents = 16,             // the week's rent income and warehouse rent
+    kLetterTaxBill = 17,           // the week's office and house tax
+    kLetterLoanReminder = 18,      // a loan falls due: town; +8 u32 to repay, +12 u32 tick of the loan
+    kLetterDistraint = 19,         // goods or money seized for an overdue loan
+    kLetterBurglaryShare = 21,     // to the client: +8 victim's family, +9 first name, +10 u16 loot
+                                   // mask, +12 u16 units, +14 u16 his share
+    kLetterBurglaryFailed = 22,    // to the client: +8 u16 victim's first, +10 u16 family name
+    kLetterTraveller = 23,         // a traveller boarded a ship
+    kLetterCharge = 25,            // charged: +8 first, +9 family name, +10 charge, +11 deed town,
+                                   // +12 u16 ship name (charge 2) or victim's first, family (charge 3)
+    kLetterDeliveryOrder = 26,     // a delivery order accepted: town; +8 u16 contact, +10 u8 good,
+                                   // +12 u16 units, +14 u16 due date (day + 32 x months since the start)
+    kLetterDiscovery = 28,         // an expedition destination discovered
+    kLetterSellerMemo = 30,        // the seller's copy of an offer between players
+    kLetterOffer = 31,             // an offer between players
+    kLetterBurglaryVictim = 32,    // office robbed: as 21, with the money stolen
+    kLetterMarriageBroker = 33,    // a bride proposed by the marriage broker
+    kLetterLoanRepaid = 38,        // the citizens repaid: town; +8 u32 sum, +12 u32 tick of the loan
+    kLetterDividendIncome = 39,    // a holding's dividend: company; +8 u8 percentage, +12 i32 growth
+    kLetterDividendDebt = 40,      // a dividend the owner could not pay: home town; +8 i32 dividend,
+                                   // +12 i32 the part left as debt (due 20 days after the letter)
+    kLetterAdvertising = 34,       // a suitor's advertising
+    kLetterWeddingNews = 35,       // a player's wedding (chronicle)
+    kLetterDowry = 37,             // the dowry ships and their goods
+    kLetterNavalBattle = 41,       // text: a naval battle
+    kLetterSuitorRefused = 43,     // a suitor came back refused
+    kLetterShipAuctioned = 44,     // the seller: +8 buyer's first, +9 family name, +10 u16 ship
+                                   // name, +12 u16 nine tenths, +14 u16 a tenth of the price
+    kLetterOwnShipBought = 45,     // as 44, the seller bought his own ship back
+    kLetterWallBill = 47,          // an office's share of a finished town wall: names; +4 u16 debt / 100
+    kLetterEscortIncome = 49,      // the escort fees a convoy earned
+    kLetterEscortFee = 50,         // the escort fee paid at the destination
+    kLetterWedding = 51,           // a wedding is fixed
+    kLetterExpeditionLoss = 52,    // a ship lost on an expedition
+    kLetterFamine = 53,            // famine in a town (chronicle)
+    kLetterWallCompensation = 54,  // the mayor's compensation for a town wall (and chronicle)
+    kLetterMissionFirst = 60,      // 60..64: mission letters with a detail and a data block
     kLetterMissionLast = 64,
+    kLetterPlundered = 67,        // an office's goods taken by its town: home town; +0 u16 the town
     kLetterShipRequest = 68,      // a mission asks for a ship
     kLetterLocation = 69,         // a chart location, no cell bought yet
     kLetterMap = 70,              // a chart location with bought cells
     kLetterElections = 71,        // text: elections
     kLetterLeagueShips = 72,      // the league asks for two ships
     kLetterGuardPay = 73,         // the mayor paid the town guard
+    kLetterAcquittal = 74,        // +8 family, +9 first name, +10 victim's family, +11 first name,
+                                  // +12 u16 deed town, +14 u16 charge
+    kLetterConviction = 75,       // +8 u32 fine plus victim's first name (charge 3), +12 charge,
+                                  // +13 first, +14 family name, +15 deed town or victim's family
     kLetterBlockadeAbsent = 76,   // league ships that did not join the blockade
     kLetterCaptainWage = 77,      // a trained captain asks a higher wage
     kLetterCaptainLeaving = 82,   // a captain leaves at the next port
@@ -64,6 +82,8 @@ enum LetterKind : uint8_t {
     kLetterExpeditionFeat = 86,   // the expedition feat (chronicle)
     kLetterAldermanElected = 87,  // the league's new alderman (chronicle)
     kLetterBlockadeEnd = 92,      // a blockade ends
+    kLetterShipBought = 93,       // the buyer: +8 seller's family, +9 first name, +10 u16 ship name,
+                                  // +12 ship type, +14 u16 a tenth of the price
     kLetterReputation = 94,       // rank hint: more reputation wanted
     kLetterRankMark = 95,         // rank hint: the level it was sent for
     kLetterOfficeReady = 96,      // a new office is built

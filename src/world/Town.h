@@ -140,6 +140,8 @@ struct BuildCostRecord {
 constexpr int kBuildMaterialGoods[4] = {GOOD_TILES, GOOD_TIMBER, GOOD_IRON_GOODS, GOOD_HEMP};
 
 class CKontor;
+class CTrader;
+struct GhostTile;
 struct BuildingInfoRecord;
 struct LoanRecord;
 
@@ -242,6 +244,10 @@ public:
     // A record taken from the free list (the table grows by 128 when it is used up); 0xFFFF
     // when the table is full.
     uint16_t AllocateLot();
+    // A new lot at the head of a lot list, filled with its cell, owner, type, orientation and
+    // work left; 0xFFFF (nothing changed) when the table is full.
+    uint16_t AddLotAtHead(uint16_t& head, int row, int column, uint8_t owner, int type, int orientation,
+                          uint8_t remaining);
     // Returns a record to the free list; false for an index out of range, the free head, or a
     // record some other record links to.
     bool FreeLot(uint16_t index);
@@ -422,16 +428,37 @@ public:
     // Finished wall pieces of a new game's first stage, at the head of the wall list.
     void AddFinishedWallPart(int row, int column, int orientation);
     void AddFinishedGate(const WallPathEntry& entry);
+    // The costs of wall stage type - 36 (set in the record with the mayor as trader) from its
+    // traced path, always quoted with three gates; the shown town's view gets the path as
+    // ghost tiles.
+    void GetWallStageCosts(BuildCostRecord& record) const;
+    // The ghost tiles of the pending wall lots, also handed to the shown town's view.
+    std::vector<GhostTile> ListWallSites() const;
+    // The town logic's gate towers: a wall part beside a gate of the newest stage is ordered
+    // as a gate tower through the build command, with the mayor as payer.
+    void OrderGateTowers();
+    bool TryOrderGateTower(int row, int column);
+    // The trading offices' production lots whose anchor lies outside the wall.
+    std::vector<uint16_t> ListBuildingsOutsideWall() const;
+    // The build menu's gate-tower sites: rows x columns bytes, column after column.
+    std::vector<uint8_t> BuildTowerSiteMask() const;
+    // Adds the buildings of a lot list to the production, well, hospital, tower and wall
+    // counters.
+    void CountListBuildings(uint16_t firstLot);
+    // The site suggested for the next well; false when there is none.
+    bool FindNextWellSite(int& row, int& column) const;
     // One day of the builders with w work units over the construction slots; 5 for every
     // slot advanced.
     int32_t AdvanceConstruction(int32_t w);
-    // The town wall's and the streets' orders (built with the wall; until then they change
-    // nothing): a tower at a cell, a wall stage 0..3, the pending wall parts into
-    // construction, the paving of streets.
+    // The town wall's and the streets' orders: a tower at a cell, a wall stage 0..3, the
+    // first pending wall part (gates 0) or gate (gates 1) into construction, the paving of
+    // streets.
+    // A payer that is no trader (the town, a built-in mayor) builds a tower from the town's
+    // stock at no charge. A stage above 3 does nothing. Paving answers 1 when it started.
     void BuildTower(uint8_t payer, int row, int column);
     void OrderWallStage(int stage);
     void BuildWallParts(uint32_t payer, uint32_t gates);
-    void PaveStreets(uint32_t trader);
+    int PaveStreets(uint32_t trader);
     // The loans the citizens offer the local player, one record per filled offer slot while
     // the credit lasts: their number, 0 without a local trader, -1 when the player's loan block
     // is set, -2 when half the company value less the debts is below 2000. The loans the
@@ -548,6 +575,15 @@ private:
     void DecideOwnBuildings();
     void NotifyFamine();
     int32_t TownJobs(bool addOfficeWorkers) const;
+    void CompleteWallStage(uint8_t stageOwner);
+    void ShareWallCosts();
+    // One day's task of the town logic.
+    void RunTownLogicTask(int task, uint16_t dayOfYear);
+    void ExtendWallByTown();
+    bool SlotHoldsType(int type) const;
+    // Takes up to units[i] of each building material from the trader's ships lying here, then
+    // from the office (none: skipped); left[i] is what they did not hold.
+    void TakeTraderMaterials(CTrader& trader, CKontor* office, const int32_t (&units)[4], int32_t (&left)[4]);
     // Takes up to 20 citizens from the poor, the wealthy, then the rich (each class keeping
     // one); returns how many were taken.
     int32_t TakeCitizensForGuard();

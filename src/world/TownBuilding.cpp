@@ -38,6 +38,23 @@ uint16_t CTown::AllocateLot() {
     return index;
 }
 
+uint16_t CTown::AddLotAtHead(uint16_t& head, int row, int column, uint8_t owner, int type, int orientation,
+                             uint8_t remaining) {
+    const uint16_t index = AllocateLot();
+    if (index == kNoLot)
+        return kNoLot;
+    TownLot& lot = m_lots[index];
+    lot.row = static_cast<uint8_t>(row);
+    lot.column = static_cast<uint8_t>(column);
+    lot.owner = owner;
+    lot.type = static_cast<uint8_t>(type);
+    lot.orientation = static_cast<uint8_t>(orientation);
+    lot.remaining = remaining;
+    lot.next = head;
+    head = index;
+    return index;
+}
+
 bool CTown::FreeLot(uint16_t index) {
     if (index >= m_lots.size() || index == m_lotFreeHead)
         return false;
@@ -175,28 +192,11 @@ int CTown::StartBuilding(uint8_t owner, int row, int column, int type, int orien
     int32_t bought[4] = {};
     if (byTrader) {
         CTrader& trader = *g_World.GetTrader(owner);
+        TakeTraderMaterials(trader, office, units, bought);
         int32_t purchase = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int good = kBuildMaterialGoods[i];
-            const int32_t unit = MaterialUnit(i);
-            int32_t need = units[i];
-            for (uint16_t s : ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner)) {
-                CShip& ship = g_Fleet.m_ships[s];
-                if (need == 0 || ship.m_currentTown != m_index || ship.m_state >= kFirstShipStateAway ||
-                    ship.m_state == kShipStateNotInPort)
-                    continue;
-                const int32_t take = std::min(need, std::max(ship.m_cargo[good], 0));
-                need -= take;
-                ship.m_cargo[good] = (ship.m_cargo[good] - take) / unit * unit;
-                ship.UpdateLoad();
-            }
-            const int32_t fromOffice = std::min(need, std::max(office->m_goods.m_stock[good], 0));
-            office->m_goods.m_stock[good] -= fromOffice;
-            need -= fromOffice;
-            bought[i] = need;
-            if (need > 0)
-                purchase += g_PriceTable.GetPurchaseCost(good, m_index, need);
-        }
+        for (int i = 0; i < 4; ++i)
+            if (bought[i] > 0)
+                purchase += g_PriceTable.GetPurchaseCost(kBuildMaterialGoods[i], m_index, bought[i]);
         const bool cheapFisherman = type == BT_FISHERMAN && m_townWord == 0;
         const int64_t money =
             static_cast<int64_t>(g_BuildingTypes[type].money) * (cheapFisherman ? 60 : 100) + purchase;
@@ -255,6 +255,31 @@ int CTown::StartBuilding(uint8_t owner, int row, int column, int type, int orien
         stock = std::max(stock - bought[i], 0);
     }
     return 1;
+}
+
+void CTown::TakeTraderMaterials(CTrader& trader, CKontor* office, const int32_t (&units)[4],
+                                int32_t (&left)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        const int good = kBuildMaterialGoods[i];
+        const int32_t unit = MaterialUnit(i);
+        int32_t need = units[i];
+        for (uint16_t s : ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner)) {
+            CShip& ship = g_Fleet.m_ships[s];
+            if (need == 0 || ship.m_currentTown != m_index || ship.m_state >= kFirstShipStateAway ||
+                ship.m_state == kShipStateNotInPort)
+                continue;
+            const int32_t take = std::min(need, std::max(ship.m_cargo[good], 0));
+            need -= take;
+            ship.m_cargo[good] = (ship.m_cargo[good] - take) / unit * unit;
+            ship.UpdateLoad();
+        }
+        if (office) {
+            const int32_t fromOffice = std::min(need, std::max(office->m_goods.m_stock[good], 0));
+            office->m_goods.m_stock[good] -= fromOffice;
+            need -= fromOffice;
+        }
+        left[i] = need;
+    }
 }
 
 void CTown::RemoveBuildings(uint16_t firstLot) {

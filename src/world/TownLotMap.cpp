@@ -179,5 +179,110 @@ void CTownLotMap::CountStreetCells(uint16_t& total, uint16_t& paved) const {
     paved = static_cast<uint16_t>(done);
 }
 
-// The wall line is traced once town walls are built.
-void CTownLotMap::TraceWallPath(int /*stage*/, std::vector<WallPathEntry>& path) const { path.clear(); }
+namespace {
+// Double steps of the wall line: up-left, up-right, down-left, down-right.
+enum WallDirection { kUpLeft, kUpRight, kDownLeft, kDownRight, kPathEnds };
+// Orientation codes by the way the path arrived at a cell (rows: the start, then by down-right,
+// up-right, up-left, down-left) and the way it leaves it (columns, as WallDirection).
+constexpr uint8_t kWallOrientation[5][5] = {
+    {97, 33, 161, 225, 32},  {224, 64, 128, 224, 97}, {128, 32, 32, 192, 161},
+    {224, 0, 192, 224, 225}, {64, 32, 32, 0, 33},
+};
+// The orientation row of a cell reached by a step in the direction.
+constexpr int kArrivalRow[4] = {3, 2, 4, 1};
+// The wall-line value that turns into a gate when met in the direction, and the gate's kind.
+constexpr uint8_t kGateLine[4] = {8, 9, 7, 9};
+constexpr uint8_t kGateKind[4] = {38, 37, 37, 38};
+constexpr uint8_t kPlainWallLine = 10;
+constexpr uint8_t kWallPartKind = 36;
+constexpr uint8_t kSearchMark = 0x40;
+}  // namespace
+
+void CTownLotMap::TraceWallPath(int stage, CWaypointList& list) const {
+    list.Free();
+    if (!HasEntryPoint(stage))
+        return;
+    const TownPoint entry = m_entryPoints[stage];
+    if (!InGrid(entry.row, entry.column) || Cell(entry.row, entry.column) != kPlainWallLine)
+        return;
+    if (!list.Reserve(static_cast<uint32_t>(2 * (m_rows + m_columns))))
+        return;
+    // The trace marks cells as it goes; it works on a copy so the grid stays as it was.
+    std::vector<uint8_t> cells = m_cells;
+    const int size = Size();
+    const int w = m_columns;
+    const int step[4] = {-w - 2, -w + 2, w - 2, w + 2};
+    auto inside = [size](int i) { return i >= 0 && i < size; };
+    auto mark = [&](int i) {
+        if (inside(i))
+            cells[i] = static_cast<uint8_t>(cells[i] | kSearchMark);
+    };
+    auto entryAt = [w](int i, uint8_t kind, uint8_t orientation) {
+        return WaypointEntry{static_cast<uint8_t>(i / w), static_cast<uint8_t>(i % w), kind, orientation};
+    };
+
+    int f = Index(entry.row, entry.column);
+    int previous = -1;
+    int arrival = 0;
+    bool full = false;
+    for (;;) {
+        if (cells[f] != kPlainWallLine) {
+            mark(previous);
+            mark(f);
+        }
+        if (!list.Append(entryAt(f, kWallPartKind, 0))) {
+            full = true;
+            break;
+        }
+        const uint32_t current = list.Count() - 1;
+        int next = -1;
+        for (int d = kUpLeft; d <= kDownRight && next < 0 && !full; ++d) {
+            const int n = f + step[d];
+            if (n == previous || !inside(n))
+                continue;
+            const uint8_t orientation = kWallOrientation[arrival][d];
+            if (cells[n] == kPlainWallLine) {
+                list[current].orientation = orientation;
+                previous = f;
+                next = n;
+            } else if (cells[n] == kGateLine[d]) {
+                list[current].orientation = orientation;
+                // Going up-left or down-left the gate stands on the cell met and the path goes on
+                // three steps further; otherwise it stands two steps on and the path one step
+                // past it.
+                const bool onCell = d == kUpLeft || d == kDownLeft;
+                const int gate = onCell ? n : n + 2 * step[d];
+                const int landing = onCell ? n + 3 * step[d] : gate + step[d];
+                const uint8_t gateOrientation = kGateKind[d] == 38 ? 224 : 32;
+                if (!inside(gate) || !list.Append(entryAt(gate, kGateKind[d], gateOrientation))) {
+                    full = inside(gate);
+                    break;
+                }
+                ++list.m_second;
+                if (!inside(landing))
+                    break;
+                if (cells[landing] != kPlainWallLine)
+                    mark(landing);
+                previous = landing - step[d];
+                next = landing;
+            }
+            if (next >= 0)
+                arrival = kArrivalRow[d];
+        }
+        if (full)
+            break;
+        if (next < 0) {
+            // The piece where the path ends; after a gate at the edge the gate is the last one.
+            if (list[list.Count() - 1].kind == kWallPartKind)
+                list[list.Count() - 1].orientation = kWallOrientation[arrival][kPathEnds];
+            break;
+        }
+        f = next;
+    }
+    if (full) {
+        char text[96];
+        std::snprintf(text, sizeof text, "town wall stage %d: the wall line runs past %u pieces; cut there",
+                      stage, list.Capacity());
+        ReportMessage(text);
+    }
+}

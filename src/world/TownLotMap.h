@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/FieldLayout.h"
+#include "fleet/WaypointList.h"
 
 class ByteReader;
 class ByteWriter;
@@ -20,13 +21,9 @@ struct TownPoint {
     static fields::Layout<TownPoint> SaveLayout();
 };
 
-// One piece of a traced wall stage: a wall part (kind 36) or a gate (kinds 37, 38).
-struct WallPathEntry {
-    uint8_t row = 0;
-    uint8_t column = 0;
-    uint8_t kind = 0;
-    uint8_t orientation = 0;
-};
+// One piece of a traced wall stage: a wall part (kind 36) or a gate (kinds 37, 38), with the
+// orientation code of its tile.
+using WallPathEntry = WaypointEntry;
 
 class CTownLotMap {
 public:
@@ -105,9 +102,11 @@ public:
 
     // total = street cells inside the wall (values 128..131), paved = those of value 128 or 129.
     void CountStreetCells(uint16_t& total, uint16_t& paved) const;
-    // The pieces of wall stage s along its wall line, from its entry point; empty when the
-    // entry point is gone.
-    void TraceWallPath(int stage, std::vector<WallPathEntry>& path) const;
+    // The pieces of wall stage s along its wall line, from its entry point, with the gate count
+    // as the list's second counter; empty when the entry point is gone or its cell is no plain
+    // wall line. The list gets room for 2 x (rows + columns) pieces: a wall line that runs in
+    // a circle ends there (reported). The grid itself is not changed.
+    void TraceWallPath(int stage, CWaypointList& list) const;
 
     // Whether wall entry point i (0..3) is still there; an entry point is used up (255/255)
     // once its stage is ordered.

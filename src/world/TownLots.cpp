@@ -265,7 +265,3 @@ void CTown::FinishAllConstructions() {
             RecountPublicBuildings();
     }
 }
-
-void CTown::AddFinishedWallPart(int /*row*/, int /*column*/, int /*orientation*/) {}
-
-void CTown::AddFinishedGate(const WallPathEntry& /*entry*/) {}

@@ -236,7 +236,7 @@ void BuildFirstWallStage(CTown& town) {
     CTownLotMap& map = town.m_lotMap;
     if (!map.HasEntryPoint(0))
         return;
-    std::vector<WallPathEntry> path;
+    CWaypointList path;
     map.TraceWallPath(0, path);
     constexpr uint8_t kWallPart = 36;
     constexpr uint8_t kLowerGate = 37;

@@ -78,6 +78,11 @@ public:
     // No range check: callers test the index against the trader count.
     CTrader* GetTrader(uint16_t index) { return &m_traders[index]; }
     const CTrader* GetTrader(uint16_t index) const { return &m_traders[index]; }
+    // The trader of an index read from outside (a payload, a command); null unless it is below
+    // the trader count and names a record held.
+    CTrader* FindTrader(uint32_t index) {
+        return index < m_traderCount && index < m_traders.size() ? &m_traders[index] : nullptr;
+    }
     // Null when the index is not below the pool size.
     CKontor* GetKontor(uint16_t index);
     uint16_t GetKontorIndex(const CKontor* kontor) const;

@@ -575,6 +575,7 @@ TEST_F(EventCommandTest, AnAccusationFallsOnADayStartAndItsChargeStopsAt7) {
     EXPECT_EQ(r.U8(11), kOtherTown);
     EXPECT_EQ(r.U32(12), Now());
     EXPECT_EQ(r.U8(16), 7);
+    Record(accusation).SetU8(17, 1);  // announced: the trial waits for its draws
     ASSERT_TRUE(Exec(GameCommand(CMD_UPDATE_ACCUSATION, accusation, 0x10005, 0x20006)).IsDone());
     EXPECT_EQ(Record(accusation).U16(18), 5);
     EXPECT_EQ(Record(accusation).U16(20), 6);

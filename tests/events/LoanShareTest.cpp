@@ -20,12 +20,7 @@ constexpr uint8_t kRival = 21;
 constexpr uint8_t kComputer = 22;
 constexpr uint16_t kYear = 1300;
 
-struct Session : ISessionEvents {
-    uint32_t freeSlots = 52;
-    std::vector<GameCommand> posted;
-    uint32_t FreeCommandSlots() override { return freeSlots; }
-    void PostFromSimulation(const GameCommand& cmd) override { posted.push_back(cmd); }
-};
+using Session = RecordingSession;
 
 class LoanShareTest : public EventTest {
 protected:
@@ -46,14 +41,6 @@ protected:
     static CTrader& Trader(uint8_t index) { return *g_World.GetTrader(index); }
     static uint32_t DayTick(uint32_t day, uint16_t year = kYear) {
         return (year * kDaysPerYear + day) * kTicksPerDay;
-    }
-    static void SetNow(uint32_t tick) {
-        g_World.m_tick = tick;
-        g_World.UpdateDate();
-    }
-    static void RunTo(uint32_t tick) {
-        SetNow(tick);
-        g_EventQueue.Dispatch(tick);
     }
     // The kinds of the trader's letters, newest first.
     static std::vector<uint8_t> Letters(uint8_t trader) {

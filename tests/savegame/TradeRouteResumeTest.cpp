@@ -50,7 +50,7 @@ TEST_F(SaveGameTest, AShipSavedOnItsTradeRouteGoesOnAsTheUninterruptedRun) {
     ASSERT_TRUE(Order(CMD_EDIT_ROUTE_STOP, home, 1, kOther));
     const uint16_t other = g_TradeRoutePool.GetStop(home)->m_next;
     const uint32_t timber = GOOD_TIMBER | 24u << 16;
-    ASSERT_TRUE(Order(CMD_SET_ROUTE_STOP_GOOD, home, timber, 10000, static_cast<uint32_t>(-110)));
+    ASSERT_TRUE(Order(CMD_SET_ROUTE_STOP_GOOD, home, timber, 10000, static_cast<uint32_t>(-200)));
     ASSERT_TRUE(Order(CMD_SET_ROUTE_STOP_GOOD, other, timber, 10000, 41));
     ASSERT_TRUE(Order(CMD_START_TRADE_ROUTE, ship, 1));
     ASSERT_EQ(g_Fleet.m_ships[ship].m_flags & SHIP_AUTO_ROUTE, SHIP_AUTO_ROUTE);

@@ -54,7 +54,9 @@ constexpr FlagOption kFlagOptions[] = {
     {"--loans", &DriverOptions::loans},
     {"--expeditions", &DriverOptions::expeditions},
     {"--politics", &DriverOptions::politics},
+    {"--auctions", &DriverOptions::auctions},
     {"--route", &DriverOptions::route},
+    {"--walls", &DriverOptions::walls},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

@@ -12,6 +12,8 @@
 // and the shares (LoanReport.h); --expeditions prints the expedition destinations, the player's
 // exploration record and fog picture and the expedition letters (ExpeditionReport.h) before and
 // after the run.
+// --auctions prints a daily line of the auctions held and ships sold and of the trials held,
+// and the run's totals (CourtAuctionWatch.h).
 // --route prints the trip reports of the single player's automatic trade routes and, at the
 // end, the ships that sail one (RouteWatch.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
@@ -55,8 +57,10 @@ struct DriverOptions {
     bool fleet = false;
     bool route = false;        // --route: trip reports of the player's routes (RouteWatch.h)
     bool loans = false;        // --loans: the loans, loan offers and shares (LoanReport.h)
+    bool walls = false;        // --walls: the towns' walls, towers, wells and streets (WallWatch.h)
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)
+    bool auctions = false;     // --auctions: auctions and trials (CourtAuctionWatch.h)
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

@@ -42,6 +42,8 @@
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
+// --walls prints, at the start of each month, one line per town with its wall stage and size,
+// the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -52,6 +54,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "CourtAuctionWatch.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
@@ -68,6 +71,7 @@
 #include "ShipyardWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
+#include "WallWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -647,9 +651,13 @@ int main(int argc, char** argv) {
                         c.p4, queued ? "" : "  not queued");
         }
     };
+    CourtAuctionWatch courts;
+    if (opts.auctions)
+        Views().guildParchment = &courts;
     ShipyardWatch shipyards;
     shipyards.Start();
     RouteWatch routes(player);
+    WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -703,6 +711,10 @@ int main(int argc, char** argv) {
             townEvents.Day(day);
             if (opts.loans)
                 loans.AfterDay(day);
+            if (opts.walls)
+                walls.Day();
+            if (opts.auctions)
+                courts.Day(day);
         },
         postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
     debugWindow.reset();
@@ -733,6 +745,8 @@ int main(int argc, char** argv) {
                 harbours.convoysSailed, harbours.convoyShips, harbours.joined, harbours.convoysArrived,
                 static_cast<long long>(EscortFeesSoFar()), harbours.repaired);
     shipyards.PrintRun();
+    if (opts.auctions)
+        courts.PrintRun();
     if (opts.route)
         routes.PrintRun();
 

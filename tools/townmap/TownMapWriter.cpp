@@ -1,9 +1,11 @@
 #include "TownMapWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "common/ByteIO.h"
 
@@ -197,22 +199,64 @@ bool WriteTownMap(const CTownLotMap& map, int layout, const std::string& folder,
     return WriteTownMapFile(EncodeTownMap(map), layout, folder, error);
 }
 
+namespace {
+// The wall line of a fixture town's first stage, from the shore up the left side, along the top
+// and down the right side to the shore, as the wall tracer follows it: each cell one row and two
+// columns from the one before.
+std::vector<std::pair<int, int>> FixtureWallLine(int rows, int columns) {
+    std::vector<std::pair<int, int>> line;
+    int r = rows - 2, c = 2;
+    line.emplace_back(r, c);
+    // Up the left side between columns 2 and 4.
+    while (r > 2) {
+        c = c == 2 ? 4 : 2;
+        line.emplace_back(--r, c);
+    }
+    // Along the top between rows 1 and 2.
+    while (c + 2 <= columns - 5) {
+        c += 2;
+        r = r == 2 ? 1 : 2;
+        line.emplace_back(r, c);
+    }
+    // Down the right side between the two columns after the top's last one, so that no cell of
+    // the side lies next to the top.
+    const int right = c;
+    while (r < rows - 2) {
+        c = c == right + 2 ? right + 4 : right + 2;
+        line.emplace_back(++r, c);
+    }
+    return line;
+}
+}  // namespace
+
 CTownLotMap MakeFixtureTown(int town) {
     const int rows = 20 + town % 4;
     const int columns = 28 + 2 * (town % 3);
     TownMapDrawing d;
     const int streetRow = rows / 2 - 1 + town % 2;
     const int streetColumn = columns / 2 - 2 + 2 * (town % 2);
+    const std::vector<std::pair<int, int>> wall = FixtureWallLine(rows, columns);
+    // Per row the first and last column of the wall line; the ground beyond it is outside.
+    std::vector<int> first(static_cast<size_t>(rows), columns), last(static_cast<size_t>(rows), -1);
+    int topOf[256];
+    std::fill(std::begin(topOf), std::end(topOf), rows);
+    for (const auto& [r, c] : wall) {
+        first[static_cast<size_t>(r)] = std::min(first[static_cast<size_t>(r)], c);
+        last[static_cast<size_t>(r)] = std::max(last[static_cast<size_t>(r)], c);
+        topOf[c] = std::min(topOf[c], r);
+    }
     for (int r = 0; r < rows; ++r) {
         std::string ground(static_cast<size_t>(columns), '+');
         std::string inside(static_cast<size_t>(columns), '*');
         for (int c = 0; c < columns; ++c) {
-            const bool edge = r == 0 || c == 0 || c == columns - 1;
+            const int top = std::min({topOf[c], c > 0 ? topOf[c - 1] : rows, topOf[c + 1]});
+            const bool outside =
+                c <= first[static_cast<size_t>(r)] || c >= last[static_cast<size_t>(r)] || r <= top;
             if (r == rows - 1) {
                 ground[c] = '~';
                 inside[c] = ' ';
-            } else if (edge) {
-                ground[c] = 'L';
+            } else if (outside) {
+                ground[c] = '.';
                 inside[c] = ' ';
             } else if (r == streetRow || c == streetColumn || c == streetColumn + 1) {
                 ground[c] = 'S';
@@ -221,6 +265,18 @@ CTownLotMap MakeFixtureTown(int town) {
         d.ground.push_back(ground);
         d.inside.push_back(inside);
     }
+    for (const auto& [r, c] : wall)
+        d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)] = 'L';
+    // Two squares of house lots below the main street, where wells can stand.
+    for (int left : {streetColumn + 4, streetColumn - 8})
+        for (int r = streetRow + 2; r <= streetRow + 3; ++r)
+            for (int c = left; c < left + 4; ++c) {
+                char& cell = d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                if (cell == '+')
+                    cell = 'H';
+            }
+    d.entryPoints[0] =
+        TownPoint{static_cast<uint8_t>(wall.front().first), static_cast<uint8_t>(wall.front().second)};
     auto point = [](int r, int c) { return TownPoint{static_cast<uint8_t>(r), static_cast<uint8_t>(c)}; };
     d.points[0] = point(streetRow, streetColumn);
     d.points[1] = point(streetRow - 4, streetColumn - 6);
