@@ -1,12 +1,13 @@
 #!/bin/bash
-# The town events over a driver year (seed 2): every day's "events" line; the taverns get new
+# The town events over a driver year (seed 5): every day's "events" line; the taverns get new
 # captains and the sailors on offer grow; the plagues the control event starts run their course
 # and end; a second run of the same seed prints the same lines.
+# (Towns pave their streets, which makes plagues rare: seed 5's year has one.)
 #   driver-town-events-run.sh KVDRIVER
 . "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; grep '^events' run.log | head -40; exit 1; }
 
-run() { timeout 120 "$driver" --seed 2 --days 365 >"$1" 2>&1; }
+run() { timeout 120 "$driver" --seed 5 --days 365 >"$1" 2>&1; }
 run run.log || fail "the driver failed"
 [ "$(grep -c '^events day ' run.log)" = 365 ] || fail "not one events line a day"
 field() { grep "^events day $1 " run.log | sed -E "s/.*  $2 ([0-9]+).*/\1/"; }

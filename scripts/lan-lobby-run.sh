@@ -10,23 +10,18 @@
 # machine, and one in its home town in the name of each clients' player, of which its own is
 # built and the other's refused everywhere.
 #   lan-lobby-run.sh KVDRIVER
-set -u
-driver=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export KORVALEN_HEADLESS=1
+. "$(dirname "${BASH_SOURCE[0]}")/lan-run-prologue.sh"
 fail() { echo "FAIL: $*"; for f in host c1 c2; do echo "== $f"; cat $f.log; done; exit 1; }
 
 # The host player's first ship, as seed 1 of 1300 makes it (the check below says when a change of
 # the new world moves it).
-ship=104
+ship=106
 town=3
 sale="5:1:1000:$((ship << 16)):$((town << 16)):0"  # 1000 of good 0 from the ship in the town
-# The clients' players have ships 106..109, two each, in the order their players were made.
+# The clients' players have ships 107..110, two each, in the order their players were made.
 sailHost="6:0:$ship:15:0:0"
-sailA="6:0:106:15:0:0"
-sailB="6:0:108:15:0:0"
+sailA="6:0:107:15:0:0"
+sailB="6:0:109:15:0:0"
 # A brickworks (type 17, orientation 32) on free ground: row 13, column 10 of town 3 (the host
 # player's home) and row 12, column 12 of town 5 (the client's home). The clients' players are
 # traders 33 and 34.
@@ -39,12 +34,7 @@ buildB="8:34:$siteB:$brickworks:0:0"
 
 timeout 150 "$driver" --host 0 --players 3 --days 30 --bind 127.0.0.1 --sync 512 --name Hanna Ostmann \
     --home $town --post 10:142:0:0:0:0 --post 20:142:0:1:0:0 >host.log 2>&1 &
-port=
-for _ in $(seq 1 300); do
-    port=$(sed -n 's/^lan host search port \([0-9]*\).*/\1/p' host.log)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+port=$(host_search_port host.log)
 [ -n "$port" ] || fail "the host did not publish its game"
 timeout 150 "$driver" --join 127.0.0.1:$port --sync 512 --name Jorin Ambach --home 5 --post "$sale" \
     --post "$sailHost" --post "$buildHost" --post "$buildA" --post "$buildB" >c1.log 2>&1 &

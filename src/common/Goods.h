@@ -60,3 +60,9 @@ inline void TakeWholeUnits(int32_t& held, int32_t unit, int32_t& wanted) {
         wanted = 0;
     }
 }
+// A stock grown (or lowered) by units, held within the bounds a store may keep.
+inline void AddToStock(int32_t& stock, int64_t units) {
+    const int64_t sum = stock + units;
+    stock = static_cast<int32_t>(
+        sum > kStockAmountLimit ? kStockAmountLimit : (sum < -kStockAmountLimit ? -kStockAmountLimit : sum));
+}

@@ -12,6 +12,7 @@ enum NoticeKind : uint32_t {
     kNoticeShipBuilt = 6,            // a new ship left the stocks
     kNoticeShipRepaired = 7,         // a ship or convoy left the shipyard repaired
     kNoticeShipUpgraded = 10,        // a ship left the shipyard upgraded
+    kNoticeGameEnd = 12,             // the game's objective decided the game
     kNoticeRank = 16,                // a rise in social rank
     kNoticeDistraint = 21,           // goods or money seized for an overdue loan
     kNoticeShipSunk = 22,            // a ship sank at sea

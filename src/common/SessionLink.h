@@ -54,6 +54,8 @@ public:
     // Runs a world command at once on this machine, inside the command being executed (a
     // battle step hands a captured ship over this way); not built without a session.
     virtual CommandResult ExecuteNow(GameCommand& /*cmd*/) { return CommandResult::NotBuilt(); }
+    // The game has ended: world time stands still (the session's running word is cleared).
+    virtual void StopWorldTime() {}
 };
 
 // The linked session's state, or the default record.

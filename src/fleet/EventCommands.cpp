@@ -354,15 +354,24 @@ uint32_t MissionAnswerOwner(const GameCommand& cmd) {
 
 // --- offers between players ---
 
+// The parameter block is the offer: number, price, (seller, buyer, town, kind) and the object.
 CommandResult CmdMakePlayerOffer(GameCommand& cmd) {
-    CPlayerOffer node;
-    if (!g_World.CreatePlayerOffer(node, cmd))
-        return kNotAllowed;
-    g_World.m_offers.insert(g_World.m_offers.begin(), node);
-    return kDone;
+    CPlayerOffer offer;
+    offer.m_id = cmd.p1;
+    offer.m_price = Signed(cmd.p2);
+    offer.m_seller = Byte(cmd.p3, 0);
+    offer.m_buyer = Byte(cmd.p3, 1);
+    offer.m_town = Byte(cmd.p3, 2);
+    offer.m_kind = Byte(cmd.p3, 3);
+    for (int i = 0; i < 4; ++i)
+        offer.m_object[i] = Byte(cmd.p4, i);
+    return g_World.CreatePlayerOffer(offer) ? kDone : kNotAllowed;
 }
 
 CommandResult CmdAnswerPlayerOffer(GameCommand& cmd) {
+    // Seller and buyer are trader indexes: a wider word must not stand for another trader.
+    if (cmd.p2 > 0xFF || cmd.p3 > 0xFF)
+        return kBadParameter;
     const uint32_t id = cmd.p1;
     const uint8_t seller = static_cast<uint8_t>(cmd.p2), buyer = static_cast<uint8_t>(cmd.p3);
     if (cmd.p4 == 0)
@@ -370,17 +379,9 @@ CommandResult CmdAnswerPlayerOffer(GameCommand& cmd) {
     g_World.WithdrawPlayerOffer(id, seller, buyer);
     // The seller's memo and the buyer's offer letter of this offer go.
     for (auto [trader, kind] : {std::pair{seller, kLetterSellerMemo}, std::pair{buyer, kLetterOffer}}) {
-        const CTrader* t = TraderOf(trader);
-        if (!t)
-            continue;
-        for (uint16_t at : g_Letters.Chain(t->m_firstLetter)) {
-            const CMessage& l = *g_Letters.GetLetter(at);
-            if (l.m_kind == kind && l.GetPayloadU32(0) == id && l.GetPayloadU16(4) == cmd.p2 &&
-                l.GetPayloadU16(6) == cmd.p3) {
-                g_Letters.DeleteLetter(trader, at);
-                break;
-            }
-        }
+        const uint16_t at = CPlayerOffer::FindLetter(trader, kind, id, seller, buyer);
+        if (at != kNone16)
+            g_Letters.DeleteLetter(trader, at);
     }
     return kDone;
 }

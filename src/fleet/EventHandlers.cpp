@@ -1,6 +1,5 @@
 // The dispatch table of the 46 event types, and the handlers still to be written: each is an
-// empty function until its own code lands. A standing event's empty handler moves its record
-// one day on and keeps it; any other frees its record. So the queue keeps its shape meanwhile.
+// empty function until its own code lands, which frees its record.
 #include "fleet/ControlEvent.h"
 #include "fleet/EventQueue.h"
 #include "fleet/MissionScript.h"
@@ -8,14 +7,6 @@
 #include "world/Town.h"
 
 namespace {
-
-uint32_t MoveOnOneDay(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    if (EventRecord* record = queue.GetRecord(index))
-        record->m_due += 256;
-    return 1;
-}
-
-uint32_t Finished(CEventQueue& /*queue*/, uint16_t /*index*/, uint32_t /*now*/) { return 0; }
 
 uint32_t MayorElection(CEventQueue& queue, uint16_t index, uint32_t now) {
     return queue.HandleMayorElection(index, now);
@@ -64,7 +55,7 @@ constexpr EventOutcome F = EventOutcome::Free;
 
 const EventTable kGameTable = {
     {
-        {"EREIGNIS_PFEFFER", Finished, R},
+        {"EREIGNIS_PFEFFER", HandlePepper, R},
         {"EREIGNIS_KREDITE", Loan, R},
         {"EREIGNIS_BM_WAHL", MayorElection, K},
         {"EREIGNIS_CONTROL", Control, K},
@@ -78,12 +69,12 @@ const EventTable kGameTable = {
         {"EREIGNIS_SCHIFFNEUBAU", nullptr, F},
         {"EREIGNIS_GEBURTSTAG", nullptr, F},
         {"EREIGNIS_WETTERKONTROLLE", WeatherControl, K},
-        {"EREIGNIS_ENDBEDINGUNG", Finished, R},
+        {"EREIGNIS_ENDBEDINGUNG", HandleObjective, R},
         {"EREIGNIS_EINBRECHER", HandleBurglar, R},
-        {"EREIGNIS_REISENDER", Finished, R},
-        {"EREIGNIS_LIEFERUNG", Finished, R},
+        {"EREIGNIS_REISENDER", HandleTraveller, R},
+        {"EREIGNIS_LIEFERUNG", HandleDeliveryOrder, R},
         {"EREIGNIS_EXPEDITION", HandleExpedition, R},
-        {"EREIGNIS_SPIELERANGEBOT", Finished, R},
+        {"EREIGNIS_SPIELERANGEBOT", HandlePlayerOfferWatch, R},
         {"EREIGNIS_HOTSEATSPIELER", HandleHotSeatPlayer, EventOutcome::HotSeat},
         {"EREIGNIS_SPIELERHEIRAT", HandleWedding, R},
         {"EREIGNIS_WERBER", HandleMarriageBroker, K},
@@ -98,7 +89,7 @@ const EventTable kGameTable = {
         {"EREIGNIS_STADTLOGIK", HandleTownLogic, R},
         {"EREIGNIS_AELDERMANNWAHL", AldermanElection, K},
         {"EREIGNIS_HANSETAG", Diet, R},
-        {"EREIGNIS_STADTANGEBOTE", MoveOnOneDay, K},
+        {"EREIGNIS_STADTANGEBOTE", HandleDeliveryOffers, K},
         {"EREIGNIS_EISFELDENDE", IceEnd, F},
         {"EREIGNIS_BLOCKADE", Blockade, R},
         {"EREIGNIS_TURMFEUER", HandleTowerFire, R},

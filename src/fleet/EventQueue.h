@@ -306,6 +306,20 @@ void RunShipyardQuality(CEventQueue& queue);
 // at its end) and the action of a dominant town (1 keep, 0 free).
 uint32_t HandleTownLogic(CEventQueue& queue, uint16_t index, uint32_t now);
 uint32_t HandleTownAction(CEventQueue& queue, uint16_t index, uint32_t now);
+// The trade events: a pepper ship reaching a town, the towns' delivery offers renewed, a
+// delivery order falling due, a traveller on a player's ship, and the watch over an offer
+// between two players.
+uint32_t HandlePepper(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleDeliveryOffers(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleDeliveryOrder(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandleTraveller(CEventQueue& queue, uint16_t index, uint32_t now);
+uint32_t HandlePlayerOfferWatch(CEventQueue& queue, uint16_t index, uint32_t now);
+// The game's objective checked: 1 keeps the record for its next check, 0 when the game has
+// ended or the objective has nothing to check.
+uint32_t HandleObjective(CEventQueue& queue, uint16_t index, uint32_t now);
+// The tick at which the objective's time runs out for a duration index (from the world's start
+// tick); false when the index sets no limit (15 and up).
+bool ObjectiveEndTick(uint16_t durationIndex, uint32_t& endTick);
 // The marriage chain: the broker's offers to unmarried players (kept, moving itself on), the
 // proposal of a spouse (freed) and the wedding (1 when it took place: the record is now the
 // wedding feast, to run in the same pass).

@@ -26,7 +26,7 @@ void CFleet::FreeShipRoutes() {
 }
 
 void CFleet::Clear(uint16_t nameStart, uint16_t nameSeed) {
-    m_bands.clear();
+    ReleasePirateBands();
     m_captains.clear();
     m_captainFreeHead = 0;
     FreeShipRoutes();

@@ -111,12 +111,23 @@ public:
     // no ship name is usable.
     uint16_t AdvanceShipNameCursor();
 
-    // A sale of the ship to another trader in the town: the seller (a trader owner) is paid
-    // the sale price, the buyer pays the purchase price and gets the ship idle in the town.
-    // False, with nothing changed, for an invalid ship or a buyer that is no trader (the
-    // pirates' branch comes with their bands).
+    // A sale of the ship in the town: the seller (a trader owner) is paid the sale price. A
+    // trader buyer pays the purchase price and gets the ship idle in the town; with new owner
+    // 255 the ship goes to the pirates (bands made on demand), leaving for its band's home.
+    // False, with nothing changed, for an invalid ship or town or any other new owner.
     bool ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
                          uint8_t town);
+    // --- a ship offered to another player ---
+    // Holds a single ship lying in the port list for an offer: out of the list, state 11.
+    // False, with nothing changed, for a ship in a convoy or not in the port list.
+    bool HoldShipForOffer(uint16_t ship);
+    // A ship held for an offer lies in port again (state 0, at the head of the port list);
+    // false when the ship is not held.
+    bool ReleaseOfferedShip(uint16_t ship);
+    // The held ship goes from the seller to the head of the buyer's ship chain and lies in
+    // port again; the usable-ship and ship counts move with it. False, with nothing changed,
+    // when the ship is not held or no longer in the seller's chain.
+    bool HandOverOfferedShip(uint16_t ship, uint8_t seller, uint8_t buyer);
     // Over all traders' live ships that have not sunk, per kind (0 human, 1 computer): how
     // many there are and how many have a captain.
     void CountShipsWithCaptain(int32_t (&withCaptain)[2], int32_t (&total)[2]) const;
@@ -187,12 +198,26 @@ public:
     uint16_t LaunchHarbourGuard(uint8_t town);
     // Every ship of the local player forgets the ship among its ships in sight.
     void ForgetSightedShip(uint16_t ship);
-    // A pirate leader looks for a target, then decides whether to strike now.
+    // A pirate leader keeps a target still within pursuit range or takes the nearest ship
+    // within acquisition range; true when it has one.
     bool AcquireTarget(uint16_t leader);
+    // Whether the pirates chase the leader's target: 1 to attack now (within 20 pixels); 0
+    // otherwise, the target dropped when not worth it, or a course set toward it.
     int DecideChase(uint16_t leader);
     // A pirate convoy without a route is given one; true when it was taken out of the convoy
     // list instead (handed back to its band).
     bool RoutePirateConvoy(uint16_t convoy);
+    // A new pirate ship beside the reference ship at sea, in a one-ship convoy that attacks at
+    // once; the seed picks its class and arming. Bands are made when there are none. Returns
+    // the ship, none when no ship or convoy entry was had (nothing is left behind).
+    uint16_t CreatePirateShip(uint16_t reference, uint32_t seed);
+    // Arms a pirate or computer ship to the strength (-1: measured first from the traders'
+    // ships and stored back); mode 0 arms lighter, 2 heavier. An invalid ship only measures.
+    void EquipShip(uint16_t ship, int32_t* strength, int mode);
+    // Every band is released, then the array emptied (band count 0).
+    void ReleasePirateBands();
+    // A fresh band array of that many bands, after releasing the old one.
+    void MakePirateBands(uint16_t count);
     // --- weather areas at sea ---
     // A new area of the kind (0 a storm wearing hulls, 1 one setting ships back, 2 an iceberg;
     // others harm nobody) lasting the ticks at the chart point, in the first free slot. False,
@@ -204,6 +229,13 @@ public:
     void WeatherPass();
     // A captained ship near the area at (x, y) gets a detour around it, once per area.
     void AvoidWeather(uint16_t ship, int32_t x, int32_t y);
+
+    // --- chains ---
+    // Unlinks the ship from the chain at head through the link field; false when not found.
+    bool UnlinkShip(uint16_t& head, uint16_t CShip::*link, uint16_t ship);
+    // Unlinks the convoy from the chain at head (the convoy list or a band's waiting list);
+    // false when not found.
+    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
 
     // --- sea chain: moving objects at sea, doubly linked in ascending integer x ---
     void LinkIntoSeaChain(uint16_t ship, uint16_t after);
@@ -271,6 +303,8 @@ public:
 
 private:
     void AfterLoad();
+    // The pirates' branch of a change of owner.
+    void HandShipToPirates(uint16_t ship, uint8_t town);
     // The passes of one fleet tick.
     void PortPass(uint32_t tick);
     void SeaPass(uint32_t tick);
@@ -284,6 +318,7 @@ private:
     void StartShipTownAttack(uint16_t ship);
     // A convoy whose movement ended at the town it attacks (kept in its origin field).
     void StartConvoyTownAttack(uint16_t convoy);
+    bool IsSailingSide(uint16_t ship);
     // The battle's side of the ship leaves every list (a single ship in a one-ship convoy).
     void PrepareBattleSide(uint16_t ship);
     // A battle convoy back from its battle, broken up or kept together; the ships lost
@@ -291,15 +326,12 @@ private:
     int32_t BreakUpBattleConvoy(uint16_t convoy, uint8_t opponent);
     int32_t KeepBattleConvoy(uint16_t convoy, uint8_t opponent);
     void ReleaseRouteStop(CShip& ship);
-    bool UnlinkConvoy(uint16_t& head, uint16_t convoy);
     // Every member leaves the convoy in turn.
     void EmptyConvoy(uint16_t convoy);
     bool InPortList(uint16_t ship);
     void SettleEscortFees(uint16_t convoy);
     void FreeShipRoutes();
     bool IsShipFree(uint16_t index) const;
-    // Unlinks the ship from the chain at head through the link field; false when not found.
-    bool UnlinkShip(uint16_t& head, uint16_t CShip::*link, uint16_t ship);
     bool IsConvoyFree(uint16_t index) const;
     bool IsCaptainFree(uint16_t index) const;
     int32_t ShipX(uint16_t ship) const { return m_ships[ship].m_x >> 16; }

@@ -10,6 +10,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/FleetRules.h"
 #include "fleet/SeaBattleRecords.h"
+#include "fleet/ShallowAreas.h"
 #include "world/MessageList.h"
 #include "world/Town.h"
 #include "world/TradeRoutePool.h"
@@ -25,21 +26,6 @@ constexpr uint16_t kPirateChasePause = 512;
 constexpr int64_t kFiringRange2 = 400;
 constexpr uint32_t kAccusationDelay = 1280;
 constexpr uint8_t kChargeConvoyAttack = 2;
-
-// Waters too shallow for a cog or a holk to follow a chase (x and y exclusive).
-struct ShallowArea {
-    int32_t x0, x1, y0, y1;
-};
-constexpr ShallowArea kShallowAreas[] = {
-    {2235, 2290, 358, 534},
-    {1479, 1564, 1300, 1520},
-    {615, 715, 1490, 1680},
-};
-
-bool InShallowArea(int32_t x, int32_t y) {
-    return std::any_of(std::begin(kShallowAreas), std::end(kShallowAreas),
-                       [x, y](const ShallowArea& a) { return x > a.x0 && x < a.x1 && y > a.y0 && y < a.y1; });
-}
 
 bool IsAtSeaState(uint16_t state) {
     return state == kShipStateAtSea || state == kAtSeaToo || state == kShipStatePirate;
@@ -65,16 +51,34 @@ void ScheduleAccusationRecord(uint32_t due, uint8_t accused, uint8_t victim, uin
     if (!r)
         return;
     r->SetU8(kAccusedAt, accused);
-    r->SetU8(kAccusationTownAt, trader->m_homeTown);
-    r->SetU8(kAccusationVictimAt, victim);
-    r->SetU8(kAccusationCourtAt, trader->m_homeTown);
-    r->SetU32(kAccusationTickAt, g_World.GetTick());
-    r->SetU8(kAccusationChargeAt, charge);
+    r->SetU8(kDeedTownAt, trader->m_homeTown);
+    r->SetU8(kOtherPartyAt, victim);
+    r->SetU8(kCourtAt, trader->m_homeTown);
+    r->SetU32(kDeedTickAt, g_World.GetTick());
+    r->SetU8(kChargeAt, charge);
     r->SetU8(kAccusationStageAt, 0);
-    r->SetU16(kAccusationShipNameAt, shipName);
+    r->SetU16(kDeedShipNameAt, shipName);
 }
 
 // --- into a battle ----------------------------------------------------------------------------
+
+// A ship that may be drawn into a battle: at sea, and there in the sea list or in a convoy of
+// the convoy list (a convoy waiting with its band, or already in a battle, is not).
+bool CFleet::IsSailingSide(uint16_t ship) {
+    const CShip* s = GetLiveShip(ship);
+    if (!s || !IsAtSeaState(s->m_state))
+        return false;
+    if (s->m_convoy == kNone16)
+        return FindChainLink(
+                   m_seaListHead, GetShipCapacity(),
+                   [this](uint16_t i) -> uint16_t& { return m_ships[i].m_nextInList; },
+                   [ship](uint16_t i) { return i == ship; }) != nullptr;
+    const uint16_t convoy = s->m_convoy;
+    return GetLiveConvoy(convoy) && FindChainLink(
+                                        m_convoyListHead, GetConvoyCapacity(),
+                                        [this](uint16_t i) -> uint16_t& { return m_convoys[i].m_next; },
+                                        [convoy](uint16_t i) { return i == convoy; }) != nullptr;
+}
 
 // One side of a sea battle leaves every fleet list: its convoy, or a one-ship convoy wrapped
 // around the single ship outside every list. A trader's side goes to state 18 and carries the
@@ -130,7 +134,7 @@ bool CFleet::StartSeaBattle(uint16_t shipA, uint16_t shipB) {
     const CShip* b = GetLiveShip(shipB);
     // Only two ships at sea on different sides can meet; anything else would take a ship out
     // of the port list or a convoy out of the battle it is already in.
-    if (!a || !b || shipA == shipB || !IsAtSeaState(a->m_state) || !IsAtSeaState(b->m_state))
+    if (!a || !b || shipA == shipB || !IsSailingSide(shipA) || !IsSailingSide(shipB))
         return false;
     if (a->m_convoy < GetConvoyCapacity() && a->m_convoy == b->m_convoy)
         return false;
@@ -159,7 +163,7 @@ bool CFleet::StartPirateAttack(uint16_t convoy) {
         return false;
     const uint16_t target = L->m_shipsInSight[0];
     CShip* T = GetLiveShip(target);
-    if (!T || !IsAtSeaState(T->m_state) || T->m_convoy == convoy)
+    if (!T || !IsSailingSide(target) || T->m_convoy == convoy)
         return false;
     const int slot = Views().seaBattles->CreateBattle();
     if (slot < 0)
@@ -394,6 +398,16 @@ int32_t CFleet::KeepBattleConvoy(uint16_t convoy, uint8_t opponent) {
             if (!IsHumanOwner(s.m_owner))
                 RemoveShip(m);
         }
+        // The choice may have fallen on a member that sank (a convoy member passes the hull
+        // test of a leader); the convoy is led by one afloat, or goes when none is left.
+        CConvoy& kept = m_convoys[convoy];
+        if (kept.m_firstMember >= capacity) {
+            FreeConvoy(convoy);
+            return -1;
+        }
+        if (kept.m_leader >= capacity || m_ships[kept.m_leader].m_convoy != convoy ||
+            m_ships[kept.m_leader].m_hull <= 0)
+            kept.SelectLeader();
     } else {
         CTrader* winner = TraderOf(opponent);
         bool leaderSank = false;
@@ -460,7 +474,8 @@ void CFleet::ReturnConvoyFromBattle(uint16_t convoy, uint8_t lost, uint8_t other
         if (m_ships[c->m_leader].m_hull <= 0) {
             bool successor = false;
             for (uint16_t m : ShipChain(c->m_firstMember, &CShip::m_nextInList))
-                if (m != c->m_leader && m_ships[m].m_owner == owner && m_ships[m].CanLeadConvoy())
+                if (m != c->m_leader && m_ships[m].m_owner == owner && m_ships[m].m_hull > 0 &&
+                    m_ships[m].CanLeadConvoy())
                     successor = true;
             if (successor)
                 c->SelectLeader();

@@ -5,6 +5,7 @@
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/RoutePointList.h"
+#include "fleet/ShipStates.h"
 #include "fleet/TownChartPoints.h"
 #include "world/Town.h"
 #include "world/Trader.h"
@@ -169,7 +170,8 @@ uint16_t CFleet::CreateCaptain(int kind) {
 bool CFleet::ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice, int32_t purchasePrice,
                              uint8_t town) {
     CShip* s = GetLiveShip(ship);
-    if (!s || newOwner >= g_World.GetTraderCount() || town >= kTownCount)
+    const bool toPirates = newOwner == kNone8;
+    if (!s || (newOwner >= g_World.GetTraderCount() && !toPirates) || town >= kTownCount)
         return false;
     if (s->m_owner < g_World.GetTraderCount()) {
         CTrader& seller = *g_World.GetTrader(s->m_owner);
@@ -179,6 +181,10 @@ bool CFleet::ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice,
     }
     Views().shipSideMenu->OnShipRemoved(ship, s->m_state);
     Views().shipList->OnShipStateChanged(ship, s->m_state);
+    if (toPirates) {
+        HandShipToPirates(ship, town);
+        return true;
+    }
 
     CTrader& buyer = *g_World.GetTrader(newOwner);
     s->m_owner = newOwner;
@@ -195,6 +201,35 @@ bool CFleet::ChangeShipOwner(uint16_t ship, uint8_t newOwner, int32_t salePrice,
     s->m_homeTown = buyer.m_homeTown;
     s->m_stateTimer = 0;
     return true;
+}
+
+// The ship joins the band whose home lies nearest the town's harbour (the first of equals),
+// bands made first when there are none, and leaves the town for the band's home.
+void CFleet::HandShipToPirates(uint16_t ship, uint8_t town) {
+    uint16_t taker = 0;
+    if (m_bands.empty()) {
+        MakePirateBands(3);
+        for (uint32_t b = 0; b < 3; ++b)
+            m_bands[b].CreateShip(ship + town + b);
+    } else {
+        const int64_t hx = g_TownChartPoints[town].harbourX, hy = g_TownChartPoints[town].harbourY;
+        int64_t best = -1;
+        for (uint16_t b = 0; b < m_bands.size(); ++b) {
+            const int64_t dx = m_bands[b].m_homeX - hx, dy = m_bands[b].m_homeY - hy;
+            if (best < 0 || dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                taker = b;
+            }
+        }
+    }
+    CPirateBand* nearest = &m_bands[taker];
+    CShip& s = m_ships[ship];
+    s.m_nextOfOwner = nearest->m_firstShip;
+    nearest->m_firstShip = ship;
+    s.SetCourse(kNone8, nearest->m_homeX, nearest->m_homeY, ship);
+    s.m_changeFlags |= SHIP_CHANGED_OWNER;
+    s.m_owner = kNone8;
+    s.m_state = ShipState::kLeaving;
 }
 
 void CFleet::CountShipsWithCaptain(int32_t (&withCaptain)[2], int32_t (&total)[2]) const {

@@ -8,6 +8,7 @@
 #include "battle/BattleCommands.h"
 #include "common/CommandTypes.h"
 #include "common/MessageSink.h"
+#include "fleet/BattleCommands.h"
 #include "fleet/CrewWeaponCommands.h"
 #include "fleet/EventCommands.h"
 #include "fleet/Fleet.h"
@@ -29,8 +30,8 @@ using CommandHandler = CommandResult (*)(GameCommand&);
 
 // Reserved types and the sync digests, which carry nothing to do here.
 CommandResult NoHandler(GameCommand&) { return kDone; }
-// Types whose handlers are still to be written; they change nothing until then.
-CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
+// Types whose handlers are still to be written change nothing until then (every type has one now).
+[[maybe_unused]] CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
 
 struct CommandEntry {
     uint32_t type;
@@ -106,7 +107,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_STAND_FOR_ELECTION, CmdStandForElection},
     {CMD_BUY_INFORMATION, CmdBuyInformation},
     {CMD_TAVERN_BUY_GOODS, CmdTavernBuyGoods},
-    {CMD_HIRE_PIRATE_CAPTAIN, NotYetBuilt},
+    {CMD_HIRE_PIRATE_CAPTAIN, CmdHirePirateCaptain},
     {CMD_HIRE_BURGLAR, CmdHireBurglar},
     {CMD_BUY_WEAPONS_TAVERN, CmdBuyWeaponsTavern},
     {CMD_DELIVER_ORDER, CmdDeliverOrder},
@@ -149,11 +150,11 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_FREEZE_HARBOUR, CmdFreezeHarbour},
     {CMD_UPDATE_ACCUSATION, CmdUpdateAccusation},
     {CMD_SCHEDULE_ACCUSATION, CmdScheduleAccusation},
-    {CMD_PIRATE_ATTACK, NotYetBuilt},
+    {CMD_PIRATE_ATTACK, CmdPirateAttack},
     {CMD_SCHEDULE_PEPPER, CmdSchedulePepper},
-    {CMD_START_SIEGE, NotYetBuilt},
-    {CMD_PLUNDER_TOWN, NotYetBuilt},
-    {CMD_CAPTURE_SHIP, NotYetBuilt},
+    {CMD_START_SIEGE, CmdStartSiege},
+    {CMD_PLUNDER_TOWN, CmdPlunderTown},
+    {CMD_CAPTURE_SHIP, CmdCaptureShip},
     {CMD_BATTLE_ORDER, CmdBattleOrder},
     {CMD_BATTLE_SET, CmdBattleSetTarget},
     {CMD_STEP_SEA_BATTLES, CmdStepSeaBattles},
@@ -161,7 +162,7 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_BATTLE_DECISION, CmdBattleDecision},
     {CMD_BATTLE_SET_A, CmdBattleBoardOrder},
     {CMD_BATTLE_SET_B, CmdBattleSailLevel},
-    {CMD_START_SEA_BATTLE, NotYetBuilt},
+    {CMD_START_SEA_BATTLE, CmdStartSeaBattle},
     {CMD_RESERVED_123, NoHandler},
     {CMD_RESERVED_124, NoHandler},
     {CMD_RESERVED_125, NoHandler},
@@ -178,8 +179,8 @@ constexpr CommandEntry kCommandTable[] = {
     {CMD_SET_END_CONDITION, CmdSetEndCondition},
     {CMD_SET_DIFFICULTY, CmdSetDifficulty},
     {CMD_SET_EXPEDITION_TARGET, CmdSetExpeditionTarget},
-    {CMD_CREATE_PIRATE_BAND, NotYetBuilt},
-    {CMD_PIRATE_BAND_SAIL, NotYetBuilt},
+    {CMD_CREATE_PIRATE_BAND, CmdCreatePirateBand},
+    {CMD_PIRATE_BAND_SAIL, CmdPirateBandSail},
     {CMD_NAME_TRADER, CmdNameTrader},
     {CMD_SYNC_ROUND, CmdSyncRound},
     {CMD_SYNC_SHIP_DIGEST, NoHandler},
@@ -464,11 +465,11 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_FREEZE_HARBOUR),
     HostOnly(CMD_UPDATE_ACCUSATION),
     HostOnly(CMD_SCHEDULE_ACCUSATION),
-    NoRowYet(CMD_PIRATE_ATTACK),
+    HostOnly(CMD_PIRATE_ATTACK),
     HostOnly(CMD_SCHEDULE_PEPPER),
-    NoRowYet(CMD_START_SIEGE),
-    NoRowYet(CMD_PLUNDER_TOWN),
-    NoRowYet(CMD_CAPTURE_SHIP),
+    HostOnly(CMD_START_SIEGE),
+    HostOnly(CMD_PLUNDER_TOWN),
+    HostOnly(CMD_CAPTURE_SHIP),
     Acting(CMD_BATTLE_ORDER, BattleOrderTrader),
     Acting(CMD_BATTLE_SET, BattleOrderTrader),
     HostOnly(CMD_STEP_SEA_BATTLES),
@@ -476,7 +477,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     Acting(CMD_BATTLE_DECISION, TraderInP2Lo),
     Acting(CMD_BATTLE_SET_A, BattleOrderTrader),
     Acting(CMD_BATTLE_SET_B, BattleOrderTrader),
-    NoRowYet(CMD_START_SEA_BATTLE),
+    HostOnly(CMD_START_SEA_BATTLE),
     HostOnly(CMD_RESERVED_123),
     HostOnly(CMD_RESERVED_124),
     HostOnly(CMD_RESERVED_125),
@@ -494,7 +495,7 @@ constexpr PeerRuleRow kPeerRules[] = {
     HostOnly(CMD_SET_DIFFICULTY),
     HostOnly(CMD_SET_EXPEDITION_TARGET),
     HostOnly(CMD_CREATE_PIRATE_BAND),
-    NoRowYet(CMD_PIRATE_BAND_SAIL),
+    HostOnly(CMD_PIRATE_BAND_SAIL),
     Acting(CMD_NAME_TRADER, TraderInP1),
     HostOnly(CMD_SYNC_ROUND),
     HostOnly(CMD_SYNC_SHIP_DIGEST),

@@ -236,6 +236,7 @@ public:
     void PostFromSimulation(const GameCommand& cmd) override;
     bool SteppingWorld() const override { return m_steppingWorld != 0; }
     CommandResult ExecuteNow(GameCommand& cmd) override;
+    void StopWorldTime() override { m_running = 0; }
 
     uint32_t m_gameListCount = 0;
     std::vector<uint8_t> m_gameList;          // the library's search list (4200 bytes while searching)

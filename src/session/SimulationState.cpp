@@ -107,7 +107,7 @@ void WriteShip(ByteWriter& w, const CShip& s) {
     w.Bytes(s.m_name, sizeof s.m_name);
 }
 
-void WriteConvoy(ByteWriter& w, const CConvoy& c) {
+void WriteConvoy(ByteWriter& w, const CConvoy& c, bool waitingAtBandHome) {
     w.U8(c.m_owner);
     w.U8(c.m_classMask);
     w.Bytes(c.m_expeditionChoice, sizeof c.m_expeditionChoice);
@@ -118,7 +118,8 @@ void WriteConvoy(ByteWriter& w, const CConvoy& c) {
     w.U16(c.m_leader);
     w.U16(c.m_state);
     w.U16(c.m_flags);
-    w.U16(c.m_timer);
+    // A band's waiting timers run only on the host; a client's run on and wrap.
+    w.U16(waitingAtBandHome ? uint16_t{0} : c.m_timer);
     w.U16(c.m_currentTown);
     w.U8(c.m_originTown);
     w.U8(c.m_destTown);
@@ -146,9 +147,14 @@ void WriteFleet(ByteWriter& w) {
     w.U32(static_cast<uint32_t>(f.m_ships.size()));
     for (const CShip& s : f.m_ships)
         WriteShip(w, s);
+    std::vector<bool> waiting(f.m_convoys.size(), false);
+    for (const CPirateBand& b : f.m_bands)
+        for (uint16_t c : IndexChain(b.m_firstWaitingConvoy, f.GetConvoyCapacity(),
+                                     [&f](uint16_t i) { return f.m_convoys[i].m_next; }))
+            waiting[c] = true;
     w.U32(static_cast<uint32_t>(f.m_convoys.size()));
-    for (const CConvoy& c : f.m_convoys)
-        WriteConvoy(w, c);
+    for (size_t c = 0; c < f.m_convoys.size(); ++c)
+        WriteConvoy(w, f.m_convoys[c], waiting[c]);
     w.U32(static_cast<uint32_t>(f.m_captains.size()));
     for (const CCaptain& c : f.m_captains)
         WriteCaptain(w, c);
@@ -389,6 +395,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"s_budget", "a test hook that makes command blocks fail to grow"},
     {"g_EventTable", "the event types' handlers, code rather than state; tests install their own"},
     {"g_missionTrace", "a hook that sees each statement a mission runs (the driver prints them); not state"},
+    {"g_chaseTrace", "a hook that sees each chase the pirates decide on (the driver counts them); not state"},
     {"g_diskWriter", "writes saved games into the game folder; holds no state between saves"},
     {"g_saveWriter", "the writer saved games go through (tests put in one that fails on purpose)"},
 };

@@ -25,6 +25,7 @@ constexpr uint8_t kFree = 255;
 // One deal in 1024 draws below this risks an accusation.
 constexpr uint32_t kAccusationChance = 102;
 constexpr uint32_t kTroubleFlags = 0xE10;
+constexpr uint32_t kFirstPlayerTrader = 20;
 
 bool IsTown(uint32_t town) { return town < static_cast<uint32_t>(kTownCount); }
 CTrader* TraderAt(uint32_t index) {
@@ -127,6 +128,36 @@ CommandResult CmdBuyInformation(GameCommand& cmd) {
         g_World.m_townInfo.MarkTownSeen(static_cast<uint8_t>(cmd.p4), static_cast<uint8_t>(cmd.p1));
     if (IsTown(cmd.p2))
         g_Towns[cmd.p2].m_tavern.informant = kFree;
+    return kDone;
+}
+
+// p1 a captain of the town's tavern, p2 the ship, p3 sailors hired besides, p4 days until an
+// accusation (0 none). The ship, lying in its town without a captain, goes to the pirates with
+// that captain; its owner bears the penalty.
+CommandResult CmdHirePirateCaptain(GameCommand& cmd) {
+    CShip* ship = g_Fleet.GetLiveShip(cmd.p2);
+    if (!ship)
+        return kNoSuchRecord;
+    const uint8_t ownerIndex = ship->m_owner;
+    CTrader* owner = ownerIndex >= kFirstPlayerTrader ? TraderAt(ownerIndex) : nullptr;
+    const uint8_t town = ship->m_currentTown;
+    // A convoy member lies in no port list; it would be lost to every list on its way out.
+    if (!owner || !IsTown(town) || ship->m_state > 1 || ship->m_captain < g_Fleet.GetCaptainCapacity() ||
+        ship->m_convoy < g_Fleet.GetConvoyCapacity() || cmd.p1 > 0xFFFF)
+        return kNotAllowed;
+    if (!g_Towns[town].RemoveTavernCaptain(static_cast<uint16_t>(cmd.p1)))
+        return kNoSuchRecord;
+    const auto s = static_cast<uint16_t>(cmd.p2);
+    g_Fleet.m_ships[s].m_captain = static_cast<uint16_t>(cmd.p1);
+    owner->m_penalty = RaisePenalty(owner->m_penalty, 1280);
+    g_Fleet.ChangeShipOwner(s, kNone8, 0, 0, town);
+    CShip& pirate = g_Fleet.m_ships[s];
+    const int64_t extra = std::min<int64_t>(int64_t{cmd.p3} + 1, std::max(pirate.GetCrewRoom(), 0));
+    pirate.m_crew = static_cast<uint16_t>(pirate.m_crew + extra);
+    pirate.UpdateLoad();
+    if (cmd.p4 != 0)
+        ScheduleAccusation(AccusationTick(g_World.GetTick(), cmd.p4), ownerIndex, town, 0, g_World.GetTick(),
+                           pirate.m_nameIndex);
     return kDone;
 }
 
@@ -254,7 +285,7 @@ CommandResult CmdTakeTraveller(GameCommand& cmd) {
         r->SetU8(10, townIndex);
         r->SetU8(11, destination);
         r->SetU16(12, fare);
-        r->SetU32(14, cmd.p2);
+        r->SetU32(16, cmd.p2);  // the deadline, where the traveller's event reads it
     }
     if (owner < g_World.GetTraderCount()) {
         uint8_t day = 0, month = 0;

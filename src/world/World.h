@@ -125,13 +125,17 @@ public:
     // and returns true when there is one.
     bool ScheduleComputerFeast(uint16_t localPlayer, GameCommand& command);
     // --- offers between players ---
-    // Fills the new offer node from the offer command's parameters; true when the offer
-    // stands (the caller then puts it at the head of the offer chain). Refuses every offer
-    // until the offers between players are built.
-    bool CreatePlayerOffer(CPlayerOffer& node, const GameCommand& command);
-    // The buyer takes the offer: goods, ship or money against the price.
-    void AcceptPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
-    // The offer leaves the chain (answered, refused or withdrawn).
+    // A new offer at the head of the chain: its number made unique between seller and buyer
+    // (lowered while taken), what it offers held, its watch event scheduled and its letters
+    // written. A goods or money offer stands for what the seller could give; a ship that
+    // cannot be held leaves the offer without a ship (and without letters). False, with
+    // nothing changed, for an offer that cannot stand: a party that is no trader, a town,
+    // kind or good out of range, a price or sum below zero, a ship not the seller's or not
+    // lying in the town, or no free number.
+    bool CreatePlayerOffer(const CPlayerOffer& offer);
+    // The buyer takes the offer (CPlayerOffer::Execute); false when it stays open or none.
+    bool AcceptPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
+    // The offer leaves the chain and gives back what it held (answered, refused or expired).
     void WithdrawPlayerOffer(uint32_t id, uint8_t seller, uint8_t buyer);
 
     // The expedition feat, once per game. Returns true when the session is to be interrupted

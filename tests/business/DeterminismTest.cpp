@@ -70,9 +70,10 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // the new game's end condition, town logic and the towns' loan offers are scheduled and filled;
     // the councils draw their members; new captains draw their names, ages and skills; the statistics
     // history joins the digest; the marriage broker runs on the new game's first day; the towns
-    // start with the first stage of their wall, have house lots for wells and build for themselves; the
+    // start with the first stage of their wall, have house lots for wells and build for themselves;
+    // the first pepper ship arrives and plans the next; the pirate bands get their first ships; the
     // sea-battle list joins the digest.)
-    EXPECT_EQ(zero, 0x92311e492f533a99ull);
+    EXPECT_EQ(zero, 0x21d97379a34da777ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -40,7 +40,7 @@ TEST_F(CommandTest, ExecutorReportsDoneRefusedAndNotBuilt) {
          GameCommand(CMD_CONVOY_SELL, 2000, Halves(GOOD_WINE, convoy), Halves(kPlayer, kTown)),
          Refuse(WrongPlace)},
         {"one ship twice", GameCommand(CMD_TRANSFER_HAND_WEAPONS, ship, ship, 1), Refuse(NotAllowed)},
-        {"handler to come", GameCommand(CMD_CAPTURE_SHIP, ship), CommandResult::NotBuilt()},
+        {"battle order without a battle", GameCommand(CMD_BATTLE_ORDER, ship), Refuse(NoSuchRecord)},
         {"reserved type", GameCommand(CMD_RESERVED_21), kDone},
         {"session type", GameCommand(CMD_SET_SPEED), Refuse(BadParameter)},
     };
@@ -59,12 +59,13 @@ TEST_F(CommandTest, ExecutorReportsDoneRefusedAndNotBuilt) {
 
 TEST_F(CommandTest, SessionKeepsTheLastResultAndCountsNotBuiltCommands) {
     const uint32_t before = g_GameSession.m_notBuiltCommands;
-    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_CAPTURE_SHIP)));
-    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_START_SIEGE)));
+    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_BATTLE_ORDER)));
+    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_BATTLE_SET_A)));
     ASSERT_TRUE(g_GameSession.PostCommand(
         GameCommand(CMD_SELL_FROM_SHIP, 2000, Halves(GOOD_WINE, 0), Halves(kPlayer, 20))));
     EXPECT_EQ(g_GameSession.RunCommands(), 3u);
-    EXPECT_EQ(g_GameSession.m_notBuiltCommands, before + 2);
+    // Every command type has its handler now: none of them counts as not built.
+    EXPECT_EQ(g_GameSession.m_notBuiltCommands, before);
     EXPECT_EQ(g_GameSession.m_lastResult, Refuse(BadParameter));
 }
 

@@ -89,7 +89,7 @@ TEST_F(PeerRuleTest, ACommandRunsOnlyForTheTraderTheSenderPlays) {
          kPlayer, false},
         {"host-only type", GameCommand(CMD_SET_DIFFICULTY, 0, 1, 0, 1), kClient, kPlayer, false},
         {"the sync round", GameCommand(CMD_SYNC_ROUND), kClient, kPlayer, false},
-        {"a type still without a row", GameCommand(CMD_CAPTURE_SHIP, own), kClient, kPlayer, false},
+        {"a type still without a row", GameCommand(CMD_BATTLE_ORDER, own), kClient, kPlayer, false},
         {"a totals report", GameCommand(CMD_SYNC_DIGEST_C, 1, 2, 3, 4), kClient, kPlayer, true},
         {"new player of own slot", GameCommand(CMD_CREATE_PLAYER_TRADER, kClient), kClient, kStampNoTrader,
          true},

@@ -186,8 +186,8 @@ TEST_F(ShipyardTest, SaleBetweenTradersMovesTheShipAndTheMoney) {
     EXPECT_EQ(s.m_homeTown, kOtherTown);
     EXPECT_EQ(s.m_changeFlags & 0x0428, 0x0428);
 
-    // The pirates' branch is not here: a sale to no trader changes nothing.
-    EXPECT_FALSE(g_Fleet.ChangeShipOwner(kept, kNone8, 0, 0, kTown));
+    // A new owner that is neither a trader nor the pirates (255) changes nothing.
+    EXPECT_FALSE(g_Fleet.ChangeShipOwner(kept, kNone8 - 1, 0, 0, kTown));
     EXPECT_EQ(Ship(kept).m_owner, kPlayer);
 
     // Ships with and without captains, by kind of owner.

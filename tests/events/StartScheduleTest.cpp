@@ -121,7 +121,7 @@ TEST_F(StartScheduleTest, ElectionDays) {
 // Run alone, the standing events keep the queue's length from one day to the next.
 TEST_F(StartScheduleTest, StandingEventsKeepTheQueueLength) {
     ASSERT_TRUE(g_EventQueue.ScheduleStartEvents(g_World.GetTick(), 77));
-    const size_t length = DueList().size() - 1;  // less the pepper ship, which its empty handler ends
+    const size_t length = DueList().size();
     // The league's meetings read the traders: the world holds the 21 it counts.
     for (int t = 0; t < 21; ++t)
         g_World.AddTrader(static_cast<uint8_t>(t % kTownCount), t < kTownCount ? 1 : 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "fleet/EventQueue.h"
 #include "fleet/RoutePointList.h"
 #include "fleet/SeaBattleRecords.h"
+#include "world/MessageList.h"
 #include "world/Town.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::vector<std::vector<uint32_t>> Accusations() {
     for (uint16_t i : g_EventQueue.Chain(g_EventQueue.m_head)) {
         const EventRecord& r = g_EventQueue.m_records[i];
         if (r.m_type == EREIGNIS_ANKLAGE)
-            out.push_back({r.m_due, r.U8(kAccusedAt), r.U8(kAccusationVictimAt), r.U8(kAccusationChargeAt),
-                           r.U16(kAccusationShipNameAt)});
+            out.push_back(
+                {r.m_due, r.U8(kAccusedAt), r.U8(kOtherPartyAt), r.U8(kChargeAt), r.U16(kDeedShipNameAt)});
     }
     return out;
 }
@@ -81,6 +82,25 @@ TEST_F(SeaBattles, WithEveryBattleSlotTakenBothSidesStayAsTheyWere) {
     EXPECT_EQ(m_battles.asked, 1);
     EXPECT_EQ(Snapshot(), before);
     ExpectSoundLists();
+}
+
+// Only ships at sea in the sea list or in a listed convoy meet in battle: a pirate convoy waiting
+// with its band, a ship in port or the same ship twice change nothing.
+TEST_F(SeaBattles, ShipsOutsideTheSeaListsAreNotDrawnIntoABattle) {
+    const uint16_t trader = Sailing(kHuman, 1000, 1000);
+    const uint16_t waiting = Sailing(kPirate, 1005, 1000);
+    g_Fleet.RemoveFromSeaList(waiting);
+    g_Fleet.m_ships[waiting].m_nextInList = kNone16;
+    g_Fleet.m_bands.resize(1);
+    ASSERT_NE(g_Fleet.AllocateConvoyFor(g_Fleet.m_bands[0].m_firstWaitingConvoy, waiting), kNone16);
+    const uint16_t inPort = ConvoyWorld::InPort(kComputer, 3);
+    const std::vector<uint32_t> before = Snapshot();
+
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(trader, waiting));
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(inPort, trader));
+    EXPECT_FALSE(g_Fleet.StartSeaBattle(trader, trader));
+    EXPECT_EQ(m_battles.asked, 0);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(SeaBattles, BothSidesLeaveEveryListForTheBattle) {
@@ -225,10 +245,12 @@ TEST_F(SeaBattles, APirateAttackWaitsForAFreeSlot) {
 // A trader's single ship comes back alone even when its side held; a pirate convoy that keeps
 // a leader stays together and pauses 512 ticks before it chases again.
 TEST_F(SeaBattles, ASingleTraderShipIsAlwaysSetFreeAndPiratesRegroup) {
-    const uint16_t trader = Sailing(kComputer, 1000, 1000);
+    const uint16_t trader = Sailing(kHuman, 1000, 1000);
     const uint16_t pirate = Sailing(kPirate, 1005, 1000);
     const uint16_t second = Sailing(kPirate, 1005, 1000);
     const uint16_t band = SeaConvoy({pirate, second});
+    const uint16_t captain = g_Fleet.CreateCaptain(1);
+    g_Fleet.m_ships[pirate].m_captain = captain;
     ASSERT_TRUE(g_Fleet.StartSeaBattle(trader, pirate));
     const uint16_t wrap = m_battles.battles[0].convoyA;
     g_Fleet.m_ships[pirate].m_hull = 0;
@@ -247,7 +269,53 @@ TEST_F(SeaBattles, ASingleTraderShipIsAlwaysSetFreeAndPiratesRegroup) {
     EXPECT_EQ(Members(band), (std::vector<uint16_t>{second}));
     EXPECT_FALSE(g_Fleet.m_ships[pirate].IsLive());
     EXPECT_TRUE(InSeaChain(second));
+    // The winner learns which captain went down with the pirate.
+    const CMessage* letter = g_Letters.GetLetter(g_World.GetTrader(kHuman)->m_firstLetter);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->m_kind, 84);
+    EXPECT_EQ(letter->GetPayloadU16(2), captain);
+    EXPECT_EQ(letter->GetPayloadU16(4), pirate);
     ExpectSoundLists();
+}
+
+// The town's harbour guard comes out as a one-ship battle convoy outside every list; the town
+// has no guard afterwards. Nothing for a town of 20 or more or a town without a guard.
+TEST_F(SeaBattles, TheHarbourGuardSailsOutAlone) {
+    EXPECT_EQ(g_Fleet.LaunchHarbourGuard(20), kNone16);
+    EXPECT_EQ(g_Fleet.LaunchHarbourGuard(4), kNone16);
+    const uint16_t guard = ConvoyWorld::InPort(kHuman, 4, SHIP_HOLK);
+    CShip& s = g_Fleet.m_ships[guard];
+    s.m_state = 8;
+    s.m_cargo[3] = 400;
+    s.m_attackFlag = 1;
+    g_Towns[4].m_harbourGuardShip = guard;
+
+    const uint16_t convoy = g_Fleet.LaunchHarbourGuard(4);
+
+    ASSERT_NE(g_Fleet.GetLiveConvoy(convoy), nullptr);
+    EXPECT_EQ(g_Fleet.m_convoys[convoy].m_firstMember, guard);
+    EXPECT_EQ(g_Fleet.m_convoys[convoy].m_flags & CONVOY_TEMPORARY, CONVOY_TEMPORARY);
+    EXPECT_EQ(g_Towns[4].m_harbourGuardShip, kNone16);
+    EXPECT_EQ(s.m_state, kShipStateAttackingTown);
+    EXPECT_EQ(s.m_cargo[3], 0);
+    EXPECT_EQ(s.m_attackFlag, 0);
+    EXPECT_EQ(s.m_currentTown, kNone8);
+    EXPECT_EQ(s.m_destTown, 4);
+    EXPECT_FALSE(Contains(List(g_Fleet.m_portListHead), guard));
+    EXPECT_TRUE(Convoys().empty());
+}
+
+// Only the local player's ships forget a ship they saw, and each in its first matching slot.
+TEST_F(SeaBattles, OnlyTheLocalPlayersShipsForgetASightedShip) {
+    const uint16_t pirate = Sailing(kPirate, 500, 500);
+    const uint16_t own = Sailing(kHuman, 510, 500);
+    const uint16_t other = Sailing(kOtherHuman, 510, 500);
+    for (uint16_t s : {own, other})
+        g_Fleet.m_ships[s].m_shipsInSight[0] = g_Fleet.m_ships[s].m_shipsInSight[1] = pirate;
+    g_Fleet.ForgetSightedShip(pirate);
+    EXPECT_EQ(g_Fleet.m_ships[own].m_shipsInSight[0], kNone16);
+    EXPECT_EQ(g_Fleet.m_ships[own].m_shipsInSight[1], pirate);
+    EXPECT_EQ(g_Fleet.m_ships[other].m_shipsInSight[0], pirate);
 }
 
 // A computer trader's convoy of an escort leader and one more ship back from a battle with a
@@ -302,6 +370,28 @@ TEST_F(SeaBattles, ATraderConvoyComesBackByItsLeadersFate) {
         }
         ExpectSoundLists();
     }
+}
+
+// The only escort fit to lead besides the sunk leader sank too: the convoy breaks up rather
+// than be led by a wreck, and the ship afloat sails on alone.
+TEST_F(SeaBattles, AConvoyIsNeverLeftToASunkShip) {
+    const uint16_t lead = SailingEscort(kComputer, 1000, 1000);
+    const uint16_t escort = SailingEscort(kComputer, 1000, 1000);
+    const uint16_t afloat = Sailing(kComputer, 1000, 1000);
+    const uint16_t convoy = SeaConvoy({lead, escort, afloat});
+    const uint16_t pirate = Sailing(kPirate, 1005, 1000);
+    ASSERT_TRUE(g_Fleet.StartSeaBattle(pirate, lead));
+    for (uint16_t sunk : {lead, escort, pirate})
+        g_Fleet.m_ships[sunk].m_hull = 0;
+
+    m_battles.End(0, 0);
+
+    EXPECT_FALSE(Contains(Convoys(), convoy));
+    EXPECT_FALSE(g_Fleet.m_ships[lead].IsLive());
+    EXPECT_FALSE(g_Fleet.m_ships[escort].IsLive());
+    EXPECT_TRUE(Contains(List(g_Fleet.m_seaListHead), afloat));
+    EXPECT_EQ(g_Fleet.m_ships[afloat].m_convoy, kNone16);
+    ExpectSoundLists();
 }
 
 // Sunk members: a human player's wreck stays as a record (state 15, in no list), a computer's

@@ -7,6 +7,7 @@
 
 #include "TownTestUtil.h"
 #include "common/GameTime.h"
+#include "fleet/EventQueue.h"
 #include "kvdriver/DemoWorld.h"
 
 using namespace towntest;
@@ -46,6 +47,13 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
     bool famine[2] = {}, winter = false;
     int changedClasses = 0;
     for (uint32_t day = 0; day < kDaysPerYear; ++day) {
+        // The pepper ship due today brings spices from outside the league.
+        int32_t pepper[kTownCount] = {};
+        for (uint16_t i : g_EventQueue.Chain(g_EventQueue.m_head)) {
+            const EventRecord& r = g_EventQueue.m_records[i];
+            if (r.m_type == EREIGNIS_PFEFFER && r.m_due < g_World.GetTick() + kTicksPerDay)
+                pepper[r.U8(16) < kTownCount ? r.U8(16) : 14] += static_cast<int32_t>(r.U32(12));
+        }
         g_World.Tick(g_World.GetTick() + kTicksPerDay, 0);
         for (int t = 0; t < kTownCount; ++t) {
             const CTown& town = g_Towns[t];
@@ -56,6 +64,7 @@ TEST(TownYear, TwentyTownsLiveThroughAYear) {
             // of the production history; the formula's amount, which is never less for the
             // trade goods, in produced today.
             int32_t supplied[kGoodsCount] = {};
+            supplied[GOOD_SPICES] = pepper[t];
             for (const CTownExtraRecord& rec : town.m_extraRecords) {
                 const int good = GetWorkforceOutputGood(rec.m_type);
                 if (good >= 0)

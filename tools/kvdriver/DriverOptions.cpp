@@ -42,6 +42,8 @@ constexpr Option kOptions[] = {
     {"--hotseat", 2, 8, &DriverOptions::hotSeatPlayers},
     {"--debug-page", 0, 0xFFFF, &DriverOptions::debugPage},
     {"--debug-town", 0, 0xFFFF, &DriverOptions::debugTown},
+    {"--objective", 0, 7, &DriverOptions::objective},
+    {"--duration", 0, 255, &DriverOptions::duration},
 };
 
 struct FlagOption {
@@ -57,6 +59,8 @@ constexpr FlagOption kFlagOptions[] = {
     {"--auctions", &DriverOptions::auctions},
     {"--route", &DriverOptions::route},
     {"--walls", &DriverOptions::walls},
+    {"--trade", &DriverOptions::trade},
+    {"--pirate-lines", &DriverOptions::pirateLines},
     {"--debug-window", &DriverOptions::debugWindow},
 };
 

@@ -14,6 +14,12 @@
 // after the run.
 // --auctions prints a daily line of the auctions held and ships sold and of the trials held,
 // and the run's totals (CourtAuctionWatch.h).
+// --trade prints the pepper ships' arrivals, the towns' delivery offers when they are renewed
+// and the offers between players as they change (TradeWatch.h). --objective K (0..7) and
+// --duration D (0..255) are the new game's objective and its duration index; when the objective
+// ends the game the run stops there with a line naming the winner.
+// --pirate-lines prints the pirate convoys at sea and the pirates' chases of each month and
+// checks the fleet's lists after every day (PirateWatch.h), in a LAN run too.
 // --route prints the trip reports of the single player's automatic trade routes and, at the
 // end, the ships that sail one (RouteWatch.h).
 // A LAN session over sockets: --host PORT publishes the game for --players N machines (2..8,
@@ -61,6 +67,10 @@ struct DriverOptions {
     bool expeditions = false;  // --expeditions: destinations, exploration record, letters
     bool politics = false;     // --politics: elections and council seats (PoliticsReport.h)
     bool auctions = false;     // --auctions: auctions and trials (CourtAuctionWatch.h)
+    bool trade = false;        // --trade: pepper ships, delivery offers, offers between players
+    uint32_t objective = 0;    // --objective: the game's objective (0 none)
+    uint32_t duration = 0;     // --duration: the objective's duration index
+    bool pirateLines = false;  // --pirate-lines: pirates at sea and chases by month (PirateWatch.h)
     static constexpr uint32_t kNotHosting = 0xFFFFFFFF;
     uint32_t hostPort = kNotHosting;
     uint32_t players = 2;

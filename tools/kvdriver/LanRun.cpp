@@ -9,6 +9,7 @@
 
 #include "DriverOptions.h"
 #include "HotSeatRun.h"
+#include "PirateWatch.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameSettings.h"
@@ -74,6 +75,38 @@ private:
     uint32_t m_steps = 0;
     uint32_t m_reports = 0;  // sync reports (164) run
     bool m_ended = false;
+};
+
+// The pirate lines of --pirate-lines, counted from the loaded game on every machine alike: a
+// day ends when a time step moves the world into the next.
+class LanPirateLines {
+public:
+    explicit LanPirateLines(bool on) : m_on(on) {}
+    void Start() {
+        if (!m_on)
+            return;
+        m_watch = std::make_unique<PirateWatch>();
+        m_firstDay = m_lastDay = TickToDay(g_World.GetTick());
+    }
+    void OnCommand(const GameCommand& cmd) {
+        if (!m_watch || CommandTypeOf(cmd) != CMD_ADVANCE_TIME)
+            return;
+        const uint32_t today = TickToDay(g_World.GetTick());
+        if (today != m_lastDay) {
+            m_lastDay = today;
+            m_watch->Day(today - m_firstDay);
+        }
+    }
+    void End() {
+        if (m_watch)
+            m_watch->PrintRun();
+        m_watch.reset();
+    }
+
+private:
+    bool m_on;
+    std::unique_ptr<PirateWatch> m_watch;
+    uint32_t m_firstDay = 0, m_lastDay = 0;
 };
 
 // Watches the commands while it lives: the session calls it after each command it runs.
@@ -234,12 +267,15 @@ bool RunLanHost(const DriverOptions& opts) {
 
     SyncLines sync(opts.syncSteps);
     PostedCommands posts(opts);
+    LanPirateLines pirates(opts.pirateLines);
     const WatchCommands watch(session, [&](const GameCommand& cmd) {
         sync.OnCommand(cmd);
         posts.OnCommand(session, cmd);
+        pirates.OnCommand(cmd);
     });
     sync.Start();
     posts.Start();
+    pirates.Start();
     CHeadlessLobby lobby;
     InstallLobby(lobby, opts, 0);
 
@@ -295,6 +331,7 @@ bool RunLanHost(const DriverOptions& opts) {
     NoteClients(session, connected);
     session.m_onCommandDone = nullptr;
     posts.Stop();
+    pirates.End();
     session.CloseNetwork();
     ResetViews();
     return true;
@@ -332,9 +369,11 @@ bool RunLanClient(const DriverOptions& opts) {
 
     SyncLines sync(opts.syncSteps);
     PostedCommands posts(opts);
+    LanPirateLines pirates(opts.pirateLines);
     const WatchCommands watch(session, [&](const GameCommand& cmd) {
         sync.OnCommand(cmd);
         posts.OnCommand(session, cmd);
+        pirates.OnCommand(cmd);
     });
     CHeadlessLobby lobby;
     InstallLobby(lobby, opts, session.m_role);
@@ -351,6 +390,7 @@ bool RunLanClient(const DriverOptions& opts) {
             loaded = true;
             sync.Start();
             posts.Start();
+            pirates.Start();
         }
         if (loaded && !playing && session.m_running && session.m_speedMode == kSpeedFast) {
             playing = true;
@@ -369,6 +409,7 @@ bool RunLanClient(const DriverOptions& opts) {
     }
     session.m_onCommandDone = nullptr;
     posts.Stop();
+    pirates.End();
     session.LeaveGame();
     session.CloseNetwork();
     ResetViews();

@@ -8,7 +8,7 @@
 //   kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] [--pirates 0..2]
 //            [--folder PATH] [--load NAME] [--save NAME] [--post DAY:TYPE:P1:P2:P3:P4]...
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
-//            [--expeditions] [--politics]
+//            [--expeditions] [--politics] [--trade] [--objective K] [--duration D]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
 //            [--debug-page N [--debug-town T]] [--debug-window]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
@@ -44,6 +44,8 @@
 // each day they change.
 // --walls prints, at the start of each month, one line per town with its wall stage and size,
 // the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
+// --pirate-lines prints the pirate convoys at sea and the chases of each month, checks the
+// fleet's lists after every day and sums the run up (PirateWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
 // town); --debug-window shows the window beside the run, which then goes in real time.
@@ -66,11 +68,13 @@
 #include "LoanReport.h"
 #include "MissionFileWriter.h"
 #include "NameFixture.h"
+#include "PirateWatch.h"
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
+#include "TradeWatch.h"
 #include "WallWatch.h"
 #include "WeatherWatch.h"
 #include "common/CommandTypes.h"
@@ -518,7 +522,8 @@ int main(int argc, char** argv) {
             "kvdriver: %s\nusage: kvdriver [--days N] [--year Y] [--seed S] [--production 0|1] "
             "[--pirates 0..2] [--folder PATH] [--load NAME] [--save NAME]\n"
             "       [--post DAY:TYPE:P1:P2:P3:P4]... [--name FIRST FAMILY] [--home TOWN] [--hotseat N] "
-            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route]\n"
+            "[--notices] [--fleet] [--loans] [--expeditions] [--politics] [--route] [--trade]\n"
+            "       [--pirate-lines] [--auctions] [--walls] [--objective K] [--duration D]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
             "       [--debug-page N [--debug-town T]] [--debug-window]\n",
@@ -563,6 +568,8 @@ int main(int argc, char** argv) {
         settings.m_startYear = static_cast<int32_t>(opts.year);
         settings.m_townProduction = static_cast<uint8_t>(opts.production);
         settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
+        settings.m_objective = static_cast<uint8_t>(opts.objective);
+        settings.m_objectiveParam = static_cast<uint8_t>(opts.duration);
         // A single-player game runs the free-play missions of letters "a" and "s".
         if (!opts.Hosting())
             settings.m_gameType = GameSettings::kSinglePlayer;
@@ -638,10 +645,17 @@ int main(int argc, char** argv) {
         std::printf("fleet day %u  type %u  %s\n", runDay, CommandTypeOf(cmd),
                     OutcomeWord(g_GameSession.m_lastResult.outcome));
     };
-    const auto postForDay = [&opts, &runDay, &reportOutcome](uint32_t day) {
-        runDay = day;
+    TradeWatch trade;
+    const auto afterCommand = [&opts, &runDay, &reportOutcome, &trade](const GameCommand& cmd) {
+        if (opts.trade)
+            trade.AfterCommand(runDay, cmd);
         if (opts.fleet)
-            g_GameSession.m_onCommandDone = reportOutcome;
+            reportOutcome(cmd);
+    };
+    const auto postForDay = [&opts, &runDay, &afterCommand](uint32_t day) {
+        runDay = day;
+        if (opts.fleet || opts.trade)
+            g_GameSession.m_onCommandDone = afterCommand;
         for (const DriverPost& post : opts.posts) {
             if (post.day != day)
                 continue;
@@ -654,8 +668,15 @@ int main(int argc, char** argv) {
     CourtAuctionWatch courts;
     if (opts.auctions)
         Views().guildParchment = &courts;
+    // The end film of the objective ends the run (the driver's own line block).
+    GameEndRecorder gameEnd;
+    Views().videoParchment = &gameEnd;
+    uint32_t endDay = 0;
     ShipyardWatch shipyards;
     shipyards.Start();
+    std::unique_ptr<PirateWatch> pirates;
+    if (opts.pirateLines)
+        pirates = std::make_unique<PirateWatch>();
     RouteWatch routes(player);
     WallWatch walls;
     std::unique_ptr<DebugWindowRun> debugWindow;
@@ -715,8 +736,16 @@ int main(int argc, char** argv) {
                 walls.Day();
             if (opts.auctions)
                 courts.Day(day);
+            if (opts.trade)
+                trade.Day(day);
+            endDay = day;
+            if (pirates)
+                pirates->Day(day);
         },
-        postForDay, [&debugWindow] { return !debugWindow || debugWindow->Frame(); });
+        postForDay,
+        [&debugWindow, &gameEnd] { return !gameEnd.ended && (!debugWindow || debugWindow->Frame()); });
+    if (gameEnd.ended)
+        TradeWatch::PrintEnd(endDay + 1, gameEnd);
     debugWindow.reset();
     SetCommandObserver({});
     if (opts.politics)
@@ -749,6 +778,9 @@ int main(int argc, char** argv) {
         courts.PrintRun();
     if (opts.route)
         routes.PrintRun();
+    if (pirates)
+        pirates->PrintRun();
+    pirates.reset();
 
     // Every trader's money, social rank at home, number of trading offices and of ships, and the
     // goods its offices keep a stock of.
