@@ -30,7 +30,7 @@ using CommandHandler = CommandResult (*)(GameCommand&);
 
 // Reserved types and the sync digests, which carry nothing to do here.
 CommandResult NoHandler(GameCommand&) { return kDone; }
-// Types whose handlers are still to be written; they change nothing until then.
+// Types whose handlers are still to be written change nothing until then (every type has one now).
 [[maybe_unused]] CommandResult NotYetBuilt(GameCommand&) { return CommandResult::NotBuilt(); }
 
 struct CommandEntry {

@@ -6,8 +6,8 @@
 
 #include "battle/SeaBattle.h"
 #include "battle/SeaBattleList.h"
-#include "fleet/ConvoyFixture.h"
 #include "fleet/ScriptedBattles.h"
+#include "fleet/SeaWorld.h"
 
 namespace {
 std::vector<uint16_t> ConvoyList() {
@@ -19,40 +19,15 @@ std::vector<uint16_t> ConvoyList() {
 }
 }  // namespace
 
-class BattleHandBack : public ConvoyWorld {
+class BattleHandBack : public SeaWorld {
 protected:
-    // A ship at sea at (x, y): an escort of the trader, or a pirate.
+    // A ship at sea: an escort of the trader, or a pirate.
     static uint16_t AtSea(uint8_t owner, int32_t x, int32_t y) {
-        uint16_t i = kNone16;
-        if (owner == kNone8) {
-            CShip* s = g_Fleet.CreateShip(i, 0, NEW_SHIP_PIRATE);
-            EXPECT_NE(s, nullptr);
-            s->m_owner = kNone8;
-            s->m_maxHull = s->m_hull = 10000;
-            s->m_crew = 20;
-        } else {
-            i = Escort(owner, 0);
-            g_Fleet.RemoveFromPortList(i);
-            g_Fleet.m_ships[i].m_state = kShipStateAtSea;
-        }
-        g_Fleet.m_ships[i].m_x = x << 16;
-        g_Fleet.m_ships[i].m_y = y << 16;
-        g_Fleet.PutOnSeaList(i);
-        return i;
+        return owner == kNone8 ? Sailing(owner, x, y) : SailingEscort(owner, x, y);
     }
     // Two ships of the owner at sea as one convoy led by the first.
     static uint16_t TwoShipConvoy(uint8_t owner, int32_t x) {
-        const uint16_t a = AtSea(owner, x, 1000), b = AtSea(owner, x, 1000);
-        for (uint16_t i : {a, b}) {
-            g_Fleet.RemoveFromSeaList(i);
-            g_Fleet.m_ships[i].m_nextInList = kNone16;
-        }
-        const uint16_t c = g_Fleet.AllocateConvoyFor(g_Fleet.m_convoyListHead, a);
-        g_Fleet.m_ships[a].m_nextInList = b;
-        g_Fleet.m_ships[b].m_convoy = c;
-        g_Fleet.m_convoys[c].UpdateFromMembers();
-        g_Fleet.LinkIntoSeaChain(a, kNone16);
-        return c;
+        return SeaConvoy({AtSea(owner, x, 1000), AtSea(owner, x, 1000)});
     }
 };
 
