@@ -161,15 +161,10 @@ void CSeaBattle::UpdateSideStatistics() {
     }
 }
 
-bool CSeaBattle::StepShips() {
-    UpdateSideStatistics();
-    m_stepCycle = static_cast<uint8_t>(m_stepCycle + 1);
-    if (40 * m_stepCycle >= 1000)
-        m_stepCycle = 0;
-    bool out[2] = {true, true};
+void CSeaBattle::UpdateShips(bool out[2]) {
+    out[0] = out[1] = true;
     for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot :
-             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
+        for (uint16_t slot : SideSlots(side)) {
             CBattleShip* ship = GetShip(slot);
             if (!ship)
                 continue;
@@ -178,6 +173,15 @@ bool CSeaBattle::StepShips() {
             ship->Update(m_windDirection);
         }
     }
+}
+
+bool CSeaBattle::StepShips() {
+    UpdateSideStatistics();
+    m_stepCycle = static_cast<uint8_t>(m_stepCycle + 1);
+    if (40 * m_stepCycle >= 1000)
+        m_stepCycle = 0;
+    bool out[2];
+    UpdateShips(out);
     if (!m_ended && (out[0] || out[1]))
         m_entryWait[0] = 0xFFFE;
     m_ended = out[0] || out[1] ? 1 : 0;

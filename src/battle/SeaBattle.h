@@ -174,6 +174,9 @@ public:
     // One step of the ships: statistics, every ship of side A then side B, the end test and
     // the contacts. Returns whether the battle has ended.
     bool StepShips();
+    // Every ship of side A, then of side B, takes its step; out tells per side whether none
+    // is left in action.
+    void UpdateShips(bool out[2]);
 
     // Side list heads, and the slots of a side's list in order.
     uint8_t SideHead(int side) const { return side == 0 ? m_usedHead : m_sideBHead; }

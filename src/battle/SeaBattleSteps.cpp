@@ -230,17 +230,8 @@ void CSeaBattle::Step(uint16_t stepsIn) {
             }
             return;
         }
-        bool out[2] = {true, true};
-        for (int side = 0; side < 2; ++side) {
-            for (uint16_t slot : SideSlots(side)) {
-                CBattleShip* ship = GetShip(slot);
-                if (!ship)
-                    continue;
-                if (!ship->IsOut())
-                    out[side] = false;
-                ship->Update(m_windDirection);
-            }
-        }
+        bool out[2];
+        UpdateShips(out);
         for (int s = 0; s < kSalvoCount; ++s)
             if (CSalvo* salvo = m_salvos[s])
                 salvo->Step();
