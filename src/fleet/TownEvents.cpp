@@ -135,6 +135,16 @@ void TakeWorker(CTown& town, CBusiness& business, int32_t& deaths, uint32_t& dea
     dead += 4;
 }
 
+// The record at the index and the town its payload names at the offset; false when the record
+// is gone or the byte names no town.
+bool FetchTownRecord(CEventQueue& queue, uint16_t index, int townAt, EventRecord*& record, uint8_t& town) {
+    record = queue.GetRecord(index);
+    if (!record)
+        return false;
+    town = record->U8(townAt);
+    return town < kTownCount;
+}
+
 }  // namespace
 
 uint32_t HandleTownFeast(CEventQueue& queue, uint16_t index, uint32_t now) {
@@ -239,11 +249,9 @@ uint32_t HandleCropFailure(CEventQueue& queue, uint16_t index, uint32_t /*now*/)
 }
 
 uint32_t HandlePlague(CEventQueue& queue, uint16_t index, uint32_t now) {
-    EventRecord* record = queue.GetRecord(index);
-    if (!record)
-        return 0;
-    const uint8_t town = record->U8(22);
-    if (town >= kTownCount)
+    EventRecord* record = nullptr;
+    uint8_t town = 0;
+    if (!FetchTownRecord(queue, index, 22, record, town))
         return 0;
     CTown& t = g_Towns[town];
     const uint32_t r = now & 3;
@@ -365,11 +373,9 @@ void SpreadFire(EventRecord& record, CTown& t) {
 }  // namespace
 
 uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    EventRecord* record = queue.GetRecord(index);
-    if (!record)
-        return 0;
-    const uint8_t town = record->U8(18);
-    if (town >= kTownCount)
+    EventRecord* record = nullptr;
+    uint8_t town = 0;
+    if (!FetchTownRecord(queue, index, 18, record, town))
         return 0;
     CTown& t = g_Towns[town];
     if (((record->m_due >> 3) & 7) == 0 && record->U16(12) < record->U16(14))
@@ -405,11 +411,9 @@ uint32_t HandleTownFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
 }
 
 uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    EventRecord* record = queue.GetRecord(index);
-    if (!record)
-        return 0;
-    const uint8_t town = record->U8(16);
-    if (town >= kTownCount)
+    EventRecord* record = nullptr;
+    uint8_t town = 0;
+    if (!FetchTownRecord(queue, index, 16, record, town))
         return 0;
     CTown& t = g_Towns[town];
     const int row = record->U16(12);
@@ -453,11 +457,9 @@ uint32_t HandleTowerFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
 }
 
 uint32_t HandleSiegeFire(CEventQueue& queue, uint16_t index, uint32_t /*now*/) {
-    EventRecord* record = queue.GetRecord(index);
-    if (!record)
-        return 0;
-    const uint8_t town = record->U8(16);
-    if (town >= kTownCount)
+    EventRecord* record = nullptr;
+    uint8_t town = 0;
+    if (!FetchTownRecord(queue, index, 16, record, town))
         return 0;
     CTown& t = g_Towns[town];
     const uint16_t lotIndex = record->U16(8);
