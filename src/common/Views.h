@@ -238,6 +238,8 @@ public:
     virtual void CreateBattleMap(int32_t /*width*/, int32_t /*height*/) {}
     virtual void PlaceIslandTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
     virtual void PlaceRockTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
+    // The town's attack map (the town seen from the sea) for a battle at that town.
+    virtual void ShowTownAttackMap(int /*town*/) {}
 };
 
 // The game screen's tickers.
