@@ -10,6 +10,7 @@
 #include "battle/BattleShip.h"
 #include "battle/SeaBattleList.h"
 #include "battle/TownAttackBattle.h"
+#include "battle/TownSiege.h"
 #include "common/BoundedText.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
@@ -46,13 +47,6 @@ const CTrader* TraderOrNull(uint32_t trader) {
 
 uint8_t HomeRank(const CTrader& t) { return t.m_homeTown < kTownCount ? t.m_socialRank[t.m_homeTown] : 0; }
 
-// What the plunder of a town brings: the amount and the trading offices in the town.
-bool TakePlunder(uint8_t town, int32_t& amount, uint32_t& offices) {
-    amount = 0;
-    offices = 0;
-    (void)town;  // until the sieges' plunder is merged
-    return false;
-}
 
 }  // namespace
 
@@ -118,8 +112,9 @@ void CTownAttackBattle::Finish(uint8_t a) {
     // amount the machine that takes the world's decisions draws.
     m_plunder = 0;
     if (a == 0) {
-        uint32_t offices = 0;
-        TakePlunder(m_town, m_plunder, offices);
+        uint32_t amount = 0, offices = 0;
+        g_TownSieges[m_town].ComputePlunder(amount, offices);
+        m_plunder = static_cast<int32_t>(std::min<uint32_t>(amount, INT32_MAX));
         const CConvoy* convoy = g_Fleet.GetConvoy(m_convoy[0]);
         if (CTrader* owner = convoy && TraderOrNull(convoy->m_owner) ? g_World.GetTrader(convoy->m_owner) : nullptr) {
             owner->AddMoney(m_plunder);
