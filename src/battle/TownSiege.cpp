@@ -60,7 +60,9 @@ bool CTownSiege::ComputePlunder(uint32_t& amount, uint32_t& offices) {
     const uint32_t today = g_World.GetTick() / 256;
     const int64_t days = std::min<int64_t>(static_cast<int64_t>(today) - m_lastPlunderDay, 200);
     const int64_t a = std::max<int64_t>(days, 0);
-    const int64_t wealth = int64_t{town.m_citizens[CITIZENS_POOR]} + 4 * int64_t{town.m_citizens[CITIZENS_RICH]} + 2 * int64_t{town.m_citizens[CITIZENS_WEALTHY]};
+    const int64_t wealth = int64_t{town.m_citizens[CITIZENS_POOR]} +
+                           4 * int64_t{town.m_citizens[CITIZENS_RICH]} +
+                           2 * int64_t{town.m_citizens[CITIZENS_WEALTHY]};
     const int64_t value = (a * ((a * wealth * 8 + 100) / 200) + 100) / 200;
     amount = static_cast<uint32_t>(std::clamp<int64_t>(value, 0, 0x7FFFFFFF));
     if (amount == 0)

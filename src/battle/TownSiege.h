@@ -138,9 +138,9 @@ public:
     uint8_t m_campCount = 1;  // 1..6
 
     // --- rebuilt from the town when the siege starts or is loaded ---
-    SiegeCell m_gateCell;       // in front of the attacked gate
-    SiegeCell m_gateInnerCell;  // second seed of the march's distance field
-    SiegeCell m_gateFronts[2];  // where the wall defenders' queues end (A, B)
+    SiegeCell m_gateCell;                               // in front of the attacked gate
+    SiegeCell m_gateInnerCell;                          // second seed of the march's distance field
+    SiegeCell m_gateFronts[2];                          // where the wall defenders' queues end (A, B)
     uint16_t m_gateLots[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // the gate candidates
     std::vector<SiegeTower> m_towerList;
 };
