@@ -173,7 +173,7 @@ TEST_F(AttackMapData, TheShoreComesFromThePathOrTheTownsOwnLine) {
     builtIn.m_town = 0;
     builtIn.SetupShore();
     EXPECT_EQ(builtIn.m_shorePointCount, 17);
-    EXPECT_EQ(builtIn.m_shoreX[0], 32);                   // cell (0, 146): an even row
+    EXPECT_EQ(builtIn.m_shoreX[0], 32);  // cell (0, 146): an even row
     EXPECT_EQ(builtIn.m_shoreY[0], (73 * 32 + 15) * 17 / 11);
     EXPECT_TRUE(builtIn.IsBoxInUse(builtIn.m_shoreBox));
 
