@@ -102,8 +102,20 @@ void CTownAttackBattle::ChartPosition(uint8_t town, int32_t& x, int32_t& y) {
 
 void CTownAttackBattle::Start(uint16_t ship, uint8_t town) {
     const CShip* attacker = g_Fleet.GetLiveShip(ship);
-    // The fleet hands over a live ship at a town; anything else has nothing to fight.
-    m_town = town < kTownCount ? town : 0;
+    // The fleet hands over a live ship at a town. Without either there is nothing to attack:
+    // the battle ends at once and the attacker's convoy goes back as beaten off.
+    if (!attacker || town >= kTownCount) {
+        m_entryCount = 2;
+        m_entryTrader[0] = m_entryTrader[1] = kNoTrader;
+        m_convoy[0] = attacker ? attacker->m_convoy : kNoConvoy;
+        m_convoy[1] = kNoConvoy;
+        m_ended = 1;
+        m_defenderHeld = 1;
+        m_entryWait[0] = 0;
+        RequestEnd();
+        return;
+    }
+    m_town = town;
     int32_t cx = 0, cy = 0;
     ChartPosition(m_town, cx, cy);
     m_centreX = cx << 16;
@@ -122,7 +134,7 @@ void CTownAttackBattle::Start(uint16_t ship, uint8_t town) {
         guard = nullptr;
     const uint16_t guardShip = guard ? t.m_harbourGuardShip : kNoShip;
     m_entryCount = 2;
-    m_entryTrader[0] = attacker ? EntryOwner(*attacker) : kNoTrader;
+    m_entryTrader[0] = EntryOwner(*attacker);
     m_entryTrader[1] = guard ? EntryOwner(*guard) : kNoTrader;
     m_entrySide[0] = 0;
     m_entrySide[1] = 1;
@@ -147,7 +159,7 @@ void CTownAttackBattle::Start(uint16_t ship, uint8_t town) {
         salvo = nullptr;
 
     // Convoys: the attacker's, and the guard launched into one of its own.
-    m_convoy[0] = attacker ? attacker->m_convoy : kNoConvoy;
+    m_convoy[0] = attacker->m_convoy;
     m_convoy[1] = guard ? g_Fleet.LaunchHarbourGuard(m_town) : kNoConvoy;
 
     // The sides: the attacker fights with its armed ships when it has any, else with all; the
@@ -156,7 +168,7 @@ void CTownAttackBattle::Start(uint16_t ship, uint8_t town) {
     for (int side = 0; side < 2; ++side) {
         const uint16_t trader = m_entryTrader[side];
         const CConvoy* convoy = g_Fleet.GetLiveConvoy(m_convoy[side]);
-        const uint16_t single = side == 0 ? (attacker ? ship : kNoShip) : guardShip;
+        const uint16_t single = side == 0 ? ship : guardShip;
         if (!convoy) {
             // A ship alone fights whether armed or not.
             m_entryFirstShip[side] = single;

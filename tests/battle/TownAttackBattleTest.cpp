@@ -145,7 +145,9 @@ TEST_F(TownAttack, ADefencePositionHitsByDistanceAndNotBeyond720Units) {
     };
     // 400 units: D = 900 - 900 x 400 / 720 = 400, hull damage 28 x 400, applied at once in fast
     // mode; 721 units (square distance above 518400) is out of reach.
-    const Case cases[] = {{400, 0, 20000 - 11200, 150}, {0, -400, 20000 - 11200, 150}, {721, 0, 20000, 0},
+    const Case cases[] = {{400, 0, 20000 - 11200, 150},
+                          {0, -400, 20000 - 11200, 150},
+                          {721, 0, 20000, 0},
                           {510, 510, 20000, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx * 10000 + c.dy);
@@ -237,10 +239,11 @@ TEST_F(TownAttack, OutcomesDecidedAtTheStart) {
     ASSERT_GT(plundered.m_plunder, 0);
     EXPECT_EQ(attacker.m_money - money, plundered.m_plunder);
     EXPECT_EQ(attacker.m_reserved - second, plundered.m_plunder);
-    EXPECT_EQ(plundered.m_messageText,
-              "\\c\\f3_Attack on town\n\n\\l\\f1_The town is not being defended and you can plunder the local "
-              "bank without much ado. Your booty amounts to " +
-                  std::to_string(plundered.m_plunder) + "\\C.");
+    EXPECT_EQ(
+        plundered.m_messageText,
+        "\\c\\f3_Attack on town\n\n\\l\\f1_The town is not being defended and you can plunder the local "
+        "bank without much ado. Your booty amounts to " +
+            std::to_string(plundered.m_plunder) + "\\C.");
     EXPECT_FALSE(g_Towns[kTown].m_stateFlags & TSF_PIRATES);
 
     // The attacking ship is not among its convoy's ships of its owner.
@@ -340,6 +343,54 @@ TEST_F(TownAttack, ARecordWithABadTownOrStrengthIsRefused) {
     unknown[1] = 2;
     ByteReader in(unknown);
     EXPECT_FALSE(g_SeaBattleList.Load(in, kSaveVersion));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TownAttack, ABattleAtATownIsFoughtToItsEndAndHandsBothSidesBack) {
+    PortTowers(1);
+    const uint8_t owner = Trader(false);
+    const uint16_t armed = ShipAt(owner, 900, 900, ShipFit{.crew = 60, .weapons = {{0, 0}, {1, 0}, {2, 0}}});
+    const uint16_t unarmed = ShipAt(owner, 900, 900);
+    const uint16_t convoyA = AttackingConvoy({armed, unarmed});
+    const uint16_t guard = Guard(Trader(false));
+    CTownAttackBattle& b = Attack(armed);
+    ASSERT_EQ(b.m_ended, 0);
+    // Only the attacker's armed ship fights; the guard sails out in a convoy of its own.
+    EXPECT_EQ(b.m_sideShipCount[0], 1);
+    EXPECT_EQ(b.m_sideShipCount[1], 1);
+    EXPECT_EQ(g_Towns[kTown].m_harbourGuardShip, kNone16);
+    EXPECT_EQ(Fleet(guard).m_convoy, b.m_convoy[1]);
+    EXPECT_EQ(b.m_convoy[0], convoyA);
+
+    const uint32_t before = g_SeaBattleList.m_totals.townsPlundered + g_SeaBattleList.m_totals.defencesHeld;
+    for (int n = 0; n < 2000 && g_SeaBattleList.GetBattle(static_cast<uint32_t>(m_slot)); ++n)
+        g_SeaBattleList.StepBattles(160);
+    ASSERT_EQ(g_SeaBattleList.GetBattle(static_cast<uint32_t>(m_slot)), nullptr) << "the battle never ended";
+    EXPECT_EQ(g_SeaBattleList.m_totals.townsPlundered + g_SeaBattleList.m_totals.defencesHeld, before + 1);
+    EXPECT_FALSE(g_Towns[kTown].m_stateFlags & TSF_PIRATES);
+    // Both convoys are back with the fleet: no ship is left in the battle state.
+    for (uint16_t s : {armed, unarmed, guard}) {
+        const CShip* ship = g_Fleet.GetLiveShip(s);
+        EXPECT_TRUE(!ship || ship->m_state != kShipStateAttackingTown) << s;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TownAttack, AnAttackOnNoTownEndsAtOnceAndTheAttackerSailsOn) {
+    const uint16_t a = Attacker(Trader(false));
+    const int slot = g_SeaBattleList.CreateTownAttackBattle();
+    ASSERT_GE(slot, 0);
+    g_SeaBattleList.StartTownAttack(slot, a, kTownCount);
+    EXPECT_EQ(g_SeaBattleList.GetBattle(static_cast<uint32_t>(slot)), nullptr);
+    EXPECT_NE(Fleet(a).m_state, kShipStateAttackingTown);
+    for (const CTown& town : g_Towns)
+        EXPECT_FALSE(town.m_stateFlags & TSF_PIRATES);
 }
 
 }  // namespace
