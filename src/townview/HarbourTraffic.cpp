@@ -18,8 +18,8 @@ int32_t SceneY(int32_t viewY) { return static_cast<int32_t>(int64_t{viewY} * 34 
 int32_t ViewY(int32_t sceneY) { return static_cast<int32_t>(int64_t{sceneY} * 22 / 34); }
 
 int16_t ToScene16(int64_t v) {
-    return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                                    std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // Progress units of the berth zone: the ship gathers way over the first 128 units and has lost
@@ -32,7 +32,14 @@ constexpr int32_t kCornerUnits = 128;
 // The fleet states in which a ship lies in port as far as the harbour shows it.
 bool LiesInPort(uint16_t state) {
     switch (state) {
-    case 0: case 1: case 4: case 5: case 6: case 7: case 10: case 11: return true;
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+    case 11: return true;
     default: return false;
     }
 }
@@ -129,7 +136,8 @@ void CHarbourTraffic::ReadBerthPaths() {
             const int64_t dy = (int64_t{path[i].y} - path[i - 1].y) * 34 / 22;
             length += battle::IntSqrt(static_cast<uint64_t>(dx * dx + dy * dy));
         }
-        m_pathLength[b] = static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
+        m_pathLength[b] =
+            static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
         m_berths[static_cast<size_t>(b)] = std::move(path);
     }
 }
@@ -197,7 +205,8 @@ void CHarbourTraffic::Forget(uint8_t slot) {
 
 namespace {
 int16_t ProgressOf(uint16_t counter) {
-    return static_cast<int16_t>(std::min<int32_t>(int32_t{counter} * 32, std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::min<int32_t>(int32_t{counter} * 32, std::numeric_limits<int16_t>::max()));
 }
 }  // namespace
 
@@ -338,11 +347,9 @@ void CHarbourTraffic::Animate() {
         CBattleShip& ship = *m_ships[s];
         m_progress[s] = static_cast<int16_t>(std::clamp<int64_t>(step + ship.m_lossCarry, 0, kFullProgress));
         PlaceOnPath(s);
-        UpdateFigure(ship);
+        ship.UpdateFigure();
     }
 }
-
-void CHarbourTraffic::UpdateFigure(CBattleShip&) {}
 
 // --- changing town ---
 
@@ -457,19 +464,14 @@ void CHarbourTraffic::PlaceOnPath(uint8_t slot) {
         break;
     }
     case kArriving:
-    case kArrivingToo:
-        MoveAlongPath(slot, kFullProgress - progress, false);
-        break;
+    case kArrivingToo: MoveAlongPath(slot, kFullProgress - progress, false); break;
     case kLeaving:
-    case kLeavingToo:
-        MoveAlongPath(slot, progress, true);
-        break;
+    case kLeavingToo: MoveAlongPath(slot, progress, true); break;
     case kManoeuvring:
         // Out as far as half the passage, and there it stays.
         MoveAlongPath(slot, std::min(progress, kFullProgress / 2), true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

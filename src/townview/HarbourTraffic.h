@@ -83,10 +83,6 @@ public:
     int32_t m_pathLength[kSlotCount] = {};
     uint16_t m_slotShip[kTownCount][kSlotCount];
 
-protected:
-    // The ship's figure in the view follows its place (once per frame).
-    virtual void UpdateFigure(CBattleShip& ship);
-
 private:
     // The arrival's harbour sound: not yet at full sail, full sail seen, played.
     enum : uint8_t { kSoundWaiting, kSoundArmed, kSoundPlayed };

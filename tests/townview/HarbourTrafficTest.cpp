@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "battle/BattleShip.h"
 #include "common/FrameClock.h"
 #include "common/SessionLink.h"
+#include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/ShipStates.h"
 #include "session/GameSession.h"
@@ -35,6 +37,20 @@ struct FakeHarbourView : IHarbourViewPort {
                                                      : std::vector<ViewPoint>{};
     }
     void PlayHarbourSound(int32_t x, int32_t y, int kind) override { sounds.push_back({x, y, kind}); }
+};
+
+// The figures side: a ship figure per fleet ship (handle = ship index + 1) at the place of its
+// last update, and the handles the town view was asked to remove.
+struct FigureRecorder : IBattleFiguresView, ILightningView {
+    std::map<uint32_t, std::pair<int32_t, int32_t>> placed;
+    std::vector<uint32_t> removed;
+
+    void UpdateShipFigure(CBattleShip& ship) override {
+        ship.m_figure = static_cast<uint32_t>(ship.m_shipIndex) + 1;
+        placed[ship.m_figure] = {ship.X(), ship.Y()};
+    }
+    bool Exists() const override { return true; }
+    void RemoveFigure(uint32_t figure) override { removed.push_back(figure); }
 };
 
 // A straight berth path in view coordinates: from the sea at view y 264 down to the berth at
@@ -71,14 +87,13 @@ protected:
     }
     void TearDown() override {
         m_traffic.reset();
+        ResetViews();
         LinkSession(&g_GameSession, &g_GameSession);
         ResetSimulation();
         FrameClock::Set(0);
     }
 
-    uint8_t Trader(bool human) {
-        return static_cast<uint8_t>(g_World.AddTrader(0, human ? 0 : 1, 0, 0));
-    }
+    uint8_t Trader(bool human) { return static_cast<uint8_t>(g_World.AddTrader(0, human ? 0 : 1, 0, 0)); }
     // A ship of the owner lying in the town (the head of the port list), in the fleet state.
     uint16_t Ship(uint8_t owner, uint8_t town = 0, uint16_t state = ShipState::kIdle, uint16_t counter = 0) {
         uint16_t index = kNone16;
@@ -400,4 +415,32 @@ TEST_F(HarbourTest, ARememberedBerthTheTownNoLongerHasIsForgotten) {
     m_traffic->SetTown(0);
     EXPECT_EQ(SlotOf(s), CShipScene::kNoSlot);
     EXPECT_EQ(m_traffic->m_slotShip[0][0], kNone16);
+}
+
+TEST_F(HarbourTest, FiguresFollowTheShipsAndStayWithTheViewWhenTheTownChanges) {
+    FigureRecorder figures;
+    Views().battleFigures = &figures;
+    Views().townView = &figures;
+    Berths(2);
+    const uint16_t a = Ship(m_local, 0, ShipState::kLeaving, 32);
+    m_traffic->SetTown(0);
+    ASSERT_EQ(figures.placed.size(), 1u);
+    EXPECT_EQ(figures.placed[a + 1u], std::make_pair(int32_t{At(0).X()}, int32_t{At(0).Y()}));
+    EXPECT_LT(At(0).Y(), kBerthY);  // under way
+    // The view frees the old map's figures itself.
+    m_traffic->SetTown(1);
+    EXPECT_TRUE(figures.removed.empty());
+    // A ship that left the scene takes its figure along.
+    m_traffic->SetTown(0);
+    g_Fleet.m_ships[a].m_state = kShipStateAtSea;
+    m_traffic->Tick();
+    EXPECT_EQ(figures.removed, std::vector<uint32_t>{a + 1u});
+    // So do the ships of a reset.
+    const uint16_t b = Ship(m_local);
+    m_traffic->OnShipInPort(b);
+    m_traffic->Animate();
+    m_traffic->Reset();
+    EXPECT_EQ(figures.removed, (std::vector<uint32_t>{a + 1u, b + 1u}));
+    EXPECT_EQ(m_traffic->GetTown(), CHarbourTraffic::kNoTown);
+    EXPECT_EQ(m_traffic->m_shipCount, 0);
 }
