@@ -17,10 +17,9 @@ namespace {
 int32_t SceneY(int32_t viewY) { return static_cast<int32_t>(int64_t{viewY} * 34 / 22); }
 int32_t ViewY(int32_t sceneY) { return static_cast<int32_t>(int64_t{sceneY} * 22 / 34); }
 
-int16_t ToScene16(int64_t v) {
-    return static_cast<int16_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-}
+constexpr int32_t kSceneMin = std::numeric_limits<int16_t>::min();
+constexpr int32_t kSceneMax = std::numeric_limits<int16_t>::max();
+int16_t ToScene16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, kSceneMin, kSceneMax)); }
 
 // Progress units of the berth zone: the ship gathers way over the first 128 units and has lost
 // 64 units against full speed by then.
@@ -121,6 +120,12 @@ void CHarbourTraffic::ReadBerthPaths() {
     m_berths.resize(static_cast<size_t>(count));
     for (int b = 0; b < count; ++b) {
         std::vector<ViewPoint> path = m_view->GetBerthPath(b);
+        // The paths come from the town's map files: points are kept where the scene can hold
+        // them.
+        for (ViewPoint& p : path) {
+            p.x = std::clamp<int32_t>(p.x, kSceneMin, kSceneMax);
+            p.y = std::clamp<int32_t>(p.y, kSceneMin * 22 / 34, kSceneMax * 22 / 34);
+        }
         // A slot holds 7 points: a longer path keeps its sea end and its berth and drops inner
         // points evenly along it.
         if (path.size() > kMaxPathPoints) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -443,4 +444,15 @@ TEST_F(HarbourTest, FiguresFollowTheShipsAndStayWithTheViewWhenTheTownChanges) {
     EXPECT_EQ(figures.removed, (std::vector<uint32_t>{a + 1u, b + 1u}));
     EXPECT_EQ(m_traffic->GetTown(), CHarbourTraffic::kNoTown);
     EXPECT_EQ(m_traffic->m_shipCount, 0);
+}
+
+TEST_F(HarbourTest, BerthPathsFromTheMapFileAreHeldToTheScene) {
+    constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+    m_view.berths = {{{-kFar, -kFar}, {kFar, kFar}}};
+    const uint8_t slot = LeavingShip();
+    EXPECT_EQ(m_traffic->m_pathX[slot][1], 32767);
+    EXPECT_EQ(m_traffic->m_pathY[slot][2], -32768 * 22 / 34 * 34 / 22);
+    EXPECT_GT(m_traffic->m_pathLength[slot], 0);
+    for (int32_t c : {0, 100, 1000, 2048})
+        EXPECT_TRUE(m_traffic->MoveAlongPath(slot, c, true)) << c;
 }
