@@ -44,7 +44,7 @@ bool LiesInPort(uint16_t state) {
 }
 }  // namespace
 
-CHarbourTraffic::CHarbourTraffic(IHarbourViewPort* view) : m_view(view) { Reset(); }
+CHarbourTraffic::CHarbourTraffic() { Reset(); }
 
 CHarbourTraffic::~CHarbourTraffic() { Reset(); }
 
@@ -114,22 +114,23 @@ uint8_t CHarbourTraffic::FindSlot(uint16_t ship) const {
 void CHarbourTraffic::ReadBerthPaths() {
     m_berths.clear();
     std::fill(std::begin(m_pathLength), std::end(m_pathLength), 0);
-    if (!m_view || !IsRealTown())
+    if (!IsRealTown())
         return;
-    const int count = std::clamp(m_view->GetBerthCount(), 0, static_cast<int>(kSlotCount));
-    m_berths.resize(static_cast<size_t>(count));
-    for (int b = 0; b < count; ++b) {
-        std::vector<ViewPoint> path = m_view->GetBerthPath(b);
+    m_berths = Ports().lightningView->LoadNodePaths(m_town, kNodeClassBerths);
+    if (m_berths.size() > kSlotCount)
+        m_berths.resize(kSlotCount);
+    for (size_t b = 0; b < m_berths.size(); ++b) {
+        NodePath& path = m_berths[b];
         // The paths come from the town's map files: points are kept where the scene can hold
         // them.
-        for (ViewPoint& p : path) {
+        for (MapPoint& p : path) {
             p.x = std::clamp<int32_t>(p.x, kSceneMin, kSceneMax);
             p.y = std::clamp<int32_t>(p.y, kSceneMin * 22 / 34, kSceneMax * 22 / 34);
         }
         // A slot holds 7 points: a longer path keeps its sea end and its berth and drops inner
         // points evenly along it.
         if (path.size() > kMaxPathPoints) {
-            std::vector<ViewPoint> cut(kMaxPathPoints);
+            NodePath cut(kMaxPathPoints);
             const size_t last = path.size() - 1;
             for (size_t j = 0; j < kMaxPathPoints; ++j)
                 cut[j] = path[(j * last * 2 + (kMaxPathPoints - 1)) / (2 * (kMaxPathPoints - 1))];
@@ -143,16 +144,15 @@ void CHarbourTraffic::ReadBerthPaths() {
         }
         m_pathLength[b] =
             static_cast<int32_t>(std::min<int64_t>(length, std::numeric_limits<int32_t>::max()));
-        m_berths[static_cast<size_t>(b)] = std::move(path);
     }
 }
 
 void CHarbourTraffic::BuildPath(uint8_t slot) {
-    const std::vector<ViewPoint>* path = slot < m_berths.size() ? &m_berths[slot] : nullptr;
+    const NodePath* path = slot < m_berths.size() ? &m_berths[slot] : nullptr;
     const int n = path ? static_cast<int>(path->size()) : 0;
     std::fill(std::begin(m_pointFlags[slot]), std::end(m_pointFlags[slot]), 0);
     for (int j = 1; j <= n; ++j) {
-        const ViewPoint& p = (*path)[static_cast<size_t>(n - j)];
+        const MapPoint& p = (*path)[static_cast<size_t>(n - j)];
         m_pathX[slot][j] = ToScene16(p.x);
         m_pathY[slot][j] = ToScene16(SceneY(p.y));
     }
@@ -238,9 +238,10 @@ void CHarbourTraffic::StartLeaving(uint16_t ship, uint16_t counter, bool create,
         const uint8_t now = m_ships[slot]->m_flags;
         if (now == kLeaving || now == kLeavingToo || now == kManoeuvring)
             return;
-        if (sound && now != kArriving && now != kArrivingToo && m_view && m_view->IsVisible()) {
+        ILightningViewPort& view = *Ports().lightningView;
+        if (sound && now != kArriving && now != kArrivingToo && view.IsShown()) {
             const CBattleShip& s = *m_ships[slot];
-            m_view->PlayHarbourSound(s.X(), ViewY(s.Y()), 0);
+            view.PlayHarbourSound(s.X(), ViewY(s.Y()), 0);
         }
     } else {
         if (!create)
@@ -456,13 +457,13 @@ void CHarbourTraffic::PlaceOnPath(uint8_t slot) {
     switch (ship->m_flags) {
     case kAtBerth: {
         // At the berth's end of the view's path, facing along its last segment.
-        const std::vector<ViewPoint>& path = m_berths[slot];
+        const NodePath& path = m_berths[slot];
         if (path.empty())
             return;
-        const ViewPoint& berth = path.back();
+        const MapPoint& berth = path.back();
         uint8_t heading = ship->HeadingByte();
         if (path.size() >= 2) {
-            const ViewPoint& before = path[path.size() - 2];
+            const MapPoint& before = path[path.size() - 2];
             heading = battle::HeadingFromVector(berth.x - before.x, SceneY(berth.y) - SceneY(before.y));
         }
         Put(slot, berth.x, SceneY(berth.y), heading, 0);
@@ -563,8 +564,7 @@ bool CHarbourTraffic::MoveAlongPath(uint8_t slot, int32_t c, bool leaving) {
                 m_soundState[slot] = kSoundArmed;
         } else if (m_soundState[slot] == kSoundArmed) {
             m_soundState[slot] = kSoundPlayed;
-            if (m_view)
-                m_view->PlayHarbourSound(x, ViewY(y), 1);
+            Ports().lightningView->PlayHarbourSound(x, ViewY(y), 1);
         }
     }
     Put(slot, x, y, h, sail);

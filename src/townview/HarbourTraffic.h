@@ -10,7 +10,7 @@
 #include "battle/ShipScene.h"
 #include "common/Indexes.h"
 #include "common/Views.h"
-#include "townview/HarbourPorts.h"
+#include "townview/TownViewPorts.h"
 
 class CHarbourTraffic : public CShipScene, public IHarbourTrafficView {
 public:
@@ -39,11 +39,9 @@ public:
     static constexpr uint8_t kPointSeaEnd = 1;
     static constexpr uint8_t kPointBerth = 2;
 
-    // The town view the ships are shown in (it outlives this object or is detached first).
-    explicit CHarbourTraffic(IHarbourViewPort* view = nullptr);
+    // The ships are shown in the installed town view (Ports()).
+    CHarbourTraffic();
     ~CHarbourTraffic() override;
-
-    void SetView(IHarbourViewPort* view) { m_view = view; }
 
     // --- what the world and the fleet call through the seam ---
     void Reset() override;
@@ -120,7 +118,6 @@ private:
     // Sets the slot's ship; heading is the byte, sail the level.
     void Put(uint8_t slot, int32_t x, int32_t y, uint8_t heading, uint8_t sail);
 
-    IHarbourViewPort* m_view = nullptr;
-    std::vector<std::vector<ViewPoint>> m_berths;  // per berth, sea to berth, cut to 7 points
+    std::vector<NodePath> m_berths;  // per berth, sea to berth, cut to 7 points
     uint8_t m_soundState[kSlotCount] = {};
 };

@@ -16,55 +16,34 @@
 #include "fleet/ShipStates.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "townview/FakeTownView.h"
 #include "townview/HarbourTraffic.h"
 #include "world/World.h"
 
 namespace {
 
-// A town view with berth paths given by the test; it keeps the harbour sounds asked for.
-struct FakeHarbourView : IHarbourViewPort {
-    struct Sound {
-        int32_t x, y;
-        int kind;
-    };
-    std::vector<std::vector<ViewPoint>> berths;
-    std::vector<Sound> sounds;
-    bool visible = true;
-
-    bool IsVisible() const override { return visible; }
-    int GetBerthCount() const override { return static_cast<int>(berths.size()); }
-    std::vector<ViewPoint> GetBerthPath(int berth) const override {
-        return berth >= 0 && berth < GetBerthCount() ? berths[static_cast<size_t>(berth)]
-                                                     : std::vector<ViewPoint>{};
-    }
-    void PlayHarbourSound(int32_t x, int32_t y, int kind) override { sounds.push_back({x, y, kind}); }
-};
-
 // The figures side: a ship figure per fleet ship (handle = ship index + 1) at the place of its
-// last update, and the handles the town view was asked to remove.
-struct FigureRecorder : IBattleFiguresView, ILightningView {
+// last update.
+struct FigureRecorder : IBattleFiguresView {
     std::map<uint32_t, std::pair<int32_t, int32_t>> placed;
-    std::vector<uint32_t> removed;
 
     void UpdateShipFigure(CBattleShip& ship) override {
         ship.m_figure = static_cast<uint32_t>(ship.m_shipIndex) + 1;
         placed[ship.m_figure] = {ship.X(), ship.Y()};
     }
-    bool Exists() const override { return true; }
-    void RemoveFigure(uint32_t figure) override { removed.push_back(figure); }
 };
 
 // A straight berth path in view coordinates: from the sea at view y 264 down to the berth at
 // 704. Scene y is view y x 34 / 22, so the path runs 680 scene units straight up from the
 // berth at scene (500, 1088).
-const std::vector<ViewPoint> kStraight = {{500, 264}, {500, 704}};
+const NodePath kStraight = {{500, 264}, {500, 704}};
 constexpr int32_t kStraightLength = 680;
 constexpr int32_t kBerthX = 500, kBerthY = 1088;
 
 // A right-angled berth path: from the sea at the east along scene y 408 to the corner at
 // (1000, 408), then down to the berth at (1000, 1020). Leaving, a ship heads up (0) and
 // turns right (64).
-const std::vector<ViewPoint> kRightAngle = {{1600, 264}, {1000, 264}, {1000, 660}};
+const NodePath kRightAngle = {{1600, 264}, {1000, 264}, {1000, 660}};
 
 // Scene units of u progress units at full speed on a path of length L.
 int32_t Units(int32_t length, int32_t u) {
@@ -84,11 +63,11 @@ protected:
         m_session.m_flags = kSessionSinglePlayer | kSessionGameRunning;
         m_session.m_currentPlayer = m_local;
         LinkSession(&m_session, nullptr);
-        m_traffic = std::make_unique<CHarbourTraffic>(&m_view);
+        m_views.townView.shown = true;
+        m_traffic = std::make_unique<CHarbourTraffic>();
     }
     void TearDown() override {
         m_traffic.reset();
-        ResetViews();
         LinkSession(&g_GameSession, &g_GameSession);
         ResetSimulation();
         FrameClock::Set(0);
@@ -105,8 +84,8 @@ protected:
         ship->m_stateTimer = counter;
         return index;
     }
-    void Berths(int count, const std::vector<ViewPoint>& path = kStraight) {
-        m_view.berths.assign(static_cast<size_t>(count), path);
+    void Berths(int count, const NodePath& path = kStraight) {
+        m_views.townView.SetBerths(std::vector<NodePath>(static_cast<size_t>(count), path));
     }
     CBattleShip& At(uint8_t slot) { return *m_traffic->GetShip(slot); }
     uint8_t SlotOf(uint16_t ship) const { return m_traffic->FindSlot(ship); }
@@ -120,7 +99,8 @@ protected:
     }
 
     SessionState m_session;
-    FakeHarbourView m_view;
+    FakeViews m_views;
+    FakeLightningView& m_view = m_views.townView;
     std::unique_ptr<CHarbourTraffic> m_traffic;
     uint8_t m_local = 0;
 };
@@ -228,20 +208,20 @@ TEST_F(HarbourTest, AnArrivingShipTakesInSailByStepsAndSoundsOnce) {
     m_traffic->SetTown(0);
     const uint8_t slot = SlotOf(s);
     ASSERT_EQ(slot, 0);
-    m_view.sounds.clear();
+    m_view.harbourSounds.clear();
     for (int32_t c = 2048; c >= 0; --c) {
         ASSERT_TRUE(m_traffic->MoveAlongPath(slot, c, false));
         const int want = c >= 128 ? 4 : c >= 96 ? 3 : c >= 64 ? 2 : c >= 32 ? 1 : 0;
         ASSERT_EQ(At(slot).m_sailLevel, want) << c;
         ASSERT_EQ(At(slot).HeadingByte(), 128) << c;  // facing the berth
         if (c == 127) {
-            ASSERT_EQ(m_view.sounds.size(), 1u);
-            EXPECT_EQ(m_view.sounds[0].kind, 1);
-            EXPECT_EQ(m_view.sounds[0].x, At(slot).X());
-            EXPECT_EQ(m_view.sounds[0].y, At(slot).Y() * 22 / 34);
+            ASSERT_EQ(m_view.harbourSounds.size(), 1u);
+            EXPECT_EQ(m_view.harbourSounds[0].kind, 1);
+            EXPECT_EQ(m_view.harbourSounds[0].x, At(slot).X());
+            EXPECT_EQ(m_view.harbourSounds[0].y, At(slot).Y() * 22 / 34);
         }
     }
-    EXPECT_EQ(m_view.sounds.size(), 1u);
+    EXPECT_EQ(m_view.harbourSounds.size(), 1u);
     EXPECT_EQ(At(slot).Y(), kBerthY);
 }
 
@@ -334,14 +314,14 @@ TEST_F(HarbourTest, LeavingSoundsOnceFromTheBerthAndAddsShipsOnlyWhenAsked) {
     Berths(4);
     const uint16_t moored = Ship(m_local);
     m_traffic->SetTown(0);
-    m_view.sounds.clear();
+    m_view.harbourSounds.clear();
     g_Fleet.m_ships[moored].m_state = ShipState::kLeaving;
     m_traffic->OnShipLeaving(moored, 0);
     m_traffic->OnShipLeaving(moored, 0);  // already leaving: left alone
-    ASSERT_EQ(m_view.sounds.size(), 1u);
-    EXPECT_EQ(m_view.sounds[0].kind, 0);
-    EXPECT_EQ(m_view.sounds[0].x, kBerthX);
-    EXPECT_EQ(m_view.sounds[0].y, kBerthY * 22 / 34);
+    ASSERT_EQ(m_view.harbourSounds.size(), 1u);
+    EXPECT_EQ(m_view.harbourSounds[0].kind, 0);
+    EXPECT_EQ(m_view.harbourSounds[0].x, kBerthX);
+    EXPECT_EQ(m_view.harbourSounds[0].y, kBerthY * 22 / 34);
     EXPECT_EQ(At(SlotOf(moored)).m_flags, CHarbourTraffic::kLeaving);
 
     const uint16_t unseen = Ship(m_local, 0, ShipState::kLeaving);
@@ -349,7 +329,7 @@ TEST_F(HarbourTest, LeavingSoundsOnceFromTheBerthAndAddsShipsOnlyWhenAsked) {
     EXPECT_EQ(SlotOf(unseen), CShipScene::kNoSlot);
     m_traffic->OnShipLeaving(unseen, 1);
     EXPECT_NE(SlotOf(unseen), CShipScene::kNoSlot);
-    EXPECT_EQ(m_view.sounds.size(), 1u);
+    EXPECT_EQ(m_view.harbourSounds.size(), 1u);
     // Ships of another town are not this harbour's.
     const uint16_t away = Ship(m_local, 3, ShipState::kLeaving);
     m_traffic->OnShipLeaving(away, 1);
@@ -387,10 +367,10 @@ TEST_F(HarbourTest, AConvoyArrivesWithAllItsMembersOnItsCounter) {
 
 TEST_F(HarbourTest, ALongBerthPathKeepsItsEndsAndDropsInnerPointsEvenly) {
     // Nine points straight up the view from the sea at y 0 to the berth at y 704.
-    std::vector<ViewPoint> path;
+    NodePath path;
     for (int i = 0; i < 9; ++i)
         path.push_back({500, 88 * i});
-    m_view.berths = {path};
+    m_view.SetBerths({path});
     const uint8_t slot = LeavingShip();
     ASSERT_EQ(m_traffic->m_pathPoints[slot], 8);
     // Kept: the view's points 8 (the berth), 7, 5, 4, 3, 1 and 0 (the sea end).
@@ -412,7 +392,7 @@ TEST_F(HarbourTest, ARememberedBerthTheTownNoLongerHasIsForgotten) {
     ASSERT_EQ(SlotOf(s), 0);
     // The view's map now has no berths (a path file that gave none).
     m_traffic->SetTown(1);
-    m_view.berths.clear();
+    m_view.nodePaths.clear();
     m_traffic->SetTown(0);
     EXPECT_EQ(SlotOf(s), CShipScene::kNoSlot);
     EXPECT_EQ(m_traffic->m_slotShip[0][0], kNone16);
@@ -421,7 +401,6 @@ TEST_F(HarbourTest, ARememberedBerthTheTownNoLongerHasIsForgotten) {
 TEST_F(HarbourTest, FiguresFollowTheShipsAndStayWithTheViewWhenTheTownChanges) {
     FigureRecorder figures;
     Views().battleFigures = &figures;
-    Views().townView = &figures;
     Berths(2);
     const uint16_t a = Ship(m_local, 0, ShipState::kLeaving, 32);
     m_traffic->SetTown(0);
@@ -430,25 +409,25 @@ TEST_F(HarbourTest, FiguresFollowTheShipsAndStayWithTheViewWhenTheTownChanges) {
     EXPECT_LT(At(0).Y(), kBerthY);  // under way
     // The view frees the old map's figures itself.
     m_traffic->SetTown(1);
-    EXPECT_TRUE(figures.removed.empty());
+    EXPECT_TRUE(m_view.removed.empty());
     // A ship that left the scene takes its figure along.
     m_traffic->SetTown(0);
     g_Fleet.m_ships[a].m_state = kShipStateAtSea;
     m_traffic->Tick();
-    EXPECT_EQ(figures.removed, std::vector<uint32_t>{a + 1u});
+    EXPECT_EQ(m_view.removed, std::vector<uint32_t>{a + 1u});
     // So do the ships of a reset.
     const uint16_t b = Ship(m_local);
     m_traffic->OnShipInPort(b);
     m_traffic->Animate();
     m_traffic->Reset();
-    EXPECT_EQ(figures.removed, (std::vector<uint32_t>{a + 1u, b + 1u}));
+    EXPECT_EQ(m_view.removed, (std::vector<uint32_t>{a + 1u, b + 1u}));
     EXPECT_EQ(m_traffic->GetTown(), CHarbourTraffic::kNoTown);
     EXPECT_EQ(m_traffic->m_shipCount, 0);
 }
 
 TEST_F(HarbourTest, BerthPathsFromTheMapFileAreHeldToTheScene) {
     constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
-    m_view.berths = {{{-kFar, -kFar}, {kFar, kFar}}};
+    m_view.SetBerths({{{-kFar, -kFar}, {kFar, kFar}}});
     const uint8_t slot = LeavingShip();
     EXPECT_EQ(m_traffic->m_pathX[slot][1], 32767);
     EXPECT_EQ(m_traffic->m_pathY[slot][2], -32768 * 22 / 34 * 34 / 22);
