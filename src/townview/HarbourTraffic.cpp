@@ -407,28 +407,29 @@ void CHarbourTraffic::PlaceShipByState(uint16_t ship, uint16_t state, uint16_t c
 
 void CHarbourTraffic::PlaceShipsOfTown() {
     const int berths = BerthCount();
-    // The single ships in port (the town's own among them), then the convoys' members, which
-    // follow their convoy's state.
-    for (uint16_t i : g_Fleet.ShipChain(g_Fleet.m_portListHead, &CShip::m_nextInList)) {
+    // False once the berths are full: the walk ends there.
+    auto place = [&](uint16_t i, uint16_t state, uint16_t counter) {
         if (m_shipCount >= berths)
-            return;
+            return false;
         const CShip& s = g_Fleet.m_ships[i];
         if (s.IsLive() && s.m_currentTown == m_town)
-            PlaceShipByState(i, s.m_state, s.m_stateTimer);
-    }
+            PlaceShipByState(i, state, counter);
+        return true;
+    };
+    // The single ships in port (the town's own among them), then the convoys' members, which
+    // follow their convoy's state.
+    for (uint16_t i : g_Fleet.ShipChain(g_Fleet.m_portListHead, &CShip::m_nextInList))
+        if (!place(i, g_Fleet.m_ships[i].m_state, g_Fleet.m_ships[i].m_stateTimer))
+            return;
     const auto convoys = IndexChain(g_Fleet.m_convoyListHead, g_Fleet.GetConvoyCapacity(),
                                     [](uint16_t c) { return g_Fleet.m_convoys[c].m_next; });
     for (uint16_t c : convoys) {
         const CConvoy& convoy = g_Fleet.m_convoys[c];
         if (!convoy.IsLive())
             continue;
-        for (uint16_t m : g_Fleet.ShipChain(convoy.m_firstMember, &CShip::m_nextInList)) {
-            if (m_shipCount >= berths)
+        for (uint16_t m : g_Fleet.ShipChain(convoy.m_firstMember, &CShip::m_nextInList))
+            if (!place(m, convoy.m_state, convoy.m_timer))
                 return;
-            const CShip& s = g_Fleet.m_ships[m];
-            if (s.IsLive() && s.m_currentTown == m_town)
-                PlaceShipByState(m, convoy.m_state, convoy.m_timer);
-        }
     }
 }
 

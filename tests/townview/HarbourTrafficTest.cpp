@@ -340,6 +340,8 @@ TEST_F(HarbourTest, AConvoyArrivesWithAllItsMembersOnItsCounter) {
     Berths(4);
     m_traffic->SetTown(0);
     const uint16_t ships[3] = {Ship(m_local), Ship(m_local), Ship(m_local)};
+    // The three leave the port list for a convoy entering the harbour.
+    g_Fleet.m_portListHead = kNone16;
     const uint16_t c = g_Fleet.TakeConvoyEntry();
     CConvoy& convoy = g_Fleet.m_convoys[c];
     convoy.m_owner = m_local;
@@ -347,16 +349,26 @@ TEST_F(HarbourTest, AConvoyArrivesWithAllItsMembersOnItsCounter) {
     convoy.m_leader = ships[0];
     convoy.m_state = ShipState::kEntering;
     convoy.m_timer = 5;
+    convoy.m_next = g_Fleet.m_convoyListHead;
+    g_Fleet.m_convoyListHead = c;
     for (int i = 0; i < 3; ++i) {
         g_Fleet.m_ships[ships[i]].m_convoy = c;
         g_Fleet.m_ships[ships[i]].m_nextInList = i < 2 ? ships[i + 1] : kNone16;
     }
-    m_traffic->OnShipArriving(ships[0]);
-    for (int i = 0; i < 3; ++i) {
-        const uint8_t slot = SlotOf(ships[i]);
-        ASSERT_EQ(slot, i);
-        EXPECT_EQ(At(slot).m_flags, CHarbourTraffic::kArriving);
-        EXPECT_EQ(m_traffic->m_progress[slot], 160);
+    // Told by the fleet, and found by the walk of a town newly shown.
+    for (bool walk : {false, true}) {
+        if (walk) {
+            m_traffic->Reset();
+            m_traffic->SetTown(0);
+        } else {
+            m_traffic->OnShipArriving(ships[0]);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const uint8_t slot = SlotOf(ships[i]);
+            ASSERT_EQ(slot, i) << walk;
+            EXPECT_EQ(At(slot).m_flags, CHarbourTraffic::kArriving) << walk;
+            EXPECT_EQ(m_traffic->m_progress[slot], 160) << walk;
+        }
     }
     // Once the convoy is at sea again its ships leave the scene and their berths are free.
     convoy.m_state = kShipStateAtSea;
