@@ -312,7 +312,8 @@ void CHarbourTraffic::Tick() {
         if (!ship)
             continue;
         const uint16_t index = static_cast<uint16_t>(ship->m_shipIndex);
-        if (!g_Fleet.GetLiveShip(index)) {
+        const CShip* fleetShip = g_Fleet.GetLiveShip(index);
+        if (!fleetShip || fleetShip->m_currentTown != m_town) {
             Forget(slot);
             continue;
         }

@@ -397,6 +397,19 @@ TEST_F(HarbourTest, ALongBerthPathKeepsItsEndsAndDropsInnerPointsEvenly) {
     EXPECT_EQ(At(slot).X(), 500);
 }
 
+TEST_F(HarbourTest, AShipThatIsNoLongerInTheTownLeavesTheScene) {
+    Berths(4);
+    const uint16_t sold = Ship(m_local);
+    const uint16_t gone = Ship(m_local);
+    m_traffic->SetTown(0);
+    ASSERT_EQ(m_traffic->m_shipCount, 2);
+    // One ship's entry now stands for a ship in another town, the other's is free.
+    g_Fleet.m_ships[sold].m_currentTown = 5;
+    g_Fleet.RemoveShip(gone);
+    m_traffic->Tick();
+    EXPECT_EQ(m_traffic->m_shipCount, 0);
+}
+
 TEST_F(HarbourTest, ARememberedBerthTheTownNoLongerHasIsForgotten) {
     Berths(4);
     const uint16_t s = Ship(m_local);
