@@ -147,6 +147,8 @@ public:
 private:
     void Invalidate();
     void SetPage(uint16_t page);
+    // Opens the dialog of a settings item; false for another id.
+    bool OpenDialog(uint32_t id);
 
     IDebugWindowHost* m_host = nullptr;
     // The modal dialog; one that ended is freed at the window's next message, since its end
