@@ -150,7 +150,38 @@ CDebugStatic::CDebugStatic(uint32_t id, const DebugRect& rect, const char* text,
     SetText(text ? text : "");
 }
 
-void CDebugStatic::Paint(CDebugCanvas& dc, bool) const { TextIn(dc, GetRect(), GetText(), m_centred); }
+void CDebugStatic::Paint(CDebugCanvas& dc, bool) const {
+    const DebugRect& r = GetRect();
+    const int rows = r.Height() / kRowHeight;
+    if (rows < 2) {
+        TextIn(dc, r, GetText(), m_centred);
+        return;
+    }
+    // A static of several rows wraps its text at the spaces, as the framework's statics do; a
+    // word wider than the box stands alone on its row.
+    std::vector<std::string> lines;
+    std::string line;
+    const std::string& text = GetText();
+    size_t at = 0;
+    while (at < text.size() && static_cast<int>(lines.size()) < rows) {
+        const size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (!line.empty() && dc.TextWidth(longer.c_str()) > r.Width() - 2 * kTextInset) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() && static_cast<int>(lines.size()) < rows)
+        lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t top = r.top + static_cast<int32_t>(i) * kRowHeight;
+        TextIn(dc, {r.left, top, r.right, top + kRowHeight}, lines[i], m_centred);
+    }
+}
 
 CDebugEdit::CDebugEdit(uint32_t id, const DebugRect& rect) : CDebugControl(id, rect) {}
 

@@ -77,6 +77,18 @@ TEST(DebugControls, SortedListsOrderWithoutRegardToCaseAndKeepItemData) {
     EXPECT_EQ(unsorted.AddString("a"), 1);
 }
 
+TEST(DebugControls, StaticsOfSeveralRowsWrapAtSpaces) {
+    // 78 x 18 units: 117 x 29 pixels, two rows; the recording canvas counts 6 pixels a character.
+    CDebugStatic label(1, DialogRect(0, 0, 78, 18), "mittlerer monatlicher Rohstoffverbrauch");
+    CRecordingCanvas canvas;
+    label.Paint(canvas, false);
+    EXPECT_EQ(canvas.Listing(), "3 0 mittlerer\n3 13 monatlicher\n");
+    CDebugStatic one(2, DialogRect(0, 0, 78, 8), "a b c");
+    canvas.Clear();
+    one.Paint(canvas, false);
+    EXPECT_EQ(canvas.Listing(), "3 0 a b c\n");
+}
+
 TEST(DebugControls, NumberEditsTakeDigitsAndALeadingMinus) {
     struct Case {
         const char* text;
