@@ -22,14 +22,7 @@ int32_t CDebugCanvas::TextWidth(const char* utf8) {
 }
 
 void CRecordingCanvas::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
-    DebugCanvasItem item;
-    item.kind = DebugCanvasItem::FILL;
-    item.x = x;
-    item.y = y;
-    item.x2 = width;
-    item.y2 = height;
-    item.color = rgb & 0xFFFFFFu;
-    m_items.push_back(std::move(item));
+    Record(DebugCanvasItem::FILL, x, y, width, height, rgb & 0xFFFFFFu);
 }
 
 void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
@@ -42,10 +35,15 @@ void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
 }
 
 void CRecordingCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) {
+    Record(DebugCanvasItem::LINE, x1, y1, x2, y2, rgb);
+}
+
+void CRecordingCanvas::Record(DebugCanvasItem::Kind kind, int32_t x, int32_t y, int32_t x2, int32_t y2,
+                              uint32_t rgb) {
     DebugCanvasItem item;
-    item.kind = DebugCanvasItem::LINE;
-    item.x = x1;
-    item.y = y1;
+    item.kind = kind;
+    item.x = x;
+    item.y = y;
     item.x2 = x2;
     item.y2 = y2;
     item.color = rgb;

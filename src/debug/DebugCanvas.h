@@ -78,5 +78,6 @@ protected:
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) override;
 
 private:
+    void Record(DebugCanvasItem::Kind kind, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t rgb);
     std::vector<DebugCanvasItem> m_items;
 };

@@ -20,16 +20,6 @@ constexpr uint32_t kFocusColour = 0x3060C0;
 constexpr int32_t kRowHeight = DialogUnitsToPixelsY(8);
 constexpr int32_t kTextInset = 3;
 
-void Frame(CDebugCanvas& dc, const DebugRect& r, uint32_t rgb) {
-    const uint32_t old = dc.SetPenColor(rgb);
-    dc.MoveTo(r.left, r.top);
-    dc.LineTo(r.right - 1, r.top);
-    dc.LineTo(r.right - 1, r.bottom - 1);
-    dc.LineTo(r.left, r.bottom - 1);
-    dc.LineTo(r.left, r.top);
-    dc.SetPenColor(old);
-}
-
 // Text vertically centred in a rectangle, at its left or centred across it.
 void TextIn(CDebugCanvas& dc, const DebugRect& r, const std::string& text, bool centred) {
     if (text.empty())
@@ -67,6 +57,16 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
+void DrawFrame(CDebugCanvas& dc, const DebugRect& r, uint32_t rgb) {
+    const uint32_t old = dc.SetPenColor(rgb);
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.right - 1, r.top);
+    dc.LineTo(r.right - 1, r.bottom - 1);
+    dc.LineTo(r.left, r.bottom - 1);
+    dc.LineTo(r.left, r.top);
+    dc.SetPenColor(old);
+}
+
 DebugRect DialogRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     return {DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(x + width),
             DialogUnitsToPixelsY(y + height)};
@@ -93,9 +93,9 @@ bool CDebugButton::OnKey(uint32_t key) {
 
 void CDebugButton::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect& r = GetRect();
-    Frame(dc, r, m_default || focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, r, m_default || focused ? kFocusColour : kFrameColour);
     if (m_default)
-        Frame(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFocusColour);
+        DrawFrame(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFocusColour);
     TextIn(dc, r, GetText(), true);
 }
 
@@ -112,7 +112,7 @@ void CDebugCheckBox::OnClick(int32_t, int32_t) {
 void CDebugCheckBox::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect box = Marker(GetRect());
     dc.FillRect(box.left, box.top, box.Width(), box.Height(), kFieldColour);
-    Frame(dc, box, focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, box, focused ? kFocusColour : kFrameColour);
     if (m_checked) {
         const uint32_t old = dc.SetPenColor(kTextColour);
         dc.Line(box.left + 2, box.top + 5, box.left + 4, box.bottom - 3);
@@ -137,7 +137,7 @@ void CDebugRadioButton::OnClick(int32_t, int32_t) {
 void CDebugRadioButton::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect box = Marker(GetRect());
     dc.FillRect(box.left, box.top, box.Width(), box.Height(), kFieldColour);
-    Frame(dc, box, focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, box, focused ? kFocusColour : kFrameColour);
     if (m_checked)
         dc.FillRect(box.left + 3, box.top + 3, box.Width() - 6, box.Height() - 6, kTextColour);
     TextIn(dc, {box.right + 2, GetRect().top, GetRect().right, GetRect().bottom}, GetText(), false);
@@ -231,7 +231,7 @@ int32_t CDebugEdit::GetInt(bool* ok) const {
 void CDebugEdit::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect& r = GetRect();
     dc.FillRect(r.left, r.top, r.Width(), r.Height(), kFieldColour);
-    Frame(dc, r, focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, r, focused ? kFocusColour : kFrameColour);
     TextIn(dc, r, GetText(), false);
 }
 
@@ -366,7 +366,7 @@ void CDebugComboBox::UserSelect(int index) {
 void CDebugComboBox::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect field = FieldRect();
     dc.FillRect(field.left, field.top, field.Width(), field.Height(), kFieldColour);
-    Frame(dc, field, focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, field, focused ? kFocusColour : kFrameColour);
     TextIn(dc, {field.left, field.top, field.right - field.Height(), field.bottom}, GetItemText(m_selection),
            false);
     // The drop arrow.
@@ -379,7 +379,7 @@ void CDebugComboBox::Paint(CDebugCanvas& dc, bool focused) const {
         return;
     const DebugRect list = ListRect();
     dc.FillRect(list.left, list.top, list.Width(), list.Height(), kFieldColour);
-    Frame(dc, list, kFrameColour);
+    DrawFrame(dc, list, kFrameColour);
     PaintRows(dc, list, m_top, true);
 }
 
@@ -423,6 +423,6 @@ void CDebugListBox::UserSelect(int index) {
 void CDebugListBox::Paint(CDebugCanvas& dc, bool focused) const {
     const DebugRect& r = GetRect();
     dc.FillRect(r.left, r.top, r.Width(), r.Height(), kFieldColour);
-    Frame(dc, r, focused ? kFocusColour : kFrameColour);
+    DrawFrame(dc, r, focused ? kFocusColour : kFrameColour);
     PaintRows(dc, r, m_top, !m_noSelection);
 }

@@ -26,6 +26,8 @@ struct DebugRect {
 };
 // A template rectangle (position and size in dialog units) in pixels.
 DebugRect DialogRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// A one-pixel frame just inside the rectangle; the pen's colour is kept.
+void DrawFrame(CDebugCanvas& dc, const DebugRect& r, uint32_t rgb);
 
 // Notification codes a control sends with its id.
 enum DebugNotify : uint16_t {

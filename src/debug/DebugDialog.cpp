@@ -238,13 +238,8 @@ void CDebugDialog::Paint(CDebugCanvas& dc) {
     dc.FillRect(panel.left, panel.top, panel.Width(), panel.Height(), kFaceColour);
     dc.FillRect(panel.left + kBorder, panel.top + kBorder, panel.Width() - 2 * kBorder, kCaptionHeight,
                 kCaptionColour);
-    const uint32_t old = dc.SetPenColor(kFrameColour);
-    dc.MoveTo(panel.left, panel.top);
-    dc.LineTo(panel.right - 1, panel.top);
-    dc.LineTo(panel.right - 1, panel.bottom - 1);
-    dc.LineTo(panel.left, panel.bottom - 1);
-    dc.LineTo(panel.left, panel.top);
-    dc.SetPenColor(0);
+    DrawFrame(dc, panel, kFrameColour);
+    const uint32_t old = dc.SetPenColor(0);
     dc.TextOut(panel.left + kBorder + 4, panel.top + kBorder + 2, m_caption.c_str());
     if (m_systemMenu) {
         // The close box: a cross.

@@ -7,6 +7,7 @@
 #include "common/SessionLink.h"
 #include "debug/DebugPages.h"
 #include "fleet/Fleet.h"
+#include "fleet/MissionPoints.h"
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "world/BuildingTypes.h"
@@ -16,24 +17,6 @@
 #include "world/WorldChains.h"
 
 namespace debugcommands {
-
-const TreasurePosition kTreasureTable[kTreasurePositions] = {
-    {90, 483},   {105, 462},   {126, 1503},  {132, 462},   {132, 1698},  {147, 1683}, {150, 1518},
-    {162, 489},  {165, 1665},  {174, 585},   {183, 600},   {186, 1524},  {192, 564},  {192, 1653},
-    {195, 492},  {204, 606},   {210, 1005},  {219, 552},   {222, 747},   {228, 438},  {228, 615},
-    {237, 522},  {237, 1653},  {240, 726},   {240, 1245},  {249, 1062},  {255, 630},  {264, 429},
-    {264, 495},  {264, 705},   {264, 1122},  {264, 1227},  {273, 663},   {276, 1590}, {285, 477},
-    {594, 1356}, {618, 1422},  {699, 1329},  {708, 369},   {711, 408},   {717, 108},  {726, 78},
-    {744, 384},  {828, 1122},  {831, 1062},  {843, 1083},  {846, 1206},  {882, 777},  {897, 753},
-    {948, 1023}, {963, 1203},  {975, 456},   {978, 942},   {981, 1248},  {987, 1131}, {1050, 978},
-    {1086, 594}, {1089, 954},  {1116, 1107}, {1128, 1047}, {1146, 798},  {1149, 852}, {1152, 1272},
-    {1293, 915}, {1305, 1086}, {1311, 876},  {1344, 1308}, {1350, 1056}, {1353, 876}, {1404, 702},
-    {1410, 126}, {1413, 579},  {1422, 99},   {1425, 492},  {1425, 174},  {1428, 204}, {1464, 234},
-    {1593, 93},  {1599, 216},  {1602, 153},  {1605, 1221}, {1611, 1173}, {1614, 288}, {1647, 663},
-    {1647, 327}, {1677, 591},  {1737, 543},  {1752, 645},  {1803, 672},  {1806, 348}, {1851, 342},
-    {1938, 327}, {2010, 318},  {2010, 465},  {2124, 231},  {2142, 207},  {2160, 195}, {2184, 213},
-    {2229, 249}, {2274, 288},
-};
 
 namespace {
 
@@ -241,8 +224,8 @@ bool SendTreasureMap(uint16_t town) {
     letter.m_next = 0;
     letter.SetPayloadU16(0, 0);
     letter.SetPayloadU16(2, second);
-    letter.SetPayloadU16(4, kTreasureTable[r].x);
-    letter.SetPayloadU16(6, kTreasureTable[r].y);
+    letter.SetPayloadU16(4, static_cast<uint16_t>(MissionPoints[r].x));
+    letter.SetPayloadU16(6, static_cast<uint16_t>(MissionPoints[r].y));
     // The store keeps its own copy; the local record goes with this scope.
     g_Letters.Post(static_cast<int>(player), letter);
     return true;

@@ -57,7 +57,8 @@ bool MakeFireCommand(uint16_t town, GameCommand& out);
 GameCommand MakePlagueCommand(uint16_t town);
 // The town's six ship-weapon piece counts raised to at least 40.
 bool RaiseShipWeapons(uint16_t town);
-// A treasure-map letter to the local player, its position from the treasure table.
+// A treasure-map letter to the local player, at one of the 100 chart points the missions name
+// (the table of treasure positions is that table).
 bool SendTreasureMap(uint16_t town);
 // The pirate attack on a valid ship and the siege of the town (mod 20), posted.
 bool PostPirateAttack(uint16_t ship);
@@ -66,12 +67,5 @@ bool PostSiege(uint16_t town);
 GameCommand MakeSiegeCommand(uint16_t town);
 // Builds the town's wall to completion at once; false when nothing was executed.
 bool FinishWall(uint16_t town);
-
-// The positions a treasure map may show (sea-chart x, y).
-struct TreasurePosition {
-    uint16_t x, y;
-};
-constexpr int kTreasurePositions = 100;
-extern const TreasurePosition kTreasureTable[kTreasurePositions];
 
 }  // namespace debugcommands

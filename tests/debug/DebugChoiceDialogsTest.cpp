@@ -11,16 +11,8 @@ namespace {
 
 constexpr uint32_t kReturn = 0x0D, kEscape = 0x1B;
 
-class ChoiceDialogs : public DebugTest {
+class ChoiceDialogs : public DebugJournalTest {
 protected:
-    void SetUp() override {
-        DebugTest::SetUp();
-        g_GameSession.SetCommandJournal(true);
-    }
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        DebugTest::TearDown();
-    }
     std::vector<GameCommand> Posted() const {
         std::vector<GameCommand> out;
         for (const JournalEntry& e : g_GameSession.GetCommandJournal())

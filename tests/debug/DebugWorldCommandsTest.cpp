@@ -16,6 +16,7 @@
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
 #include "session/CommandTable.h"
+#include "session/LanTestMessages.h"
 #include "world/BuildingTypes.h"
 #include "world/MessageList.h"
 #include "world/WorldChains.h"
@@ -38,16 +39,11 @@ void PutU32(Bytes& b, int at, uint32_t v) {
         b[size_t(at + i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-class WorldCommands : public DebugTest {
+class WorldCommands : public DebugJournalTest {
 protected:
-    void SetUp() override {
-        DebugTest::SetUp();
-        g_GameSession.SetCommandJournal(true);
-    }
     void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
         SetCommandObserver({});
-        DebugTest::TearDown();
+        DebugJournalTest::TearDown();
     }
     std::vector<Bytes> Posted() const {
         std::vector<Bytes> out;
@@ -67,7 +63,6 @@ protected:
                 }
         return false;
     }
-    TreasurePosition m_treasure{};
     uint16_t m_treasureWord = 0;
     uint16_t m_captainHead = 0xFFFF;
     uint16_t m_captains = 0;
@@ -270,7 +265,14 @@ TEST_F(WorldCommands, DirectItemsWriteTheirRecordsAndAreOfferedOnlyOutsideNetwor
              const uint16_t* w = g_Towns[town].m_goods.m_shipWeapons;
              EXPECT_EQ(std::vector<uint16_t>(w, w + 6), (std::vector<uint16_t>{40, 40, 40, 41, 100, 40}));
          }},
-        {"treasure map", ID_TREASURE_MAP, town, [] {},
+        {"treasure map", ID_TREASURE_MAP, town,
+         [] {
+             // A UI generator whose first draw gives 105: above 99, so position 5.
+             uint32_t seed = 1;
+             while ((CRandom(seed).Next() & 127) != 105)
+                 ++seed;
+             g_UiRandom.Seed(seed);
+         },
          [this] {
              uint16_t found = 0xFFFF;
              for (uint16_t l = Player().m_firstLetter, n = 0; l != 0xFFFF && n < 1000; ++n) {
@@ -284,18 +286,17 @@ TEST_F(WorldCommands, DirectItemsWriteTheirRecordsAndAreOfferedOnlyOutsideNetwor
              const CMessage& letter = *g_Letters.GetLetter(found);
              EXPECT_EQ(letter.m_subKind, kTown);
              EXPECT_EQ(letter.GetPayloadU16(0), 0);
-             EXPECT_EQ(letter.GetPayloadU16(4), m_treasure.x);
-             EXPECT_EQ(letter.GetPayloadU16(6), m_treasure.y);
+             EXPECT_EQ(letter.GetPayloadU16(4), 147);
+             EXPECT_EQ(letter.GetPayloadU16(6), 1683);
              EXPECT_EQ(letter.GetPayloadU16(2), m_treasureWord);
          }},
     };
     for (const Case& c : cases) {
         SetUp();
         c.prepare();
-        // What the treasure map will draw from the UI's generator.
+        // The treasure map's second draw from the UI's generator.
         CRandom ui = g_UiRandom;
-        int r = ui.Next() & 127;
-        m_treasure = kTreasureTable[r > 99 ? r - 100 : r];
+        ui.Next();
         m_treasureWord = static_cast<uint16_t>(ui.Next() & 31);
         CDebugWnd window;
         window.m_town = c.town;
@@ -413,21 +414,12 @@ TEST_F(WorldCommands, AClientsPirateAttackIsDroppedByTheHost) {
         CGameSession host;
         host.m_networkThreadOff = true;
         ASSERT_EQ(host.StartHost(8, true, "harbour"), 1u);
-        std::vector<uint8_t> join;
-        ByteWriter jw(join);
-        jw.U32(kLanProtocolVersion);
-        jw.U32(0);
+        const std::vector<uint8_t> join = JoinData();
         const kvplat::NetMemPeer peer =
             kvplat::NetMemRequestJoin(join.data(), static_cast<uint32_t>(join.size()));
         host.NetworkPass();
         auto send = [&](std::vector<GameCommand> cmds) {
-            CCommandPacket packet;
-            packet.m_destSlot = kFromClient;
-            for (const GameCommand& c : cmds)
-                packet.m_cmds[packet.m_count++] = c;
-            std::vector<uint8_t> m;
-            ByteWriter w(m);
-            packet.WriteTo(w);
+            const std::vector<uint8_t> m = ClientMessage(std::move(cmds));
             ASSERT_TRUE(kvplat::NetMemSend(peer, m.data(), static_cast<uint32_t>(m.size())));
         };
         send({GameCommand(CMD_BROADCAST_LOBBY)});
