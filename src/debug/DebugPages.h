@@ -10,6 +10,9 @@
 
 namespace debugpages {
 
+// The caption of the trade-pair table page (9) in the menu; other texts name the table by it.
+inline constexpr const char* kTradePairsCaption = "Handelspaare";
+
 bool ValidTown(uint32_t town);
 bool ValidTrader(uint32_t trader);
 bool ValidShip(uint32_t ship);

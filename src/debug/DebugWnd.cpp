@@ -37,7 +37,7 @@ constexpr DebugMenuItem kViewItems[] = {
     {"Welt-Ausgleichsmengen", ID_PAGE_WORLD_BALANCE},
     {nullptr, 0},
     {"Übersicht", ID_PAGE_OVERVIEW},
-    {"Handelspaare", ID_PAGE_TRADE_PAIRS},
+    {debugpages::kTradePairsCaption, ID_PAGE_TRADE_PAIRS},
     {"Waren der Stadt in kg", ID_PAGE_TOWN_UNITS},
     {"mein Ansehen", ID_PAGE_STANDING},
     {"Weiter", ID_NEXT_PAGE},

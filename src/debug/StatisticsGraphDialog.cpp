@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000, kYellow = 0xFFFF19, kBlue = 0x6464FF, kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kRed = 0xFF0000, kYellow = 0xFFFF19, kBlue = 0x6464FF, kWhite = 0xFFFFFF,
+                   kBlack = 0x000000;
 constexpr uint32_t kComputerPen = 0x3232FF, kShipsPen = 0xFFFF64;
 constexpr uint32_t kBalanceOutPen = 0x0000C8, kBalanceInPen = 0xC80000, kConsumptionPen = 0xFF6464;
 // The further samples of a trader history that a chart reads at most.
@@ -101,7 +102,7 @@ uint32_t TraderPen(const CTrader& trader) { return trader.m_flags != 0 ? kComput
 // clamped so that the point stays inside the client area; a product that is no number puts
 // the point on the upper edge.
 int32_t ChartY(int32_t base, float product) {
-    const float highest = static_cast<float>(base);                                       // y = 0
+    const float highest = static_cast<float>(base);                                         // y = 0
     const float lowest = static_cast<float>(base - CStatisticsGraphDialog::kClientHeight);  // y = height
     if (std::isnan(product))
         product = highest;
@@ -219,8 +220,8 @@ void CStatisticsGraphDialog::ComputeScale() {
                 else
                     most = std::max<int64_t>(most, int64_t(c[0]) + c[1] + c[2] + c[3]);
             }
-        m_scale = m_type == 0 ? height / static_cast<float>(most)
-                              : height / (static_cast<float>(most) * 1.05f);
+        m_scale =
+            m_type == 0 ? height / static_cast<float>(most) : height / (static_cast<float>(most) * 1.05f);
         break;
     }
     case 2:
@@ -280,7 +281,8 @@ void CStatisticsGraphDialog::PaintValueLabels(CDebugCanvas& dc) {
 
 // One line over points newest first: from x = left by the step, up to the right edge.
 template <class Points, class YOf>
-static void PaintLine(CDebugCanvas& dc, const Points& points, int32_t left, int32_t right, int32_t step, YOf yOf) {
+static void PaintLine(CDebugCanvas& dc, const Points& points, int32_t left, int32_t right, int32_t step,
+                      YOf yOf) {
     int32_t x = left;
     for (size_t i = 0; i < points.size() && x < right; ++i, x += step) {
         const int32_t y = yOf(*points[i]);
@@ -308,7 +310,8 @@ void CStatisticsGraphDialog::PaintTownChart(CDebugCanvas& dc) {
         PaintValueLabels(dc);
         const uint32_t pens[4] = {kRed, kYellow, kBlue, kWhite};
         for (int c = 0; c < 4; ++c)
-            line(pens[c], [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_citizens[t][c])); });
+            line(pens[c],
+                 [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_citizens[t][c])); });
         break;
     }
     case 1: {
@@ -338,7 +341,8 @@ void CStatisticsGraphDialog::PaintTownChart(CDebugCanvas& dc) {
         break;
     }
     case 9:
-        line(kShipsPen, [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_shipCounter[t])); });
+        line(kShipsPen,
+             [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_shipCounter[t])); });
         break;
     default: break;  // 6 has no town line
     }
@@ -416,7 +420,8 @@ void CStatisticsGraphDialog::PaintGoodChart(CDebugCanvas& dc) {
 
     float most = 1.0f;
     for (const CTownStatSnapshot* s : points) {
-        most = std::max({most, static_cast<float>(s->m_demand[t][g]), static_cast<float>(s->m_production[t][g])});
+        most = std::max(
+            {most, static_cast<float>(s->m_demand[t][g]), static_cast<float>(s->m_production[t][g])});
         if (stockChart)
             most = std::max({most, std::fabs(static_cast<float>(s->m_tradeBalance[t][g])),
                              static_cast<float>(s->m_stock[t][g]) / d});
@@ -428,11 +433,16 @@ void CStatisticsGraphDialog::PaintGoodChart(CDebugCanvas& dc) {
     };
     auto at = [&](float v) { return ChartY(m_bottom, v * scale); };
     if (stockChart) {
-        auto balance = [&](const CTownStatSnapshot& s) { return static_cast<float>(s.m_tradeBalance[t][g]) * scale; };
-        line(kBalanceOutPen, [&](const CTownStatSnapshot& s) { return ChartY(m_bottom, -std::min(0.0f, balance(s))); });
-        line(kBalanceInPen, [&](const CTownStatSnapshot& s) { return ChartY(m_bottom, std::max(0.0f, balance(s))); });
+        auto balance = [&](const CTownStatSnapshot& s) {
+            return static_cast<float>(s.m_tradeBalance[t][g]) * scale;
+        };
+        line(kBalanceOutPen,
+             [&](const CTownStatSnapshot& s) { return ChartY(m_bottom, -std::min(0.0f, balance(s))); });
+        line(kBalanceInPen,
+             [&](const CTownStatSnapshot& s) { return ChartY(m_bottom, std::max(0.0f, balance(s))); });
         line(kWhite, [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_stock[t][g]) / d); });
     }
     line(kBlue, [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_production[t][g])); });
-    line(kConsumptionPen, [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_demand[t][g])); });
+    line(kConsumptionPen,
+         [&](const CTownStatSnapshot& s) { return at(static_cast<float>(s.m_demand[t][g])); });
 }
