@@ -13,6 +13,25 @@ void CDebugCanvas::Text(int32_t x, int32_t y, const char* format, ...) {
     TextOut(x, y, text);
 }
 
+int32_t CDebugCanvas::TextWidth(const char* utf8) {
+    int32_t chars = 0;
+    for (const char* c = utf8; c && *c; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
+            ++chars;
+    return chars * 6;
+}
+
+void CRecordingCanvas::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
+    DebugCanvasItem item;
+    item.kind = DebugCanvasItem::FILL;
+    item.x = x;
+    item.y = y;
+    item.x2 = width;
+    item.y2 = height;
+    item.color = rgb & 0xFFFFFFu;
+    m_items.push_back(std::move(item));
+}
+
 void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
     DebugCanvasItem item;
     item.x = x;
@@ -65,7 +84,9 @@ std::string CRecordingCanvas::Listing() const {
                 }
             }
         } else {
-            std::snprintf(line, sizeof line, "%d %d - %d %d", item.x, item.y, item.x2, item.y2);
+            std::snprintf(line, sizeof line,
+                          item.kind == DebugCanvasItem::LINE ? "%d %d - %d %d" : "%d %d # %d %d", item.x,
+                          item.y, item.x2, item.y2);
             out += line;
         }
         out += '\n';

@@ -158,7 +158,40 @@ void CDebugWnd::SetPage(uint16_t page) {
     Invalidate();
 }
 
+bool CDebugWnd::DoModal(std::unique_ptr<CDebugDialog> dialog, std::function<void(CDebugDialog&)> done) {
+    ReleaseEndedDialog();
+    if (!dialog || m_dialog)
+        return false;
+    dialog->SetEndHandler([this, done = std::move(done)](CDebugDialog& ended) {
+        if (done)
+            done(ended);
+        Invalidate();
+    });
+    m_dialog = std::move(dialog);
+    m_dialog->Open();
+    Invalidate();
+    return true;
+}
+
+CDebugDialog* CDebugWnd::GetActiveDialog() const {
+    return m_dialog && m_dialog->IsOpen() ? m_dialog.get() : nullptr;
+}
+
+void CDebugWnd::ReleaseEndedDialog() {
+    if (m_dialog && !m_dialog->IsOpen())
+        m_dialog.reset();
+}
+
+void CDebugWnd::OnLButtonDown(int32_t x, int32_t y) {
+    ReleaseEndedDialog();
+    if (!m_dialog)
+        return;
+    m_dialog->Click(x, y);
+    Invalidate();
+}
+
 void CDebugWnd::OnTimer(uint32_t id) {
+    ReleaseEndedDialog();
     if (id == 0 || id != m_timerId)
         return;
     // The lot map is not refreshed: it would jump back while the keys scroll it.
@@ -204,7 +237,10 @@ bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
     }
 }
 
-bool CDebugWnd::IsCommandEnabled(uint32_t id) const { return HasHandler(id) && MeetsEnableCondition(id); }
+bool CDebugWnd::IsCommandEnabled(uint32_t id) const {
+    // A modal dialog disables the whole menu.
+    return !GetActiveDialog() && HasHandler(id) && MeetsEnableCondition(id);
+}
 
 bool CDebugWnd::OnCommand(uint32_t id) {
     if (!IsCommandEnabled(id))
@@ -221,6 +257,12 @@ bool CDebugWnd::OnCommand(uint32_t id) {
 }
 
 void CDebugWnd::OnKeyDown(uint32_t key, uint32_t repeatCount) {
+    ReleaseEndedDialog();
+    if (m_dialog) {
+        m_dialog->KeyDown(key);
+        Invalidate();
+        return;
+    }
     if (repeatCount != 1)
         return;
     using namespace debugpages;
@@ -316,6 +358,9 @@ void CDebugWnd::OnPaint(CDebugCanvas& dc) {
     case 22: PaintShortages(dc, m_town); break;
     default: m_page = 10; break;  // no page: page 10 from the next paint on
     }
+    ReleaseEndedDialog();
+    if (m_dialog)
+        m_dialog->Paint(dc);
 }
 
 void CDebugWnd::PaintHeader(CDebugCanvas& dc, uint16_t town, uint16_t ship) {
