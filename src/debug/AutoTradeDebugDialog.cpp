@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
@@ -32,6 +33,76 @@ const CKontor* ShownOffice(uint16_t index, uint16_t trader, uint16_t town) {
 }
 
 }  // namespace
+
+CAutoTradeDebugDialog::CAutoTradeDebugDialog(uint16_t town, uint16_t trader)
+    : CDebugDialog(155, "automatischer Handel des Kontors", 186, 190, true), m_town(town), m_trader(trader) {
+    constexpr uint32_t kLabel = 0xFFFF;
+    Add<CDebugButton>(IDC_GOOD_PREV, DialogRect(7, 7, 37, 18), "<<");
+    Add<CDebugStatic>(IDC_GOOD_NAME, DialogRect(54, 7, 78, 18), "", true);
+    Add<CDebugButton>(IDC_GOOD_NEXT, DialogRect(142, 7, 37, 18), ">>");
+    Add<CDebugStatic>(kLabel, DialogRect(7, 33, 78, 18), "mittlerer monatlicher Rohstoffverbrauch");
+    Add<CDebugStatic>(kLabel, DialogRect(7, 59, 78, 18), "mittlere monatliche Produktion");
+    Add<CDebugStatic>(kLabel, DialogRect(7, 85, 78, 18), "aktueller Verkaufspreis");
+    Add<CDebugStatic>(kLabel, DialogRect(7, 111, 78, 18), "aktueller Ankaufspreis");
+    Add<CDebugStatic>(IDC_CONSUMPTION, DialogRect(101, 33, 78, 18), "", true);
+    Add<CDebugStatic>(IDC_PRODUCTION, DialogRect(101, 59, 78, 18), "", true);
+    Add<CDebugStatic>(IDC_SALE_PRICE, DialogRect(101, 85, 78, 18), "", true);
+    Add<CDebugStatic>(IDC_PURCHASE_PRICE, DialogRect(101, 111, 78, 18), "", true);
+    Add<CDebugRadioButton>(IDC_SELL, DialogRect(7, 135, 79, 9), "Verkaufen für", true);
+    Add<CDebugRadioButton>(IDC_BUY, DialogRect(7, 146, 79, 9), "Kaufen für", false);
+    Add<CDebugEdit>(IDC_PRICE, DialogRect(101, 137, 78, 18));
+    Add<CDebugStatic>(IDC_AMOUNT_LABEL, DialogRect(7, 163, 78, 18), "");
+    Add<CDebugEdit>(IDC_AMOUNT, DialogRect(101, 163, 78, 18));
+}
+
+void CAutoTradeDebugDialog::OnCommand(uint32_t id, uint16_t code) {
+    if (code == BN_CLICKED && id == IDC_GOOD_PREV)
+        OnGoodPrev();
+    else if (code == BN_CLICKED && id == IDC_GOOD_NEXT)
+        OnGoodNext();
+    else if (code == BN_CLICKED && id == IDC_SELL)
+        OnSell();
+    else if (code == BN_CLICKED && id == IDC_BUY)
+        OnBuy();
+    else if (code == EN_KILLFOCUS && (id == IDC_PRICE || id == IDC_AMOUNT))
+        OnEditKillFocus();
+    else
+        CDebugDialog::OnCommand(id, code);
+}
+
+void CAutoTradeDebugDialog::UpdateData(bool save) {
+    auto* sell = Item<CDebugRadioButton>(IDC_SELL);
+    auto* buy = Item<CDebugRadioButton>(IDC_BUY);
+    auto* price = Item<CDebugEdit>(IDC_PRICE);
+    auto* amount = Item<CDebugEdit>(IDC_AMOUNT);
+    if (save) {
+        if (buy && buy->GetCheck())
+            m_direction = DIRECTION_BUY;
+        else if (sell && sell->GetCheck())
+            m_direction = DIRECTION_SELL;
+        if (price)
+            m_price = price->GetInt();
+        if (amount)
+            m_amount = amount->GetInt();
+        return;
+    }
+    const std::pair<uint32_t, const std::string*> texts[] = {
+        {IDC_GOOD_NAME, &m_goodText},          {IDC_CONSUMPTION, &m_consumptionText},
+        {IDC_PRODUCTION, &m_productionText},   {IDC_SALE_PRICE, &m_saleText},
+        {IDC_PURCHASE_PRICE, &m_purchaseText}, {IDC_AMOUNT_LABEL, &m_amountLabel},
+    };
+    for (const auto& [id, text] : texts)
+        if (CDebugControl* c = GetDlgItem(id))
+            c->SetText(*text);
+    if (sell)
+        sell->SetCheck(m_direction == DIRECTION_SELL);
+    if (buy)
+        buy->SetCheck(m_direction == DIRECTION_BUY);
+    if (price)
+        price->SetInt(m_price);
+    if (amount)
+        amount->SetInt(m_amount);
+}
 
 bool CAutoTradeDebugDialog::OnInitDialog() {
     m_good = 0;
@@ -96,7 +167,8 @@ void CAutoTradeDebugDialog::Apply() {
     // Typed figures are widened and clamped, so a huge amount or price posts a bound the
     // handler refuses rather than an overflowed one.
     cmd.p1 = static_cast<uint32_t>(SimClamp32(int64_t(m_amount) * GoodUnitSize(m_good)));
-    cmd.p2 = static_cast<uint32_t>(SimClamp32(m_direction == DIRECTION_BUY ? -int64_t(m_price) : int64_t(m_price)));
+    cmd.p2 = static_cast<uint32_t>(
+        SimClamp32(m_direction == DIRECTION_BUY ? -int64_t(m_price) : int64_t(m_price)));
     cmd.p3 = m_office;
     cmd.p4 = static_cast<uint32_t>(m_good);
     static_cast<void>(g_GameSession.PostCommand(cmd));

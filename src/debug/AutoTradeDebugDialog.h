@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-class CAutoTradeDebugDialog {
+#include "debug/DebugDialog.h"
+
+class CAutoTradeDebugDialog : public CDebugDialog {
 public:
     enum Control : uint32_t {
         IDC_GOOD_PREV = 1170,
@@ -25,12 +27,12 @@ public:
     };
     enum Direction : int32_t { DIRECTION_SELL = 0, DIRECTION_BUY = 1 };
 
-    CAutoTradeDebugDialog(uint16_t town, uint16_t trader) : m_town(town), m_trader(trader) {}
-    virtual ~CAutoTradeDebugDialog() = default;
+    // The dialog for the trader's office in the town, laid out from its template.
+    CAutoTradeDebugDialog(uint16_t town, uint16_t trader);
 
     // Finds the trader's office in the town and shows good 0; false when there is none (the
     // dialog then ends at once).
-    bool OnInitDialog();
+    bool OnInitDialog() override;
     void LoadGood();
     void UpdateTexts();
     // Posts the shown good's setting.
@@ -59,10 +61,11 @@ public:
     std::string m_amountLabel;
 
 protected:
-    // The members to the controls (false) or the controls to the members (true).
-    virtual void UpdateData(bool /*save*/) {}
+    void OnCommand(uint32_t id, uint16_t code) override;
 
 private:
+    // The members to the controls (false) or the controls to the members (true).
+    void UpdateData(bool save);
     void OnDirection(int32_t direction);
     void MoveGood(int32_t delta);
 };

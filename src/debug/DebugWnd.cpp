@@ -208,7 +208,8 @@ void CDebugWnd::OnNcHitTest() {
 }
 
 bool CDebugWnd::HasHandler(uint32_t id) {
-    return FindPageCommand(id) != nullptr || id == ID_NEXT_PAGE || id == ID_NETWORK_RESTART;
+    return FindPageCommand(id) != nullptr || id == ID_NEXT_PAGE || id == ID_NETWORK_RESTART ||
+           IsReportDialogCommand(id);
 }
 
 bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
@@ -253,6 +254,8 @@ bool CDebugWnd::OnCommand(uint32_t id) {
         SetPage(static_cast<uint16_t>(m_page > 9 ? m_page + 1 : 10));
         return true;
     }
+    if (IsReportDialogCommand(id))
+        return OpenReportDialog(id);
     return false;
 }
 

@@ -31,7 +31,9 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
-bool HomeIsTown(uint32_t trader) { return g_World.GetTrader(static_cast<uint16_t>(trader))->m_homeTown < kTownCount; }
+bool HomeIsTown(uint32_t trader) {
+    return g_World.GetTrader(static_cast<uint16_t>(trader))->m_homeTown < kTownCount;
+}
 
 const char* Text(const char* s) { return s ? s : ""; }
 
@@ -45,7 +47,9 @@ std::string CaptainName(uint16_t captain) {
 }
 
 // A sum over a count, 0 when nothing was counted (rather than a division by zero).
-double Ratio(float sum, uint32_t count) { return count != 0 ? static_cast<double>(sum / static_cast<float>(count)) : 0.0; }
+double Ratio(float sum, uint32_t count) {
+    return count != 0 ? static_cast<double>(sum / static_cast<float>(count)) : 0.0;
+}
 
 }  // namespace
 
@@ -94,8 +98,8 @@ TraderTexts DescribeTrader(uint32_t index) {
     for (uint16_t s : TraderShips(trader)) {
         const CShip& ship = g_Fleet.m_ships[s];
         const char mode = (ship.m_flags & 0x01) ? 'A' : (ship.m_flags & 0x10) ? '*' : '.';
-        out.ships.push_back({Format("%3u: %c%c %s %.31s", s, g_Fleet.GetCaptain(ship.m_captain) ? 'K' : ' ', mode,
-                                    ShipTypeName(ship.m_class), ship.m_name),
+        out.ships.push_back({Format("%3u: %c%c %s %.31s", s, g_Fleet.GetCaptain(ship.m_captain) ? 'K' : ' ',
+                                    mode, ShipTypeName(ship.m_class), ship.m_name),
                              s});
         ++ships;
         crew += ship.m_crew;
@@ -119,7 +123,8 @@ TraderTexts DescribeTrader(uint32_t index) {
 
 KontorTexts DescribeKontor(uint32_t index) {
     KontorTexts out;
-    const CKontor* office = index < g_World.GetKontorPoolSize() ? g_World.GetKontor(static_cast<uint16_t>(index)) : nullptr;
+    const CKontor* office =
+        index < g_World.GetKontorPoolSize() ? g_World.GetKontor(static_cast<uint16_t>(index)) : nullptr;
     if (!office || office->IsFree())
         return out;
     const CGoodsStore& goods = office->m_goods;
@@ -127,7 +132,8 @@ KontorTexts DescribeKontor(uint32_t index) {
         const int32_t produced = goods.m_producedToday[g], used = goods.m_usedToday[g];
         if (produced <= 0 && used <= 0 && goods.m_stock[g] <= 0 && office->m_keepAmount[g] <= 0)
             continue;
-        out.goods.push_back(Format("%s: %i kg von %i kg", g_GoodNames[g], goods.m_stock[g], office->m_keepAmount[g]));
+        out.goods.push_back(
+            Format("%s: %i kg von %i kg", g_GoodNames[g], goods.m_stock[g], office->m_keepAmount[g]));
         if (produced != 0 || used != 0) {
             std::string line = Format("%s:", g_GoodNames[g]);
             if (produced != 0)
@@ -140,7 +146,8 @@ KontorTexts DescribeKontor(uint32_t index) {
     }
     for (uint16_t b : KontorBusinesses(*office)) {
         const CBusiness& business = *g_World.GetBusiness(b);
-        out.businesses.push_back(Format("%i %s", business.m_workers, Text(GetWorkforceName(business.m_type))));
+        out.businesses.push_back(
+            Format("%i %s", business.m_workers, Text(GetWorkforceName(business.m_type))));
     }
     return out;
 }
@@ -158,24 +165,28 @@ ShipTexts DescribeShip(uint32_t index) {
         out.route = Format("%s->%s->%s", GetTownName(ship.m_originTown), GetTownName(ship.m_destTown),
                            GetTownName(ship.m_finalDest));
     out.homePort = Format("Heimathafen %s", GetTownName(ship.m_homeTown));
-    const int32_t percent = ship.m_maxHull != 0 ? static_cast<int32_t>(int64_t(ship.m_hull) * 100 / ship.m_maxHull) : 0;
+    const int32_t percent =
+        ship.m_maxHull != 0 ? static_cast<int32_t>(int64_t(ship.m_hull) * 100 / ship.m_maxHull) : 0;
     out.hull = Format("%i Prozent ( %i / %i )", percent, ship.m_hull, ship.m_maxHull);
     out.mode = Format("%u: %s", ship.m_flags, TradeModeText(ship.m_flags, ship.m_weaponStrength).c_str());
     out.captain = CaptainName(ship.m_captain);
-    out.load = ship.m_voyageCount != 0 ? Format("Auslastung %.4f bei %u Fahrten", Ratio(ship.m_shippedCargoSum, ship.m_voyageCount),
-                                                 ship.m_voyageCount)
-                                       : "noch keine Fahrten";
+    out.load = ship.m_voyageCount != 0
+                   ? Format("Auslastung %.4f bei %u Fahrten",
+                            Ratio(ship.m_shippedCargoSum, ship.m_voyageCount), ship.m_voyageCount)
+                   : "noch keine Fahrten";
     int64_t cargo = 0;
     for (int g = 0; g < kGoodsCount; ++g) {
         if (ship.m_cargo[g] == 0)
             continue;
         cargo += ship.m_cargo[g];
-        out.sortedLines.push_back(g_GoodIsBarrel[g] ? Format("%.2f Fass %s", ship.m_cargo[g] * 0.005, g_GoodNames[g])
-                                                    : Format("%.3f Last %s", ship.m_cargo[g] * 0.0005, g_GoodNames[g]));
+        out.sortedLines.push_back(g_GoodIsBarrel[g]
+                                      ? Format("%.2f Fass %s", ship.m_cargo[g] * 0.005, g_GoodNames[g])
+                                      : Format("%.3f Last %s", ship.m_cargo[g] * 0.0005, g_GoodNames[g]));
     }
     out.sortedLines.push_back(Format("Besatzung: %u", ship.m_crew));
     const double load = ship.m_capacity != 0 ? static_cast<double>(cargo) * 100.0 / ship.m_capacity : 0.0;
-    out.topLines.push_back(Format("%i: %s", ship.m_nameIndex, Text(g_NameGenerator.GetShipName(ship.m_nameIndex))));
+    out.topLines.push_back(
+        Format("%i: %s", ship.m_nameIndex, Text(g_NameGenerator.GetShipName(ship.m_nameIndex))));
     out.topLines.push_back(Format("Auslastung: %.2f Prozent", load));
     return out;
 }

@@ -25,10 +25,10 @@ uint32_t TypedTrader(int64_t typed, uint32_t previous);
 std::string TradeModeText(uint16_t flags, int32_t warValue);
 
 struct TraderTexts {
-    std::string name;      // 1156
-    std::string homeTown;  // 1157
-    std::string summary;   // 1160
-    std::string money;     // 1168
+    std::string name;                      // 1156
+    std::string homeTown;                  // 1157
+    std::string summary;                   // 1160
+    std::string money;                     // 1168
     std::vector<DebugListEntry> ships;     // 1159, the first selected
     std::vector<DebugListEntry> offices;   // 1176, the last selected
     std::vector<DebugListEntry> settings;  // 1004

@@ -137,7 +137,46 @@ std::string CStatisticsGraphDialog::Title(int32_t type) {
     return "";
 }
 
-void CStatisticsGraphDialog::OnInitDialog() {
+CStatisticsGraphDialog::CStatisticsGraphDialog(uint16_t town)
+    : CDebugDialog(152, "", 521, 335, true), m_town(town) {
+    Add<CDebugButton>(IDC_TOWN_PREV, DialogRect(7, 7, 16, 14), "<<");
+    Add<CDebugStatic>(IDC_TOWN_TEXT, DialogRect(29, 7, 66, 14), "", true);
+    Add<CDebugButton>(IDC_TOWN_NEXT, DialogRect(101, 7, 16, 14), ">>");
+    Add<CDebugButton>(IDC_TYPE_PREV, DialogRect(132, 7, 16, 14), "<<");
+    Add<CDebugStatic>(IDC_TITLE, DialogRect(154, 7, 116, 14), "", true);
+    Add<CDebugButton>(IDC_TYPE_NEXT, DialogRect(276, 7, 16, 14), ">>");
+    Add<CDebugButton>(IDC_DAYS, DialogRect(307, 7, 45, 14), "Tage");
+    Add<CDebugButton>(IDC_WEEKS, DialogRect(361, 7, 45, 14), "Wochen");
+    Add<CDebugButton>(IDC_MONTHS, DialogRect(415, 7, 45, 14), "Monate");
+    Add<CDebugButton>(IDC_YEARS, DialogRect(469, 7, 45, 14), "Jahre");
+}
+
+void CStatisticsGraphDialog::OnCommand(uint32_t id, uint16_t code) {
+    if (code != BN_CLICKED) {
+        CDebugDialog::OnCommand(id, code);
+        return;
+    }
+    switch (id) {
+    case IDC_DAYS: OnDays(); break;
+    case IDC_WEEKS: OnWeeks(); break;
+    case IDC_MONTHS: OnMonths(); break;
+    case IDC_YEARS: OnYears(); break;
+    case IDC_TYPE_PREV: OnTypePrev(); break;
+    case IDC_TYPE_NEXT: OnTypeNext(); break;
+    case IDC_TOWN_PREV: OnTownPrev(); break;
+    case IDC_TOWN_NEXT: OnTownNext(); break;
+    default: CDebugDialog::OnCommand(id, code); break;
+    }
+}
+
+void CStatisticsGraphDialog::WriteTexts() {
+    if (CDebugControl* town = GetDlgItem(IDC_TOWN_TEXT))
+        town->SetText(m_townText);
+    if (CDebugControl* title = GetDlgItem(IDC_TITLE))
+        title->SetText(m_title);
+}
+
+bool CStatisticsGraphDialog::OnInitDialog() {
     m_townText = GetTownName(m_town);
     m_period = PERIOD_DAYS;
     m_type = 0;
@@ -148,11 +187,13 @@ void CStatisticsGraphDialog::OnInitDialog() {
     m_bottom = 500;
     m_step = 25;
     ComputeScale();
+    WriteTexts();
+    return true;
 }
 
 void CStatisticsGraphDialog::Changed() {
     ComputeScale();
-    Refresh();
+    WriteTexts();
 }
 
 void CStatisticsGraphDialog::OnDays() {

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <string>
 
-#include "debug/DebugCanvas.h"
+#include "debug/DebugControls.h"
+#include "debug/DebugDialog.h"
 
-class CStatisticsGraphDialog {
+class CStatisticsGraphDialog : public CDebugDialog {
 public:
     enum Period : int32_t { PERIOD_DAYS, PERIOD_WEEKS, PERIOD_MONTHS, PERIOD_YEARS };
     static constexpr int32_t kChartTypes = 58;
     // The dialog's client area in pixels (521 x 335 dialog units); points of a line are kept
     // inside it.
-    static constexpr int32_t kClientWidth = 782;
-    static constexpr int32_t kClientHeight = 544;
+    static constexpr int32_t kClientWidth = DialogUnitsToPixelsX(521);
+    static constexpr int32_t kClientHeight = DialogUnitsToPixelsY(335);
 
     // Control ids of the template.
     enum Control : uint32_t {
@@ -31,11 +32,11 @@ public:
         IDC_TOWN_NEXT = 1118,
     };
 
-    explicit CStatisticsGraphDialog(uint16_t town = 0) : m_town(town) {}
-    virtual ~CStatisticsGraphDialog() = default;
+    // The dialog for a town (0..19), laid out from its template.
+    explicit CStatisticsGraphDialog(uint16_t town = 0);
 
     // Town text, period days, type 0, the fixed geometry, step 25, the scale.
-    void OnInitDialog();
+    bool OnInitDialog() override;
     // The buttons: each ends with the scale and a repaint.
     void OnDays();
     void OnWeeks();
@@ -48,7 +49,7 @@ public:
 
     void ComputeScale();
     // Draws axes and the chart of the type on the canvas, in client coordinates.
-    void OnPaint(CDebugCanvas& dc);
+    void OnPaint(CDebugCanvas& dc) override;
 
     // The title of a chart type ("" for none).
     static std::string Title(int32_t type);
@@ -67,10 +68,12 @@ public:
     int32_t m_period = PERIOD_DAYS;
 
 protected:
-    // A change of what is shown: the texts go to the controls and the dialog is repainted.
-    virtual void Refresh() {}
+    void OnCommand(uint32_t id, uint16_t code) override;
 
 private:
+    // The town and title texts to their statics.
+    void WriteTexts();
+    // After a button: the scale again and the texts to the controls.
     void Changed();
     void PaintValueLabels(CDebugCanvas& dc);
     void PaintTownChart(CDebugCanvas& dc);

@@ -46,13 +46,14 @@ constexpr uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0x000000, kCompu
 
 class StatisticsGraph : public DebugTest {
 protected:
-    // A dialog for town 0, initialised, on the given chart type and period button.
-    std::unique_ptr<CStatisticsGraphDialog> Open(int32_t type, void (CStatisticsGraphDialog::*period)() = nullptr) {
+    // A dialog for town 0, opened, on the given chart type and period button.
+    std::unique_ptr<CStatisticsGraphDialog> Open(int32_t type, uint32_t period = 0) {
         auto d = std::make_unique<CStatisticsGraphDialog>(0);
-        d->OnInitDialog();
+        EXPECT_TRUE(d->Open());
         d->m_type = type;
-        if (period)
-            (d.get()->*period)();
+        if (period) {
+            EXPECT_TRUE(d->Press(period));
+        }
         d->ComputeScale();
         return d;
     }
@@ -63,7 +64,8 @@ protected:
                 out.push_back(i);
         return out;
     }
-    static bool HasLine(const CRecordingCanvas& c, uint32_t pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    static bool HasLine(const CRecordingCanvas& c, uint32_t pen, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2) {
         for (const DebugCanvasItem& i : Lines(c, pen))
             if (i.x == x1 && i.y == y1 && i.x2 == x2 && i.y2 == y2)
                 return true;
@@ -80,37 +82,38 @@ TEST_F(StatisticsGraph, PeriodButtonsSetTheStep) {
     TownHistory history;
     history.Install();
     CStatisticsGraphDialog d(0);
-    d.OnInitDialog();
+    ASSERT_TRUE(d.Open());
     EXPECT_EQ(d.m_step, 25);
     struct Case {
-        void (CStatisticsGraphDialog::*button)();
+        uint32_t button;
         int32_t period;
         int32_t step;
     } cases[] = {
-        {&CStatisticsGraphDialog::OnWeeks, CStatisticsGraphDialog::PERIOD_WEEKS, 32},
-        {&CStatisticsGraphDialog::OnDays, CStatisticsGraphDialog::PERIOD_DAYS, 24},
-        {&CStatisticsGraphDialog::OnMonths, CStatisticsGraphDialog::PERIOD_MONTHS, 32},
-        {&CStatisticsGraphDialog::OnYears, CStatisticsGraphDialog::PERIOD_YEARS, 780},
+        {CStatisticsGraphDialog::IDC_WEEKS, CStatisticsGraphDialog::PERIOD_WEEKS, 32},
+        {CStatisticsGraphDialog::IDC_DAYS, CStatisticsGraphDialog::PERIOD_DAYS, 24},
+        {CStatisticsGraphDialog::IDC_MONTHS, CStatisticsGraphDialog::PERIOD_MONTHS, 32},
+        {CStatisticsGraphDialog::IDC_YEARS, CStatisticsGraphDialog::PERIOD_YEARS, 780},
     };
     for (const Case& c : cases) {
-        (d.*c.button)();
+        EXPECT_TRUE(d.Press(c.button));
         EXPECT_EQ(d.m_period, c.period);
         EXPECT_EQ(d.m_step, c.step);
     }
     history.yearly.resize(3);
     history.Install();
-    d.OnYears();
+    d.Press(CStatisticsGraphDialog::IDC_YEARS);
     EXPECT_EQ(d.m_step, 250);
 }
 
 TEST_F(StatisticsGraph, TownAndTypeWrapWithTheirTexts) {
     CStatisticsGraphDialog d(0);
-    d.OnInitDialog();
-    EXPECT_EQ(d.m_title, "Einwohnerzahl");
-    EXPECT_EQ(d.m_townText, "Lubeck");
-    d.OnTypePrev();
+    ASSERT_TRUE(d.Open());
+    EXPECT_EQ(d.GetDlgItem(CStatisticsGraphDialog::IDC_TITLE)->GetText(), "Einwohnerzahl");
+    EXPECT_EQ(d.GetDlgItem(CStatisticsGraphDialog::IDC_TOWN_TEXT)->GetText(), "Lubeck");
+    d.Press(CStatisticsGraphDialog::IDC_TYPE_PREV);
     EXPECT_EQ(d.m_type, 57);
-    EXPECT_EQ(d.m_title, std::string("Warenproduktion von ") + g_GoodNames[23]);
+    EXPECT_EQ(d.GetDlgItem(CStatisticsGraphDialog::IDC_TITLE)->GetText(),
+              std::string("Warenproduktion von ") + g_GoodNames[23]);
     d.OnTypeNext();
     EXPECT_EQ(d.m_type, 0);
     d.m_type = 33;
@@ -118,10 +121,10 @@ TEST_F(StatisticsGraph, TownAndTypeWrapWithTheirTexts) {
     EXPECT_EQ(d.m_title, std::string("Warenproduktion von ") + g_GoodNames[0]);
     d.OnTypePrev();
     EXPECT_EQ(d.m_title, std::string("Warenbestand von ") + g_GoodNames[23]);
-    d.OnTownPrev();
+    d.Press(CStatisticsGraphDialog::IDC_TOWN_PREV);
     EXPECT_EQ(d.m_town, 19);
-    EXPECT_EQ(d.m_townText, "Edinburgh");
-    d.OnTownNext();
+    EXPECT_EQ(d.GetDlgItem(CStatisticsGraphDialog::IDC_TOWN_TEXT)->GetText(), "Edinburgh");
+    d.Press(CStatisticsGraphDialog::IDC_TOWN_NEXT);
     EXPECT_EQ(d.m_town, 0);
 }
 
@@ -168,7 +171,7 @@ TEST_F(StatisticsGraph, FixtureHistoryDrawsItsLinesInThePens) {
 TEST_F(StatisticsGraph, NoEntriesDrawOnlyTheAxes) {
     TownHistory().Install();
     for (int type : {0, 9, 13, 40, 8}) {
-        auto d = Open(type, &CStatisticsGraphDialog::OnYears);
+        auto d = Open(type, CStatisticsGraphDialog::IDC_YEARS);
         const CRecordingCanvas c = Draw(*d);
         size_t lines = 0;
         for (const DebugCanvasItem& i : c.Items())
@@ -178,6 +181,13 @@ TEST_F(StatisticsGraph, NoEntriesDrawOnlyTheAxes) {
         EXPECT_TRUE(HasLine(c, kBlack, 30, 500, 780, 500));
         EXPECT_EQ(c.TextAt(30, 510)->text, "0");
     }
+    // On the window the chart lies in the panel's client area.
+    auto d = Open(0);
+    CRecordingCanvas panel;
+    d->Paint(panel);
+    const DebugRect client = d->ClientRect();
+    EXPECT_TRUE(
+        HasLine(panel, kBlack, client.left + 30, client.top + 500, client.left + 780, client.top + 500));
 }
 
 // Before the first yearly snapshot the step is 780: a trader's further samples give one point
@@ -188,14 +198,14 @@ TEST_F(StatisticsGraph, YearsBeforeTheFirstSnapshotFitOnePoint) {
     ASSERT_NE(h, nullptr);
     h->m_yearly.assign(3, CTraderStatSample());
     h->m_yearly.front().m_companyValue = 1000.0f;
-    auto d = Open(7, &CStatisticsGraphDialog::OnYears);
+    auto d = Open(7, CStatisticsGraphDialog::IDC_YEARS);
     EXPECT_EQ(d->m_step, 780);
     const CRecordingCanvas c = Draw(*d);
     EXPECT_TRUE(Lines(c, kComputer).empty());
     EXPECT_TRUE(Lines(c, kWhite).empty());
     EXPECT_EQ(c.TextAt(810, 510), nullptr);
     // With weeks the 23 weekly samples are drawn.
-    d->OnWeeks();
+    d->Press(CStatisticsGraphDialog::IDC_WEEKS);
     EXPECT_EQ(Lines(Draw(*d), g_World.GetTrader(0)->m_flags != 0 ? kComputer : kWhite).size(), 22u);
 }
 
