@@ -17,9 +17,9 @@ bool CDebugWnd::OpenReportDialog(uint32_t id) {
     case ID_TRADER_INFO: return DoModal(std::make_unique<CShipInfoDebugDialog>(), nullptr);
     case ID_STATISTICS: return DoModal(std::make_unique<CStatisticsGraphDialog>(m_town), nullptr);
     case ID_KONTOR_AUTOTRADE:
-        return DoModal(std::make_unique<CAutoTradeDebugDialog>(
-                           m_town, static_cast<uint16_t>(debugpages::LocalPlayer())),
-                       nullptr);
+        return DoModal(
+            std::make_unique<CAutoTradeDebugDialog>(m_town, static_cast<uint16_t>(debugpages::LocalPlayer())),
+            nullptr);
     default: return false;
     }
 }

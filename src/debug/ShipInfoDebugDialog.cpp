@@ -107,7 +107,8 @@ void CShipInfoDebugDialog::ShowTrader() {
 }
 
 void CShipInfoDebugDialog::ShowKontor() {
-    const shipinfo::KontorTexts k = shipinfo::DescribeKontor(SelectedData(Item<CDebugListControl>(IDC_KONTORS)));
+    const shipinfo::KontorTexts k =
+        shipinfo::DescribeKontor(SelectedData(Item<CDebugListControl>(IDC_KONTORS)));
     auto lines = [](const std::vector<std::string>& texts) {
         std::vector<DebugListEntry> entries;
         for (const std::string& text : texts)
