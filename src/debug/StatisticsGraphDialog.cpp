@@ -110,6 +110,14 @@ int32_t ChartY(int32_t base, float product) {
     return base - static_cast<int32_t>(product);
 }
 
+// One step of a value kept in 0..count - 1, wrapping at both ends; a value outside the range
+// steps onto the end it would wrap to.
+int32_t StepWrapped(int32_t value, int32_t delta, int32_t count) {
+    if (value < 0 || value >= count)
+        return delta < 0 ? count - 1 : 0;
+    return (value + delta + count) % count;
+}
+
 }  // namespace
 
 std::string CStatisticsGraphDialog::Title(int32_t type) {
@@ -221,26 +229,19 @@ void CStatisticsGraphDialog::OnYears() {
     Changed();
 }
 
-void CStatisticsGraphDialog::OnTownPrev() {
-    m_town = m_town <= 0 || m_town >= kTownCount ? kTownCount - 1 : m_town - 1;
+void CStatisticsGraphDialog::OnTownPrev() { StepTown(-1); }
+void CStatisticsGraphDialog::OnTownNext() { StepTown(+1); }
+void CStatisticsGraphDialog::OnTypePrev() { StepType(-1); }
+void CStatisticsGraphDialog::OnTypeNext() { StepType(+1); }
+
+void CStatisticsGraphDialog::StepTown(int32_t delta) {
+    m_town = StepWrapped(m_town, delta, kTownCount);
     m_townText = GetTownName(m_town);
     Changed();
 }
 
-void CStatisticsGraphDialog::OnTownNext() {
-    m_town = m_town + 1 >= kTownCount || m_town < 0 ? 0 : m_town + 1;
-    m_townText = GetTownName(m_town);
-    Changed();
-}
-
-void CStatisticsGraphDialog::OnTypePrev() {
-    m_type = m_type <= 0 || m_type >= kChartTypes ? kChartTypes - 1 : m_type - 1;
-    m_title = Title(m_type);
-    Changed();
-}
-
-void CStatisticsGraphDialog::OnTypeNext() {
-    m_type = m_type + 1 >= kChartTypes || m_type < 0 ? 0 : m_type + 1;
+void CStatisticsGraphDialog::StepType(int32_t delta) {
+    m_type = StepWrapped(m_type, delta, kChartTypes);
     m_title = Title(m_type);
     Changed();
 }

@@ -75,6 +75,8 @@ private:
     void WriteTexts();
     // After a button: the scale again and the texts to the controls.
     void Changed();
+    void StepTown(int32_t delta);
+    void StepType(int32_t delta);
     void PaintValueLabels(CDebugCanvas& dc);
     void PaintTownChart(CDebugCanvas& dc);
     void PaintTraderChart(CDebugCanvas& dc);

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "DebugFixture.h"
+#include "common/CommandTypes.h"
 #include "debug/AutoTradeDebugDialog.h"
 #include "debug/ShipInfoDebugDialog.h"
 #include "debug/ShipInfoTexts.h"
-#include "common/CommandTypes.h"
 #include "session/CommandTable.h"
+#include "session/OutgoingQueue.h"
 #include "world/Kontor.h"
 #include "world/NameGenerator.h"
 #include "world/PriceTable.h"
@@ -29,17 +30,8 @@ protected:
         ClearQueue();
         DebugTest::TearDown();
     }
-    static std::vector<GameCommand> Queued() {
-        std::vector<GameCommand> out;
-        for (const CCommandBlock* b = &g_GameSession.m_outgoing; b; b = b->Next())
-            for (uint32_t i = 0; i < b->CommandCount(); ++i)
-                out.push_back(b->m_cmds[i]);
-        return out;
-    }
-    static void ClearQueue() {
-        g_GameSession.m_outgoing.FreeChain();
-        g_GameSession.m_outgoing.Reset();
-    }
+    static std::vector<GameCommand> Queued() { return QueuedCommands(); }
+    static void ClearQueue() { ClearQueuedCommands(); }
     // The player's first office and its town.
     CKontor& Office() {
         const uint16_t k = Player().m_firstKontor;
@@ -191,11 +183,8 @@ TEST(ShipInfoTexts, TradeModes) {
         uint16_t flags;
         const char* text;
     } cases[] = {
-        {0, "freier Handel"},
-        {0x01, "automatische Handel"},
-        {0x11, "automatische Handel"},
-        {0x10, "Kriegsschiff (37)"},
-        {0x02, "Tabellenhandel (Handelspaare)"},
+        {0, "freier Handel"},        {0x01, "automatische Handel"},           {0x11, "automatische Handel"},
+        {0x10, "Kriegsschiff (37)"}, {0x02, "Tabellenhandel (Handelspaare)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shipinfo::TradeModeText(c.flags, 37), c.text) << c.flags;
@@ -238,7 +227,8 @@ TEST_F(ReportDialogs, TraderInformationShowsTraderOfficeAndShip) {
     std::snprintf(row, sizeof row, "%3u: %c. %s %s", shown, g_Fleet.GetCaptain(ship.m_captain) ? 'K' : ' ',
                   CNameGenerator::GetShipClassName(ship.m_class & 3), ship.m_name);
     EXPECT_EQ(ships[0], row);
-    EXPECT_NE(Text(d, Info::IDC_FLEET).find("Auslastung 0.00000."), std::string::npos) << Text(d, Info::IDC_FLEET);
+    EXPECT_NE(Text(d, Info::IDC_FLEET).find("Auslastung 0.00000."), std::string::npos)
+        << Text(d, Info::IDC_FLEET);
     EXPECT_EQ(Text(d, Info::IDC_SHIP_ROUTE), std::string(GetTownName(0)) + "->offene See");
     EXPECT_EQ(Text(d, Info::IDC_SHIP_HULL), "25 Prozent ( 50 / 200 )");
     EXPECT_EQ(Text(d, Info::IDC_SHIP_MODE), "0: freier Handel");
@@ -265,7 +255,9 @@ TEST_F(ReportDialogs, TraderInformationShowsTraderOfficeAndShip) {
     d.KillFocus();
     const std::vector<std::string> goods = Rows(d, Info::IDC_KONTOR_GOODS);
     const std::string fish = g_GoodNames[GOOD_FISH];
-    auto has = [&](const std::string& line) { return std::find(goods.begin(), goods.end(), line) != goods.end(); };
+    auto has = [&](const std::string& line) {
+        return std::find(goods.begin(), goods.end(), line) != goods.end();
+    };
     EXPECT_TRUE(has(fish + ": 600 kg von 2000 kg"));
     EXPECT_TRUE(has(fish + ": Prd: 40 kg"));
     EXPECT_TRUE(has(fish + ":  -9 G"));
