@@ -2,7 +2,9 @@
 
 #include "common/GameTime.h"
 #include "common/SessionLink.h"
+#include "debug/DebugChoiceDialogs.h"
 #include "debug/DebugPages.h"
+#include "debug/DebugWorldCommands.h"
 #include "fleet/Fleet.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -57,20 +59,20 @@ constexpr DebugMenuItem kSettingsItems[] = {
     {"Nur im Netzwerktest!!", ID_NETWORK_TEST},
     {"Netzwertneustart", ID_NETWORK_RESTART},
     {nullptr, 0},
-    {"soziale Händler", 32813},
-    {"Gewinnhändler", 32814},
+    {"soziale Händler", debugcommands::ID_SOCIAL_TRADERS},
+    {"Gewinnhändler", debugcommands::ID_PROFIT_TRADERS},
     {nullptr, 0},
-    {"Bürgermeister", 32821},
-    {"Reisender", 32828},
-    {"Kapitän", 32831},
-    {"gute Lebensqualitaet", 32833},
-    {"miese Lebensqualität", 32835},
-    {"Feuer", 32834},
-    {"Neue Waffen", 32836},
-    {"Schatzkarte", 32837},
-    {"Piratenangriff", 32838},
-    {"Belagerung", 32842},
-    {"Mauer fertigstellen", 32843},
+    {"Bürgermeister", debugcommands::ID_MAYOR},
+    {"Reisender", debugcommands::ID_TRAVELLER},
+    {"Kapitän", debugcommands::ID_CAPTAIN},
+    {"gute Lebensqualitaet", debugcommands::ID_GOOD_LIFE},
+    {"miese Lebensqualität", debugcommands::ID_BAD_LIFE},
+    {"Feuer", debugcommands::ID_FIRE},
+    {"Neue Waffen", debugcommands::ID_NEW_WEAPONS},
+    {"Schatzkarte", debugcommands::ID_TREASURE_MAP},
+    {"Piratenangriff", debugcommands::ID_PIRATE_ATTACK},
+    {"Belagerung", debugcommands::ID_SIEGE},
+    {"Mauer fertigstellen", debugcommands::ID_FINISH_WALL},
 };
 
 template <size_t N> constexpr int Count(const DebugMenuItem (&)[N]) { return static_cast<int>(N); }
@@ -208,8 +210,17 @@ void CDebugWnd::OnNcHitTest() {
 }
 
 bool CDebugWnd::HasHandler(uint32_t id) {
-    return FindPageCommand(id) != nullptr || id == ID_NEXT_PAGE || id == ID_NETWORK_RESTART ||
-           IsReportDialogCommand(id);
+    switch (id) {
+    case ID_NEXT_PAGE:
+    case ID_NETWORK_RESTART:
+    case ID_GAME_SPEED:
+    case ID_CHOOSE_TOWN:
+    case ID_CHOOSE_SHIP:
+    case ID_CHOOSE_CONVOY: return true;
+    default:
+        return FindPageCommand(id) != nullptr || debugcommands::IsWorldCommand(id) ||
+               IsReportDialogCommand(id);
+    }
 }
 
 bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
@@ -234,7 +245,10 @@ bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
         return false;
     }
     case ID_CHOOSE_CONVOY: return ValidTrader(player) && ValidConvoy(g_Fleet.m_convoyListHead);
-    default: return true;
+    default:
+        if (debugcommands::IsWorldCommand(id))
+            return debugcommands::IsWorldCommandEnabled(id, m_town);
+        return true;
     }
 }
 
@@ -254,9 +268,48 @@ bool CDebugWnd::OnCommand(uint32_t id) {
         SetPage(static_cast<uint16_t>(m_page > 9 ? m_page + 1 : 10));
         return true;
     }
+    if (debugcommands::IsWorldCommand(id)) {
+        debugcommands::RunWorldCommand(id, m_town, m_ship);
+        Invalidate();
+        return true;
+    }
     if (IsReportDialogCommand(id))
         return OpenReportDialog(id);
-    return false;
+    return OpenDialog(id);
+}
+
+bool CDebugWnd::OpenDialog(uint32_t id) {
+    using namespace debugpages;
+    const uint32_t player = LocalPlayer();
+    switch (id) {
+    case ID_GAME_SPEED: return DoModal(std::make_unique<CDebugOptionsDialog>(), nullptr);
+    case ID_CHOOSE_TOWN: {
+        // The towns where the player is present; every town without a player.
+        const uint32_t mask = ValidTrader(player)
+                                  ? g_World.GetTrader(static_cast<uint16_t>(player))->GetPresenceTownMask()
+                                  : 0xFFFFFFu;
+        return DoModal(std::make_unique<CTownSelectDialog>(&m_town, mask), nullptr);
+    }
+    case ID_CHOOSE_SHIP:
+        return DoModal(std::make_unique<CSelectShipDialog>(CSelectShipDialog::kShipsOfTrader,
+                                                           static_cast<uint16_t>(player), m_ship),
+                       [this](CDebugDialog& d) {
+                           if (d.GetResult() != CDebugDialog::IDOK)
+                               return;
+                           m_ship = static_cast<CSelectShipDialog&>(d).m_selection;
+                           m_convoy = kNone;
+                       });
+    case ID_CHOOSE_CONVOY:
+        return DoModal(std::make_unique<CSelectShipDialog>(CSelectShipDialog::kConvoysOfTrader,
+                                                           static_cast<uint16_t>(player), m_ship, kNone),
+                       [this](CDebugDialog& d) {
+                           if (d.GetResult() != CDebugDialog::IDOK)
+                               return;
+                           m_convoy = static_cast<CSelectShipDialog&>(d).m_selection;
+                           m_ship = kNone;
+                       });
+    default: return false;
+    }
 }
 
 void CDebugWnd::OnKeyDown(uint32_t key, uint32_t repeatCount) {

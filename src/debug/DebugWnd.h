@@ -123,8 +123,8 @@ public:
     // menu item is disabled. done runs when it ends (at once when its set-up ends it), then
     // the window is painted again. One dialog at a time: false while another is open.
     bool DoModal(std::unique_ptr<CDebugDialog> dialog, std::function<void(CDebugDialog&)> done);
-    // The open dialog, null when none is.
-    CDebugDialog* GetActiveDialog() const;
+    // The open dialog, null when none is (virtual: the driver's window module asks it).
+    virtual CDebugDialog* GetActiveDialog() const;
 
     // --- the panes shared by pages ---
     void PaintHeader(CDebugCanvas& dc, uint16_t town, uint16_t ship);
@@ -151,6 +151,8 @@ private:
 
     void Invalidate();
     void SetPage(uint16_t page);
+    // Opens the dialog of a settings item; false for another id.
+    bool OpenDialog(uint32_t id);
 
     IDebugWindowHost* m_host = nullptr;
     // The modal dialog; one that ended is freed at the window's next message, since its end
