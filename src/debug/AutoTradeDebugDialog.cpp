@@ -1,7 +1,6 @@
 #include "debug/AutoTradeDebugDialog.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "common/CommandTypes.h"
@@ -9,6 +8,7 @@
 #include "common/Goods.h"
 #include "common/Indexes.h"
 #include "common/SimMath.h"
+#include "debug/DebugPages.h"
 #include "session/GameSession.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
@@ -18,11 +18,7 @@
 
 namespace {
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+using debugpages::Format;
 
 // The office the dialog shows while it is still the trader's office in the town.
 const CKontor* ShownOffice(uint16_t index, uint16_t trader, uint16_t town) {

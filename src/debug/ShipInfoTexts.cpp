@@ -1,6 +1,5 @@
 #include "debug/ShipInfoTexts.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "common/Goods.h"
@@ -20,16 +19,6 @@ using namespace debugpages;
 namespace shipinfo {
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 bool HomeIsTown(uint32_t trader) {
     return g_World.GetTrader(static_cast<uint16_t>(trader))->m_homeTown < kTownCount;

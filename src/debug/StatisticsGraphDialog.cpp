@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
+#include "debug/DebugPages.h"
 #include "world/StatHistory.h"
 #include "world/TownNames.h"
 #include "world/Trader.h"
@@ -131,17 +131,12 @@ std::string CStatisticsGraphDialog::Title(int32_t type) {
                                             "Vermögen der Händler",
                                             "Transportkapazität der Händler",
                                             "täglich anlegende Schiffe"};
-    char text[96];
     if (type >= 0 && type < 10)
         return kTitles[type];
-    if (type >= 10 && type < 34) {
-        std::snprintf(text, sizeof text, "Warenbestand von %s", g_GoodNames[type - 10]);
-        return text;
-    }
-    if (type >= 34 && type < kChartTypes) {
-        std::snprintf(text, sizeof text, "Warenproduktion von %s", g_GoodNames[type - 34]);
-        return text;
-    }
+    if (type >= 10 && type < 34)
+        return debugpages::Format("Warenbestand von %s", g_GoodNames[type - 10]);
+    if (type >= 34 && type < kChartTypes)
+        return debugpages::Format("Warenproduktion von %s", g_GoodNames[type - 34]);
     return "";
 }
 
