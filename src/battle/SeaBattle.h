@@ -188,6 +188,9 @@ public:
     bool FormSides(std::span<const uint16_t> sideA, std::span<const uint16_t> sideB);
     // Puts a participant at a point of the plane with a heading (its ordered heading too).
     void PlaceShip(uint8_t slot, int32_t x, int32_t y, uint8_t heading);
+    // Who commands entries 0 and 1: the computer in a hot-seat game, else a human trader
+    // himself; fast mode while only computers command. True when a human commands.
+    bool AssignControl();
     // Both sides' participants in slots, side A first, each side by descending fighting
     // strength; a side beyond the slots left is cut.
     void FormBothSides(std::vector<uint16_t> (&sides)[2]);
@@ -325,6 +328,9 @@ protected:
     virtual uint8_t DefenceHeld() const;
     virtual void BeforeSteps(uint32_t /*steps*/) {}
 };
+
+// printf into a battle text piece of at most 255 characters.
+std::string FormatBattleText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The chronicle letter of a sea battle with pirates: the trader's person bytes, the pirate
 // captain's names and the ships lost.

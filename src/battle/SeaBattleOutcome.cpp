@@ -39,16 +39,6 @@ constexpr size_t kMessageRoom = 2047;
 // Room of one line or name piece; every longer result is cut.
 constexpr size_t kPieceSize = 256;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[kPieceSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 bool IsTrader(uint32_t trader) { return trader < g_World.GetTraderCount(); }
 
 const char* Safe(const char* text) { return text ? text : ""; }
@@ -57,9 +47,9 @@ const char* Safe(const char* text) { return text ? text : ""; }
 std::string TitledName(uint16_t trader, const char* format) {
     const CTrader& t = *g_World.GetTrader(trader);
     const uint8_t rank = t.m_homeTown < kTownCount ? t.m_socialRank[t.m_homeTown] : 0;
-    return Format(format, Safe(CTrader::GetSocialRankTitle(rank, t.m_male != 0)),
-                  Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                  Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+    return FormatBattleText(format, Safe(CTrader::GetSocialRankTitle(rank, t.m_male != 0)),
+                            Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                            Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
 }
 
 // The captain of a convoy's leader, when the leader still floats and has one.
@@ -77,13 +67,22 @@ std::string PirateByLeader(uint16_t convoy) {
     const CCaptain* captain = LeaderCaptain(convoy);
     if (!captain)
         return "The unknown pirate";
-    return Format("The pirate %s %s", Safe(g_NameGenerator.GetFirstName(captain->m_firstName)),
-                  Safe(g_NameGenerator.GetFamilyName(captain->m_familyName)));
+    return FormatBattleText("The pirate %s %s", Safe(g_NameGenerator.GetFirstName(captain->m_firstName)),
+                            Safe(g_NameGenerator.GetFamilyName(captain->m_familyName)));
 }
 
 int TypeOf(const CBattleShip& ship) { return ship.Ship().Class(); }
 
 }  // namespace
+
+std::string FormatBattleText(const char* format, ...) {
+    char buffer[kPieceSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
 
 void PostPirateBattleLetter(const CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
                             uint8_t shipsLost) {
@@ -104,8 +103,8 @@ void PostPirateBattleLetter(const CTrader& trader, uint8_t pirateFirstName, uint
 std::string CSeaBattle::PirateByRecord() const {
     if (m_pirateFirstName == 255 && m_pirateFamilyName == 255)
         return "the unknown pirate";
-    return Format("the pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
-                  Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
+    return FormatBattleText("the pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
+                            Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
 }
 
 uint16_t CSeaBattle::ChooseFollowUpShip(uint8_t a) {
@@ -241,15 +240,15 @@ void CSeaBattle::ListShips(ShipLines& lines) const {
             const int p = static_cast<int>(int64_t{fleetShip.m_hull} * 100 / fleetShip.m_maxHull);
             const int first = ship->m_startEntry & 1;
             if (ship->m_flags & BSF_SUNK) {
-                lines.own[first].Append(Format("%s %.31s: sunk\n", type, name));
+                lines.own[first].Append(FormatBattleText("%s %.31s: sunk\n", type, name));
             } else if (ship->m_entry != ship->m_startEntry) {
-                lines.own[first].Append(Format("%s %.31s: %d%%, captured\n", type, name, p));
-                lines.captured[1 - first].Append(Format("%s %.31s: %d%%\n", type, name, p));
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%, captured\n", type, name, p));
+                lines.captured[1 - first].Append(FormatBattleText("%s %.31s: %d%%\n", type, name, p));
             } else if (ship->m_flags & BSF_LEFT) {
-                lines.own[first].Append(Format("%s %.31s: %d%%, fled\n", type, name, p));
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%, fled\n", type, name, p));
                 ++lines.survivors[first];
             } else {
-                lines.own[first].Append(Format("%s %.31s: %d%%\n", type, name, p));
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%\n", type, name, p));
                 ++lines.survivors[first];
             }
             ++lines.listed[first];
@@ -282,15 +281,15 @@ std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
             std::string n = !oTrader ? PirateByRecord()
                             : s == 0 ? TitledName(o, "the %s %s %s")
                                      : std::string("the unknown pirate");
-            return Format("\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten %s.", n.c_str());
+            return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten %s.", n.c_str());
         }
         if (s == 0 && oTrader)
-            return Format("\\c\\f3_Naval battle\n\n\\l\\f1_%s %s has fled.", kTypeTheCapital[type],
-                          TitledName(o, "of the %s %s %s").c_str());
+            return FormatBattleText("\\c\\f3_Naval battle\n\n\\l\\f1_%s %s has fled.", kTypeTheCapital[type],
+                                    TitledName(o, "of the %s %s %s").c_str());
         const std::string n =
             oTrader ? std::string("The unknown pirate") : PirateByLeader(m_convoy[s == 0 ? 1 : 0]);
-        return Format("\\c\\f3_Sea battle\n\n\\l\\f1_%s has fled with %s like a cowardly dog.", n.c_str(),
-                      kTypeHis[type]);
+        return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_%s has fled with %s like a cowardly dog.",
+                                n.c_str(), kTypeHis[type]);
     }
     if (k == 1) {
         const uint16_t enemy = m_entryTrader[s == 0 ? 1 : 0];
@@ -299,13 +298,13 @@ std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
             n = IsTrader(enemy) ? TitledName(enemy, "The %s %s %s") : PirateByLeader(m_convoy[1]);
         else
             n = IsTrader(enemy) ? std::string("The unknown pirate") : PirateByLeader(m_convoy[0]);
-        return Format("\\c\\f3_Naval battle\n\n\\l\\f1_%s has beaten you.", n.c_str());
+        return FormatBattleText("\\c\\f3_Naval battle\n\n\\l\\f1_%s has beaten you.", n.c_str());
     }
     if (s == 0 && IsTrader(m_entryTrader[1])) {
         const CTrader& t = *g_World.GetTrader(m_entryTrader[1]);
-        return Format("\\c\\f3_Sea battle\n\n\\l\\f1_Full of courage you sailed away from %s %s.",
-                      Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                      Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+        return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_Full of courage you sailed away from %s %s.",
+                                Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                                Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
     }
     return "\\c\\f3_Sea battle\n\n\\l\\f1_Using the wind conditions in the best possible way, you brought "
            "yourself to safety.";
@@ -331,13 +330,13 @@ std::string CSeaBattle::BoardingPartyName(uint8_t entry) const {
         if (side == 0)
             return "of the unknown pirate";
         const CTrader& t = *g_World.GetTrader(trader);
-        return Format("From %s %s", Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                      Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+        return FormatBattleText("From %s %s", Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                                Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
     }
     if (!LeaderCaptain(m_convoy[side]))
         return "of the unknown pirate";
-    return Format("of pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
-                  Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
+    return FormatBattleText("of pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
+                            Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
 }
 
 void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
@@ -354,16 +353,16 @@ void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
     const CShip& cs = c->Ship();
     if (m_entryTrader[w->m_entry] == local) {
         if (!m_entryComputer[w->m_entry])
-            ShowBattleMessage(
-                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
-                       "\"%.31s\" %s.",
-                       ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
+            ShowBattleMessage(FormatBattleText(
+                "\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
+                "\"%.31s\" %s.",
+                ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
     } else if (m_entryTrader[c->m_entry] == local) {
         if (!m_entryComputer[c->m_entry])
-            ShowBattleMessage(
-                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
-                       "against %s \"%.31s\" %s.",
-                       cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
+            ShowBattleMessage(FormatBattleText(
+                "\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
+                "against %s \"%.31s\" %s.",
+                cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
     }
 
     // The next ship of the captured ship's convoy, read before the fleet moves it elsewhere.

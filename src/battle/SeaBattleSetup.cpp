@@ -74,24 +74,14 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
     const int32_t cy = m_centreY >> 16;
 
     // Control: humans are told and the world slows down for them.
-    if (CurrentSession().IsHotSeat()) {
-        m_entryComputer[0] = m_entryComputer[1] = 1;
-        m_fastMode = 1;
-    } else {
-        for (uint8_t e = 0; e < 2; ++e)
-            m_entryComputer[e] = IsEntryHuman(e) ? 0 : 1;
-        if (m_entryComputer[0] && m_entryComputer[1]) {
-            m_fastMode = 1;
-        } else {
-            m_fastMode = 0;
-            if (!m_entryComputer[0])
-                SessionEvents().InterruptForEvent(m_entryTrader[0], 1, static_cast<uint32_t>(cx),
-                                                  static_cast<uint32_t>(cy), kNoticeAttacking, ship1);
-            if (!m_entryComputer[1])
-                SessionEvents().InterruptForEvent(m_entryTrader[1], 1, static_cast<uint32_t>(cx),
-                                                  static_cast<uint32_t>(cy), kNoticeAttacked, ship2);
-            g_SeaBattleList.RequestSlowSpeed(false);
-        }
+    if (AssignControl()) {
+        if (!m_entryComputer[0])
+            SessionEvents().InterruptForEvent(m_entryTrader[0], 1, static_cast<uint32_t>(cx),
+                                              static_cast<uint32_t>(cy), kNoticeAttacking, ship1);
+        if (!m_entryComputer[1])
+            SessionEvents().InterruptForEvent(m_entryTrader[1], 1, static_cast<uint32_t>(cx),
+                                              static_cast<uint32_t>(cy), kNoticeAttacked, ship2);
+        g_SeaBattleList.RequestSlowSpeed(false);
     }
 
     for (CSalvo*& salvo : m_salvos)
@@ -156,6 +146,14 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
     for (int e = 0; e < 2; ++e)
         m_entryWait[e] = m_entryComputer[e] ? 0 : kDecisionWait;
     BeginOrAskLocalPlayer();
+}
+
+bool CSeaBattle::AssignControl() {
+    const bool hotSeat = CurrentSession().IsHotSeat();
+    for (uint8_t e = 0; e < 2; ++e)
+        m_entryComputer[e] = hotSeat || !IsEntryHuman(e) ? 1 : 0;
+    m_fastMode = m_entryComputer[0] && m_entryComputer[1] ? 1 : 0;
+    return m_fastMode == 0;
 }
 
 void CSeaBattle::FormBothSides(std::vector<uint16_t> (&sides)[2]) {

@@ -143,18 +143,8 @@ void CTownAttackBattle::Start(uint16_t ship, uint8_t town) {
     m_seed = uint32_t{ship} + m_entryTrader[0] + m_entryTrader[1] + m_town;
 
     // Control: no notices here; a human commanding slows the world down.
-    if (CurrentSession().IsHotSeat()) {
-        m_entryComputer[0] = m_entryComputer[1] = 1;
-    } else {
-        for (uint8_t e = 0; e < 2; ++e)
-            m_entryComputer[e] = IsEntryHuman(e) ? 0 : 1;
-    }
-    if (m_entryComputer[0] && m_entryComputer[1]) {
-        m_fastMode = 1;
-    } else {
-        m_fastMode = 0;
+    if (AssignControl())
         g_SeaBattleList.RequestSlowSpeed(false);
-    }
     for (CSalvo*& salvo : m_salvos)
         salvo = nullptr;
 

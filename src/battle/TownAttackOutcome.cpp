@@ -2,10 +2,7 @@
 // town's bank, each side's report and the local player's headline, then the accusation
 // against the attacker and both convoys back to the fleet.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "battle/BattleShip.h"
 #include "battle/SeaBattleList.h"
@@ -29,17 +26,6 @@ namespace {
 constexpr uint8_t kLetterDefenceHeld = 57;
 constexpr uint8_t kLetterTownPlundered = 58;
 constexpr uint8_t kLetterGuardFled = 59;
-constexpr size_t kPieceSize = 512;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[kPieceSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 const CTrader* TraderOrNull(uint32_t trader) {
     return trader < g_World.GetTraderCount() ? g_World.GetTrader(trader) : nullptr;
@@ -148,31 +134,32 @@ void CTownAttackBattle::Finish(uint8_t a) {
     const char* name = GetTownName(m_town);
     CBoundedText report[2] = {CBoundedText(ReportRoom() + 512), CBoundedText(ReportRoom() + 512)};
     if (a == 1)
-        report[0].Append(Format(fledMostly
-                                    ? "\\l\\f1_Your attack on %s was a failure! Your ships were defeated "
-                                      "and had to flee.\n"
-                                    : "\\l\\f1_Your attack on %s was a total failure! The town was too "
-                                      "well defended.\n",
-                                name));
+        report[0].Append(
+            FormatBattleText(fledMostly ? "\\l\\f1_Your attack on %s was a failure! Your ships were defeated "
+                                          "and had to flee.\n"
+                                        : "\\l\\f1_Your attack on %s was a total failure! The town was too "
+                                          "well defended.\n",
+                             name));
     else if (m_lastEventKind == kEventNoFight)
         report[0].Append(
-            Format("\\l\\f1_The town of %s was not defended so you could therefore rob the city's "
-                   "bank of %d\\C without much effort.",
-                   name, m_plunder));
+            FormatBattleText("\\l\\f1_The town of %s was not defended so you could therefore rob the city's "
+                             "bank of %d\\C without much effort.",
+                             name, m_plunder));
     else
         report[0].Append(
-            Format("\\l\\f1_You have broken through the defence of %s and relieved the city's bank "
-                   "of %d\\C.\n",
-                   name, m_plunder));
+            FormatBattleText("\\l\\f1_You have broken through the defence of %s and relieved the city's bank "
+                             "of %d\\C.\n",
+                             name, m_plunder));
     if (a == 1)
-        report[1].Append(Format(fledMostly
-                                    ? "\\l\\f1_You have protected the town of %s by putting the attackers "
-                                      "to flight.\n"
-                                    : "\\l\\f1_You have beaten the attackers and saved the town of %s "
-                                      "from plunder.\n",
-                                name));
+        report[1].Append(FormatBattleText(
+            fledMostly ? "\\l\\f1_You have protected the town of %s by putting the attackers "
+                         "to flight.\n"
+                       : "\\l\\f1_You have beaten the attackers and saved the town of %s "
+                         "from plunder.\n",
+            name));
     else
-        report[1].Append(Format("\\l\\f1_The pirates have beaten you and plundered the town of %s.\n", name));
+        report[1].Append(
+            FormatBattleText("\\l\\f1_The pirates have beaten you and plundered the town of %s.\n", name));
     for (int side = 0; side < 2; ++side)
         lines.AppendSections(report[side], side);
 
