@@ -169,6 +169,11 @@ public:
     // Shows a message of this battle to the local player now, or once the shared parchment is
     // free.
     void ShowBattleMessage(const std::string& text);
+    // What an ended battle gives up on this machine: the shared parchment, the slow world
+    // speed, the battle's view and its clouds.
+    void ReleaseAtEnd();
+    // Both convoys back to the fleet, the attacker's first; the side that lost with its loss.
+    void ReturnConvoys();
     // What an ended battle hands on to the fleet: a follow-up battle, or both convoys back.
     void HandOver();
 

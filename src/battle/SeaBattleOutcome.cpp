@@ -432,6 +432,15 @@ void CSeaBattle::ShowBattleMessage(const std::string& text) {
 }
 
 void CSeaBattle::End() {
+    INavMapView& chart = *Views().navMap;
+    if (chart.Exists())
+        chart.RemoveBattleMarker(m_slot);
+    ReleaseAtEnd();
+    if (m_ended && m_entryWait[0] == 0)
+        HandOver();
+}
+
+void CSeaBattle::ReleaseAtEnd() {
     if (m_messageOpen)
         g_SeaBattleList.m_parchmentBusy = 0;
     for (int i = 0; i < m_entryCount; ++i) {
@@ -441,15 +450,11 @@ void CSeaBattle::End() {
         }
     }
     INavMapView& chart = *Views().navMap;
-    if (chart.Exists())
-        chart.RemoveBattleMarker(m_slot);
     if (g_SeaBattleList.m_shownBattle == m_slot && chart.Exists()) {
         chart.SetShown(true);
         Views().townView->SetShown(false);
         g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
     }
-    if (m_ended && m_entryWait[0] == 0)
-        HandOver();
     for (uint32_t& cloud : m_clouds) {
         if (cloud != 0)
             Views().townView->RemoveFigure(cloud);
@@ -478,6 +483,14 @@ void CSeaBattle::HandOver() {
         g_SeaBattleList.MarkConvoysMet(a, b);
         g_Fleet.ScheduleAccusation(a, b);
     }
+    ReturnConvoys();
+}
+
+void CSeaBattle::ReturnConvoys() {
+    const uint16_t a = m_convoy[0];
+    const uint16_t b = m_convoy[1];
+    const bool hasA = a != kNoConvoy;
+    const bool hasB = b != kNoConvoy;
     auto owner = [](uint16_t convoy) {
         const CConvoy* c = g_Fleet.GetConvoy(convoy);
         return c ? c->m_owner : kNone8;

@@ -229,48 +229,17 @@ std::string CTownAttackBattle::TownHeadline(bool won, uint8_t a) const {
 }
 
 void CTownAttackBattle::End() {
-    if (m_messageOpen)
-        g_SeaBattleList.m_parchmentBusy = 0;
-    for (int i = 0; i < m_entryCount; ++i) {
-        if (!m_entryComputer[i]) {
-            g_SeaBattleList.RequestNormalSpeed(false);
-            break;
-        }
-    }
-    // This machine's view: the sea chart back, the defence positions' fires gone.
-    INavMapView& chart = *Views().navMap;
-    if (g_SeaBattleList.m_shownBattle == m_slot && chart.Exists()) {
-        chart.SetShown(true);
-        Views().townView->SetShown(false);
-        g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
-    }
+    ReleaseAtEnd();
+    // No chart marker exists for a battle at a town; the defence positions' fires go.
     for (uint32_t& figure : m_fireFigure) {
         if (figure != 0)
             Views().townView->RemoveFigure(figure);
         figure = 0;
     }
     if (m_ended && m_entryWait[0] == 0) {
-        const uint16_t a = m_convoy[0];
-        const uint16_t b = m_convoy[1];
-        auto owner = [](uint16_t convoy) {
-            const CConvoy* c = g_Fleet.GetConvoy(convoy);
-            return c ? c->m_owner : kNone8;
-        };
-        const bool hasA = g_Fleet.GetConvoy(a) != nullptr;
-        const bool hasB = g_Fleet.GetConvoy(b) != nullptr;
-        if (hasA)
-            g_Fleet.ScheduleAccusation(a, CFleet::kNoSecondConvoy);
-        // The side that lost hands back with lost set, the attacker's convoy first.
-        const uint8_t ownerA = hasA ? owner(a) : kNone8;
-        const uint8_t ownerB = hasB ? owner(b) : kNone8;
-        if (hasA)
-            g_Fleet.ReturnConvoyFromBattle(a, m_defenderHeld ? 1 : 0, ownerB);
-        if (hasB)
-            g_Fleet.ReturnConvoyFromBattle(b, m_defenderHeld ? 0 : 1, ownerA);
-    }
-    for (uint32_t& cloud : m_clouds) {
-        if (cloud != 0)
-            Views().townView->RemoveFigure(cloud);
-        cloud = 0;
+        // The accusation against the attacker alone, then both sides back to the fleet.
+        if (m_convoy[0] != kNoConvoy)
+            g_Fleet.ScheduleAccusation(m_convoy[0], CFleet::kNoSecondConvoy);
+        ReturnConvoys();
     }
 }
