@@ -394,3 +394,51 @@ TEST_F(TownAttack, AnAttackOnNoTownEndsAtOnceAndTheAttackerSailsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TownAttack, TheShoreWarnsNearbyShipsAndPushesOffThoseThatTouchIt) {
+    PortTowers(1);
+    CTownAttackBattle& b = Attack(Attacker(Trader(false)));
+    // A straight shore along y = 1000 from x = 0 to x = 2000.
+    b.m_shoreX[0] = 0;
+    b.m_shoreY[0] = 1000;
+    b.m_shoreX[1] = 2000;
+    b.m_shoreY[1] = 1000;
+    b.m_shorePointCount = 2;
+    CBattleShip& ship = *b.GetShip(0);
+    struct Case {
+        int32_t y;    // the ship's distance below the shore
+        bool found;   // a segment within 800 units
+        bool danger;  // the headings towards the shore (up, 0) marked
+        bool pushed;  // moved away (down) at once
+    };
+    const Case cases[] = {{20, true, true, true},
+                          {150, true, true, false},
+                          {300, true, false, false},
+                          {900, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        Park(ship, 1000, 1000 + c.y);
+        ship.ClearDanger();
+        int64_t d2 = 0;
+        uint8_t direction = 0;
+        EXPECT_EQ(b.FindNearestShore(0, d2, direction), c.found);
+        if (c.found) {
+            EXPECT_EQ(d2, int64_t{c.y} * c.y);
+            EXPECT_EQ(direction, 128);  // from the shore down to the ship
+        }
+        b.ShoreContact(0);
+        EXPECT_EQ(ship.m_danger[0] >= 192, c.danger);
+        EXPECT_EQ(ship.Y() > 1000 + c.y, c.pushed);
+        EXPECT_EQ(ship.X(), 1000);
+    }
+    // A line of one point has no segment to keep away from.
+    b.m_shorePointCount = 1;
+    Park(ship, 0, 1010);
+    int64_t d2 = 0;
+    uint8_t direction = 0;
+    EXPECT_FALSE(b.FindNearestShore(0, d2, direction));
+}
+
+}  // namespace
