@@ -442,3 +442,21 @@ TEST_F(TownAttack, TheShoreWarnsNearbyShipsAndPushesOffThoseThatTouchIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TownAttack, APirateAttackerNamesItsCaptain) {
+    PortTowers(1);
+    const uint16_t pirate = Attacker(kNone8);
+    const uint16_t captain = Captain(pirate, 10, 10);
+    g_Fleet.m_captains[captain].m_firstName = 5;
+    g_Fleet.m_captains[captain].m_familyName = 7;
+    const CTownAttackBattle& b = Attack(pirate);
+    ASSERT_EQ(b.m_ended, 0);
+    EXPECT_EQ(b.m_entryTrader[0], CSeaBattle::kNoTrader);
+    EXPECT_EQ(b.m_sideStrengthFactor[0], 2);
+    EXPECT_EQ(b.m_pirateFirstName, 5);
+    EXPECT_EQ(b.m_pirateFamilyName, 7);
+}
+
+}  // namespace
