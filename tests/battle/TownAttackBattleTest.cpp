@@ -3,6 +3,7 @@
 // the saved record.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,31 @@ TEST_F(TownAttack, APirateAttackerNamesItsCaptain) {
     EXPECT_EQ(b.m_sideStrengthFactor[0], 2);
     EXPECT_EQ(b.m_pirateFirstName, 5);
     EXPECT_EQ(b.m_pirateFamilyName, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TownAttack, TheSidesLineUpAcrossTheWayFromTheAttackMapIntoTheTown) {
+    PortTowers(1);
+    Guard(Trader(false));
+    CTownAttackBattle& b = Attack(Attacker(Trader(false)));
+    ASSERT_EQ(b.m_sideShipCount[0], 1);
+    ASSERT_EQ(b.m_sideShipCount[1], 1);
+    // An attack map 100 rows down its town's map: the sides face each other along y, side A
+    // 300 units above the centre, side B 300 below, each ship at most 64 units off the line.
+    b.m_mapOffsetColumn = 0;
+    b.m_mapOffsetRow = 100;
+    CBattleShip& a = *b.GetShip(0);
+    CBattleShip& d = *b.GetShip(b.m_sideBHead);
+    const auto ordered = a.m_orderedHeading;
+    b.ArrangeShips();
+    EXPECT_EQ(a.Y(), 1870 - 300);
+    EXPECT_EQ(d.Y(), 1870 + 300);
+    EXPECT_LE(std::abs(a.X() - 2108), 64);
+    EXPECT_LE(std::abs(d.X() - 2108), 64);
+    EXPECT_EQ(a.m_orderedHeading, ordered);  // only the heading is set
 }
 
 }  // namespace
