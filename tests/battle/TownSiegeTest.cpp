@@ -59,8 +59,8 @@ protected:
     // A gate of the town's wall stage at the lot cell, and wall towers at the cells.
     static uint16_t Gate(int row = 60, int column = 120) {
         CTown& town = Town();
-        return town.AddLotAtHead(town.m_wallList, row, column, static_cast<uint8_t>(255 - town.GetWallStage()),
-                                 BT_TOWN_GATE_A, 0, 0);
+        return town.AddLotAtHead(town.m_wallList, row, column,
+                                 static_cast<uint8_t>(255 - town.GetWallStage()), BT_TOWN_GATE_A, 0, 0);
     }
     static uint16_t Tower(int row, int column) {
         return Town().AddLotAtHead(Town().m_wallList, row, column, 255, BT_GATE_TOWER, 0, 0);
@@ -135,10 +135,10 @@ TEST_F(TownSiegeTest, TheArmyGrowsWithStrengthAndTownAndIsCutAtTheCaps) {
         uint16_t swordsmen, catapults;
     };
     const Case cases[] = {
-        {0, 255, 1000, 3, 1},          // F = 800
-        {1, 255, 1000, 4, 1},          // F = 1100
-        {10, 255, 1000, 15, 3},        // F = 3800
-        {255, 255, 2000000, 30, 4},    // F above 2^27: the 32-bit product would wrap
+        {0, 255, 1000, 3, 1},        // F = 800
+        {1, 255, 1000, 4, 1},        // F = 1100
+        {10, 255, 1000, 15, 3},      // F = 3800
+        {255, 255, 2000000, 30, 4},  // F above 2^27: the 32-bit product would wrap
     };
     for (const Case& c : cases) {
         ResetSimulation();
@@ -251,8 +251,8 @@ TEST_F(TownSiegeTest, BothSidesLosingTheirLastSwordsmanLeavesTheDefendersOne) {
     EXPECT_EQ(Town().m_satisfaction[2], satisfaction + 20);
 }
 
-// A weak army against a strong guard: it marches in and gives up at its first battle tick; the chronicle tells
-// of the days it lasted, the citizens are glad, and the town is free again.
+// A weak army against a strong guard: it marches in and gives up at its first battle tick; the chronicle
+// tells of the days it lasted, the citizens are glad, and the town is free again.
 TEST_F(TownSiegeTest, AnArmyTooWeakGivesUpAndMarchesOff) {
     People(1000, {40, 20, 20, 20});
     Gate();
@@ -288,8 +288,9 @@ TEST_F(TownSiegeTest, AStormedTownIsOccupiedPlunderedAndLeft) {
         ASSERT_NE(g_World.FindKontor(trader, kTown, true), nullptr);
         Siege().Start(255, 0, 255);
         const std::vector<SiegePhase> phases = PhasesUntilIdle();
-        EXPECT_EQ(phases, (std::vector<SiegePhase>{SiegePhase::March, SiegePhase::Battle, SiegePhase::Occupation,
-                                                   SiegePhase::Withdrawal, SiegePhase::Idle}));
+        EXPECT_EQ(phases,
+                  (std::vector<SiegePhase>{SiegePhase::March, SiegePhase::Battle, SiegePhase::Occupation,
+                                           SiegePhase::Withdrawal, SiegePhase::Idle}));
         EXPECT_NE(Siege().m_lastPlunderDay, 0u);
         EXPECT_FALSE(Town().m_stateFlags & TSF_SIEGE);
         if (role != 0) {

@@ -21,12 +21,13 @@ void SiegeWatch::Day(uint32_t day) {
         const CTownSiege& siege = g_TownSieges[t];
         const bool running = siege.IsRunning();
         if (running || m_running[t])
-            std::printf("siege day %u  town %d  phase %s  attackers %u %u %u %u %u  defenders %u %u %u %u towers %u  "
-                        "gate %s\n",
-                        day, t, PhaseName(siege.GetPhase()), siege.AttackerUnits(0), siege.AttackerUnits(1),
-                        siege.AttackerUnits(2), siege.AttackerUnits(3), siege.AttackerUnits(4),
-                        siege.DefenderUnits(0), siege.DefenderUnits(1), siege.DefenderUnits(2),
-                        siege.DefenderUnits(3), siege.CountIntactTowers(), siege.m_gateOpen ? "open" : "shut");
+            std::printf(
+                "siege day %u  town %d  phase %s  attackers %u %u %u %u %u  defenders %u %u %u %u towers %u  "
+                "gate %s\n",
+                day, t, PhaseName(siege.GetPhase()), siege.AttackerUnits(0), siege.AttackerUnits(1),
+                siege.AttackerUnits(2), siege.AttackerUnits(3), siege.AttackerUnits(4),
+                siege.DefenderUnits(0), siege.DefenderUnits(1), siege.DefenderUnits(2),
+                siege.DefenderUnits(3), siege.CountIntactTowers(), siege.m_gateOpen ? "open" : "shut");
         m_running[t] = running;
     }
 }
