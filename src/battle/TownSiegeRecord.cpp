@@ -65,11 +65,8 @@ constexpr Entry kLayout[] = {
     Member<&CTownSiege::m_withdrawalHalf>(Wire::U16),
     Member<&CTownSiege::m_setOffTime>(Wire::U16),
     Member<&CTownSiege::m_gateOpen>(Wire::U8).AsBool(),
-    Member<&CTownSiege::m_gateIndex>(Wire::U8).Refuse(0, 2, "gate index out of range"),
-    Member<&CTownSiege::m_campCount>(Wire::U8)
-        .Since(kSaveVersionSiegeCampCount)
-        .Default(2)
-        .Refuse(1, 6, "camp count out of range"),
+    Member<&CTownSiege::m_gateIndex>(Wire::U8),
+    Member<&CTownSiege::m_campCount>(Wire::U8).Since(kSaveVersionSiegeCampCount).Default(2),
     AttackerWord<0>(),
     DefenderWord<0>(),
     AttackerWord<1>(),

@@ -377,7 +377,6 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noGameScreen", "a no-op view"},
     {"g_noNavMap", "a no-op view"},
     {"g_noHarbourTraffic", "a no-op view"},
-    {"g_noTownSieges", "a no-op view"},
     {"g_noVideoParchment", "a no-op view"},
     {"g_noShipSideMenu", "a no-op view"},
     {"g_noShipList", "a no-op view"},
@@ -387,9 +386,9 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noStatisticsMenu", "a no-op view"},
     {"g_noMissionScreen", "a no-op view"},
     {"g_noGuildParchment", "a no-op view"},
+    {"g_noTownSiege", "a no-op view"},
     {"g_noBattleFigures", "a no-op view"},
     {"g_noKeyboard", "a no-op view"},
-    {"g_noTownSiege", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},
