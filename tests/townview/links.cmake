@@ -1,3 +1,3 @@
-# The town view's battle, harbour and siege objects live in the UI library; the tests drive them
-# through recording fakes of the town view.
+# The view side of battles, harbour traffic and sieges, on recording fakes of the town view,
+# the sea chart and the side menu; the battle worlds come from the battle tests' fixtures.
 target_link_libraries(${target} PRIVATE kvui)
