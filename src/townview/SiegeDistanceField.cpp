@@ -16,7 +16,9 @@ constexpr int kEdgeNeighbours = 4;
 // A cell passable only without the road rule costs this much more.
 constexpr uint32_t kRoadPenalty = 256;
 
-bool IsReached(uint16_t v) { return v != CSiegeDistanceField::kUnreached && v != CSiegeDistanceField::kBlocked; }
+bool IsReached(uint16_t v) {
+    return v != CSiegeDistanceField::kUnreached && v != CSiegeDistanceField::kBlocked;
+}
 
 uint16_t CapCost(uint32_t cost) {
     return static_cast<uint16_t>(std::min<uint32_t>(cost, CSiegeDistanceField::kHighestCost));

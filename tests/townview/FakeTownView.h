@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Views.h"
+#include "townview/SiegeDistanceField.h"
 #include "townview/TownViewPorts.h"
 
 // A figure the fake view made.
@@ -75,7 +76,7 @@ public:
     int32_t gridWidth = 0, gridHeight = 0;
     std::vector<uint16_t> ground, objects;  // per cell, gridWidth x gridHeight
     uint32_t clock = 0;
-    std::map<uint32_t, uint32_t> baseCells;  // object tile cell -> its base cell
+    std::map<uint32_t, uint32_t> baseCells;                          // object tile cell -> its base cell
     std::map<std::pair<int, int>, std::vector<NodePath>> nodePaths;  // (map, class)
     std::map<std::pair<int, int>, std::vector<uint32_t>> spawnCells;
     int32_t attackOffsetColumn = 0, attackOffsetRow = 0;
@@ -117,7 +118,8 @@ public:
     void PlaceRockTile(int column, int row, int width, int height) override {
         tiles.push_back({true, column, row, width, height});
     }
-    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags, uint32_t id) override {
+    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
+                         uint32_t id) override {
         const uint32_t handle = nextHandle++;
         FakeFigure figure;
         figure.x = x;
@@ -147,7 +149,9 @@ public:
         courseArrows.push_back({figure, fromX, fromY, toX, toY, temporary});
         return true;
     }
-    void DrawCloudShadow(uint32_t figure, uint32_t colour) override { draws.push_back({true, figure, colour}); }
+    void DrawCloudShadow(uint32_t figure, uint32_t colour) override {
+        draws.push_back({true, figure, colour});
+    }
     void DrawCloud(uint32_t figure, uint32_t colour) override { draws.push_back({false, figure, colour}); }
     void ShowTownAttackMap(int town) override {
         attackMapTown = town;
@@ -163,7 +167,9 @@ public:
     int32_t GridWidth() const override { return gridWidth; }
     int32_t GridHeight() const override { return gridHeight; }
     uint16_t GroundCategory(uint32_t cell) const override { return cell < ground.size() ? ground[cell] : 0; }
-    uint16_t ObjectCategory(uint32_t cell) const override { return cell < objects.size() ? objects[cell] : 0; }
+    uint16_t ObjectCategory(uint32_t cell) const override {
+        return cell < objects.size() ? objects[cell] : 0;
+    }
     uint32_t ViewClock() const override { return clock; }
     void GetAttackMapOffset(int /*town*/, int32_t& column, int32_t& row) const override {
         column = attackOffsetColumn;
@@ -177,6 +183,40 @@ public:
         auto it = spawnCells.find({town, spawnClass});
         return it == spawnCells.end() ? std::vector<uint32_t>{} : it->second;
     }
+
+    // --- the siege in the town view ---
+    std::map<uint32_t, SiegeFigureFields> siegeFigures;  // the siege fields of live figures
+    int pendingWalkersActivated = 0;
+    int walkersRemoved = 0;
+    SiegeFigureFields* SiegeFigure(uint32_t figure) override {
+        if (figures.count(figure) == 0) {
+            siegeFigures.erase(figure);
+            return nullptr;
+        }
+        return &siegeFigures[figure];
+    }
+    // No object (or one of 48, 49) and walkable ground; figures are not counted.
+    bool IsCellWalkable(uint32_t cell, uint32_t /*ignore*/) const override {
+        const uint16_t object = ObjectCategory(cell);
+        const uint16_t g = GroundCategory(cell);
+        return (object == 0 || object == 48 || object == 49) &&
+               (g == 16 || g == 23 || g == 24 || g == 25 || g == 40);
+    }
+    // One step (two up the diagonals) from the cell reaches a town-wall tile.
+    bool IsWalkableStep(int32_t x, int32_t y, uint8_t direction) const override {
+        int cx = x;
+        int cy = y;
+        bool inside = StepSiegeCell(cx, cy, direction, gridWidth, gridHeight);
+        if (direction == 0x20 || direction == 0xE0)
+            inside = StepSiegeCell(cx, cy, direction, gridWidth, gridHeight);
+        if (!inside)
+            return false;
+        const uint16_t object = ObjectCategory(static_cast<uint32_t>(cy * gridWidth + cx));
+        return object == 41 || object == 46 || object == 47;
+    }
+    void ActivatePendingWalkers() override { ++pendingWalkersActivated; }
+    void RemoveWalkers() override { ++walkersRemoved; }
+    // --- end of the siege's block ---
 };
 
 class FakeNavMap : public INavMapPort {

@@ -68,12 +68,12 @@ TEST(SiegeDistanceField, FullExpansionGivesEdgeCornerAndRoadCosts) {
     // Source 2; an edge neighbour (a diagonal step) 2 more, a corner neighbour (a step along a
     // row or two rows) 3 more; the road cell at (2, 3) is reached only at 256 more.
     const std::vector<uint16_t> expected = {
-        7,  4,  4,   7,   //
-        B,  2,  5,   8,   //
-        10, B,  4,   7,   //
-        8,  5,  262, 9,   //
-        10, 7,  7,   10,  //
-        B,  8,  9,   12,
+        7,  4, 4,   7,   //
+        B,  2, 5,   8,   //
+        10, B, 4,   7,   //
+        8,  5, 262, 9,   //
+        10, 7, 7,   10,  //
+        B,  8, 9,   12,
     };
     EXPECT_EQ(Values(field), expected);
     EXPECT_TRUE(field.QueueEmpty());
