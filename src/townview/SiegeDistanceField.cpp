@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/IsoGeometry.h"
 #include "common/MessageSink.h"
 
 namespace {
@@ -27,31 +28,15 @@ uint16_t CapCost(uint32_t cost) {
 }  // namespace
 
 bool StepSiegeCell(int& x, int& y, uint8_t direction, int width, int height) {
-    const bool odd = (y & 1) != 0;
-    switch (direction) {
-    case 0x00: y -= 2; break;
-    case 0x20:
-        x += odd ? 1 : 0;
-        y -= 1;
-        break;
-    case 0x40: x += 1; break;
-    case 0x60:
-        x += odd ? 1 : 0;
-        y += 1;
-        break;
-    case 0x80: y += 2; break;
-    case 0xA0:
-        x -= odd ? 0 : 1;
-        y += 1;
-        break;
-    case 0xC0: x -= 1; break;
-    case 0xE0:
-        x -= odd ? 0 : 1;
-        y -= 1;
-        break;
-    default: return false;
-    }
-    return x >= 0 && y >= 0 && x < width && y < height;
+    iso::Grid grid;
+    grid.columns = static_cast<uint32_t>(std::max(width, 0));
+    grid.rows = static_cast<uint32_t>(std::max(height, 0));
+    uint32_t column = static_cast<uint32_t>(x);
+    uint32_t row = static_cast<uint32_t>(y);
+    const bool inside = iso::StepCell(grid, column, row, direction);
+    x = static_cast<int>(column);
+    y = static_cast<int>(row);
+    return inside;
 }
 
 bool CSiegeDistanceField::Allocate(int width, int height) {

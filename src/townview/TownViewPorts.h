@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/IsoGeometry.h"
 #include "common/Views.h"
 
 // A point of the view's map (view units, y already scaled by 22 / 34).
@@ -98,6 +99,13 @@ public:
     virtual void ActivatePendingWalkers() {}
     // Every walker of the four walker pools leaves the view.
     virtual void RemoveWalkers() {}
+    // The cell geometry of the shown map: tile size, down vector and grid size.
+    virtual iso::Grid CellGrid() const {
+        iso::Grid grid;
+        grid.columns = static_cast<uint32_t>(GridWidth() > 0 ? GridWidth() : 0);
+        grid.rows = static_cast<uint32_t>(GridHeight() > 0 ? GridHeight() : 0);
+        return grid;
+    }
     // --- end of the siege's block ---
 };
 
