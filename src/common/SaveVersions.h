@@ -169,8 +169,8 @@ inline constexpr uint32_t kSaveVersionStandingFactor = 73;
 inline constexpr uint32_t kSaveVersionTownWord = 74;
 // Sea battle: the pirate captain's name indexes.
 inline constexpr uint32_t kSaveVersionBattlePirateNames = 74;
-// Siege controller: the gate choice byte.
-inline constexpr uint32_t kSaveVersionSiegeGate = 75;
+// Siege controller: the camp count byte (older records load 2).
+inline constexpr uint32_t kSaveVersionSiegeCampCount = 75;
 // World: the expedition feat, money scale and two option bytes.
 inline constexpr uint32_t kSaveVersionWorldOptions = 76;
 // Business: finished and total capacity.

@@ -72,6 +72,50 @@ public:
     virtual void Reset(int /*town*/) {}
 };
 
+// The siege of a town as the town view mirrors it (figures, the distance field, markers). The
+// controller calls it only where its town is shown; nothing it does changes the controller's
+// counts. The default shows nothing: headless no siege is ever shown.
+enum class SiegeFieldGoal : uint8_t {
+    Gate,           // the cell in front of the attacked gate
+    CurrentTarget,  // the current outside target's lot cell (all directions) and the gate's inner cell
+    CampCentre,     // where the army gathers before it sets off
+    Camp,           // the army's camp outside the town
+    Muster,         // the inner cell the army leaves the town by
+};
+
+class ITownSiegeView {
+public:
+    virtual ~ITownSiegeView() = default;
+    // Whether the town view exists, shows this town and is visible.
+    virtual bool ShowsTown(int /*town*/) const { return false; }
+    // Whether the siege is mirrored (its distance field exists).
+    virtual bool IsShown(int /*town*/) const { return false; }
+    // Places the figures of the siege's current phase and builds its field.
+    virtual void EnterView(int /*town*/) {}
+    // Takes every figure of the siege out of the view and drops the field (not shown then).
+    virtual void RemoveFigures(int /*town*/) {}
+    // Drops the distance field and its queue (not shown then), and the 8 camp markers.
+    virtual void FreeDistanceField(int /*town*/) {}
+    virtual void RemoveMarkers(int /*town*/) {}
+    // The siege went back to idle: markers, gate figures, the field and the occupancy grid go.
+    virtual void Reset(int /*town*/) {}
+    // Builds the distance field toward a goal of the siege.
+    virtual void BuildDistanceField(int /*town*/, SiegeFieldGoal /*goal*/) {}
+    virtual void ShowCampMarkers(int /*town*/, bool /*show*/) {}
+    // The listed towers shoot at the nearest figures in reach.
+    virtual void TowersFire(int /*town*/) {}
+    // The spawning of a tick: catapults at the camp and, while neither occupation nor
+    // withdrawal runs, the wall defenders at the gate fronts.
+    virtual void SpawnFigures(int /*town*/, bool /*gateFronts*/) {}
+    // Attackers walk out of the town by the muster cell (second half of the occupation).
+    virtual void SpawnAtMuster(int /*town*/) {}
+    // A defender swordsman steps out at the open gate (the battle).
+    virtual void SpawnAtGate(int /*town*/) {}
+    // Whether the withdrawing army has left the town: the field leads to the camp cell, no
+    // attacker kind shows more figures than fallen ones, and the ram is gone or done.
+    virtual bool AttackersWithdrawn(int /*town*/) const { return false; }
+};
+
 // The event-film parchment.
 class IVideoParchmentView {
 public:
@@ -440,6 +484,7 @@ struct ViewTable {
     IMissionScreenView* missionScreen;
     IGuildParchmentView* guildParchment;
     IKeyboardView* keyboard;
+    ITownSiegeView* townSiege;
 };
 
 // The global table; entries are never null (no-op objects by default).

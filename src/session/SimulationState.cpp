@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/SeaBattleList.h"
+#include "battle/TownSiege.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
@@ -357,6 +358,12 @@ const SimulationObject kObjects[] = {
      "messages, decision countdown of the local entry, chart marker, selection, course arrows and clouds "
      "(this machine's view), the game clock of the last time step, and the salvos' fall values (drawn "
      "from the machine's own generator): hashed as 0"},
+    {"g_TownSieges", InitTownSieges,
+     [](ByteWriter& w) {
+         for (const CTownSiege& siege : g_TownSieges)
+             siege.HashInto(w);
+     },
+     "the towers' next shot times (the view clock of this machine)"},
     {"g_GameSettings", ResetSettings, WriteSettings,
      "the player's display and sound options (resolution, colour depth, volumes, detail, tooltips, films), "
      "which each machine chooses for itself; the reset keeps them too"},
@@ -380,6 +387,7 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noStatisticsMenu", "a no-op view"},
     {"g_noMissionScreen", "a no-op view"},
     {"g_noGuildParchment", "a no-op view"},
+    {"g_noTownSiege", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},

@@ -62,7 +62,7 @@ bool LoadStops(ByteReader& in, std::string& why) {
 
 // Older records lack the gate choice byte, one byte before the entry count.
 bool ReadIdleSiege(ByteReader& in, uint32_t version, std::string& why) {
-    const uint32_t size = version >= kSaveVersionSiegeGate ? kSiegeRecordSize : kSiegeRecordSize - 1;
+    const uint32_t size = version >= kSaveVersionSiegeCampCount ? kSiegeRecordSize : kSiegeRecordSize - 1;
     uint8_t record[kSiegeRecordSize];
     if (!in.Bytes(record, size))
         return false;

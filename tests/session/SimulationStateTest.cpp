@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "battle/SeaBattleList.h"
+#include "battle/TownSiege.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
@@ -136,6 +137,7 @@ const std::map<std::string, std::function<void()>> kChanges = {
     {"g_missionStatementLimit", [] { g_missionStatementLimit = 2000; }},
     {"g_SeaBattleList", [] { g_SeaBattleList.SetEncounter(4, 9, 200); }},
     {"g_StatHistory", [] { g_StatHistory.InitNewGame(); }},
+    {"g_TownSieges", [] { g_TownSieges[6].m_attackerUnits[0] = 0x50000; }},
     {"g_NameGenerator",
      [] {
          uint16_t index = 0;
