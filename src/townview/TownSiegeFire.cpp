@@ -45,7 +45,8 @@ void CTownSiegeView::TowersFire() {
         CellToMapPoint(cell.x, cell.y, tx, ty);
         ty -= 11;
         // The nearest unmarked figure of a list within reach.
-        auto nearest = [&](const std::vector<uint32_t>& list, const SiegeFigureFields*& best, int64_t& bestDistance) {
+        auto nearest = [&](const std::vector<uint32_t>& list, const SiegeFigureFields*& best,
+                           int64_t& bestDistance) {
             for (uint32_t figure : list) {
                 const SiegeFigureFields* fields = Fields(figure);
                 if (!fields || fields->mark)
@@ -111,8 +112,7 @@ void CTownSiegeView::FireTowerShot(size_t tower, int32_t x, int32_t y) {
     const int d = direction >> 4;
     AddFigureAtMap(baseX + kMuzzleDx[d], baseY + kMuzzleDy[d], 18, 0x300025);
     const Cell targetCell = MapPointToCell(x, y);
-    const uint32_t parameter =
-        (static_cast<uint32_t>(targetCell.y + targetCell.x * 256) << 16) | 0x3008u;
+    const uint32_t parameter = (static_cast<uint32_t>(targetCell.y + targetCell.x * 256) << 16) | 0x3008u;
     const uint32_t shot = AddFigureAtMap(baseX, baseY, 23, parameter, 3);
     if (SiegeFigureFields* fields = Fields(shot))
         fields->town = static_cast<uint8_t>(m_town);

@@ -170,8 +170,7 @@ void CTownSiegeView::FindMusterCell() {
 
 // --- the army around a cell ---
 
-template <typename TryCell>
-void CTownSiegeView::WalkSpiral(int x, int y, TryCell tryCell) {
+template <typename TryCell> void CTownSiegeView::WalkSpiral(int x, int y, TryCell tryCell) {
     // Ring 0 is the cell; ring r starts one step down-left of ring r - 1's start and runs r steps
     // up, right, down and left. The walk ends when tryCell says so, or once a ring has gone past
     // the grid on every side (every later ring lies wholly outside).
@@ -237,15 +236,19 @@ void CTownSiegeView::PlaceAttackers(int x, int y) {
     if (!siege || !m_field.Exists())
         return;
     const bool leaving = siege->m_withdrawalCountdown > 0 || siege->m_occupationCountdown > 0;
-    const uint32_t swordsmanParameter = static_cast<uint32_t>(m_town) + (leaving && WithinPlunderSpan() ? 0x20000u : 0u);
+    const uint32_t swordsmanParameter =
+        static_cast<uint32_t>(m_town) + (leaving && WithinPlunderSpan() ? 0x20000u : 0u);
     int turn = 0;
-    auto full = [&](int kind) { return AttackerFigures(kind) >= std::min<int>(siege->AttackerUnits(kind), kAttackerCaps[kind]); };
+    auto full = [&](int kind) {
+        return AttackerFigures(kind) >= std::min<int>(siege->AttackerUnits(kind), kAttackerCaps[kind]);
+    };
     WalkSpiral(x, y, [&](int cx, int cy) {
         const int kind = turn;
         turn = (turn + 1) % 4;
         if (!full(kind) && InGrid(cx, cy) && m_field.Value(cx, cy) != CSiegeDistanceField::kBlocked &&
             View().IsCellWalkable(CellIndex(cx, cy)) && CanPlaceFigure(cx, cy, kind == kSwordsman, false))
-            AddAttacker(kind, cx, cy, kind == kSwordsman ? swordsmanParameter : static_cast<uint32_t>(m_town));
+            AddAttacker(kind, cx, cy,
+                        kind == kSwordsman ? swordsmanParameter : static_cast<uint32_t>(m_town));
         // A pass of the four turns ends the placement once every list is full.
         return !(turn == 0 && full(0) && full(1) && full(2) && full(3));
     });
@@ -262,7 +265,10 @@ void CTownSiegeView::PlacePosts() {
         if (m_posts[i] != 0 && View().HasFigure(m_posts[i]))
             continue;
         const Cell cell = m_postCells[cells[i]];
-        m_posts[i] = InGrid(cell.x, cell.y) ? AddFigure(cell.x, cell.y, 8, static_cast<uint32_t>(m_town) + 0x30000u + 0x10000u * i) : 0;
+        m_posts[i] =
+            InGrid(cell.x, cell.y)
+                ? AddFigure(cell.x, cell.y, 8, static_cast<uint32_t>(m_town) + 0x30000u + 0x10000u * i)
+                : 0;
         if (SiegeFigureFields* fields = Fields(m_posts[i])) {
             fields->post = 1;
             fields->postIndex = static_cast<uint8_t>(i);
@@ -335,13 +341,15 @@ void CTownSiegeView::PlaceWallDefenders() {
     int missing[4] = {};
     int n = 0;
     for (int kind = 1; kind < 4; ++kind) {
-        missing[kind] = std::max(0, std::min<int>(siege->DefenderUnits(kind), kDefenderCap) - DefenderFigures(kind));
+        missing[kind] =
+            std::max(0, std::min<int>(siege->DefenderUnits(kind), kDefenderCap) - DefenderFigures(kind));
         n += missing[kind];
     }
     if (n <= 0)
         return;
     const bool ampersand = !percent;
-    const uint8_t starts[2] = {static_cast<uint8_t>(ampersand ? 0xE0 : 0x20), static_cast<uint8_t>(ampersand ? 0x60 : 0xA0)};
+    const uint8_t starts[2] = {static_cast<uint8_t>(ampersand ? 0xE0 : 0x20),
+                               static_cast<uint8_t>(ampersand ? 0x60 : 0xA0)};
     for (int side = 0; side < 2; ++side) {
         int x = m_gateFronts[side].x;
         int y = m_gateFronts[side].y;
@@ -378,7 +386,8 @@ void CTownSiegeView::PlaceWallDefenders() {
     }
 }
 
-bool CTownSiegeView::WalkToGateFront(int x, int y, uint8_t direction, int& front, int& steps, uint8_t& firstStep) const {
+bool CTownSiegeView::WalkToGateFront(int x, int y, uint8_t direction, int& front, int& steps,
+                                     uint8_t& firstStep) const {
     // A walk round a wall that meets no gate front ends after as many steps as the grid has cells.
     const int limit = std::max(1, GridWidth() * GridHeight());
     steps = 0;

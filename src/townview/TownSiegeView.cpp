@@ -44,7 +44,9 @@ bool CTownSiegeView::ShowsTown() const {
 int CTownSiegeView::GridWidth() const { return std::max(0, static_cast<int>(View().GridWidth())); }
 int CTownSiegeView::GridHeight() const { return std::max(0, static_cast<int>(View().GridHeight())); }
 
-bool CTownSiegeView::InGrid(int x, int y) const { return x >= 0 && y >= 0 && x < GridWidth() && y < GridHeight(); }
+bool CTownSiegeView::InGrid(int x, int y) const {
+    return x >= 0 && y >= 0 && x < GridWidth() && y < GridHeight();
+}
 
 uint32_t CTownSiegeView::CellIndex(int x, int y) const {
     return static_cast<uint32_t>(y) * static_cast<uint32_t>(GridWidth()) + static_cast<uint32_t>(x);
@@ -120,7 +122,8 @@ SiegeFigureFields* CTownSiegeView::Fields(uint32_t figure) const {
     return figure != 0 ? View().SiegeFigure(figure) : nullptr;
 }
 
-uint32_t CTownSiegeView::AddFigureAtMap(int32_t mx, int32_t my, int kind, uint32_t parameter, uint32_t flags) {
+uint32_t CTownSiegeView::AddFigureAtMap(int32_t mx, int32_t my, int kind, uint32_t parameter,
+                                        uint32_t flags) {
     const uint32_t figure =
         View().AddCreature(static_cast<int32_t>(static_cast<uint32_t>(mx) << 16),
                            static_cast<int32_t>(static_cast<uint32_t>(my) << 16), kind, parameter, flags, 0);
@@ -364,10 +367,12 @@ void CTownSiegeView::PlaceArmyByPhase() {
         m_ramTime = static_cast<int32_t>((length - m) * ms);
         int64_t o = 0;
         if (m > setOff) {
-            o = length > setOff ? std::min<int64_t>((setOff - m) * 131072 / (length - setOff) + 131072, 65536) : 65536;
+            o = length > setOff ? std::min<int64_t>((setOff - m) * 131072 / (length - setOff) + 131072, 65536)
+                                : 65536;
             BuildFieldToCampCentre();
             ShowCampMarkers(o >= 65536);
-        } else if (siege.m_currentTarget == CTownSiege::kNoTarget || siege.m_currentTarget >= siege.m_targetCount) {
+        } else if (siege.m_currentTarget == CTownSiege::kNoTarget ||
+                   siege.m_currentTarget >= siege.m_targetCount) {
             BuildFieldToGate();
             o = length > 0 ? std::min<int64_t>(65536 - m * 65536 / length, 61440) : 61440;
             ShowCampMarkers(true);
@@ -590,7 +595,8 @@ void CTownSiegeView::SpawnFigures(bool gateFronts) {
     if (!siege || !m_shown || !siege->IsActive())
         return;
     // A catapult joins at the camp once its place there is clear.
-    if (Fields(m_ram) && AttackerFigures(kCatapult) < siege->AttackerUnits(kCatapult) && !m_occupancy.empty()) {
+    if (Fields(m_ram) && AttackerFigures(kCatapult) < siege->AttackerUnits(kCatapult) &&
+        !m_occupancy.empty()) {
         bool clear = true;
         int rowX = m_camp.x;
         int rowY = m_camp.y + 2;
@@ -605,7 +611,8 @@ void CTownSiegeView::SpawnFigures(bool gateFronts) {
         }
         if (clear && InGrid(m_camp.x, m_camp.y + 2)) {
             const size_t before = m_attackers[kCatapult].size();
-            AddAttacker(kCatapult, m_camp.x, m_camp.y + 2, static_cast<uint32_t>(m_approachPath) * 256 + m_town);
+            AddAttacker(kCatapult, m_camp.x, m_camp.y + 2,
+                        static_cast<uint32_t>(m_approachPath) * 256 + m_town);
             if (m_attackers[kCatapult].size() > before)
                 if (SiegeFigureFields* fields = Fields(m_attackers[kCatapult].back()))
                     fields->ramTime = m_ramTime;
@@ -638,7 +645,8 @@ void CTownSiegeView::SpawnAtMuster() {
     const uint32_t now = FrameClock::Now();
     if (static_cast<int32_t>(m_nextSpawnTime - now) > 1000)
         m_nextSpawnTime = now + 1000;
-    if (m_occupancy[CellIndex(m_muster.x, m_muster.y)] != 0 || static_cast<int32_t>(now - m_nextSpawnTime) < 0)
+    if (m_occupancy[CellIndex(m_muster.x, m_muster.y)] != 0 ||
+        static_cast<int32_t>(now - m_nextSpawnTime) < 0)
         return;
     for (int kind = 0; kind < 4; ++kind) {
         if (AttackerFigures(kind) >= siege->AttackerUnits(kind))
@@ -654,7 +662,8 @@ void CTownSiegeView::SpawnAtGate() {
     const Cell gate = GateCell();
     if (!siege || !m_shown || m_occupancy.empty() || !InGrid(gate.x, gate.y))
         return;
-    if (m_occupancy[CellIndex(gate.x, gate.y)] == 0 && DefenderFigures(kSwordsman) < siege->DefenderUnits(kSwordsman))
+    if (m_occupancy[CellIndex(gate.x, gate.y)] == 0 &&
+        DefenderFigures(kSwordsman) < siege->DefenderUnits(kSwordsman))
         AddDefender(kSwordsman, gate.x, gate.y, 0x10000u + m_town);
 }
 

@@ -165,8 +165,7 @@ private:
     void AddAttacker(int kind, int x, int y, uint32_t parameter);
     void AddDefender(int kind, int x, int y, uint32_t parameter);
     void PlacePosts();
-    template <typename TryCell>
-    void WalkSpiral(int x, int y, TryCell tryCell);
+    template <typename TryCell> void WalkSpiral(int x, int y, TryCell tryCell);
     bool WallStep(int& x, int& y, uint8_t& direction) const;
     bool WalkToGateFront(int x, int y, uint8_t direction, int& front, int& steps, uint8_t& firstStep) const;
     void UnlinkFromQueue(uint32_t figure);

@@ -9,7 +9,8 @@
 namespace {
 
 CTownSiegeView* ViewOf(int town) {
-    return town >= 0 && town < static_cast<int>(std::size(g_TownSiegeViews)) ? &g_TownSiegeViews[town] : nullptr;
+    return town >= 0 && town < static_cast<int>(std::size(g_TownSiegeViews)) ? &g_TownSiegeViews[town]
+                                                                             : nullptr;
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <vector>
 
-#include "townview/FakeTownView.h"
 #include "battle/TownSiege.h"
 #include "common/FrameClock.h"
 #include "common/IsoGeometry.h"
 #include "common/Random.h"
+#include "common/SessionLink.h"
 #include "session/SimulationState.h"
+#include "townview/FakeTownView.h"
 #include "townview/TownSiegeView.h"
+#include "townview/TownSiegeViews.h"
 #include "world/Town.h"
+#include "world/World.h"
 
 namespace {
 
@@ -184,11 +187,11 @@ TEST_F(TownSiegeViewTest, TowerShotsTakeTheirDirectionFromTheTable) {
         int32_t baseX, baseY, dx, dy;
     };
     const Case cases[] = {
-        {10, -50, 26, -28, 7, -15},    // steep up-right: 0x10
-        {-10, -50, -26, -28, -7, -15}, // steep up-left: 0xF0
-        {100, 10, 26, 6, 16, 6},       // flat down-right: 0x50
-        {-40, 30, -26, 6, -12, 12},    // diagonal down-left: 0xA0
-        {0, 40, -26, 6, -7, 15},       // straight below counts as left: 0x90
+        {10, -50, 26, -28, 7, -15},     // steep up-right: 0x10
+        {-10, -50, -26, -28, -7, -15},  // steep up-left: 0xF0
+        {100, 10, 26, 6, 16, 6},        // flat down-right: 0x50
+        {-40, 30, -26, 6, -12, 12},     // diagonal down-left: 0xA0
+        {0, 40, -26, 6, -7, 15},        // straight below counts as left: 0x90
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
@@ -362,7 +365,8 @@ TEST_F(TownSiegeViewTest, WallDefendersFillTheMissingUnitsAlongTheWallOnBothSide
             EXPECT_EQ(f.parameter, 0x10080u + kTown);
             EXPECT_EQ(f.kind, 8 + kind);
             const SiegeFigureFields* fields = views.townView.SiegeFigure(figure);
-            EXPECT_EQ(views.townView.objects[static_cast<size_t>(fields->cellY) * kWidth + fields->cellX], 46);
+            EXPECT_EQ(views.townView.objects[static_cast<size_t>(fields->cellY) * kWidth + fields->cellX],
+                      46);
         }
     // Nothing is missing any more: a second placement adds nobody.
     view.PlaceWallDefenders();
@@ -412,4 +416,50 @@ TEST_F(TownSiegeViewTest, WallDefendersJoinTheNearerGateQueueByTheirStepsAlongTh
     for (uint32_t f = view.GateQueueHead(0); f != 0; f = views.townView.SiegeFigure(f)->follower)
         chain.push_back(f);
     EXPECT_EQ(chain, (std::vector<uint32_t>{at1}));
+}
+
+TEST_F(TownSiegeViewTest, TheRamRunsInTheWithdrawalsFirstHalfOnlyForTheSpanAfterThePlunder) {
+    // First half of the withdrawal, 100 ticks past its half; the plunder was on day 10.
+    Units(siege.m_attackerUnits, {5, 0, 0, 0, 0});
+    siege.m_withdrawalCountdown = 2500;
+    siege.m_lastPlunderDay = 10;
+    struct Case {
+        uint32_t tick;
+        int32_t ramTime;
+    };
+    const int32_t ms = static_cast<int32_t>(CurrentSession().m_msPerTickNormal);
+    for (const Case& c : {Case{10 * 256 + 7039, 100 * ms}, Case{10 * 256 + 7040, 0}}) {
+        SCOPED_TRACE(c.tick);
+        g_World.m_tick = c.tick;
+        view.EnterView();
+        EXPECT_EQ(view.RamTime(), c.ramTime);
+        EXPECT_EQ(views.townView.SiegeFigure(view.RamFigure())->ramTime, c.ramTime);
+        view.RemoveFigures();
+    }
+}
+
+TEST_F(TownSiegeViewTest, TheSeamHandsEachCallToItsTownsSiege) {
+    Battle();
+    CTownSiegeViews seam;
+    struct Installed {
+        ITownSiegeView* previous = Views().townSiege;
+        ~Installed() { Views().townSiege = previous; }
+    } installed;
+    Views().townSiege = &seam;
+    EXPECT_TRUE(Views().townSiege->ShowsTown(kTown));
+    EXPECT_FALSE(Views().townSiege->ShowsTown(kTown + 1));
+    Views().townSiege->EnterView(kTown);
+    EXPECT_TRUE(Views().townSiege->IsShown(kTown));
+    EXPECT_EQ(view.FieldSource(), (CTownSiegeView::Cell{kGateLotX, kGateLotY - 3}));
+    Views().townSiege->BuildDistanceField(kTown, SiegeFieldGoal::Muster);
+    EXPECT_EQ(view.FieldSource(), view.MusterCell());
+    // Towns outside the table are ignored.
+    for (int town : {-1, 20, 255}) {
+        Views().townSiege->EnterView(town);
+        Views().townSiege->BuildDistanceField(town, SiegeFieldGoal::Gate);
+        EXPECT_FALSE(Views().townSiege->IsShown(town));
+        EXPECT_FALSE(Views().townSiege->AttackersWithdrawn(town));
+    }
+    Views().townSiege->RemoveFigures(kTown);
+    EXPECT_FALSE(Views().townSiege->IsShown(kTown));
 }
