@@ -371,8 +371,8 @@ void CTownSiegeView::PlaceArmyByPhase() {
                                 : 65536;
             BuildFieldToCampCentre();
             ShowCampMarkers(o >= 65536);
-        } else if (siege.m_currentTarget == CTownSiege::kNoTarget ||
-                   siege.m_currentTarget >= siege.m_targetCount) {
+        } else if (siege.m_currentTarget >= siege.m_targetCount ||
+                   siege.m_currentTarget >= CTownSiege::kMaxTargets) {
             BuildFieldToGate();
             o = length > 0 ? std::min<int64_t>(65536 - m * 65536 / length, 61440) : 61440;
             ShowCampMarkers(true);

@@ -463,3 +463,48 @@ TEST_F(TownSiegeViewTest, TheSeamHandsEachCallToItsTownsSiege) {
     Views().townSiege->RemoveFigures(kTown);
     EXPECT_FALSE(Views().townSiege->IsShown(kTown));
 }
+
+TEST_F(TownSiegeViewTest, AttackersLeaveByTheMusterCellOneASecondWhileItIsFree) {
+    // The second half of the occupation: the army walks out of the town.
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y)
+            g_Towns[kTown].m_lotMap.Cell(x, y) = 0x80;
+    Units(siege.m_attackerUnits, {1, 1, 0, 0, 0});
+    siege.m_occupationCountdown = 600;
+    view.EnterView();
+    for (int kind = 0; kind < 2; ++kind)
+        for (uint32_t figure : std::vector<uint32_t>(view.AttackerList(kind)))
+            view.RemoveCreature(figure, kind);
+    const CTownSiegeView::Cell muster = view.MusterCell();
+    ASSERT_EQ(muster, (CTownSiegeView::Cell{kGateLotX, kGateLotY - 4}));
+
+    struct Step {
+        uint32_t now;
+        bool occupied;
+        int swordsmen, archers;
+    };
+    const Step steps[] = {
+        {100000, false, 1, 0},  // a swordsman first
+        {100999, false, 1, 0},  // not a second yet
+        {101000, true, 1, 0},   // the cell is taken
+        {101500, false, 1, 1},  // then an archer
+        {103000, false, 1, 1},  // every unit shows
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.now);
+        FrameClock::Set(s.now);
+        if (s.occupied)
+            view.SetCellBits(muster.x, muster.y, 2);
+        view.SpawnAtMuster();
+        view.ClearCellBits(muster.x, muster.y, 2);
+        EXPECT_EQ(view.AttackerFigures(0), s.swordsmen);
+        EXPECT_EQ(view.AttackerFigures(1), s.archers);
+    }
+    const uint32_t swordsman = view.AttackerList(0)[0];
+    EXPECT_EQ(views.townView.figures.at(swordsman).parameter, 0x20000u + kTown);
+    // A spawn time far ahead (the clock went back) is pulled to a second from now.
+    view.RemoveCreature(swordsman, 0);
+    FrameClock::Set(50000);
+    view.SpawnAtMuster();
+    EXPECT_EQ(view.NextSpawnTime(), 51000u);
+}
