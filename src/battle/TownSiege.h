@@ -111,6 +111,10 @@ public:
     // Whether the tower lot stands.
     bool IsTowerIntact(uint16_t lot) const;
 
+    // Strengths of the two sides now (whole units, standing towers).
+    uint32_t AttackStrength() const;
+    uint32_t DefenceStrength() const;
+
     // --- the record (abstract state; saved) ---
     uint32_t m_gateStrength = 0;  // 16.16
     uint32_t m_ramStrength = 0;   // 16.16
@@ -135,14 +139,22 @@ public:
     uint16_t m_occupationLength = 0;
     uint16_t m_withdrawalHalf = 0;
     uint8_t m_town = 0;
-    uint8_t m_campCount = 1;  // 1..6
+    uint8_t m_campCount = 0;  // 1..6 while running
 
     // --- rebuilt from the town when the siege starts or is loaded ---
-    SiegeCell m_gateCell;       // in front of the attacked gate
-    SiegeCell m_gateInnerCell;  // second seed of the march's distance field
-    SiegeCell m_gateFronts[2];  // where the wall defenders' queues end (A, B)
+    SiegeCell m_gateCell;                               // in front of the attacked gate
+    SiegeCell m_gateInnerCell;                          // second seed of the march's distance field
+    SiegeCell m_gateFronts[2];                          // where the wall defenders' queues end (A, B)
     uint16_t m_gateLots[3] = {0xFFFF, 0xFFFF, 0xFFFF};  // the gate candidates
     std::vector<SiegeTower> m_towerList;
+
+private:
+    void SetGateGeometry();
+    void ChooseTargets(const CTown& town);
+    void PlanMarch(int wallStage);
+    // The tick's steps after the march and the occupation.
+    void FightTick(bool shown);
+    void Decide(bool shown);
 };
 
 extern CTownSiege g_TownSieges[kTownCount];

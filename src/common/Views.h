@@ -54,24 +54,6 @@ public:
     virtual void Reset() {}
 };
 
-// The 20 land-siege controllers, one per town.
-class ITownSiegesView {
-public:
-    virtual ~ITownSiegesView() = default;
-    // Advances that town's siege.
-    virtual void Tick(int /*town*/) {}
-    // Lays siege to the town: the besiegers' strength, their composition (0..2) and a variation.
-    virtual void Start(int /*town*/, uint8_t /*strength*/, uint8_t /*composition*/, uint8_t /*variation*/) {}
-    // Once per world tick: every town's siege in town order. The world makes this one call
-    // per tick; the headless default skips the twenty calls of the towns.
-    virtual void TickAll() {
-        for (int town = 0; town < kTownCount; ++town)
-            Tick(town);
-    }
-    // The town's siege back to its empty form (the world is emptied).
-    virtual void Reset(int /*town*/) {}
-};
-
 // The siege of a town as the town view mirrors it (figures, the distance field, markers). The
 // controller calls it only where its town is shown; nothing it does changes the controller's
 // counts. The default shows nothing: headless no siege is ever shown.
@@ -504,7 +486,6 @@ struct ViewTable {
     IGameScreenView* gameScreen;
     INavMapView* navMap;
     IHarbourTrafficView* harbourTraffic;
-    ITownSiegesView* townSieges;
     IVideoParchmentView* videoParchment;
     ISideMenuShipView* shipSideMenu;
     IShipListView* shipList;

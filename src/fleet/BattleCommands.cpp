@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battle/TownSiege.h"
 #include "common/Goods.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
@@ -102,8 +103,8 @@ void PaySponsor(uint16_t capturer, uint16_t captured, uint8_t oldOwner) {
 CommandResult CmdStartSiege(GameCommand& cmd) {
     if (!IsTown(cmd.p1) || (cmd.p3 & 0xFF) >= kSiegeCompositions)
         return kBadParameter;
-    Views().townSieges->Start(static_cast<int>(cmd.p1), static_cast<uint8_t>(cmd.p2),
-                              static_cast<uint8_t>(cmd.p3), static_cast<uint8_t>(cmd.p4));
+    g_TownSieges[cmd.p1].Start(static_cast<uint8_t>(cmd.p2), static_cast<uint8_t>(cmd.p3),
+                               static_cast<uint8_t>(cmd.p4));
     return kDone;
 }
 

@@ -377,7 +377,6 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noGameScreen", "a no-op view"},
     {"g_noNavMap", "a no-op view"},
     {"g_noHarbourTraffic", "a no-op view"},
-    {"g_noTownSieges", "a no-op view"},
     {"g_noVideoParchment", "a no-op view"},
     {"g_noShipSideMenu", "a no-op view"},
     {"g_noShipList", "a no-op view"},

@@ -1,6 +1,7 @@
 // Emptying the world before a new game and before a load, and the session's role.
 #include <cstring>
 
+#include "battle/TownSiege.h"
 #include "common/Views.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
@@ -22,7 +23,7 @@ void CGameSession::ResetWorld() {
     EmptyCommandQueues();
     g_NameGenerator.LoadFromIni();
     for (int town = 0; town < kTownCount; ++town)
-        Views().townSieges->Reset(town);
+        g_TownSieges[town].Reset();
     ResetChatAndSync();
 }
 
@@ -32,7 +33,7 @@ void CGameSession::ResetWorldStores() {
     ResetStores();
     g_NameGenerator.LoadFromIni();
     for (int town = 0; town < kTownCount; ++town)
-        Views().townSieges->Reset(town);
+        g_TownSieges[town].Reset();
 }
 
 void CGameSession::ResetSessionSide() {

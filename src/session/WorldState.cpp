@@ -1,13 +1,14 @@
 // The world-state image: the unpacked content of a saved game and of the state a joining
 // peer receives. A head (magic word, game settings, the two tick lengths), then the section
-// of every world store in a fixed order with separator words between them. Stores that are
-// not built yet (siege controllers) are written in their empty form and read back only in
-// that form.
+// of every world store in a fixed order with separator words between them, the siege
+// controllers last.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/SeaBattleList.h"
+#include "battle/TownSiege.h"
 #include "common/ByteIO.h"
 #include "common/GameSettings.h"
 #include "common/SaveVersions.h"
@@ -36,20 +37,6 @@ static_assert(kFixedBytes == 2004);
 constexpr uint32_t kFastMsLimit = 4;
 constexpr uint32_t kFastMsFallback = 2;
 
-// --- stores not built yet: their empty sections ------------------------------------------
-
-// A siege controller: 83 bytes and 8 per target; an idle one is all zero but for the current
-// target byte, 255 (none).
-constexpr uint32_t kSiegeRecordSize = 83;
-constexpr uint32_t kSiegeCurrentTarget = 82;
-constexpr uint8_t kNoTarget = 255;
-
-void WriteIdleSiege(ByteWriter& out) {
-    uint8_t record[kSiegeRecordSize] = {};
-    record[kSiegeCurrentTarget] = kNoTarget;
-    out.Bytes(record, sizeof record);
-}
-
 // The stops, then every ship's stop that the pool does not hold reads as none.
 bool LoadStops(ByteReader& in, std::string& why) {
     if (!g_TradeRoutePool.Load(in, &why))
@@ -60,21 +47,23 @@ bool LoadStops(ByteReader& in, std::string& why) {
     return true;
 }
 
-// Older records lack the gate choice byte, one byte before the entry count.
-bool ReadIdleSiege(ByteReader& in, uint32_t version, std::string& why) {
-    const uint32_t size = version >= kSaveVersionSiegeCampCount ? kSiegeRecordSize : kSiegeRecordSize - 1;
-    uint8_t record[kSiegeRecordSize];
-    if (!in.Bytes(record, size))
-        return false;
-    for (uint32_t i = 0; i < size; ++i) {
-        const uint8_t idle = i == size - 1 ? kNoTarget : 0;
-        if (record[i] != idle) {
-            why = "a siege under way or left over (byte " + std::to_string(i) +
-                  "); this version keeps no sieges";
-            return false;
-        }
+// The 20 siege controllers, each read into a fresh controller; only when all 20 hold are
+// they taken over (a malformed record leaves every controller as it was).
+// The town whose record failed, or -1 when all loaded.
+int LoadSieges(ByteReader& in, uint32_t version, std::string& why) {
+    std::vector<CTownSiege> loaded;
+    loaded.reserve(kTownCount);
+    for (int t = 0; t < kTownCount; ++t) {
+        CTownSiege siege(static_cast<uint8_t>(t));
+        if (!siege.Load(in, version, &why))
+            return t;
+        loaded.push_back(std::move(siege));
     }
-    return true;
+    for (int t = 0; t < kTownCount; ++t) {
+        g_TownSieges[t].Reset();
+        g_TownSieges[t] = std::move(loaded[t]);
+    }
+    return -1;
 }
 
 // The name section, then every ship takes its name back: each trader's ships in chain order,
@@ -114,7 +103,8 @@ uint32_t CGameSession::GetStateSize() const {
     size += g_EventQueue.GetSaveSize();
     size += g_SeaBattleList.GetSaveSize();
     size += g_NameGenerator.GetSaveSize();
-    size += kTownCount * kSiegeRecordSize;
+    for (const CTownSiege& siege : g_TownSieges)
+        size += siege.GetSaveSize();
     return size;
 }
 
@@ -149,8 +139,8 @@ void CGameSession::SaveState(ByteWriter& out) {
     out.U32(kSeparator);
     g_NameGenerator.Save(out);
     out.U32(kSeparator);
-    for (int t = 0; t < kTownCount; ++t)
-        WriteIdleSiege(out);
+    for (const CTownSiege& siege : g_TownSieges)
+        siege.Save(out);
 }
 
 bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* error) {
@@ -255,10 +245,11 @@ bool CGameSession::LoadState(const uint8_t* image, size_t size, std::string* err
     if (version >= kSaveVersionImageSeparators && !separator())
         return fail("separator after the names");
 
-    if (version >= kSaveVersionSieges)
-        for (int t = 0; t < kTownCount; ++t)
-            if (!ReadIdleSiege(in, version, why))
-                return fail("siege controller of town " + std::to_string(t));
+    if (version >= kSaveVersionSieges) {
+        const int failed = LoadSieges(in, version, why);
+        if (failed >= 0)
+            return fail("siege controller of town " + std::to_string(failed));
+    }
 
     if (in.Pos() != size) {
         why = std::to_string(size - in.Pos()) + " bytes follow the last section";

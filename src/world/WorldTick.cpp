@@ -1,6 +1,7 @@
 // The world tick and the world's periodic happenings.
 #include <vector>
 
+#include "battle/TownSiege.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/GameTime.h"
@@ -55,7 +56,8 @@ void CWorld::Tick(uint32_t target, uint32_t guard) {
         g_EventQueue.Dispatch(m_tick);
         views.harbourTraffic->Tick();
         views.seaBattles->Tick();
-        views.townSieges->TickAll();
+        for (CTownSiege& siege : g_TownSieges)
+            siege.Tick();
     }
     CapTradersMoney();
     g_Letters.Validate();

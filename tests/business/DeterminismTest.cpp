@@ -93,7 +93,7 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // start with the first stage of their wall, have house lots for wells and build for themselves;
     // the first pepper ship arrives and plans the next; the pirate bands get their first ships; the battle
     // list joins the digest.)
-    EXPECT_EQ(zero, 0x55a4db1792dd2733ull);
+    EXPECT_EQ(zero, 0xace15ebf3884dd07ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

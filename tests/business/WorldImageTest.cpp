@@ -269,7 +269,8 @@ TEST_F(WorldImage, CutImagesFailNamingTheSection) {
     EXPECT_NE(error.find("image end"), std::string::npos) << error;
 }
 
-// The stores not built yet take only their empty sections.
+// The stores not built yet take only their empty sections; a siege record that does not hold
+// together fails naming its town.
 TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
     const std::vector<uint8_t> image = DemoImage();
     const std::vector<Section> sections = SectionsOf();
@@ -284,11 +285,10 @@ TEST_F(WorldImage, SectionsOfStoresNotBuiltOnlyEmpty) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"sea battles", 0, 1},                   // one battle
-        {"sea battles", 1, 1},                   // one ship's encounter list
-        {"siege controller of town 0", 0, 1},    // ram strength left
-        {"siege controller of town 19", 81, 2},  // targets
-        {"siege controller of town 7", 82, 0},   // a current target
+        {"sea battles", 0, 1},                     // one battle
+        {"sea battles", 1, 1},                     // one ship's encounter list
+        {"siege controller of town 19", 81, 101},  // more than 100 targets
+        {"siege controller of town 7", 82, 0},     // a current target beyond no targets
     };
     std::string error;
     ASSERT_TRUE(Load(image, &error)) << error;

@@ -1,4 +1,4 @@
-// The fight commands on the fleet's and the towns' side: a siege through the seam, the plunder
+// The fight commands on the fleet's and the towns' side: a siege, the plunder
 // of a town and its shares, the capture of a ship, a sea battle by command, and who may give
 // them.
 #include <algorithm>
@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "battle/TownSiege.h"
 #include "fleet/BattleCommands.h"
 #include "fleet/ScriptedBattles.h"
 #include "fleet/SeaBattleRecords.h"
+#include "world/BuildingTypes.h"
 #include "world/MessageList.h"
 #include "world/ShipValue.h"
 
 namespace {
-
-struct RecordedSieges : ITownSiegesView {
-    std::vector<std::vector<int>> started;
-    void Start(int town, uint8_t strength, uint8_t composition, uint8_t variation) override {
-        started.push_back({town, strength, composition, variation});
-    }
-};
 
 // The records of the type in due order.
 std::vector<EventRecord> Records(uint16_t type) {
@@ -45,7 +40,6 @@ class BattleCommandTest : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        Views().townSieges = &m_sieges;
         Views().seaBattles = &m_battles;
     }
     // A pirate ship (in no band) with a captain.
@@ -56,7 +50,6 @@ protected:
         return i;
     }
 
-    RecordedSieges m_sieges;
     ScriptedBattles m_battles;
 };
 
@@ -97,19 +90,25 @@ TEST_F(BattleCommandTest, APirateBesideAShipAnswersInTheMissionsRegister) {
     EXPECT_EQ(g_EventQueue.GetRegisters(record)->size(), 4u);
 }
 
+// The parameters are bytes: 0x1234 is strength 0x34; a composition above 2 starts nothing.
 TEST_F(BattleCommandTest, ASiegeStartsOnlyForATownAndAKnownComposition) {
     const std::vector<std::tuple<uint32_t, uint32_t, bool>> cases = {
-        {7, 0, true}, {7, 2, true}, {7, 3, false}, {19, 1, true}, {20, 1, false}};
+        {7, 0, true}, {7, 2, true}, {7, 3, false}, {7, 0x103, false}, {19, 1, true}, {20, 1, false}};
+    for (uint8_t t : {7, 19}) {
+        CTown& town = g_Towns[t];
+        town.m_population = 1000;
+        town.AddLotAtHead(town.m_wallList, 60, 120, static_cast<uint8_t>(255 - town.GetWallStage()),
+                          BT_TOWN_GATE_A, 0, 0);
+    }
     for (const auto& [town, composition, starts] : cases) {
-        m_sieges.started.clear();
+        InitTownSieges();
         GameCommand cmd(CMD_START_SIEGE, town, 0x1234, composition, 0x5678);
         EXPECT_EQ(ExecuteCommand(cmd).IsDone(), starts) << town << "," << composition;
-        const std::vector<std::vector<int>> expected =
-            starts ? std::vector<std::vector<int>>{{static_cast<int>(town), 0x34,
-                                                    static_cast<int>(composition), 0x78}}
-                   : std::vector<std::vector<int>>{};
-        EXPECT_EQ(m_sieges.started, expected);
+        if (town < kTownCount) {
+            EXPECT_EQ(g_TownSieges[town].IsRunning(), starts) << town << "," << composition;
+        }
     }
+    InitTownSieges();
 }
 
 // An office owner's share by company value: integer arithmetic in 64 bits, no share below 0

@@ -1,6 +1,6 @@
 // The world reset before a new game and a load: the battles, the harbour traffic and the
-// sieges through the screens' seam in their order, every store emptied, and the session left
-// without players, role, queued commands or chat.
+// sieges (whose view side is told through the screens' seam) in their order, every store emptied, and the
+// session left without players, role, queued commands or chat.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +26,7 @@ struct LoggedHarbour : IHarbourTrafficView {
     CallLog* log;
     void Reset() override { log->calls.push_back("harbour"); }
 };
-struct LoggedSieges : ITownSiegesView {
+struct LoggedSieges : ITownSiegeView {
     CallLog* log;
     void Reset(int town) override { log->calls.push_back("siege " + std::to_string(town)); }
 };
@@ -40,7 +40,7 @@ TEST(WorldReset, EmptiesTheWorldAndTheSessionInItsOrder) {
     battles.log = harbour.log = sieges.log = &log;
     Views().seaBattles = &battles;
     Views().harbourTraffic = &harbour;
-    Views().townSieges = &sieges;
+    Views().townSiege = &sieges;
 
     CGameSession& session = g_GameSession;
     ASSERT_NE(g_World.AddTrader(3, 1, 0, 0), kNone16);

@@ -16,9 +16,13 @@ class LogBattles : public ISeaBattleListView {
 public:
     void Tick() override { g_log.push_back("battles"); }
 };
-class LogSieges : public ITownSiegesView {
+// Each siege controller's tick first asks whether the view shows its town.
+class LogSieges : public ITownSiegeView {
 public:
-    void Tick(int town) override { g_log.push_back("siege" + std::to_string(town)); }
+    bool ShowsTown(int town) const override {
+        g_log.push_back("siege" + std::to_string(town));
+        return false;
+    }
 };
 
 class TickTest : public WorldTest {
@@ -36,7 +40,7 @@ TEST_F(TickTest, PerTickMachinesRunInTheirFixedOrder) {
     LogSieges sieges;
     Views().harbourTraffic = &harbour;
     Views().seaBattles = &battles;
-    Views().townSieges = &sieges;
+    Views().townSiege = &sieges;
     g_World.Tick(2, 0);
     ASSERT_EQ(g_log.size(), 2u * 22);
     for (int tick = 0; tick < 2; ++tick) {
