@@ -145,8 +145,6 @@ TEST_F(TownSiegeViewTest, ATowerWithNothingInReachLooksAgainHalfASecondAfterItWa
     Battle();
     const uint16_t towerLot = Lot(4, 14, 35);
     siege.m_towerList = {SiegeTower{0, 100000, towerLot}};
-    if (!siege.IsTowerIntact(towerLot))
-        GTEST_SKIP() << "the controller does not tell intact towers yet";
     view.EnterView();
     for (uint32_t figure : view.AttackerList(0))
         view.RemoveCreature(figure, 0);
@@ -177,8 +175,6 @@ TEST_F(TownSiegeViewTest, TowerShotsTakeTheirDirectionFromTheTable) {
     Battle();
     const uint16_t towerLot = Lot(4, 20, 35);
     siege.m_towerList = {SiegeTower{0, 0, towerLot}};
-    if (siege.LotCell(towerLot).x == 0xFFFF)
-        GTEST_SKIP() << "the controller does not give lot cells yet";
     view.EnterView();
     const int32_t tx = MapX(4, 20);
     const int32_t ty = MapY(4, 20);
@@ -507,4 +503,55 @@ TEST_F(TownSiegeViewTest, AttackersLeaveByTheMusterCellOneASecondWhileItIsFree) 
     FrameClock::Set(50000);
     view.SpawnAtMuster();
     EXPECT_EQ(view.NextSpawnTime(), 51000u);
+}
+
+TEST_F(TownSiegeViewTest, TheViewMirrorsTheControllersSiegeTickByTick) {
+    CTownSiegeViews seam;
+    struct Installed {
+        ITownSiegeView* previous = Views().townSiege;
+        ~Installed() { Views().townSiege = previous; }
+    } installed;
+    Views().townSiege = &seam;
+    views.townView.spawnCells[{kTown, kSpawnClassCampSites}] = {30u * kWidth + 8};
+    // The march, 10 ticks before the army sets off straight for the gate.
+    Units(siege.m_attackerUnits, {4, 2, 1, 0, 1});
+    siege.m_marchCountdown = siege.m_setOffTime + 10;
+    auto consistent = [&] {
+        for (int kind = 0; kind < CTownSiegeView::kAttackerKinds; ++kind)
+            EXPECT_LE(view.AttackerFigures(kind), siege.AttackerUnits(kind) + view.AttackerMarks(kind))
+                << kind;
+        for (int kind = 0; kind < CTownSiegeView::kDefenderKinds; ++kind)
+            EXPECT_LE(view.DefenderFigures(kind), siege.DefenderUnits(kind) + view.DefenderMarks(kind))
+                << kind;
+    };
+
+    siege.Tick();
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(view.FieldSource(), view.CampCentre());
+    EXPECT_EQ(view.AttackerFigures(0), 4);
+    EXPECT_EQ(view.AttackerFigures(1), 2);
+    EXPECT_EQ(view.AttackerFigures(2), 1);
+    consistent();
+    for (int i = 0; i < 12; ++i) {
+        siege.Tick();
+        consistent();
+    }
+    // At the set-off time the controller turned the field toward the gate; a catapult joined.
+    EXPECT_EQ(view.FieldSource(), (CTownSiegeView::Cell{kGateLotX, kGateLotY - 3}));
+    EXPECT_EQ(view.AttackerFigures(CTownSiegeView::kCatapult), 1);
+
+    // The player looks at another town (whose map took the figures along): the siege forgets them.
+    views.townView.shownMapId = kTown + 1;
+    siege.Tick();
+    EXPECT_FALSE(view.IsShown());
+    EXPECT_FALSE(view.FiguresPresent());
+    EXPECT_EQ(view.AttackerFigures(0), 0);
+    EXPECT_EQ(view.RamFigure(), 0u);
+    EXPECT_EQ(view.Marker(0), 0u);
+    // Back to the town: the siege is placed anew.
+    views.townView.shownMapId = kTown;
+    siege.Tick();
+    EXPECT_TRUE(view.IsShown());
+    EXPECT_EQ(view.AttackerFigures(0), 4);
+    consistent();
 }
