@@ -25,6 +25,14 @@ constexpr int kHeight = 40;
 constexpr int kGateLotX = 8;
 constexpr int kGateLotY = 12;
 
+// The view side installed as the seam's siege view for one test.
+struct InstalledSiegeSeam {
+    CTownSiegeViews seam;
+    ITownSiegeView* previous = Views().townSiege;
+    InstalledSiegeSeam() { Views().townSiege = &seam; }
+    ~InstalledSiegeSeam() { Views().townSiege = previous; }
+};
+
 class TownSiegeViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -436,12 +444,7 @@ TEST_F(TownSiegeViewTest, TheRamRunsInTheWithdrawalsFirstHalfOnlyForTheSpanAfter
 
 TEST_F(TownSiegeViewTest, TheSeamHandsEachCallToItsTownsSiege) {
     Battle();
-    CTownSiegeViews seam;
-    struct Installed {
-        ITownSiegeView* previous = Views().townSiege;
-        ~Installed() { Views().townSiege = previous; }
-    } installed;
-    Views().townSiege = &seam;
+    InstalledSiegeSeam seam;
     EXPECT_TRUE(Views().townSiege->ShowsTown(kTown));
     EXPECT_FALSE(Views().townSiege->ShowsTown(kTown + 1));
     Views().townSiege->EnterView(kTown);
@@ -506,12 +509,7 @@ TEST_F(TownSiegeViewTest, AttackersLeaveByTheMusterCellOneASecondWhileItIsFree) 
 }
 
 TEST_F(TownSiegeViewTest, TheViewMirrorsTheControllersSiegeTickByTick) {
-    CTownSiegeViews seam;
-    struct Installed {
-        ITownSiegeView* previous = Views().townSiege;
-        ~Installed() { Views().townSiege = previous; }
-    } installed;
-    Views().townSiege = &seam;
+    InstalledSiegeSeam seam;
     views.townView.spawnCells[{kTown, kSpawnClassCampSites}] = {30u * kWidth + 8};
     // The march, 10 ticks before the army sets off straight for the gate.
     Units(siege.m_attackerUnits, {4, 2, 1, 0, 1});
