@@ -553,3 +553,46 @@ TEST_F(TownSiegeViewTest, TheViewMirrorsTheControllersSiegeTickByTick) {
     EXPECT_EQ(view.AttackerFigures(0), 4);
     consistent();
 }
+
+TEST_F(TownSiegeViewTest, CampPostsAndMusterComeFromTheTownsPathData) {
+    Battle();
+    siege.m_campCount = 3;
+    auto point = [&](int x, int y) { return MapPoint{MapX(x, y), MapY(x, y)}; };
+    auto cell = [&](int x, int y) { return static_cast<uint32_t>(y * kWidth + x); };
+    // Approach path 1 ends two rows before the gate cell (8, 9): the camp is at its first point.
+    views.townView.nodePaths[{kTown, kNodeClassApproach}] = {
+        {point(14, 38), point(13, 34)},
+        {point(8, 30), point(8, 20), point(8, 11)},
+        {point(2, 22), point(3, 20)},
+    };
+    views.townView.nodePaths[{kTown, kNodeClassSide}] = {{}, {}, {point(3, 30), point(4, 24)}};
+    views.townView.spawnCells[{kTown, kSpawnClassCampSites}] = {cell(2, 20), cell(8, 28), cell(9, 29),
+                                                                cell(12, 36)};
+    // One road cell two steps up-right of post A(0); an obstacle on the entry path's way out.
+    views.townView.ground[cell(3, 20)] = 24;
+    views.townView.objects[cell(7, 2)] = 30;
+    views.townView.nodePaths[{kTown, kNodeClassEntryOrShore}] = {{point(8, 4), point(7, 2)}};
+    view.EnterView();
+
+    using Cell = CTownSiegeView::Cell;
+    EXPECT_EQ(view.CampCell(), (Cell{8, 30}));
+    EXPECT_EQ(view.ApproachPath(), 1);
+    // The site nearest the camp, then the others within reach of it in list order, up to three.
+    EXPECT_EQ(view.CampCount(), 3);
+    EXPECT_EQ(view.CampPoint(0), (Cell{8, 28}));
+    EXPECT_EQ(view.CampPoint(1), (Cell{2, 20}));
+    EXPECT_EQ(view.CampPoint(2), (Cell{9, 29}));
+    EXPECT_EQ(view.CampCentre(), (Cell{(8 + 2 + 9) / 3, (28 + 20 + 29) / 3}));
+    // Extra points: the sites nearest the first points of approach paths 2 and 0.
+    EXPECT_EQ(view.ExtraPoint(0), (Cell{2, 20}));
+    EXPECT_EQ(view.ExtraPoint(1), (Cell{12, 36}));
+    // Posts of side 0 (path 2): A its first point, B the side path's last, C one step on along
+    // the road, D one step from C turned left; the direction up-right.
+    EXPECT_EQ(view.PostDirection(0), 0x20);
+    EXPECT_EQ(view.PostCell(0), (Cell{2, 22}));
+    EXPECT_EQ(view.PostCell(1), (Cell{4, 24}));
+    EXPECT_EQ(view.PostCell(2), (Cell{2, 21}));
+    EXPECT_EQ(view.PostCell(3), (Cell{2, 20}));
+    // The muster: along the entry path's direction over passable cells, then past the blocked one.
+    EXPECT_EQ(view.MusterCell(), (Cell{6, 1}));
+}
