@@ -321,6 +321,7 @@ void CTownSiegeView::EnterView() {
     if (!siege || !ShowsTown())
         return;
     m_figuresPresent = true;
+    ForgetLostFigures();
     View().ActivatePendingWalkers();
     FindCamp();
     FindCampPoints();
@@ -443,6 +444,31 @@ void CTownSiegeView::ForgetFigures() {
     std::fill(std::begin(m_queueHead), std::end(m_queueHead), 0);
     std::fill(std::begin(m_queueSize), std::end(m_queueSize), 0);
     m_ram = 0;
+}
+
+void CTownSiegeView::ForgetLostFigures() {
+    // Figures the view ended without telling the siege (their map went, an animation ran out)
+    // leave the lists; a kind never counts more marks than figures.
+    const ILightningViewPort& view = View();
+    auto lost = [&](uint32_t figure) { return figure != 0 && !view.HasFigure(figure); };
+    auto prune = [&](std::vector<uint32_t>& list, uint16_t& marks) {
+        std::erase_if(list, lost);
+        marks = static_cast<uint16_t>(std::min<size_t>(marks, list.size()));
+    };
+    for (int kind = 0; kind < kAttackerKinds; ++kind)
+        prune(m_attackers[kind], m_attackerMarks[kind]);
+    for (int kind = 0; kind < kDefenderKinds; ++kind)
+        prune(m_defenders[kind], m_defenderMarks[kind]);
+    auto clear = [&](uint32_t* slots, int count) {
+        for (int i = 0; i < count; ++i)
+            if (lost(slots[i]))
+                slots[i] = 0;
+    };
+    clear(&m_ram, 1);
+    clear(m_markers, kMarkerSlots);
+    clear(m_gateFigures, kGateFigureSlots);
+    clear(m_posts, kPostSlots);
+    clear(m_queueHead, 2);
 }
 
 void CTownSiegeView::RemoveFigures() {
@@ -594,6 +620,7 @@ void CTownSiegeView::SpawnFigures(bool gateFronts) {
     const CTownSiege* siege = Siege();
     if (!siege || !m_shown || !siege->IsActive())
         return;
+    ForgetLostFigures();
     // A catapult joins at the camp once its place there is clear.
     if (Fields(m_ram) && AttackerFigures(kCatapult) < siege->AttackerUnits(kCatapult) &&
         !m_occupancy.empty()) {

@@ -172,6 +172,7 @@ private:
     bool DropFromList(std::vector<uint32_t>& list, uint16_t& marks, uint32_t figure);
     void RecomputeGateFronts();
     void ForgetFigures();
+    void ForgetLostFigures();
     void PlaceArmyByPhase();
     Cell Between(Cell from, Cell to, int64_t fraction) const;
 

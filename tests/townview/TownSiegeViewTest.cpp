@@ -596,3 +596,24 @@ TEST_F(TownSiegeViewTest, CampPostsAndMusterComeFromTheTownsPathData) {
     // The muster: along the entry path's direction over passable cells, then past the blocked one.
     EXPECT_EQ(view.MusterCell(), (Cell{6, 1}));
 }
+
+TEST_F(TownSiegeViewTest, FiguresTheViewLostAreForgottenAtTheNextTick) {
+    Battle();
+    Units(siege.m_attackerUnits, {3, 0, 0, 0, 0});
+    view.EnterView();
+    ASSERT_EQ(view.AttackerFigures(0), 3);
+    const uint32_t first = view.AttackerList(0)[0];
+    const SiegeFigureFields* f = views.townView.SiegeFigure(first);
+    Units(siege.m_attackerUnits, {2, 0, 0, 0, 0});
+    view.ClaimTargetNear(f->x, f->y);
+    ASSERT_EQ(view.AttackerMarks(0), 1);
+    // Two figures, the marked one among them, end without a word to the siege; so does the ram.
+    views.townView.DropFigure(first);
+    views.townView.DropFigure(view.AttackerList(0)[1]);
+    views.townView.DropFigure(view.RamFigure());
+    view.SpawnFigures(false);
+    EXPECT_EQ(view.AttackerFigures(0), 1);
+    EXPECT_LE(view.AttackerMarks(0), 1);
+    EXPECT_EQ(view.RamFigure(), 0u);
+    EXPECT_EQ(view.GetDistanceToTarget(), 0xFFFF);
+}
