@@ -426,8 +426,9 @@ void CTownSiegeView::RenumberChain(uint32_t figure, uint8_t number) {
 void CTownSiegeView::JoinGateQueue(uint32_t figure, int x, int y, bool keepDirection) {
     SiegeFigureFields* fields = Fields(figure);
     // Without an attacked gate there is no front to queue at.
-    if (!fields || !InGrid(m_gateFronts[0].x, m_gateFronts[0].y) ||
-        !InGrid(m_gateFronts[1].x, m_gateFronts[1].y))
+    const bool anyFront =
+        InGrid(m_gateFronts[0].x, m_gateFronts[0].y) || InGrid(m_gateFronts[1].x, m_gateFronts[1].y);
+    if (!fields || !anyFront)
         return;
     const ILightningViewPort& view = View();
     uint8_t direction = 0xE0;
