@@ -240,7 +240,8 @@ void CTownSiegeView::PlaceAttackers(int x, int y) {
         static_cast<uint32_t>(m_town) + (leaving && WithinPlunderSpan() ? 0x20000u : 0u);
     int turn = 0;
     auto full = [&](int kind) {
-        return AttackerFigures(kind) >= std::min<int>(siege->AttackerUnits(kind), kAttackerCaps[kind]);
+        return AttackerFigures(kind) >=
+               std::min<int>(siege->AttackerUnits(kind), CTownSiege::kUnitCaps[kind]);
     };
     WalkSpiral(x, y, [&](int cx, int cy) {
         const int kind = turn;

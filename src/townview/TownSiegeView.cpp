@@ -143,7 +143,7 @@ uint32_t CTownSiegeView::AddFigure(int x, int y, int kind, uint32_t parameter, u
 }
 
 void CTownSiegeView::AddAttacker(int kind, int x, int y, uint32_t parameter) {
-    if (static_cast<int>(m_attackers[kind].size()) >= kAttackerCaps[kind])
+    if (static_cast<int>(m_attackers[kind].size()) >= CTownSiege::kUnitCaps[kind])
         return;
     if (const uint32_t figure = AddFigure(x, y, kind == kCatapult ? 21 : 8 + kind, parameter))
         m_attackers[kind].push_back(figure);

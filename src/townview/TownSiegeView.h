@@ -21,9 +21,9 @@ public:
     static constexpr int kSwordsman = 0;
     static constexpr int kCatapult = 4;
     static constexpr int kRam = 5;
-    static constexpr int kAttackerKinds = 5;  // four soldier kinds and the catapults
+    static constexpr int kAttackerKinds =
+        5;  // four soldier kinds and the catapults; lists as long as the unit caps
     static constexpr int kDefenderKinds = 4;
-    static constexpr int kAttackerCaps[kAttackerKinds] = {30, 15, 12, 10, 4};
     static constexpr int kDefenderCap = 40;
     static constexpr int kMarkerSlots = 8;
     static constexpr int kGateFigureSlots = 3;
