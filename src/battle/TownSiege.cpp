@@ -77,9 +77,9 @@ int64_t NearestCornerDistance(int64_t x, int64_t y) {
 
 uint16_t ClampMarch(int64_t ticks) { return static_cast<uint16_t>(std::clamp(ticks, kMarchMin, kMarchMax)); }
 
-// The gate candidates of the wall stage: lots of the wall chain of gate type whose owner byte
+// The gate candidates of a wall stage: lots of the wall chain of gate type whose owner byte
 // is 255 - stage, in chain order, at most three. The number found.
-int FindGateLots(const CTown& town, int stage, uint16_t lots[3]) {
+int FindStageGateLots(const CTown& town, int stage, uint16_t lots[3]) {
     lots[0] = lots[1] = lots[2] = 0xFFFF;
     const auto owner = static_cast<uint8_t>(255 - stage);
     int found = 0;
@@ -92,6 +92,16 @@ int FindGateLots(const CTown& town, int stage, uint16_t lots[3]) {
             break;
     }
     return found;
+}
+
+// The gates of the town's wall stage. A town whose layout holds fewer rings than the stage
+// counts (its later entry points were never there) has its gates on an inner ring: then the
+// newest ring below that has gates is the one attacked.
+int FindGateLots(const CTown& town, uint16_t lots[3]) {
+    for (int stage = town.GetWallStage(); stage >= 0; --stage)
+        if (const int found = FindStageGateLots(town, stage, lots))
+            return found;
+    return 0;
 }
 
 uint32_t CountTowersNear(const CTown& town, const TownLot& gate) {
@@ -259,7 +269,7 @@ bool CTownSiege::RebuildFromTown(std::string* why) {
             *why = m_gateIndex > 2 ? "gate index out of range" : "camp count out of range";
         return false;
     }
-    FindGateLots(town, town.GetWallStage(), m_gateLots);
+    FindGateLots(town, m_gateLots);
     if (m_gateLots[m_gateIndex] == 0xFFFF) {
         if (why)
             *why = "the attacked gate is not found in the town";
@@ -420,7 +430,7 @@ void CTownSiege::Start(uint8_t strength, uint8_t composition, uint8_t variation)
     const int wallStage = town.GetWallStage();
     // A town without a gate of its wall stage has nothing to attack.
     uint16_t gateLots[3];
-    const int candidates = FindGateLots(town, wallStage, gateLots);
+    const int candidates = FindGateLots(town, gateLots);
     if (candidates == 0)
         return;
 

@@ -107,7 +107,8 @@ void CTownSiege::Tick() {
                 view.ShowCampMarkers(m_town, true);
             if (m == m_setOffTime || m == 0) {
                 const bool toTarget = m != 0 && m_currentTarget != kNoTarget;
-                view.BuildDistanceField(m_town, toTarget ? SiegeFieldGoal::CurrentTarget : SiegeFieldGoal::Gate);
+                view.BuildDistanceField(m_town,
+                                        toTarget ? SiegeFieldGoal::CurrentTarget : SiegeFieldGoal::Gate);
                 view.ShowCampMarkers(m_town, true);
             }
         }
@@ -214,7 +215,8 @@ void CTownSiege::FightTick(bool shown) {
                 if (p > 0)
                     attackers.pool += n * r.ranged;
                 else
-                    Hit(attackers, n * (s > 0 ? r.swordsmen : r.catapults), s > 0, kSwordsmen, false, kCatapults);
+                    Hit(attackers, n * (s > 0 ? r.swordsmen : r.catapults), s > 0, kSwordsmen, false,
+                        kCatapults);
             }
             const auto& t = siege::kTowerRates;
             if (c > 0)
@@ -326,8 +328,8 @@ void CTownSiege::Decide(bool shown) {
         field(SiegeFieldGoal::Muster, false);
         return;
     }
-    if (!m_stormed && uint64_t{a} > uint64_t{2} * d && m_occupationCountdown == 0 && m_withdrawalCountdown == 0 &&
-        m_gateOpen) {
+    if (!m_stormed && uint64_t{a} > uint64_t{2} * d && m_occupationCountdown == 0 &&
+        m_withdrawalCountdown == 0 && m_gateOpen) {
         m_stormed = 1;
         m_occupationCountdown = m_occupationLength;
         field(SiegeFieldGoal::Muster, true);

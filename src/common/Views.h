@@ -495,9 +495,9 @@ struct ViewTable {
     IStatisticsMenuView* statisticsMenu;
     IMissionScreenView* missionScreen;
     IGuildParchmentView* guildParchment;
+    ITownSiegeView* townSiege;
     IBattleFiguresView* battleFigures;
     IKeyboardView* keyboard;
-    ITownSiegeView* townSiege;
 };
 
 // The global table; entries are never null (no-op objects by default).

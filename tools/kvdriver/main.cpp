@@ -42,6 +42,8 @@
 // --politics prints every mayor election (town, winner, each candidate's votes) and alderman
 // election (town, winner, each candidate town's votes), and the council seats of a town on
 // each day they change.
+// A town under siege gets a line a day with the siege's phase and both sides' units
+// (SiegeWatch.h).
 // --walls prints, at the start of each month, one line per town with its wall stage and size,
 // the pending wall lots, its towers, wells, large wells and paved street cells (WallWatch.h).
 // --pirate-lines prints the pirate convoys at sea and the chases of each month, checks the
@@ -75,6 +77,7 @@
 #include "PoliticsReport.h"
 #include "RouteWatch.h"
 #include "ShipyardWatch.h"
+#include "SiegeWatch.h"
 #include "StatsWatch.h"
 #include "TownEventWatch.h"
 #include "TradeWatch.h"
@@ -684,6 +687,7 @@ int main(int argc, char** argv) {
     CSeaBattleList::Totals battlesBefore = battlesAtStart;
     RouteWatch routes(player);
     WallWatch walls;
+    SiegeWatch sieges;
     std::unique_ptr<DebugWindowRun> debugWindow;
     if (opts.debugWindow) {
         debugWindow = std::make_unique<DebugWindowRun>();
@@ -747,6 +751,7 @@ int main(int argc, char** argv) {
             endDay = day;
             if (pirates)
                 pirates->Day(day);
+            sieges.Day(day);
         },
         postForDay,
         [&debugWindow, &gameEnd] { return !gameEnd.ended && (!debugWindow || debugWindow->Frame()); });
