@@ -80,6 +80,8 @@ CBattleShip::~CBattleShip() {
         Views().seaBattles->ReleaseParchment();
 }
 
+void CBattleShip::UpdateFigure() { Views().battleFigures->UpdateShipFigure(*this); }
+
 bool CBattleShip::IsComputerDriven() const {
     return !m_battle || m_battle->m_entryComputer[m_entry % 255] != 0;
 }

@@ -74,6 +74,9 @@ public:
     void FightBoarding();
     int32_t GetFightingStrength() const;
     int32_t GetThreatPerHull() const;
+    // Once per frame of the shown battle (and of the harbour scene): the ship's figure, its
+    // smoke and fire, the sinking sequence.
+    void UpdateFigure();
 
     // --- the saved record ---
     // 45 bytes; 40 for versions 34..35, 37 below 34.

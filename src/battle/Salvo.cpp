@@ -12,11 +12,6 @@
 #include "common/Views.h"
 
 namespace {
-constexpr uint32_t kSoundHit = 60010;
-constexpr uint32_t kSoundWeaponLost = 60030;
-constexpr uint32_t kSoundSunk = 60040;
-constexpr uint32_t kSoundSplash = 60050;
-
 // A salvo's contact box: 5 units around its position, 80 in fast mode.
 void BoxAround(const CSeaBattle& battle, int32_t x, int32_t y, int16_t& l, int16_t& t, int16_t& r,
                int16_t& b) {
@@ -84,6 +79,8 @@ CSalvo::CSalvo(uint8_t index, int32_t aimX, int32_t aimY, int32_t startX, int32_
     // Where each projectile splashes along the line decides nothing: the machine's own draw.
     for (int i = 0; i < m_projectileCount; ++i)
         m_fall[i] = static_cast<int16_t>(((g_UiRandom.Next() & 31) | 96) * m_range / 512);
+    if (battle->IsShown())
+        Views().battleFigures->OnSalvoFired(*this);
 
     m_damage = damage + damage / 2;
 }
@@ -131,7 +128,8 @@ void CSalvo::Step() {
         return;
     }
     // A salvo that reaches its aim point splashes there and does no damage.
-    m_battle->PlaySound(kSoundSplash, m_aimX, m_aimY);
+    if (m_battle->IsShown())
+        Views().battleFigures->OnSalvoLanded(*this);
     delete this;
 }
 
@@ -139,11 +137,13 @@ void CSalvo::HitShip(uint8_t slot, uint8_t weaponSide) {
     CBattleShip* ship = m_battle->GetShip(slot);
     if (ship) {
         const uint8_t result = ship->ApplyHit(m_damage, -1, weaponSide);
-        static constexpr uint32_t kSounds[3] = {kSoundHit, kSoundWeaponLost, kSoundSunk};
-        m_battle->PlaySound(kSounds[result % 3], m_posX >> 16, m_posY >> 16);
+        if (m_battle->IsShown())
+            Views().battleFigures->OnSalvoHit(*this, *ship, result);
     }
     delete this;
 }
+
+void CSalvo::UpdateFigures() { Views().battleFigures->UpdateSalvoFigures(*this); }
 
 void CSalvo::Save(ByteWriter& out) const { fields::Write<CSalvo>(kLayout, *this, out, kSaveVersion); }
 

@@ -34,6 +34,8 @@ public:
     // The salvo strikes the participant in the slot from a weapon side (1 port, 2 starboard,
     // 3 either) and deletes itself: one salvo hits at most one ship.
     void HitShip(uint8_t slot, uint8_t weaponSide);
+    // Once per frame of the shown battle: the projectiles' figures along the flight.
+    void UpdateFigures();
 
     // 29 + 2 x count bytes.
     uint32_t GetSaveSize() const { return 29 + 2u * m_projectileCount; }

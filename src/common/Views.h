@@ -422,6 +422,37 @@ public:
     virtual void EndAuction(uint8_t /*town*/) {}
 };
 
+// --- The figures of the shown battle ---
+class CBattleShip;
+class CSalvo;
+class CSeaBattle;
+class CTownAttackBattle;
+
+// The figures of the battle the local player watches: ships, fire and smoke, the sinking
+// sequence, projectiles, splashes, hits and splinters, and their sounds. The battle tells it
+// what its steps did (only for the shown battle); the shown battle's frame update moves the
+// figures. The figure handles live in the battle's objects; nothing here changes a battle.
+class IBattleFiguresView {
+public:
+    virtual ~IBattleFiguresView() = default;
+    // A salvo was fired: its projectile figures.
+    virtual void OnSalvoFired(CSalvo& /*salvo*/) {}
+    // A salvo reached its aim point: a splash or an impact per projectile, by the ground there.
+    virtual void OnSalvoLanded(const CSalvo& /*salvo*/) {}
+    // A salvo struck a participant; result as CBattleShip::ApplyHit gives it.
+    virtual void OnSalvoHit(const CSalvo& /*salvo*/, const CBattleShip& /*ship*/, uint8_t /*result*/) {}
+    // A salvo struck a defence position of a battle at a town, or one was destroyed (plane point).
+    virtual void OnBatteryHit(const CSeaBattle& /*battle*/, int32_t /*x*/, int32_t /*y*/,
+                              int32_t /*damage*/) {}
+    virtual void OnBatteryDestroyed(const CSeaBattle& /*battle*/, int32_t /*x*/, int32_t /*y*/) {}
+    // Once per frame of the shown battle.
+    virtual void UpdateShipFigure(CBattleShip& /*ship*/) {}
+    virtual void UpdateSalvoFigures(CSalvo& /*salvo*/) {}
+    virtual void UpdateBatteryFigures(CTownAttackBattle& /*battle*/) {}
+    // The view stops showing the battle: its ships' and projectiles' figures go.
+    virtual void RemoveBattleFigures(CSeaBattle& /*battle*/) {}
+};
+
 struct ViewTable {
     ISeaBattleListView* seaBattles;
     INetworkSetupView* networkSetup;
@@ -439,6 +470,7 @@ struct ViewTable {
     IStatisticsMenuView* statisticsMenu;
     IMissionScreenView* missionScreen;
     IGuildParchmentView* guildParchment;
+    IBattleFiguresView* battleFigures;
     IKeyboardView* keyboard;
 };
 
