@@ -155,6 +155,9 @@ public:
     // in the high 16 bits.
     uint32_t CloudDrift() const;
     void PlaceObstacleTiles() const;
+    // The town view shows the battle's map: open water (a battle at a town: the town's attack
+    // map).
+    virtual void ShowMap();
     // The local player's trader, or kNoPlayer.
     static uint32_t LocalPlayer();
 
