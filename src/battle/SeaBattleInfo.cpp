@@ -87,8 +87,12 @@ std::string CSeaBattleList::BattleInfoText(const CSeaBattle& battle) {
 
     InfoText text;
     text.Add("\\f1_\n\\c\\f3_Sea battle\n\\l\\f1_");
-    auto owned = [](uint32_t trader) { return [trader](const CShip& ship) { return ship.m_owner == trader; }; };
-    auto notOwned = [](uint32_t trader) { return [trader](const CShip& ship) { return ship.m_owner != trader; }; };
+    auto owned = [](uint32_t trader) {
+        return [trader](const CShip& ship) { return ship.m_owner == trader; };
+    };
+    auto notOwned = [](uint32_t trader) {
+        return [trader](const CShip& ship) { return ship.m_owner != trader; };
+    };
     if (ownSide >= 0) {
         const int enemySide = 1 - ownSide;
         text.Add("\n\\f0_Own ships:\n\\f1_");

@@ -36,17 +36,17 @@ TEST_F(BattleInfoTest, AParticipantReadsOwnShipsEscortAndTheEnemyLeadersShips) {
     m_session.m_currentPlayer = me;
     const uint16_t a1 = Named(me, "Swallow"), a2 = Named(ally, "Guard"), a3 = Named(me, "Heron");
     Convoy({a1, a2, a3});
-    const uint16_t b1 = Named(foe, "Raven", 1010), b2 = Named(other, "Stray", 1010), b3 = Named(foe, "Crow", 1010);
+    const uint16_t b1 = Named(foe, "Raven", 1010), b2 = Named(other, "Stray", 1010),
+                   b3 = Named(foe, "Crow", 1010);
     Convoy({b1, b2, b3});
     const int slot = StartBattle(a1, b1);
     ASSERT_GE(slot, 0);
 
     g_SeaBattleList.ShowBattleInfo(static_cast<uint32_t>(slot));
     ASSERT_EQ(m_views.parchment.texts.size(), 1u);
-    EXPECT_EQ(m_views.parchment.texts[0], std::string(kHead) +
-                                              "\n\\f0_Own ships:\n\\f1_Swallow\nHeron\n"
-                                              "\n\\f0_Escort:\n\\f1_Guard\n"
-                                              "\n\\f0_Enemy ships:\n\\f1_Raven\nCrow\n");
+    EXPECT_EQ(m_views.parchment.texts[0], std::string(kHead) + "\n\\f0_Own ships:\n\\f1_Swallow\nHeron\n"
+                                                               "\n\\f0_Escort:\n\\f1_Guard\n"
+                                                               "\n\\f0_Enemy ships:\n\\f1_Raven\nCrow\n");
     const ParchmentRequest& r = m_views.parchment.requests[0];
     EXPECT_FLOAT_EQ(r.aspect, 1.375f);
     EXPECT_EQ(r.width, 200);
@@ -75,10 +75,9 @@ TEST_F(BattleInfoTest, AnOnlookerReadsTheConvoyLeaderItsOwnShipsThereAndTheEnemy
     ASSERT_GE(slot, 0);
     g_SeaBattleList.ShowBattleInfo(static_cast<uint32_t>(slot));
     ASSERT_EQ(m_views.parchment.texts.size(), 1u);
-    EXPECT_EQ(m_views.parchment.texts[0], std::string(kHead) +
-                                              "\n\\f0_Convoy leader:\n\\f1_Falcon\n"
-                                              "\n\\f0_Own ships:\n\\f1_Wren\n"
-                                              "\n\\f0_Enemy ships:\n\\f1_Shark\n");
+    EXPECT_EQ(m_views.parchment.texts[0], std::string(kHead) + "\n\\f0_Convoy leader:\n\\f1_Falcon\n"
+                                                               "\n\\f0_Own ships:\n\\f1_Wren\n"
+                                                               "\n\\f0_Enemy ships:\n\\f1_Shark\n");
 }
 
 TEST_F(BattleInfoTest, ALongListStopsAtTheLastWholeLineThatFits) {
@@ -96,7 +95,8 @@ TEST_F(BattleInfoTest, ALongListStopsAtTheLastWholeLineThatFits) {
     Convoy({b1});
     const int slot = StartBattle(mine[0], b1);
     ASSERT_GE(slot, 0);
-    const std::string text = CSeaBattleList::BattleInfoText(*g_SeaBattleList.GetBattle(static_cast<uint32_t>(slot)));
+    const std::string text =
+        CSeaBattleList::BattleInfoText(*g_SeaBattleList.GetBattle(static_cast<uint32_t>(slot)));
     EXPECT_LE(text.size(), 2049u);
     EXPECT_GT(text.size(), 2049u - 40);
     EXPECT_EQ(text.back(), '\n');
