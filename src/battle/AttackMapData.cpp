@@ -48,7 +48,8 @@ std::string MapFileName(const std::string& folder, uint32_t mapId, const std::st
 void ReadAttackOffset(const Settings& settings, uint8_t town, int32_t& column, int32_t& row) {
     column = row = 0;
     CArchiveFile file;
-    const std::string name = MapFileName(settings.townPath, (town & 0x7Fu) | kAttackMapBit, settings.townFormat);
+    const std::string name =
+        MapFileName(settings.townPath, (town & 0x7Fu) | kAttackMapBit, settings.townFormat);
     if (!file.Open(name.c_str()))
         return;
     const uint64_t length = file.GetLength();

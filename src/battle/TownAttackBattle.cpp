@@ -25,35 +25,37 @@
 namespace {
 
 constexpr int32_t kChartPosition[kTownCount][2] = {
-    {1010, 1313}, {1245, 1376}, {1469, 686}, {924, 1355},  {1806, 787}, {1532, 1291}, {1088, 1305},
-    {857, 1405},  {1489, 372},  {2246, 519}, {969, 825},   {1189, 1012}, {726, 164},  {1037, 387},
-    {416, 1534},  {183, 1419},  {689, 1645}, {1514, 1479}, {1828, 495}, {166, 821},
+    {1010, 1313}, {1245, 1376}, {1469, 686}, {924, 1355},  {1806, 787},  {1532, 1291}, {1088, 1305},
+    {857, 1405},  {1489, 372},  {2246, 519}, {969, 825},   {1189, 1012}, {726, 164},   {1037, 387},
+    {416, 1534},  {183, 1419},  {689, 1645}, {1514, 1479}, {1828, 495},  {166, 821},
 };
 
 using Cell = CTownAttackBattle::ShoreCell;
-constexpr Cell kShore0[] = {{0, 146},  {9, 128},   {16, 142},  {14, 166}, {21, 178},  {24, 159},
-                            {33, 147}, {44, 167},  {49, 160},  {58, 165}, {70, 179},  {86, 153},
+constexpr Cell kShore0[] = {{0, 146},  {9, 128},   {16, 142},  {14, 166},  {21, 178}, {24, 159},
+                            {33, 147}, {44, 167},  {49, 160},  {58, 165},  {70, 179}, {86, 153},
                             {94, 168}, {103, 149}, {107, 156}, {117, 138}, {127, 152}};
-constexpr Cell kShore1[] = {{0, 62},  {6, 74},   {10, 65},  {15, 69},  {15, 92},  {22, 107}, {30, 94},
+constexpr Cell kShore1[] = {{0, 62},   {6, 74},   {10, 65},  {15, 69},  {15, 92},  {22, 107}, {30, 94},
                             {38, 113}, {41, 112}, {45, 120}, {43, 126}, {69, 180}, {76, 190}, {75, 224}};
 constexpr Cell kShore2[] = {{96, 224}, {83, 192}, {86, 176}, {92, 162}, {89, 154}, {99, 131},
                             {95, 123}, {98, 114}, {88, 85},  {98, 67},  {79, 31},  {82, 1}};
-constexpr Cell kShore3[] = {{0, 92},   {28, 148},  {32, 138},  {40, 143},  {45, 158}, {51, 147}, {58, 161},
-                            {58, 171}, {63, 163},  {70, 175},  {74, 171},  {82, 184}, {101, 143}, {102, 132},
+constexpr Cell kShore3[] = {{0, 92},    {28, 148},  {32, 138},  {40, 143},  {45, 158}, {51, 147},  {58, 161},
+                            {58, 171},  {63, 163},  {70, 175},  {74, 171},  {82, 184}, {101, 143}, {102, 132},
                             {110, 127}, {119, 140}, {113, 164}, {122, 164}, {127, 156}};
-constexpr Cell kShore4[] = {{0, 176},  {5, 168},   {9, 171},   {25, 144},  {44, 188}, {47, 181},
-                            {41, 166}, {48, 149},  {64, 173},  {76, 151},  {98, 192}, {101, 167},
+constexpr Cell kShore4[] = {{0, 176},   {5, 168},   {9, 171},   {25, 144},  {44, 188}, {47, 181},
+                            {41, 166},  {48, 149},  {64, 173},  {76, 151},  {98, 192}, {101, 167},
                             {107, 150}, {114, 155}, {114, 184}, {117, 186}, {127, 170}};
-constexpr Cell kShore5[] = {{0, 114},  {6, 127},  {31, 79},  {44, 87},   {45, 122},  {64, 160}, {59, 174},
-                            {66, 183}, {75, 201}, {83, 182}, {74, 161},  {77, 141},  {86, 130}, {87, 101},
+constexpr Cell kShore5[] = {{0, 114},  {6, 127},  {31, 79},   {44, 87},   {45, 122}, {64, 160}, {59, 174},
+                            {66, 183}, {75, 201}, {83, 182},  {74, 161},  {77, 141}, {86, 130}, {87, 101},
                             {93, 88},  {102, 90}, {101, 115}, {112, 133}, {127, 106}};
-constexpr Cell kShore6[] = {{0, 212},  {8, 174},  {26, 138}, {35, 156},  {48, 191},  {55, 181},  {55, 163}, {62, 150},
-                            {73, 165}, {82, 152}, {90, 167}, {99, 165},  {108, 177}, {119, 158}, {127, 160}};
-constexpr Cell kShore7[] = {{0, 186},  {8, 169},   {15, 169},  {23, 184},  {33, 155}, {40, 144}, {51, 157},
-                            {48, 176}, {52, 187},  {55, 173},  {68, 156},  {79, 177}, {88, 157}, {97, 176},
+constexpr Cell kShore6[] = {{0, 212},  {8, 174},  {26, 138},  {35, 156},  {48, 191},
+                            {55, 181}, {55, 163}, {62, 150},  {73, 165},  {82, 152},
+                            {90, 167}, {99, 165}, {108, 177}, {119, 158}, {127, 160}};
+constexpr Cell kShore7[] = {{0, 186},   {8, 169},   {15, 169},  {23, 184},  {33, 155}, {40, 144}, {51, 157},
+                            {48, 176},  {52, 187},  {55, 173},  {68, 156},  {79, 177}, {88, 157}, {97, 176},
                             {103, 196}, {111, 179}, {107, 167}, {114, 141}, {127, 152}};
-constexpr Cell kShore8[] = {{0, 14},   {25, 62},  {23, 86},  {15, 100}, {21, 116},  {25, 107}, {37, 135}, {27, 155},
-                            {32, 163}, {37, 157}, {44, 172}, {52, 165}, {61, 196},  {58, 215}, {63, 224}};
+constexpr Cell kShore8[] = {{0, 14},   {25, 62},  {23, 86},  {15, 100}, {21, 116},
+                            {25, 107}, {37, 135}, {27, 155}, {32, 163}, {37, 157},
+                            {44, 172}, {52, 165}, {61, 196}, {58, 215}, {63, 224}};
 
 struct ShoreLine {
     const Cell* cells;
@@ -233,8 +235,10 @@ void CTownAttackBattle::PlaceBattery(int j) {
     const int16_t y = static_cast<int16_t>(row * 17 - 34);
     m_batteryX[j] = x;
     m_batteryY[j] = y;
-    const int16_t l = static_cast<int16_t>(x - kBatteryHalfSize), t = static_cast<int16_t>(y - kBatteryHalfSize);
-    const int16_t r = static_cast<int16_t>(x + kBatteryHalfSize), b = static_cast<int16_t>(y + kBatteryHalfSize);
+    const int16_t l = static_cast<int16_t>(x - kBatteryHalfSize),
+                  t = static_cast<int16_t>(y - kBatteryHalfSize);
+    const int16_t r = static_cast<int16_t>(x + kBatteryHalfSize),
+                  b = static_cast<int16_t>(y + kBatteryHalfSize);
     if (IsBoxInUse(m_batteryBox[j]))
         SetContactBox(m_batteryBox[j], l, t, r, b);
     else
@@ -278,15 +282,17 @@ void CTownAttackBattle::SetupShore() {
         maxX = std::max<int32_t>(maxX, m_shoreX[i]);
         maxY = std::max<int32_t>(maxY, m_shoreY[i]);
     }
-    m_shoreBox = AddContactBox(kBoxShore, 0, static_cast<int16_t>(minX - 200), static_cast<int16_t>(minY - 200),
-                               static_cast<int16_t>(maxX + 200), static_cast<int16_t>(maxY + 200));
+    m_shoreBox =
+        AddContactBox(kBoxShore, 0, static_cast<int16_t>(minX - 200), static_cast<int16_t>(minY - 200),
+                      static_cast<int16_t>(maxX + 200), static_cast<int16_t>(maxY + 200));
 }
 
 void CTownAttackBattle::ArrangeShips() {
     // The rows lie across the line from the attack map's offset towards the town.
     const int32_t a = m_mapOffsetRow;
     const int32_t b = -2 * m_mapOffsetColumn;
-    const int32_t c = static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(int64_t{a} * a + int64_t{b} * b)));
+    const int32_t c =
+        static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(int64_t{a} * a + int64_t{b} * b)));
     int32_t e = 181, d = 181;
     if (c != 0) {
         e = static_cast<int32_t>(int64_t{a} * -256 / c);
@@ -309,6 +315,7 @@ void CTownAttackBattle::Begin(uint8_t place) {
             continue;
         if (!m_entryComputer[e]) {
             ShowAttackMap();
+            CreateClouds();
             g_SeaBattleList.m_shownBattle = static_cast<uint8_t>(m_slot);
         }
         break;
@@ -316,9 +323,10 @@ void CTownAttackBattle::Begin(uint8_t place) {
 }
 
 void CTownAttackBattle::ShowAttackMap() {
-    Views().townView->ShowTownAttackMap(m_town);
+    ShowMap();
     Views().townView->SetShown(true);
     Views().navMap->SetShown(false);
+    Views().gameScreen->HideTooltip();
 }
 
 // --- the saved record -------------------------------------------------------------------------
@@ -332,9 +340,12 @@ constexpr const char* kBadStrength = "town battle record: a defence position's s
 
 // Per defence position: its strength, its tower's lot cell and its reload.
 template <uint32_t J> constexpr fields::Field<T> Strength() {
-    return Member<&T::m_batteryStrength>(Wire::I32).Elements(J, 1).Refuse(0, T::kBatteryStrength, kBadStrength);
+    return Member<&T::m_batteryStrength>(Wire::I32).Elements(J, 1).Refuse(0, T::kBatteryStrength,
+                                                                          kBadStrength);
 }
-template <uint32_t J> constexpr fields::Field<T> Row() { return Member<&T::m_batteryRow>(Wire::U8).Elements(J, 1); }
+template <uint32_t J> constexpr fields::Field<T> Row() {
+    return Member<&T::m_batteryRow>(Wire::U8).Elements(J, 1);
+}
 template <uint32_t J> constexpr fields::Field<T> Column() {
     return Member<&T::m_batteryColumn>(Wire::U8).Elements(J, 1);
 }
@@ -344,10 +355,22 @@ template <uint32_t J> constexpr fields::Field<T> Reload() {
 
 constexpr fields::Field<T> kPrefix[] = {
     Member<&T::m_town>(Wire::U8).Refuse(0, kTownCount - 1, "town battle record: not a town"),
-    Strength<0>(), Row<0>(), Column<0>(), Reload<0>(),
-    Strength<1>(), Row<1>(), Column<1>(), Reload<1>(),
-    Strength<2>(), Row<2>(), Column<2>(), Reload<2>(),
-    Strength<3>(), Row<3>(), Column<3>(), Reload<3>(),
+    Strength<0>(),
+    Row<0>(),
+    Column<0>(),
+    Reload<0>(),
+    Strength<1>(),
+    Row<1>(),
+    Column<1>(),
+    Reload<1>(),
+    Strength<2>(),
+    Row<2>(),
+    Column<2>(),
+    Reload<2>(),
+    Strength<3>(),
+    Row<3>(),
+    Column<3>(),
+    Reload<3>(),
 };
 }  // namespace
 

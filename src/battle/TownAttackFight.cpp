@@ -55,7 +55,8 @@ void CTownAttackBattle::BeforeSteps(uint32_t steps) {
     }
     // This machine's message about the fleeing guard closes after its countdown.
     const uint8_t entry = LocalEntry();
-    if (m_ended || m_messagePending || entry == kNoEntry || m_entryWait[entry] != 0 || m_messageCountdown == 0)
+    if (m_ended || m_messagePending || entry == kNoEntry || m_entryWait[entry] != 0 ||
+        m_messageCountdown == 0)
         return;
     if (m_messageCountdown > steps) {
         m_messageCountdown = static_cast<uint16_t>(m_messageCountdown - steps);
@@ -152,7 +153,8 @@ void CTownAttackBattle::FireBattery(int j) {
         const int64_t w = wx * wx + wy * wy;
         if (w > best)
             continue;
-        const uint8_t aimDirection = battle::HeadingFromVector(static_cast<int32_t>(wx), static_cast<int32_t>(wy));
+        const uint8_t aimDirection =
+            battle::HeadingFromVector(static_cast<int32_t>(wx), static_cast<int32_t>(wy));
         const int64_t aimDistance = battle::IntSqrt(static_cast<uint64_t>(w));
         bool covered = false;
         for (uint16_t other : SideSlots(1)) {
@@ -260,8 +262,10 @@ bool CTownAttackBattle::SalvoHitsBattery(int j, const CSalvo& salvo) const {
     const battle::PlanePoint to = {from.x + battle::WholeUnits(salvo.m_vx) * scale,
                                    from.y + battle::WholeUnits(salvo.m_vy) * scale};
     const int32_t x = m_batteryX[j], y = m_batteryY[j];
-    const battle::PlanePoint diamond[4] = {
-        {x - kBatteryHalfSize, y}, {x, y - kBatteryHalfSize}, {x + kBatteryHalfSize, y}, {x, y + kBatteryHalfSize}};
+    const battle::PlanePoint diamond[4] = {{x - kBatteryHalfSize, y},
+                                           {x, y - kBatteryHalfSize},
+                                           {x + kBatteryHalfSize, y},
+                                           {x, y + kBatteryHalfSize}};
     for (int k = 0; k < 4; ++k) {
         battle::PlanePoint at;
         if (battle::Intersect(from, to, diamond[k], diamond[(k + 1) % 4], at))

@@ -121,7 +121,8 @@ void CTownAttackBattle::Finish(uint8_t a) {
         uint32_t offices = 0;
         TakePlunder(m_town, m_plunder, offices);
         const CConvoy* convoy = g_Fleet.GetConvoy(m_convoy[0]);
-        if (CTrader* owner = convoy && TraderOrNull(convoy->m_owner) ? g_World.GetTrader(convoy->m_owner) : nullptr) {
+        if (CTrader* owner =
+                convoy && TraderOrNull(convoy->m_owner) ? g_World.GetTrader(convoy->m_owner) : nullptr) {
             owner->AddMoney(m_plunder);
             owner->m_reserved = static_cast<int32_t>(
                 std::clamp<int64_t>(int64_t{owner->m_reserved} + m_plunder, INT32_MIN, INT32_MAX));
@@ -137,7 +138,8 @@ void CTownAttackBattle::Finish(uint8_t a) {
         g_Letters.Post(CMessageList::kToChronicle, letter);
         if (m_plunder > 0 && offices > 0 && DrawsForWorld()) {
             const uint32_t share = static_cast<uint32_t>(
-                ((static_cast<uint64_t>(g_SimRandom.Next() % 41) + 60) * static_cast<uint32_t>(m_plunder) + 5000) /
+                ((static_cast<uint64_t>(g_SimRandom.Next() % 41) + 60) * static_cast<uint32_t>(m_plunder) +
+                 5000) /
                 10000 * 100);
             if (share != 0)
                 PostFromSimulation(
@@ -152,24 +154,28 @@ void CTownAttackBattle::Finish(uint8_t a) {
     const char* name = GetTownName(m_town);
     CBoundedText report[2] = {CBoundedText(ReportRoom() + 512), CBoundedText(ReportRoom() + 512)};
     if (a == 1)
-        report[0].Append(Format(fledMostly ? "\\l\\f1_Your attack on %s was a failure! Your ships were defeated "
-                                             "and had to flee.\n"
-                                           : "\\l\\f1_Your attack on %s was a total failure! The town was too "
-                                             "well defended.\n",
+        report[0].Append(Format(fledMostly
+                                    ? "\\l\\f1_Your attack on %s was a failure! Your ships were defeated "
+                                      "and had to flee.\n"
+                                    : "\\l\\f1_Your attack on %s was a total failure! The town was too "
+                                      "well defended.\n",
                                 name));
     else if (m_lastEventKind == kEventNoFight)
-        report[0].Append(Format("\\l\\f1_The town of %s was not defended so you could therefore rob the city's "
-                                "bank of %d\\C without much effort.",
-                                name, m_plunder));
+        report[0].Append(
+            Format("\\l\\f1_The town of %s was not defended so you could therefore rob the city's "
+                   "bank of %d\\C without much effort.",
+                   name, m_plunder));
     else
-        report[0].Append(Format("\\l\\f1_You have broken through the defence of %s and relieved the city's bank "
-                                "of %d\\C.\n",
-                                name, m_plunder));
+        report[0].Append(
+            Format("\\l\\f1_You have broken through the defence of %s and relieved the city's bank "
+                   "of %d\\C.\n",
+                   name, m_plunder));
     if (a == 1)
-        report[1].Append(Format(fledMostly ? "\\l\\f1_You have protected the town of %s by putting the attackers "
-                                             "to flight.\n"
-                                           : "\\l\\f1_You have beaten the attackers and saved the town of %s "
-                                             "from plunder.\n",
+        report[1].Append(Format(fledMostly
+                                    ? "\\l\\f1_You have protected the town of %s by putting the attackers "
+                                      "to flight.\n"
+                                    : "\\l\\f1_You have beaten the attackers and saved the town of %s "
+                                      "from plunder.\n",
                                 name));
     else
         report[1].Append(Format("\\l\\f1_The pirates have beaten you and plundered the town of %s.\n", name));
@@ -218,10 +224,11 @@ std::string CTownAttackBattle::TownHeadline(bool won, uint8_t a) const {
                    : k == 1 ? "You have beaten off the attackers and saved the town from plundering."
                             : nullptr;
         else
-            text = k == kEventNoFight ? "The town is not being defended and you can plunder the local bank "
-                                        "without much ado. Your booty amounts to %d\\C."
-                                      : "You have broken through the town's defence and relieved the city's bank "
-                                        "of %d\\C.";
+            text = k == kEventNoFight
+                       ? "The town is not being defended and you can plunder the local bank "
+                         "without much ado. Your booty amounts to %d\\C."
+                       : "You have broken through the town's defence and relieved the city's bank "
+                         "of %d\\C.";
     } else if (k == kEventNoFight) {
         text = "The captain refuses to attack a town without suitable armament.";
     } else if (a == 1) {

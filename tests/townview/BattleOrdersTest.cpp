@@ -10,6 +10,7 @@
 #include "battle/BattleSession.h"
 #include "battle/Salvo.h"
 #include "battle/SeaBattleList.h"
+#include "battle/TownAttackBattle.h"
 #include "common/CommandTypes.h"
 #include "common/Random.h"
 #include "townview/FakeTownView.h"
@@ -356,6 +357,67 @@ TEST_F(BattleOrdersTest, CloudsComeFromTheViewsGeneratorAndDriftWithTheWind) {
     EXPECT_EQ(m_views.townView.draws[7], (FakeDraw{true, battle.m_clouds[7], (50u - (7 * 25 >> 4)) << 24}));
     EXPECT_EQ(m_views.townView.draws[56 + 7],
               (FakeDraw{false, battle.m_clouds[7], (128u - 28) << 24 | 0xFFFFFF}));
+}
+
+TEST_F(BattleOrdersTest, ClickOnATowerOrdersEverySelectedShipAtItsDefencePositionAnyOtherTileClearsTargets) {
+    auto& battle = static_cast<CTownAttackBattle&>(MyBattle(2, true));
+    battle.m_slot = 9;
+    battle.m_mapOffsetColumn = 10;
+    battle.m_mapOffsetRow = 20;
+    battle.m_batteryRow[0] = 1;
+    battle.m_batteryColumn[0] = 2;
+    battle.m_batteryRow[2] = 5;
+    battle.m_batteryColumn[2] = 7;
+    // The tower's tile at (16, 28) belongs to the object based at (15, 27) = position 2.
+    m_views.townView.baseCells[{16, 28}] = {15, 27};
+
+    battle.OnViewClick(16, 28);
+    EXPECT_TRUE(m_session.posted.empty());  // nothing selected
+
+    Select({0, 2});  // one of mine, one of the other trader's, one of them boarding
+    At(2).m_flags |= BSF_BOARDING;
+    struct Case {
+        int32_t column, row;
+        uint8_t target;
+    } cases[] = {{16, 28, 253}, {11, 22, 251}, {15, 27, 253}, {12, 22, 255}};
+    for (const Case& c : cases) {
+        m_session.posted.clear();
+        battle.OnViewClick(c.column, c.row);
+        const auto posted = Posted(CMD_BATTLE_SET);
+        ASSERT_EQ(posted.size(), 1u) << c.column << "," << c.row;
+        const auto b = Bytes(posted[0]);
+        EXPECT_EQ(b[4], 9);
+        EXPECT_EQ(b[5], c.target) << c.column << "," << c.row;
+        EXPECT_EQ(Word(b, 12), (1u << 0) | (1u << 2));
+    }
+}
+
+TEST_F(BattleOrdersTest, ABattleAtATownShowsItsAttackMapWithoutTilesAndCloudsOnlyWhenItBegins) {
+    auto& battle = static_cast<CTownAttackBattle&>(MyBattle(1, true));
+    battle.m_town = 6;
+    battle.m_slot = 2;
+    battle.m_islands[0] = BattleObstacle{10, 20, 2, 2};
+    battle.EnterView();
+    EXPECT_EQ(Posted(CMD_BATTLE_DECISION).size(), 1u);
+    EXPECT_EQ(g_SeaBattleList.m_shownBattle, 2);
+    EXPECT_EQ(m_views.townView.attackMapTown, 6);
+    EXPECT_EQ(m_views.townView.battleMapWidth, 0);
+    EXPECT_TRUE(m_views.townView.shown);
+    EXPECT_FALSE(m_views.navMap.shown);
+    EXPECT_EQ(m_views.gameScreen.tooltipsHidden, 1);
+    EXPECT_TRUE(m_views.townView.tiles.empty());
+    EXPECT_TRUE(m_views.townView.FiguresOfKind(20).empty());
+
+    // Begun with the local player commanding: the map again, and the clouds, without a command.
+    g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
+    m_session.posted.clear();
+    battle.m_entryTrader[0] = m_me;
+    battle.m_entryComputer[0] = 0;
+    battle.Begin(1);
+    EXPECT_EQ(g_SeaBattleList.m_shownBattle, 2);
+    EXPECT_EQ(m_views.townView.FiguresOfKind(20).size(), 56u);
+    EXPECT_TRUE(Posted(CMD_BATTLE_DECISION).empty());
+    EXPECT_EQ(m_views.gameScreen.tooltipsHidden, 2);
 }
 
 }  // namespace
