@@ -14,6 +14,7 @@
 #include "common/CommandTypes.h"
 #include "common/Random.h"
 #include "townview/FakeTownView.h"
+#include "townview/ShownBattle.h"
 
 namespace {
 
@@ -418,6 +419,34 @@ TEST_F(BattleOrdersTest, ABattleAtATownShowsItsAttackMapWithoutTilesAndCloudsOnl
     EXPECT_EQ(m_views.townView.FiguresOfKind(20).size(), 56u);
     EXPECT_TRUE(Posted(CMD_BATTLE_DECISION).empty());
     EXPECT_EQ(m_views.gameScreen.tooltipsHidden, 2);
+}
+
+TEST_F(BattleOrdersTest, TheTownViewsCallsReachOnlyTheShownBattle) {
+    ASSERT_EQ(g_SeaBattleList.CreateBattle(), 0);
+    CSeaBattle& battle = *g_SeaBattleList.GetBattle(0);
+    std::vector<uint16_t> a = {Ship(m_me)}, b = {Ship(m_other)};
+    ASSERT_TRUE(battle.FormSides(a, b));
+    battle.GetShip(1)->m_figure = m_views.townView.AddCreature(0, 0, 13, 0, 0, 0);
+    m_views.sideMenu.Select({a[0]});
+
+    // Nothing shown: nothing happens.
+    shown_battle::Frame();
+    shown_battle::PointAtWater(100, 100, true);
+    shown_battle::ClickFigure(battle.GetShip(1)->m_figure);
+    EXPECT_EQ(battle.m_selection[0], nullptr);
+    EXPECT_TRUE(m_session.posted.empty());
+
+    g_SeaBattleList.m_shownBattle = 0;
+    shown_battle::Frame();
+    EXPECT_EQ(battle.m_selection[0], battle.GetShip(0));
+    shown_battle::PointAtWater(1400, 776, true);
+    shown_battle::ClickFigure(battle.GetShip(1)->m_figure);
+    shown_battle::ClickBuilding(3, 4);  // a sea battle has no defence positions
+    ASSERT_EQ(m_session.posted.size(), 2u);
+    EXPECT_EQ(m_session.posted[0].p1 >> 16, 1400u);
+    EXPECT_EQ(m_session.posted[0].p2, 1199u);  // (776 x 34 + 11) / 22
+    EXPECT_EQ(CommandTypeOf(m_session.posted[1]), uint32_t{CMD_BATTLE_SET});
+    g_SeaBattleList.Clear();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "session/CommandTable.h"
 #include "session/SimulationState.h"
 #include "townview/FakeTownView.h"
+#include "townview/ShownBattle.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(ViewNeverDecidesTest, ABattleCommandedThroughTheViewReplaysWithoutItToThe
     {
         FakeViews views;
         const uint8_t human = HumanDuel();
-        CSeaBattle& battle = BattleIn(0);
+        const CSeaBattle& battle = BattleIn(0);
         const uint8_t own = battle.m_sideBHead;
         const uint8_t enemy = battle.m_usedHead;
         RunPosted();  // the start hands the player's ships to the computer
@@ -62,22 +63,22 @@ TEST_F(ViewNeverDecidesTest, ABattleCommandedThroughTheViewReplaysWithoutItToThe
         battle.GetShip(enemy)->m_figure = views.townView.AddCreature(0, 0, 13, 0, 0, 0);
         views.sideMenu.Select({static_cast<uint16_t>(battle.GetShip(own)->m_shipIndex)});
 
+        // Frames of the town view with the player's pointing, clicks and keys.
         for (int frame = 0; frame < 300 && g_SeaBattleList.GetBattle(0); ++frame) {
-            CSeaBattle& shown = BattleIn(0);
             if (frame == 2)
-                shown.OrderShipsToPoint(1400, 1200, 0);  // pointing: course arrows only
+                shown_battle::PointAtWater(1400, 776, false);  // pointing: course arrows only
             if (frame == 3)
-                shown.OrderShipsToPoint(1400, 1200, 1);  // the click: sail there
+                shown_battle::PointAtWater(1400, 776, true);  // the click: sail there
             if (frame == 20)
-                shown.OrderAttackOnShip(shown.GetShip(enemy)->m_figure);
+                shown_battle::ClickFigure(BattleIn(0).GetShip(enemy)->m_figure);
             if (frame == 30)
                 views.keyboard.Press(kPageDown);
             if (frame == 40)
                 views.keyboard.Press(kSpace);
             if (frame == 50)
                 views.keyboard.Press(kEnd);
-            shown.HandleInput();
-            shown.DrawEffects();
+            shown_battle::Frame();
+            shown_battle::DrawEffects();
             RunPosted();
             if (g_SeaBattleList.GetBattle(0))
                 Run(GameCommand(CMD_STEP_SEA_BATTLES, 5));
@@ -85,7 +86,8 @@ TEST_F(ViewNeverDecidesTest, ABattleCommandedThroughTheViewReplaysWithoutItToThe
         }
         EXPECT_FALSE(views.townView.courseArrows.empty());
         EXPECT_FALSE(views.townView.draws.empty());
-        for (uint32_t type : {CMD_BATTLE_MOVE_TO, CMD_BATTLE_SET, CMD_BATTLE_SET_B, CMD_BATTLE_ORDER, CMD_BATTLE_SET_A}) {
+        for (uint32_t type :
+             {CMD_BATTLE_MOVE_TO, CMD_BATTLE_SET, CMD_BATTLE_SET_B, CMD_BATTLE_ORDER, CMD_BATTLE_SET_A}) {
             bool posted = false;
             for (size_t i = 0; i < m_stream.size(); ++i)
                 posted = posted || (CommandTypeOf(m_stream[i]) == type && m_results[i]);
