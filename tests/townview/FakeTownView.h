@@ -186,6 +186,21 @@ public:
         auto it = spawnCells.find({town, spawnClass});
         return it == spawnCells.end() ? std::vector<uint32_t>{} : it->second;
     }
+
+    // --- harbour traffic ---
+    struct HarbourSound {
+        int32_t x = 0;
+        int32_t y = 0;
+        int kind = 0;
+        bool operator==(const HarbourSound&) const = default;
+    };
+    std::vector<HarbourSound> harbourSounds;
+    void PlayHarbourSound(int32_t x, int32_t y, int kind) override { harbourSounds.push_back({x, y, kind}); }
+    // The same berth paths for every town's map.
+    void SetBerths(const std::vector<NodePath>& paths) {
+        for (int town = 0; town < kTownCount; ++town)
+            nodePaths[{town, kNodeClassBerths}] = paths;
+    }
 };
 
 class FakeNavMap : public INavMapPort {
