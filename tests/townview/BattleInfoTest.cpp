@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "battle/SeaBattleWorld.h"
+#include "battle/TownAttackBattle.h"
 #include "common/CommandTypes.h"
 #include "fleet/Ship.h"
 #include "townview/FakeTownView.h"
@@ -170,6 +171,23 @@ TEST_F(BattleInfoTest, ALoadedGameShowsTheBattleInWhichTheLocalPlayerCommands) {
     EXPECT_TRUE(m_views.navMap.shown);
     g_SeaBattleList.LeaveShownBattle();  // none shown: nothing
     EXPECT_EQ(m_session.Posted(CMD_BATTLE_DECISION).size(), 1u);
+}
+
+TEST_F(BattleInfoTest, ALoadedBattleAtATownIsShownOnTheTownsAttackMap) {
+    const uint8_t me = Trader(true);
+    m_session.m_currentPlayer = me;
+    const int slot = g_SeaBattleList.CreateTownAttackBattle();
+    ASSERT_GE(slot, 0);
+    auto& battle = static_cast<CTownAttackBattle&>(BattleIn(slot));
+    battle.m_town = 11;
+    battle.m_entryCount = 2;
+    battle.m_entryTrader[0] = me;
+    battle.m_entryTrader[1] = CSeaBattle::kNoTrader;
+    g_SeaBattleList.ShowPendingBattle(me);
+    EXPECT_EQ(g_SeaBattleList.m_shownBattle, slot);
+    EXPECT_EQ(m_views.townView.attackMapTown, 11);
+    EXPECT_EQ(m_views.townView.battleMapWidth, 0);
+    EXPECT_TRUE(m_views.townView.shown);
 }
 
 TEST_F(BattleInfoTest, AShipInABattleIsNamedByItsBattlesPirateAnyOtherInState18IsUnknown) {
