@@ -146,6 +146,14 @@ public:
     // outgoing queue holds fewer than kOrderQueueLimit; the rest is the view, the selection
     // and the course arrows of this machine.
     static constexpr uint32_t kOrderQueueLimit = 26;
+    // The selection holds at most 255 ships and ends at the first null.
+    static constexpr uint32_t kSelectionMax = 255;
+    std::span<CBattleShip* const> Selection() const {
+        uint32_t n = 0;
+        while (n < kSelectionMax && m_selection[n])
+            ++n;
+        return {m_selection, n};
+    }
     // The local player starts watching and commanding (command 119 with 0), or stops
     // (command 119 with 1).
     virtual void EnterView();

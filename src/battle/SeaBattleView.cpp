@@ -26,7 +26,6 @@ constexpr uint32_t kKeyNumpad0 = 0x60;
 // The cloud figure kind, and the clouds' grid of 8 columns of 552 by 7 rows of 562 pixels.
 constexpr int kCloudKind = 20;
 constexpr uint32_t kCloudColumns = 8;
-constexpr uint32_t kNoSelection = 255;  // the selection holds at most 255 ships
 }  // namespace
 
 // --- showing the battle ---------------------------------------------------------------------
@@ -135,8 +134,7 @@ void CSeaBattle::DrawEffects() {
 SlotMasks CSeaBattle::MarkLocalSelection(bool skipBoarding) const {
     const uint32_t local = LocalPlayer();
     SlotMasks masks;
-    for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k) {
-        const CBattleShip* ship = m_selection[k];
+    for (const CBattleShip* ship : Selection()) {
         if (ship->m_entry >= m_entryCount || m_entryTrader[ship->m_entry] != local)
             continue;
         if (skipBoarding && (ship->m_flags & BSF_BOARDING))
@@ -164,8 +162,9 @@ void CSeaBattle::PostMaskedOrder(uint32_t type, uint8_t value, const SlotMasks& 
 void CSeaBattle::OrderShipsToPoint(int32_t x, int32_t y, uint8_t post) {
     const uint32_t local = LocalPlayer();
     SlotMasks masks;
-    for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k) {
-        CBattleShip* ship = m_selection[k];
+    const auto selection = Selection();
+    for (uint32_t k = 0; k < selection.size(); ++k) {
+        const CBattleShip* ship = selection[k];
         if (ship->m_entry >= m_entryCount || m_entryTrader[ship->m_entry] != local)
             continue;
         m_courseFrom[k] = ViewPoint{ship->X(), ship->Y() * 22 / 34};
@@ -218,9 +217,10 @@ void CSeaBattle::HandleInput() {
     const uint32_t local = LocalPlayer();
 
     // Course arrows: shown for one frame after a pointing, or while the move order repeats.
-    if (m_courseFrom[0].x != -1 && m_selection[0]) {
-        for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k) {
-            CBattleShip* ship = m_selection[k];
+    const auto arrows = Selection();
+    if (m_courseFrom[0].x != -1 && !arrows.empty()) {
+        for (uint32_t k = 0; k < arrows.size(); ++k) {
+            CBattleShip* ship = arrows[k];
             if (ship->m_entry < m_entryCount && m_entryTrader[ship->m_entry] == local &&
                 ship->m_figure != 0 &&
                 !view.SetCourseArrow(ship->m_figure, m_courseFrom[k].x, m_courseFrom[k].y, m_moveOrderX,
@@ -238,7 +238,7 @@ void CSeaBattle::HandleInput() {
         for (int side = 0; side < 2; ++side) {
             for (uint16_t slot : SideSlots(side)) {
                 CBattleShip* ship = GetShip(slot);
-                if (!ship || count >= kNoSelection || !chosen)
+                if (!ship || count >= kSelectionMax || !chosen)
                     continue;
                 const uint16_t index = static_cast<uint16_t>(ship->m_shipIndex);
                 if (std::find(chosen->begin(), chosen->end(), index) != chosen->end())
@@ -259,7 +259,8 @@ void CSeaBattle::HandleInput() {
 
     // Keys act only with ships selected; both fire keys are read (and cleared) together.
     IKeyboardView& keys = *Views().keyboard;
-    if (!m_selection[0])
+    const auto selection = Selection();
+    if (selection.empty())
         return;
     const bool space = keys.ConsumeKey(kKeySpace);
     const bool numpad = keys.ConsumeKey(kKeyNumpad0);
@@ -267,21 +268,21 @@ void CSeaBattle::HandleInput() {
         OrderFireAtWill();
     if (keys.ConsumeKey(kKeyEnd)) {
         bool someNotBoarding = false;
-        for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k)
-            someNotBoarding = someNotBoarding || m_selection[k]->m_boardOrder == 0;
+        for (const CBattleShip* ship : selection)
+            someNotBoarding = someNotBoarding || ship->m_boardOrder == 0;
         OrderBoarding(someNotBoarding ? 1 : 0);
     }
     if (keys.ConsumeKey(kKeyPageUp)) {
         uint8_t highest = 0;
-        for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k)
-            highest = std::max(highest, m_selection[k]->m_orderedSail);
+        for (const CBattleShip* ship : selection)
+            highest = std::max(highest, ship->m_orderedSail);
         OrderSailLevel(highest >= CShipMotion::kFullSail ? CShipMotion::kFullSail
                                                          : static_cast<uint8_t>(highest + 1));
     }
     if (keys.ConsumeKey(kKeyPageDown)) {
         uint8_t lowest = CShipMotion::kFullSail;
-        for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k)
-            lowest = std::min(lowest, m_selection[k]->m_orderedSail);
+        for (const CBattleShip* ship : selection)
+            lowest = std::min(lowest, ship->m_orderedSail);
         OrderSailLevel(lowest == 0 ? 0 : static_cast<uint8_t>(lowest - 1));
     }
 }

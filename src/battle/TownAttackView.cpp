@@ -17,7 +17,7 @@ void CTownAttackBattle::EnterView() {
 }
 
 void CTownAttackBattle::OnViewClick(int32_t column, int32_t row) {
-    if (!m_selection[0])
+    if (Selection().empty())
         return;
     Views().townView->FindObjectBaseCell(column, row);
     uint8_t target = CBattleShip::kNoTarget;
@@ -29,7 +29,7 @@ void CTownAttackBattle::OnViewClick(int32_t column, int32_t row) {
     }
     // Every selected ship is addressed, whoever commands it and whether it boards or not.
     SlotMasks masks;
-    for (uint32_t k = 0; k < kSlotCount && m_selection[k]; ++k)
-        masks.Mark(m_selection[k]->m_slot);
+    for (const CBattleShip* ship : Selection())
+        masks.Mark(ship->m_slot);
     PostMaskedOrder(CMD_BATTLE_SET, target, masks);
 }
