@@ -75,6 +75,7 @@ void CSeaBattleList::Tick() {
             ++i;
         }
     }
+    TickInformation();
 }
 
 void CSeaBattleList::PostTimeStep() {
@@ -263,6 +264,8 @@ void CSeaBattleList::GetPirateName(std::string& out, uint16_t shipIndex) {
     const CShip* ship = g_Fleet.GetShip(shipIndex);
     if (!ship)
         return;
+    // State 18 is any ship the fleet has handed to a battle (attacking a town or fighting at
+    // sea); a battle that holds it gives its pirate's name.
     if (ship->m_state == kShipStateAttackingTown) {
         for (const std::unique_ptr<CSeaBattle>& battle : g_SeaBattleList.m_battles) {
             if (battle && battle->FindBattleShip(shipIndex)) {

@@ -87,6 +87,23 @@ public:
     // The name under which a pirate ship is shown.
     static void GetPirateName(std::string& out, uint16_t shipIndex);
 
+    // --- the local player's side (this machine only) ---
+    // The information parchment of a battle: its ships as a participant or an onlooker sees
+    // them. Nothing for an empty slot, an ended battle or a parchment in use.
+    void ShowBattleInfo(uint32_t slot);
+    // The answer to the information, once per world tick: the player's first answer enters
+    // the battle's view; a battle gone while the information shows closes it.
+    void TickInformation();
+    // After a game is loaded: the last battle in which the trader commands an entry itself is
+    // shown again (its map, obstacles and clouds).
+    void ShowPendingBattle(uint32_t trader);
+    // The shown battle's LeaveView; nothing when none is shown.
+    void LeaveShownBattle();
+    // The information text of a battle as the local player reads it.
+    static std::string BattleInfoText(const CSeaBattle& battle);
+    // The information text's buffer: 2,050 characters with the terminating one.
+    static constexpr size_t kInfoTextLimit = 2049;
+
     // --- the sea-battle section of the save game ---
     uint32_t GetSaveSize() const;
     void Save(ByteWriter& out) const;
@@ -105,6 +122,7 @@ public:
     uint8_t m_parchmentBusy = 0;
     uint8_t m_infoPending = 0;
     uint8_t m_infoSlot = kNoSlot;
+    std::string m_infoText;
     // What the battles of this run came to (the driver's report; not game state).
     struct Totals {
         uint32_t begun = 0;

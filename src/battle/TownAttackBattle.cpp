@@ -317,6 +317,7 @@ void CTownAttackBattle::Begin(uint8_t place) {
             continue;
         if (!m_entryComputer[e]) {
             ShowAttackMap();
+            CreateClouds();
             g_SeaBattleList.m_shownBattle = static_cast<uint8_t>(m_slot);
         }
         break;
@@ -324,9 +325,10 @@ void CTownAttackBattle::Begin(uint8_t place) {
 }
 
 void CTownAttackBattle::ShowAttackMap() {
-    Views().townView->ShowTownAttackMap(m_town);
+    ShowMap();
     Views().townView->SetShown(true);
     Views().navMap->SetShown(false);
+    Views().gameScreen->HideTooltip();
 }
 
 // --- the saved record -------------------------------------------------------------------------

@@ -48,6 +48,14 @@ public:
     void End() override;
     void OnSceneEvent(uint16_t boxA, uint16_t boxB) override;
 
+    // --- the local player's view ---
+    // Command 119 with 0 and the town's attack map shown (no clouds, no obstacle tiles).
+    void EnterView() override;
+    void ShowMap() override;
+    // The player right-clicked the tile at a cell (column, row) of the attack map: the selected
+    // ships are ordered at the defence position standing there, or to no target at all.
+    void OnViewClick(int32_t column, int32_t row);
+
     uint32_t GetSaveSize() const override;
     void Save(ByteWriter& out) const override;
     bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr) override;

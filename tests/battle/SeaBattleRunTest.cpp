@@ -18,25 +18,7 @@ namespace {
 class SeaBattleRunTest : public SeaBattleWorldTest {
 protected:
     // The local human's armed holk against a computer trader's cog; the battle in slot 0.
-    void Build() {
-        m_human = Trader(true);
-        m_session.m_currentPlayer = m_human;
-        const ShipFit guns = ShipFit{
-            .cls = 3, .hull = 3000, .maxHull = 3000, .crew = 40, .weapons = {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
-        const uint16_t c =
-            ShipAt(Trader(false), 1000, 800,
-                   ShipFit{.cls = 2, .hull = 800, .maxHull = 800, .weapons = {{0, 0}, {2, 0}}});
-        const uint16_t h = ShipAt(m_human, 1004, 800, guns);
-        // Each ship in its owner's list, as a saved fleet must have it.
-        for (uint16_t s : {c, h}) {
-            CTrader& owner = *g_World.GetTrader(Fleet(s).m_owner);
-            Fleet(s).m_nextOfOwner = owner.m_firstShip;
-            owner.m_firstShip = s;
-        }
-        Convoy({c});
-        Convoy({h});
-        ASSERT_EQ(StartBattle(c, h), 0);
-    }
+    void Build() { m_human = HumanDuel(); }
 
     void Run(GameCommand cmd) {
         m_stream.push_back(cmd);

@@ -61,6 +61,30 @@ protected:
         return StartBattle(a, b);
     }
 
+    // A human trader's armed holk against a computer trader's cog, each in its owner's list and
+    // a convoy of its own, the battle started in the list; the human trader, who is the local
+    // player.
+    uint8_t HumanDuel() {
+        const uint8_t human = Trader(true);
+        m_session.m_currentPlayer = human;
+        const ShipFit guns = ShipFit{
+            .cls = 3, .hull = 3000, .maxHull = 3000, .crew = 40, .weapons = {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+        const uint16_t c =
+            ShipAt(Trader(false), 1000, 800,
+                   ShipFit{.cls = 2, .hull = 800, .maxHull = 800, .weapons = {{0, 0}, {2, 0}}});
+        const uint16_t h = ShipAt(human, 1004, 800, guns);
+        // Each ship in its owner's list, as a saved fleet must have it.
+        for (uint16_t s : {c, h}) {
+            CTrader& owner = *g_World.GetTrader(Fleet(s).m_owner);
+            Fleet(s).m_nextOfOwner = owner.m_firstShip;
+            owner.m_firstShip = s;
+        }
+        Convoy({c});
+        Convoy({h});
+        EXPECT_EQ(StartBattle(c, h), 0);
+        return human;
+    }
+
     static std::vector<uint8_t> SaveSection() {
         std::vector<uint8_t> bytes;
         ByteWriter out(bytes);

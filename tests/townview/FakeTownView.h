@@ -76,8 +76,8 @@ public:
     int32_t gridWidth = 0, gridHeight = 0;
     std::vector<uint16_t> ground, objects;  // per cell, gridWidth x gridHeight
     uint32_t clock = 0;
-    std::map<uint32_t, uint32_t> baseCells;                          // object tile cell -> its base cell
-    std::map<std::pair<int, int>, std::vector<NodePath>> nodePaths;  // (map, class)
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> baseCells;  // object tile -> base cell
+    std::map<std::pair<int, int>, std::vector<NodePath>> nodePaths;                // (map, class)
     std::map<std::pair<int, int>, std::vector<uint32_t>> spawnCells;
     int32_t attackOffsetColumn = 0, attackOffsetRow = 0;
 
@@ -158,9 +158,13 @@ public:
         shownMapId = town + kAttackMapFlag;
         calls.push_back("attack map " + std::to_string(town));
     }
-    uint32_t FindObjectBaseCell(uint32_t cell) const override {
-        auto it = baseCells.find(cell);
-        return it == baseCells.end() ? cell : it->second;
+    bool FindObjectBaseCell(int32_t& column, int32_t& row) const override {
+        auto it = baseCells.find({column, row});
+        if (it == baseCells.end())
+            return false;
+        column = it->second.first;
+        row = it->second.second;
+        return true;
     }
 
     int ShownMapId() const override { return shownMapId; }
