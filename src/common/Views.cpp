@@ -24,6 +24,7 @@ IParchmentView g_noParchment;
 IStatisticsMenuView g_noStatisticsMenu;
 IMissionScreenView g_noMissionScreen;
 IGuildParchmentView g_noGuildParchment;
+IKeyboardView g_noKeyboard;
 IBattleFiguresView g_noBattleFigures;
 
 ViewTable MakeDefaults() {
@@ -31,6 +32,7 @@ ViewTable MakeDefaults() {
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,    &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager,  &g_noSeaMap,
                      &g_noParchment,    &g_noStatisticsMenu, &g_noMissionScreen, &g_noGuildParchment,
+                     &g_noKeyboard,
                      &g_noBattleFigures};
 }
 ViewTable g_views = MakeDefaults();

@@ -238,6 +238,37 @@ public:
     virtual void CreateBattleMap(int32_t /*width*/, int32_t /*height*/) {}
     virtual void PlaceIslandTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
     virtual void PlaceRockTile(int /*column*/, int /*row*/, int /*width*/, int /*height*/) {}
+
+    // --- figures of battles, harbour traffic and sieges ---
+    // CLightningView::AddCreature: a figure of a kind (13 ship, 14 cannon ball, 18 single
+    // animation, 19 splinter, 20 cloud, ...) at a map point in 16.16, with the kind's creation
+    // parameter, flags and id. Returns the figure's handle (its id in the view's registry),
+    // 0 when none was made.
+    virtual uint32_t AddCreature(int32_t /*x*/, int32_t /*y*/, int /*kind*/, uint32_t /*parameter*/,
+                                 uint32_t /*flags*/, uint32_t /*id*/) {
+        return 0;
+    }
+    // Whether the view still holds the figure of that handle (a figure may end on its own).
+    virtual bool HasFigure(uint32_t /*figure*/) const { return false; }
+    // CIsoShip::SetPosition and CIsoShip::SetCourseArrow of a ship figure (view units); false
+    // when the view no longer holds the figure.
+    virtual bool SetShipPosition(uint32_t /*figure*/, int32_t /*x*/, int32_t /*y*/, uint8_t /*heading*/,
+                                 uint8_t /*sailLevel*/) {
+        return false;
+    }
+    virtual bool SetCourseArrow(uint32_t /*figure*/, int32_t /*fromX*/, int32_t /*fromY*/, int32_t /*toX*/,
+                                int32_t /*toY*/, bool /*temporary*/) {
+        return false;
+    }
+    // The cloud layer of a battle map: a cloud's shadow, then the cloud, drawn with a constant
+    // colour (0xAARRGGBB).
+    virtual void DrawCloudShadow(uint32_t /*figure*/, uint32_t /*colour*/) {}
+    virtual void DrawCloud(uint32_t /*figure*/, uint32_t /*colour*/) {}
+    // The town's attack map (its second grid) for a battle at that town.
+    virtual void ShowTownAttackMap(int /*town*/) {}
+    // The cell of the base of the object whose tile is at a cell of the shown map (the cell
+    // itself when no object stands there).
+    virtual uint32_t FindObjectBaseCell(uint32_t cell) const { return cell; }
 };
 
 // The game screen's tickers.
@@ -251,6 +282,8 @@ public:
     virtual void ShowMessage(const char* /*text*/) {}
     // Sets the game screen's controls for the sea chart view.
     virtual void ShowSeaChart() {}
+    // Hides the tooltip of the top screen.
+    virtual void HideTooltip() {}
 };
 
 // A point of the sea chart (map pixels).
@@ -320,6 +353,20 @@ public:
     virtual void RebuildConvoyPage() {}
     // The ship's route table is drawn again (its stops changed).
     virtual void InvalidateTable() {}
+    // CSideMenu_Ship::GetSelectedShips: the current selection as fleet ship indexes (whole
+    // convoys). The list object changes whenever the selection changes; null: none.
+    virtual const std::vector<uint16_t>* GetSelectedShips() const { return nullptr; }
+    // The displayed sail level (0..4), then CSideMenu_Ship::InvalidateKnots redraws the speed.
+    virtual void SetDisplayedSailLevel(uint8_t /*level*/) {}
+    virtual void InvalidateKnots() {}
+};
+
+// The main window's key-state table, read the way the battle keys read it: true when the
+// key's byte is not 0, and the byte is then set to 0, so a key acts once per key press.
+class IKeyboardView {
+public:
+    virtual ~IKeyboardView() = default;
+    virtual bool ConsumeKey(uint32_t /*virtualKey*/) { return false; }
 };
 
 // The list of the local player's ships: a ship changed its state (20: removed).
@@ -423,6 +470,7 @@ struct ViewTable {
     IStatisticsMenuView* statisticsMenu;
     IMissionScreenView* missionScreen;
     IGuildParchmentView* guildParchment;
+    IKeyboardView* keyboard;
     IBattleFiguresView* battleFigures;
 };
 

@@ -1,0 +1,3 @@
+# The view side of battles, harbour traffic and sieges, on recording fakes of the town view,
+# the sea chart and the side menu; the battle worlds come from the battle tests' fixtures.
+target_link_libraries(${target} PRIVATE kvui)
