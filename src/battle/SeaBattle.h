@@ -283,28 +283,19 @@ protected:
     uint8_t FormSide(std::span<const uint16_t> ships, uint8_t first, uint8_t entry);
     // Constructs the participant for a slot (both sides of a town battle sail town-attack ships).
     virtual std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry);
+
+    // What a battle at a town adds to the common step: more members of a side's figures, a
+    // step of its own after the ships' (out may be changed: a side still in action), the result
+    // the finish is given, and its own work before the steps.
+    virtual void AddSideExtras(int /*side*/, uint64_t& /*strength*/, uint32_t& /*maxWeapon*/,
+                               int64_t& /*sumX*/, int64_t& /*sumY*/, uint32_t& /*count*/) const {}
+    virtual void AfterShipsStep(bool /*out*/[2]) {}
+    // 1 when the defending side still has a ship in action.
+    virtual uint8_t DefenceHeld() const;
+    virtual void BeforeSteps(uint32_t /*steps*/) {}
 };
 
 // The chronicle letter of a sea battle with pirates: the trader's person bytes, the pirate
 // captain's names and the ships lost.
 void PostPirateBattleLetter(const class CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
                             uint8_t shipsLost);
-
-// A battle at a town: the attackers against the town's outrigger and its four defence
-// positions. So far only the defence positions the ships read and fire at.
-class CTownAttackBattle : public CSeaBattle {
-public:
-    static constexpr int kBatteryCount = 4;
-
-    explicit CTownAttackBattle(uint8_t slot = 0);
-    bool IsTownAttack() const override { return true; }
-    // A hit on a defence position.
-    void DamageBattery(int battery, uint32_t damage);
-
-    int16_t m_batteryX[kBatteryCount] = {-1, -1, -1, -1};
-    int16_t m_batteryY[kBatteryCount] = {-1, -1, -1, -1};
-    int32_t m_batteryStrength[kBatteryCount] = {};
-
-protected:
-    std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) override;
-};
