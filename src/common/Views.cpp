@@ -32,8 +32,7 @@ ViewTable MakeDefaults() {
                      &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,    &g_noVideoParchment,
                      &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager,  &g_noSeaMap,
                      &g_noParchment,    &g_noStatisticsMenu, &g_noMissionScreen, &g_noGuildParchment,
-                     &g_noKeyboard,
-                     &g_noBattleFigures};
+                     &g_noKeyboard,     &g_noBattleFigures};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

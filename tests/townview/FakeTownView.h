@@ -75,7 +75,7 @@ public:
     int32_t gridWidth = 0, gridHeight = 0;
     std::vector<uint16_t> ground, objects;  // per cell, gridWidth x gridHeight
     uint32_t clock = 0;
-    std::map<uint32_t, uint32_t> baseCells;  // object tile cell -> its base cell
+    std::map<uint32_t, uint32_t> baseCells;                          // object tile cell -> its base cell
     std::map<std::pair<int, int>, std::vector<NodePath>> nodePaths;  // (map, class)
     std::map<std::pair<int, int>, std::vector<uint32_t>> spawnCells;
     int32_t attackOffsetColumn = 0, attackOffsetRow = 0;
@@ -117,7 +117,8 @@ public:
     void PlaceRockTile(int column, int row, int width, int height) override {
         tiles.push_back({true, column, row, width, height});
     }
-    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags, uint32_t id) override {
+    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
+                         uint32_t id) override {
         const uint32_t handle = nextHandle++;
         FakeFigure figure;
         figure.x = x;
@@ -147,7 +148,9 @@ public:
         courseArrows.push_back({figure, fromX, fromY, toX, toY, temporary});
         return true;
     }
-    void DrawCloudShadow(uint32_t figure, uint32_t colour) override { draws.push_back({true, figure, colour}); }
+    void DrawCloudShadow(uint32_t figure, uint32_t colour) override {
+        draws.push_back({true, figure, colour});
+    }
     void DrawCloud(uint32_t figure, uint32_t colour) override { draws.push_back({false, figure, colour}); }
     void ShowTownAttackMap(int town) override {
         attackMapTown = town;
@@ -163,7 +166,9 @@ public:
     int32_t GridWidth() const override { return gridWidth; }
     int32_t GridHeight() const override { return gridHeight; }
     uint16_t GroundCategory(uint32_t cell) const override { return cell < ground.size() ? ground[cell] : 0; }
-    uint16_t ObjectCategory(uint32_t cell) const override { return cell < objects.size() ? objects[cell] : 0; }
+    uint16_t ObjectCategory(uint32_t cell) const override {
+        return cell < objects.size() ? objects[cell] : 0;
+    }
     uint32_t ViewClock() const override { return clock; }
     void GetAttackMapOffset(int /*town*/, int32_t& column, int32_t& row) const override {
         column = attackOffsetColumn;
@@ -177,6 +182,40 @@ public:
         auto it = spawnCells.find({town, spawnClass});
         return it == spawnCells.end() ? std::vector<uint32_t>{} : it->second;
     }
+
+    // --- the battle figures' calls ---
+    std::map<uint32_t, int32_t> frames;  // the frame a single animation shows (0 unless set)
+    std::map<uint32_t, int32_t> frameDelays;
+    std::map<uint32_t, int32_t> heights;  // of figures moved with MoveFigure
+    std::vector<MapPoint> ripples;
+    int32_t landFromX = 1 << 30;  // ground: water (14) left of this view x, walkable (16) from it on
+
+    int32_t FigureFrame(uint32_t figure) const override {
+        if (!HasFigure(figure))
+            return -1;
+        auto it = frames.find(figure);
+        return it == frames.end() ? 0 : it->second;
+    }
+    int64_t FigureParameter(uint32_t figure) const override {
+        auto it = figures.find(figure);
+        return it == figures.end() ? -1 : int64_t{it->second.parameter};
+    }
+    void SetFrameDelay(uint32_t figure, int32_t ms) override { frameDelays[figure] = ms; }
+    bool MoveFigure(uint32_t figure, int32_t x, int32_t y, int32_t height) override {
+        auto it = figures.find(figure);
+        if (it == figures.end())
+            return false;
+        it->second.x = x;
+        it->second.y = y;
+        heights[figure] = height;
+        return true;
+    }
+    int32_t ShipFigureHeading(uint32_t figure) const override {
+        auto it = figures.find(figure);
+        return it == figures.end() ? -1 : it->second.heading;
+    }
+    uint16_t GroundCategoryAt(int32_t x, int32_t /*y*/) const override { return x < landFromX ? 14 : 16; }
+    void MakeRipple(int32_t x, int32_t y) override { ripples.push_back({x, y}); }
 };
 
 class FakeNavMap : public INavMapPort {
