@@ -71,7 +71,8 @@ void CBattleFigures::Smoke(int32_t x, int32_t y, int32_t frameDelay) const {
 void CBattleFigures::Rings(int32_t x, int32_t y, int count, int32_t radius) const {
     for (int k = 0; k < count; ++k) {
         const auto angle = static_cast<uint8_t>(k * 256 / count);
-        View().MakeRipple(x + (radius * battle::Sin(angle) >> 16), ViewY(y - (radius * battle::Cos(angle) >> 16)));
+        View().MakeRipple(x + (radius * battle::Sin(angle) >> 16),
+                          ViewY(y - (radius * battle::Cos(angle) >> 16)));
     }
 }
 
@@ -153,7 +154,8 @@ void CBattleFigures::UpdateShipFigure(CBattleShip& ship) {
     const int32_t x = ship.X(), y = ship.Y();
     const uint8_t heading = ship.HeadingByte();
     if (Held(ship.m_figure) == 0) {
-        const uint32_t parameter = static_cast<uint32_t>(fleetShip->Class()) | uint32_t{ship.m_sailLevel} << 8;
+        const uint32_t parameter = static_cast<uint32_t>(fleetShip->Class()) | uint32_t{ship.m_sailLevel}
+                                                                                   << 8;
         ship.m_figure = Add(x, ViewY(y), kKindShip, parameter, static_cast<uint32_t>(ship.m_shipIndex));
         if (ship.m_figure != 0)
             View().SetShipPosition(ship.m_figure, x, ViewY(y), heading, ship.m_sailLevel);
@@ -260,9 +262,7 @@ void CBattleFigures::RunSinkStage(CBattleShip& ship, uint8_t stage) const {
         Add(x, ViewY(y), kKindAnimation, kAnimSinkingBurst);
         ship.m_lastSinkAnim = Add(x, ViewY(y), kKindAnimation, kAnimSinkingLast);
         break;
-    case 4:
-        Rings(x, y, 64, 8);
-        break;
+    case 4: Rings(x, y, 64, 8); break;
     default:
         Remove(ship.m_figure);
         Remove(ship.m_fireFigure);
@@ -316,7 +316,8 @@ void CBattleFigures::UpdateBatteryFigures(CTownAttackBattle& battle) {
         }
         // Fire below a third: stage 1, and 2 below a sixth.
         if (3 * strength < kBatteryFull) {
-            const uint32_t animation = kAnimFire + static_cast<uint32_t>(2 - strength * 6 / kBatteryFull) * 256;
+            const uint32_t animation =
+                kAnimFire + static_cast<uint32_t>(2 - strength * 6 / kBatteryFull) * 256;
             if (Held(battle.m_fireFigure[j]) != 0 &&
                 View().FigureParameter(battle.m_fireFigure[j]) != int64_t{animation})
                 Remove(battle.m_fireFigure[j]);

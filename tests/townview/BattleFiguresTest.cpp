@@ -190,7 +190,7 @@ TEST_F(BattleFigures, SmokeAndFireFollowTheHull) {
         bool smoke;
         int fireLevel;  // 0: none
     } cases[] = {{900, false, 0}, {601, false, 0}, {600, true, 0}, {300, true, 0},
-                 {299, true, 1}, {200, true, 1}, {199, true, 2}, {99, true, 3}};
+                 {299, true, 1},  {200, true, 1},  {199, true, 2}, {99, true, 3}};
     for (const Case& c : cases) {
         Shown();
         CBattleShip& ship = At(0);
@@ -321,7 +321,8 @@ TEST_F(BattleFigures, LandingSplashesOnWaterAndStrikesOnLandWithOneSoundEach) {
         for (int i = 0; i < 4; ++i)
             xs.push_back(1330 + (salvo->m_fall[i] * 512 / salvo->m_range - 111) * (salvo->m_vx / 256) / 1328);
         if (c.landFromX == 1330) {
-            c.impacts = static_cast<size_t>(std::count_if(xs.begin(), xs.end(), [](int32_t x) { return x >= 1330; }));
+            c.impacts =
+                static_cast<size_t>(std::count_if(xs.begin(), xs.end(), [](int32_t x) { return x >= 1330; }));
             c.splashes = 4 - c.impacts;
             if (c.splashes)
                 c.sounds.push_back(kSoundSplash);
@@ -431,7 +432,7 @@ TEST_F(BattleFigures, DefencePositionsSmokeAndBurnByStrength) {
         bool smoke;
         int fireStage;  // 0: none
     } cases[] = {{196000, false, 0}, {130667, false, 0}, {130666, true, 0}, {65334, true, 0},
-                 {65333, true, 1}, {32667, true, 1}, {32666, true, 2}, {0, false, 0}};
+                 {65333, true, 1},   {32667, true, 1},   {32666, true, 2},  {0, false, 0}};
     for (const Case& c : cases) {
         auto& b = static_cast<CTownAttackBattle&>(Battle({Ship(Trader(false))}, {Ship(kNone8)}, true));
         b.m_batteryX[1] = 500;
@@ -497,4 +498,22 @@ TEST_F(BattleFigures, DefenceFireChangesStageAndGoesOutWithThePosition) {
     m_figures.UpdateBatteryFigures(b);
     EXPECT_EQ(b.m_fireFigure[0], 0u);
     EXPECT_EQ(Count(kKindAnimation, kAnimFire + 2 * 256), 0u);
+}
+
+TEST_F(BattleFigures, HarbourShipShowsWithSmokeAndFireButNeverSinks) {
+    // A harbour scene's ship: no battle, its harbour state in the flags.
+    const uint16_t index = Ship(Trader(false), ShipFit{.cls = 2, .hull = 250, .maxHull = 900});
+    CBattleShip ship(index, nullptr, 0, 0);
+    ship.Place(700, 340, 128);
+    for (uint8_t state : {0x00, 0x01, 0x08, 0x18, 0x11}) {
+        ship.m_flags = state;
+        ship.UpdateFigure();
+        ASSERT_NE(ship.m_figure, 0u) << int{state};
+        EXPECT_EQ(m_views.townView.figures.at(ship.m_figure).parameter, 2u | 4u << 8);
+        EXPECT_EQ(m_views.townView.figures.at(ship.m_figure).shipY, 340 * 22 / 34);
+        EXPECT_NE(ship.m_fireFigure, 0u);
+        EXPECT_EQ(ship.m_sinkStage, 255);
+    }
+    EXPECT_EQ(Made(kKindShip), 1u);
+    EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 0);
 }
