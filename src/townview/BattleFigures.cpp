@@ -87,11 +87,11 @@ void CBattleFigures::OnSalvoFired(CSalvo& salvo) {
     for (int i = 0; i < salvo.m_projectileCount; ++i) {
         const int32_t u = i - salvo.m_projectileCount / 2;
         const bool heavy = (salvo.m_heavyMask >> i) & 1;
-        const uint32_t shot = Add(x - u * (salvo.m_vy / 32) / 1328, ViewY(y + u * (salvo.m_vx / 32) / 1328),
-                                  kKindAnimation, (heavy ? kAnimHeavyShot : kAnimShot) + facing);
+        const int32_t sx = x - u * (salvo.m_vy / 32) / 1328;
+        const int32_t sy = ViewY(y + u * (salvo.m_vx / 32) / 1328);
+        const uint32_t shot = Add(sx, sy, kKindAnimation, (heavy ? kAnimHeavyShot : kAnimShot) + facing);
         if (shot != 0)
-            View().MoveFigure(shot, Fixed(x - u * (salvo.m_vy / 32) / 1328),
-                              Fixed(ViewY(y + u * (salvo.m_vx / 32) / 1328)), salvo.m_launchHeight);
+            View().MoveFigure(shot, Fixed(sx), Fixed(sy), salvo.m_launchHeight);
     }
 }
 

@@ -260,6 +260,15 @@ TEST_F(BattleFigures, ProjectilesRiseFromTheLaunchHeightAndComeDownAtTheAim) {
     auto* salvo = new CSalvo(0, 1330, 1000, 1000, 1000, 1000, 4, &b, 0b0010, CSalvo::kHeightShip);
     EXPECT_EQ(Count(kKindAnimation, kAnimShot + 4), 3u);
     EXPECT_EQ(Count(kKindAnimation, kAnimHeavyShot + 4), 1u);
+    // They leave 30 units out, 8 units apart across the line of flight, at the launch height.
+    std::vector<int32_t> across;
+    for (const auto& [handle, figure] : m_views.townView.figures) {
+        EXPECT_EQ(figure.x >> 16, 1030);
+        EXPECT_EQ(m_views.townView.heights.at(handle), CSalvo::kHeightShip);
+        across.push_back(figure.y >> 16);
+    }
+    std::sort(across.begin(), across.end());
+    EXPECT_EQ(across, (std::vector<int32_t>{984 * 22 / 34, 992 * 22 / 34, 1000 * 22 / 34, 1008 * 22 / 34}));
     for (uint32_t f : salvo->m_figures)
         EXPECT_EQ(f, 0u);
 
