@@ -24,15 +24,15 @@ IParchmentView g_noParchment;
 IStatisticsMenuView g_noStatisticsMenu;
 IMissionScreenView g_noMissionScreen;
 IGuildParchmentView g_noGuildParchment;
-IKeyboardView g_noKeyboard;
 IBattleFiguresView g_noBattleFigures;
+IKeyboardView g_noKeyboard;
 
 ViewTable MakeDefaults() {
-    return ViewTable{&g_SeaBattleList,  &g_noNetworkSetup,   &g_noTownView,      &g_noGameScreen,
-                     &g_noNavMap,       &g_noHarbourTraffic, &g_noTownSieges,    &g_noVideoParchment,
-                     &g_noShipSideMenu, &g_noShipList,       &g_noSoundManager,  &g_noSeaMap,
-                     &g_noParchment,    &g_noStatisticsMenu, &g_noMissionScreen, &g_noGuildParchment,
-                     &g_noKeyboard,     &g_noBattleFigures};
+    return ViewTable{&g_SeaBattleList,   &g_noNetworkSetup,   &g_noTownView,      &g_noGameScreen,
+                     &g_noNavMap,        &g_noHarbourTraffic, &g_noTownSieges,    &g_noVideoParchment,
+                     &g_noShipSideMenu,  &g_noShipList,       &g_noSoundManager,  &g_noSeaMap,
+                     &g_noParchment,     &g_noStatisticsMenu, &g_noMissionScreen, &g_noGuildParchment,
+                     &g_noBattleFigures, &g_noKeyboard};
 }
 ViewTable g_views = MakeDefaults();
 }  // namespace

@@ -470,8 +470,8 @@ struct ViewTable {
     IStatisticsMenuView* statisticsMenu;
     IMissionScreenView* missionScreen;
     IGuildParchmentView* guildParchment;
-    IKeyboardView* keyboard;
     IBattleFiguresView* battleFigures;
+    IKeyboardView* keyboard;
 };
 
 // The global table; entries are never null (no-op objects by default).

@@ -380,8 +380,8 @@ const OtherGlobal kOtherGlobals[] = {
     {"g_noStatisticsMenu", "a no-op view"},
     {"g_noMissionScreen", "a no-op view"},
     {"g_noGuildParchment", "a no-op view"},
-    {"g_noKeyboard", "a no-op view"},
     {"g_noBattleFigures", "a no-op view"},
+    {"g_noKeyboard", "a no-op view"},
     {"g_SeaRouter", "the sea router; navigation data read once; requests only rewrite the first points of "
                     "fixed routes, alike on every machine"},
     {"g_noSession", "the session record the world reads while no session is linked"},
