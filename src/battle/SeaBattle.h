@@ -33,6 +33,21 @@ struct ViewPoint {
     int32_t y = 0;
 };
 
+// The participants an order addresses: a set of 256 slots in four groups of 64; a group
+// travels as a high word (slots 32..63 of the group) and a low word (slots 0..31).
+struct SlotMasks {
+    static constexpr uint32_t kGroups = 4;
+    uint32_t high[kGroups] = {};
+    uint32_t low[kGroups] = {};
+    void Mark(uint32_t slot) {
+        if (slot >= 64 * kGroups)
+            return;
+        uint32_t& word = slot % 64 < 32 ? low[slot / 64] : high[slot / 64];
+        word |= uint32_t{1} << (slot % 32);
+    }
+    bool Any(uint32_t group) const { return (high[group] | low[group]) != 0; }
+};
+
 class CSeaBattle : public CShipScene {
 public:
     static constexpr int kEntryCount = 255;
@@ -111,10 +126,34 @@ public:
     void TakePirateCaptain();
 
     // --- the view side (the local player's machine only) ---
-    void EnterView();
+    // Nothing here changes the battle: the orders leave as commands, posted only while the
+    // outgoing queue holds fewer than kOrderQueueLimit; the rest is the view, the selection
+    // and the course arrows of this machine.
+    static constexpr uint32_t kOrderQueueLimit = 26;
+    // The local player starts watching and commanding (command 119 with 0), or stops
+    // (command 119 with 1).
+    virtual void EnterView();
     void LeaveView();
+    // Once per frame of the shown battle: course arrows, the selection from the ship side
+    // menu, the figures, and the keys.
+    virtual void HandleInput();
     // Move order to a plane point: course arrows only, or posted as command 118 with post 1.
     void OrderShipsToPoint(int32_t x, int32_t y, uint8_t post);
+    // Attack order against the participant whose view figure has that handle; nothing when
+    // none has it.
+    void OrderAttackOnShip(uint32_t figure);
+    // Commands 120 (board) and 121 (sail level) for the local player's selected ships; the
+    // side menu shows the ordered sail level.
+    void OrderBoarding(uint8_t board);
+    void OrderSailLevel(uint8_t level);
+    // Command 115: the selected ships fire at will.
+    void OrderFireAtWill();
+    // The 56 clouds over the water (view figures only), and their drawing with their shadows.
+    void CreateClouds();
+    void DrawEffects();
+    // The drift of a cloud: x per frame in the low 16 bits, the negated y (scaled by 22 / 34)
+    // in the high 16 bits.
+    uint32_t CloudDrift() const;
     void PlaceObstacleTiles() const;
     // The local player's trader, or kNoPlayer.
     static uint32_t LocalPlayer();
@@ -263,8 +302,16 @@ protected:
     // The hull and range boxes of a participant around its position.
     void SetShipBoxes(uint8_t slot);
     void WriteRecord(ByteWriter& out, bool zeroFalls) const;
-    // The view of the battle on this machine: the battle map, the town view shown.
-    void ShowBattleMap();
+    // The view of the battle on this machine: the battle map, the town view shown and the
+    // chart hidden, the tooltip hidden, the clouds.
+    virtual void ShowBattleMap();
+    // The local player's ships among the selection (not boarding ones with skipBoarding).
+    SlotMasks MarkLocalSelection(bool skipBoarding) const;
+    // Posts one order per group that holds a mark, while the queue has room: make builds the
+    // command of a group from the group and its high and low words.
+    template <class Make> void PostGroups(const SlotMasks& masks, Make make) const;
+    // 115, 116, 120, 121: +4 slot, +5 value, +6 group, +8 high word, +12 low word.
+    void PostMaskedOrder(uint32_t type, uint8_t value, const SlotMasks& masks) const;
     // The local player's last entry, or kNoEntry.
     uint8_t LocalEntry() const;
     static constexpr uint8_t kNoEntry = 255;

@@ -1,7 +1,6 @@
-// A sea battle under way: its activation, its time steps from command 117, the players'
-// decisions (command 119), and the local player's side of it (the view and the move order it
-// posts). Everything that changes the battle runs inside commands, alike on every machine;
-// the questions, messages and the view are this machine's own.
+// A sea battle under way: its activation, its time steps from command 117 and the players'
+// decisions (command 119). Everything that changes the battle runs inside commands, alike on
+// every machine; the questions and messages are this machine's own.
 #include <algorithm>
 #include <cstdio>
 
@@ -44,12 +43,6 @@ void CSeaBattle::GetPirateName(std::string& out) const {
     std::snprintf(text, sizeof text, "%s %s %s", "Pirate", g_NameGenerator.GetFirstName(m_pirateFirstName),
                   g_NameGenerator.GetFamilyName(m_pirateFamilyName));
     out = text;
-}
-
-void CSeaBattle::ShowBattleMap() {
-    Views().townView->CreateBattleMap(m_planeWidth, m_viewHeight);
-    Views().townView->SetShown(true);
-    Views().navMap->SetShown(false);
 }
 
 void CSeaBattle::Begin(uint8_t place) {
@@ -240,82 +233,4 @@ void CSeaBattle::Step(uint16_t stepsIn) {
         if (m_moveOrderRepeat && m_selection[0])
             OrderShipsToPoint(m_moveOrderX, (m_moveOrderY * 34 + 11) / 22, 1);
     }
-}
-
-// --- the local player's view and orders ---------------------------------------------------
-
-void CSeaBattle::EnterView() {
-    PostFromSimulation(GameCommand(CMD_BATTLE_DECISION, m_slot, LocalPlayer(), 0));
-    g_SeaBattleList.m_shownBattle = static_cast<uint8_t>(m_slot);
-    ShowBattleMap();
-    PlaceObstacleTiles();
-}
-
-void CSeaBattle::LeaveView() {
-    if (m_messageOpen) {
-        m_messageOpen = 0;
-        if (Views().parchment->IsVisible())
-            Views().parchment->CloseTop();
-        g_SeaBattleList.m_parchmentBusy = 0;
-    }
-    g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
-    PostFromSimulation(GameCommand(CMD_BATTLE_DECISION, m_slot, LocalPlayer(), 1));
-    for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot : SideSlots(side)) {
-            CBattleShip* ship = GetShip(slot);
-            if (ship && ship->m_figure != 0) {
-                Views().townView->RemoveFigure(ship->m_figure);
-                ship->m_figure = 0;
-            }
-        }
-    }
-    for (CSalvo* salvo : m_salvos) {
-        if (!salvo)
-            continue;
-        for (uint32_t& figure : salvo->m_figures) {
-            if (figure != 0)
-                Views().townView->RemoveFigure(figure);
-            figure = 0;
-        }
-    }
-    Views().navMap->SetShown(true);
-    Views().townView->SetShown(false);
-}
-
-void CSeaBattle::OrderShipsToPoint(int32_t x, int32_t y, uint8_t post) {
-    const uint32_t local = LocalPlayer();
-    uint32_t masks[4][2] = {};  // per group: high word, low word
-    bool marked[4] = {};
-    for (int k = 0; k < kSalvoCount && m_selection[k]; ++k) {
-        CBattleShip* ship = m_selection[k];
-        if (ship->m_entry >= m_entryCount || m_entryTrader[ship->m_entry] != local)
-            continue;
-        if (k < kSlotCount)
-            m_courseFrom[k] = ViewPoint{ship->X(), ship->Y() * 22 / 34};
-        m_moveOrderX = x;
-        m_moveOrderY = y * 22 / 34;
-        m_moveOrderRepeat = post;
-        const uint32_t slot = ship->m_slot;
-        const uint32_t group = slot / 64, bit = slot % 32;
-        masks[group][(slot % 64) < 32 ? 1 : 0] |= uint32_t{1} << bit;
-        marked[group] = true;
-    }
-    if (!post)
-        return;
-    for (uint32_t g = 0; g < 4; ++g) {
-        if (!marked[g] || QueuedCommandCount() >= 26)
-            continue;
-        PostFromSimulation(GameCommand(CMD_BATTLE_MOVE_TO,
-                                       (m_slot & 0xFF) | g << 8 | (static_cast<uint32_t>(x) & 0xFFFF) << 16,
-                                       static_cast<uint32_t>(y) & 0xFFFF, masks[g][0], masks[g][1]));
-    }
-}
-
-void CSeaBattle::PlaceObstacleTiles() const {
-    for (const BattleObstacle& island : m_islands)
-        if (island.IsUsed())
-            Views().townView->PlaceIslandTile(island.column, island.row, island.width, island.height);
-    for (const BattleObstacle& rock : m_rocks)
-        if (rock.IsUsed())
-            Views().townView->PlaceRockTile(rock.column, rock.row, rock.width, rock.height);
 }
