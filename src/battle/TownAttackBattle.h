@@ -48,6 +48,9 @@ public:
     // The accusation against the attacker and both convoys back to the fleet.
     void End() override;
     void OnSceneEvent(uint16_t boxA, uint16_t boxB) override;
+    // Once per frame of the shown battle: the defence positions' smoke and fire, then the sea
+    // battle's input.
+    void HandleInput() override;
 
     uint32_t GetSaveSize() const override;
     void Save(ByteWriter& out) const override;

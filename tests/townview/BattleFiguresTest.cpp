@@ -526,3 +526,22 @@ TEST_F(BattleFigures, HarbourShipShowsWithSmokeAndFireButNeverSinks) {
     EXPECT_EQ(Made(kKindShip), 1u);
     EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 0);
 }
+
+TEST_F(BattleFigures, FrameOfABattleAtATownShowsDefencesThenShipsAndShots) {
+    auto& b = static_cast<CTownAttackBattle&>(Battle({Ship(Trader(false))}, {Ship(kNone8)}, true));
+    b.PlaceShip(0, 1000, 1700, 64);
+    b.PlaceShip(1, 3000, 600, 0);
+    g_SeaBattleList.m_shownBattle = 0;
+    b.m_batteryX[2] = 600;
+    b.m_batteryY[2] = 340;
+    b.m_batteryStrength[2] = 30000;
+    new CSalvo(7, 1330, 1000, 1000, 1000, 1000, 2, &b, 0, CSalvo::kHeightTower);
+    m_views.townView.clock = 100;
+
+    CSeaBattle& asSeaBattle = b;
+    asSeaBattle.HandleInput();
+    EXPECT_NE(b.m_fireFigure[2], 0u);
+    EXPECT_EQ(Count(kKindAnimation, kAnimSmoke), 1u);
+    EXPECT_EQ(Made(kKindShip), 2u);
+    EXPECT_EQ(Made(kKindCannonBall), 2u);
+}
