@@ -8,6 +8,7 @@
 
 #include "FakeTownView.h"
 #include "battle/BattleFixture.h"
+#include "battle/BattleSession.h"
 #include "battle/Salvo.h"
 #include "battle/SeaBattleList.h"
 #include "battle/TownAttackBattle.h"
@@ -544,4 +545,48 @@ TEST_F(BattleFigures, FrameOfABattleAtATownShowsDefencesThenShipsAndShots) {
     EXPECT_EQ(Count(kKindAnimation, kAnimSmoke), 1u);
     EXPECT_EQ(Made(kKindShip), 2u);
     EXPECT_EQ(Made(kKindCannonBall), 2u);
+}
+
+TEST_F(BattleFigures, BeginShowsTheBattleToTheLocalCommanderOnly) {
+    struct Case {
+        bool local, computer, shown;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        RecordingSession session;
+        const uint8_t me = Trader(true);
+        CSeaBattle& b = Battle({Ship(c.local ? me : Trader(false))}, {Ship(kNone8)});
+        session.m_currentPlayer = c.local ? me : kNone8;
+        b.m_entryComputer[0] = c.computer ? 1 : 0;
+        b.m_entryComputer[1] = 1;
+        g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
+        b.Begin(1);
+        EXPECT_EQ(m_views.townView.shown, c.shown);
+        EXPECT_EQ(m_views.navMap.shown, !c.shown);
+        EXPECT_EQ(m_views.gameScreen.tooltipsHidden, c.shown ? 1 : 0);
+        EXPECT_EQ(Made(20), c.shown ? size_t{CSeaBattle::kCloudCount} : 0u);
+        EXPECT_EQ(g_SeaBattleList.m_shownBattle, c.shown ? 0 : CSeaBattleList::kNoSlot);
+        EXPECT_EQ(m_views.townView.battleMapWidth, c.shown ? 4216 : 0);
+        EXPECT_EQ(m_views.townView.battleMapHeight, c.shown ? 2420 : 0);
+        // The islands and rocks laid out after the battle is shown come with their tiles.
+        EXPECT_EQ(!m_views.townView.tiles.empty(), c.shown);
+        EXPECT_TRUE(session.posted.empty());
+        TearDown();
+        SetUp();
+        ClearView();
+        m_views.navMap = FakeNavMap{};
+        m_views.gameScreen = FakeGameScreen{};
+    }
+}
+
+TEST_F(BattleFigures, ShotFromWithinThirtyUnitsOfItsAimFliesAndLandsWithoutARange) {
+    // The start moves 30 units towards an aim 20 units away: no range is left to divide by.
+    CSeaBattle& b = Shown();
+    auto* salvo = new CSalvo(3, 1020, 1000, 1000, 1000, 1000, 3, &b, 0, CSalvo::kHeightShip);
+    ASSERT_LE(salvo->m_range, 0);
+    salvo->UpdateFigures();
+    EXPECT_EQ(Made(kKindCannonBall), 3u);
+    while (b.m_salvos[3])
+        salvo->Step();
+    EXPECT_EQ(Count(kKindAnimation, kAnimSplash), 3u);
+    EXPECT_EQ(Made(kKindCannonBall), 0u);
 }
