@@ -88,7 +88,7 @@ public:
     uint8_t m_batteryLevel[kBatteryCount] = {};
     int16_t m_batteryX[kBatteryCount] = {-1, -1, -1, -1};  // -1: none (empty or destroyed)
     int16_t m_batteryY[kBatteryCount] = {-1, -1, -1, -1};
-    uint8_t m_batteryRow[kBatteryCount] = {};  // the tower's lot cell
+    uint8_t m_batteryRow[kBatteryCount] = {};     // the tower's lot cell
     uint8_t m_batteryColumn[kBatteryCount] = {};
     uint16_t m_batteryBox[kBatteryCount] = {kNoBox, kNoBox, kNoBox, kNoBox};
     uint8_t m_batteryReload[kBatteryCount] = {};
