@@ -210,12 +210,12 @@ void CBattleFigures::UpdateSinking(CBattleShip& ship) const {
     if (ship.m_sinkStage == 255) {
         RunSinkStage(ship, 0);
         ship.m_sinkStage = 0;
-        if (!g_SeaBattleList.m_parchmentBusy) {
+    }
+    if (ship.m_sinkStage < kLastSinkStage) {
+        if (!ship.m_holdsParchment && !g_SeaBattleList.m_parchmentBusy) {
             g_SeaBattleList.m_parchmentBusy = 1;
             ship.m_holdsParchment = 1;
         }
-    }
-    if (ship.m_sinkStage < kLastSinkStage) {
         // The stage follows the frame of the sinking animation; without it the ship goes down
         // at once.
         const int32_t frame = Held(ship.m_sinkAnim) != 0 ? View().FigureFrame(ship.m_sinkAnim) : -1;

@@ -169,20 +169,30 @@ TEST_F(BattleFigures, SinkingStagesFollowTheFrameOfTheSinkingAnimation) {
     EXPECT_EQ(m_views.townView.figures.size(), figures);
 }
 
-TEST_F(BattleFigures, SinkingWithoutItsAnimationOrTheParchmentEndsAtOnce) {
+TEST_F(BattleFigures, SinkingShipTakesAFreedParchmentAndEndsWhenItsAnimationsGo) {
     Shown();
     CBattleShip& ship = At(0);
     ship.UpdateFigure();
-    // Another message holds the parchment: the ship plays its sequence without it.
+    // Another message holds the parchment when the ship sinks; it takes it once freed.
     g_SeaBattleList.m_parchmentBusy = 1;
     ship.m_flags |= BSF_SUNK;
     ship.UpdateFigure();
     EXPECT_EQ(ship.m_holdsParchment, 0);
+    g_SeaBattleList.m_parchmentBusy = 0;
+    ship.UpdateFigure();
+    EXPECT_EQ(ship.m_holdsParchment, 1);
+    EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 1);
+    // The view dropped the sinking animation: the ship goes down at once.
     m_views.townView.DropFigure(ship.m_sinkAnim);
     ship.UpdateFigure();
     EXPECT_EQ(ship.m_sinkStage, kLastSinkStage);
     EXPECT_EQ(ship.m_figure, 0u);
-    EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 1);
+    EXPECT_EQ(ship.m_holdsParchment, 1);
+    // And its last animation gone gives the parchment back.
+    m_views.townView.DropFigure(ship.m_lastSinkAnim);
+    ship.UpdateFigure();
+    EXPECT_EQ(ship.m_holdsParchment, 0);
+    EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 0);
 }
 
 TEST_F(BattleFigures, SmokeAndFireFollowTheHull) {
