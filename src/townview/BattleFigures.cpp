@@ -25,11 +25,13 @@ int32_t RangeOf(const CSalvo& salvo) { return std::max<int32_t>(salvo.m_range, 1
 
 // Where projectile i of a salvo lies relative to a point of its line: g along the line (its
 // fall), u across it, 8 units apart.
+// A salvo read from a saved game may hold any fall value: wide arithmetic, clamped to the plane.
 void ProjectileOffset(const CSalvo& salvo, int i, int32_t& dx, int32_t& dy) {
-    const int32_t g = salvo.m_fall[i] * 512 / RangeOf(salvo) - 111;
-    const int32_t u = i - salvo.m_projectileCount / 2;
-    dx = (g * (salvo.m_vx / 256) - u * (salvo.m_vy / 32)) / 1328;
-    dy = (g * (salvo.m_vy / 256) + u * (salvo.m_vx / 32)) / 1328;
+    const int64_t g = int64_t{salvo.m_fall[i]} * 512 / RangeOf(salvo) - 111;
+    const int64_t u = i - salvo.m_projectileCount / 2;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -8192, 8192)); };
+    dx = clamp((g * (salvo.m_vx / 256) - u * (salvo.m_vy / 32)) / 1328);
+    dy = clamp((g * (salvo.m_vy / 256) + u * (salvo.m_vx / 32)) / 1328);
 }
 
 bool IsWater(uint16_t ground) { return ground == 14 || ground == 19; }
@@ -278,14 +280,16 @@ void CBattleFigures::UpdateSalvoFigures(CSalvo& salvo) {
     const int64_t ax = salvo.m_aimX - x, ay = salvo.m_aimY - y;
     const int32_t range = RangeOf(salvo);
     const auto d = static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(ax * ax + ay * ay)));
-    const int32_t t = static_cast<int32_t>(int64_t{d} * 256 / range);
+    // Past its range only by a damaged record; the arc stays within twice its span.
+    const int64_t t = std::min<int64_t>(int64_t{d} * 256 / range, 512);
     for (int i = 0; i < salvo.m_projectileCount; ++i) {
         int32_t dx, dy;
         ProjectileOffset(salvo, i, dx, dy);
         const int32_t fall = salvo.m_fall[i];
         // From the launch height up to about its fall value half way and down to the water.
-        const int32_t height = static_cast<int32_t>(fall + int64_t{d} * salvo.m_launchHeight / range -
-                                                    ((int64_t{t - 128} * (t - 128) * fall) >> 14));
+        const int64_t arc =
+            fall + int64_t{d} * salvo.m_launchHeight / range - (((t - 128) * (t - 128) * fall) >> 14);
+        const auto height = static_cast<int32_t>(std::clamp<int64_t>(arc, -65536, 65536));
         uint32_t& figure = salvo.m_figures[i];
         if (Held(figure) == 0)
             figure = Add(x + dx, ViewY(y + dy), kKindCannonBall, (salvo.m_heavyMask >> i) & 1);

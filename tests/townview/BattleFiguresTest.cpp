@@ -600,3 +600,17 @@ TEST_F(BattleFigures, ShotFromWithinThirtyUnitsOfItsAimFliesAndLandsWithoutARang
     EXPECT_EQ(Count(kKindAnimation, kAnimSplash), 3u);
     EXPECT_EQ(Made(kKindCannonBall), 0u);
 }
+
+TEST_F(BattleFigures, SalvoFromADamagedSaveStillFliesAndLandsOnThePlane) {
+    // Fall values far beyond the range, as a damaged saved game may hold them.
+    CSeaBattle& b = Shown();
+    auto* salvo = new CSalvo(9, 1330, 1000, 1000, 1000, 1000, 4, &b, 0, CSalvo::kHeightShip);
+    for (int16_t& fall : salvo->m_fall)
+        fall = 32767;
+    salvo->m_range = 1;
+    salvo->UpdateFigures();
+    EXPECT_EQ(Made(kKindCannonBall), 4u);
+    while (b.m_salvos[9])
+        salvo->Step();
+    EXPECT_EQ(Count(kKindAnimation, kAnimSplash), 4u);
+}
