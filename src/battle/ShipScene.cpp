@@ -6,11 +6,7 @@
 #include "battle/BattleShip.h"
 
 CShipScene::CShipScene() {
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_prevSlot[i] = static_cast<uint8_t>(i - 1);
-        m_nextSlot[i] = static_cast<uint8_t>(i + 1);
-    }
-    m_prevSlot[0] = kNoSlot;
+    ResetSlotLists();
     for (int b = 0; b < kBoxCount; ++b)
         m_nextFreeBox[b] = b + 1 < kBoxCount ? static_cast<uint16_t>(b + 1) : kNoBox;
     for (int e = 0; e < kEdgeCount; ++e) {
@@ -20,6 +16,17 @@ CShipScene::CShipScene() {
 }
 
 CShipScene::~CShipScene() { DestroyShips(); }
+
+void CShipScene::ResetSlotLists() {
+    for (int i = 0; i < kSlotCount; ++i) {
+        m_prevSlot[i] = static_cast<uint8_t>(i - 1);
+        m_nextSlot[i] = static_cast<uint8_t>(i + 1);
+    }
+    m_prevSlot[0] = kNoSlot;
+    m_usedHead = kNoSlot;
+    m_freeHead = 0;
+    m_shipCount = 0;
+}
 
 void CShipScene::DestroyShips() {
     for (auto& ship : m_ships)

@@ -89,6 +89,9 @@ protected:
     // Destroys every participant still in a slot (owners whose ships read their fields call it
     // from their own destructor).
     void DestroyShips();
+    // Every slot free, chained in order from slot 0, as a new scene has them. The slots must
+    // hold no ships.
+    void ResetSlotLists();
 
 private:
     static bool Bit(const uint32_t (&m)[kBoxCount][kRowWords], uint32_t a, uint32_t b) {

@@ -13,6 +13,18 @@ void CDebugCanvas::Text(int32_t x, int32_t y, const char* format, ...) {
     TextOut(x, y, text);
 }
 
+int32_t CDebugCanvas::TextWidth(const char* utf8) {
+    int32_t chars = 0;
+    for (const char* c = utf8; c && *c; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
+            ++chars;
+    return chars * 6;
+}
+
+void CRecordingCanvas::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) {
+    Record(DebugCanvasItem::FILL, x, y, width, height, rgb & 0xFFFFFFu);
+}
+
 void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
     DebugCanvasItem item;
     item.x = x;
@@ -23,10 +35,15 @@ void CRecordingCanvas::TextOut(int32_t x, int32_t y, const char* text) {
 }
 
 void CRecordingCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) {
+    Record(DebugCanvasItem::LINE, x1, y1, x2, y2, rgb);
+}
+
+void CRecordingCanvas::Record(DebugCanvasItem::Kind kind, int32_t x, int32_t y, int32_t x2, int32_t y2,
+                              uint32_t rgb) {
     DebugCanvasItem item;
-    item.kind = DebugCanvasItem::LINE;
-    item.x = x1;
-    item.y = y1;
+    item.kind = kind;
+    item.x = x;
+    item.y = y;
     item.x2 = x2;
     item.y2 = y2;
     item.color = rgb;
@@ -65,7 +82,9 @@ std::string CRecordingCanvas::Listing() const {
                 }
             }
         } else {
-            std::snprintf(line, sizeof line, "%d %d - %d %d", item.x, item.y, item.x2, item.y2);
+            std::snprintf(line, sizeof line,
+                          item.kind == DebugCanvasItem::LINE ? "%d %d - %d %d" : "%d %d # %d %d", item.x,
+                          item.y, item.x2, item.y2);
             out += line;
         }
         out += '\n';

@@ -26,6 +26,10 @@ public:
         return old;
     }
     uint32_t PenColor() const { return m_pen; }
+    // A filled rectangle (the dialogs' panels); a canvas without fills draws nothing.
+    virtual void FillRect(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+    // The width of a text in pixels; without a font, 6 pixels a character.
+    virtual int32_t TextWidth(const char* utf8);
 
     // A formatted text at a point; texts are cut at 511 bytes.
     void Text(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
@@ -45,11 +49,11 @@ private:
 };
 
 struct DebugCanvasItem {
-    enum Kind : uint8_t { TEXT, LINE };
+    enum Kind : uint8_t { TEXT, LINE, FILL };
     Kind kind = TEXT;
-    int32_t x = 0;  // text: its point; line: its start
+    int32_t x = 0;  // text: its point; line: its start; fill: its top-left corner
     int32_t y = 0;
-    int32_t x2 = 0;  // line: its end
+    int32_t x2 = 0;  // line: its end; fill: its width and height
     int32_t y2 = 0;
     uint32_t color = 0;
     std::string text;
@@ -58,6 +62,7 @@ struct DebugCanvasItem {
 class CRecordingCanvas : public CDebugCanvas {
 public:
     void TextOut(int32_t x, int32_t y, const char* text) override;
+    void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) override;
 
     const std::vector<DebugCanvasItem>& Items() const { return m_items; }
     void Clear() { m_items.clear(); }
@@ -65,12 +70,14 @@ public:
     const DebugCanvasItem* TextAt(int32_t x, int32_t y) const;
     // Whether some text is exactly this.
     bool HasText(const char* text) const;
-    // One line "x y text" per text and "x y - x2 y2" per line, in draw order.
+    // One line "x y text" per text, "x y - x2 y2" per line and "x y # w h" per fill, in draw
+    // order.
     std::string Listing() const;
 
 protected:
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t rgb) override;
 
 private:
+    void Record(DebugCanvasItem::Kind kind, int32_t x, int32_t y, int32_t x2, int32_t y2, uint32_t rgb);
     std::vector<DebugCanvasItem> m_items;
 };

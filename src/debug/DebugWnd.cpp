@@ -2,7 +2,9 @@
 
 #include "common/GameTime.h"
 #include "common/SessionLink.h"
+#include "debug/DebugChoiceDialogs.h"
 #include "debug/DebugPages.h"
+#include "debug/DebugWorldCommands.h"
 #include "fleet/Fleet.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
@@ -57,20 +59,20 @@ constexpr DebugMenuItem kSettingsItems[] = {
     {"Nur im Netzwerktest!!", ID_NETWORK_TEST},
     {"Netzwertneustart", ID_NETWORK_RESTART},
     {nullptr, 0},
-    {"soziale Händler", 32813},
-    {"Gewinnhändler", 32814},
+    {"soziale Händler", debugcommands::ID_SOCIAL_TRADERS},
+    {"Gewinnhändler", debugcommands::ID_PROFIT_TRADERS},
     {nullptr, 0},
-    {"Bürgermeister", 32821},
-    {"Reisender", 32828},
-    {"Kapitän", 32831},
-    {"gute Lebensqualitaet", 32833},
-    {"miese Lebensqualität", 32835},
-    {"Feuer", 32834},
-    {"Neue Waffen", 32836},
-    {"Schatzkarte", 32837},
-    {"Piratenangriff", 32838},
-    {"Belagerung", 32842},
-    {"Mauer fertigstellen", 32843},
+    {"Bürgermeister", debugcommands::ID_MAYOR},
+    {"Reisender", debugcommands::ID_TRAVELLER},
+    {"Kapitän", debugcommands::ID_CAPTAIN},
+    {"gute Lebensqualitaet", debugcommands::ID_GOOD_LIFE},
+    {"miese Lebensqualität", debugcommands::ID_BAD_LIFE},
+    {"Feuer", debugcommands::ID_FIRE},
+    {"Neue Waffen", debugcommands::ID_NEW_WEAPONS},
+    {"Schatzkarte", debugcommands::ID_TREASURE_MAP},
+    {"Piratenangriff", debugcommands::ID_PIRATE_ATTACK},
+    {"Belagerung", debugcommands::ID_SIEGE},
+    {"Mauer fertigstellen", debugcommands::ID_FINISH_WALL},
 };
 
 template <size_t N> constexpr int Count(const DebugMenuItem (&)[N]) { return static_cast<int>(N); }
@@ -158,7 +160,40 @@ void CDebugWnd::SetPage(uint16_t page) {
     Invalidate();
 }
 
+bool CDebugWnd::DoModal(std::unique_ptr<CDebugDialog> dialog, std::function<void(CDebugDialog&)> done) {
+    ReleaseEndedDialog();
+    if (!dialog || m_dialog)
+        return false;
+    dialog->SetEndHandler([this, done = std::move(done)](CDebugDialog& ended) {
+        if (done)
+            done(ended);
+        Invalidate();
+    });
+    m_dialog = std::move(dialog);
+    m_dialog->Open();
+    Invalidate();
+    return true;
+}
+
+CDebugDialog* CDebugWnd::GetActiveDialog() const {
+    return m_dialog && m_dialog->IsOpen() ? m_dialog.get() : nullptr;
+}
+
+void CDebugWnd::ReleaseEndedDialog() {
+    if (m_dialog && !m_dialog->IsOpen())
+        m_dialog.reset();
+}
+
+void CDebugWnd::OnLButtonDown(int32_t x, int32_t y) {
+    ReleaseEndedDialog();
+    if (!m_dialog)
+        return;
+    m_dialog->Click(x, y);
+    Invalidate();
+}
+
 void CDebugWnd::OnTimer(uint32_t id) {
+    ReleaseEndedDialog();
     if (id == 0 || id != m_timerId)
         return;
     // The lot map is not refreshed: it would jump back while the keys scroll it.
@@ -175,7 +210,15 @@ void CDebugWnd::OnNcHitTest() {
 }
 
 bool CDebugWnd::HasHandler(uint32_t id) {
-    return FindPageCommand(id) != nullptr || id == ID_NEXT_PAGE || id == ID_NETWORK_RESTART;
+    switch (id) {
+    case ID_NEXT_PAGE:
+    case ID_NETWORK_RESTART:
+    case ID_GAME_SPEED:
+    case ID_CHOOSE_TOWN:
+    case ID_CHOOSE_SHIP:
+    case ID_CHOOSE_CONVOY: return true;
+    default: return FindPageCommand(id) != nullptr || debugcommands::IsWorldCommand(id);
+    }
 }
 
 bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
@@ -200,11 +243,17 @@ bool CDebugWnd::MeetsEnableCondition(uint32_t id) const {
         return false;
     }
     case ID_CHOOSE_CONVOY: return ValidTrader(player) && ValidConvoy(g_Fleet.m_convoyListHead);
-    default: return true;
+    default:
+        if (debugcommands::IsWorldCommand(id))
+            return debugcommands::IsWorldCommandEnabled(id, m_town);
+        return true;
     }
 }
 
-bool CDebugWnd::IsCommandEnabled(uint32_t id) const { return HasHandler(id) && MeetsEnableCondition(id); }
+bool CDebugWnd::IsCommandEnabled(uint32_t id) const {
+    // A modal dialog disables the whole menu.
+    return !GetActiveDialog() && HasHandler(id) && MeetsEnableCondition(id);
+}
 
 bool CDebugWnd::OnCommand(uint32_t id) {
     if (!IsCommandEnabled(id))
@@ -217,10 +266,55 @@ bool CDebugWnd::OnCommand(uint32_t id) {
         SetPage(static_cast<uint16_t>(m_page > 9 ? m_page + 1 : 10));
         return true;
     }
-    return false;
+    if (debugcommands::IsWorldCommand(id)) {
+        debugcommands::RunWorldCommand(id, m_town, m_ship);
+        Invalidate();
+        return true;
+    }
+    return OpenDialog(id);
+}
+
+bool CDebugWnd::OpenDialog(uint32_t id) {
+    using namespace debugpages;
+    const uint32_t player = LocalPlayer();
+    switch (id) {
+    case ID_GAME_SPEED: return DoModal(std::make_unique<CDebugOptionsDialog>(), nullptr);
+    case ID_CHOOSE_TOWN: {
+        // The towns where the player is present; every town without a player.
+        const uint32_t mask = ValidTrader(player)
+                                  ? g_World.GetTrader(static_cast<uint16_t>(player))->GetPresenceTownMask()
+                                  : 0xFFFFFFu;
+        return DoModal(std::make_unique<CTownSelectDialog>(&m_town, mask), nullptr);
+    }
+    case ID_CHOOSE_SHIP:
+        return DoModal(std::make_unique<CSelectShipDialog>(CSelectShipDialog::kShipsOfTrader,
+                                                           static_cast<uint16_t>(player), m_ship),
+                       [this](CDebugDialog& d) {
+                           if (d.GetResult() != CDebugDialog::IDOK)
+                               return;
+                           m_ship = static_cast<CSelectShipDialog&>(d).m_selection;
+                           m_convoy = kNone;
+                       });
+    case ID_CHOOSE_CONVOY:
+        return DoModal(std::make_unique<CSelectShipDialog>(CSelectShipDialog::kConvoysOfTrader,
+                                                           static_cast<uint16_t>(player), m_ship, kNone),
+                       [this](CDebugDialog& d) {
+                           if (d.GetResult() != CDebugDialog::IDOK)
+                               return;
+                           m_convoy = static_cast<CSelectShipDialog&>(d).m_selection;
+                           m_ship = kNone;
+                       });
+    default: return false;
+    }
 }
 
 void CDebugWnd::OnKeyDown(uint32_t key, uint32_t repeatCount) {
+    ReleaseEndedDialog();
+    if (m_dialog) {
+        m_dialog->KeyDown(key);
+        Invalidate();
+        return;
+    }
     if (repeatCount != 1)
         return;
     using namespace debugpages;
@@ -316,6 +410,9 @@ void CDebugWnd::OnPaint(CDebugCanvas& dc) {
     case 22: PaintShortages(dc, m_town); break;
     default: m_page = 10; break;  // no page: page 10 from the next paint on
     }
+    ReleaseEndedDialog();
+    if (m_dialog)
+        m_dialog->Paint(dc);
 }
 
 void CDebugWnd::PaintHeader(CDebugCanvas& dc, uint16_t town, uint16_t ship) {

@@ -9,8 +9,11 @@
 // draw on a CDebugCanvas at their pixel positions, counted from the lower edge of the menu
 // strip.
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "debug/DebugCanvas.h"
+#include "debug/DebugDialog.h"
 
 // What the window asks of the system it lives in.
 class IDebugWindowHost {
@@ -108,10 +111,20 @@ public:
     // A menu command; false for an id without a handler or a disabled one.
     virtual bool OnCommand(uint32_t id);
     virtual bool IsCommandEnabled(uint32_t id) const;
+    // A click of the left button on the page area (page pixels); it reaches an open dialog only.
+    virtual void OnLButtonDown(int32_t x, int32_t y);
     // Whether the id has a handler here (items without one are disabled).
     static bool HasHandler(uint32_t id);
     // The world state an item needs besides its handler (dialog items included).
     bool MeetsEnableCondition(uint32_t id) const;
+
+    // --- dialogs ---
+    // Opens a dialog modal to the window: until it ends, clicks and keys go to it and every
+    // menu item is disabled. done runs when it ends (at once when its set-up ends it), then
+    // the window is painted again. One dialog at a time: false while another is open.
+    bool DoModal(std::unique_ptr<CDebugDialog> dialog, std::function<void(CDebugDialog&)> done);
+    // The open dialog, null when none is (virtual: the driver's window module asks it).
+    virtual CDebugDialog* GetActiveDialog() const;
 
     // --- the panes shared by pages ---
     void PaintHeader(CDebugCanvas& dc, uint16_t town, uint16_t ship);
@@ -134,6 +147,12 @@ public:
 private:
     void Invalidate();
     void SetPage(uint16_t page);
+    // Opens the dialog of a settings item; false for another id.
+    bool OpenDialog(uint32_t id);
 
     IDebugWindowHost* m_host = nullptr;
+    // The modal dialog; one that ended is freed at the window's next message, since its end
+    // may come from inside its own handlers.
+    std::unique_ptr<CDebugDialog> m_dialog;
+    void ReleaseEndedDialog();
 };

@@ -77,11 +77,6 @@ void GoodHeads(CDebugCanvas& dc, int32_t y) {
         dc.Text(100 + 46 * g, y, "%.4s", g_GoodNames[g]);
 }
 
-auto ConvoyList() {
-    return IndexChain(g_Fleet.m_convoyListHead, g_Fleet.GetConvoyCapacity(),
-                      [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; });
-}
-
 }  // namespace
 
 // Page 4.

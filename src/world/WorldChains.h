@@ -25,6 +25,12 @@ inline auto TraderShips(const CTrader& trader) {
     return ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner);
 }
 
+// The fleet's list of live convoys.
+inline auto ConvoyList() {
+    return IndexChain(g_Fleet.m_convoyListHead, g_Fleet.GetConvoyCapacity(),
+                      [](uint16_t i) { return g_Fleet.m_convoys[i].m_next; });
+}
+
 // A lot list of the town (production lots, houses, the wall) through the lots' next field.
 inline auto LotChain(const CTown& town, uint16_t first) {
     return IndexChain(first, town.GetLotCapacity(), [&town](uint16_t i) { return town.m_lots[i].next; });

@@ -76,3 +76,16 @@ protected:
 
     uint16_t m_player = 0xFFFF;
 };
+
+// The demo world with the session's command journal on: what a test's window posts.
+class DebugJournalTest : public DebugTest {
+protected:
+    void SetUp() override {
+        DebugTest::SetUp();
+        g_GameSession.SetCommandJournal(true);
+    }
+    void TearDown() override {
+        g_GameSession.SetCommandJournal(false);
+        DebugTest::TearDown();
+    }
+};

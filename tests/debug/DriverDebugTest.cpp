@@ -50,4 +50,14 @@ TEST(DriverDebugWindow, OpensBesideAHeadlessRun) {
     EXPECT_NE(out.find("\ndigest "), std::string::npos) << out;
 }
 
+TEST(DriverDebugMenu, ASinglePlayerRunOffersEveryWorldItem) {
+    int status = -1;
+    const std::string out = RunDriver("--days 1 --debug-menu", &status);
+    ASSERT_EQ(status, 0) << out;
+    for (const char* line : {"\ndebug menu 32813 on soziale Händler\n", "\ndebug menu 32831 on Kapitän\n",
+                             "\ndebug menu 32834 on Feuer\n", "\ndebug menu 32843 on Mauer fertigstellen\n",
+                             "\ndebug menu 32840 off Nur im Netzwerktest!!\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
 }  // namespace

@@ -167,4 +167,38 @@ TEST_F(LiveDebugWindow, TheMenuStripOpensAPopupAndItsItemsSwitchPages) {
     EXPECT_EQ(window->m_mapX0, 6);
 }
 
+// A dialog opened from the menu is drawn as a panel over the page; while it is open the strip
+// does nothing, clicks reach its controls and Escape closes it.
+TEST_F(LiveDebugWindow, ADialogTakesTheClicksAndKeysWhileItIsOpen) {
+    CDebugWnd* window = OpenDebugWindow();
+    ASSERT_NE(window, nullptr);
+    CDebugWindowHost& host = *GetDebugWindowHost();
+    Pump();
+    // "Zeitablauf" is the first item of "Einstellungen".
+    host.Click(host.CaptionBox(3).left + 2, 5);
+    const CDebugWindowHost::Box speed = host.ItemBox(3, 0);
+    host.Click(speed.left + 5, speed.top + 2);
+    Pump();
+    CDebugDialog* dialog = window->GetActiveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetResource(), 142u);
+    // The panel's face colour inside it, below the strip.
+    const DebugRect panel = dialog->PanelRect();
+    const int32_t strip = host.StripHeight();
+    EXPECT_EQ(Presented().Pixel(panel.right - 4, strip + panel.bottom - 4) & 0xFFFFFF,
+              CDebugDialog::kFaceColour);
+    // The strip is dead while the dialog is open.
+    host.Click(host.CaptionBox(2).left + 2, 5);
+    EXPECT_EQ(host.OpenPopup(), -1);
+    // A click on the check box's marker checks it.
+    const DebugRect client = dialog->ClientRect();
+    const DebugRect box = dialog->GetDlgItem(1149)->GetRect();
+    host.Click(client.left + box.left + 3, strip + client.top + box.top + 5);
+    EXPECT_EQ(dialog->Item<CDebugCheckBox>(1149)->GetCheck(), 1);
+    kvplat::InjectKey(host.GetWindow(), kvplat::VK_ESCAPE, true);
+    Pump();
+    EXPECT_EQ(window->GetActiveDialog(), nullptr);
+    EXPECT_TRUE(window->IsCommandEnabled(ID_PAGE_OVERVIEW));
+}
+
 }  // namespace

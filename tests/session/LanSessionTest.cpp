@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LanTestMessages.h"
 #include "common/ByteIO.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
@@ -28,25 +29,6 @@ using kvplat::NetMemPeer;
 using kvplat::NetMemState;
 
 constexpr uint32_t kStart = 500000;
-
-std::vector<uint8_t> JoinData(uint32_t version = kLanProtocolVersion) {
-    std::vector<uint8_t> out;
-    ByteWriter w(out);
-    w.U32(version);
-    w.U32(0);
-    return out;
-}
-
-std::vector<uint8_t> ClientMessage(std::vector<GameCommand> cmds) {
-    CCommandPacket packet;
-    packet.m_destSlot = kFromClient;
-    for (const GameCommand& c : cmds)
-        packet.m_cmds[packet.m_count++] = c;
-    std::vector<uint8_t> out;
-    ByteWriter w(out);
-    packet.WriteTo(w);
-    return out;
-}
 
 struct Received {
     uint32_t sequence;

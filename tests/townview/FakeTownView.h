@@ -216,6 +216,21 @@ public:
     }
     uint16_t GroundCategoryAt(int32_t x, int32_t /*y*/) const override { return x < landFromX ? 14 : 16; }
     void MakeRipple(int32_t x, int32_t y) override { ripples.push_back({x, y}); }
+
+    // --- harbour traffic ---
+    struct HarbourSound {
+        int32_t x = 0;
+        int32_t y = 0;
+        int kind = 0;
+        bool operator==(const HarbourSound&) const = default;
+    };
+    std::vector<HarbourSound> harbourSounds;
+    void PlayHarbourSound(int32_t x, int32_t y, int kind) override { harbourSounds.push_back({x, y, kind}); }
+    // The same berth paths for every town's map.
+    void SetBerths(const std::vector<NodePath>& paths) {
+        for (int town = 0; town < kTownCount; ++town)
+            nodePaths[{town, kNodeClassBerths}] = paths;
+    }
 };
 
 class FakeNavMap : public INavMapPort {

@@ -62,6 +62,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--trade", &DriverOptions::trade},
     {"--pirate-lines", &DriverOptions::pirateLines},
     {"--debug-window", &DriverOptions::debugWindow},
+    {"--debug-menu", &DriverOptions::debugMenu},
 };
 
 struct TextOption {

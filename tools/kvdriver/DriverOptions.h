@@ -31,6 +31,8 @@
 // one line "x y text" per item in draw order, for the town --debug-town T (0 by default; any
 // number is taken as the window takes it); --debug-window shows the window beside the running
 // world on a desktop, the days run in real time.
+// --debug-menu prints the debug window's "Einstellungen" items with whether a window would offer
+// them (DebugMenuReport.h): at the end of a run, and on a LAN machine once its game plays.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +84,7 @@ struct DriverOptions {
     uint32_t debugPage = kNoDebugPage;
     uint32_t debugTown = 0;
     bool debugWindow = false;
+    bool debugMenu = false;
 
     bool Hosting() const { return hostPort != kNotHosting; }
     bool Joining() const { return !join.empty(); }

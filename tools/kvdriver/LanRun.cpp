@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "DebugMenuReport.h"
 #include "DriverOptions.h"
 #include "HotSeatRun.h"
 #include "PirateWatch.h"
@@ -311,6 +312,8 @@ bool RunLanHost(const DriverOptions& opts) {
     if (!RunUntil(session, kStallMs, [&] { return session.m_speedMode == kSpeedFast; }))
         return Fail("the speed did not change");
     PrintPlayers();
+    if (opts.debugMenu)
+        PrintDebugMenu();
     const uint32_t endTick = (TickToDay(g_World.GetTick()) + opts.days) * kTicksPerDay;
     for (uint32_t frame = 0; opts.frames != 0 ? frame < opts.frames : g_World.GetTick() < endTick; ++frame) {
         posts.PostDue(session);
@@ -395,6 +398,8 @@ bool RunLanClient(const DriverOptions& opts) {
         if (loaded && !playing && session.m_running && session.m_speedMode == kSpeedFast) {
             playing = true;
             PrintPlayers();
+            if (opts.debugMenu)
+                PrintDebugMenu();
         }
         if (playing)
             posts.PostDue(session);

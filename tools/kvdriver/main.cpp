@@ -10,7 +10,7 @@
 //            [--name FIRST FAMILY] [--home TOWN] [--hotseat N] [--notices] [--fleet] [--loans]
 //            [--expeditions] [--politics] [--trade] [--objective K] [--duration D]
 //            [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] [--sync N]
-//            [--debug-page N [--debug-town T]] [--debug-window]
+//            [--debug-page N [--debug-town T]] [--debug-window] [--debug-menu]
 //   (default 365 days of a game started in 1300 from seed 1, fixed town production, pirate
 //   activity 0, in the current folder)
 // A new game gets the player's trader as the new-game screen makes it (--name, --home).
@@ -48,7 +48,8 @@
 // fleet's lists after every day and sums the run up (PirateWatch.h).
 // With --host or --join the driver runs one machine of a LAN game instead (LanRun.h).
 // --debug-page N prints that page of the debug window after the digest (--debug-town T its
-// town); --debug-window shows the window beside the run, which then goes in real time.
+// town); --debug-window shows the window beside the run, which then goes in real time;
+// --debug-menu prints which "Einstellungen" items the window offers (DebugMenuReport.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,7 @@
 
 #include "BattleReport.h"
 #include "CourtAuctionWatch.h"
+#include "DebugMenuReport.h"
 #include "DebugWindowModule.h"
 #include "DemoRun.h"
 #include "DemoWorld.h"
@@ -527,7 +529,7 @@ int main(int argc, char** argv) {
             "       [--pirate-lines] [--auctions] [--walls] [--objective K] [--duration D]\n"
             "       [--host PORT [--players N] [--bind ADDRESS] [--frames N] | --join ADDRESS:PORT] "
             "[--sync N]\n"
-            "       [--debug-page N [--debug-town T]] [--debug-window]\n",
+            "       [--debug-page N [--debug-town T]] [--debug-window] [--debug-menu]\n",
             error.c_str());
         return 2;
     }
@@ -818,6 +820,8 @@ int main(int argc, char** argv) {
     std::printf("digest %016llx\n", static_cast<unsigned long long>(HashSimulation()));
     if (opts.debugPage != DriverOptions::kNoDebugPage)
         PrintDebugPage(opts.debugPage, opts.debugTown);
+    if (opts.debugMenu)
+        PrintDebugMenu();
     SailLubeckToLondon();
     return 0;
 }

@@ -125,6 +125,14 @@ CDebugWindowHost::Box CDebugWindowHost::ItemBox(int popup, int item) const {
 void CDebugWindowHost::Click(int32_t x, int32_t y) {
     if (!Menu())
         return;
+    // A modal dialog takes the clicks on the page; the menu does nothing meanwhile.
+    if (m_wnd->GetActiveDialog()) {
+        m_openPopup = -1;
+        if (y >= m_stripHeight)
+            m_wnd->OnLButtonDown(x, y - m_stripHeight);
+        Invalidate();
+        return;
+    }
     const int open = m_openPopup;
     m_openPopup = -1;
     for (int p = 0; p < kDebugMenuPopups; ++p)

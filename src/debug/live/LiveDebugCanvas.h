@@ -38,9 +38,9 @@ public:
     }
     // The colour texts are drawn in (greyed menu items).
     void SetTextColour(uint32_t rgb) { m_textColour = rgb; }
-    void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb);
+    void FillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rgb) override;
     // The width of a text in the canvas's font, and the height of a line.
-    int32_t TextWidth(const char* utf8);
+    int32_t TextWidth(const char* utf8) override;
     int32_t LineHeight() const { return m_lineHeight; }
 
     void TextOut(int32_t x, int32_t y, const char* text) override;
