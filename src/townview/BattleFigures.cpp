@@ -35,6 +35,8 @@ void ProjectileOffset(const CSalvo& salvo, int i, int32_t& dx, int32_t& dy) {
 }
 
 bool IsWater(uint16_t ground) { return ground == 14 || ground == 19; }
+
+constexpr int64_t kBatteryFull = CTownAttackBattle::kBatteryStrength;
 }  // namespace
 
 CBattleFigures::CBattleFigures(ILightningViewPort* view) : m_view(view) {}
@@ -129,13 +131,13 @@ void CBattleFigures::OnSalvoHit(const CSalvo& salvo, const CBattleShip& ship, ui
 
 void CBattleFigures::OnBatteryHit(const CSeaBattle& battle, int32_t x, int32_t y, int32_t damage) {
     Add(x, ViewY(y), kKindAnimation, kAnimHit);
-    battle.PlaySound(kSoundTowerHit, x, y);
+    battle.PlaySound(CTownAttackBattle::kSoundBatteryHit, x, y);
     Splinters(x, y, std::max(1, damage / 2800));
 }
 
 void CBattleFigures::OnBatteryDestroyed(const CSeaBattle& battle, int32_t x, int32_t y) {
     Add(x, ViewY(y), kKindAnimation, kAnimTowerFalls);
-    battle.PlaySound(kSoundTowerFalls, x, y);
+    battle.PlaySound(CTownAttackBattle::kSoundBatteryDestroyed, x, y);
 }
 
 // --- every frame of the shown battle ----------------------------------------------------------

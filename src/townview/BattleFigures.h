@@ -46,15 +46,11 @@ constexpr uint32_t kSoundWeaponLost = 60030;
 constexpr uint32_t kSoundSunk = 60040;
 constexpr uint32_t kSoundSplash = 60050;
 constexpr uint32_t kSoundImpact = 61080;
-constexpr uint32_t kSoundTowerHit = 61090;
-constexpr uint32_t kSoundTowerFalls = 61100;
 
 // The sinking sequence's last stage and the frame of its last animation that gives the
 // parchment back.
 constexpr uint8_t kLastSinkStage = 5;
 constexpr int32_t kParchmentFrame = 25;
-// A defence position at full strength.
-constexpr int32_t kBatteryFull = 196000;
 }  // namespace battlefig
 
 class CBattleFigures final : public IBattleFiguresView {

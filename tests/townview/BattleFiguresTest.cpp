@@ -614,3 +614,16 @@ TEST_F(BattleFigures, SalvoFromADamagedSaveStillFliesAndLandsOnThePlane) {
         salvo->Step();
     EXPECT_EQ(Count(kKindAnimation, kAnimSplash), 4u);
 }
+
+TEST_F(BattleFigures, DefencePositionHitAndFallShowWithTheirSounds) {
+    CSeaBattle& b = Battle({Ship(Trader(false))}, {Ship(kNone8)}, true);
+    g_SeaBattleList.m_shownBattle = 0;
+    m_figures.OnBatteryHit(b, 600, 340, 5600);
+    EXPECT_EQ(Count(kKindAnimation, kAnimHit), 1u);
+    EXPECT_EQ(Made(kKindSplinter), 2u);
+    m_figures.OnBatteryDestroyed(b, 600, 340);
+    EXPECT_EQ(Count(kKindAnimation, kAnimTowerFalls), 1u);
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{CTownAttackBattle::kSoundBatteryHit,
+                                               CTownAttackBattle::kSoundBatteryDestroyed}));
+    EXPECT_EQ(m_views.townView.sounds.back().y, 340 * 22 / 34);
+}
