@@ -8,13 +8,29 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "battle/ShipScene.h"
+#include "common/BoundedText.h"
 #include "common/ByteIO.h"
 #include "common/IndexChain.h"
 #include "common/Views.h"
 
 class CSalvo;
+
+// What a finished battle tells of each side's ships (by the side each started on): the lines
+// of its own ships and of the ships it captured, how many were listed, how many are afloat
+// with their side.
+struct ShipLines {
+    explicit ShipLines(size_t room)
+        : own{CBoundedText(room), CBoundedText(room)}, captured{CBoundedText(room), CBoundedText(room)} {}
+    // The own-ship, captured and enemy sections of a side's report.
+    void AppendSections(CBoundedText& report, int side) const;
+    CBoundedText own[2];
+    CBoundedText captured[2];
+    int listed[2] = {0, 0};
+    int survivors[2] = {0, 0};
+};
 
 // An island or a rock of the battlefield, in cells of the 124 x 220 battle map; column
 // 0xFFFF marks a free record.
@@ -121,7 +137,7 @@ public:
     virtual bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
     // The record as the digest covers it: the saved record with every salvo's fall values 0,
     // and what every machine runs alike but the record leaves out.
-    void HashInto(ByteWriter& out) const;
+    virtual void HashInto(ByteWriter& out) const;
     // The pirate captain's names from the pirate side's convoy leader (none: 255).
     void TakePirateCaptain();
 
@@ -155,6 +171,9 @@ public:
     // in the high 16 bits.
     uint32_t CloudDrift() const;
     void PlaceObstacleTiles() const;
+    // The town view shows the battle's map: open water (a battle at a town: the town's attack
+    // map).
+    virtual void ShowMap();
     // The local player's trader, or kNoPlayer.
     static uint32_t LocalPlayer();
 
@@ -178,6 +197,9 @@ public:
     // --- contacts and the outcome: helpers ---
     // The ship of convoy B that a follow-up battle attacks, weighted by capacity; 0xFFFF none.
     uint16_t ChooseFollowUpShip(uint8_t a);
+    // The ship lines of both sides, and the room a report of them needs.
+    void ListShips(ShipLines& lines) const;
+    size_t ReportRoom() const;
     // The local player's headline for an entry on side s; empty when there is nothing to tell.
     std::string LocalHeadline(uint8_t s, uint8_t a) const;
     // "the pirate <first> <family>" of the battle's pirate names, or "the unknown pirate".
@@ -208,6 +230,18 @@ public:
     bool FormSides(std::span<const uint16_t> sideA, std::span<const uint16_t> sideB);
     // Puts a participant at a point of the plane with a heading (its ordered heading too).
     void PlaceShip(uint8_t slot, int32_t x, int32_t y, uint8_t heading);
+    // Both sides' participants in slots, side A first, each side by descending fighting
+    // strength; a side beyond the slots left is cut.
+    void FormBothSides(std::vector<uint16_t> (&sides)[2]);
+    // The wind's strength and direction around a chart point.
+    void DrawWind(int32_t chartX, int32_t chartY);
+    // A battle of computers begins at once; otherwise a local player among its traders is
+    // asked (its decision command posted, its entry waiting for it).
+    void BeginOrAskLocalPlayer();
+    // The ships in rows by side along the direction (e, d) (256 = one unit), side A's first row
+    // firstRowA units from the centre; headingOnly places them without their ordered heading
+    // and boxes.
+    void LayOutRows(int32_t e, int32_t d, int32_t firstRowA, bool headingOnly);
     // The side figures the ships' decisions read, from the ships in action.
     void UpdateSideStatistics();
     // One step of the ships: statistics, every ship of side A then side B, the end test and

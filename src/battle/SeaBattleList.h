@@ -47,8 +47,10 @@ public:
     void Clear() override;
     int ShownBattle() const override { return m_shownBattle; }
     void ReleaseParchment() override { m_parchmentBusy = 0; }
-    // The battle at a town comes later: no slot for it yet.
-    int CreateTownAttackBattle() override { return -1; }
+    // The first free slot gets a new battle at a town; -1 when all 255 are in use.
+    int CreateTownAttackBattle() override;
+    // Starts the battle at a town of a slot taken with CreateTownAttackBattle.
+    void StartTownAttack(int slot, uint16_t leader, uint8_t town) override;
     // The first free slot gets a new battle; -1 when all 255 are in use.
     int CreateBattle() override;
     // Starts the battle of a slot taken with CreateBattle; ends it at once when its set-up
@@ -85,6 +87,23 @@ public:
     // The name under which a pirate ship is shown.
     static void GetPirateName(std::string& out, uint16_t shipIndex);
 
+    // --- the local player's side (this machine only) ---
+    // The information parchment of a battle: its ships as a participant or an onlooker sees
+    // them. Nothing for an empty slot, an ended battle or a parchment in use.
+    void ShowBattleInfo(uint32_t slot);
+    // The answer to the information, once per world tick: the player's first answer enters
+    // the battle's view; a battle gone while the information shows closes it.
+    void TickInformation();
+    // After a game is loaded: the last battle in which the trader commands an entry itself is
+    // shown again (its map, obstacles and clouds).
+    void ShowPendingBattle(uint32_t trader);
+    // The shown battle's LeaveView; nothing when none is shown.
+    void LeaveShownBattle();
+    // The information text of a battle as the local player reads it.
+    static std::string BattleInfoText(const CSeaBattle& battle);
+    // The information text's buffer: 2,050 characters with the terminating one.
+    static constexpr size_t kInfoTextLimit = 2049;
+
     // --- the sea-battle section of the save game ---
     uint32_t GetSaveSize() const;
     void Save(ByteWriter& out) const;
@@ -103,12 +122,17 @@ public:
     uint8_t m_parchmentBusy = 0;
     uint8_t m_infoPending = 0;
     uint8_t m_infoSlot = kNoSlot;
+    std::string m_infoText;
     // What the battles of this run came to (the driver's report; not game state).
     struct Totals {
         uint32_t begun = 0;
         uint32_t ended = 0;
         uint32_t sunk = 0;
         uint32_t captured = 0;
+        // Battles at towns: begun, and how they ended.
+        uint32_t townAttacks = 0;
+        uint32_t townsPlundered = 0;
+        uint32_t defencesHeld = 0;
     };
     Totals m_totals;
     // One list per fleet ship index (grown in steps of 100).
@@ -117,6 +141,8 @@ public:
 
 private:
     void SaveSection(ByteWriter& out, bool zeroFalls) const;
+    // A new battle of the kind (0 at sea, 1 at a town) in the first free slot; -1 none.
+    int CreateInFreeSlot(uint8_t kind);
 };
 
 extern CSeaBattleList g_SeaBattleList;

@@ -171,39 +171,10 @@ void CSeaBattle::Finish(uint8_t a) {
     }
 
     // Ship lines of both sides: each side's own ships and the ships it captured.
-    const size_t room = (size_t{m_sideShipCount[0]} + m_sideShipCount[1] + 8) * 64;
-    CBoundedText own[2] = {CBoundedText(room), CBoundedText(room)};
-    CBoundedText captured[2] = {CBoundedText(room), CBoundedText(room)};
-    int listed[2] = {0, 0};
-    int survivors[2] = {0, 0};
-    for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot :
-             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
-            const CBattleShip* ship = GetShip(slot);
-            if (!ship)
-                continue;
-            const CShip& fleetShip = ship->Ship();
-            if (fleetShip.m_maxHull <= 0)
-                continue;
-            const char* type = kTypeWord[TypeOf(*ship)];
-            const char* name = fleetShip.m_name;
-            const int p = static_cast<int>(int64_t{fleetShip.m_hull} * 100 / fleetShip.m_maxHull);
-            const int first = ship->m_startEntry & 1;
-            if (ship->m_flags & BSF_SUNK) {
-                own[first].Append(Format("%s %.31s: sunk\n", type, name));
-            } else if (ship->m_entry != ship->m_startEntry) {
-                own[first].Append(Format("%s %.31s: %d%%, captured\n", type, name, p));
-                captured[1 - first].Append(Format("%s %.31s: %d%%\n", type, name, p));
-            } else if (ship->m_flags & BSF_LEFT) {
-                own[first].Append(Format("%s %.31s: %d%%, fled\n", type, name, p));
-                ++survivors[first];
-            } else {
-                own[first].Append(Format("%s %.31s: %d%%\n", type, name, p));
-                ++survivors[first];
-            }
-            ++listed[first];
-        }
-    }
+    ShipLines lines(ReportRoom());
+    ListShips(lines);
+    const int(&listed)[2] = lines.listed;
+    const int(&survivors)[2] = lines.survivors;
 
     // Each side's report: the result, its own ships, what it captured, the enemy's ships.
     static constexpr const char* kResult[2][2][2] = {
@@ -219,17 +190,10 @@ void CSeaBattle::Finish(uint8_t a) {
     };
     const int loser = a == 0 ? 1 : 0;
     const int escaped = 2 * survivors[loser] > listed[loser] ? 1 : 0;
-    CBoundedText report[2] = {CBoundedText(room), CBoundedText(room)};
+    CBoundedText report[2] = {CBoundedText(ReportRoom()), CBoundedText(ReportRoom())};
     for (int side = 0; side < 2; ++side) {
         report[side].Append(kResult[a][escaped][side]);
-        report[side].Append("\n\\f0_Own ships:\n\\f1_");
-        report[side].AppendLines(own[side]);
-        if (!captured[side].Text().empty()) {
-            report[side].Append("\n\\f0_Captured ships:\n\\f1_");
-            report[side].AppendLines(captured[side]);
-        }
-        report[side].Append("\n\\f0_Enemy ships:\n\\f1_");
-        report[side].AppendLines(own[1 - side]);
+        lines.AppendSections(report[side], side);
     }
 
     // Letters to the computer-driven entries, the headline to a commanding local player.
@@ -259,6 +223,49 @@ void CSeaBattle::Finish(uint8_t a) {
     m_defenderHeld = a;
     m_ended = 1;
     m_entryWait[0] = m_fastMode ? 1 : 250;
+}
+
+size_t CSeaBattle::ReportRoom() const { return (size_t{m_sideShipCount[0]} + m_sideShipCount[1] + 8) * 64; }
+
+void CSeaBattle::ListShips(ShipLines& lines) const {
+    for (int side = 0; side < 2; ++side) {
+        for (uint16_t slot : SideSlots(side)) {
+            const CBattleShip* ship = GetShip(slot);
+            if (!ship)
+                continue;
+            const CShip& fleetShip = ship->Ship();
+            if (fleetShip.m_maxHull <= 0)
+                continue;
+            const char* type = kTypeWord[TypeOf(*ship)];
+            const char* name = fleetShip.m_name;
+            const int p = static_cast<int>(int64_t{fleetShip.m_hull} * 100 / fleetShip.m_maxHull);
+            const int first = ship->m_startEntry & 1;
+            if (ship->m_flags & BSF_SUNK) {
+                lines.own[first].Append(Format("%s %.31s: sunk\n", type, name));
+            } else if (ship->m_entry != ship->m_startEntry) {
+                lines.own[first].Append(Format("%s %.31s: %d%%, captured\n", type, name, p));
+                lines.captured[1 - first].Append(Format("%s %.31s: %d%%\n", type, name, p));
+            } else if (ship->m_flags & BSF_LEFT) {
+                lines.own[first].Append(Format("%s %.31s: %d%%, fled\n", type, name, p));
+                ++lines.survivors[first];
+            } else {
+                lines.own[first].Append(Format("%s %.31s: %d%%\n", type, name, p));
+                ++lines.survivors[first];
+            }
+            ++lines.listed[first];
+        }
+    }
+}
+
+void ShipLines::AppendSections(CBoundedText& report, int side) const {
+    report.Append("\n\\f0_Own ships:\n\\f1_");
+    report.AppendLines(own[side]);
+    if (!captured[side].Text().empty()) {
+        report.Append("\n\\f0_Captured ships:\n\\f1_");
+        report.AppendLines(captured[side]);
+    }
+    report.Append("\n\\f0_Enemy ships:\n\\f1_");
+    report.AppendLines(own[1 - side]);
 }
 
 std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {

@@ -31,8 +31,10 @@ constexpr uint32_t kNoSelection = 255;  // the selection holds at most 255 ships
 
 // --- showing the battle ---------------------------------------------------------------------
 
+void CSeaBattle::ShowMap() { Views().townView->CreateBattleMap(m_planeWidth, m_viewHeight); }
+
 void CSeaBattle::ShowBattleMap() {
-    Views().townView->CreateBattleMap(m_planeWidth, m_viewHeight);
+    ShowMap();
     Views().townView->SetShown(true);
     Views().navMap->SetShown(false);
     Views().gameScreen->HideTooltip();
@@ -175,7 +177,8 @@ void CSeaBattle::OrderShipsToPoint(int32_t x, int32_t y, uint8_t post) {
     if (!post)
         return;
     PostGroups(masks, [&](uint32_t g, uint32_t high, uint32_t low) {
-        return GameCommand(CMD_BATTLE_MOVE_TO, (m_slot & 0xFFu) | g << 8 | (static_cast<uint32_t>(x) & 0xFFFF) << 16,
+        return GameCommand(CMD_BATTLE_MOVE_TO,
+                           (m_slot & 0xFFu) | g << 8 | (static_cast<uint32_t>(x) & 0xFFFF) << 16,
                            static_cast<uint32_t>(y) & 0xFFFF, high, low);
     });
 }
@@ -196,7 +199,9 @@ void CSeaBattle::OrderAttackOnShip(uint32_t figure) {
     PostMaskedOrder(CMD_BATTLE_SET, static_cast<uint8_t>(target), MarkLocalSelection(true));
 }
 
-void CSeaBattle::OrderBoarding(uint8_t board) { PostMaskedOrder(CMD_BATTLE_SET_A, board, MarkLocalSelection(false)); }
+void CSeaBattle::OrderBoarding(uint8_t board) {
+    PostMaskedOrder(CMD_BATTLE_SET_A, board, MarkLocalSelection(false));
+}
 
 void CSeaBattle::OrderSailLevel(uint8_t level) {
     PostMaskedOrder(CMD_BATTLE_SET_B, level, MarkLocalSelection(false));
@@ -216,9 +221,10 @@ void CSeaBattle::HandleInput() {
     if (m_courseFrom[0].x != -1 && m_selection[0]) {
         for (uint32_t k = 0; k < kNoSelection && m_selection[k]; ++k) {
             CBattleShip* ship = m_selection[k];
-            if (ship->m_entry < m_entryCount && m_entryTrader[ship->m_entry] == local && ship->m_figure != 0 &&
-                !view.SetCourseArrow(ship->m_figure, m_courseFrom[k].x, m_courseFrom[k].y, m_moveOrderX, m_moveOrderY,
-                                     m_moveOrderRepeat == 0))
+            if (ship->m_entry < m_entryCount && m_entryTrader[ship->m_entry] == local &&
+                ship->m_figure != 0 &&
+                !view.SetCourseArrow(ship->m_figure, m_courseFrom[k].x, m_courseFrom[k].y, m_moveOrderX,
+                                     m_moveOrderY, m_moveOrderRepeat == 0))
                 ship->m_figure = 0;  // the view no longer has the figure
             if (m_moveOrderRepeat == 0)
                 m_courseFrom[k].x = -1;

@@ -40,7 +40,6 @@ public:
     // Set-up of the attack of the ship (a one-ship convoy's ship or a convoy's leader) on the
     // town. A set-up with nothing to fight finishes at once and asks for its end.
     void Start(uint16_t ship, uint8_t town);
-    void Step(uint16_t steps) override;
     void Begin(uint8_t place) override;
     void ArrangeShips() override;
     // a = 1: the defence held (side A has no ship in action); 0: the town is plundered.
@@ -55,6 +54,7 @@ public:
     uint32_t GetSaveSize() const override;
     void Save(ByteWriter& out) const override;
     bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr) override;
+    void HashInto(ByteWriter& out) const override;
 
     // Damage to defence position j; its remaining strength (0: destroyed).
     int32_t DamageBattery(int j, uint32_t damage);
@@ -88,7 +88,7 @@ public:
     uint8_t m_batteryLevel[kBatteryCount] = {};
     int16_t m_batteryX[kBatteryCount] = {-1, -1, -1, -1};  // -1: none (empty or destroyed)
     int16_t m_batteryY[kBatteryCount] = {-1, -1, -1, -1};
-    uint8_t m_batteryRow[kBatteryCount] = {};     // the tower's lot cell
+    uint8_t m_batteryRow[kBatteryCount] = {};  // the tower's lot cell
     uint8_t m_batteryColumn[kBatteryCount] = {};
     uint16_t m_batteryBox[kBatteryCount] = {kNoBox, kNoBox, kNoBox, kNoBox};
     uint8_t m_batteryReload[kBatteryCount] = {};

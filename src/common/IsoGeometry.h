@@ -21,10 +21,10 @@ constexpr uint8_t kOwnDiamond = 224;
 
 // The tile size and down vector of the view (keys TileSize and DownVector) and the grid's size.
 struct Grid {
-    int32_t tileWidth = 64;  // W
-    int32_t tileHeight = 31; // H; a row pair is H + 1 pixels high
-    int32_t downX = 32;      // dx, normally W / 2
-    int32_t downY = 16;      // dy, normally (H + 1) / 2
+    int32_t tileWidth = 64;   // W
+    int32_t tileHeight = 31;  // H; a row pair is H + 1 pixels high
+    int32_t downX = 32;       // dx, normally W / 2
+    int32_t downY = 16;       // dy, normally (H + 1) / 2
     uint32_t columns = 0;
     uint32_t rows = 0;
 

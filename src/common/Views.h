@@ -264,11 +264,11 @@ public:
     // colour (0xAARRGGBB).
     virtual void DrawCloudShadow(uint32_t /*figure*/, uint32_t /*colour*/) {}
     virtual void DrawCloud(uint32_t /*figure*/, uint32_t /*colour*/) {}
-    // The town's attack map (its second grid) for a battle at that town.
-    virtual void ShowTownAttackMap(int /*town*/) {}
     // The cell of the base of the object whose tile is at a cell of the shown map (the cell
     // itself when no object stands there).
     virtual uint32_t FindObjectBaseCell(uint32_t cell) const { return cell; }
+    // The town's attack map (the town seen from the sea) for a battle at that town.
+    virtual void ShowTownAttackMap(int /*town*/) {}
 };
 
 // The game screen's tickers.

@@ -25,20 +25,20 @@ TEST(IsoGeometry, StepsFollowTheStaggeredRows) {
     };
     const Case cases[] = {
         {2, 4, iso::kUp, 2, 2, true},
-        {2, 4, iso::kUpRight, 2, 3, true},    // even row: same column
-        {2, 5, iso::kUpRight, 3, 4, true},    // odd row: one column on
-        {2, 4, iso::kDownLeft, 1, 5, true},   // even row: one column back
-        {2, 5, iso::kDownLeft, 2, 6, true},   // odd row: same column
+        {2, 4, iso::kUpRight, 2, 3, true},   // even row: same column
+        {2, 5, iso::kUpRight, 3, 4, true},   // odd row: one column on
+        {2, 4, iso::kDownLeft, 1, 5, true},  // even row: one column back
+        {2, 5, iso::kDownLeft, 2, 6, true},  // odd row: same column
         {2, 4, iso::kLeft, 1, 4, true},
         {4, 4, iso::kRight, 5, 4, false},
         {0, 4, iso::kDownLeft, 0xFFFFFFFFu, 5, false},  // column 0 of an even row
         {0, 4, iso::kLeft, 0xFFFFFFFFu, 4, false},
         {0, 4, iso::kUpLeft, 0xFFFFFFFFu, 3, false},
-        {0, 5, iso::kDownLeft, 0, 6, true},   // an odd row keeps column 0
+        {0, 5, iso::kDownLeft, 0, 6, true},  // an odd row keeps column 0
         {0, 5, iso::kUpLeft, 0, 4, true},
         {1, 0, iso::kUp, 1, 0xFFFFFFFEu, false},
         {1, 7, iso::kDownRight, 2, 8, false},
-        {1, 3, 0x10, 1, 3, false},            // not one of the eight
+        {1, 3, 0x10, 1, 3, false},  // not one of the eight
     };
     for (const Case& c : cases) {
         uint32_t column = c.column, row = c.row;

@@ -31,7 +31,9 @@ uint32_t Word(const std::array<uint8_t, 20>& b, int at) {
 // A session whose outgoing queue fills with every post.
 struct QueueSession : RecordingSession {
     uint32_t queued = 0;
-    uint32_t FreeCommandSlots() override { return queued < kOutgoingBlockPlaces ? kOutgoingBlockPlaces - queued : 0; }
+    uint32_t FreeCommandSlots() override {
+        return queued < kOutgoingBlockPlaces ? kOutgoingBlockPlaces - queued : 0;
+    }
     void PostFromSimulation(const GameCommand& cmd) override {
         RecordingSession::PostFromSimulation(cmd);
         ++queued;
@@ -93,11 +95,14 @@ TEST_F(BattleOrdersTest, SlotsThreeAndTwoHundredGoInGroupsZeroAndThreeInEveryOrd
         uint8_t value;  // +5, or the group byte's neighbour for 118
     };
     const Case cases[] = {
-        {"fire at will", CMD_BATTLE_ORDER, [](CSeaBattle& b, FakeViews& v, uint32_t) {
+        {"fire at will", CMD_BATTLE_ORDER,
+         [](CSeaBattle& b, FakeViews& v, uint32_t) {
              v.keyboard.Press(kSpace);
              b.HandleInput();
-         }, 1},
-        {"attack", CMD_BATTLE_SET, [](CSeaBattle& b, FakeViews&, uint32_t t) { b.OrderAttackOnShip(t); }, 201},
+         },
+         1},
+        {"attack", CMD_BATTLE_SET, [](CSeaBattle& b, FakeViews&, uint32_t t) { b.OrderAttackOnShip(t); },
+         201},
         {"board", CMD_BATTLE_SET_A, [](CSeaBattle& b, FakeViews&, uint32_t) { b.OrderBoarding(1); }, 1},
         {"sail", CMD_BATTLE_SET_B, [](CSeaBattle& b, FakeViews&, uint32_t) { b.OrderSailLevel(2); }, 2},
     };
@@ -261,7 +266,8 @@ TEST_F(BattleOrdersTest, CourseArrowsShowOneFrameAfterPointingAndStayWhileTheOrd
     EXPECT_TRUE(m_session.posted.empty());
     battle.HandleInput();
     ASSERT_EQ(m_views.townView.courseArrows.size(), 2u);
-    EXPECT_EQ(m_views.townView.courseArrows[0], (FakeCourseArrow{At(0).m_figure, 340, 440, 1000, 1100, true}));
+    EXPECT_EQ(m_views.townView.courseArrows[0],
+              (FakeCourseArrow{At(0).m_figure, 340, 440, 1000, 1100, true}));
     battle.HandleInput();
     EXPECT_EQ(m_views.townView.courseArrows.size(), 2u);
 
@@ -299,7 +305,8 @@ TEST_F(BattleOrdersTest, EnteringShowsMapCloudsAndTilesLeavingRemovesShipsAndEve
     At(0).m_figure = m_views.townView.AddCreature(0, 0, 13, 0, 0, 0);
     At(1).m_figure = m_views.townView.AddCreature(0, 0, 13, 0, 0, 0);
     for (int index : {0, 255}) {
-        new CSalvo(static_cast<uint8_t>(index), 2000, 1000, 1000, 1000, 100, 2, &battle, 0, CSalvo::kHeightShip);
+        new CSalvo(static_cast<uint8_t>(index), 2000, 1000, 1000, 1000, 100, 2, &battle, 0,
+                   CSalvo::kHeightShip);
         for (int p = 0; p < 2; ++p)
             battle.m_salvos[index]->m_figures[p] = m_views.townView.AddCreature(0, 0, 14, 0, 0, 0);
     }
@@ -347,7 +354,8 @@ TEST_F(BattleOrdersTest, CloudsComeFromTheViewsGeneratorAndDriftWithTheWind) {
     ASSERT_EQ(m_views.townView.draws.size(), 112u);
     EXPECT_EQ(m_views.townView.draws[0], (FakeDraw{true, battle.m_clouds[0], 50u << 24}));
     EXPECT_EQ(m_views.townView.draws[7], (FakeDraw{true, battle.m_clouds[7], (50u - (7 * 25 >> 4)) << 24}));
-    EXPECT_EQ(m_views.townView.draws[56 + 7], (FakeDraw{false, battle.m_clouds[7], (128u - 28) << 24 | 0xFFFFFF}));
+    EXPECT_EQ(m_views.townView.draws[56 + 7],
+              (FakeDraw{false, battle.m_clouds[7], (128u - 28) << 24 | 0xFFFFFF}));
 }
 
 }  // namespace
