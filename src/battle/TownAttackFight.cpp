@@ -211,12 +211,11 @@ void CTownAttackBattle::FireBattery(int j) {
     reload = kBatteryReload;
     const int32_t startX = bx + (aimX < bx ? -17 : 17);
     const int32_t startY = by + (aimY < by ? -17 : 17);
-    CSalvo* salvo = new CSalvo(static_cast<uint8_t>(index), aimX, aimY, startX, startY, hull, 1, this, 1,
-                               CSalvo::kHeightTower);
-    if (IsShown()) {
-        Views().battleFigures->OnSalvoFired(*salvo);
+    new CSalvo(static_cast<uint8_t>(index), aimX, aimY, startX, startY, hull, 1, this, 1,
+               CSalvo::kHeightTower);
+    // The salvo shows its shot leaving the gun itself.
+    if (IsShown())
         PlaySound(kSoundBatteryFire, bx, by);
-    }
 }
 
 int32_t CTownAttackBattle::DamageBattery(int j, uint32_t damage) {

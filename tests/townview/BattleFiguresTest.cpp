@@ -627,3 +627,20 @@ TEST_F(BattleFigures, DefencePositionHitAndFallShowWithTheirSounds) {
                                                CTownAttackBattle::kSoundBatteryDestroyed}));
     EXPECT_EQ(m_views.townView.sounds.back().y, 340 * 22 / 34);
 }
+
+TEST_F(BattleFigures, DefencePositionShotLeavesItsGunOnce) {
+    auto& b = static_cast<CTownAttackBattle&>(Battle({Ship(Trader(false))}, {Ship(kNone8)}, true));
+    b.m_fastMode = 0;
+    b.PlaceShip(0, 1300, 1000, 0);
+    b.PlaceShip(1, 3000, 3000, 0);
+    b.m_batteryLevel[0] = CTownAttackBattle::kBatteryLevel;
+    b.m_batteryX[0] = 1000;
+    b.m_batteryY[0] = 1000;
+    b.m_batteryStrength[0] = CTownAttackBattle::kBatteryStrength;
+    g_SeaBattleList.m_shownBattle = 0;
+    b.FireBattery(0);
+    ASSERT_EQ(b.m_batteryReload[0], CTownAttackBattle::kBatteryReload);
+    // One heavy ball facing right.
+    EXPECT_EQ(Count(kKindAnimation, kAnimHeavyShot + 4), 1u);
+    EXPECT_EQ(m_views.townView.figures.size(), 1u);
+}
