@@ -60,6 +60,8 @@ uint32_t CBattleFigures::Add(int32_t x, int32_t y, int kind, uint32_t parameter,
 }
 
 void CBattleFigures::Splinters(int32_t x, int32_t y, int count) const {
+    // A salvo read from a saved game may carry any damage: the splinters stay a handful.
+    count = std::min(count, kMaxSplinters);
     for (int i = 0; i < count; ++i)
         Add(x, ViewY(y), kKindSplinter, 0);
 }
@@ -158,8 +160,8 @@ void CBattleFigures::UpdateShipFigure(CBattleShip& ship) {
     const int32_t x = ship.X(), y = ship.Y();
     const uint8_t heading = ship.HeadingByte();
     if (Held(ship.m_figure) == 0) {
-        const uint32_t parameter = static_cast<uint32_t>(fleetShip->Class()) | uint32_t{ship.m_sailLevel}
-                                                                                   << 8;
+        const uint32_t sail = ship.m_sailLevel;
+        const uint32_t parameter = static_cast<uint32_t>(fleetShip->Class()) | sail << 8;
         ship.m_figure = Add(x, ViewY(y), kKindShip, parameter, static_cast<uint32_t>(ship.m_shipIndex));
         if (ship.m_figure != 0)
             View().SetShipPosition(ship.m_figure, x, ViewY(y), heading, ship.m_sailLevel);

@@ -51,6 +51,8 @@ constexpr uint32_t kSoundImpact = 61080;
 // parchment back.
 constexpr uint8_t kLastSinkStage = 5;
 constexpr int32_t kParchmentFrame = 25;
+// The most splinter figures one hit makes (a real salvo makes about 25 at the most).
+constexpr int kMaxSplinters = 64;
 }  // namespace battlefig
 
 class CBattleFigures final : public IBattleFiguresView {

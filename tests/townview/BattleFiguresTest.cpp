@@ -374,6 +374,8 @@ TEST_F(BattleFigures, HitsShowByTheirResultWithSplintersByDamage) {
         {0, 1500, kAnimHit, kSoundHit, 1},
         {1, 8400, kImageWeaponLost, kSoundWeaponLost, 3},
         {2, 2799, 0, kSoundSunk, 1},
+        // A damaged saved salvo's damage makes no flood of splinters.
+        {0, 0x7FFFFFFF, kAnimHit, kSoundHit, kMaxSplinters},
     };
     for (const Case& c : cases) {
         CSeaBattle& b = Shown();
