@@ -646,3 +646,40 @@ TEST_F(BattleFigures, DefencePositionShotLeavesItsGunOnce) {
     EXPECT_EQ(Count(kKindAnimation, kAnimHeavyShot + 4), 1u);
     EXPECT_EQ(m_views.townView.figures.size(), 1u);
 }
+
+TEST_F(BattleFigures, HeadlineWaitsUntilTheSinkingShipHasGoneDown) {
+    RecordingSession session;
+    const uint8_t me = Trader(true);
+    session.m_currentPlayer = me;
+    CSeaBattle& b = Battle({Ship(me)}, {Ship(kNone8)});
+    b.m_entryComputer[0] = 0;
+    b.m_entryComputer[1] = 1;
+    b.PlaceShip(0, 1000, 1700, 64);
+    b.PlaceShip(1, 1400, 1700, 0);
+    g_SeaBattleList.m_shownBattle = 0;
+    At(1).UpdateFigure();
+
+    // The pirate sinks and the battle finishes while it goes down.
+    Fleet(At(1).m_shipIndex).m_hull = 0;
+    At(1).m_flags |= BSF_SUNK;
+    At(1).UpdateFigure();
+    b.m_lastEventKind = 1;
+    b.m_lastEventSlot = 1;
+    b.m_ended = 1;
+    b.Finish(0);
+    EXPECT_TRUE(m_views.parchment.texts.empty());
+    EXPECT_EQ(b.m_messagePending, 1);
+    b.Step(1);
+    EXPECT_TRUE(m_views.parchment.texts.empty());
+
+    // Gone down: the parchment is free and the next step shows the headline.
+    m_views.townView.frames[At(1).m_sinkAnim] = 5;
+    At(1).UpdateFigure();
+    m_views.townView.frames[At(1).m_lastSinkAnim] = kParchmentFrame;
+    At(1).UpdateFigure();
+    b.Step(1);
+    ASSERT_EQ(m_views.parchment.texts.size(), 1u);
+    EXPECT_EQ(m_views.parchment.texts[0],
+              "\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten the unknown pirate.");
+    EXPECT_EQ(g_SeaBattleList.m_parchmentBusy, 1);
+}
