@@ -1,6 +1,5 @@
 #include "debug/DebugChoiceDialogs.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,22 +15,13 @@
 
 namespace {
 
+using debugpages::Format;
 using debugpages::ValidConvoy;
 using debugpages::ValidShip;
 using debugpages::ValidTown;
 using debugpages::ValidTrader;
 
 constexpr uint16_t kNone = 0xFFFF;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // A ship's name (the record's 32 bytes need not end in a zero).
 std::string ShipName(const CShip& ship) {

@@ -250,6 +250,17 @@ int CDebugListControl::AddString(const std::string& text) {
     return index;
 }
 
+int CDebugListControl::InsertString(int index, const std::string& text) {
+    if (index < -1 || index > GetCount())
+        return kListError;
+    if (index == -1)
+        index = GetCount();
+    m_items.insert(m_items.begin() + index, Item{text, 0});
+    if (m_selection >= index)
+        ++m_selection;
+    return index;
+}
+
 void CDebugListControl::ResetContent() {
     m_items.clear();
     m_selection = -1;

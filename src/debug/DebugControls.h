@@ -160,6 +160,9 @@ public:
         : CDebugControl(id, rect), m_sorted(sorted) {}
     // Adds a text; its position, at which the item data is set.
     int AddString(const std::string& text);
+    // Inserts a text at a position without sorting, even in a sorted list (-1: at the end);
+    // its position, kListError for a position out of range.
+    int InsertString(int index, const std::string& text);
     void ResetContent();
     int GetCount() const { return static_cast<int>(m_items.size()); }
     // The item data at a position; kListError (all bits) for a position out of range.

@@ -1,4 +1,7 @@
 // The checks, units and rows the debug window's pages share.
+#include <cstdarg>
+#include <cstdio>
+
 #include "common/GameTime.h"
 #include "common/SessionLink.h"
 #include "debug/DebugPages.h"
@@ -8,6 +11,15 @@
 #include "world/World.h"
 
 namespace debugpages {
+
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
 bool ValidTown(uint32_t town) { return town < kTownCount; }
 bool ValidTrader(uint32_t trader) { return trader < g_World.GetTraderCount(); }

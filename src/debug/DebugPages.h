@@ -3,12 +3,19 @@
 // index read from a record is checked against its store before it indexes anything; every
 // chain is walked bounded by its pool.
 #include <cstdint>
+#include <string>
 
 #include "common/Goods.h"
 #include "common/Indexes.h"
 #include "debug/DebugCanvas.h"
 
 namespace debugpages {
+
+// The caption of the trade-pair table page (9) in the menu; other texts name the table by it.
+inline constexpr const char* kTradePairsCaption = "Handelspaare";
+
+// A formatted text (cut at 511 bytes).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 bool ValidTown(uint32_t town);
 bool ValidTrader(uint32_t trader);

@@ -39,7 +39,7 @@ constexpr DebugMenuItem kViewItems[] = {
     {"Welt-Ausgleichsmengen", ID_PAGE_WORLD_BALANCE},
     {nullptr, 0},
     {"Übersicht", ID_PAGE_OVERVIEW},
-    {"Handelspaare", ID_PAGE_TRADE_PAIRS},
+    {debugpages::kTradePairsCaption, ID_PAGE_TRADE_PAIRS},
     {"Waren der Stadt in kg", ID_PAGE_TOWN_UNITS},
     {"mein Ansehen", ID_PAGE_STANDING},
     {"Weiter", ID_NEXT_PAGE},
@@ -217,7 +217,9 @@ bool CDebugWnd::HasHandler(uint32_t id) {
     case ID_CHOOSE_TOWN:
     case ID_CHOOSE_SHIP:
     case ID_CHOOSE_CONVOY: return true;
-    default: return FindPageCommand(id) != nullptr || debugcommands::IsWorldCommand(id);
+    default:
+        return FindPageCommand(id) != nullptr || debugcommands::IsWorldCommand(id) ||
+               IsReportDialogCommand(id);
     }
 }
 
@@ -271,6 +273,8 @@ bool CDebugWnd::OnCommand(uint32_t id) {
         Invalidate();
         return true;
     }
+    if (IsReportDialogCommand(id))
+        return OpenReportDialog(id);
     return OpenDialog(id);
 }
 

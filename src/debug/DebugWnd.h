@@ -145,6 +145,10 @@ public:
     const DebugMenuPopup* m_menu = nullptr;
 
 private:
+    // The "?" menu's dialogs: trader information, statistics chart, automatic trade.
+    static bool IsReportDialogCommand(uint32_t id);
+    bool OpenReportDialog(uint32_t id);
+
     void Invalidate();
     void SetPage(uint16_t page);
     // Opens the dialog of a settings item; false for another id.

@@ -20,6 +20,7 @@
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/HeadlessLobby.h"
+#include "session/OutgoingQueue.h"
 #include "session/PlayerCommands.h"
 #include "session/SimulationState.h"
 #include "world/NameGenerator.h"
@@ -59,17 +60,8 @@ protected:
         for (int frame = 0; frame < 16 && g_GameSession.OutgoingHeadCount() != 0; ++frame)
             g_GameSession.RunCommands();
     }
-    static std::vector<GameCommand> Queued() {
-        std::vector<GameCommand> out;
-        for (const CCommandBlock* b = &g_GameSession.m_outgoing; b; b = b->Next())
-            for (uint32_t i = 0; i < b->CommandCount(); ++i)
-                out.push_back(b->m_cmds[i]);
-        return out;
-    }
-    static void ClearQueue() {
-        g_GameSession.m_outgoing.FreeChain();
-        g_GameSession.m_outgoing.Reset();
-    }
+    static std::vector<GameCommand> Queued() { return QueuedCommands(); }
+    static void ClearQueue() { ClearQueuedCommands(); }
     static CommandResult Run(GameCommand cmd) { return ExecuteCommand(cmd); }
     // Takes the queued commands and executes them in order, as every machine would.
     static void ExecuteQueued() {

@@ -233,12 +233,11 @@ TEST_F(DebugWindow, EnableRulesFollowTheWorld) {
             officeTown = t;
     ASSERT_LT(officeTown, kTownCount);
 
-    // Items whose handlers are still to come are disabled whatever the world holds.
-    for (uint32_t id :
-         std::initializer_list<uint32_t>{ID_VIEW_TOOLBAR, ID_TRADER_LIST, ID_TRADER_INFO, ID_STATISTICS,
-                                         ID_KONTOR_AUTOTRADE, ID_NETWORK_TEST, ID_NETWORK_RESTART})
+    // Items without a handler are disabled whatever the world holds.
+    for (uint32_t id : std::initializer_list<uint32_t>{ID_VIEW_TOOLBAR, ID_TRADER_LIST, ID_NETWORK_TEST,
+                                                       ID_NETWORK_RESTART})
         EXPECT_FALSE(window.IsCommandEnabled(id)) << id;
-    EXPECT_FALSE(window.OnCommand(ID_TRADER_INFO));
+    EXPECT_FALSE(window.OnCommand(ID_TRADER_LIST));
     EXPECT_TRUE(window.IsCommandEnabled(ID_PAGE_TOWN_GOODS));
     EXPECT_TRUE(window.IsCommandEnabled(ID_NEXT_PAGE));
 
