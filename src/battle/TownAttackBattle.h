@@ -47,6 +47,9 @@ public:
     // The accusation against the attacker and both convoys back to the fleet.
     void End() override;
     void OnSceneEvent(uint16_t boxA, uint16_t boxB) override;
+    // Once per frame of the shown battle: the defence positions' smoke and fire, then the sea
+    // battle's input.
+    void HandleInput() override;
 
     // --- the local player's view ---
     // Command 119 with 0 and the town's attack map shown (no clouds, no obstacle tiles).

@@ -107,6 +107,22 @@ public:
         return grid;
     }
     // --- end of the siege's block ---
+    // --- the battle figures (src/townview/BattleFigures.h) ---
+    // The frame a single animation (kind 18) shows now, and the creation parameter a figure
+    // was made with; -1 when the view no longer holds the figure.
+    virtual int32_t FigureFrame(uint32_t /*figure*/) const { return -1; }
+    virtual int64_t FigureParameter(uint32_t /*figure*/) const { return -1; }
+    // How long each frame of a single animation shows (milliseconds; smoke thins with it).
+    virtual void SetFrameDelay(uint32_t /*figure*/, int32_t /*ms*/) {}
+    // Moves a figure to a map point (16.16) at a height above the water (projectiles); false
+    // when the view no longer holds it.
+    virtual bool MoveFigure(uint32_t /*figure*/, int32_t /*x*/, int32_t /*y*/, int32_t /*height*/) {
+        return false;
+    }
+    // The heading a ship figure shows (256 steps), -1 when the view no longer holds it.
+    virtual int32_t ShipFigureHeading(uint32_t /*figure*/) const { return -1; }
+    // The ground category of the cell under a view point (0 off the map).
+    virtual uint16_t GroundCategoryAt(int32_t /*x*/, int32_t /*y*/) const { return 0; }
 };
 
 // CNavMap: the sea chart.

@@ -188,6 +188,40 @@ public:
         return it == spawnCells.end() ? std::vector<uint32_t>{} : it->second;
     }
 
+    // --- the battle figures' calls ---
+    std::map<uint32_t, int32_t> frames;  // the frame a single animation shows (0 unless set)
+    std::map<uint32_t, int32_t> frameDelays;
+    std::map<uint32_t, int32_t> heights;  // of figures moved with MoveFigure
+    std::vector<MapPoint> ripples;
+    int32_t landFromX = 1 << 30;  // ground: water (14) left of this view x, walkable (16) from it on
+
+    int32_t FigureFrame(uint32_t figure) const override {
+        if (!HasFigure(figure))
+            return -1;
+        auto it = frames.find(figure);
+        return it == frames.end() ? 0 : it->second;
+    }
+    int64_t FigureParameter(uint32_t figure) const override {
+        auto it = figures.find(figure);
+        return it == figures.end() ? -1 : int64_t{it->second.parameter};
+    }
+    void SetFrameDelay(uint32_t figure, int32_t ms) override { frameDelays[figure] = ms; }
+    bool MoveFigure(uint32_t figure, int32_t x, int32_t y, int32_t height) override {
+        auto it = figures.find(figure);
+        if (it == figures.end())
+            return false;
+        it->second.x = x;
+        it->second.y = y;
+        heights[figure] = height;
+        return true;
+    }
+    int32_t ShipFigureHeading(uint32_t figure) const override {
+        auto it = figures.find(figure);
+        return it == figures.end() ? -1 : it->second.heading;
+    }
+    uint16_t GroundCategoryAt(int32_t x, int32_t /*y*/) const override { return x < landFromX ? 14 : 16; }
+    void MakeRipple(int32_t x, int32_t y) override { ripples.push_back({x, y}); }
+
     // --- harbour traffic ---
     struct HarbourSound {
         int32_t x = 0;
