@@ -79,4 +79,31 @@ bool IsCloseRangeArmament(const CShip& ship) {
     return d * 605 < e * 301;
 }
 
+bool Intersect(PlanePoint p1, PlanePoint p2, PlanePoint q1, PlanePoint q2, PlanePoint& at) {
+    const int64_t rx = p2.x - p1.x, ry = p2.y - p1.y;
+    const int64_t sx = q2.x - q1.x, sy = q2.y - q1.y;
+    const int64_t d = Cross(rx, ry, sx, sy);
+    if (d == 0)
+        return false;
+    const int64_t qx = q1.x - p1.x, qy = q1.y - p1.y;
+    int64_t t = Cross(qx, qy, sx, sy);
+    int64_t u = Cross(qx, qy, rx, ry);
+    if (d < 0) {
+        t = -t;
+        u = -u;
+    }
+    const int64_t n = d < 0 ? -d : d;
+    if (t < 0 || t > n || u < 0 || u > n)
+        return false;
+    at.x = static_cast<int32_t>(p1.x + rx * t / n);
+    at.y = static_cast<int32_t>(p1.y + ry * t / n);
+    return true;
+}
+
+int32_t WholeUnits(int32_t v) {
+    const int64_t a = v < 0 ? -int64_t{v} : int64_t{v};
+    const int64_t units = (a + 0xFFFF) >> 16;
+    return static_cast<int32_t>(v < 0 ? -units : units);
+}
+
 }  // namespace battle

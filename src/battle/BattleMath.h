@@ -32,6 +32,18 @@ uint8_t HeadingFromVector(int32_t dx, int32_t dy);
 // floor(sqrt(v)), exact for every argument.
 uint32_t IntSqrt(uint64_t v);
 
+// A point of the battle plane.
+struct PlanePoint {
+    int32_t x;
+    int32_t y;
+};
+inline int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+// The crossing point of segments p1-p2 and q1-q2 (ends included); false when they do not
+// cross or run parallel.
+bool Intersect(PlanePoint p1, PlanePoint p2, PlanePoint q1, PlanePoint q2, PlanePoint& at);
+// A whole-unit step of a 16.16 velocity, rounded away from zero.
+int32_t WholeUnits(int32_t v);
+
 // A heading difference folded to 0..128.
 inline int32_t FoldAngle(uint8_t difference) { return difference > 128 ? 256 - difference : difference; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/BattleMath.h"
-#include "battle/SeaBattle.h"
+#include "battle/TownAttackBattle.h"
 #include "common/SaveVersions.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"

@@ -5,7 +5,6 @@
 #include "battle/BattleMath.h"
 #include "battle/BattleShip.h"
 #include "battle/Salvo.h"
-#include "battle/TownAttackShip.h"
 #include "common/IndexChain.h"
 #include "common/Random.h"
 #include "common/SessionLink.h"
@@ -152,6 +151,7 @@ void CSeaBattle::UpdateSideStatistics() {
             sumY += ship->Y();
             ++count;
         }
+        AddSideExtras(side, strength, maxWeapon, sumX, sumY, count);
         m_sideStrength[side] = static_cast<uint32_t>(strength);
         m_sideMaxCrew[side] = static_cast<uint16_t>(maxCrew);
         m_sideMaxBoarding[side] = static_cast<uint16_t>(std::min<uint32_t>(maxBoarding, 0xFFFF));
@@ -182,6 +182,7 @@ bool CSeaBattle::StepShips() {
         m_stepCycle = 0;
     bool out[2];
     UpdateShips(out);
+    AfterShipsStep(out);
     if (!m_ended && (out[0] || out[1]))
         m_entryWait[0] = 0xFFFE;
     m_ended = out[0] || out[1] ? 1 : 0;
@@ -208,12 +209,11 @@ int CSeaBattle::FindFreeSalvo() const {
     return kSalvoCount;
 }
 
-CTownAttackBattle::CTownAttackBattle(uint8_t slot) : CSeaBattle(slot) {}
-
-// The defence positions take their damage with the battle at a town; until then a hit on one
-// changes nothing.
-void CTownAttackBattle::DamageBattery(int, uint32_t) {}
-
-std::unique_ptr<CBattleShip> CTownAttackBattle::MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) {
-    return std::make_unique<CTownAttackShip>(shipIndex, this, slot, entry);
+uint8_t CSeaBattle::DefenceHeld() const {
+    if (m_sideShipCount[1] == 0)
+        return 0;
+    for (uint16_t slot : SideSlots(1))
+        if (const CBattleShip* ship = GetShip(slot); ship && !ship->IsOut())
+            return 1;
+    return 0;
 }

@@ -8,13 +8,29 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "battle/ShipScene.h"
+#include "common/BoundedText.h"
 #include "common/ByteIO.h"
 #include "common/IndexChain.h"
 #include "common/Views.h"
 
 class CSalvo;
+
+// What a finished battle tells of each side's ships (by the side each started on): the lines
+// of its own ships and of the ships it captured, how many were listed, how many are afloat
+// with their side.
+struct ShipLines {
+    explicit ShipLines(size_t room)
+        : own{CBoundedText(room), CBoundedText(room)}, captured{CBoundedText(room), CBoundedText(room)} {}
+    // The own-ship, captured and enemy sections of a side's report.
+    void AppendSections(CBoundedText& report, int side) const;
+    CBoundedText own[2];
+    CBoundedText captured[2];
+    int listed[2] = {0, 0};
+    int survivors[2] = {0, 0};
+};
 
 // An island or a rock of the battlefield, in cells of the 124 x 220 battle map; column
 // 0xFFFF marks a free record.
@@ -106,7 +122,7 @@ public:
     virtual bool Load(ByteReader& in, uint32_t version, std::string* error = nullptr);
     // The record as the digest covers it: the saved record with every salvo's fall values 0,
     // and what every machine runs alike but the record leaves out.
-    void HashInto(ByteWriter& out) const;
+    virtual void HashInto(ByteWriter& out) const;
     // The pirate captain's names from the pirate side's convoy leader (none: 255).
     void TakePirateCaptain();
 
@@ -139,6 +155,9 @@ public:
     // --- contacts and the outcome: helpers ---
     // The ship of convoy B that a follow-up battle attacks, weighted by capacity; 0xFFFF none.
     uint16_t ChooseFollowUpShip(uint8_t a);
+    // The ship lines of both sides, and the room a report of them needs.
+    void ListShips(ShipLines& lines) const;
+    size_t ReportRoom() const;
     // The local player's headline for an entry on side s; empty when there is nothing to tell.
     std::string LocalHeadline(uint8_t s, uint8_t a) const;
     // "the pirate <first> <family>" of the battle's pirate names, or "the unknown pirate".
@@ -150,6 +169,11 @@ public:
     // Shows a message of this battle to the local player now, or once the shared parchment is
     // free.
     void ShowBattleMessage(const std::string& text);
+    // What an ended battle gives up on this machine: the shared parchment, the slow world
+    // speed, the battle's view and its clouds.
+    void ReleaseAtEnd();
+    // Both convoys back to the fleet, the attacker's first; the side that lost with its loss.
+    void ReturnConvoys();
     // What an ended battle hands on to the fleet: a follow-up battle, or both convoys back.
     void HandOver();
 
@@ -169,6 +193,21 @@ public:
     bool FormSides(std::span<const uint16_t> sideA, std::span<const uint16_t> sideB);
     // Puts a participant at a point of the plane with a heading (its ordered heading too).
     void PlaceShip(uint8_t slot, int32_t x, int32_t y, uint8_t heading);
+    // Who commands entries 0 and 1: the computer in a hot-seat game, else a human trader
+    // himself; fast mode while only computers command. True when a human commands.
+    bool AssignControl();
+    // Both sides' participants in slots, side A first, each side by descending fighting
+    // strength; a side beyond the slots left is cut.
+    void FormBothSides(std::vector<uint16_t> (&sides)[2]);
+    // The wind's strength and direction around a chart point.
+    void DrawWind(int32_t chartX, int32_t chartY);
+    // A battle of computers begins at once; otherwise a local player among its traders is
+    // asked (its decision command posted, its entry waiting for it).
+    void BeginOrAskLocalPlayer();
+    // The ships in rows by side along the direction (e, d) (256 = one unit), side A's first row
+    // firstRowA units from the centre; headingOnly places them without their ordered heading
+    // and boxes.
+    void LayOutRows(int32_t e, int32_t d, int32_t firstRowA, bool headingOnly);
     // The side figures the ships' decisions read, from the ships in action.
     void UpdateSideStatistics();
     // One step of the ships: statistics, every ship of side A then side B, the end test and
@@ -283,28 +322,22 @@ protected:
     uint8_t FormSide(std::span<const uint16_t> ships, uint8_t first, uint8_t entry);
     // Constructs the participant for a slot (both sides of a town battle sail town-attack ships).
     virtual std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry);
+
+    // What a battle at a town adds to the common step: more members of a side's figures, a
+    // step of its own after the ships' (out may be changed: a side still in action), the result
+    // the finish is given, and its own work before the steps.
+    virtual void AddSideExtras(int /*side*/, uint64_t& /*strength*/, uint32_t& /*maxWeapon*/,
+                               int64_t& /*sumX*/, int64_t& /*sumY*/, uint32_t& /*count*/) const {}
+    virtual void AfterShipsStep(bool /*out*/[2]) {}
+    // 1 when the defending side still has a ship in action.
+    virtual uint8_t DefenceHeld() const;
+    virtual void BeforeSteps(uint32_t /*steps*/) {}
 };
+
+// printf into a battle text piece of at most 255 characters.
+std::string FormatBattleText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The chronicle letter of a sea battle with pirates: the trader's person bytes, the pirate
 // captain's names and the ships lost.
 void PostPirateBattleLetter(const class CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
                             uint8_t shipsLost);
-
-// A battle at a town: the attackers against the town's outrigger and its four defence
-// positions. So far only the defence positions the ships read and fire at.
-class CTownAttackBattle : public CSeaBattle {
-public:
-    static constexpr int kBatteryCount = 4;
-
-    explicit CTownAttackBattle(uint8_t slot = 0);
-    bool IsTownAttack() const override { return true; }
-    // A hit on a defence position.
-    void DamageBattery(int battery, uint32_t damage);
-
-    int16_t m_batteryX[kBatteryCount] = {-1, -1, -1, -1};
-    int16_t m_batteryY[kBatteryCount] = {-1, -1, -1, -1};
-    int32_t m_batteryStrength[kBatteryCount] = {};
-
-protected:
-    std::unique_ptr<class CBattleShip> MakeShip(uint16_t shipIndex, uint8_t slot, uint8_t entry) override;
-};

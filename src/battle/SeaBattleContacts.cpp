@@ -12,10 +12,9 @@
 
 namespace {
 
-struct Point {
-    int32_t x;
-    int32_t y;
-};
+using Point = battle::PlanePoint;
+using battle::Intersect;
+using battle::WholeUnits;
 
 // Hull outline by ship type, in ship coordinates (x to the right, y towards the stern) for a
 // ship heading up: front-left, bow, front-right, stern-right, stern-left.
@@ -43,30 +42,7 @@ constexpr uint32_t kSoundRock = 60080;
 
 using Outline = Point[5];
 
-int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
-
-// The crossing point of segments p1-p2 and q1-q2 (ends included); false when they do not
-// cross or run parallel.
-bool Intersect(Point p1, Point p2, Point q1, Point q2, Point& at) {
-    const int64_t rx = p2.x - p1.x, ry = p2.y - p1.y;
-    const int64_t sx = q2.x - q1.x, sy = q2.y - q1.y;
-    const int64_t d = Cross(rx, ry, sx, sy);
-    if (d == 0)
-        return false;
-    const int64_t qx = q1.x - p1.x, qy = q1.y - p1.y;
-    int64_t t = Cross(qx, qy, sx, sy);
-    int64_t u = Cross(qx, qy, rx, ry);
-    if (d < 0) {
-        t = -t;
-        u = -u;
-    }
-    const int64_t n = d < 0 ? -d : d;
-    if (t < 0 || t > n || u < 0 || u > n)
-        return false;
-    at.x = static_cast<int32_t>(p1.x + rx * t / n);
-    at.y = static_cast<int32_t>(p1.y + ry * t / n);
-    return true;
-}
+using battle::Cross;
 
 // The hull outline of a participant on the plane.
 void HullOutline(const CBattleShip& ship, Outline& out) {
@@ -105,13 +81,6 @@ bool InsideConvex(const Point* corners, int count, Point p) {
         anyNegative |= c < 0;
     }
     return !(anyPositive && anyNegative);
-}
-
-// A whole-unit step of a 16.16 velocity, rounded away from zero.
-int32_t WholeUnits(int32_t v) {
-    const int64_t a = std::abs(int64_t{v});
-    const int64_t units = (a + 0xFFFF) >> 16;
-    return static_cast<int32_t>(v < 0 ? -units : units);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "battle/BattleShip.h"
-#include "battle/SeaBattle.h"
+#include "battle/TownAttackBattle.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameCommand.h"
@@ -125,15 +125,34 @@ void CSeaBattleList::Clear() {
     m_stepPending = 1;
 }
 
-int CSeaBattleList::CreateBattle() {
+int CSeaBattleList::CreateBattle() { return CreateInFreeSlot(0); }
+
+int CSeaBattleList::CreateTownAttackBattle() { return CreateInFreeSlot(1); }
+
+int CSeaBattleList::CreateInFreeSlot(uint8_t kind) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (m_battles[slot])
             continue;
-        m_battles[slot] = std::make_unique<CSeaBattle>(static_cast<uint8_t>(slot));
+        const uint8_t index = static_cast<uint8_t>(slot);
+        if (kind == 1)
+            m_battles[slot] = std::make_unique<CTownAttackBattle>(index);
+        else
+            m_battles[slot] = std::make_unique<CSeaBattle>(index);
         m_battleCount = std::max(m_battleCount, static_cast<uint8_t>(slot + 1));
         return slot;
     }
     return -1;
+}
+
+void CSeaBattleList::StartTownAttack(int slot, uint16_t leader, uint8_t town) {
+    CSeaBattle* battle = GetBattle(static_cast<uint32_t>(slot));
+    if (!battle || !battle->IsTownAttack())
+        return;
+    static_cast<CTownAttackBattle*>(battle)->Start(leader, town);
+    ++m_totals.townAttacks;
+    if (!battle->RequestsEnd())
+        ++m_totals.begun;
+    EndIfRequested(static_cast<uint8_t>(slot));
 }
 
 void CSeaBattleList::StartBattle(int slot, uint16_t shipA, uint16_t shipB, uint8_t followUp,
@@ -183,6 +202,8 @@ void CSeaBattleList::EndIfRequested(uint8_t slot) {
             m_totals.captured += ship->m_entry != ship->m_startEntry ? 1 : 0;
         }
     }
+    if (ending->IsTownAttack() && ending->m_ended)
+        ++(ending->m_defenderHeld ? m_totals.defencesHeld : m_totals.townsPlundered);
     ending->End();
     ending.reset();
 }
@@ -292,10 +313,12 @@ bool CSeaBattleList::Load(ByteReader& in, uint32_t version, std::string* error) 
         const uint8_t kind = version >= kSaveVersionBattleKind ? in.U8() : 0;
         if (in.Failed())
             return fail("battle " + std::to_string(i) + ": cut short");
-        if (kind != 0)
-            return fail("battle " + std::to_string(i) +
-                        ": a battle at a town, which this version does not keep");
-        battles.push_back(std::make_unique<CSeaBattle>(i));
+        if (kind > 1)
+            return fail("battle " + std::to_string(i) + ": an unknown kind " + std::to_string(kind));
+        if (kind == 1)
+            battles.push_back(std::make_unique<CTownAttackBattle>(i));
+        else
+            battles.push_back(std::make_unique<CSeaBattle>(i));
         if (!battles.back()->Load(in, version, &why))
             return fail("battle " + std::to_string(i) + ": " + why);
     }

@@ -47,8 +47,10 @@ public:
     void Clear() override;
     int ShownBattle() const override { return m_shownBattle; }
     void ReleaseParchment() override { m_parchmentBusy = 0; }
-    // The battle at a town comes later: no slot for it yet.
-    int CreateTownAttackBattle() override { return -1; }
+    // The first free slot gets a new battle at a town; -1 when all 255 are in use.
+    int CreateTownAttackBattle() override;
+    // Starts the battle at a town of a slot taken with CreateTownAttackBattle.
+    void StartTownAttack(int slot, uint16_t leader, uint8_t town) override;
     // The first free slot gets a new battle; -1 when all 255 are in use.
     int CreateBattle() override;
     // Starts the battle of a slot taken with CreateBattle; ends it at once when its set-up
@@ -109,6 +111,10 @@ public:
         uint32_t ended = 0;
         uint32_t sunk = 0;
         uint32_t captured = 0;
+        // Battles at towns: begun, and how they ended.
+        uint32_t townAttacks = 0;
+        uint32_t townsPlundered = 0;
+        uint32_t defencesHeld = 0;
     };
     Totals m_totals;
     // One list per fleet ship index (grown in steps of 100).
@@ -117,6 +123,8 @@ public:
 
 private:
     void SaveSection(ByteWriter& out, bool zeroFalls) const;
+    // A new battle of the kind (0 at sea, 1 at a town) in the first free slot; -1 none.
+    int CreateInFreeSlot(uint8_t kind);
 };
 
 extern CSeaBattleList g_SeaBattleList;

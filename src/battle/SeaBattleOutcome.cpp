@@ -39,16 +39,6 @@ constexpr size_t kMessageRoom = 2047;
 // Room of one line or name piece; every longer result is cut.
 constexpr size_t kPieceSize = 256;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[kPieceSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 bool IsTrader(uint32_t trader) { return trader < g_World.GetTraderCount(); }
 
 const char* Safe(const char* text) { return text ? text : ""; }
@@ -57,9 +47,9 @@ const char* Safe(const char* text) { return text ? text : ""; }
 std::string TitledName(uint16_t trader, const char* format) {
     const CTrader& t = *g_World.GetTrader(trader);
     const uint8_t rank = t.m_homeTown < kTownCount ? t.m_socialRank[t.m_homeTown] : 0;
-    return Format(format, Safe(CTrader::GetSocialRankTitle(rank, t.m_male != 0)),
-                  Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                  Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+    return FormatBattleText(format, Safe(CTrader::GetSocialRankTitle(rank, t.m_male != 0)),
+                            Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                            Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
 }
 
 // The captain of a convoy's leader, when the leader still floats and has one.
@@ -77,13 +67,22 @@ std::string PirateByLeader(uint16_t convoy) {
     const CCaptain* captain = LeaderCaptain(convoy);
     if (!captain)
         return "The unknown pirate";
-    return Format("The pirate %s %s", Safe(g_NameGenerator.GetFirstName(captain->m_firstName)),
-                  Safe(g_NameGenerator.GetFamilyName(captain->m_familyName)));
+    return FormatBattleText("The pirate %s %s", Safe(g_NameGenerator.GetFirstName(captain->m_firstName)),
+                            Safe(g_NameGenerator.GetFamilyName(captain->m_familyName)));
 }
 
 int TypeOf(const CBattleShip& ship) { return ship.Ship().Class(); }
 
 }  // namespace
+
+std::string FormatBattleText(const char* format, ...) {
+    char buffer[kPieceSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
 
 void PostPirateBattleLetter(const CTrader& trader, uint8_t pirateFirstName, uint8_t pirateFamilyName,
                             uint8_t shipsLost) {
@@ -104,8 +103,8 @@ void PostPirateBattleLetter(const CTrader& trader, uint8_t pirateFirstName, uint
 std::string CSeaBattle::PirateByRecord() const {
     if (m_pirateFirstName == 255 && m_pirateFamilyName == 255)
         return "the unknown pirate";
-    return Format("the pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
-                  Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
+    return FormatBattleText("the pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
+                            Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
 }
 
 uint16_t CSeaBattle::ChooseFollowUpShip(uint8_t a) {
@@ -171,39 +170,10 @@ void CSeaBattle::Finish(uint8_t a) {
     }
 
     // Ship lines of both sides: each side's own ships and the ships it captured.
-    const size_t room = (size_t{m_sideShipCount[0]} + m_sideShipCount[1] + 8) * 64;
-    CBoundedText own[2] = {CBoundedText(room), CBoundedText(room)};
-    CBoundedText captured[2] = {CBoundedText(room), CBoundedText(room)};
-    int listed[2] = {0, 0};
-    int survivors[2] = {0, 0};
-    for (int side = 0; side < 2; ++side) {
-        for (uint16_t slot :
-             IndexChain(SideHead(side), kSlotCount, [this](uint16_t s) { return m_nextSlot[s]; })) {
-            const CBattleShip* ship = GetShip(slot);
-            if (!ship)
-                continue;
-            const CShip& fleetShip = ship->Ship();
-            if (fleetShip.m_maxHull <= 0)
-                continue;
-            const char* type = kTypeWord[TypeOf(*ship)];
-            const char* name = fleetShip.m_name;
-            const int p = static_cast<int>(int64_t{fleetShip.m_hull} * 100 / fleetShip.m_maxHull);
-            const int first = ship->m_startEntry & 1;
-            if (ship->m_flags & BSF_SUNK) {
-                own[first].Append(Format("%s %.31s: sunk\n", type, name));
-            } else if (ship->m_entry != ship->m_startEntry) {
-                own[first].Append(Format("%s %.31s: %d%%, captured\n", type, name, p));
-                captured[1 - first].Append(Format("%s %.31s: %d%%\n", type, name, p));
-            } else if (ship->m_flags & BSF_LEFT) {
-                own[first].Append(Format("%s %.31s: %d%%, fled\n", type, name, p));
-                ++survivors[first];
-            } else {
-                own[first].Append(Format("%s %.31s: %d%%\n", type, name, p));
-                ++survivors[first];
-            }
-            ++listed[first];
-        }
-    }
+    ShipLines lines(ReportRoom());
+    ListShips(lines);
+    const int(&listed)[2] = lines.listed;
+    const int(&survivors)[2] = lines.survivors;
 
     // Each side's report: the result, its own ships, what it captured, the enemy's ships.
     static constexpr const char* kResult[2][2][2] = {
@@ -219,17 +189,10 @@ void CSeaBattle::Finish(uint8_t a) {
     };
     const int loser = a == 0 ? 1 : 0;
     const int escaped = 2 * survivors[loser] > listed[loser] ? 1 : 0;
-    CBoundedText report[2] = {CBoundedText(room), CBoundedText(room)};
+    CBoundedText report[2] = {CBoundedText(ReportRoom()), CBoundedText(ReportRoom())};
     for (int side = 0; side < 2; ++side) {
         report[side].Append(kResult[a][escaped][side]);
-        report[side].Append("\n\\f0_Own ships:\n\\f1_");
-        report[side].AppendLines(own[side]);
-        if (!captured[side].Text().empty()) {
-            report[side].Append("\n\\f0_Captured ships:\n\\f1_");
-            report[side].AppendLines(captured[side]);
-        }
-        report[side].Append("\n\\f0_Enemy ships:\n\\f1_");
-        report[side].AppendLines(own[1 - side]);
+        lines.AppendSections(report[side], side);
     }
 
     // Letters to the computer-driven entries, the headline to a commanding local player.
@@ -261,6 +224,49 @@ void CSeaBattle::Finish(uint8_t a) {
     m_entryWait[0] = m_fastMode ? 1 : 250;
 }
 
+size_t CSeaBattle::ReportRoom() const { return (size_t{m_sideShipCount[0]} + m_sideShipCount[1] + 8) * 64; }
+
+void CSeaBattle::ListShips(ShipLines& lines) const {
+    for (int side = 0; side < 2; ++side) {
+        for (uint16_t slot : SideSlots(side)) {
+            const CBattleShip* ship = GetShip(slot);
+            if (!ship)
+                continue;
+            const CShip& fleetShip = ship->Ship();
+            if (fleetShip.m_maxHull <= 0)
+                continue;
+            const char* type = kTypeWord[TypeOf(*ship)];
+            const char* name = fleetShip.m_name;
+            const int p = static_cast<int>(int64_t{fleetShip.m_hull} * 100 / fleetShip.m_maxHull);
+            const int first = ship->m_startEntry & 1;
+            if (ship->m_flags & BSF_SUNK) {
+                lines.own[first].Append(FormatBattleText("%s %.31s: sunk\n", type, name));
+            } else if (ship->m_entry != ship->m_startEntry) {
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%, captured\n", type, name, p));
+                lines.captured[1 - first].Append(FormatBattleText("%s %.31s: %d%%\n", type, name, p));
+            } else if (ship->m_flags & BSF_LEFT) {
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%, fled\n", type, name, p));
+                ++lines.survivors[first];
+            } else {
+                lines.own[first].Append(FormatBattleText("%s %.31s: %d%%\n", type, name, p));
+                ++lines.survivors[first];
+            }
+            ++lines.listed[first];
+        }
+    }
+}
+
+void ShipLines::AppendSections(CBoundedText& report, int side) const {
+    report.Append("\n\\f0_Own ships:\n\\f1_");
+    report.AppendLines(own[side]);
+    if (!captured[side].Text().empty()) {
+        report.Append("\n\\f0_Captured ships:\n\\f1_");
+        report.AppendLines(captured[side]);
+    }
+    report.Append("\n\\f0_Enemy ships:\n\\f1_");
+    report.AppendLines(own[1 - side]);
+}
+
 std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
     const uint8_t k = m_lastEventKind;
     const CBattleShip* e = GetShip(m_lastEventSlot);
@@ -275,15 +281,15 @@ std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
             std::string n = !oTrader ? PirateByRecord()
                             : s == 0 ? TitledName(o, "the %s %s %s")
                                      : std::string("the unknown pirate");
-            return Format("\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten %s.", n.c_str());
+            return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_You have beaten %s.", n.c_str());
         }
         if (s == 0 && oTrader)
-            return Format("\\c\\f3_Naval battle\n\n\\l\\f1_%s %s has fled.", kTypeTheCapital[type],
-                          TitledName(o, "of the %s %s %s").c_str());
+            return FormatBattleText("\\c\\f3_Naval battle\n\n\\l\\f1_%s %s has fled.", kTypeTheCapital[type],
+                                    TitledName(o, "of the %s %s %s").c_str());
         const std::string n =
             oTrader ? std::string("The unknown pirate") : PirateByLeader(m_convoy[s == 0 ? 1 : 0]);
-        return Format("\\c\\f3_Sea battle\n\n\\l\\f1_%s has fled with %s like a cowardly dog.", n.c_str(),
-                      kTypeHis[type]);
+        return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_%s has fled with %s like a cowardly dog.",
+                                n.c_str(), kTypeHis[type]);
     }
     if (k == 1) {
         const uint16_t enemy = m_entryTrader[s == 0 ? 1 : 0];
@@ -292,13 +298,13 @@ std::string CSeaBattle::LocalHeadline(uint8_t s, uint8_t a) const {
             n = IsTrader(enemy) ? TitledName(enemy, "The %s %s %s") : PirateByLeader(m_convoy[1]);
         else
             n = IsTrader(enemy) ? std::string("The unknown pirate") : PirateByLeader(m_convoy[0]);
-        return Format("\\c\\f3_Naval battle\n\n\\l\\f1_%s has beaten you.", n.c_str());
+        return FormatBattleText("\\c\\f3_Naval battle\n\n\\l\\f1_%s has beaten you.", n.c_str());
     }
     if (s == 0 && IsTrader(m_entryTrader[1])) {
         const CTrader& t = *g_World.GetTrader(m_entryTrader[1]);
-        return Format("\\c\\f3_Sea battle\n\n\\l\\f1_Full of courage you sailed away from %s %s.",
-                      Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                      Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+        return FormatBattleText("\\c\\f3_Sea battle\n\n\\l\\f1_Full of courage you sailed away from %s %s.",
+                                Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                                Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
     }
     return "\\c\\f3_Sea battle\n\n\\l\\f1_Using the wind conditions in the best possible way, you brought "
            "yourself to safety.";
@@ -324,13 +330,13 @@ std::string CSeaBattle::BoardingPartyName(uint8_t entry) const {
         if (side == 0)
             return "of the unknown pirate";
         const CTrader& t = *g_World.GetTrader(trader);
-        return Format("From %s %s", Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
-                      Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
+        return FormatBattleText("From %s %s", Safe(g_NameGenerator.GetFirstName(t.m_firstNameIndex)),
+                                Safe(g_NameGenerator.GetFamilyName(t.m_familyNameIndex)));
     }
     if (!LeaderCaptain(m_convoy[side]))
         return "of the unknown pirate";
-    return Format("of pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
-                  Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
+    return FormatBattleText("of pirate %s %s", Safe(g_NameGenerator.GetFirstName(m_pirateFirstName)),
+                            Safe(g_NameGenerator.GetFamilyName(m_pirateFamilyName)));
 }
 
 void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
@@ -347,16 +353,16 @@ void CSeaBattle::CaptureShip(uint8_t winnerSlot, uint8_t capturedSlot) {
     const CShip& cs = c->Ship();
     if (m_entryTrader[w->m_entry] == local) {
         if (!m_entryComputer[w->m_entry])
-            ShowBattleMessage(
-                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
-                       "\"%.31s\" %s.",
-                       ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
+            ShowBattleMessage(FormatBattleText(
+                "\\c\\f3_Boarding battle\n\n\\l\\f1_The crew of the \"%.31s\" has captured %s "
+                "\"%.31s\" %s.",
+                ws.m_name, kTypeThe[TypeOf(*c)], cs.m_name, BoardingPartyName(c->m_entry).c_str()));
     } else if (m_entryTrader[c->m_entry] == local) {
         if (!m_entryComputer[c->m_entry])
-            ShowBattleMessage(
-                Format("\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
-                       "against %s \"%.31s\" %s.",
-                       cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
+            ShowBattleMessage(FormatBattleText(
+                "\\c\\f3_Boarding battle\n\n\\l\\f1_Your ship \"%.31s\" lost the boarding battle "
+                "against %s \"%.31s\" %s.",
+                cs.m_name, kTypeThe[TypeOf(*w)], ws.m_name, BoardingPartyName(w->m_entry).c_str()));
     }
 
     // The next ship of the captured ship's convoy, read before the fleet moves it elsewhere.
@@ -426,6 +432,15 @@ void CSeaBattle::ShowBattleMessage(const std::string& text) {
 }
 
 void CSeaBattle::End() {
+    INavMapView& chart = *Views().navMap;
+    if (chart.Exists())
+        chart.RemoveBattleMarker(m_slot);
+    ReleaseAtEnd();
+    if (m_ended && m_entryWait[0] == 0)
+        HandOver();
+}
+
+void CSeaBattle::ReleaseAtEnd() {
     if (m_messageOpen)
         g_SeaBattleList.m_parchmentBusy = 0;
     for (int i = 0; i < m_entryCount; ++i) {
@@ -435,15 +450,11 @@ void CSeaBattle::End() {
         }
     }
     INavMapView& chart = *Views().navMap;
-    if (chart.Exists())
-        chart.RemoveBattleMarker(m_slot);
     if (g_SeaBattleList.m_shownBattle == m_slot && chart.Exists()) {
         chart.SetShown(true);
         Views().townView->SetShown(false);
         g_SeaBattleList.m_shownBattle = CSeaBattleList::kNoSlot;
     }
-    if (m_ended && m_entryWait[0] == 0)
-        HandOver();
     for (uint32_t& cloud : m_clouds) {
         if (cloud != 0)
             Views().townView->RemoveFigure(cloud);
@@ -472,6 +483,14 @@ void CSeaBattle::HandOver() {
         g_SeaBattleList.MarkConvoysMet(a, b);
         g_Fleet.ScheduleAccusation(a, b);
     }
+    ReturnConvoys();
+}
+
+void CSeaBattle::ReturnConvoys() {
+    const uint16_t a = m_convoy[0];
+    const uint16_t b = m_convoy[1];
+    const bool hasA = a != kNoConvoy;
+    const bool hasB = b != kNoConvoy;
     auto owner = [](uint16_t convoy) {
         const CConvoy* c = g_Fleet.GetConvoy(convoy);
         return c ? c->m_owner : kNone8;

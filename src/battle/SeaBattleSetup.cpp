@@ -74,24 +74,14 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
     const int32_t cy = m_centreY >> 16;
 
     // Control: humans are told and the world slows down for them.
-    if (CurrentSession().IsHotSeat()) {
-        m_entryComputer[0] = m_entryComputer[1] = 1;
-        m_fastMode = 1;
-    } else {
-        for (uint8_t e = 0; e < 2; ++e)
-            m_entryComputer[e] = IsEntryHuman(e) ? 0 : 1;
-        if (m_entryComputer[0] && m_entryComputer[1]) {
-            m_fastMode = 1;
-        } else {
-            m_fastMode = 0;
-            if (!m_entryComputer[0])
-                SessionEvents().InterruptForEvent(m_entryTrader[0], 1, static_cast<uint32_t>(cx),
-                                                  static_cast<uint32_t>(cy), kNoticeAttacking, ship1);
-            if (!m_entryComputer[1])
-                SessionEvents().InterruptForEvent(m_entryTrader[1], 1, static_cast<uint32_t>(cx),
-                                                  static_cast<uint32_t>(cy), kNoticeAttacked, ship2);
-            g_SeaBattleList.RequestSlowSpeed(false);
-        }
+    if (AssignControl()) {
+        if (!m_entryComputer[0])
+            SessionEvents().InterruptForEvent(m_entryTrader[0], 1, static_cast<uint32_t>(cx),
+                                              static_cast<uint32_t>(cy), kNoticeAttacking, ship1);
+        if (!m_entryComputer[1])
+            SessionEvents().InterruptForEvent(m_entryTrader[1], 1, static_cast<uint32_t>(cx),
+                                              static_cast<uint32_t>(cy), kNoticeAttacked, ship2);
+        g_SeaBattleList.RequestSlowSpeed(false);
     }
 
     for (CSalvo*& salvo : m_salvos)
@@ -147,6 +137,26 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
                 m_noFollowUp = followUp;
         }
     }
+    FormBothSides(sides);
+    DrawWind(cx, cy);
+
+    m_ended = 0;
+    TakePirateCaptain();
+
+    for (int e = 0; e < 2; ++e)
+        m_entryWait[e] = m_entryComputer[e] ? 0 : kDecisionWait;
+    BeginOrAskLocalPlayer();
+}
+
+bool CSeaBattle::AssignControl() {
+    const bool hotSeat = CurrentSession().IsHotSeat();
+    for (uint8_t e = 0; e < 2; ++e)
+        m_entryComputer[e] = hotSeat || !IsEntryHuman(e) ? 1 : 0;
+    m_fastMode = m_entryComputer[0] && m_entryComputer[1] ? 1 : 0;
+    return m_fastMode == 0;
+}
+
+void CSeaBattle::FormBothSides(std::vector<uint16_t> (&sides)[2]) {
     // The participants' slots are one byte: a side beyond the slots left is cut.
     if (sides[0].size() > static_cast<size_t>(kSlotCount))
         sides[0].resize(kSlotCount);
@@ -167,8 +177,10 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
         m_prevSlot[m_freeHead] = kNoSlot;
     m_sideShipCount[0] = countA;
     m_sideShipCount[1] = countB;
+}
 
-    // Wind, stronger in a storm and weaker by an iceberg nearby.
+void CSeaBattle::DrawWind(int32_t cx, int32_t cy) {
+    // Stronger in a storm and weaker by an iceberg nearby.
     int32_t strength = 5 + static_cast<int32_t>(NextRandom() & 3);
     for (const WeatherSlot& weather : g_Fleet.m_weather) {
         if (weather.m_ship >= g_Fleet.GetShipCapacity())
@@ -184,13 +196,9 @@ void CSeaBattle::Start(uint16_t ship1, uint16_t ship2, uint8_t followUp, uint8_t
     }
     m_windStrength = static_cast<uint8_t>(std::clamp(strength, 2, 10));
     m_windDirection = static_cast<uint8_t>(NextRandom());
+}
 
-    m_ended = 0;
-    TakePirateCaptain();
-
-    for (int e = 0; e < 2; ++e)
-        m_entryWait[e] = m_entryComputer[e] ? 0 : kDecisionWait;
-
+void CSeaBattle::BeginOrAskLocalPlayer() {
     if (m_entryComputer[0] && m_entryComputer[1]) {
         Begin(1);
         return;
@@ -255,8 +263,6 @@ void CSeaBattle::UpdateChartMarker() {
 }
 
 void CSeaBattle::ArrangeShips() {
-    const int countA = m_sideShipCount[0];
-    const int countB = m_sideShipCount[1];
     const CBattleShip* first = GetShip(0);
     // The side-A rows lie towards the attacker's place on the chart.
     int32_t e = 181, d = 181;
@@ -271,6 +277,12 @@ void CSeaBattle::ArrangeShips() {
             d = dy * 256 / c;
         }
     }
+    LayOutRows(e, d, 250, false);
+}
+
+void CSeaBattle::LayOutRows(int32_t e, int32_t d, int32_t firstRowA, bool headingOnly) {
+    const int countA = m_sideShipCount[0];
+    const int countB = m_sideShipCount[1];
     for (int side = 0; side < 2; ++side) {
         const int count = side == 0 ? countA : countB;
         if (count == 0)
@@ -278,7 +290,7 @@ void CSeaBattle::ArrangeShips() {
         const int firstSlot = side == 0 ? 0 : countA;
         const int32_t sign = side == 0 ? 1 : -1;
         const int32_t perRow = static_cast<int32_t>(battle::IntSqrt(static_cast<uint64_t>(count - 1))) + 1;
-        int32_t w = side == 0 ? 250 : 300;
+        int32_t w = side == 0 ? firstRowA : 300;
         int32_t u = 0, v = 0;
         auto rowStart = [&] {
             u = battle::kPlaneCentreX + sign * (e * w >> 8);
@@ -298,8 +310,11 @@ void CSeaBattle::ArrangeShips() {
             const int32_t r2 = static_cast<int32_t>(NextRandom() & 127) - 64;
             const int32_t x = static_cast<int16_t>(u + (r1 * d >> 8));
             const int32_t y = static_cast<int16_t>(v - (r2 * e >> 8));
-            if (ship)
-                PlaceShip(slot, x, y, static_cast<uint8_t>((ship->Ship().m_heading + 11) << 4));
+            const uint8_t heading = ship ? static_cast<uint8_t>((ship->Ship().m_heading + 11) << 4) : 0;
+            if (ship && headingOnly)
+                ship->Place(x, y, heading);
+            else if (ship)
+                PlaceShip(slot, x, y, heading);
             if (n == count)
                 break;
             u += d * 200 >> 8;

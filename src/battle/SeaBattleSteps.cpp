@@ -130,6 +130,7 @@ void CSeaBattle::Step(uint16_t stepsIn) {
         m_messageOpen = 1;
     };
 
+    BeforeSteps(stepsIn);
     // This machine's side before the steps: the chart marker, a waiting message, and the
     // local player's answer once the question is closed.
     if (!m_ended) {
@@ -219,11 +220,7 @@ void CSeaBattle::Step(uint16_t stepsIn) {
         if (40 * m_stepCycle >= 1000)
             m_stepCycle = 0;
         if (m_ended && (m_entryWait[0] == 0 || m_entryWait[0] > kFinishGate)) {
-            bool defenderHeld = false;
-            if (m_sideShipCount[1] != 0)
-                for (uint16_t slot : SideSlots(1))
-                    defenderHeld = defenderHeld || (GetShip(slot) && !GetShip(slot)->IsOut());
-            Finish(defenderHeld ? 1 : 0);
+            Finish(DefenceHeld());
             if (CurrentSession().IsHotSeat()) {
                 m_entryWait[0] = 0;
                 RequestEnd();
@@ -232,6 +229,7 @@ void CSeaBattle::Step(uint16_t stepsIn) {
         }
         bool out[2];
         UpdateShips(out);
+        AfterShipsStep(out);
         for (int s = 0; s < kSalvoCount; ++s)
             if (CSalvo* salvo = m_salvos[s])
                 salvo->Step();

@@ -1,6 +1,6 @@
 #include "battle/TownAttackShip.h"
 
-#include "battle/SeaBattle.h"
+#include "battle/TownAttackBattle.h"
 
 // The defence positions, the town's flight rules and the targets they add are kept in the
 // shared conduct and combat code, chosen by the town-attack mark set here.

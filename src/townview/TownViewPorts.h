@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/IsoGeometry.h"
 #include "common/Views.h"
 
 // A point of the view's map (view units, y already scaled by 22 / 34).
@@ -31,6 +32,29 @@ constexpr int kNodeClassEntryOrShore = 5;
 constexpr int kSpawnClassCampSites = 4;
 // The map id of a town's attack map.
 constexpr int kAttackMapFlag = 0x80;
+
+// --- the siege in the town view (CTownSiegeView) ---
+// The fields of a siege figure (soldier, catapult, ram, marker, shot, gate figure) that the
+// siege reads and sets; the figure classes keep them.
+struct SiegeFigureFields {
+    int16_t x = 0;  // map position
+    int16_t y = 0;
+    uint8_t heading = 0;
+    uint8_t state = 0;      // 2: a soldier still entering its place; a marker's 255 fades out
+    uint8_t mark = 0;       // marked as fallen (a catapult keeps it in its state byte)
+    uint8_t order = 0;      // place in its gate queue
+    uint32_t follower = 0;  // the next figure of its gate queue (0 none)
+    uint16_t cellX = 0;     // the stored cell
+    uint16_t cellY = 0;
+    uint8_t moving = 0;
+    uint8_t onWall = 0;
+    uint8_t post = 0;
+    uint8_t postIndex = 0;
+    int32_t ramTime = 0;  // ram and catapults: milliseconds
+    int16_t fade = 0;     // markers: fade speed
+    uint8_t town = 0;     // shots
+};
+// --- end of the siege's block ---
 
 // CLightningView: the town view.
 class ILightningViewPort : public ILightningView {
@@ -67,6 +91,22 @@ public:
     virtual void PlayHarbourSound(int32_t /*x*/, int32_t /*y*/, int /*kind*/) {}
     // A water ring at a view point.
     virtual void MakeRipple(int32_t /*x*/, int32_t /*y*/) {}
+
+    // --- the siege in the town view (CTownSiegeView) ---
+    // The siege fields of a figure the view holds; null for a handle it no longer has.
+    virtual SiegeFigureFields* SiegeFigure(uint32_t /*figure*/) { return nullptr; }
+    // The walkers waiting to enter the shown town appear.
+    virtual void ActivatePendingWalkers() {}
+    // Every walker of the four walker pools leaves the view.
+    virtual void RemoveWalkers() {}
+    // The cell geometry of the shown map: tile size, down vector and grid size.
+    virtual iso::Grid CellGrid() const {
+        iso::Grid grid;
+        grid.columns = static_cast<uint32_t>(GridWidth() > 0 ? GridWidth() : 0);
+        grid.rows = static_cast<uint32_t>(GridHeight() > 0 ? GridHeight() : 0);
+        return grid;
+    }
+    // --- end of the siege's block ---
 };
 
 // CNavMap: the sea chart.

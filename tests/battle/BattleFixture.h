@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/BattleShip.h"
-#include "battle/SeaBattle.h"
+#include "battle/TownAttackBattle.h"
 #include "fleet/Fleet.h"
 #include "session/SimulationState.h"
 #include "world/World.h"

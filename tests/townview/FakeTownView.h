@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Views.h"
+#include "townview/SiegeDistanceField.h"
 #include "townview/TownViewPorts.h"
 
 // A figure the fake view made.
@@ -197,6 +198,40 @@ public:
         for (int town = 0; town < kTownCount; ++town)
             nodePaths[{town, kNodeClassBerths}] = paths;
     }
+
+    // --- the siege in the town view ---
+    std::map<uint32_t, SiegeFigureFields> siegeFigures;  // the siege fields of live figures
+    int pendingWalkersActivated = 0;
+    int walkersRemoved = 0;
+    SiegeFigureFields* SiegeFigure(uint32_t figure) override {
+        if (figures.count(figure) == 0) {
+            siegeFigures.erase(figure);
+            return nullptr;
+        }
+        return &siegeFigures[figure];
+    }
+    // No object (or one of 48, 49) and walkable ground; figures are not counted.
+    bool IsCellWalkable(uint32_t cell, uint32_t /*ignore*/) const override {
+        const uint16_t object = ObjectCategory(cell);
+        const uint16_t g = GroundCategory(cell);
+        return (object == 0 || object == 48 || object == 49) &&
+               (g == 16 || g == 23 || g == 24 || g == 25 || g == 40);
+    }
+    // One step (two up the diagonals) from the cell reaches a town-wall tile.
+    bool IsWalkableStep(int32_t x, int32_t y, uint8_t direction) const override {
+        int cx = x;
+        int cy = y;
+        bool inside = StepSiegeCell(cx, cy, direction, gridWidth, gridHeight);
+        if (direction == 0x20 || direction == 0xE0)
+            inside = StepSiegeCell(cx, cy, direction, gridWidth, gridHeight);
+        if (!inside)
+            return false;
+        const uint16_t object = ObjectCategory(static_cast<uint32_t>(cy * gridWidth + cx));
+        return object == 41 || object == 46 || object == 47;
+    }
+    void ActivatePendingWalkers() override { ++pendingWalkersActivated; }
+    void RemoveWalkers() override { ++walkersRemoved; }
+    // --- end of the siege's block ---
 };
 
 class FakeNavMap : public INavMapPort {
