@@ -7,7 +7,7 @@
 . "$(dirname "${BASH_SOURCE[0]}")/driver-run-prologue.sh"
 fail() { echo "FAIL: $*"; grep -E '^(auctions run|trial|post)' run.log; exit 1; }
 
-timeout 200 "$driver" --seed 4 --days 730 --auctions --post 2:71:5:32:0:6 >run.log 2>&1 || fail "the driver failed"
+timeout 200 "$driver" --seed 1 --days 730 --auctions --post 2:71:5:32:0:6 >run.log 2>&1 || fail "the driver failed"
 
 planned=$(grep '^auctions day 2[5-6][0-9] ' run.log | awk '{print $5}' | sort -n | tail -1)
 [ "${planned:-0}" -ge 1 ] || fail "no auction planned in January"

@@ -14,7 +14,10 @@ for t in $(seq 0 19); do
     first=$(grep "^walls Apr 1300  town  *$t  " run.log)
     [ "$(echo "$first" | field 'wall size')" -gt 20 ] || fail "town $t has no first wall stage"
 done
-paved() { grep "^walls $1  town " run.log | field paved | paste -sd+ | bc; }
-[ "$(paved 'Mar 1301')" -gt "$(paved 'Apr 1300')" ] || fail "no streets were paved"
+# A town paves when too few of its streets are paved; buildings that take street cells lose
+# paved ones too, so the towns are looked at one by one rather than summed.
+paved() { grep "^walls $1  town " run.log | field paved; }
+paste <(paved 'Apr 1300') <(paved 'Mar 1301') | awk '$2 > $1 { found = 1 } END { exit !found }' ||
+    fail "no streets were paved"
 grep -q '^walls Mar 1301  town .*  wells [1-9]' run.log || fail "no town dug a well"
 echo "ok"

@@ -9,6 +9,8 @@ RunningGame::RunningGame(CGameSession& session) : m_session(session) {
     m_random = g_SimRandom.State();
     m_needsLevel = CTown::GetCitizenNeedsLevel();
     Values([](auto& kept, const auto& live) { CopyBytes(kept, live); });
+    for (int t = 0; t < kTownCount; ++t)
+        m_sieges[t] = g_TownSieges[t];
     ExchangeStores();
     // The feast schedule is no part of a saved game: the loaded world keeps the running one's.
     g_World.m_feastTown = m_world.m_feastTown;
@@ -21,6 +23,8 @@ void RunningGame::Restore() {
     KeepRandom();
     CTown::SetCitizenNeedsLevel(static_cast<uint8_t>(m_needsLevel));
     Values([](const auto& kept, auto& live) { CopyBytes(live, kept); });
+    for (int t = 0; t < kTownCount; ++t)
+        g_TownSieges[t] = m_sieges[t];
     ExchangeStores();
 }
 

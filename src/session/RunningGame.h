@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "battle/TownSiege.h"
 #include "common/GameSettings.h"
 #include "common/Indexes.h"
 #include "fleet/EventQueue.h"
@@ -64,6 +65,8 @@ private:
     // Built without the draw of a new world, which would move the generator on.
     CWorld m_world{CWorld::NoDraw{}};
     std::array<CTown, kTownCount> m_towns;
+    // Copied, since each controller keeps its town's index.
+    std::array<CTownSiege, kTownCount> m_sieges;
     CFleet m_fleet;
     CEventQueue m_events;
     CTradeRoutePool m_stops;

@@ -92,8 +92,9 @@ TEST(Determinism, NewWorldOfSeedZeroKeepsItsDigest) {
     // history joins the digest; the marriage broker runs on the new game's first day; the towns
     // start with the first stage of their wall, have house lots for wells and build for themselves;
     // the first pepper ship arrives and plans the next; the pirate bands get their first ships; the battle
-    // list joins the digest.)
-    EXPECT_EQ(zero, 0xace15ebf3884dd07ull);
+    // list joins the digest; the towns' walls have gates and no first building stands on
+    // their wall line.)
+    EXPECT_EQ(zero, 0x30c8d5ab17aafc86ull);
     SetUpDemoWorld(0, 1300);
     EXPECT_EQ(HashSimulation(), zero);
     SetUpDemoWorld(1, 1300);

@@ -255,7 +255,8 @@ TEST_F(ShippedData, EachTownLoadsTheMapDrawnForIt) {
         std::string why;
         ASSERT_TRUE(ReadTownMapSource(std::string(bytes.begin(), bytes.end()), drawing, line, why))
             << source << ":" << line << ": " << why;
-        const CTownLotMap drawn = DrawTownMap(drawing);
+        CTownLotMap drawn = DrawTownMap(drawing);
+        KeepLotsOffTheWallLine(drawn);
 
         CTown& town = g_Towns[t];
         town.ResetLots(static_cast<uint8_t>(t));
@@ -271,6 +272,15 @@ TEST_F(ShippedData, EachTownLoadsTheMapDrawnForIt) {
         column = map.m_points[0].column;
         EXPECT_TRUE(map.FindBuildSite(row, column, 3, 32, false)) << source;
         EXPECT_TRUE(map.FindShoreSite(row, column)) << source;
+
+        // The first wall stage runs from above the shore round the town back down to it, through
+        // gates a siege can attack.
+        ASSERT_TRUE(map.HasEntryPoint(0)) << source;
+        CWaypointList wall;
+        map.TraceWallPath(0, wall);
+        ASSERT_GT(wall.Count(), 40u) << source;
+        EXPECT_GE(wall.m_second, 1u) << source;
+        EXPECT_EQ(wall[wall.Count() - 1].row, map.m_entryPoints[0].row) << source;
     }
 }
 

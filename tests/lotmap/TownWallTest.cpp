@@ -328,16 +328,24 @@ TEST_F(TownWallTest, TheTowerSiteMaskMarksTheFreeGateTowerSites) {
 }  // namespace
 
 namespace {
-// Every fixture town's first wall stage runs along its whole wall line, from shore to shore.
+// Every fixture town's first wall stage runs along its whole wall line, from shore to shore,
+// through a gate on each of its three-cell gate marks.
 TEST(TownWallTraceTest, EachFixtureTownTracesItsWholeFirstStage) {
     for (int t = 0; t < kTownCount; ++t) {
         const CTownLotMap map = MakeFixtureTown(t);
-        int lineCells = 0;
-        for (uint8_t cell : map.m_cells)
+        int lineCells = 0, gateCells = 0;
+        for (uint8_t cell : map.m_cells) {
             lineCells += cell == 10;
+            gateCells += cell >= 7 && cell <= 9;
+        }
         CWaypointList list;
         map.TraceWallPath(0, list);
-        EXPECT_EQ(static_cast<int>(list.Count()), lineCells) << "town " << t;
+        int gates = 0;
+        for (const WallPathEntry& entry : list)
+            gates += entry.kind == 37 || entry.kind == 38;
+        EXPECT_GE(gates, 1) << "town " << t;
+        EXPECT_EQ(gateCells, 3 * gates) << "town " << t;
+        EXPECT_EQ(static_cast<int>(list.Count()), lineCells + gates) << "town " << t;
         EXPECT_GT(lineCells, 30) << "town " << t;
         ASSERT_GT(list.Count(), 0u);
         EXPECT_EQ(list[list.Count() - 1].row, map.m_rows - 2) << "town " << t;

@@ -9,6 +9,7 @@
 
 #include "CprWriter.h"
 #include "SaveGameFixture.h"
+#include "battle/TownSiege.h"
 #include "common/FrameClock.h"
 #include "common/Random.h"
 #include "fleet/EventQueue.h"
@@ -428,6 +429,21 @@ namespace {
 // (a town holds two extra records, which every load turns round). A client that loads those
 // bytes stands where the host stands, whatever either ran before: neither the generator nor the
 // towns' daily scratch is part of the files, and the digest compared in lockstep covers both.
+// A load refused after the file was read (here: the saved world stands at another tick) puts
+// back the sieges of the running game too, a siege begun after the save included.
+TEST_F(SaveGameTest, ARefusedLoadKeepsTheRunningSieges) {
+    DemoMonth();
+    ASSERT_EQ(Save("good"), SaveResult::Written);
+    g_TownSieges[0].Start(255, 0, 255);
+    ASSERT_TRUE(g_TownSieges[0].IsRunning());
+    const uint64_t before = HashSimulation();
+    std::string error;
+    EXPECT_FALSE(
+        g_GameSession.LoadGame("good", g_World.GetTick() + 1, false, GameSettings::kSinglePlayer, &error));
+    EXPECT_TRUE(g_TownSieges[0].IsRunning());
+    EXPECT_EQ(HashSimulation(), before);
+}
+
 TEST_F(SaveGameTest, AClientLoadingTheHostsKeptGameStandsWhereTheHostStands) {
     DemoMonth();
     g_GameSettings.m_gameType = GameSettings::kLanHost;

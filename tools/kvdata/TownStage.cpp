@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "CprWriter.h"
 #include "DataStages.h"
@@ -51,9 +52,24 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, line, why);
         if (drawing.points[0] == TownPoint{} || drawing.points[3] == TownPoint{})
             return error.Set(shown, 0, "points 0 and 3 start the town's building searches and must be given");
+        CTownLotMap map = DrawTownMap(drawing);
+        KeepLotsOffTheWallLine(map);
+        for (int stage = 0; stage < 4; ++stage) {
+            if (!map.HasEntryPoint(stage))
+                continue;
+            CWaypointList path;
+            map.TraceWallPath(stage, path);
+            // A siege attacks a gate of the wall; a stage without one could never be besieged.
+            if (path.Count() == 0 || path.m_second == 0)
+                return error.Set(shown, 0,
+                                 "wall stage " + std::to_string(stage) +
+                                     (path.Count() == 0 ? " does not start on a wall line cell ('L')"
+                                                        : " has no gate (three 'X', 'Y' or 'Z' cells in a "
+                                                          "straight diagonal of the wall line)"));
+        }
         char file[48];
         std::snprintf(file, sizeof file, "iso/towns/stadtplatz%.2d.tow", layout);
-        if (!ctx.outputs.Add(file, EncodeTownMap(DrawTownMap(drawing)), why))
+        if (!ctx.outputs.Add(file, EncodeTownMap(map), why))
             return error.Set(shown, 0, why);
         haveFirst = haveFirst || layout == 0;
     }

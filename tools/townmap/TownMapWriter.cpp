@@ -160,6 +160,32 @@ CTownLotMap DrawTownMap(const TownMapDrawing& drawing) {
     return map;
 }
 
+void KeepLotsOffTheWallLine(CTownLotMap& map) {
+    // Two probes of the same size: all free ground, and free ground but for the wall line; a
+    // class that fits the first but not the second would cover the line.
+    auto isLine = [](uint8_t cell) { return (cell & 0x7F) >= 7 && (cell & 0x7F) <= 10; };
+    CTownLotMap open = map, walled = map;
+    bool anyLine = false;
+    for (size_t i = 0; i < map.m_cells.size(); ++i) {
+        anyLine = anyLine || isLine(map.m_cells[i]);
+        open.m_cells[i] = kFreeGround;
+        walled.m_cells[i] = isLine(map.m_cells[i]) ? map.m_cells[i] : kFreeGround;
+    }
+    if (!anyLine)
+        return;
+    constexpr int kGroundClasses = 5;
+    for (int32_t r = 0; r < map.m_rows; ++r)
+        for (int32_t c = 0; c < map.m_columns; ++c) {
+            uint8_t& cell = map.Cell(r, c);
+            if ((cell & 0x60) != kFreeGround)
+                continue;
+            for (int k = 0; k < kGroundClasses; ++k)
+                if ((cell & (1u << k)) && open.CanPlaceFootprint(r, c, k) &&
+                    !walled.CanPlaceFootprint(r, c, k))
+                    cell = static_cast<uint8_t>(cell & ~(1u << k));
+        }
+}
+
 std::vector<std::string> DescribeTownMap(const CTownLotMap& map) {
     std::vector<std::string> rows;
     for (int32_t r = 0; r < map.m_rows; ++r) {
@@ -200,30 +226,48 @@ bool WriteTownMap(const CTownLotMap& map, int layout, const std::string& folder,
 }
 
 namespace {
+struct WallCell {
+    int row;
+    int column;
+    char kind;  // the drawing's character: 'L', or 'Z' for a gate cell
+};
+
 // The wall line of a fixture town's first stage, from the shore up the left side, along the top
 // and down the right side to the shore, as the wall tracer follows it: each cell one row and two
-// columns from the one before.
-std::vector<std::pair<int, int>> FixtureWallLine(int rows, int columns) {
-    std::vector<std::pair<int, int>> line;
+// columns from the one before. The left side bends inwards around the gate the main street
+// passes: three 'Z' cells straight up-right (the tracer makes them a gate), one wall cell
+// further, then straight back up-left to the side.
+std::vector<WallCell> FixtureWallLine(int rows, int columns, int streetRow) {
+    std::vector<WallCell> line;
     int r = rows - 2, c = 2;
-    line.emplace_back(r, c);
+    line.push_back({r, c, 'L'});
+    // The bend starts from a cell in column 2 two or three rows below the street.
+    const int bendRow = (rows - streetRow) % 2 == 0 ? streetRow + 2 : streetRow + 3;
     // Up the left side between columns 2 and 4.
     while (r > 2) {
+        if (r == bendRow && c == 2 && r - 8 >= 2) {
+            for (int k = 1; k <= 4; ++k)
+                line.push_back({r - k, 2 + 2 * k, k < 4 ? 'Z' : 'L'});
+            for (int k = 1; k <= 4; ++k)
+                line.push_back({r - 4 - k, 10 - 2 * k, 'L'});
+            r -= 8;
+            continue;
+        }
         c = c == 2 ? 4 : 2;
-        line.emplace_back(--r, c);
+        line.push_back({--r, c, 'L'});
     }
     // Along the top between rows 1 and 2.
     while (c + 2 <= columns - 5) {
         c += 2;
         r = r == 2 ? 1 : 2;
-        line.emplace_back(r, c);
+        line.push_back({r, c, 'L'});
     }
     // Down the right side between the two columns after the top's last one, so that no cell of
     // the side lies next to the top.
     const int right = c;
     while (r < rows - 2) {
         c = c == right + 2 ? right + 4 : right + 2;
-        line.emplace_back(++r, c);
+        line.push_back({++r, c, 'L'});
     }
     return line;
 }
@@ -235,12 +279,12 @@ CTownLotMap MakeFixtureTown(int town) {
     TownMapDrawing d;
     const int streetRow = rows / 2 - 1 + town % 2;
     const int streetColumn = columns / 2 - 2 + 2 * (town % 2);
-    const std::vector<std::pair<int, int>> wall = FixtureWallLine(rows, columns);
+    const std::vector<WallCell> wall = FixtureWallLine(rows, columns, streetRow);
     // Per row the first and last column of the wall line; the ground beyond it is outside.
     std::vector<int> first(static_cast<size_t>(rows), columns), last(static_cast<size_t>(rows), -1);
     int topOf[256];
     std::fill(std::begin(topOf), std::end(topOf), rows);
-    for (const auto& [r, c] : wall) {
+    for (const auto& [r, c, kind] : wall) {
         first[static_cast<size_t>(r)] = std::min(first[static_cast<size_t>(r)], c);
         last[static_cast<size_t>(r)] = std::max(last[static_cast<size_t>(r)], c);
         topOf[c] = std::min(topOf[c], r);
@@ -265,8 +309,8 @@ CTownLotMap MakeFixtureTown(int town) {
         d.ground.push_back(ground);
         d.inside.push_back(inside);
     }
-    for (const auto& [r, c] : wall)
-        d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)] = 'L';
+    for (const auto& [r, c, kind] : wall)
+        d.ground[static_cast<size_t>(r)][static_cast<size_t>(c)] = kind;
     // Two squares of house lots below the main street, where wells can stand.
     for (int left : {streetColumn + 4, streetColumn - 8})
         for (int r = streetRow + 2; r <= streetRow + 3; ++r)
@@ -276,7 +320,7 @@ CTownLotMap MakeFixtureTown(int town) {
                     cell = 'H';
             }
     d.entryPoints[0] =
-        TownPoint{static_cast<uint8_t>(wall.front().first), static_cast<uint8_t>(wall.front().second)};
+        TownPoint{static_cast<uint8_t>(wall.front().row), static_cast<uint8_t>(wall.front().column)};
     auto point = [](int r, int c) { return TownPoint{static_cast<uint8_t>(r), static_cast<uint8_t>(c)}; };
     d.points[0] = point(streetRow, streetColumn);
     d.points[1] = point(streetRow - 4, streetColumn - 6);
@@ -284,7 +328,9 @@ CTownLotMap MakeFixtureTown(int town) {
     d.points[3] = point(streetRow - 3, streetColumn + 5);
     for (int i = 4; i < 8; ++i)
         d.points[i] = d.points[0];
-    return DrawTownMap(d);
+    CTownLotMap map = DrawTownMap(d);
+    KeepLotsOffTheWallLine(map);
+    return map;
 }
 
 bool WriteTownFixtures(const std::string& folder, std::string* error) {

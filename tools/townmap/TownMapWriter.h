@@ -44,6 +44,9 @@ bool ReadTownMapSource(const std::string& text, TownMapDrawing& drawing, int& li
 // The ground of the drawing; rows and columns as drawn (nothing checked, so tests can draw
 // malformed maps too).
 CTownLotMap DrawTownMap(const TownMapDrawing& drawing);
+// Takes from the free ground the lot classes whose building would stand on a cell of the wall
+// line or its gates, so that no building the town places cuts the line before the wall is traced.
+void KeepLotsOffTheWallLine(CTownLotMap& map);
 // The cells as text rows, the inside bit left out.
 std::vector<std::string> DescribeTownMap(const CTownLotMap& map);
 // The .tow image of a map.
@@ -54,7 +57,8 @@ bool WriteTownMapFile(const std::vector<uint8_t>& image, int layout, const std::
 bool WriteTownMap(const CTownLotMap& map, int layout, const std::string& folder, std::string* error);
 
 // A small walled town of its own for each town index 0..19: open building ground inside the
-// wall around a street cross, shore with fishing sites along the bottom, the points set.
+// wall around a street cross, shore with fishing sites along the bottom, the points set; the
+// main street leaves through a gate in the wall's left side.
 CTownLotMap MakeFixtureTown(int town);
 // The 20 fixture towns written into the folder.
 bool WriteTownFixtures(const std::string& folder, std::string* error);
