@@ -319,17 +319,18 @@ bool CTownSiegeView::WallStep(int& x, int& y, uint8_t& direction) const {
     return false;
 }
 
+// The fronts come from the controller, which works them out from the attacked gate's lot.
 void CTownSiegeView::RecomputeGateFronts() {
     int lx = 0;
     int ly = 0;
     bool percent = false;
-    const Cell gate = GateCell();
-    if (!AttackedGate(lx, ly, percent)) {
+    const CTownSiege* siege = Siege();
+    if (!siege || !AttackedGate(lx, ly, percent)) {
         m_gateFronts[0] = m_gateFronts[1] = {};
         return;
     }
-    m_gateFronts[0] = {percent ? lx + 2 : lx - 2, ly - 4};
-    m_gateFronts[1] = {gate.x, gate.y + 2};
+    for (int side = 0; side < 2; ++side)
+        m_gateFronts[side] = {siege->m_gateFronts[side].x, siege->m_gateFronts[side].y};
 }
 
 void CTownSiegeView::PlaceWallDefenders() {

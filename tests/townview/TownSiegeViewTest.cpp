@@ -50,6 +50,9 @@ protected:
         siege.m_gateIndex = 0;
         siege.m_gateCell = {kGateLotX, kGateLotY - 3};
         siege.m_gateInnerCell = {kGateLotX, kGateLotY - 4};
+        // The wall defenders' queue ends, as a started siege works them out for a type-37 gate.
+        siege.m_gateFronts[0] = {kGateLotX + 2, kGateLotY - 4};
+        siege.m_gateFronts[1] = {kGateLotX, kGateLotY - 1};
         siege.m_marchLength = 3000;
         siege.m_setOffTime = 2000;
         siege.m_withdrawalHalf = 2400;
