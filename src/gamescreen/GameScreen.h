@@ -249,7 +249,8 @@ private:
     Point3 DateTextPoint() const;
     Point3 CounterTextPoint(const CDrawable& button) const;
     int32_t PlaceTitleX() const;
-    // The width of the town view, which the tickers share (0 while there is none).
+    // The width of the town view (the one the parchments are given), which the tickers share;
+    // 0 while there is none.
     static int32_t TownViewWidth();
     // The title of the shown place, as drawn in the view mode.
     std::string PlaceTitle() const;
