@@ -715,29 +715,31 @@ void CNavMap::ScrollByCopy(int32_t dx, int32_t dy) {
 
     const intptr_t oldSource = dod_SetRenderSource(-1);
     const intptr_t oldDest = dod_SetRenderDest(-1);
-    bool copied = true;
+    // The library's copy reports nothing (its result is always 0): a copy that cannot be made
+    // leaves the old picture, which the next full redraw replaces.
     if (dy != 0) {
         const int32_t band = std::abs(dy);
-        for (int32_t done = 0; done < height && copied; done += band) {
+        for (int32_t done = 0; done < height; done += band) {
             const int32_t rows = std::min(band, height - done);
             // Moving the picture up (dy > 0) takes the top bands first, down the bottom ones.
             const int32_t offset = dy > 0 ? done : height - done - rows;
-            copied = dod_Blt(srcLeft, srcTop + offset, dstLeft, dstTop + offset, width, rows, 0) != 0;
+            dod_Blt(srcLeft, srcTop + offset, dstLeft, dstTop + offset, width, rows, 0);
         }
     } else {
         const int32_t band = std::abs(dx);
-        for (int32_t done = 0; done < width && copied; done += band) {
+        for (int32_t done = 0; done < width; done += band) {
             const int32_t columns = std::min(band, width - done);
             const int32_t offset = dx > 0 ? done : width - done - columns;
-            copied = dod_Blt(srcLeft + offset, srcTop, dstLeft + offset, dstTop, columns, height, 0) != 0;
+            dod_Blt(srcLeft + offset, srcTop, dstLeft + offset, dstTop, columns, height, 0);
         }
     }
     dod_SetRenderDest(oldDest);
     dod_SetRenderSource(oldSource);
-    if (!copied)
-        return;
 
-    g_ScreenList.SubtractDirtyRect({dstLeft, dstTop, dstLeft + width, dstTop + height});
+    // Nothing is painted there this frame, but the present copies only the clip region: Draw
+    // gives the area back to it once the chart is painted.
+    m_copiedRect = {dstLeft, dstTop, dstLeft + width, dstTop + height};
+    g_ScreenList.SubtractDirtyRect(m_copiedRect);
     // What was drawn over last frame's chart moved with it: paint it again where it was and
     // where the copy put it.
     auto again = [&](const DodRect& rect) {

@@ -347,6 +347,8 @@ protected:
     bool m_pictureIntact = true;
     bool m_tradeRouteMode = false;
 
+    // The part of the chart the last scroll copied: not painted, but presented.
+    DodRect m_copiedRect = {};
     // The render target of the Draw running now.
     intptr_t m_drawTarget = -1;
 
