@@ -87,32 +87,61 @@ template <typename Fn> bool WritePicture(const std::string& name, int32_t width,
     return ok;
 }
 
+// The chart picture, 8-bit with a palette as the game's.
+bool WriteChartPicture(const std::string& name) {
+    std::vector<uint8_t> pixels(size_t(2400) * 1800);
+    for (int32_t y = 0; y < 1800; ++y)
+        for (int32_t x = 0; x < 2400; ++x)
+            pixels[size_t(y) * 2400 + size_t(x)] = static_cast<uint8_t>(x * 7 + y * 13);
+    std::vector<uint32_t> palette(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        palette[i] = 0xff000000u | ((i * 37) & 0xff) << 16 | ((i * 91) & 0xff) << 8 | i;
+    kvplat::VexImage image;
+    kvplat::VexInit(&image);
+    image.src.pixels = pixels.data();
+    image.src.palette = palette.data();
+    image.src.width = 2400;
+    image.src.height = 1800;
+    image.src.bytesPerPixel = 1;
+    image.src.pixelFormat = kvplat::kPixFmtPal8;
+    image.src.pitch = 2400;
+    fs::create_directories(fs::path(name).parent_path());
+    const bool ok = kvplat::VexSaveBitmap(&image, kvplat::kVexSaveBmp8, name.c_str());
+    image.src.pixels = nullptr;
+    image.src.palette = nullptr;
+    kvplat::VexFree(&image);
+    return ok;
+}
+
 // A texture section of frames of one size, row by row in a sheet of the given width.
-std::string TextureSection(int32_t id, const char* file, int32_t frames, int32_t fw, int32_t fh, int32_t sheetWidth,
-                           bool alpha) {
+std::string TextureSection(int32_t id, const char* file, int32_t frames, int32_t fw, int32_t fh,
+                           int32_t sheetWidth, bool alpha) {
     std::string text = "[TEX" + std::to_string(id) + "]\nTextureFile = " + file +
-                       "\nUseAlpha = " + (alpha ? "true" : "false") + "\nCount = " + std::to_string(frames) + "\n";
+                       "\nUseAlpha = " + (alpha ? "true" : "false") + "\nCount = " + std::to_string(frames) +
+                       "\n";
     const int32_t perRow = sheetWidth / fw;
     for (int32_t f = 0; f < frames; ++f)
         text += "OffsetNSize" + std::to_string(f) + " = " + std::to_string(fw * (f % perRow)) + " " +
-                std::to_string(fh * (f / perRow)) + " " + std::to_string(fw) + " " + std::to_string(fh) + "\n";
+                std::to_string(fh * (f / perRow)) + " " + std::to_string(fw) + " " + std::to_string(fh) +
+                "\n";
     return text;
 }
 
 bool WriteChartData() {
-    auto ok = WritePicture("pics/chart.tga", 2400, 1800, [](int32_t x, int32_t y) {
-        return 0xff000000u | uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 5) & 0xff) << 8 | uint32_t((x + y) & 0xff);
-    });
+    auto ok = WriteChartPicture("pics/chart.bmp");
     ok = ok && WritePicture("pics/ships.tga", 256, 224, [](int32_t x, int32_t y) {
-        const int32_t cx = x % 52 - 26, cy = y % 56 - 28;
-        return cx * cx + cy * cy < 400 ? 0xff806040u : 0u;
-    });
-    ok = ok && WritePicture("pics/buttons.tga", 234, 26, [](int32_t x, int32_t) { return 0xff000000u | uint32_t(x); });
-    ok = ok && WritePicture("pics/icons.tga", 240, 40, [](int32_t x, int32_t y) { return 0xff400000u | uint32_t(x ^ y); });
+             const int32_t cx = x % 52 - 26, cy = y % 56 - 28;
+             return cx * cx + cy * cy < 400 ? 0xff806040u : 0u;
+         });
+    ok = ok && WritePicture("pics/buttons.tga", 234, 26,
+                            [](int32_t x, int32_t) { return 0xff000000u | uint32_t(x); });
+    ok = ok && WritePicture("pics/icons.tga", 240, 40,
+                            [](int32_t x, int32_t y) { return 0xff400000u | uint32_t(x ^ y); });
     ok = ok && WritePicture("pics/plate.tga", 20, 10, [](int32_t, int32_t) { return 0xffffffffu; });
     ok = ok && WritePicture("pics/harbour.tga", 80, 20, [](int32_t, int32_t) { return 0xff303030u; });
     ok = ok && WritePicture("pics/marker.tga", 10, 6, [](int32_t, int32_t) { return 0xffffffffu; });
-    ok = ok && WritePicture("fonts/font.tga", kFontCharacterCount * 8, 12, [](int32_t, int32_t) { return 0xffffffffu; });
+    ok = ok && WritePicture("fonts/font.tga", kFontCharacterCount * 8, 12,
+                            [](int32_t, int32_t) { return 0xffffffffu; });
     if (!ok)
         return false;
     std::ofstream("scripts/fonts.ini") << "[Font0]\nParams = 8 12 0\nFont = fonts/font.tga\nType = fixed\n"
@@ -120,7 +149,7 @@ bool WriteChartData() {
     std::ofstream("scripts/scrollmaps.ini")
         << "[TEXLIST30000]\nCount = 8\nFiles = ./scripts/scrollmaps.ini\n"
            "IDs = 30001 30002 30003 30004 30005 30006 30010 30039\n"
-        << TextureSection(30001, "pics/chart.tga", 1, 2400, 1800, 2400, false)
+        << TextureSection(30001, "pics/chart.bmp", 1, 2400, 1800, 2400, false)
         << TextureSection(30002, "pics/buttons.tga", 9, 26, 26, 234, false)
         << TextureSection(30003, "pics/ships.tga", 16, 52, 56, 256, true)
         << TextureSection(30004, "pics/plate.tga", 1, 20, 10, 20, false)
@@ -166,8 +195,10 @@ bool BuildWorld() {
         return false;
     for (int t = 0; t < kTownCount; ++t) {
         g_Towns[t].m_stateFlags = (t % 2 ? 0x1000u : 0x10000u) | (t % 3 ? 0x8000u : 0x8u);
-        AddShip(0, kShipStateInPort, g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY, uint8_t(t));
-        AddShip(1, kShipStateInPort, g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY, uint8_t(t));
+        AddShip(0, kShipStateInPort, g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY,
+                uint8_t(t));
+        AddShip(1, kShipStateInPort, g_TownChartPoints[t].harbourX, g_TownChartPoints[t].harbourY,
+                uint8_t(t));
     }
     g_World.m_townInfo.InitRing();
     g_scene->routes.resize(kRoutes);
@@ -212,7 +243,9 @@ bool StartScene() {
         clipper = dod_GetRectClipper();
     if (!SetDisplayMode(g_scene->window.GetWindow(), g_GraphicsConfig))
         return false;
+    // Drawing goes through the clip region, as in the game's frames.
     dod_SetActiveClipper(g_BackBufferClippers[0]);
+    dod_Set2dClippingMode(2);
     StartFrameClock();
     if (!g_Fonts[0].LoadFromIni(kFontsIniFile, 0) || !g_Fonts[3].LoadFromIni(kFontsIniFile, 3))
         return false;
@@ -249,8 +282,8 @@ void BM_ChartFullFrame(benchmark::State& state) {
         chart.InvalidateView();
         Frame();
     }
-    state.counters["s_per_frame"] = benchmark::Counter(double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ChartScrolledFrame(benchmark::State& state) {
@@ -269,8 +302,8 @@ void BM_ChartScrolledFrame(benchmark::State& state) {
         Frame();
     }
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    state.counters["s_per_frame"] = benchmark::Counter(double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The peer: the chart-sized part of the background in one blit.
@@ -289,8 +322,8 @@ void BM_BackgroundBlit(benchmark::State& state) {
     dod_SetConstantColor(0xffffffff);
     for (auto _ : state)
         benchmark::DoNotOptimize(dod_DrawBitmapRect(600, 700, 0, 0, kWidth, kHeight));
-    state.counters["s_per_frame"] = benchmark::Counter(double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ChartFullFrame)->Unit(benchmark::kMicrosecond);
@@ -313,10 +346,11 @@ int main(int argc, char** argv) {
     const double scrolled = reporter.rate["BM_ChartScrolledFrame"] * 1000.0;
     const double blit = reporter.rate["BM_BackgroundBlit"] * 1000.0;
     std::printf("\n1024x768 sea chart, 50 ships in view, 5 routes, all town layers; ms per frame\n");
-    std::printf("full frame %8.4f   after a 16-px scroll by copy %8.4f   background blit %8.4f\n", full, scrolled,
-                blit);
-    std::printf("scrolled/full %6.3f   full/blit %6.3f   scrolled/blit %6.3f\n", full > 0 ? scrolled / full : 0.0,
-                blit > 0 ? full / blit : 0.0, blit > 0 ? scrolled / blit : 0.0);
+    std::printf("full frame %8.4f   after a 16-px scroll by copy %8.4f   background blit %8.4f\n", full,
+                scrolled, blit);
+    std::printf("scrolled/full %6.3f   full/blit %6.3f   scrolled/blit %6.3f\n",
+                full > 0 ? scrolled / full : 0.0, blit > 0 ? full / blit : 0.0,
+                blit > 0 ? scrolled / blit : 0.0);
     ResetPorts();
     LinkSession(nullptr, nullptr);
     g_scene->chart.reset();

@@ -692,9 +692,39 @@ void CNavMap::TickSelectionMarkers(uint32_t now) {
     }
 }
 
+namespace {
+
+// The rows of a block of the locked back buffer, moved one by one in the direction of the
+// move so that no row is read after it was written; each row's own overlap is memmove's. The
+// back buffer is 32-bit; false (nothing moved) when it cannot be locked, is not 32-bit or the
+// block does not lie inside it.
+bool MoveBackBufferRows(int32_t srcLeft, int32_t srcTop, int32_t dstLeft, int32_t dstTop, int32_t width,
+                        int32_t height) {
+    TextureLockRecord record{};
+    if (!dod_LockTexture(-1, &record, 3))
+        return false;
+    const bool usable = record.pixels && !record.palette && record.pitch >= record.width * 4 &&
+                        srcLeft >= 0 && dstLeft >= 0 && srcTop >= 0 && dstTop >= 0 &&
+                        std::max(srcLeft, dstLeft) + width <= record.width &&
+                        std::max(srcTop, dstTop) + height <= record.height;
+    if (usable) {
+        auto* base = static_cast<uint8_t*>(record.pixels);
+        const size_t pitch = static_cast<size_t>(record.pitch);
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        for (int32_t i = 0; i < height; ++i) {
+            const int32_t row = dstTop <= srcTop ? i : height - 1 - i;
+            std::memmove(base + size_t(dstTop + row) * pitch + size_t(dstLeft) * 4,
+                         base + size_t(srcTop + row) * pitch + size_t(srcLeft) * 4, bytes);
+        }
+    }
+    dod_UnlockTexture(-1);
+    return usable;
+}
+
+}  // namespace
+
 // The back buffer still holds last frame's chart: shift it by the scroll instead of painting
-// it again. The back buffer copies onto itself in bands as deep (or wide) as the move, taken
-// in the move's direction, so that no band is read after it was written.
+// it again.
 void CNavMap::ScrollByCopy(int32_t dx, int32_t dy) {
     if (m_band.x1 != -1 || m_fullRedrawRequested || m_drawCount == 0 || !m_pictureIntact) {
         m_pictureIntact = true;
@@ -713,29 +743,9 @@ void CNavMap::ScrollByCopy(int32_t dx, int32_t dy) {
     const int32_t dstLeft = chart.left + std::max(-dx, 0);
     const int32_t dstTop = chart.top + std::max(-dy, 0);
 
-    const intptr_t oldSource = dod_SetRenderSource(-1);
-    const intptr_t oldDest = dod_SetRenderDest(-1);
-    // The library's copy reports nothing (its result is always 0): a copy that cannot be made
-    // leaves the old picture, which the next full redraw replaces.
-    if (dy != 0) {
-        const int32_t band = std::abs(dy);
-        for (int32_t done = 0; done < height; done += band) {
-            const int32_t rows = std::min(band, height - done);
-            // Moving the picture up (dy > 0) takes the top bands first, down the bottom ones.
-            const int32_t offset = dy > 0 ? done : height - done - rows;
-            dod_Blt(srcLeft, srcTop + offset, dstLeft, dstTop + offset, width, rows, 0);
-        }
-    } else {
-        const int32_t band = std::abs(dx);
-        for (int32_t done = 0; done < width; done += band) {
-            const int32_t columns = std::min(band, width - done);
-            const int32_t offset = dx > 0 ? done : width - done - columns;
-            dod_Blt(srcLeft + offset, srcTop, dstLeft + offset, dstTop, columns, height, 0);
-        }
-    }
-    dod_SetRenderDest(oldDest);
-    dod_SetRenderSource(oldSource);
-
+    // A copy that cannot be made leaves the whole chart to be painted, as it already is.
+    if (!MoveBackBufferRows(srcLeft, srcTop, dstLeft, dstTop, width, height))
+        return;
     // Nothing is painted there this frame, but the present copies only the clip region: Draw
     // gives the area back to it once the chart is painted.
     m_copiedRect = {dstLeft, dstTop, dstLeft + width, dstTop + height};

@@ -43,10 +43,13 @@ constexpr int32_t kBgHeight = 1800;
 constexpr int32_t kMaxScrollX = kBgWidth - kChartWidth;
 constexpr int32_t kMaxScrollY = kBgHeight - kChartHeight;
 
-// The chart picture: each pixel encodes its own map point.
-uint32_t Pattern(int32_t x, int32_t y) {
-    return 0xff000000u | uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 5) & 0xff) << 8 | uint32_t((x + y) & 0xff);
+// The chart picture, 8-bit as the game's: an index that changes with every step in x and y,
+// and a palette of 256 distinct colours.
+uint8_t PatternIndex(int32_t x, int32_t y) { return static_cast<uint8_t>(x * 7 + y * 13); }
+uint32_t PaletteColour(uint32_t i) {
+    return 0xff000000u | ((i * 37) & 0xff) << 16 | ((i * 91) & 0xff) << 8 | i;
 }
+uint32_t Pattern(int32_t x, int32_t y) { return PaletteColour(PatternIndex(x, y)); }
 
 // Town button frames: frame k is a solid colour of its own.
 uint32_t ButtonColour(int32_t frame) { return 0xff000000u | uint32_t(20 + frame * 25) << 16 | 0x3000; }
@@ -63,7 +66,9 @@ public:
 // The ship side menu's selection, as the chart reads it.
 class FakeShipMenu : public ISideMenuShipPort {
 public:
-    const std::vector<uint16_t>* GetSelectedShips() const override { return selection.empty() ? nullptr : &selection; }
+    const std::vector<uint16_t>* GetSelectedShips() const override {
+        return selection.empty() ? nullptr : &selection;
+    }
     std::vector<uint16_t> selection;
 };
 
@@ -78,7 +83,7 @@ protected:
         InstallPorts(nullptr, nullptr, &m_menu);
         g_GameSettings.m_gameType = 3;
 
-        WritePattern("pics/chart.tga", kBgWidth, kBgHeight, Pattern);
+        WriteChartPicture("pics/chart.bmp");
         WritePattern("pics/buttons.tga", 26 * 9, 26, [](int32_t x, int32_t) { return ButtonColour(x / 26); });
         // Ships: a transparent top band (where the plate shows through), an opaque body.
         WritePattern("pics/ships.tga", 256, 224,
@@ -96,10 +101,13 @@ protected:
         WriteFile("scripts/scrollmaps.ini",
                   "[TEXLIST30000]\nCount = 6\nFiles = ./scripts/scrollmaps.ini\n"
                   "IDs = 30001 30002 30003 30004 30039 30010\n"
-                  "[TEX30001]\nTextureFile = pics/chart.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 2400 1800\n" +
+                  "[TEX30001]\nTextureFile = pics/chart.bmp\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 "
+                  "2400 1800\n" +
                       buttons + sheet +
-                      "[TEX30004]\nTextureFile = pics/plate.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 20 10\n"
-                      "[TEX30039]\nTextureFile = pics/marker.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = 0 0 10 6\n"
+                      "[TEX30004]\nTextureFile = pics/plate.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 = "
+                      "0 0 20 10\n"
+                      "[TEX30039]\nTextureFile = pics/marker.tga\nUseAlpha = false\nCount = 1\nOffsetNSize0 "
+                      "= 0 0 10 6\n"
                       "[TEX30010]\nTextureFile = pics/harbour.tga\nUseAlpha = false\nCount = 4\n"
                       "OffsetNSize0 = 0 0 20 20\nOffsetNSize1 = 20 0 20 20\nOffsetNSize2 = 40 0 20 20\n"
                       "OffsetNSize3 = 60 0 20 20\n"
@@ -128,7 +136,8 @@ protected:
         WidgetTest::TearDown();
     }
 
-    template <typename Fn> void WritePattern(const std::string& name, int32_t width, int32_t height, Fn colour) {
+    template <typename Fn>
+    void WritePattern(const std::string& name, int32_t width, int32_t height, Fn colour) {
         const fs::path path = fs::path(m_folder.Path()) / name;
         fs::create_directories(path.parent_path());
         std::vector<uint32_t> pixels(size_t(width) * size_t(height));
@@ -145,6 +154,31 @@ protected:
         image.src.pitch = width * 4;
         ASSERT_TRUE(kvplat::VexSaveBitmap(&image, 4, path.string().c_str()));
         image.src.pixels = nullptr;
+        kvplat::VexFree(&image);
+    }
+
+    void WriteChartPicture(const std::string& name) {
+        std::vector<uint8_t> pixels(size_t(kBgWidth) * size_t(kBgHeight));
+        for (int32_t y = 0; y < kBgHeight; ++y)
+            for (int32_t x = 0; x < kBgWidth; ++x)
+                pixels[size_t(y) * size_t(kBgWidth) + size_t(x)] = PatternIndex(x, y);
+        std::vector<uint32_t> palette(256);
+        for (uint32_t i = 0; i < 256; ++i)
+            palette[i] = PaletteColour(i);
+        kvplat::VexImage image;
+        kvplat::VexInit(&image);
+        image.src.pixels = pixels.data();
+        image.src.palette = palette.data();
+        image.src.width = kBgWidth;
+        image.src.height = kBgHeight;
+        image.src.bytesPerPixel = 1;
+        image.src.pixelFormat = kvplat::kPixFmtPal8;
+        image.src.pitch = kBgWidth;
+        const std::string path = (fs::path(m_folder.Path()) / name).string();
+        fs::create_directories(fs::path(path).parent_path());
+        ASSERT_TRUE(kvplat::VexSaveBitmap(&image, kvplat::kVexSaveBmp8, path.c_str()));
+        image.src.pixels = nullptr;
+        image.src.palette = nullptr;
         kvplat::VexFree(&image);
     }
 
@@ -166,7 +200,8 @@ protected:
     }
     // Whether the screen point shows the chart picture at the current scroll position.
     bool ShowsPicture(int32_t x, int32_t y) {
-        return PixelIs(x, y, Pattern(x + m_chart->GetScrollX(), y - kChartTop + m_chart->GetScrollY()) & 0xffffff);
+        return PixelIs(x, y,
+                       Pattern(x + m_chart->GetScrollX(), y - kChartTop + m_chart->GetScrollY()) & 0xffffff);
     }
 
     // A trader with the ships given (in the owner's chain order).
@@ -265,10 +300,10 @@ TEST_F(NavMapTest, TheScreenEdgeScrollsUnlessAnArrowKeyIsHeld) {
         int32_t signX, signY;
     };
     const Case cases[] = {
-        {0, 0, 0, -1, -1},               // top left corner: both axes
-        {799, 599, 0, 1, 1},             // bottom right corner
-        {0, 0, VK_RIGHT, 1, 0},          // an arrow key: the edge is ignored
-        {400, 300, 0, 0, 0},             // inside: nothing
+        {0, 0, 0, -1, -1},       // top left corner: both axes
+        {799, 599, 0, 1, 1},     // bottom right corner
+        {0, 0, VK_RIGHT, 1, 0},  // an arrow key: the edge is ignored
+        {400, 300, 0, 0, 0},     // inside: nothing
     };
     for (const Case& c : cases) {
         m_chart->CenterOn(1200, 900);
@@ -280,8 +315,10 @@ TEST_F(NavMapTest, TheScreenEdgeScrollsUnlessAnArrowKeyIsHeld) {
         g_MouseX = c.mouseX;
         g_MouseY = c.mouseY;
         TickAfter(100);
-        EXPECT_EQ((m_chart->GetScrollX() > x) - (m_chart->GetScrollX() < x), c.signX) << c.mouseX << "," << c.key;
-        EXPECT_EQ((m_chart->GetScrollY() > y) - (m_chart->GetScrollY() < y), c.signY) << c.mouseY << "," << c.key;
+        EXPECT_EQ((m_chart->GetScrollX() > x) - (m_chart->GetScrollX() < x), c.signX)
+            << c.mouseX << "," << c.key;
+        EXPECT_EQ((m_chart->GetScrollY() > y) - (m_chart->GetScrollY() < y), c.signY)
+            << c.mouseY << "," << c.key;
     }
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
 }
@@ -378,7 +415,8 @@ TEST_F(NavMapTest, ScrollingByCopyGivesTheFrameOfAFullRedraw) {
         m_chart->InvalidateView();
         Step();
         EXPECT_EQ(ChartPixels(), copied) << key;
-        for (auto [x, y] : {std::pair{1, kChartTop + 1}, {kChartWidth - 2, kChartTop + kChartHeight - 2}, {200, 300}})
+        for (auto [x, y] :
+             {std::pair{1, kChartTop + 1}, {kChartWidth - 2, kChartTop + kChartHeight - 2}, {200, 300}})
             EXPECT_TRUE(ShowsPicture(x, y)) << key << " at " << x << "," << y;
     }
 }
