@@ -51,6 +51,10 @@ public:
     // Changes with every new selection (cleared included); readers compare it to notice a change.
     uint32_t GetSelectionGeneration() const { return m_generation; }
     uint8_t GetKind() const { return m_kind; }
+    // Opens the trading window for the shown ship; the trading pages come with the menu's pages,
+    // until then the call is only counted.
+    void OpenTradeWindow() { ++m_tradeWindowOpens; }
+    int32_t m_tradeWindowOpens = 0;
 
     // ---- the view seam ----
     // The whole selection (convoys whole); a new list object per change, null when none.
