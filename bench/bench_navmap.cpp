@@ -15,11 +15,11 @@
 #include "common/SessionLink.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/NavMap.h"
+#include "gamescreen/SideMenuShip.h"
 #include "platform/Image.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
 #include "session/SimulationState.h"
-#include "townview/TownViewPorts.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -50,16 +50,10 @@ public:
     void SetScrollPeriod(int32_t ms) { m_scrollPeriod = ms; }
 };
 
-class BenchMenu : public ISideMenuShipPort {
-public:
-    const std::vector<uint16_t>* GetSelectedShips() const override { return &selection; }
-    std::vector<uint16_t> selection;
-};
-
 struct Scene {
     CGameWindow window;
     std::unique_ptr<BenchChart> chart;
-    BenchMenu menu;
+    CSideMenu_Ship menu;
     SessionState session;
     std::vector<RoutePointList> routes;
     std::string folder;
@@ -202,6 +196,8 @@ bool BuildWorld() {
     }
     g_World.m_townInfo.InitRing();
     g_scene->routes.resize(kRoutes);
+    ShipSelection selection;
+    selection.kind = SEL_GROUP;
     for (int i = 0; i < kOwnShips; ++i) {
         const int32_t x = 650 + (i % 5) * 190;
         const int32_t y = 760 + (i / 5) * 140;
@@ -215,9 +211,10 @@ bool BuildWorld() {
             for (int k = 0; k < 16; ++k)
                 route.m_points.push_back({int16_t(x + k * 60), int16_t(y + (k % 2 ? 40 : -40) + i * 10)});
             g_Fleet.GetShip(own)->m_route = &route;
-            g_scene->menu.selection.push_back(own);
+            selection.ships.push_back(own);
         }
     }
+    g_scene->menu.SetSelection(&selection);
     for (int t = 0; t < kTownCount; ++t)
         g_scene->chart->SetKontorMark(0, t);
     return true;
@@ -249,7 +246,7 @@ bool StartScene() {
     StartFrameClock();
     if (!g_Fonts[0].LoadFromIni(kFontsIniFile, 0) || !g_Fonts[3].LoadFromIni(kFontsIniFile, 3))
         return false;
-    InstallPorts(nullptr, nullptr, &g_scene->menu);
+    g_ShipMenu = &g_scene->menu;
     g_scene->chart = std::make_unique<BenchChart>();
     BenchChart& chart = *g_scene->chart;
     if (!chart.LoadFromIni("./scripts/scrollmaps.ini", 0) || !BuildWorld())
@@ -351,7 +348,7 @@ int main(int argc, char** argv) {
     std::printf("scrolled/full %6.3f   full/blit %6.3f   scrolled/blit %6.3f\n",
                 full > 0 ? scrolled / full : 0.0, blit > 0 ? full / blit : 0.0,
                 blit > 0 ? scrolled / blit : 0.0);
-    ResetPorts();
+    g_ShipMenu = nullptr;
     LinkSession(nullptr, nullptr);
     g_scene->chart.reset();
     g_TextureRegistry.Clear();

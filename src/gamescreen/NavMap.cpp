@@ -19,6 +19,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "fleet/TownChartPoints.h"
+#include "gamescreen/SideMenuShip.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
@@ -382,7 +383,9 @@ const ChartPolyline* CNavMap::GetCachedRoute(uint16_t ship) const {
 DodRect CNavMap::ChartRect() const { return {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()}; }
 
 const std::vector<uint16_t>* CNavMap::SelectedShips() const {
-    const std::vector<uint16_t>* selection = Ports().shipSideMenu->GetSelectedShips();
+    if (!g_ShipMenu)
+        return nullptr;
+    const std::vector<uint16_t>* selection = g_ShipMenu->GetSelectedShips();
     return selection && !selection->empty() ? selection : nullptr;
 }
 
@@ -430,9 +433,11 @@ void CNavMap::Tick() {
 
     ClearDirtyRect();
     const std::vector<uint16_t>* selection = SelectedShips();
-    if (selection != m_lastSelection) {
+    const uint32_t generation = g_ShipMenu ? g_ShipMenu->GetSelectionGeneration() : 0;
+    if (selection != m_lastSelection || generation != m_lastSelectionGeneration) {
         InvalidateView();
         m_lastSelection = selection;
+        m_lastSelectionGeneration = generation;
     }
 
     const int32_t mouseX = g_MouseX;

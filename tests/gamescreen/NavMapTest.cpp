@@ -18,12 +18,12 @@
 #include "common/SessionLink.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/NavMap.h"
+#include "gamescreen/SideMenuShip.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Image.h"
 #include "platform/WindowMessages.h"
 #include "session/SimulationState.h"
-#include "townview/TownViewPorts.h"
 #include "widgets/WidgetFixture.h"
 #include "world/World.h"
 
@@ -63,15 +63,6 @@ public:
     using CNavMap::m_pictureIntact;
 };
 
-// The ship side menu's selection, as the chart reads it.
-class FakeShipMenu : public ISideMenuShipPort {
-public:
-    const std::vector<uint16_t>* GetSelectedShips() const override {
-        return selection.empty() ? nullptr : &selection;
-    }
-    std::vector<uint16_t> selection;
-};
-
 class NavMapTest : public WidgetTest {
 protected:
     void SetUp() override {
@@ -80,7 +71,7 @@ protected:
         m_session.m_currentPlayer = 0;
         m_session.m_role = 0;
         LinkSession(&m_session, nullptr);
-        InstallPorts(nullptr, nullptr, &m_menu);
+        g_ShipMenu = &m_menu;
         g_GameSettings.m_gameType = 3;
 
         WriteChartPicture("pics/chart.bmp");
@@ -129,7 +120,7 @@ protected:
         g_OpenParchments.clear();
         m_screen.RemoveChild(m_chart.get());
         m_chart.reset();
-        ResetPorts();
+        g_ShipMenu = nullptr;
         LinkSession(nullptr, nullptr);
         ResetSimulation();
         g_GameSettings = GameSettings{};
@@ -238,7 +229,7 @@ protected:
     }
 
     SessionState m_session;
-    FakeShipMenu m_menu;
+    CSideMenu_Ship m_menu;
     std::unique_ptr<TestChart> m_chart;
 };
 
@@ -525,7 +516,8 @@ TEST_F(NavMapTest, TheRouteColourFollowsTheMouseOnTheSelectedShipsRoute) {
     route.m_points = {{1000, 900}, {1300, 900}};
     g_Fleet.GetShip(ship)->m_route = &route;
     g_Fleet.GetShip(ship)->m_routeIndex = 1;
-    m_menu.selection = {ship};
+    ShipSelection selection{{ship}, SEL_SINGLE};
+    m_menu.SetSelection(&selection);
     m_chart->CenterOn(1200, 900);
     const int32_t y = 900 - m_chart->GetScrollY() + kChartTop;
     g_MouseX = 1200 - m_chart->GetScrollX();
