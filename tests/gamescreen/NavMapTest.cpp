@@ -444,6 +444,25 @@ TEST_F(NavMapTest, AHarbourShowsAtMostNine) {
     EXPECT_EQ(marks[0].ships, 12);
     EXPECT_EQ(HarbourCountText(marks[0].ships), "9");
     EXPECT_EQ(HarbourCountText(3), "3");
+    // Drawn: one glyph (the font's glyphs are 8-pixel blocks) centred 10 pixels into the marker.
+    m_chart->CenterOn(1000, 1300);
+    Step(2);
+    const int32_t x = kHarbourMarkerPos[0].x - m_chart->GetScrollX();
+    const int32_t y = kHarbourMarkerPos[0].y - m_chart->GetScrollY() + kChartTop;
+    EXPECT_TRUE(PixelIs(x + 10, y + 8, 0x000000));
+    EXPECT_TRUE(PixelIs(x + 3, y + 8, 0x202020)) << "a second digit would cover the icon here";
+}
+
+TEST_F(NavMapTest, AShortFileNameStopsTheLoadAfterTheFirstKeys) {
+    WriteFile("x.in", "[Navmap0]\nBGTexID = 30001\nButtonID = 30002\n[Navmap1]\nBGTexID = 30001\n");
+    TestChart chart;
+    chart.SetSize(kChartWidth, kChartHeight, 1);
+    EXPECT_FALSE(chart.LoadFromIni("x.in", 0));
+    // The background was read before the stop: the chart can centre.
+    chart.CenterOn(5000, 5000);
+    EXPECT_EQ(chart.GetScrollX(), kMaxScrollX);
+    EXPECT_EQ(chart.GetShipSheet(SHIP_COG), nullptr) << "the ship sheets come after the stop";
+    chart.ReleaseTextures();
 }
 
 TEST_F(NavMapTest, AForeignShipFadesWithinTenTicksAndSoonerAtItsDestination) {
