@@ -75,8 +75,7 @@ DodRect Shifted(const DodRect& r, int32_t dx, int32_t dy) {
 CNavMap::CNavMap() : CDrawable("CNavMap") {
     m_routeCache.resize(g_Fleet.GetShipCapacity());
     m_copyScrollAllowed = true;
-    for (int i = 0; i < 8; ++i)
-        m_waypointLabels[i].clear();
+    // A closing parchment asks the chart for a whole redraw.
     GetParchmentViews().navMap = this;
     Reset();
 }
@@ -89,7 +88,8 @@ CNavMap::~CNavMap() {
 
 std::string CNavMap::GetClassName() const { return "CNavMap"; }
 
-bool CNavMap::LoadFromIni(const char* file, int32_t index) {
+bool CNavMap::LoadFromIni(const char* fileName, int32_t index) {
+    const char* file = fileName ? fileName : "";
     g_TextureRegistry.LoadList(kChartIni, kChartTextureList);
     char section[32];
     std::snprintf(section, sizeof section, "Navmap%u", static_cast<unsigned>(index));
@@ -100,7 +100,7 @@ bool CNavMap::LoadFromIni(const char* file, int32_t index) {
     m_dragPoint = texture(section, "DragPointID");
     m_townButtons = texture(section, "ButtonID");
     // Kept as the chart has always done it: a short name stops here.
-    if (file == nullptr || std::strlen(file) < 5)
+    if (std::strlen(file) < 5)
         return false;
 
     m_stormListId = g_IniCache.GetInt("Wetter", "SturmID", 0, file);
