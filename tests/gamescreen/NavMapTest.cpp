@@ -550,3 +550,41 @@ TEST_F(NavMapTest, TheRouteColourFollowsTheMouseOnTheSelectedShipsRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavMapTest, RoutesAreCachedWithRoundedCornersUntilTheFleetReportsAChange) {
+    AddTrader(0, 0);
+    const uint16_t ship = AddShip(0, kShipStateAtSea, 1000, 900);
+    const uint16_t shortRoute = AddShip(0, kShipStateAtSea, 1050, 950);
+    RoutePointList route;
+    route.m_points = {{1000, 900}, {1100, 900}, {1100, 1000}};
+    RoutePointList single;
+    single.m_points = {{1050, 950}};
+    g_Fleet.GetShip(ship)->m_route = &route;
+    g_Fleet.GetShip(shortRoute)->m_route = &single;
+    ShipSelection selection{{ship, shortRoute}, SEL_GROUP};
+    m_menu.SetSelection(&selection);
+    m_chart->CenterOn(1050, 950);
+    Step(2);
+
+    const ChartPolyline* drawn = m_chart->GetCachedRoute(ship);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_GT(drawn->points.size(), 3u) << "the corner is cut into a curve";
+    EXPECT_EQ(drawn->points.front(), (RoutePoint{1000, 900}));
+    EXPECT_EQ(drawn->points.back(), (RoutePoint{1100, 1000}));
+    for (const RoutePoint& p : drawn->points)
+        EXPECT_FALSE(p == (RoutePoint{1100, 900}));
+    EXPECT_EQ(m_chart->GetCachedRoute(shortRoute), nullptr) << "a route under 2 points draws nothing";
+    // The route's line crosses the picture in the route colour.
+    const int32_t x = 1040 - m_chart->GetScrollX();
+    const int32_t y = 900 - m_chart->GetScrollY() + kChartTop;
+    EXPECT_TRUE(PixelIs(x, y, kRouteColorNormal & 0xffffff));
+
+    m_chart->InvalidateShipRoute(ship);
+    EXPECT_EQ(m_chart->GetCachedRoute(ship), nullptr);
+    g_Fleet.GetShip(ship)->m_route = nullptr;
+    g_Fleet.GetShip(shortRoute)->m_route = nullptr;
+}
+
+}  // namespace
