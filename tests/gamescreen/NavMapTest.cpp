@@ -2,6 +2,7 @@
 // tells where it came from, small sprite sheets, and a world of a few traders and ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,7 @@ constexpr uint32_t kHumanPlate = 0xff0000;
 
 class TestChart : public CNavMap {
 public:
+    using CNavMap::m_chaseTarget;
     using CNavMap::m_lastScrollDx;
     using CNavMap::m_pictureIntact;
 };
@@ -585,6 +587,51 @@ TEST_F(NavMapTest, RoutesAreCachedWithRoundedCornersUntilTheFleetReportsAChange)
     EXPECT_EQ(m_chart->GetCachedRoute(ship), nullptr);
     g_Fleet.GetShip(ship)->m_route = nullptr;
     g_Fleet.GetShip(shortRoute)->m_route = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavMapTest, ShowingTheChartCentresOnTheHomeTownInAHotSeatGame) {
+    AddTrader(9, 0);
+    g_GameSettings.m_gameType = 0;
+    m_chart->SetVisible(false);
+    m_chart->CenterOn(0, 0);
+    KeyStateTable[VK_LEFT] = 3;
+    m_chart->SetVisible(true);
+    EXPECT_EQ(m_chart->GetScrollX(), kMaxScrollX) << "Novgorod's harbour lies near the right edge";
+    EXPECT_EQ(m_chart->GetScrollY(), 519 - kChartHeight / 2);
+    EXPECT_EQ(KeyStateTable[VK_LEFT], 0);
+    EXPECT_FALSE(m_chart->IsPictureIntact());
+}
+
+TEST_F(NavMapTest, TheSelectionMarkerBobsAndTheChaseTargetBlinksOut) {
+    AddTrader(0, 0);
+    AddTrader(1, 0);
+    const uint16_t own = AddShip(0, kShipStateAtSea, 1100, 900);
+    const uint16_t target = AddShip(1, kShipStateAtSea, 1200, 900);
+    ShipSelection selection{{own}, SEL_SINGLE};
+    m_menu.SetSelection(&selection);
+    m_chart->m_chaseTarget = target;
+    std::vector<int> offsets;
+    int32_t highest = 0;
+    for (int frame = 0; frame < 40 && m_chart->GetChaseTarget() != kNone16; ++frame) {
+        TickAfter(40);
+        offsets.push_back(m_chart->GetBobOffset());
+        highest = std::max<int32_t>(highest, m_chart->GetBlinkAlpha());
+    }
+    // The bob height is 6: the marker moves between 1 and 6.
+    EXPECT_EQ(*std::min_element(offsets.begin(), offsets.end()), 1);
+    EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 6);
+    // Up to full strength, down to nothing, then the target is forgotten.
+    EXPECT_EQ(highest, 255);
+    EXPECT_EQ(m_chart->GetChaseTarget(), kNone16);
+    EXPECT_EQ(m_chart->GetBlinkAlpha(), 0);
+
+    m_menu.SetSelection(nullptr);
+    TickAfter(40);
+    EXPECT_EQ(m_chart->GetBobOffset(), 10) << "at rest without a selection";
 }
 
 }  // namespace
