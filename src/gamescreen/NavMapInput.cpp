@@ -365,7 +365,7 @@ bool CNavMap::FindNearestWater(ChartPoint* p) const {
 void CNavMap::EndCourseDrag() {
     const std::vector<uint16_t> selected = SelectedLiveShips();
     const CShip* s = selected.size() == 1 ? LiveShip(selected[0]) : nullptr;
-    if (m_hasBend && s && IsShipMoving(*s)) {
+    if (m_hasBend && m_dragGrab.x >= 0 && s && IsShipMoving(*s)) {
         const uint16_t ship = selected[0];
         const RoutePoint last = s->m_route->m_points.back();
         Post(GameCommand(CMD_SET_SHIP_WAYPOINTS, ship, 0, static_cast<uint32_t>(s->m_x >> 16),
@@ -385,7 +385,10 @@ void CNavMap::EndCourseDrag() {
 
 void CNavMap::UpdateCourseDrag() {
     if (!m_courseDrag) {
-        EndCourseDrag();
+        // A drag cancelled on the way (the grab point and preview gone) commits nothing.
+        if (m_dragGrab.x >= 0 || m_coursePreview)
+            EndCourseDrag();
+        m_hasBend = false;
         return;
     }
     const std::vector<uint16_t> selected = SelectedLiveShips();

@@ -46,11 +46,18 @@ const char* const kLongReasons[6] = {
     "The ship is being extended at the shipyard.",
 };
 const char* const kShortReasons[8] = {
-    "does not have enough crew.",         "is overloaded.", "is in too bad a condition.", "has a mutinous crew.",
-    "is at repairs in the shipyard.",     "is being extended at the shipyard.", "", "is an outrigger.",
+    "does not have enough crew.",
+    "is overloaded.",
+    "is in too bad a condition.",
+    "has a mutinous crew.",
+    "is at repairs in the shipyard.",
+    "is being extended at the shipyard.",
+    "",
+    "is an outrigger.",
 };
 const char* const kCannotSail = "Following ships cannot sail:";
-const char* const kRepairsOne = "Repairs on the ship will be discontinued on sailing.\n(costs will be retained)";
+const char* const kRepairsOne =
+    "Repairs on the ship will be discontinued on sailing.\n(costs will be retained)";
 const char* const kRepairsMany = "Repairs on the ships will be discontinued.\n(costs will be retained)";
 const char* const kNoLeader = "The ship no longer fulfils the requirements of a convoy leader.";
 
@@ -222,8 +229,9 @@ bool CNavMap::CheckShipsCanSail(uint8_t town, bool tradeRouteMode) {
                 if (member.m_owner != local || member.m_currentTown >= kTownCount)
                     continue;
                 int reason = -1;
-                if (m == c->m_leader ? (!member.CanLeadConvoy() || int64_t{member.m_hull} * 2 < member.m_maxHull)
-                                     : LacksCrew(member))
+                if (m == c->m_leader
+                        ? (!member.CanLeadConvoy() || int64_t{member.m_hull} * 2 < member.m_maxHull)
+                        : LacksCrew(member))
                     reason = 0;
                 else if (IsOverloaded(member))
                     reason = 1;
@@ -333,8 +341,8 @@ std::string CNavMap::BuildOrderQuestionText(const OrderQuestion& q, uint8_t* but
         if (!leader)
             return {};
         const uint16_t reason = q.reasons[at];
-        std::string text = std::string("\f0\nConvoy leader ") + TypeName(*leader) + " " + leader->m_name + "\n\n\f1" +
-                           (reason == 0 ? kNoLeader : LongReason(reason));
+        std::string text = std::string("\f0\nConvoy leader ") + TypeName(*leader) + " " + leader->m_name +
+                           "\n\n\f1" + (reason == 0 ? kNoLeader : LongReason(reason));
         if (reason == 4) {
             text += std::string("\n\n\f1") + kRepairsOne;
             *buttons = 2;
@@ -364,12 +372,13 @@ std::string CNavMap::BuildOrderQuestionText(const OrderQuestion& q, uint8_t* but
                       first->m_name);
     case 8:
         if (ConvoyOf(*first))
-            return Format("\f0_\n\nconvoy %s\n\n%s", first->m_name, "\f1_Only snaikkas and crayers can sail on rivers.");
-        return Format("\f0_\n\n%s\n\n%s", TypeName(*first).c_str(), "\f1_Only snaikkas and crayers can sail on rivers.");
+            return Format("\f0_\n\nconvoy %s\n\n%s", first->m_name,
+                          "\f1_Only snaikkas and crayers can sail on rivers.");
+        return Format("\f0_\n\n%s\n\n%s", TypeName(*first).c_str(),
+                      "\f1_Only snaikkas and crayers can sail on rivers.");
     case 9:
         return Format("\f1_\n\nShip %s cannot sail because it is taking part in a blockade.", first->m_name);
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -407,7 +416,8 @@ void CNavMap::PostOrder(uint16_t ship, int16_t x, int16_t y) {
     }
     const TownAtPoint at = CSeaRouter::FindTownAtPoint({x, y});
     Post(GameCommand(CMD_SHIP_SAIL_TO, ship, at.town < kTownCount ? static_cast<uint32_t>(at.town) : kNone8,
-                     static_cast<uint32_t>(static_cast<int32_t>(x)), static_cast<uint32_t>(static_cast<int32_t>(y))));
+                     static_cast<uint32_t>(static_cast<int32_t>(x)),
+                     static_cast<uint32_t>(static_cast<int32_t>(y))));
 }
 
 void CNavMap::OnOrderAnswer(int32_t answer) {
@@ -457,8 +467,7 @@ void CNavMap::OnOrderAnswer(int32_t answer) {
                 PostOrder(ship, q.x, q.y);
             RecheckAnsweredShips(q.ships, town);
             break;
-        default:
-            break;
+        default: break;
         }
         if (leaderOrder) {
             if (kExpeditionArea.Contains(q.x, q.y)) {
@@ -566,7 +575,8 @@ bool CNavMap::TakesOrder(uint16_t index, const std::vector<uint16_t>& selected) 
     if (s->m_owner != LocalPlayer())
         return false;
     if (const CConvoy* c = ConvoyOf(*s))
-        if (c->m_leader != index && std::find(selected.begin(), selected.end(), c->m_leader) != selected.end())
+        if (c->m_leader != index &&
+            std::find(selected.begin(), selected.end(), c->m_leader) != selected.end())
             return false;
     return true;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "NavDataWriter.h"
 #include "2DLib/GameWindow.h"
+#include "NavDataWriter.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
@@ -42,6 +42,15 @@ ChartPoint TownClick(int town) {
 // The command parameter of a signed value.
 uint32_t P(int32_t v) { return static_cast<uint32_t>(v); }
 
+// The chart with its scroll position set by the test.
+class ScrolledChart : public CNavMap {
+public:
+    void ScrollTo(int32_t x, int32_t y) {
+        m_scrollX = x;
+        m_scrollY = y;
+    }
+};
+
 class NavMapOrdersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,11 +70,12 @@ protected:
 
         m_menu = std::make_unique<CSideMenu_Ship>();
         g_ShipMenu = m_menu.get();
-        m_chart = std::make_unique<CNavMap>();
+        m_chart = std::make_unique<ScrolledChart>();
         g_NavMap = m_chart.get();
         m_chart->SetPosition(0, 0, 0);
         m_chart->SetSize(kChartWidth, kChartHeight, 0);
         m_chart->SetVisible(true);
+        m_chart->ScrollTo(0, 0);
         KeyStateTable[kvplat::VK_CONTROL] = 0;
         g_GameSession.SetCommandJournal(true);
     }
@@ -74,6 +84,7 @@ protected:
         g_GameSession.m_outgoing.FreeChain();
         g_GameSession.m_outgoing.Reset();
         KeyStateTable[kvplat::VK_CONTROL] = 0;
+        ResetViews();
         g_NavMap = nullptr;
         m_chart.reset();
         g_ShipMenu = nullptr;
@@ -144,7 +155,9 @@ protected:
     Point3 Screen(ChartPoint map) const {
         return {m_chart->MapToScreenX(map.x), m_chart->MapToScreenY(map.y), 0};
     }
-    Point3 Screen(int32_t x, int32_t y) const { return {m_chart->MapToScreenX(x), m_chart->MapToScreenY(y), 0}; }
+    Point3 Screen(int32_t x, int32_t y) const {
+        return {m_chart->MapToScreenX(x), m_chart->MapToScreenY(y), 0};
+    }
     void Mouse(const Point3& p, int32_t code) {
         g_MouseX = p.x;
         g_MouseY = p.y;
@@ -163,7 +176,7 @@ protected:
     uint16_t m_player = 0;
     uint16_t m_rival = 0;
     std::unique_ptr<CSideMenu_Ship> m_menu;
-    std::unique_ptr<CNavMap> m_chart;
+    std::unique_ptr<ScrolledChart> m_chart;
 };
 
 // ---- the river rule -----------------------------------------------------------------------
@@ -234,7 +247,8 @@ TEST_F(NavMapOrdersTest, AConvoyIsRefusedByItsLargestShip) {
     m_chart->SendSelectionTo(Screen(1500, 1400));
     EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty());
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
-    EXPECT_EQ(m_chart->GetQuestionText(), "\f0_\n\nconvoy Wren\n\n\f1_Only snaikkas and crayers can sail on rivers.");
+    EXPECT_EQ(m_chart->GetQuestionText(),
+              "\f0_\n\nconvoy Wren\n\n\f1_Only snaikkas and crayers can sail on rivers.");
 
     m_chart->OnOrderAnswer(0);
     EXPECT_TRUE(m_chart->GetOrderQuestions().empty());
@@ -261,8 +275,9 @@ TEST_F(NavMapOrdersTest, AnOfficialConvoyShowsItsDepartureInsteadOfSailing) {
     uint16_t year = 0;
     SplitDate(kToday + 3 * 256, day, month, year);
     char expected[200];
-    std::snprintf(expected, sizeof expected, "\f1_\n\nThe convoy Hansa will set sail on %i-%i-%i for destination %s.",
-                  day, month, year, GetTownName(3));
+    std::snprintf(expected, sizeof expected,
+                  "\f1_\n\nThe convoy Hansa will set sail on %i-%i-%i for destination %s.", day, month, year,
+                  GetTownName(3));
     EXPECT_EQ(m_chart->GetQuestionText(), expected);
     EXPECT_EQ(m_chart->GetQuestionButtons(), 0);
     m_chart->OnOrderAnswer(10);
@@ -275,7 +290,8 @@ TEST_F(NavMapOrdersTest, AnOfficialConvoyShowsItsDepartureInsteadOfSailing) {
         g_Fleet.m_ships[s].m_currentTown = kNone8;
     }
     m_chart->SendSelectionTo(Screen(TownClick(6)));
-    EXPECT_EQ(m_chart->GetQuestionText(), std::string("\f1_\n\nThe convoy is on the way to ") + GetTownName(3) + ".");
+    EXPECT_EQ(m_chart->GetQuestionText(),
+              std::string("\f1_\n\nThe convoy is on the way to ") + GetTownName(3) + ".");
 }
 
 TEST_F(NavMapOrdersTest, AMemberWithoutItsLeaderIsAskedToLeaveTheConvoy) {
@@ -337,11 +353,10 @@ TEST_F(NavMapOrdersTest, SeveralRefusalsAreListedInOneMessage) {
     EXPECT_EQ(sail[0].p1, ready);
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
     EXPECT_EQ(m_chart->GetOrderQuestions()[0].kind, 1);
-    EXPECT_EQ(m_chart->GetQuestionText(),
-              "\f0\n\nFollowing ships cannot sail:\n\n\f1"
-              "cog \"Anna\" does not have enough crew.\n"
-              "crayer \"Berta\" is overloaded.\n"
-              "holk \"Dora\" has a mutinous crew.\n");
+    EXPECT_EQ(m_chart->GetQuestionText(), "\f0\n\nFollowing ships cannot sail:\n\n\f1"
+                                          "cog \"Anna\" does not have enough crew.\n"
+                                          "crayer \"Berta\" is overloaded.\n"
+                                          "holk \"Dora\" has a mutinous crew.\n");
     EXPECT_EQ(m_chart->GetQuestionButtons(), 0);
     EXPECT_EQ(g_Fleet.m_ships[heavy].m_cargoLoad, 0) << "the chart counts the load without writing it";
 }
@@ -370,12 +385,17 @@ TEST_P(SingleRefusals, OneShipGetsTheQuestionOfItsState) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, SingleRefusals,
-    ::testing::Values(
-        SingleCase{"at repairs", 6, 4,
-                   "\f0\ncog Ida\n\n\f1Repairs on the ship will be discontinued on sailing.\n(costs will be retained)", 2},
-        SingleCase{"being extended", 7, 1, "\f0\ncog Ida\n\n\f1The ship is being extended at the shipyard.", 0},
-        SingleCase{"on harbour guard duty", 8, 7, "\f1_\n\nThe cog Ida is an outrigger. Should it still sail?", 2},
-        SingleCase{"in a blockade", 9, 9, "\f1_\n\nShip Ida cannot sail because it is taking part in a blockade.", 0}));
+    ::testing::Values(SingleCase{"at repairs", 6, 4,
+                                 "\f0\ncog Ida\n\n\f1Repairs on the ship will be discontinued on "
+                                 "sailing.\n(costs will be retained)",
+                                 2},
+                      SingleCase{"being extended", 7, 1,
+                                 "\f0\ncog Ida\n\n\f1The ship is being extended at the shipyard.", 0},
+                      SingleCase{"on harbour guard duty", 8, 7,
+                                 "\f1_\n\nThe cog Ida is an outrigger. Should it still sail?", 2},
+                      SingleCase{"in a blockade", 9, 9,
+                                 "\f1_\n\nShip Ida cannot sail because it is taking part in a blockade.",
+                                 0}));
 
 TEST_F(NavMapOrdersTest, AReadyShipRaisesNoQuestion) {
     const uint16_t ship = ShipInTown(2, 0, "Ida");
@@ -393,7 +413,8 @@ TEST_F(NavMapOrdersTest, ATradeRouteQuestionStartsTheRouteWhenConfirmed) {
     Select({ship});
     EXPECT_FALSE(m_chart->CheckShipsCanSail(0, true));
     m_chart->OnOrderAnswer(10);
-    EXPECT_EQ(Posted(CMD_START_TRADE_ROUTE), std::vector<GameCommand>{GameCommand(CMD_START_TRADE_ROUTE, ship, 1)});
+    EXPECT_EQ(Posted(CMD_START_TRADE_ROUTE),
+              std::vector<GameCommand>{GameCommand(CMD_START_TRADE_ROUTE, ship, 1)});
     EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty());
 }
 
@@ -567,6 +588,47 @@ TEST_F(ShipClicks, ARightClickOnAPirateInSightOrdersTheChase) {
     EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty()) << "the chase takes the click";
 }
 
+// ---- towns and harbour markers --------------------------------------------------------------
+
+TEST_F(NavMapOrdersTest, AHarbourMarkerSelectsTheShipLyingThereOrListsSeveral) {
+    const ChartPoint marker = kHarbourMarkerPos[5];
+    const Point3 click = Screen(marker.x + 10, marker.y + 10);
+    const uint16_t first = ShipInTown(1, 5, "Ida");
+    ShipInTown(1, 7, "Elsewhere");
+    Mouse(click, kMouseLeftReleased);
+    EXPECT_EQ(Selection(), std::vector<uint16_t>{first});
+    uint8_t kind = 0;
+    g_ShipMenu->GetSelectedShips(nullptr, &kind, true);
+    EXPECT_EQ(kind, SEL_SINGLE);
+
+    const uint16_t second = ShipInTown(2, 5, "Jule");
+    Mouse(click, kMouseLeftReleased);
+    EXPECT_EQ(m_chart->GetShipListRequest().mode, 2);
+    EXPECT_EQ(m_chart->GetShipListRequest().town, 5);
+    EXPECT_EQ(m_chart->GetShipListRequest().ships, (std::vector<uint16_t>{second, first}));
+}
+
+// A town where the player has a ship opens in the town view; the chart goes.
+TEST_F(NavMapOrdersTest, AClickOnATownWithAnOwnShipShowsTheTown) {
+    struct TownView : ILightningView {
+        int shownMap = -1;
+        bool shown = false;
+        void ShowMap(int town, bool, bool) override { shownMap = town; }
+        void SetShown(bool on) override { shown = on; }
+    } view;
+    Views().townView = &view;
+    Mouse(Screen(TownClick(6)), kMouseLeftReleased);
+    EXPECT_EQ(view.shownMap, -1) << "no ship, no office: the town's information instead";
+    EXPECT_TRUE(m_chart->IsVisible());
+
+    ShipInTown(1, 6, "Ida");
+    Mouse(Screen(TownClick(6)), kMouseLeftReleased);
+    EXPECT_EQ(view.shownMap, 6);
+    EXPECT_TRUE(view.shown);
+    EXPECT_FALSE(m_chart->IsVisible());
+    EXPECT_FALSE(m_chart->IsEnabled());
+}
+
 // ---- the band -------------------------------------------------------------------------------
 
 TEST_F(NavMapOrdersTest, TheBandListsOwnShipsFrontmostAndShipsInSightAfter) {
@@ -616,7 +678,8 @@ TEST_F(NavMapOrdersTest, TheCourseBendsAtTheLastWaterPointTowardTheMouse) {
     const ChartPoint bend = m_chart->GetBendPoint();
     EXPECT_EQ(bend.x, 500);
     EXPECT_TRUE(g_SeaRouter.IsWater(bend.x - 68, bend.y - 68));
-    EXPECT_FALSE(g_SeaRouter.IsWater(bend.x - 68, bend.y + 1 - 68)) << "the next step toward the mouse is land";
+    EXPECT_FALSE(g_SeaRouter.IsWater(bend.x - 68, bend.y + 1 - 68))
+        << "the next step toward the mouse is land";
     EXPECT_LT(bend.y, kLandTop);
     EXPECT_GT(bend.y, 300);
 
@@ -645,6 +708,168 @@ TEST_F(NavMapOrdersTest, ADragFarFromWaterLeavesTheCourseAlone) {
     EXPECT_FALSE(m_chart->HasBendPoint());
     Mouse(Screen(520, 375), kMouseLeftReleased);
     EXPECT_TRUE(Posted(CMD_SET_SHIP_WAYPOINTS).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- tooltips -------------------------------------------------------------------------------
+
+class ChartTooltips : public NavMapOrdersTest {
+protected:
+    std::string Tooltip() const {
+        std::string text;
+        m_chart->GetCurrentTooltipText(&text);
+        return text;
+    }
+    void MouseOver(ChartPoint map) {
+        g_MouseX = m_chart->MapToScreenX(map.x);
+        g_MouseY = m_chart->MapToScreenY(map.y);
+    }
+};
+
+struct ArrivalCase {
+    int32_t ticksLeft;  // from today's first tick to the planned arrival
+    const char* text;
+};
+
+class TravelToDestination : public ChartTooltips, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(TravelToDestination, TheDaysLeftOfTheVoyage) {
+    const uint16_t ship = ShipAtSea(1, 1200, 1100, "Ida");
+    g_Fleet.m_ships[ship].m_destTown = 6;
+    g_Fleet.m_ships[ship].m_plannedArrival = static_cast<int32_t>((kToday & ~0xFFu) + GetParam().ticksLeft);
+    Select({ship});
+    MouseOver(TownClick(6));
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_EQ(Tooltip(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, TravelToDestination,
+                         ::testing::Values(ArrivalCase{256 + 40, "Travelling time: one day"},
+                                           ArrivalCase{3 * 256, "Travelling time: 3 days"},
+                                           ArrivalCase{100, "Travelling time: 0 days"},
+                                           ArrivalCase{-600, "Travelling time: 0 days"}));
+
+TEST_F(ChartTooltips, TheTimeToAnotherTownIsKeptWhileTheShipMovesLittle) {
+    const uint16_t ship = ShipAtSea(1, 1200, 1100, "Ida");
+    CShip& s = g_Fleet.m_ships[ship];
+    s.m_destTown = 6;
+    Select({ship});
+    MouseOver(TownClick(15));
+    m_chart->UpdateTravelTimeTooltip();
+    const std::string first = Tooltip();
+    ASSERT_EQ(first.rfind("Travelling time: ", 0), 0u) << first;
+
+    // A full ship sails slower; within 50 pixels the kept figure stands.
+    s.m_cargoLoad = s.m_capacity;
+    s.m_x = (1200 - 45) << 16;
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_EQ(Tooltip(), first);
+
+    s.m_x = (1200 - 60) << 16;
+    m_chart->UpdateTravelTimeTooltip();
+    const std::string moved = Tooltip();
+    RoutePointList request;
+    request.m_points = {{1140, 1100}, {183, 1419}};
+    RoutePointList* route = nullptr;
+    const uint8_t owned = g_SeaRouter.BuildRoute(request, route);
+    const uint32_t days = s.GetRouteTravelTime(route) / 256;
+    if (owned)
+        delete route;
+    EXPECT_EQ(moved, "Travelling time: " + std::to_string(days) + " days");
+    EXPECT_NE(moved, first) << "the slower ship needs longer";
+
+    // Over another town the figure is worked out for that town.
+    MouseOver(TownClick(14));
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_NE(Tooltip(), moved);
+}
+
+TEST_F(ChartTooltips, NoTimeForTheTownTheShipLiesInOrOffTheTowns) {
+    const uint16_t ship = ShipInTown(1, 4, "Ida");
+    Select({ship});
+    MouseOver(TownClick(6));
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_FALSE(Tooltip().empty());
+    MouseOver(TownClick(4));
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_EQ(Tooltip(), "");
+    MouseOver(TownClick(6));
+    m_chart->UpdateTravelTimeTooltip();
+    MouseOver({1200, 1100});
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_EQ(Tooltip(), "") << "open sea";
+
+    // A cog gets no time to a river town.
+    g_Fleet.m_ships[ship].m_class = 2;
+    MouseOver(TownClick(17));
+    m_chart->UpdateTravelTimeTooltip();
+    EXPECT_EQ(Tooltip(), "");
+}
+
+struct MarkerCase {
+    uint32_t code;
+    const char* text;
+};
+
+class MarkerTexts : public ChartTooltips, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(MarkerTexts, EachCodeHasItsText) {
+    const ChartPoint at = kEventIconPos[2];
+    MouseOver(at);
+    EXPECT_TRUE(m_chart->SetMarkerTooltip(at, GetParam().code, 2));
+    EXPECT_EQ(Tooltip(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MarkerTexts,
+                         ::testing::Values(MarkerCase{0x8, "There is an outbreak of the plague in the city"},
+                                           MarkerCase{0x10, "The town is under siege"},
+                                           MarkerCase{0x800, "The town is being attacked by pirates"},
+                                           MarkerCase{0x1000, "There is famine in the town"},
+                                           MarkerCase{0x8000, "Fire in the town"},
+                                           MarkerCase{0x10000, "Weapons are needed in the city"}));
+
+TEST_F(ChartTooltips, AMarkerIsHitUpTo19PixelsRightAndBelowItsPoint) {
+    const ChartPoint at = kEventIconPos[7];
+    struct {
+        int dx, dy;
+        bool hit;
+    } cases[] = {{0, 0, true}, {19, 19, true}, {20, 5, false}, {5, 20, false}, {-1, 5, false}};
+    for (const auto& c : cases) {
+        MouseOver({static_cast<int16_t>(at.x + c.dx), static_cast<int16_t>(at.y + c.dy)});
+        EXPECT_EQ(m_chart->SetMarkerTooltip(at, 0x8000, 7), c.hit) << c.dx << ", " << c.dy;
+    }
+}
+
+TEST_F(ChartTooltips, TheHarbourMarksCountOtherTradersShipsAndConvoys) {
+    CTrader& rival = *g_World.GetTrader(m_rival);
+    rival.m_firstName = "Hinrich";
+    rival.m_familyName = "Castorp";
+    const ChartPoint at = {static_cast<int16_t>(kEventIconPos[5].x),
+                           static_cast<int16_t>(kEventIconPos[5].y + 20)};
+    MouseOver(at);
+    ShipInTown(1, 5, "One", m_rival);
+    EXPECT_TRUE(m_chart->SetMarkerTooltip(at, 0x40000, 5));
+    EXPECT_EQ(Tooltip(), "The ship of a fellow player is at anchor at the port");
+    ShipInTown(1, 5, "Two", m_rival);
+    m_chart->SetMarkerTooltip(at, 0x40000, 5);
+    EXPECT_EQ(Tooltip(), "2 Ships of fellow players are at anchor at the harbour");
+
+    const uint16_t leader = ShipInTown(2, 5, "Lead", m_rival);
+    const uint16_t member = ShipInTown(1, 5, "Follow", m_rival);
+    Convoy({leader, member}, false, 5);
+    m_chart->SetMarkerTooltip(at, 0x200000, 5);
+    EXPECT_EQ(Tooltip(), "Convoy from Hinrich Castorp is waiting in the town");
+    m_chart->SetMarkerTooltip(at, 0x40000, 5);
+    EXPECT_EQ(Tooltip(), "2 Ships of fellow players are at anchor at the harbour")
+        << "an open convoy's ships apart";
+
+    const uint16_t computer = g_World.AddTrader(7, 1, 0, 0);
+    ShipInTown(1, 5, "Cog of the guild", computer);
+    m_chart->SetMarkerTooltip(at, 0x80000, 5);
+    EXPECT_EQ(Tooltip(), "The ship of a competitor is at anchor at the harbour");
 }
 
 }  // namespace
