@@ -334,6 +334,61 @@ TEST_F(NavMapOrdersTest, TheRecheckAfterLeavingAConvoyNamesAShipThatStillCannotS
               "\f0\ncrayer Otter\n\n\f1The ship cannot sail because there are not enough crew members.");
 }
 
+// A weak member keeps the convoy in port unless the player lets it sail; the expedition area
+// is an ordinary target for a direct order, and only this confirmation opens the expedition.
+TEST_F(NavMapOrdersTest, AConvoyWithAWeakMemberAsksWhetherToSail) {
+    const uint16_t leader = ShipInTown(2, 0, "Hansa");
+    const uint16_t member = ShipInTown(1, 0, "Otter");
+    Convoy({leader, member}, true, 0);
+    g_Fleet.m_ships[member].m_crew = 2;
+    Select({leader}, SEL_CONVOY);
+    m_chart->SendSelectionTo(Screen(1200, 1100));
+    EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty());
+    ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
+    EXPECT_EQ(m_chart->GetOrderQuestions()[0].kind, 2);
+    EXPECT_EQ(m_chart->GetQuestionText(),
+              "\f0\ncrayer Otter\n\n\f1The ship cannot sail because there are not enough crew members.\n\n"
+              "Should the convoy still set sail?");
+    EXPECT_EQ(m_chart->GetQuestionButtons(), 2);
+    m_chart->OnOrderAnswer(10);
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO), std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
+
+    m_chart->SendSelectionTo(Screen(90, 1500));
+    ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
+    m_chart->OnOrderAnswer(10);
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO).size(), 1u) << "confirmed in the expedition area: the expedition, no voyage";
+
+    const uint16_t single = ShipInTown(0, 0, "Wren");
+    Select({single});
+    m_chart->SendSelectionTo(Screen(90, 1500));
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO).back(), GameCommand(CMD_SHIP_SAIL_TO, single, kAnyTown, 90, 1500));
+}
+
+TEST_F(NavMapOrdersTest, ALeaderThatCannotLeadStopsItsConvoy) {
+    const uint16_t leader = ShipInTown(2, 0, "Hansa");
+    const uint16_t member = ShipInTown(1, 0, "Otter");
+    Convoy({leader, member}, true, 0);
+    g_Fleet.m_ships[leader].m_hull = 400;  // below half
+    Select({leader}, SEL_CONVOY);
+    m_chart->SendSelectionTo(Screen(1200, 1100));
+    ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
+    EXPECT_EQ(m_chart->GetOrderQuestions()[0].kind, 3);
+    EXPECT_EQ(m_chart->GetQuestionText(),
+              "\f0\nConvoy leader cog Hansa\n\n\f1The ship no longer fulfils the requirements of a convoy leader.");
+    EXPECT_EQ(m_chart->GetQuestionButtons(), 0);
+    m_chart->OnOrderAnswer(10);
+    EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty());
+
+    // A leader at repairs may still sail when the player agrees.
+    g_Fleet.m_ships[leader].m_hull = 1000;
+    g_Fleet.m_ships[leader].m_state = 6;
+    m_chart->SendSelectionTo(Screen(1200, 1100));
+    ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
+    EXPECT_EQ(m_chart->GetQuestionButtons(), 2);
+    m_chart->OnOrderAnswer(10);
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO), std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
+}
+
 // ---- refusals of single ships ----------------------------------------------------------------
 
 TEST_F(NavMapOrdersTest, SeveralRefusalsAreListedInOneMessage) {
