@@ -7,6 +7,7 @@
 
 #include "2DLib/DialogParchment.h"
 #include "2DLib/GameWindow.h"
+#include "2DLib/SGLFont.h"
 #include "common/CommandTypes.h"
 #include "common/SessionLink.h"
 #include "fleet/Fleet.h"
@@ -404,6 +405,11 @@ void CNavMap::AskOrderQuestion() {
     params.captions = q.kind == 0 ? kYesNo : kSailCancel;
     params.aspect = aspect;
     params.callback = OrderAnswerCallback;
+    // A list of refusals is as wide as its heading line.
+    if (q.kind == 1 && q.ships.size() > 1)
+        params.width =
+            static_cast<uint16_t>(g_Fonts[0].GetTextWidth(kCannotSail) +
+                                  (g_DialogParchment ? g_DialogParchment->GetLayout().xReserved : 0));
     ShowGameParchment(params);
 }
 

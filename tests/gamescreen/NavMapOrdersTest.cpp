@@ -351,12 +351,14 @@ TEST_F(NavMapOrdersTest, AConvoyWithAWeakMemberAsksWhetherToSail) {
               "Should the convoy still set sail?");
     EXPECT_EQ(m_chart->GetQuestionButtons(), 2);
     m_chart->OnOrderAnswer(10);
-    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO), std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO),
+              std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
 
     m_chart->SendSelectionTo(Screen(90, 1500));
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
     m_chart->OnOrderAnswer(10);
-    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO).size(), 1u) << "confirmed in the expedition area: the expedition, no voyage";
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO).size(), 1u)
+        << "confirmed in the expedition area: the expedition, no voyage";
 
     const uint16_t single = ShipInTown(0, 0, "Wren");
     Select({single});
@@ -373,8 +375,9 @@ TEST_F(NavMapOrdersTest, ALeaderThatCannotLeadStopsItsConvoy) {
     m_chart->SendSelectionTo(Screen(1200, 1100));
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
     EXPECT_EQ(m_chart->GetOrderQuestions()[0].kind, 3);
-    EXPECT_EQ(m_chart->GetQuestionText(),
-              "\f0\nConvoy leader cog Hansa\n\n\f1The ship no longer fulfils the requirements of a convoy leader.");
+    EXPECT_EQ(
+        m_chart->GetQuestionText(),
+        "\f0\nConvoy leader cog Hansa\n\n\f1The ship no longer fulfils the requirements of a convoy leader.");
     EXPECT_EQ(m_chart->GetQuestionButtons(), 0);
     m_chart->OnOrderAnswer(10);
     EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty());
@@ -386,7 +389,8 @@ TEST_F(NavMapOrdersTest, ALeaderThatCannotLeadStopsItsConvoy) {
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
     EXPECT_EQ(m_chart->GetQuestionButtons(), 2);
     m_chart->OnOrderAnswer(10);
-    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO), std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
+    EXPECT_EQ(Posted(CMD_SHIP_SAIL_TO),
+              std::vector<GameCommand>{GameCommand(CMD_SHIP_SAIL_TO, leader, kAnyTown, 1200, 1100)});
 }
 
 // ---- refusals of single ships ----------------------------------------------------------------
