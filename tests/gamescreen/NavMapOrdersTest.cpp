@@ -49,6 +49,7 @@ public:
         m_scrollX = x;
         m_scrollY = y;
     }
+    void PlaceBattleMarker(int id, int32_t x, int32_t y) { m_battleMarkers.push_back({x, y, id}); }
 };
 
 class NavMapOrdersTest : public ::testing::Test {
@@ -665,6 +666,17 @@ TEST_F(NavMapOrdersTest, AHarbourMarkerSelectsTheShipLyingThereOrListsSeveral) {
     EXPECT_EQ(m_chart->GetShipListRequest().mode, 2);
     EXPECT_EQ(m_chart->GetShipListRequest().town, 5);
     EXPECT_EQ(m_chart->GetShipListRequest().ships, (std::vector<uint16_t>{second, first}));
+}
+
+// A battle marker lying over a harbour marker takes the click.
+TEST_F(NavMapOrdersTest, ABattleMarkerTakesTheClickBeforeTheHarbourMarker) {
+    const ChartPoint marker = kHarbourMarkerPos[5];
+    const uint16_t ship = ShipInTown(1, 5, "Ida");
+    m_chart->PlaceBattleMarker(3, marker.x + 30, marker.y + 12);
+    Mouse(Screen(marker.x + 12, marker.y + 12), kMouseLeftReleased);
+    EXPECT_TRUE(Selection().empty()) << "within 20 pixels of the battle";
+    Mouse(Screen(marker.x + 10, marker.y + 12), kMouseLeftReleased);
+    EXPECT_EQ(Selection(), std::vector<uint16_t>{ship}) << "20 pixels away: the harbour marker";
 }
 
 // A town where the player has a ship opens in the town view; the chart goes.
