@@ -14,6 +14,7 @@
 #include "2DLib/ScreenList.h"
 #include "NavDataWriter.h"
 #include "common/CommandTypes.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
@@ -23,6 +24,7 @@
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
+#include "world/Town.h"
 #include "world/TownNames.h"
 #include "world/World.h"
 #include "world/WorldDate.h"
@@ -89,6 +91,8 @@ public:
         m_scrollY = y;
     }
     void PlaceBattleMarker(int id, int32_t x, int32_t y) { m_battleMarkers.push_back({x, y, id}); }
+    // A new frame: no tooltip shown in it yet.
+    void NewFrame() { m_tooltipShown = false; }
 };
 
 class NavMapOrdersTest : public ::testing::Test {
@@ -99,6 +103,8 @@ protected:
         g_World.m_tick = kToday;
         m_player = g_World.AddTrader(0, 0, 0, 0);
         m_rival = g_World.AddTrader(3, 0, 0, 0);
+        // The program's session is the one the world reads (another test may have linked its own).
+        LinkSession(&g_GameSession, &g_GameSession);
         g_GameSession.m_currentPlayer = m_player;
 
         // Open water with one land block; cells are 3.5375 x 3.5254 map pixels from 68.
@@ -953,6 +959,29 @@ TEST_F(ChartTooltips, AMarkerIsHitUpTo19PixelsRightAndBelowItsPoint) {
         MouseOver({static_cast<int16_t>(at.x + c.dx), static_cast<int16_t>(at.y + c.dy)});
         EXPECT_EQ(m_chart->SetMarkerTooltip(at, 0x8000, 7), c.hit) << c.dx << ", " << c.dy;
     }
+}
+
+// The icons as the local player knows the town: famine first, plague beside it; the text goes
+// once the mouse has left every icon.
+TEST_F(ChartTooltips, TheEventIconUnderTheMouseNamesItsEvent) {
+    g_Towns[2].m_stateFlags = 0x1000 | 0x8;
+    g_World.m_townInfo.InitRing();
+    const ChartPoint icon = kEventIconPos[2];
+    MouseOver({static_cast<int16_t>(icon.x + 25), static_cast<int16_t>(icon.y + 5)});
+    m_chart->NewFrame();
+    m_chart->UpdateEventIconTooltips();
+    m_chart->UpdateHarbourMarkerTooltips();
+    EXPECT_EQ(Tooltip(), "There is an outbreak of the plague in the city");
+    MouseOver({static_cast<int16_t>(icon.x + 5), static_cast<int16_t>(icon.y + 5)});
+    m_chart->NewFrame();
+    m_chart->UpdateEventIconTooltips();
+    m_chart->UpdateHarbourMarkerTooltips();
+    EXPECT_EQ(Tooltip(), "There is famine in the town");
+    MouseOver({static_cast<int16_t>(icon.x + 5), static_cast<int16_t>(icon.y - 30)});
+    m_chart->NewFrame();
+    m_chart->UpdateEventIconTooltips();
+    m_chart->UpdateHarbourMarkerTooltips();
+    EXPECT_EQ(Tooltip(), "");
 }
 
 TEST_F(ChartTooltips, TheHarbourMarksCountOtherTradersShipsAndConvoys) {
