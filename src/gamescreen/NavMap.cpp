@@ -210,6 +210,7 @@ void CNavMap::GetCurrentTooltipText(std::string* text) const { *text = m_tooltip
 // ---- state ----
 
 void CNavMap::Reset() {
+    UnlockShipSheets();
     CDrawable::Reset();
     m_background = nullptr;
     m_scrollX = 810;
@@ -312,6 +313,7 @@ void CNavMap::CenterOn(int32_t x, int32_t y) {
 void CNavMap::Recenter() { CenterOn(m_scrollX + GetWidth() / 2, m_scrollY + GetHeight() / 2); }
 
 bool CNavMap::ReleaseTextures() {
+    UnlockShipSheets();
     g_TextureRegistry.ReleaseList(kChartIni, kChartTextureList);
     return true;
 }
