@@ -53,7 +53,8 @@ Band BandOf(uint8_t v) {
 }
 
 bool InFrame(int x, int y) {
-    return x < kChartFrame || y < kChartFrame || x >= kChartWidth - kChartFrame || y >= kChartHeight - kChartFrame;
+    return x < kChartFrame || y < kChartFrame || x >= kChartWidth - kChartFrame ||
+           y >= kChartHeight - kChartFrame;
 }
 
 TEST(ChartBackground, EveryPixelIsInTheBandOfWhatLiesUnderIt) {
@@ -76,8 +77,8 @@ TEST(ChartBackground, EveryPixelIsInTheBandOfWhatLiesUnderIt) {
             if (InFrame(x, y)) {
                 wrong["frame not in the frame band"] += BandOf(v) != Band::Frame;
             } else if (mask.Get(x, y) == kWater) {
-                const bool water = BandOf(v) == Band::Sea || v == kChartRiver || v == kChartWaterLine ||
-                                   v == kChartGridSea;
+                const bool water =
+                    BandOf(v) == Band::Sea || v == kChartRiver || v == kChartWaterLine || v == kChartGridSea;
                 wrong["water not drawn as water"] += !water;
             } else {
                 const bool land = BandOf(v) == Band::Land || v == kChartCoastInk || v == kChartGridLand ||
@@ -270,7 +271,8 @@ TEST(ChartIni, NavmapKeepsTheNavigationKeysOnceBesideTheChartsKeys) {
     ASSERT_FALSE(b.ctx.navmapKeys.empty());
     for (const auto& [key, value] : b.ctx.navmapKeys)
         EXPECT_EQ(seen["Navmap0"][key], 1) << key;
-    for (const char* key : {"BGTexID", "DragPointID", "ButtonID", "MarkerID", "WippHoehe", "WippGeschwindigkeit"})
+    for (const char* key :
+         {"BGTexID", "DragPointID", "ButtonID", "MarkerID", "WippHoehe", "WippGeschwindigkeit"})
         EXPECT_EQ(seen["Navmap0"][key], 1) << key;
     for (const char* key : {"EreignisID", "WareFehltID"})
         EXPECT_EQ(seen["Ereignis"][key], 1) << key;

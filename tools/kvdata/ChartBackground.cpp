@@ -107,8 +107,9 @@ Point FindRoseCentre(const std::vector<uint16_t>& toLand, int& distance) {
         for (int y = area.top + 1; y < area.bottom; y += 4)
             for (int x = area.left + 1; x < area.right; x += 4) {
                 // The rose stays clear of the frame as well as of land.
-                const int frame = std::min({x - kChartFrame, y - kChartFrame, W - kChartFrame - x,
-                                            H - kChartFrame - y}) * 3;
+                const int frame =
+                    std::min({x - kChartFrame, y - kChartFrame, W - kChartFrame - x, H - kChartFrame - y}) *
+                    3;
                 const int d = std::min<int>(toLand[size_t(y) * W + size_t(x)], frame);
                 if (d > distance) {
                     distance = d;
@@ -124,7 +125,8 @@ void DrawRose(Canvas8& c, Point m, int r) {
     // Two rings with sixteen ticks between them.
     OutlineCircle(c, m, r, kChartInk);
     OutlineCircle(c, m, r - 5, kChartInk);
-    static const int kSin16[16] = {0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383};
+    static const int kSin16[16] = {0, 383,  707,  924,  1000,  924,  707,  383,
+                                   0, -383, -707, -924, -1000, -924, -707, -383};
     auto dir = [&](int k, int len) {
         return Point{m.x + kSin16[k & 15] * len / 1000, m.y - kSin16[(k + 4) & 15] * len / 1000};
     };

@@ -3,6 +3,7 @@
 // 30000 with the background, the ship sheets, the town buttons, plates, markers and icons, and
 // the waypoint flag ANIM18. Shared by the chart stage and the tests of its data.
 #include "common/Goods.h"
+#include "fleet/ChartExtent.h"
 
 constexpr const char* kChartIni = "./scripts/scrollmaps.ini";
 constexpr const char* kChartIniOutput = "scripts/scrollmaps.ini";

@@ -161,8 +161,11 @@ void DrawShip(Pen& pen, int type) {
     const double half = s.length / 2;
     const uint32_t hull = kHullColours[type];
     // The wake behind the stern.
-    pen.Polygon({{-s.beam / 2 + 1, half - 2}, {s.beam / 2 - 1, half - 2}, {s.beam / 2 + 1, half + 4},
-                 {0.0, half + 2}, {-s.beam / 2 - 1, half + 4}},
+    pen.Polygon({{-s.beam / 2 + 1, half - 2},
+                 {s.beam / 2 - 1, half - 2},
+                 {s.beam / 2 + 1, half + 4},
+                 {0.0, half + 2},
+                 {-s.beam / 2 - 1, half + 4}},
                 0x70FFFFFFu);
     pen.Polygon(HullOutline(s.length, s.beam, 1.0), Darker(hull, 150));
     pen.Polygon(HullOutline(s.length, s.beam, 0.0), hull);
@@ -191,8 +194,12 @@ void DrawShip(Pen& pen, int type) {
                      {0.0, y + 0.2},
                      {-span * 0.6, y + 0.5}},
                     kSailEdge);
-        pen.Polygon({{-span + 1, y + 0.8}, {-span * 0.7, y - 1.2}, {0.0, y - 2.6}, {span * 0.7, y - 1.2},
-                     {span - 1, y + 0.8}, {0.0, y - 0.4}},
+        pen.Polygon({{-span + 1, y + 0.8},
+                     {-span * 0.7, y - 1.2},
+                     {0.0, y - 2.6},
+                     {span * 0.7, y - 1.2},
+                     {span - 1, y + 0.8},
+                     {0.0, y - 0.4}},
                     kSailCloth);
         if (kSailStripes[type])
             pen.Line({0.0, y - 2.4}, {0.0, y - 0.6}, 1.6, kSailStripes[type]);
@@ -205,12 +212,16 @@ void DrawShip(Pen& pen, int type) {
 void DrawShipSide(Pen& pen, PointD base, int type) {
     const double len = 10 + type * 2.5, mast = 9 + type;
     const uint32_t hull = kHullColours[type];
-    pen.Polygon({{base.x - len / 2, base.y - 4}, {base.x + len / 2 + 2, base.y - 4}, {base.x + len / 2 - 1, base.y},
+    pen.Polygon({{base.x - len / 2, base.y - 4},
+                 {base.x + len / 2 + 2, base.y - 4},
+                 {base.x + len / 2 - 1, base.y},
                  {base.x - len / 2 + 1, base.y}},
                 hull);
     pen.Line({base.x, base.y - 4}, {base.x, base.y - 4 - mast}, 0.9, kMast);
-    pen.Polygon({{base.x - 4 - type * 0.5, base.y - 3 - mast}, {base.x + 4 + type * 0.5, base.y - 3 - mast},
-                 {base.x + 5 + type * 0.5, base.y - 6}, {base.x - 3 - type * 0.5, base.y - 6}},
+    pen.Polygon({{base.x - 4 - type * 0.5, base.y - 3 - mast},
+                 {base.x + 4 + type * 0.5, base.y - 3 - mast},
+                 {base.x + 5 + type * 0.5, base.y - 6},
+                 {base.x - 3 - type * 0.5, base.y - 6}},
                 kSailCloth);
     if (type >= 2)
         pen.Box(base.x - len / 2, base.y - 7, 4, 3, Darker(hull, 40));
@@ -239,8 +250,8 @@ Canvas32 DrawTownButtons() {
     struct Look {
         uint32_t face, ring, mark;
     };
-    const Look looks[3] = {{0xFFEADFBE, kInk, kInk}, {0xFFE8C050, 0xFF8A2418, 0xFF8A2418},
-                           {0xFF7AA0C8, 0xFF1E3A5C, 0xFFF4F0E4}};
+    const Look looks[3] = {
+        {0xFFEADFBE, kInk, kInk}, {0xFFE8C050, 0xFF8A2418, 0xFF8A2418}, {0xFF7AA0C8, 0xFF1E3A5C, 0xFFF4F0E4}};
     return Strip(kButtonSize, kButtonSize, kButtonFrames, [&](Canvas32& big, PointD at, int f) {
         const Look& look = looks[f / 3];
         const int state = f % 3;
@@ -308,7 +319,9 @@ Canvas32 DrawEventIcons() {
         const auto hull = [&](double x, double y, double s, uint32_t c) {
             pen.Polygon({{x - 4 * s, y}, {x + 4 * s, y}, {x + 3 * s, y + 2 * s}, {x - 3 * s, y + 2 * s}}, c);
             pen.Line({x, y}, {x, y - 5 * s}, 0.9, c);
-            pen.Polygon({{x - 2.5 * s, y - 4.5 * s}, {x + 2.5 * s, y - 4.5 * s}, {x + 2.2 * s, y - 1.2 * s},
+            pen.Polygon({{x - 2.5 * s, y - 4.5 * s},
+                         {x + 2.5 * s, y - 4.5 * s},
+                         {x + 2.2 * s, y - 1.2 * s},
                          {x - 2.2 * s, y - 1.2 * s}},
                         c);
         };
@@ -409,18 +422,41 @@ Canvas32 DrawMissingGoodIcons(const FontSet* fonts) {
             return;
         }
         if (g_GoodIsBarrel[g]) {
-            pen.Polygon({{-4, -6}, {4, -6}, {5.5, -2}, {5.5, 2}, {4, 6}, {-4, 6}, {-5.5, 2}, {-5.5, -2}}, kInk);
-            pen.Polygon({{-3.2, -5.2}, {3.2, -5.2}, {4.6, -2}, {4.6, 2}, {3.2, 5.2}, {-3.2, 5.2}, {-4.6, 2},
+            pen.Polygon({{-4, -6}, {4, -6}, {5.5, -2}, {5.5, 2}, {4, 6}, {-4, 6}, {-5.5, 2}, {-5.5, -2}},
+                        kInk);
+            pen.Polygon({{-3.2, -5.2},
+                         {3.2, -5.2},
+                         {4.6, -2},
+                         {4.6, 2},
+                         {3.2, 5.2},
+                         {-3.2, 5.2},
+                         {-4.6, 2},
                          {-4.6, -2}},
                         colour);
             pen.Line({-5, -2.5}, {5, -2.5}, 0.8, kInk);
             pen.Line({-5, 2.5}, {5, 2.5}, 0.8, kInk);
         } else {
-            pen.Polygon({{-2, -6.5}, {2, -6.5}, {1.5, -4.5}, {5, -1}, {5.5, 4}, {3, 6.5}, {-3, 6.5}, {-5.5, 4},
-                         {-5, -1}, {-1.5, -4.5}},
+            pen.Polygon({{-2, -6.5},
+                         {2, -6.5},
+                         {1.5, -4.5},
+                         {5, -1},
+                         {5.5, 4},
+                         {3, 6.5},
+                         {-3, 6.5},
+                         {-5.5, 4},
+                         {-5, -1},
+                         {-1.5, -4.5}},
                         kInk);
-            pen.Polygon({{-1.2, -5.5}, {1.2, -5.5}, {0.8, -3.8}, {4.2, -0.6}, {4.6, 3.6}, {2.6, 5.6}, {-2.6, 5.6},
-                         {-4.6, 3.6}, {-4.2, -0.6}, {-0.8, -3.8}},
+            pen.Polygon({{-1.2, -5.5},
+                         {1.2, -5.5},
+                         {0.8, -3.8},
+                         {4.2, -0.6},
+                         {4.6, 3.6},
+                         {2.6, 5.6},
+                         {-2.6, 5.6},
+                         {-4.6, 3.6},
+                         {-4.2, -0.6},
+                         {-0.8, -3.8}},
                         colour);
         }
     });
@@ -500,9 +536,11 @@ Canvas32 DrawWaypointFlag() {
         Pen pen(big, at);
         pen.Line({1.5, 22}, {1.5, 0.5}, 1.6, 0xFF3A2A1Au);
         const double* w = kWave[f];
-        pen.Polygon({{2.3, 1}, {8, 1 + w[0]}, {15.5, 2.5 + w[1]}, {15.5, 7.5 + w[2]}, {8, 9 + w[0]}, {2.3, 9}},
-                    0xFFC02820u);
-        pen.Polygon({{2.3, 4.2}, {15.5, 4.2 + w[1] / 2 + w[2] / 2}, {15.5, 5.8 + w[1] / 2 + w[2] / 2}, {2.3, 5.8}},
-                    0xFFF4F0E4u);
+        pen.Polygon(
+            {{2.3, 1}, {8, 1 + w[0]}, {15.5, 2.5 + w[1]}, {15.5, 7.5 + w[2]}, {8, 9 + w[0]}, {2.3, 9}},
+            0xFFC02820u);
+        pen.Polygon(
+            {{2.3, 4.2}, {15.5, 4.2 + w[1] / 2 + w[2] / 2}, {15.5, 5.8 + w[1] / 2 + w[2] / 2}, {2.3, 5.8}},
+            0xFFF4F0E4u);
     });
 }

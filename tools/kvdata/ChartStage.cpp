@@ -49,8 +49,8 @@ std::vector<Sprite> DrawSprites(const FontSet* fonts) {
                        Row(kIconSize, kIconSize, kMissingGoodFrames)});
     sprites.push_back({kChartHarbourIconId, "art/chart/harbourships.tga", DrawHarbourIcons(),
                        Row(kHarbourIconWidth, kHarbourIconHeight, 4)});
-    sprites.push_back(
-        {kChartFlagId, "art/chart/waypointflag.tga", DrawWaypointFlag(), Row(kFlagWidth, kFlagHeight, kFlagFrames)});
+    sprites.push_back({kChartFlagId, "art/chart/waypointflag.tga", DrawWaypointFlag(),
+                       Row(kFlagWidth, kFlagHeight, kFlagFrames)});
     sprites.push_back({kChartPinId, "art/chart/pins.tga", DrawPins(), Row(kPinSize, kPinSize, kPinFrames)});
     sprites.push_back({kChartBattleMarkerId, "art/chart/battle.tga", DrawBattleMarker(),
                        Row(kBattleMarkerSize, kBattleMarkerSize, 1)});
@@ -59,7 +59,8 @@ std::vector<Sprite> DrawSprites(const FontSet* fonts) {
     return sprites;
 }
 
-bool WriteChartIni(const BuildContext& ctx, const std::vector<int>& ids, std::string& text, std::string& why) {
+bool WriteChartIni(const BuildContext& ctx, const std::vector<int>& ids, std::string& text,
+                   std::string& why) {
     IniWriter ini;
     ini.Comment("The sea chart, written by kvdata: the navigation files, the chart's textures (list 30000,");
     ini.Comment("their TEX sections in tex_gen.ini), the ship sheets by type and the waypoint flag.");
@@ -73,7 +74,8 @@ bool WriteChartIni(const BuildContext& ctx, const std::vector<int>& ids, std::st
     ok = ok && ini.Section("Ereignis") && ini.Key("EreignisID", id(kChartEventIconId)) &&
          ini.Key("WareFehltID", id(kChartMissingGoodId));
     for (int type = 0; ok && type < 4; ++type)
-        ok = ini.Section(kShipSheetSections[type]) && ini.Key(kShipSheetKeys[type], id(kChartShipSheetIds[type]));
+        ok = ini.Section(kShipSheetSections[type]) &&
+             ini.Key(kShipSheetKeys[type], id(kChartShipSheetIds[type]));
     ok = ok && EmitTexList(ini, kChartTextureList, ids);
     // The waypoint flag: four sets, one a time point; the pole's foot at the animation's place.
     AnimSection flag;
@@ -105,7 +107,8 @@ bool StageChart(BuildContext& ctx, SourceError& error) {
     if (!ctx.outputs.Add(backgroundFile, std::move(bmp), why))
         return error.Set(kShown, 0, why);
     // The background is read as it is: loaded without alpha.
-    ctx.generatedTextures.push_back({kChartBackgroundId, backgroundFile, {{0, 0, kChartWidth, kChartHeight}}, false});
+    ctx.generatedTextures.push_back(
+        {kChartBackgroundId, backgroundFile, {{0, 0, kChartWidth, kChartHeight}}, false});
     if (ctx.drawReview) {
         std::vector<uint8_t> png;
         if (EncodeCanvas(background.picture, kvplat::kVexSavePng, png, why))
@@ -115,7 +118,8 @@ bool StageChart(BuildContext& ctx, SourceError& error) {
     std::vector<int> ids = {kChartBackgroundId};
     for (Sprite& sprite : DrawSprites(ctx.fonts.get())) {
         std::vector<uint8_t> tga, png;
-        if (!EncodeCanvas(sprite.picture, 4, tga, why) || !EncodeCanvas(sprite.picture, kvplat::kVexSavePng, png, why) ||
+        if (!EncodeCanvas(sprite.picture, 4, tga, why) ||
+            !EncodeCanvas(sprite.picture, kvplat::kVexSavePng, png, why) ||
             !ctx.outputs.Add(sprite.file, std::move(tga), why))
             return error.Set(kShown, 0, why);
         std::string review = std::filesystem::path(sprite.file).stem().string();
@@ -129,9 +133,10 @@ bool StageChart(BuildContext& ctx, SourceError& error) {
         !ctx.outputs.Add(kChartIniOutput, std::vector<uint8_t>(ini.begin(), ini.end()), why))
         return error.Set(kChartIniOutput, 0, why);
     char note[160];
-    std::snprintf(note, sizeof note, "chart: background %d x %d, compass rose at (%d, %d) radius %d, %zu textures",
-                  kChartWidth, kChartHeight, background.roseCentre.x, background.roseCentre.y,
-                  background.roseRadius, ids.size());
+    std::snprintf(note, sizeof note,
+                  "chart: background %d x %d, compass rose at (%d, %d) radius %d, %zu textures", kChartWidth,
+                  kChartHeight, background.roseCentre.x, background.roseCentre.y, background.roseRadius,
+                  ids.size());
     ctx.notes.push_back(note);
     return true;
 }
