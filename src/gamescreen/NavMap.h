@@ -15,6 +15,7 @@
 #include "common/Indexes.h"
 #include "fleet/RoutePointList.h"
 #include "gamescreen/ChartTables.h"
+#include "pixmoor/device2d/core/TextureRecords.h"
 #include "townview/TownViewPorts.h"
 
 class CPackedTexture;
@@ -198,21 +199,149 @@ public:
     bool HasKontorMark(int town) const { return town >= 0 && town < kTownCount && m_kontorMarks[town] != 0; }
 
     // --- input and sailing orders ---
+    // Ship states and flags the orders test.
+    static constexpr int kMaxWaypoints = 8;
+    // One question or refusal waiting for the player: the ships it names with one reason
+    // each, its kind, the group it was made for (a convoy's leader, the fleet's ship count for
+    // the single ships, the ship itself for a river refusal) and the order's target (-1, -1
+    // for a waypoint order).
+    struct OrderQuestion {
+        std::vector<uint16_t> ships;
+        std::vector<uint16_t> reasons;
+        uint16_t kind = 0;
+        uint16_t key = 0;
+        int16_t x = -1;
+        int16_t y = -1;
+    };
+    // The ship list the chart asked for: mode 1 the given ships (pass-on 1 or 2), mode 2 the
+    // ships lying in a town.
+    struct ShipListRequest {
+        int32_t mode = 0;
+        int32_t passOn = 0;
+        uint8_t town = kNone8;
+        std::vector<uint16_t> ships;
+    };
+
     void OnMouse(const Point3& point, int32_t code) override;
     // Ctrl down turns waypoint mode on; on its release the waypoint orders are sent.
     void UpdateWaypointMode();
     // The rubber band follows the mouse.
     void UpdateSelectionBand();
-    // Start, step and end of bending the single selected ship's course.
+    // Start, step and end of bending the single selected ship's course: steps while the drag
+    // runs, commits the course once it has ended.
     void UpdateCourseDrag();
     // The right-click order; true when the click was consumed.
     bool SendSelectionTo(const Point3& point);
+    // Builds the questions for the selected ships and asks the first; true when none arose.
+    bool CheckShipsCanSail(uint8_t town, bool tradeRouteMode);
+    // The shared parchment's answer to the first question (10: the first button).
+    void OnOrderAnswer(int32_t answer);
+
+    // The pixel test of the hit test: the local point (px, py) of the frame of a ship sheet
+    // read through its lock; a frame whose cell lies outside the sheet hits nothing.
+    static bool IsSheetPixelSet(const TextureLockRecord& sheet, int32_t frame, int32_t px, int32_t py);
+    // The pixels of a ship type's sheet as locked for reading (the chart locks a loaded sheet
+    // on first use; a record with no pixels hits nothing).
+    void SetShipSheetPixels(int type, const TextureLockRecord& pixels);
+    // Unlocks the sheets the chart locked; before the textures are released.
+    void UnlockShipSheets();
+    // The river rule: a large ship may not sail to the point (town: the town at the point, or
+    // 20), nor to any waypoint inside a river area.
+    static bool IsRiverTarget(int32_t x, int32_t y, int town);
+    static bool IsInRiverArea(int32_t x, int32_t y);
+    // The largest ship type of the ship's convoy, or its own type.
+    static int LargestConvoyType(uint16_t ship);
+
+    const std::vector<OrderQuestion>& GetOrderQuestions() const { return m_questions; }
+    // The text and button count of the question last shown.
+    const std::string& GetQuestionText() const { return m_questionText; }
+    int32_t GetQuestionButtons() const { return m_questionButtons; }
+    const ShipListRequest& GetShipListRequest() const { return m_shipListRequest; }
+    int32_t GetWaypointCount() const { return m_waypointCount; }
+    bool IsWaypointMode() const { return m_waypointMode; }
+    bool IsCourseDragging() const { return m_courseDrag; }
+    bool HasBendPoint() const { return m_hasBend; }
+    ChartPoint GetBendPoint() const { return m_bend; }
+    ChartPoint GetGrabPoint() const { return m_dragGrab; }
+    const ChartBand& GetBand() const { return m_band; }
+
+protected:
+    bool OnShipClick(const Point3& point, int32_t code, bool overTown);
+    bool OnHarbourMarkerClick(const Point3& point);
+    bool OnBattleMarkerClick(const Point3& point);
+    void FinishSelectionBand();
+    void AddOrderQuestionEntry(uint16_t ship, uint16_t reason, bool convoy);
+    void AskOrderQuestion();
+    void RecheckAnsweredShips(const std::vector<uint16_t>& ships, uint8_t town);
+    void AddRiverRefusal(uint16_t ship);
+
+    // The selected ships that are still live fleet records.
+    std::vector<uint16_t> SelectedLiveShips() const;
+    // Replaces the ship side menu's selection.
+    void Select(const std::vector<uint16_t>& ships, uint8_t kind);
+    ChartPoint ToMapPoint(const Point3& point) const;
+    // A point hits the ship's sprite (a convoy member is tested as its leader).
+    bool IsShipHit(uint16_t ship, const Point3& point);
+    const TextureLockRecord* LockedShipSheet(int type);
+    std::string BuildOrderQuestionText(const OrderQuestion& q, uint8_t* buttons, float* aspect) const;
+    OrderQuestion* FindQuestion(uint16_t key);
+    bool StandsInQuestion(uint16_t ship) const;
+    bool TakesOrder(uint16_t ship, const std::vector<uint16_t>& selected) const;
+    void AskMembersToLeave(const std::vector<uint16_t>& selected);
+    void SetQuestionPoints(int16_t x, int16_t y);
+    void PostOrder(uint16_t ship, int16_t x, int16_t y);
+    void InvalidateBandOutline();
+    void EndCourseDrag();
+    bool FindNearestWater(ChartPoint* p) const;
+    void StartWaypointFlag(int32_t x, int32_t y);
+    // Other windows the chart opens.
+    void OpenShipList(const std::vector<uint16_t>& ships, int32_t mode, int32_t passOn, uint8_t town);
+    void OpenTownTrade(uint8_t town);
+    void OpenTownInfo(uint8_t town);
+    void OpenExpeditionParchment(uint16_t convoy);
+
+    std::vector<OrderQuestion> m_questions;
+    std::string m_questionText;
+    int32_t m_questionButtons = 0;
+    ShipListRequest m_shipListRequest;
+    TextureLockRecord m_sheetPixels[4] = {};
+    bool m_sheetLocked[4] = {};
+    ChartPoint m_bend = {-1, -1};
+    bool m_hasBend = false;
+    bool m_bandAnchored = false;
+
+public:
     // --- end of input and sailing orders ---
 
     // --- tooltips ---
     void UpdateTravelTimeTooltip();
     void UpdateEventIconTooltips();
     void UpdateHarbourMarkerTooltips();
+    // The tooltip of an icon or mark at a map point, when the mouse is on it; true then.
+    bool SetMarkerTooltip(ChartPoint point, uint32_t code, int town);
+
+protected:
+    // The counts the harbour marks' tooltips name.
+    struct MarkCounts {
+        int32_t playerShips = 0;
+        int32_t competitorShips = 0;
+        int32_t playerConvoys = 0;
+        int32_t competitorConvoys = 0;
+        uint8_t convoyOwner = kNone8;  // the trader of a fellow player's convoy
+    };
+    MarkCounts CountMarkShips(int town) const;
+    std::string MarkerTooltipText(uint32_t code, int town) const;
+    void ShowChartTooltip(const std::string& text, int32_t x, int32_t y);
+    void RemoveTravelTooltip();
+    void FinishMarkerTooltips(bool matched);
+
+    bool m_travelTooltipShown = false;
+    bool m_travelCacheValid = false;
+    uint8_t m_travelCacheTown = kNone8;
+    int32_t m_travelCacheX = 0;
+    int32_t m_travelCacheY = 0;
+
+public:
     // --- end of tooltips ---
 
 protected:
