@@ -6,16 +6,18 @@
 #include "2DLib/TextureRegistry.h"
 #include "ChartArt.h"
 #include "ChartLayout.h"
+#include "common/GameSettings.h"
 #include "drawables/DrawFixture.h"
 #include "files/ArchiveFile.h"
-#include "common/GameSettings.h"
 #include "files/IniCache.h"
 #include "fleet/Fleet.h"
 #include "fleet/Ship.h"
 #include "fleet/TownChartPoints.h"
 #include "gamescreen/NavMap.h"
+#include "gamescreen/SideMenuShip.h"
 #include "platform/Image.h"
 #include "platform/InputScript.h"
+#include "platform/WindowMessages.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Town.h"
@@ -68,7 +70,10 @@ protected:
         m_chart->SetSize(kWidth, kHeight, 0);
     }
     void TearDown() override {
+        g_NavMap = nullptr;
+        g_ShipMenu = nullptr;
         m_chart.reset();
+        m_menu.reset();
         ResetSimulation();
         FreeGlobalFonts();
         g_TextureRegistry.Clear();
@@ -128,6 +133,7 @@ protected:
     }
 
     CGameWindow m_window;
+    std::unique_ptr<CSideMenu_Ship> m_menu;
     std::unique_ptr<CNavMap> m_chart;
     uint16_t m_player = kNone16;
 };
@@ -241,6 +247,40 @@ TEST_F(ChartDrawTest, ThreePlacesAreDrawnForReview) {
         EXPECT_FALSE(m_chart->GetVisibleShips().empty());
         const std::string file = (folder / (std::string(s.name) + ".png")).string();
         EXPECT_TRUE(kvplat::WriteFramePng(frame, file.c_str()));
+    }
+}
+
+TEST_F(ChartDrawTest, AClickHitsAShipOnItsSolidPixelsAndNotOnAClearCornerOfItsSprite) {
+    // The chart's selection works on the shipped sheets, read back from the loaded textures.
+    m_menu = std::make_unique<CSideMenu_Ship>();
+    g_ShipMenu = m_menu.get();
+    g_NavMap = m_chart.get();
+    m_chart->SetVisible(true);
+    struct Case {
+        int type, heading;
+    };
+    for (const Case c : {Case{0, 5}, Case{1, 9}, Case{2, 2}, Case{3, 13}}) {
+        SCOPED_TRACE(c.type);
+        const int x = 1150, y = 1180;  // open water in view
+        const uint16_t ship = AddShip(c.type, x, y, c.heading);
+        ASSERT_NE(ship, kNone16);
+        auto selected = [] {
+            const uint16_t* ships = nullptr;
+            const uint32_t n = g_ShipMenu->GetSelectedShips(&ships, nullptr, true);
+            return ships ? std::vector<uint16_t>(ships, ships + n) : std::vector<uint16_t>{};
+        };
+        auto click = [&](int mapX, int mapY) {
+            const Point3 p{m_chart->MapToScreenX(mapX), m_chart->MapToScreenY(mapY), 0};
+            g_MouseX = p.x;
+            g_MouseY = p.y;
+            m_chart->OnMouse(p, kMouseLeftReleased);
+        };
+        click(x, y);  // the middle of the sprite is solid deck
+        EXPECT_EQ(selected(), std::vector<uint16_t>{ship});
+        click(x - kShipFrameWidth / 2 + 1, y - kShipFrameHeight / 2 + 1);  // inside the frame, clear
+        EXPECT_TRUE(selected().empty());
+        // Out of the way for the next ship.
+        g_Fleet.m_ships[ship].m_state = 0;
     }
 }
 
