@@ -63,29 +63,36 @@ void Chamfer(std::vector<uint16_t>& d) {
 }
 
 // Value noise of one octave: a lattice of `cell` pixels from the game's generator, smoothed.
+// The lattice column and the blend of every x and y are worked out once.
 class NoiseOctave {
 public:
-    NoiseOctave(uint32_t seed, int cell) : m_cell(cell), m_cols(W / cell + 2) {
+    NoiseOctave(uint32_t seed, int cell) : m_cols(W / cell + 2) {
         CRandom random(seed);
         m_lattice.resize(size_t(m_cols) * size_t(H / cell + 2));
         for (int& v : m_lattice)
             v = random.Below(256);
+        for (int x = 0; x < W; ++x)
+            m_x.push_back({x / cell, Smooth((x % cell) * 256 / cell)});
+        for (int y = 0; y < H; ++y)
+            m_y.push_back({y / cell, Smooth((y % cell) * 256 / cell)});
     }
     // 0..255.
     int At(int x, int y) const {
-        const int i = x / m_cell, j = y / m_cell;
-        const int fx = Smooth((x % m_cell) * 256 / m_cell), fy = Smooth((y % m_cell) * 256 / m_cell);
-        const int a = Lattice(i, j), b = Lattice(i + 1, j), c = Lattice(i, j + 1), d = Lattice(i + 1, j + 1);
-        const int top = a * 256 + (b - a) * fx, bottom = c * 256 + (d - c) * fx;
-        return (top * 256 + (bottom - top) * fy) >> 16;
+        const Step sx = m_x[size_t(x)], sy = m_y[size_t(y)];
+        const int* row = &m_lattice[size_t(sy.cell) * size_t(m_cols) + size_t(sx.cell)];
+        const int a = row[0], b = row[1], c = row[m_cols], d = row[m_cols + 1];
+        const int top = a * 256 + (b - a) * sx.blend, bottom = c * 256 + (d - c) * sx.blend;
+        return (top * 256 + (bottom - top) * sy.blend) >> 16;
     }
 
 private:
+    struct Step {
+        int cell, blend;
+    };
     static int Smooth(int t) { return t * t * (768 - 2 * t) >> 16; }
-    int Lattice(int i, int j) const { return m_lattice[size_t(j) * size_t(m_cols) + size_t(i)]; }
-    int m_cell;
     int m_cols;
     std::vector<int> m_lattice;
+    std::vector<Step> m_x, m_y;
 };
 
 uint32_t Scale(uint32_t argb, int factor) {
