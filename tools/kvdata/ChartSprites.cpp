@@ -184,25 +184,27 @@ void DrawShip(Pen& pen, int type) {
     const double mastAt[2][2] = {{-1.0, 0.0}, {-5.0, 8.0}};
     for (int m = 0; m < s.masts; ++m) {
         const double y = mastAt[s.masts - 1][m];
-        const double span = s.beam * (m == 1 ? 0.62 : 0.78);
+        // The small boats carry a sail wide for their beam.
+        static const double kSpan[4] = {1.05, 0.9, 0.78, 0.78};
+        const double span = s.beam * (m == 1 ? 0.62 : kSpan[type]);
         pen.Polygon({{-span, y + 1.5},
-                     {-span * 0.7, y - 2.0},
-                     {0.0, y - 3.5},
-                     {span * 0.7, y - 2.0},
+                     {-span * 0.7, y - 3.5},
+                     {0.0, y - 6.0},
+                     {span * 0.7, y - 3.5},
                      {span, y + 1.5},
                      {span * 0.6, y + 0.5},
                      {0.0, y + 0.2},
                      {-span * 0.6, y + 0.5}},
                     kSailEdge);
         pen.Polygon({{-span + 1, y + 0.8},
-                     {-span * 0.7, y - 1.2},
-                     {0.0, y - 2.6},
-                     {span * 0.7, y - 1.2},
+                     {-span * 0.7, y - 2.7},
+                     {0.0, y - 5.0},
+                     {span * 0.7, y - 2.7},
                      {span - 1, y + 0.8},
-                     {0.0, y - 0.4}},
+                     {0.0, y - 0.6}},
                     kSailCloth);
         if (kSailStripes[type])
-            pen.Line({0.0, y - 2.4}, {0.0, y - 0.6}, 1.6, kSailStripes[type]);
+            pen.Line({0.0, y - 4.6}, {0.0, y - 0.8}, 1.8, kSailStripes[type]);
         pen.Line({-span, y + 1.0}, {span, y + 1.0}, 1.0, kMast);
         pen.Disc({0.0, y + 1.0}, 1.2, kMast);
     }
