@@ -19,6 +19,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "fleet/TownChartPoints.h"
+#include "gamescreen/SideMenuShip.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
@@ -74,8 +75,7 @@ DodRect Shifted(const DodRect& r, int32_t dx, int32_t dy) {
 CNavMap::CNavMap() : CDrawable("CNavMap") {
     m_routeCache.resize(g_Fleet.GetShipCapacity());
     m_copyScrollAllowed = true;
-    for (int i = 0; i < 8; ++i)
-        m_waypointLabels[i].clear();
+    // A closing parchment asks the chart for a whole redraw.
     GetParchmentViews().navMap = this;
     Reset();
 }
@@ -88,7 +88,8 @@ CNavMap::~CNavMap() {
 
 std::string CNavMap::GetClassName() const { return "CNavMap"; }
 
-bool CNavMap::LoadFromIni(const char* file, int32_t index) {
+bool CNavMap::LoadFromIni(const char* fileName, int32_t index) {
+    const char* file = fileName ? fileName : "";
     g_TextureRegistry.LoadList(kChartIni, kChartTextureList);
     char section[32];
     std::snprintf(section, sizeof section, "Navmap%u", static_cast<unsigned>(index));
@@ -99,7 +100,7 @@ bool CNavMap::LoadFromIni(const char* file, int32_t index) {
     m_dragPoint = texture(section, "DragPointID");
     m_townButtons = texture(section, "ButtonID");
     // Kept as the chart has always done it: a short name stops here.
-    if (file == nullptr || std::strlen(file) < 5)
+    if (std::strlen(file) < 5)
         return false;
 
     m_stormListId = g_IniCache.GetInt("Wetter", "SturmID", 0, file);
@@ -382,7 +383,9 @@ const ChartPolyline* CNavMap::GetCachedRoute(uint16_t ship) const {
 DodRect CNavMap::ChartRect() const { return {GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()}; }
 
 const std::vector<uint16_t>* CNavMap::SelectedShips() const {
-    const std::vector<uint16_t>* selection = Ports().shipSideMenu->GetSelectedShips();
+    if (!g_ShipMenu)
+        return nullptr;
+    const std::vector<uint16_t>* selection = g_ShipMenu->GetSelectedShips();
     return selection && !selection->empty() ? selection : nullptr;
 }
 
@@ -430,9 +433,11 @@ void CNavMap::Tick() {
 
     ClearDirtyRect();
     const std::vector<uint16_t>* selection = SelectedShips();
-    if (selection != m_lastSelection) {
+    const uint32_t generation = g_ShipMenu ? g_ShipMenu->GetSelectionGeneration() : 0;
+    if (selection != m_lastSelection || generation != m_lastSelectionGeneration) {
         InvalidateView();
         m_lastSelection = selection;
+        m_lastSelectionGeneration = generation;
     }
 
     const int32_t mouseX = g_MouseX;
@@ -692,9 +697,39 @@ void CNavMap::TickSelectionMarkers(uint32_t now) {
     }
 }
 
+namespace {
+
+// The rows of a block of the locked back buffer, moved one by one in the direction of the
+// move so that no row is read after it was written; each row's own overlap is memmove's. The
+// back buffer is 32-bit; false (nothing moved) when it cannot be locked, is not 32-bit or the
+// block does not lie inside it.
+bool MoveBackBufferRows(int32_t srcLeft, int32_t srcTop, int32_t dstLeft, int32_t dstTop, int32_t width,
+                        int32_t height) {
+    TextureLockRecord record{};
+    if (!dod_LockTexture(-1, &record, 3))
+        return false;
+    const bool usable = record.pixels && !record.palette && record.pitch >= record.width * 4 &&
+                        srcLeft >= 0 && dstLeft >= 0 && srcTop >= 0 && dstTop >= 0 &&
+                        std::max(srcLeft, dstLeft) + width <= record.width &&
+                        std::max(srcTop, dstTop) + height <= record.height;
+    if (usable) {
+        auto* base = static_cast<uint8_t*>(record.pixels);
+        const size_t pitch = static_cast<size_t>(record.pitch);
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        for (int32_t i = 0; i < height; ++i) {
+            const int32_t row = dstTop <= srcTop ? i : height - 1 - i;
+            std::memmove(base + size_t(dstTop + row) * pitch + size_t(dstLeft) * 4,
+                         base + size_t(srcTop + row) * pitch + size_t(srcLeft) * 4, bytes);
+        }
+    }
+    dod_UnlockTexture(-1);
+    return usable;
+}
+
+}  // namespace
+
 // The back buffer still holds last frame's chart: shift it by the scroll instead of painting
-// it again. The back buffer copies onto itself in bands as deep (or wide) as the move, taken
-// in the move's direction, so that no band is read after it was written.
+// it again.
 void CNavMap::ScrollByCopy(int32_t dx, int32_t dy) {
     if (m_band.x1 != -1 || m_fullRedrawRequested || m_drawCount == 0 || !m_pictureIntact) {
         m_pictureIntact = true;
@@ -713,31 +748,13 @@ void CNavMap::ScrollByCopy(int32_t dx, int32_t dy) {
     const int32_t dstLeft = chart.left + std::max(-dx, 0);
     const int32_t dstTop = chart.top + std::max(-dy, 0);
 
-    const intptr_t oldSource = dod_SetRenderSource(-1);
-    const intptr_t oldDest = dod_SetRenderDest(-1);
-    bool copied = true;
-    if (dy != 0) {
-        const int32_t band = std::abs(dy);
-        for (int32_t done = 0; done < height && copied; done += band) {
-            const int32_t rows = std::min(band, height - done);
-            // Moving the picture up (dy > 0) takes the top bands first, down the bottom ones.
-            const int32_t offset = dy > 0 ? done : height - done - rows;
-            copied = dod_Blt(srcLeft, srcTop + offset, dstLeft, dstTop + offset, width, rows, 0) != 0;
-        }
-    } else {
-        const int32_t band = std::abs(dx);
-        for (int32_t done = 0; done < width && copied; done += band) {
-            const int32_t columns = std::min(band, width - done);
-            const int32_t offset = dx > 0 ? done : width - done - columns;
-            copied = dod_Blt(srcLeft + offset, srcTop, dstLeft + offset, dstTop, columns, height, 0) != 0;
-        }
-    }
-    dod_SetRenderDest(oldDest);
-    dod_SetRenderSource(oldSource);
-    if (!copied)
+    // A copy that cannot be made leaves the whole chart to be painted, as it already is.
+    if (!MoveBackBufferRows(srcLeft, srcTop, dstLeft, dstTop, width, height))
         return;
-
-    g_ScreenList.SubtractDirtyRect({dstLeft, dstTop, dstLeft + width, dstTop + height});
+    // Nothing is painted there this frame, but the present copies only the clip region: Draw
+    // gives the area back to it once the chart is painted.
+    m_copiedRect = {dstLeft, dstTop, dstLeft + width, dstTop + height};
+    g_ScreenList.SubtractDirtyRect(m_copiedRect);
     // What was drawn over last frame's chart moved with it: paint it again where it was and
     // where the copy put it.
     auto again = [&](const DodRect& rect) {

@@ -164,7 +164,7 @@ public:
     int32_t ScreenToMapY(int32_t y) const { return y - ChartTop() + m_scrollY; }
     // The chart rectangle on the screen.
     DodRect ChartRect() const;
-    // The selection of the ship side menu (null: none).
+    // The selection of the ship side menu, convoys whole (null: none).
     const std::vector<uint16_t>* SelectedShips() const;
     // The sheet of a ship type (0 snaikka, 1 crayer, 2 cog, 3 holk); null when not loaded.
     CPackedTexture* GetShipSheet(int type) const;
@@ -413,6 +413,7 @@ protected:
     std::vector<BattleMarker> m_battleMarkers;
     // The last selection list of the ship side menu; a change redraws the whole chart.
     const std::vector<uint16_t>* m_lastSelection = nullptr;
+    uint32_t m_lastSelectionGeneration = 0;
     // The local player's ships in port by town, not in and in a convoy, as last counted.
     uint8_t m_portShips[kTownCount] = {};
     uint8_t m_portConvoyShips[kTownCount] = {};
@@ -476,6 +477,8 @@ protected:
     bool m_pictureIntact = true;
     bool m_tradeRouteMode = false;
 
+    // The part of the chart the last scroll copied: not painted, but presented.
+    DodRect m_copiedRect = {};
     // The render target of the Draw running now.
     intptr_t m_drawTarget = -1;
 

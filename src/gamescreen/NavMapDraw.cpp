@@ -190,6 +190,10 @@ void CNavMap::Draw(intptr_t target, Point3 /*origin*/) {
     dod_SetRenderDest(oldDest);
     dod_SetActiveClipper(frameClipper);
     dod_FreeRectClipper(clipper);
+    if (m_copiedRect.left < m_copiedRect.right) {
+        dod_AddClipRect_r(&m_copiedRect);
+        m_copiedRect = {};
+    }
     m_drawTarget = -1;
 }
 
