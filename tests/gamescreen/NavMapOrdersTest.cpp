@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "2DLib/GameWindow.h"
+#include "2DLib/Graphics.h"
+#include "2DLib/GraphicsBinding.h"
+#include "2DLib/ScreenList.h"
 #include "NavDataWriter.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
@@ -39,6 +42,42 @@ ChartPoint TownClick(int town) {
     return {static_cast<int16_t>(b.x + 13), static_cast<int16_t>(b.y + 13)};
 }
 
+// The graphics library started headless as the game starts it, so that the chart's redraw
+// requests reach a real back buffer's dirty region.
+class HeadlessGraphics {
+public:
+    bool Start() {
+        g_GraphicsConfig = GraphicsConfig{};
+        g_GraphicsConfig.dllName = KV_GAME_DIR "/libpixmoor.so";
+        g_GraphicsConfig.width = 800;
+        g_GraphicsConfig.height = 600;
+        g_GraphicsConfig.colourDepth = 32;
+        if (!StartGraphics(g_GraphicsConfig) ||
+            !m_window.Create(g_GraphicsConfig, 800, 600, "chart orders test"))
+            return false;
+        m_started = true;
+        for (CClipRegion*& clipper : g_BackBufferClippers)
+            clipper = dod_GetRectClipper();
+        if (!SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig))
+            return false;
+        g_CurrentBackBuffer = 0;
+        dod_SetActiveClipper(g_BackBufferClippers[0]);
+        g_ScreenList.Clear();
+        return true;
+    }
+    ~HeadlessGraphics() {
+        if (!m_started)
+            return;
+        g_ScreenList.Clear();
+        StopGraphics();
+        m_window.Destroy();
+    }
+
+private:
+    CGameWindow m_window;
+    bool m_started = false;
+};
+
 // The command parameter of a signed value.
 uint32_t P(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -49,11 +88,13 @@ public:
         m_scrollX = x;
         m_scrollY = y;
     }
+    void PlaceBattleMarker(int id, int32_t x, int32_t y) { m_battleMarkers.push_back({x, y, id}); }
 };
 
 class NavMapOrdersTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(m_graphics.Start());
         ResetSimulation();
         g_World.m_tick = kToday;
         m_player = g_World.AddTrader(0, 0, 0, 0);
@@ -173,6 +214,7 @@ protected:
     }
     static size_t PostedCount() { return g_GameSession.GetCommandJournal().size(); }
 
+    HeadlessGraphics m_graphics;
     uint16_t m_player = 0;
     uint16_t m_rival = 0;
     std::unique_ptr<CSideMenu_Ship> m_menu;
@@ -665,6 +707,17 @@ TEST_F(NavMapOrdersTest, AHarbourMarkerSelectsTheShipLyingThereOrListsSeveral) {
     EXPECT_EQ(m_chart->GetShipListRequest().mode, 2);
     EXPECT_EQ(m_chart->GetShipListRequest().town, 5);
     EXPECT_EQ(m_chart->GetShipListRequest().ships, (std::vector<uint16_t>{second, first}));
+}
+
+// A battle marker lying over a harbour marker takes the click.
+TEST_F(NavMapOrdersTest, ABattleMarkerTakesTheClickBeforeTheHarbourMarker) {
+    const ChartPoint marker = kHarbourMarkerPos[5];
+    const uint16_t ship = ShipInTown(1, 5, "Ida");
+    m_chart->PlaceBattleMarker(3, marker.x + 30, marker.y + 12);
+    Mouse(Screen(marker.x + 12, marker.y + 12), kMouseLeftReleased);
+    EXPECT_TRUE(Selection().empty()) << "within 20 pixels of the battle";
+    Mouse(Screen(marker.x + 10, marker.y + 12), kMouseLeftReleased);
+    EXPECT_EQ(Selection(), std::vector<uint16_t>{ship}) << "20 pixels away: the harbour marker";
 }
 
 // A town where the player has a ship opens in the town view; the chart goes.
