@@ -6,11 +6,13 @@
 #include "2DLib/TextureRegistry.h"
 #include "ChartArt.h"
 #include "ChartLayout.h"
+#include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "drawables/DrawFixture.h"
 #include "files/ArchiveFile.h"
 #include "files/IniCache.h"
 #include "fleet/Fleet.h"
+#include "fleet/SeaRouter.h"
 #include "fleet/Ship.h"
 #include "fleet/TownChartPoints.h"
 #include "gamescreen/NavMap.h"
@@ -18,6 +20,7 @@
 #include "platform/Image.h"
 #include "platform/InputScript.h"
 #include "platform/WindowMessages.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Town.h"
@@ -132,6 +135,13 @@ protected:
         return frame;
     }
 
+    // A picture for review in build/shots.
+    static void WriteShot(const kvplat::PresentedFrame& frame, const std::string& name) {
+        const fs::path folder = KV_SHOTS_DIR;
+        fs::create_directories(folder);
+        EXPECT_TRUE(kvplat::WriteFramePng(frame, (folder / (name + ".png")).string().c_str()));
+    }
+
     CGameWindow m_window;
     std::unique_ptr<CSideMenu_Ship> m_menu;
     std::unique_ptr<CNavMap> m_chart;
@@ -238,15 +248,12 @@ TEST_F(ChartDrawTest, ThreePlacesAreDrawnForReview) {
         int town;
     };
     const Shot shots[] = {{"chart-lubeck", 0}, {"chart-novgorod", 9}, {"chart-london", 15}};
-    const fs::path folder = KV_SHOTS_DIR;
-    fs::create_directories(folder);
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
         m_chart->CenterOn(g_TownChartPoints[s.town].harbourX, g_TownChartPoints[s.town].harbourY);
         const kvplat::PresentedFrame frame = DrawChart();
         EXPECT_FALSE(m_chart->GetVisibleShips().empty());
-        const std::string file = (folder / (std::string(s.name) + ".png")).string();
-        EXPECT_TRUE(kvplat::WriteFramePng(frame, file.c_str()));
+        WriteShot(frame, s.name);
     }
 }
 
@@ -282,6 +289,88 @@ TEST_F(ChartDrawTest, AClickHitsAShipOnItsSolidPixelsAndNotOnAClearCornerOfItsSp
         // Out of the way for the next ship.
         g_Fleet.m_ships[ship].m_state = 0;
     }
+}
+
+// The chart's road on the shipped data: the home harbour's marker selects the player's ship, a
+// right click on another town's button orders it there, the route is drawn, and the ship sails
+// along it into that town's harbour.
+TEST_F(ChartDrawTest, AShipPickedAtItsHarbourMarkerIsSentToAnotherTownAndArrives) {
+    ASSERT_TRUE(g_SeaRouter.Load().ok);
+    m_menu = std::make_unique<CSideMenu_Ship>();
+    g_ShipMenu = m_menu.get();
+    g_NavMap = m_chart.get();
+    g_GameSession.SetCommandJournal(true);
+    const uint16_t ship = AddShip(2, 0, 0, 0, 0);  // a cog lying in Lubeck, ready to sail
+    ASSERT_NE(ship, kNone16);
+    CShip& s = g_Fleet.m_ships[ship];
+    s.m_crew = 30;
+    s.m_capacity = 100000;
+    s.m_maxHull = s.m_hull = 1000;
+    s.m_readiness = 0x300;
+    for (int t = 0; t < kTownCount; ++t)
+        SetTownState(t, 0);
+    m_chart->SetVisible(true);
+    auto mouse = [&](int mapX, int mapY, int32_t code) {
+        const Point3 p{m_chart->MapToScreenX(mapX), m_chart->MapToScreenY(mapY), 0};
+        g_MouseX = p.x;
+        g_MouseY = p.y;
+        m_chart->OnMouse(p, code);
+    };
+    auto selected = [] {
+        const uint16_t* ships = nullptr;
+        const uint32_t n = g_ShipMenu->GetSelectedShips(&ships, nullptr, true);
+        return ships ? std::vector<uint16_t>(ships, ships + n) : std::vector<uint16_t>{};
+    };
+
+    const ChartPoint marker = kHarbourMarkerPos[0];
+    mouse(marker.x + 27, marker.y + 12, kMouseLeftReleased);
+    ASSERT_EQ(selected(), std::vector<uint16_t>{ship});
+
+    const int rostock = 6;
+    const ChartPoint button = TownButtonPos(rostock);
+    mouse(button.x + 13, button.y + 13, kMouseRightReleased);
+    std::vector<GameCommand> sail;
+    for (const JournalEntry& e : g_GameSession.GetCommandJournal())
+        if (e.command.type == CMD_SHIP_SAIL_TO)
+            sail.push_back(e.command);
+    g_GameSession.SetCommandJournal(false);
+    ASSERT_EQ(sail.size(), 1u);
+    ASSERT_TRUE(ExecuteCommand(sail[0]).IsDone());
+
+    // The world runs: the ship leaves port, sails, and docks. Some way out, it is among the
+    // drawn ships where it is, and its route is drawn in the route colour.
+    const TownChartPoint& goal = g_TownChartPoints[rostock];
+    uint32_t ticks = 0, atSea = 0;
+    bool arrived = false, drawnAtSea = false;
+    while (ticks < 20000 && !arrived) {
+        g_Fleet.Tick(++g_World.m_tick);
+        ++ticks;
+        atSea += s.m_state == kShipStateAtSea;
+        arrived = s.m_currentTown == rostock && s.m_state < kShipStateInPortLimit;
+        if (atSea == 30 && !drawnAtSea) {
+            ASSERT_NE(s.m_route, nullptr);
+            const kvplat::PresentedFrame frame = DrawChart();
+            for (const CNavMap::VisibleShip& v : m_chart->GetVisibleShips())
+                drawnAtSea = drawnAtSea || (v.ship == ship && v.x == (s.m_x >> 16) && v.y == (s.m_y >> 16));
+            const ChartPolyline* drawn = m_chart->GetCachedRoute(ship);
+            ASSERT_NE(drawn, nullptr);
+            ASSERT_GE(drawn->points.size(), 2u);
+            int routePixels = 0;
+            for (const RoutePoint& p : drawn->points) {
+                const int x = m_chart->MapToScreenX(p.x), y = m_chart->MapToScreenY(p.y);
+                if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+                    routePixels += (frame.Pixel(x, y) | 0xFF000000u) == kRouteColorNormal;
+            }
+            EXPECT_GT(routePixels, 0);
+            WriteShot(frame, "chart-road");
+        }
+    }
+    EXPECT_TRUE(drawnAtSea);
+    EXPECT_TRUE(arrived) << ticks << " ticks";
+    EXPECT_EQ(s.m_currentTown, rostock);
+    EXPECT_EQ(s.m_x >> 16, goal.harbourX);
+    EXPECT_EQ(s.m_y >> 16, goal.harbourY);
+    g_SeaRouter.FreeArrays();
 }
 
 }  // namespace
