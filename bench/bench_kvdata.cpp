@@ -1,6 +1,6 @@
 // The data build: the whole pipeline in memory (stages, layout, manifest), each stage alone (the
 // chart geography's without its review pictures), the navigation stage against the geography
-// stage, and
+// stage, the chart's pictures against a bare pass over as many pixels, and
 // the pack step against its peer, zlib's compress of the same bytes; the sound stage against
 // a bare sine of as many samples.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 
 #include "DataBuild.h"
 #include "DataStages.h"
+#include "GeoChart.h"
 
 namespace {
 BuildContext Staged(const std::vector<std::string>& only) {
@@ -32,8 +33,11 @@ void BM_WholeBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeBuild)->Unit(benchmark::kMillisecond);
 
+// The stages that need no other stage's results.
+const char* const kAloneStages[] = {"game", "fonts", "menu", "art"};
+
 void BM_Stage(benchmark::State& state) {
-    const std::string name = DataStages()[size_t(state.range(0))].name;
+    const std::string name = kAloneStages[state.range(0)];
     state.SetLabel(name);
     for (auto _ : state) {
         BuildContext ctx = Staged({name});
@@ -65,6 +69,36 @@ void BM_NavStagePeerGeoStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NavStagePeerGeoStage)->Unit(benchmark::kMillisecond);
+
+// The chart stage on the geography and navigation keys made once: the 2400 x 1800 background,
+// the sprites, their files and scrollmaps.ini. Its peer walks the same number of pixels once,
+// reading the mask and writing one byte each: the least a painter of the background can cost.
+void BM_ChartStage(benchmark::State& state) {
+    const BuildContext made = Staged({"geo", "nav"});
+    for (auto _ : state) {
+        BuildContext ctx;
+        ctx.dataDir = KV_DATA_DIR;
+        ctx.geography = made.geography;
+        ctx.navmapKeys = made.navmapKeys;
+        SourceError error;
+        if (!StageChart(ctx, error))
+            std::abort();
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+}
+BENCHMARK(BM_ChartStage)->Unit(benchmark::kMillisecond);
+
+void BM_ChartStagePeerPixelPass(benchmark::State& state) {
+    const BuildContext made = Staged({"geo"});
+    const std::vector<uint8_t>& mask = made.geography->mask.Pixels();
+    std::vector<uint8_t> out(mask.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < mask.size(); ++i)
+            out[i] = uint8_t(mask[i] * 64 + (i & 63));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ChartStagePeerPixelPass)->Unit(benchmark::kMillisecond);
 
 void BM_Pack(benchmark::State& state) {
     const BuildContext ctx = Staged({});

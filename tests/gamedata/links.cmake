@@ -8,3 +8,5 @@ kv_path_definitions("${srcs}" KV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 # the folder; it leaves the font sheet and the cursor over the default panel in build/shots.
 kv_add_game_folder_test(NAME uidemo_game_folder COMMAND uidemo --game --shots ${CMAKE_BINARY_DIR}/shots
   LABELS gamedata)
+# The sea chart's pictures for review go to build/shots.
+kv_path_definitions("${srcs}" KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")

@@ -68,8 +68,11 @@ struct BuildContext {
     std::shared_ptr<const ChartGeography> geography;
     // The game's six fonts as the generator's text renderer draws them, for art with labels.
     std::shared_ptr<const FontSet> fonts;
-    // Textures drawn by their own stages (the main menu's), for tex_gen.ini.
+    // Textures drawn by their own stages (the main menu's, the chart's), for tex_gen.ini.
     std::vector<GeneratedTexture> generatedTextures;
+    // The navigation keys of [Navmap0] (key, value), which the chart stage writes into
+    // scrollmaps.ini with its own.
+    std::vector<std::pair<std::string, std::string>> navmapKeys;
     // Findings that do not stop the build, listed for review.
     std::vector<std::string> warnings;
     // What a stage reports about its result (counts, tables), shown by the check.

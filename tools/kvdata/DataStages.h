@@ -35,8 +35,14 @@ bool StageGeo(BuildContext& ctx, SourceError& error);
 
 // Places the nav points on the geography's grid, computes their table and the fixed routes,
 // checks them (warnings and the route-length table go to ctx) and writes the four files into
-// the archive with the [Navmap0] section of scripts/scrollmaps.ini. Needs the geo stage.
+// the archive; the [Navmap0] keys naming them go to ctx.navmapKeys. Needs the geo stage.
 bool StageNav(BuildContext& ctx, SourceError& error);
+// Paints the sea chart's background from the geography and draws the chart's sprites (their
+// TEX sections go to tex_gen.ini through ctx.generatedTextures, so it runs before the art
+// stage), and writes scripts/scrollmaps.ini: [Navmap0] with the navigation keys and the
+// chart's, [Ereignis], the ship sheets' sections, texture list 30000 and the waypoint flag.
+// Needs the geo and nav stages.
+bool StageChart(BuildContext& ctx, SourceError& error);
 // The name lists of data/names checked and written as scripts/Namen*.txt with
 // scripts/Namen.ini. A data set without data/names has none.
 bool StageNames(BuildContext& ctx, SourceError& error);

@@ -245,6 +245,7 @@ bool BuildChartGeography(const GeoSourceSet& s, ChartGeography& out, SourceError
         FillRingsEvenOdd(out.mask, {ProjectRing(out.projection, water.points)}, kWater);
     for (const ChartPolygon& land : s.edits.land)
         FillPolygon(out.mask, land.points, kLand);
+    out.rivers = s.edits.channels;
     for (const ChartChannel& c : s.edits.channels) {
         const Point first = c.points.front();
         if (MaskIsLand(out.mask, first.x, first.y))

@@ -47,6 +47,7 @@ struct ChartGeography {
     NavGrid grid;
     std::vector<std::vector<ChartPointD>> coast;  // projected rings, for the review pictures
     std::vector<CutChannel> harbourChannels, coves;
+    std::vector<ChartChannel> rivers;  // the hand-cut channels, for the chart's picture
 };
 
 struct GeoSourceSet {

@@ -1,6 +1,6 @@
 // The navigation stage: nav points, table and fixed routes on the geography's grid, written
-// into the archive with the [Navmap0] section that names them; the check's findings and the
-// review picture nav-routes.png.
+// into the archive, and the [Navmap0] keys that name them (the chart stage writes them into
+// scrollmaps.ini); the check's findings and the review picture nav-routes.png.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,7 +54,6 @@ Canvas32 DrawNavRoutes(const NavDataSet& set) {
     return c;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 }  // namespace
 
 bool StageNav(BuildContext& ctx, SourceError& error) {
@@ -106,14 +105,12 @@ bool StageNav(BuildContext& ctx, SourceError& error) {
 
     std::vector<uint8_t> images[4];
     EncodeNavData(set, images);
-    std::string ini = "[Navmap0]\r\n";
     std::string why;
+    ctx.navmapKeys.clear();
     for (int f = 0; f < 4; ++f) {
-        ini += std::string(kNavFileKeys[f]) + "=" + kNavOutputs[f] + "\r\n";
+        ctx.navmapKeys.emplace_back(kNavFileKeys[f], kNavOutputs[f]);
         if (!ctx.outputs.Add(kNavOutputs[f], std::move(images[f]), why))
             return error.Set("navigation data", 0, why);
     }
-    if (!ctx.outputs.Add("scripts/scrollmaps.ini", Bytes(ini), why))
-        return error.Set("navigation data", 0, why);
     return true;
 }
