@@ -18,6 +18,7 @@
 #include "gamescreen/GameScreen.h"
 #include "gamescreen/GameScreenRules.h"
 #include "gamescreen/NavMap.h"
+#include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
@@ -33,6 +34,7 @@ namespace {
 
 using namespace kvplat;
 constexpr uint32_t VK_F5 = VK_F1 + 4;
+constexpr uint32_t VK_F6 = VK_F1 + 5;
 constexpr uint32_t VK_F8 = VK_F1 + 7;
 
 // A parchment that draws nothing.
@@ -301,6 +303,35 @@ TEST_F(GameScreenUpdateTest, F5SwitchesThePanelsAndF8LeavesTheTownForTheChart) {
     EXPECT_NE(KeyStateTable[VK_F5], 0);  // pending until the button is enabled again
     g_NavMap = nullptr;
     g_TownView = nullptr;
+}
+
+TEST_F(GameScreenUpdateTest, HotkeysActInTheButtonsOrderAndWaitWhileTheirButtonIsOff) {
+    CShipList list;
+    list.SetVisible(false);  // as the set-up leaves it
+    g_ShipList = &list;
+    // F6 and F12 in one frame: the ship list comes first, fast forward waits for the next frame.
+    Press(VK_F6);
+    Press(VK_F12);
+    m_game->Update();
+    EXPECT_EQ(list.GetMode(), 0);
+    EXPECT_EQ(list.GetTrader(), kPlayer);
+    EXPECT_EQ(KeyStateTable[VK_F6], 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_NE(KeyStateTable[VK_F12], 0);
+
+    // Fast forward off (a network host's game): the key stays pending.
+    m_game->m_vorlaufBtn.SetEnabled(false);
+    m_game->Update();
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_NE(KeyStateTable[VK_F12], 0);
+
+    m_game->m_vorlaufBtn.SetEnabled(true);
+    m_game->Update();
+    const std::vector<GameCommand> cmds = Posted();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0], GameCommand(CMD_SET_SPEED, 0xFFFFFFFFu, 0xFFFFFFFFu, kSpeedFast, 0xFFFFFFFFu));
+    EXPECT_EQ(KeyStateTable[VK_F12], 0);
+    g_ShipList = nullptr;
 }
 
 TEST_F(GameScreenUpdateTest, TheBuildButtonFollowsTheShownTownsFlags) {
