@@ -347,6 +347,26 @@ TEST_F(GameScreenUpdateTest, TheBuildButtonFollowsTheShownTownsFlags) {
     }
 }
 
+TEST_F(GameScreenUpdateTest, ABattleMapTurnsTheTownButtonsOffAndANetworkHostHasNoFastForward) {
+    g_GameSettings.m_gameType = GameSettings::kLanHost;
+    m_game->ShowTown(2);
+    EXPECT_FALSE(m_game->m_vorlaufBtn.IsEnabled());
+    EXPECT_TRUE(m_game->m_shipListBtn.IsEnabled());
+
+    m_game->ShowBattleView(0xFFFF);  // a sea battle: no place
+    EXPECT_EQ(m_game->m_viewMode, 2);
+    EXPECT_EQ(m_game->m_shownPlace, 0xFFFF);
+    for (const CViperButton* b : {&m_game->m_seeTownBtn, &m_game->m_bauBtn, &m_game->m_vorlaufBtn,
+                                  &m_game->m_townQuitBtn, &m_game->m_shipListBtn, &m_game->m_nachrichtenBtn})
+        EXPECT_FALSE(b->IsEnabled());
+    // Back in the town the buttons return.
+    g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+    m_game->ShowTown(2);
+    EXPECT_EQ(m_game->m_viewMode, 0);
+    EXPECT_TRUE(m_game->m_vorlaufBtn.IsEnabled());
+    EXPECT_TRUE(m_game->m_nachrichtenBtn.IsEnabled());
+}
+
 TEST_F(GameScreenUpdateTest, EscapeClosesOneParchmentPerPressThenAsksForTheOptions) {
     TestParchment first, second;
     first.Open();
