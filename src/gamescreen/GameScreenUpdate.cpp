@@ -91,9 +91,10 @@ int32_t CGameScreen::Update() {
         RunFastForward();
     }
 
+    // "Quit" in the options ends the program: the session loop leaves on -5 without the menu.
     if (m_optionenBtn.WasClicked() || m_optionsRequested) {
         if (!RunOptions())
-            return kLeaveGame;
+            return kQuitFromOptions;
     }
 
     if (m_gameOverRequest || m_showEndRequest)

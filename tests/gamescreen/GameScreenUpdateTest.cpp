@@ -391,10 +391,10 @@ TEST_F(GameScreenUpdateTest, EscapeClosesOneParchmentPerPressThenAsksForTheOptio
     EXPECT_FALSE(m_game->m_optionsRequested);
     EXPECT_EQ(g_ScreenList.GetTopScreen(), m_game.get());
 
-    // "Quit" in the options leaves the game.
+    // "Quit" in the options ends the program, the menu is not shown again.
     m_game->OnKey(VK_ESCAPE, 0, 0);
     options.result = -5;
-    EXPECT_EQ(m_game->Update(), -3);
+    EXPECT_EQ(m_game->Update(), -5);
     EXPECT_EQ(options.runs, 2);
     g_OptionsScreen = m_options.get();
 }
