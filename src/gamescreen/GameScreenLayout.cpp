@@ -32,14 +32,10 @@ void CGameScreen::Place(CDrawable& child, int32_t x, int32_t y) {
 
 C2DAnimation* CGameScreen::TopLeftPart() {
     switch (g_ScreenWidth) {
-    case 1280:
-        return &m_topLeft1280Anim;
-    case 1024:
-        return &m_topLeft1024Anim;
-    case 800:
-        return &m_topLeft800Anim;
-    default:
-        return nullptr;
+    case 1280: return &m_topLeft1280Anim;
+    case 1024: return &m_topLeft1024Anim;
+    case 800: return &m_topLeft800Anim;
+    default: return nullptr;
     }
 }
 
@@ -49,16 +45,16 @@ int32_t CGameScreen::TopLeftWidth() const {
 }
 
 void CGameScreen::LayoutForResolution() {
-    for (CDrawable* part : std::initializer_list<CDrawable*>{&m_topLeft800Anim, &m_topLeft1024Anim, &m_topLeft1280Anim,
-                                                             &m_bottomRight1024Anim, &m_bottomRight1280Anim,
-                                                             &m_horizontalBarAnim, &m_verticalBarAnim, &m_topRightAnim})
+    for (CDrawable* part : std::initializer_list<CDrawable*>{
+             &m_topLeft800Anim, &m_topLeft1024Anim, &m_topLeft1280Anim, &m_bottomRight1024Anim,
+             &m_bottomRight1280Anim, &m_horizontalBarAnim, &m_verticalBarAnim, &m_topRightAnim})
         RemoveChild(part);
     if (g_AccelMapScreen)
         g_AccelMapScreen->Release();
 
     // The frame of the width; only the three display modes' widths have one.
     C2DAnimation* topLeft = TopLeftPart();
-    C2DAnimation* bottomRight = g_ScreenWidth == 1280 ? &m_bottomRight1280Anim
+    C2DAnimation* bottomRight = g_ScreenWidth == 1280   ? &m_bottomRight1280Anim
                                 : g_ScreenWidth == 1024 ? &m_bottomRight1024Anim
                                                         : nullptr;
     const int32_t accelIndex = g_ScreenWidth == 1280 ? 2 : g_ScreenWidth == 1024 ? 1 : 0;
@@ -102,13 +98,15 @@ void CGameScreen::LayoutForResolution() {
     Place(m_topEdgeAnim, m_leftEdgeAnim.GetLayoutX(), belowTopRight);
     Place(m_rightEdgeAnim, m_topEdgeAnim.GetLayoutX() - m_rightEdgeAnim.GetWidth() + m_topEdgeAnim.GetWidth(),
           m_topEdgeAnim.GetLayoutY() + m_topEdgeAnim.GetHeight());
-    Place(m_bottomEdgeAnim, m_topEdgeAnim.GetLayoutX(), m_leftEdgeAnim.GetLayoutY() + m_leftEdgeAnim.GetHeight());
+    Place(m_bottomEdgeAnim, m_topEdgeAnim.GetLayoutX(),
+          m_leftEdgeAnim.GetLayoutY() + m_leftEdgeAnim.GetHeight());
     if (g_SeaMap)
         Place(*g_SeaMap, m_leftEdgeAnim.GetLayoutX(), m_topEdgeAnim.GetLayoutY());
 
     // The side menus hang below the bottom row of buttons.
     CMenuBase::SetAnchor(m_horizontalBarAnim.GetLayoutX(),
-                         m_horizontalBarAnim.GetLayoutY() + m_horizontalBarAnim.GetHeight(), m_sideMenuRect.bottom);
+                         m_horizontalBarAnim.GetLayoutY() + m_horizontalBarAnim.GetHeight(),
+                         m_sideMenuRect.bottom);
 
     if (m_chatLine) {
         m_chatLine->SetSize(barX, kChatLineHeight, 0);
@@ -128,7 +126,8 @@ void CGameScreen::LayoutTopBar() {
     const int32_t shipsInPort = m_schiffeAnkerBtn.GetWidth();
     const int32_t shipsAtSea = m_schiffeSeeBtn.GetWidth();
     const int32_t convoysInPort = m_konvoiAnkerBtn.GetWidth();
-    const int32_t spacing = (w - 2 * gap - shipsInPort - shipsAtSea - convoysInPort - m_konvoiSeeBtn.GetWidth()) / 3;
+    const int32_t spacing =
+        (w - 2 * gap - shipsInPort - shipsAtSea - convoysInPort - m_konvoiSeeBtn.GetWidth()) / 3;
     Place(m_schiffeAnkerBtn, gap, 0);
     Place(m_schiffeSeeBtn, shipsInPort + spacing + gap, 0);
     Place(m_konvoiAnkerBtn, shipsInPort + shipsAtSea + gap + 2 * spacing, 0);
@@ -142,16 +141,17 @@ void CGameScreen::LayoutTopBar() {
     Place(m_seeTownBtn, m_verticalBarAnim.GetLayoutX(), m_verticalBarAnim.GetLayoutY());
 
     Place(m_ownBuildingsBtn, w, 0);
-    const int32_t citizensX = g_ScreenWidth == 1280 ? kCitizensX1280
+    const int32_t citizensX = g_ScreenWidth == 1280   ? kCitizensX1280
                               : g_ScreenWidth == 1024 ? kCitizensX1024
                                                       : kCitizensX800;
     Place(m_citizensBtn, citizensX, 0);
 
     // The bottom row on the horizontal bar, evenly spaced.
     const int32_t barWidth = m_horizontalBarAnim.GetWidth();
-    const int32_t gap2 = (barWidth - m_bauBtn.GetWidth() - m_vorlaufBtn.GetWidth() - m_nachrichtenBtn.GetWidth() -
-                          m_optionenBtn.GetWidth() - m_townQuitBtn.GetWidth() - m_shipListBtn.GetWidth()) /
-                         7;
+    const int32_t gap2 =
+        (barWidth - m_bauBtn.GetWidth() - m_vorlaufBtn.GetWidth() - m_nachrichtenBtn.GetWidth() -
+         m_optionenBtn.GetWidth() - m_townQuitBtn.GetWidth() - m_shipListBtn.GetWidth()) /
+        7;
     const int32_t y = m_horizontalBarAnim.GetLayoutY();
     int32_t x = m_horizontalBarAnim.GetLayoutX() + gap2;
     Place(m_shipListBtn, x, y);

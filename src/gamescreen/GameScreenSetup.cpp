@@ -73,7 +73,8 @@ constexpr int32_t kTickerLineWidth = 200;
 constexpr int32_t kTickerLineDepth = 100;
 
 const char* const kStatusTextureKeys[kShipStatusTextureCount] = {
-    "OrlogTexID", "KonvoiTexID", "PirateTexID", "AngebotenTexID", "GildeTexID", "AusbauTexID", "Auslieg_BlockTexID",
+    "OrlogTexID", "KonvoiTexID", "PirateTexID",        "AngebotenTexID",
+    "GildeTexID", "AusbauTexID", "Auslieg_BlockTexID",
 };
 
 // Windows that may still be made before a creation fails (tests); negative: none fails.
@@ -90,8 +91,7 @@ struct SeamObjects {
 std::unique_ptr<SeamObjects> s_seamObjects;
 
 // A new window of the type, or null when it cannot be made.
-template <class T>
-T* NewWindow() {
+template <class T> T* NewWindow() {
     if (s_creationsBeforeFailure == 0)
         return nullptr;
     if (s_creationsBeforeFailure > 0)
@@ -100,16 +100,14 @@ T* NewWindow() {
 }
 
 // Makes the window into the global; false when it cannot be made.
-template <class T>
-bool Create(T*& global) {
+template <class T> bool Create(T*& global) {
     global = NewWindow<T>();
     return global != nullptr;
 }
 
 // Closes a parchment still open (so the open list holds no deleted window), deletes the window
 // and clears its global.
-template <class T>
-void Delete(T*& global) {
+template <class T> void Delete(T*& global) {
     if (!global)
         return;
     if constexpr (std::is_base_of_v<CParchmentBase, T>) {
@@ -136,8 +134,7 @@ struct BuildingWindowRow {
     bool hidden;
 };
 
-template <class T>
-CBuildingWindow* MakeInto(T*& global) {
+template <class T> CBuildingWindow* MakeInto(T*& global) {
     Create(global);
     return global;
 }
@@ -157,8 +154,8 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
     // The windows that lie under everything else.
     if (!Create(g_TownView) || !Create(g_SeaMap) || !Create(g_TownMap) || !Create(g_DialogParchment) ||
         !Create(g_AutoTradeParchment) || !Create(g_TradeParchment) || !Create(g_CreateConvoyDialog) ||
-        !Create(g_CrewTransferDialog) || !Create(g_CitizenStatsDialog) || !Create(g_ShipList) || !Create(g_NavMap) ||
-        !Create(g_AccelMapScreen))
+        !Create(g_CrewTransferDialog) || !Create(g_CitizenStatsDialog) || !Create(g_ShipList) ||
+        !Create(g_NavMap) || !Create(g_AccelMapScreen))
         return false;
     ParchmentViews& parchmentViews = GetParchmentViews();
     parchmentViews.townView = g_TownView;
@@ -227,13 +224,13 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
 
     // The command buttons: a hot-seat game passes the turn where the others run fast.
     AddChildAt(g_GameSettings.m_gameType == GameSettings::kHotSeat ? &m_nSpielerBtn : &m_vorlaufBtn, {});
-    for (CViperButton* button : {&m_optionenBtn, &m_nachrichtenBtn, &m_bauBtn, &m_seeTownBtn, &m_schiffeAnkerBtn,
-                                 &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn, &m_ownBuildingsBtn,
-                                 &m_citizensBtn, &m_townQuitBtn, &m_shipListBtn})
+    for (CViperButton* button : {&m_optionenBtn, &m_nachrichtenBtn, &m_bauBtn, &m_seeTownBtn,
+                                 &m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn,
+                                 &m_ownBuildingsBtn, &m_citizensBtn, &m_townQuitBtn, &m_shipListBtn})
         AddChildAt(button, {});
-    for (CDrawable* hidden : std::initializer_list<CDrawable*>{&m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn,
-                                                               &m_konvoiSeeBtn, &m_ownBuildingsBtn, &m_citizensBtn,
-                                                               &m_newsAnim})
+    for (CDrawable* hidden :
+         std::initializer_list<CDrawable*>{&m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn,
+                                           &m_konvoiSeeBtn, &m_ownBuildingsBtn, &m_citizensBtn, &m_newsAnim})
         hidden->SetVisible(false);
     m_newsAnim.SetEnabled(true);
 
@@ -252,8 +249,9 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
     // The main area and the right-hand map.
     const int32_t top = m_topLeft800Anim.GetHeight();
     Place(*g_TownView, 0, top);
-    for (CDrawable* child : std::initializer_list<CDrawable*>{g_TownMap, g_SeaMap, &m_leftEdgeAnim, &m_rightEdgeAnim,
-                                                              &m_topEdgeAnim, &m_bottomEdgeAnim, g_TownView})
+    for (CDrawable* child :
+         std::initializer_list<CDrawable*>{g_TownMap, g_SeaMap, &m_leftEdgeAnim, &m_rightEdgeAnim,
+                                           &m_topEdgeAnim, &m_bottomEdgeAnim, g_TownView})
         AddChildAt(child, {});
     Place(*g_NavMap, 0, top);
     g_NavMap->LoadFromIni(kScrollMapsFile, 0);
@@ -272,8 +270,9 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
     g_DialogParchment->LoadFromIni(kParchmentFile, 0);
 
     // Side menus: below the bottom row's menu-row button, down to the end of the vertical bar.
-    m_sideMenuPos = {m_horizontalBarAnim.GetLayoutX(),
-                     m_horizontalBarAnim.GetLayoutY() + m_horizontalBarAnim.GetHeight() + CMenuBase::GetRowHeight(), 0};
+    m_sideMenuPos = {
+        m_horizontalBarAnim.GetLayoutX(),
+        m_horizontalBarAnim.GetLayoutY() + m_horizontalBarAnim.GetHeight() + CMenuBase::GetRowHeight(), 0};
     m_sideMenuRect = {0, 0, m_horizontalBarAnim.GetWidth(),
                       m_verticalBarAnim.GetLayoutY() + m_verticalBarAnim.GetHeight() - m_sideMenuPos.y};
     const auto addMenu = [&](CMenuBase* menu) {
@@ -285,14 +284,14 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
     if (!Create(g_BuildMenu))
         return false;
     addMenu(g_BuildMenu);
-    if (!Create(g_ShipyardPage) || !Create(g_DwellingPage) || !Create(g_KontorPage) || !Create(g_BuildingInfoPage) ||
-        !Create(g_MarketHallPage) || !Create(g_TavernPage) || !Create(g_GuildPage) || !Create(g_LenderPage) ||
-        !Create(g_TownHallPage) || !Create(g_BathHousePage) || !Create(g_ChurchPage))
+    if (!Create(g_ShipyardPage) || !Create(g_DwellingPage) || !Create(g_KontorPage) ||
+        !Create(g_BuildingInfoPage) || !Create(g_MarketHallPage) || !Create(g_TavernPage) ||
+        !Create(g_GuildPage) || !Create(g_LenderPage) || !Create(g_TownHallPage) ||
+        !Create(g_BathHousePage) || !Create(g_ChurchPage))
         return false;
-    for (CMenuBase* page : std::initializer_list<CMenuBase*>{g_ShipyardPage, g_DwellingPage, g_KontorPage,
-                                                             g_BuildingInfoPage, g_MarketHallPage, g_TavernPage,
-                                                             g_GuildPage, g_LenderPage, g_TownHallPage,
-                                                             g_BathHousePage, g_ChurchPage})
+    for (CMenuBase* page : std::initializer_list<CMenuBase*>{
+             g_ShipyardPage, g_DwellingPage, g_KontorPage, g_BuildingInfoPage, g_MarketHallPage, g_TavernPage,
+             g_GuildPage, g_LenderPage, g_TownHallPage, g_BathHousePage, g_ChurchPage})
         addMenu(page);
     if (!Create(g_ShipMenu))
         return false;
@@ -313,9 +312,8 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
 
     g_GameSession.LoadAutosaveInterval();
 
-    // Day animation: a date button without frames has none.
-    const int32_t dayFrames = m_dateBtn->GetFrames().GetFrameCount(0);
-    m_ticksPerDayFrame = dayFrames > 0 ? 256u / static_cast<uint32_t>(dayFrames) : 0u;
+    // Day animation (none for a date button without frames).
+    m_ticksPerDayFrame = TicksPerDayFrame(m_dateBtn->GetFrames().GetFrameCount(0));
     m_lastTick = 0;
     m_dayChangePlaying = true;
 
@@ -457,10 +455,11 @@ bool CGameScreen::Teardown() {
     g_InfoMenu.Release();
 
     for (CDrawable* child : std::initializer_list<CDrawable*>{
-             g_TownView, g_SeaMap, g_NavMap, &m_vorlaufBtn, &m_optionenBtn, &m_nSpielerBtn, &m_nachrichtenBtn,
-             &m_bauBtn, &m_seeTownBtn, &m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn,
-             &m_ownBuildingsBtn, &m_citizensBtn, &m_townQuitBtn, &m_shipListBtn, &m_leftEdgeAnim, &m_rightEdgeAnim,
-             &m_topEdgeAnim, &m_bottomEdgeAnim})
+             g_TownView,       g_SeaMap,          g_NavMap,        &m_vorlaufBtn,      &m_optionenBtn,
+             &m_nSpielerBtn,   &m_nachrichtenBtn, &m_bauBtn,       &m_seeTownBtn,      &m_schiffeAnkerBtn,
+             &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn, &m_ownBuildingsBtn, &m_citizensBtn,
+             &m_townQuitBtn,   &m_shipListBtn,    &m_leftEdgeAnim, &m_rightEdgeAnim,   &m_topEdgeAnim,
+             &m_bottomEdgeAnim})
         if (child)
             RemoveChild(child);
 
@@ -539,14 +538,16 @@ bool CGameScreen::Teardown() {
     m_dateBtn.reset();
     m_chatLine.reset();
 
-    for (CViperButton* button : {&m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn,
-                                 &m_vorlaufBtn, &m_optionenBtn, &m_nSpielerBtn, &m_nachrichtenBtn, &m_bauBtn,
-                                 &m_townQuitBtn, &m_seeTownBtn, &m_shipListBtn, &m_citizensBtn, &m_ownBuildingsBtn})
+    for (CViperButton* button :
+         {&m_schiffeAnkerBtn, &m_schiffeSeeBtn, &m_konvoiAnkerBtn, &m_konvoiSeeBtn, &m_vorlaufBtn,
+          &m_optionenBtn, &m_nSpielerBtn, &m_nachrichtenBtn, &m_bauBtn, &m_townQuitBtn, &m_seeTownBtn,
+          &m_shipListBtn, &m_citizensBtn, &m_ownBuildingsBtn})
         button->Reset();
     m_topRightAnim.Clear();
     m_topLeft800Anim.Clear();
     m_horizontalBarAnim.Clear();
     m_verticalBarAnim.Clear();
+    ClearCounterTexts();
     m_newsAnim.Clear();
     m_newsEndTime = 0;
     // Every status picture belongs to a texture list released below.
