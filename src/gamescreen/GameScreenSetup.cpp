@@ -490,6 +490,10 @@ bool CGameScreen::Teardown() {
     if (m_chatLine && m_chatLine->IsOpen())
         m_chatLine->Close();
 
+    // No child may outlive its window: the rest of the children leave before the deletes.
+    while (GetChildCount() > 0)
+        RemoveChild(GetChildAt(GetChildCount() - 1));
+
     ParchmentViews& parchmentViews = GetParchmentViews();
     parchmentViews.townView = nullptr;
     parchmentViews.townViewRedraw = nullptr;
