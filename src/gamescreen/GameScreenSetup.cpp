@@ -80,6 +80,32 @@ const char* const kStatusTextureKeys[kShipStatusTextureCount] = {
 // Windows that may still be made before a creation fails (tests); negative: none fails.
 int32_t s_creationsBeforeFailure = -1;
 
+// The simulation's calls of the message parchment, on the game's one message parchment.
+class CGameParchmentView final : public IParchmentView {
+public:
+    bool CloseTop() override { return CloseTopParchment(); }
+    void Show(const ParchmentRequest& request) override {
+        ParchmentParams params;
+        params.text = request.text;
+        params.framed = request.framed;
+        params.buttonCount = request.buttonCount;
+        params.captions = request.captions;
+        params.trader = request.trader;
+        params.sealLetter1 = request.sealLetter1;
+        params.sealLetter2 = request.sealLetter2;
+        params.sealPicture = request.sealPicture;
+        params.aspect = request.aspect;
+        params.closable = request.closable;
+        params.width = request.width;
+        ShowGameParchment(params);
+    }
+    bool IsVisible() const override { return g_DialogParchment && g_DialogParchment->IsOpen(); }
+    int ClosingButton() const override {
+        const int32_t result = g_DialogParchment ? g_DialogParchment->GetResult() : kParchmentNoAnswer;
+        return result >= kParchmentFirstAnswer ? result - kParchmentFirstAnswer : -1;
+    }
+};
+
 // The objects of the battles' and the harbour's view side that a running game installs in the
 // view seam. They hold nothing between games.
 struct SeamObjects {
@@ -87,6 +113,7 @@ struct SeamObjects {
     CBattleFigures battleFigures;
     CHarbourTraffic harbourTraffic;
     CTownSiegeViews townSiege;
+    CGameParchmentView parchment;
 };
 std::unique_ptr<SeamObjects> s_seamObjects;
 
@@ -422,6 +449,7 @@ void CGameScreen::InstallSeams() {
     views.battleFigures = &s_seamObjects->battleFigures;
     views.harbourTraffic = &s_seamObjects->harbourTraffic;
     views.townSiege = &s_seamObjects->townSiege;
+    views.parchment = &s_seamObjects->parchment;
     views.seaMap = g_SeaMap;
     views.shipList = g_ShipList;
     views.videoParchment = g_VideoParchment;
@@ -431,7 +459,7 @@ void CGameScreen::InstallSeams() {
 
 void CGameScreen::RemoveSeams() {
     // The entries this screen installed go back to their defaults; the others (the battle list,
-    // the session's screens, the message parchment) stay as they are.
+    // the session's screens, the sound) stay as they are.
     const ViewTable kept = Views();
     ResetPorts();
     ResetViews();
@@ -439,7 +467,6 @@ void CGameScreen::RemoveSeams() {
     views.seaBattles = kept.seaBattles;
     views.networkSetup = kept.networkSetup;
     views.soundManager = kept.soundManager;
-    views.parchment = kept.parchment;
     views.missionScreen = kept.missionScreen;
     s_seamObjects.reset();
 }

@@ -225,6 +225,7 @@ TEST_F(GameScreenSetupTest, SetUpTearDownAndSetUpAgainLeaveNothingBetweenGames) 
         EXPECT_EQ(Views().shipList, static_cast<IShipListView*>(g_ShipList));
         EXPECT_EQ(Views().seaMap, static_cast<ISeaMapView*>(g_SeaMap));
         EXPECT_EQ(Views().statisticsMenu, static_cast<IStatisticsMenuView*>(&g_StatisticsMenu));
+        EXPECT_FALSE(Views().parchment->IsVisible());
         EXPECT_TRUE(Views().townView->Exists());
         EXPECT_TRUE(Views().navMap->Exists());
         EXPECT_EQ(GetParchmentViews().townView, g_TownView);
@@ -411,6 +412,28 @@ TEST_F(GameScreenSetupTest, TownViewDrawsTheShownTownAndKeepsItsMap) {
     g_TownView->SetShown(false);
     EXPECT_FALSE(Views().townView->IsShown());
     EXPECT_FALSE(g_TownView->IsEnabled());
+}
+
+// The simulation's messages reach the game's message parchment through the seam while a game
+// runs, and nothing after it.
+TEST_F(GameScreenSetupTest, SimulationMessagesShowOnTheGameParchment) {
+    ASSERT_TRUE(m_game.Setup(kScreenFile, 0));
+    const char* captions[] = {"Yes", "No"};
+    ParchmentRequest request;
+    request.text = "A letter";
+    request.buttonCount = 2;
+    request.captions = captions;
+    Views().parchment->Show(request);
+    EXPECT_TRUE(Views().parchment->IsVisible());
+    EXPECT_EQ(g_DialogParchment->GetButtonCount(), 2);
+    EXPECT_TRUE(Views().parchment->CloseTop());
+    EXPECT_FALSE(Views().parchment->IsVisible());
+    EXPECT_EQ(Views().parchment->ClosingButton(), -1);
+
+    Views().parchment->Show(request);
+    m_game.Teardown();
+    EXPECT_FALSE(Views().parchment->IsVisible());
+    EXPECT_TRUE(g_OpenParchments.empty());
 }
 
 }  // namespace
