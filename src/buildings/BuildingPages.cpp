@@ -67,4 +67,6 @@ CChurchPage::CChurchPage() : CBuildingPage("CChurchPage") {}
 
 std::string CChurchPage::GetClassName() const { return "CChurchPage"; }
 
-bool BuildingNumberEntryHasFocus() { return g_BuildingInfoPage && g_BuildingInfoPage->NumberEntryHasKeyboard(); }
+bool BuildingNumberEntryHasFocus() {
+    return g_BuildingInfoPage && g_BuildingInfoPage->NumberEntryHasKeyboard();
+}

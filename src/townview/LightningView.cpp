@@ -28,8 +28,8 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
     if (town != 255) {
         dod_SetConstantColor(0xFF000000u);
         const CSGLFont& font = g_Fonts[kTownViewNameFont];
-        font.DrawText(target, (rect.left + rect.right) / 2, (rect.top + rect.bottom - font.GetCellHeight()) / 2,
-                      GetTownName(town), 3);
+        font.DrawText(target, (rect.left + rect.right) / 2,
+                      (rect.top + rect.bottom - font.GetCellHeight()) / 2, GetTownName(town), 3);
     }
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);

@@ -4,15 +4,16 @@
 #include "widgets/WidgetFixture.h"
 
 #include "2DLib/AnimButton.h"
+#include "2DLib/FilledRect.h"
 #include "2DLib/FrameClockStep.h"
+#include "2DLib/ParchmentBase.h"
+#include "2DLib/ScreenList.h"
 #include "common/FrameClock.h"
 #include "common/GameTime.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/GameScreen.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
-#include "2DLib/FilledRect.h"
-#include "2DLib/ParchmentBase.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -139,13 +140,13 @@ TEST(MoneyTextTest, StepsByTheNextPowerOfTenOfATenthPlusSeven) {
     const struct {
         int32_t shown, target, next;
     } cases[] = {
-        {0, 1000, 107},           // a tenth is 100
-        {963, 1000, 980},         // a tenth of 37 is 3: step 10
-        {997, 1000, 1000},        // clamped to the target
-        {0, 1010, 1007},          // a tenth is 101: step 1000
-        {1007, 1010, 1010},       //
-        {1000, 0, 893},           // counting down
-        {5, 0, 0},                //
+        {0, 1000, 107},      // a tenth is 100
+        {963, 1000, 980},    // a tenth of 37 is 3: step 10
+        {997, 1000, 1000},   // clamped to the target
+        {0, 1010, 1007},     // a tenth is 101: step 1000
+        {1007, 1010, 1010},  //
+        {1000, 0, 893},      // counting down
+        {5, 0, 0},           //
         {0, INT32_MIN, -1000000007},
         {INT32_MIN, INT32_MAX, INT32_MIN + 1000000007},  // the distance does not fit 32 bits
         {INT32_MAX, INT32_MIN, INT32_MAX - 1000000007},
@@ -450,6 +451,58 @@ TEST_F(TopBarTest, LetterNoticesEndAtTheRightEdgeOfTheViewAndTheNewestCanBeRemov
     EXPECT_EQ(m_game.m_letterExpiry[0], 0u);
     m_game.RemoveLetterNotice();
     EXPECT_EQ(m_game.m_letterLineCount, 0) << "nothing to remove";
+}
+
+TEST_F(TopBarTest, TheNewsAnimationTakesThePlaceOfTheLettersButtonAndEachLetterProlongsIt) {
+    m_game.m_newsDurationMS = 3000;
+    m_game.m_nachrichtenBtn.SetVisible(true);
+    m_game.m_newsAnim.SetVisible(false);
+    FrameClock::Set(5000);
+    m_game.StartNewsAnimation();
+    EXPECT_TRUE(m_game.m_newsAnim.IsVisible());
+    EXPECT_GE(m_game.FindChild(&m_game.m_newsAnim), 0);
+    EXPECT_FALSE(m_game.m_nachrichtenBtn.IsVisible());
+    EXPECT_EQ(m_game.m_newsEndTime, 8000u);
+
+    const int32_t children = m_game.GetChildCount();
+    FrameClock::Set(6000);
+    m_game.StartNewsAnimation();
+    EXPECT_EQ(m_game.GetChildCount(), children) << "added once";
+    EXPECT_EQ(m_game.m_newsEndTime, 9000u);
+}
+
+TEST_F(TopBarTest, TheMoneyTextIsDrawnBesideItsButtonOnlyWhileThereIsALocalPlayer) {
+    // The game screen on top of the stack, white under its texts.
+    CFilledRect paper;
+    paper.SetBorderWidth(0);
+    paper.SetFill(0xFFFFFFFFu);
+    paper.SetSize(800, 600, 1);
+    m_game.SetSize(800, 600, 1);
+    m_game.AddChildXYZ(&paper, 0, 0, 0);
+    m_game.m_topBarYSpacing = 20;
+    m_game.SetVisible(true);
+    g_ScreenList.Push(&m_game, 0);
+
+    // A child is drawn at its offset (its layout place) plus its own position.
+    m_game.m_moneyBtn->SetPosition(0, 3, 0);
+    m_game.m_moneyBtn->SetLayoutPos(600, 2);
+    SetMoney(5);
+    FrameAt(kStart);
+    ASSERT_STREQ(m_game.m_moneyText, "5");
+    // Beside the 16-pixel button, at the top-bar offset below it.
+    const int32_t x = 600 + 16 - 2;
+    const int32_t y = 5 + 20;
+    g_ScreenList.AddDirtyRect({0, 0, 800, 600});
+    Step();
+    EXPECT_TRUE(PixelIs(x + 4, y + 6, 0x000000u)) << "the digit, left-aligned at the point";
+    EXPECT_TRUE(PixelIs(x - 2, y + 6, 0xFFFFFFu)) << "nothing before it";
+    EXPECT_TRUE(PixelIs(x + 12, y + 6, 0xFFFFFFu)) << "one character wide";
+
+    g_GameSession.m_currentPlayer = kNoPlayer;
+    g_ScreenList.AddDirtyRect({0, 0, 800, 600});
+    Step();
+    EXPECT_TRUE(PixelIs(x + 4, y + 6, 0xFFFFFFu));
+    g_ScreenList.Remove(&m_game);
 }
 
 }  // namespace
