@@ -92,7 +92,7 @@ TEST_F(PrivateProfileTest, ListsSectionsAndKeys) {
     Write("[A]\nx=1\ny=2\n[Bee]\n[C]\nz=3\n");
     char buf[32];
     EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof(buf), "game.ini"), 8u);
-    EXPECT_EQ(std::string(buf, 10), std::string("A\0Bee\0C\0\0", 10));
+    EXPECT_EQ(std::string(buf, 9), std::string("A\0Bee\0C\0\0", 9));
     EXPECT_EQ(GetPrivateProfileString("a", nullptr, "", buf, sizeof(buf), "game.ini"), 4u);
     EXPECT_EQ(std::string(buf, 5), std::string("x\0y\0\0", 5));
     // A cut list keeps its two closing zeros.
