@@ -19,6 +19,7 @@
 #include "fleet/Fleet.h"
 #include "fleet/SeaRouter.h"
 #include "fleet/TownChartPoints.h"
+#include "gamescreen/GameScreen.h"
 #include "gamescreen/SideMenuShip.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "platform/WindowMessages.h"
@@ -42,8 +43,6 @@ constexpr int32_t kBackgroundHeight = 1800;
 void SetOverviewMapViewRect(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
 void HideOverviewMapViewRect() {}
 bool OverviewMapDragging() { return false; }
-// The game screen's music: 1 the sea music.
-void SwitchMusic(int32_t /*kind*/) {}
 // Positional sounds and the ambient and weather animations of the chart.
 void RepanPositionalSounds() {}
 void ClearPositionalSounds() {}
@@ -171,7 +170,8 @@ bool CNavMap::SetVisible(bool visible) {
     m_pressedTown = kNoChartTown;
     const bool wasShown = IsVisible();
     if (visible && !wasShown)
-        SwitchMusic(1);
+        if (CGameScreen* screen = TheGameScreen())
+            screen->SwitchMusic(1);
     const bool old = CDrawable::SetVisible(visible);
     if (visible) {
         int town = kNoChartTown;
