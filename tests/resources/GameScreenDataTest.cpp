@@ -241,6 +241,10 @@ TEST_F(GameScreenDataTest, TheDialogsTilesAndTheMessageParchmentLoad) {
     EXPECT_TRUE(parchment.LoadFromIni(kParchmentIni, 0));
     ASSERT_GE(g_DecoLetters.GetSetCount(), 1);
     EXPECT_EQ(g_DecoLetters.GetFrameCount(0), 26);
+    // A letter's seal is the town of writing's: one picture for each of the 20 towns.
+    const int32_t seals = Int("TownWaxBase", "Parchment0", kParchmentIni);
+    for (int32_t town = 0; town < 20; ++town)
+        EXPECT_NE(g_TextureRegistry.Find(seals + town), nullptr) << "town " << town;
     CKVScrollbar bar;
     EXPECT_TRUE(bar.LoadFromIni(kParchmentIni, Int("ScrollbarID", "Parchment0", kParchmentIni)));
     parchment.Reset();

@@ -89,5 +89,7 @@ constexpr int kInitialsCollection = 1;
 constexpr int kScrollUpButton = 1;
 constexpr int kScrollDownButton = 2;
 constexpr int kScrollThumbButton = 3;
+// The towns' seals: TownWaxBase + the town of writing.
+constexpr int kTownSeals = 20;
 
 }  // namespace gamescreen

@@ -4,6 +4,7 @@
 #include "GameScreenRecipes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -456,6 +457,51 @@ void Wax(const TextureEntry& tex, Picture& out) {
     OutlineCircle(c, m, r - 9, 0xFFD05040);
 }
 
+// A town's seal: the wax with the town's emblem pressed in. The town's number is the last
+// digits of the texture's name; five emblems, each with one to four dots under it.
+void TownSeal(const TextureEntry& tex, Picture& out) {
+    Wax(tex, out);
+    Canvas32& c = *out.c32;
+    const size_t digits = tex.name.find_last_not_of("0123456789") + 1;
+    const int town = digits < tex.name.size() ? std::atoi(tex.name.c_str() + digits) : 0;
+    const int w = tex.width, h = tex.height;
+    constexpr uint32_t kPressed = 0xFF6A140C;
+    Canvas32 emblem(w, h, 0);
+    const Pen p{emblem, w, h, kPressed};
+    switch (town % 5) {
+    case 0:  // a tower
+        p.Poly({{7, 7}, {13, 7}, {13, 13}, {7, 13}});
+        p.Poly({{6, 5}, {8, 5}, {8, 7}, {6, 7}});
+        p.Poly({{9, 5}, {11, 5}, {11, 7}, {9, 7}});
+        p.Poly({{12, 5}, {14, 5}, {14, 7}, {12, 7}});
+        break;
+    case 1:  // a key
+        p.Disc(7, 8, 2);
+        p.Box(8, 7, 7, 2);
+        p.Box(13, 9, 2, 3);
+        break;
+    case 2: {  // a ship, smaller than on the buttons
+        Canvas32 ship(w * 3 / 5, h * 3 / 5, 0);
+        GlyphShip(Pen{ship, ship.Width(), ship.Height(), kPressed});
+        emblem.Paste(ship, w / 5, h / 5 - 2);
+        break;
+    }
+    case 3:  // a cross
+        p.Box(9, 5, 2, 9);
+        p.Box(6, 8, 8, 2);
+        break;
+    default:  // a star
+        p.Poly({{10, 4}, {12, 9}, {16, 9}, {12, 11}, {14, 15}, {10, 12}, {6, 15}, {8, 11}, {4, 9}, {8, 9}});
+        break;
+    }
+    for (int k = 0; k <= town / 5 && k < 4; ++k)
+        FillCircle(emblem, {w / 2 - 6 + 4 * k, h * 3 / 4}, 1, kPressed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (emblem.Get(x, y) && (c.Get(x, y) >> 24) == 0xFF)
+                c.Plot(x, y, emblem.Get(x, y));
+}
+
 void ScrollTrack(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out, 0xFFC8B080);
     DrawLine(c, {0, 0}, {0, tex.height - 1}, 0xFF8A6A40);
@@ -557,6 +603,7 @@ void AddGameScreenRecipes(std::map<std::string, RecipeFn>& recipes) {
         {"pm-shadow-bottom", &ShadowBottom},
         {"pm-drawing", &Drawing},
         {"pm-wax", &Wax},
+        {"pm-town-seal", &TownSeal},
         {"pm-scroll-track", &ScrollTrack},
         {"pm-scroll-up", &IconButton<&GlyphUp>},
         {"pm-scroll-down", &IconButton<&GlyphDown>},

@@ -459,10 +459,24 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     const TextureEntry* thumb = pics.Get("pm/scroll-thumb");
     if (!tiles || !right || !bottom || !drawing || !wax || !track || !up || !down || !thumb)
         return false;
-    if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
-        return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");
     std::vector<int> listed = {tiles->id, right->id, bottom->id, drawing->id, wax->id,
                                track->id, up->id,    down->id,   thumb->id};
+    // The towns' seals lie at consecutive ids from the first.
+    int sealBase = 0;
+    for (int town = 0; town < kTownSeals; ++town) {
+        char name[16];
+        std::snprintf(name, sizeof name, "pm/seal-%02d", town);
+        const TextureEntry* t = pics.Get(name);
+        if (!t)
+            return false;
+        if (town == 0)
+            sealBase = t->id;
+        else if (t->id != sealBase + town)
+            return error.Set(kShown, t->line,
+                             std::string(name) + " must be texture " + std::to_string(sealBase + town) +
+                                 ": the seals are found by the first one's id + the town");
+        listed.push_back(t->id);
+    }
     for (const char* name :
          {"pm/button40", "pm/button56", "pm/button72", "pm/button120", "pm/button200", "pm/close"}) {
         const TextureEntry* t = pics.Get(name);
@@ -471,6 +485,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         listed.push_back(t->id);
     }
 
+    if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
+        return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");
     IniWriter ini;
     ini.Comment("The parchments and dialogs, written by kvdata: their texture list (the template buttons'");
     ini.Comment("pictures among them), the dialogs' tile settings, the message parchment with its wax,");
@@ -487,7 +503,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ok = ok && ini.Section("Parchment0") && ini.Key("Files", kParchmentIni) && ini.Key("TextXOffset", "24") &&
          ini.Key("TextYOffset", "20") && ini.Key("MinXSize", "256") && ini.Key("XReserved", "64") &&
          ini.Key("YReserved", "48") && ini.Key("WaxFontID", "3") && ini.Key("WaxInnerCircle", "14") &&
-         ini.Key("TownWaxBase", "16100") && ini.Key("WaxTexID", std::to_string(wax->id)) &&
+         ini.Key("TownWaxBase", std::to_string(sealBase)) && ini.Key("WaxTexID", std::to_string(wax->id)) &&
          ini.Key("ScrollbarID", std::to_string(kScrollBar)) &&
          ini.Key("DecoLettersCol", std::to_string(kInitialsCollection));
     ini.Comment("The initials A to Z, one set of 26 pictures in letter order.");
