@@ -93,11 +93,11 @@ bool EmitButton(IniWriter& ini, const std::string& file, const ButtonSpec& b, in
         ok = EmitAnim(ini, Still(looks + state, *b.tex, state));
     if (!ok)
         return false;
-    if (!b.comment.empty())
-        ini.Comment(b.comment);
     const char* keys[4][2] = {
         {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
     ok = ini.Section("Button" + std::to_string(b.number));
+    if (ok && !b.comment.empty())
+        ini.Comment(b.comment);
     for (int state = 0; state < 4 && ok; ++state)
         ok = ini.Key(keys[state][0], std::to_string(looks + state)) && ini.Key(keys[state][1], file);
     ok = ok && ini.Key("Size", Pair(b.tex->width, b.tex->height)) && ini.Key("Pos", Pair(b.pos.x, b.pos.y));
@@ -250,7 +250,8 @@ bool WriteScreenGame(BuildContext& ctx, Pictures& pics, SourceError& error) {
     const auto fail = [&]() { return error.Set(file, 0, ini.Error()); };
     ini.Comment("The game screen, written by kvdata: its frame for the widths 800, 1024 and 1280, the");
     ini.Comment("town map's edges, the fourteen buttons, the money and date signs, the news sign, the ship");
-    ini.Comment("status signs and the tickers' text box. Texture list 0 is loaded while the screen shows.");
+    ini.Comment("status signs and the tickers' text box. Texture list 0 is loaded while the screen shows;");
+    ini.Comment("it holds the pictures of the message box too, which shows over the screen.");
 
     // The frame and the edges first: their pictures must have the layout's sizes.
     std::vector<const TextureEntry*> parts;
@@ -297,11 +298,11 @@ bool WriteScreenGame(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!ok)
         return fail();
 
+    ok = ini.Section("SCREEN0");
     ini.Comment("The screen: the tooltip shows at the bottom left of the main area.");
-    ok = ini.Section("SCREEN0") && ini.Key("Size", "800 600") && ini.Key("TTPos", "8 560") &&
-         ini.Key("TTLayout", "0x1011") && ini.Key("TTBGCol", "0xE0241A10") &&
-         ini.Key("TTCol", "0xFFF0E4C4") && ini.Key("TTBorderCol", "0xFFC8A050") && ini.Key("TTFont", "4") &&
-         ini.Key("TTDelay", "400");
+    ok = ok && ini.Key("Size", "800 600") && ini.Key("TTPos", "8 560") && ini.Key("TTLayout", "0x1011") &&
+         ini.Key("TTBGCol", "0xE0241A10") && ini.Key("TTCol", "0xFFF0E4C4") &&
+         ini.Key("TTBorderCol", "0xFFC8A050") && ini.Key("TTFont", "4") && ini.Key("TTDelay", "400");
     if (!ok)
         return fail();
 
@@ -346,35 +347,36 @@ bool WriteScreenGame(BuildContext& ctx, Pictures& pics, SourceError& error) {
         listed.push_back(t->id);
 
     // The money and date signs: texture collections of single pictures, set by set.
-    ini.Comment("The money sign (set 0 while the sum rises, set 1 while it falls) right of the money");
-    ini.Comment("text, and the date sign (set 0 the day's frames, set 1 the day change) right of the");
-    ini.Comment("date; both are placed at the top-right part, these positions are inside it.");
     ok =
         EmitTexCol(ini, {unsigned(kMoneyButton), {"art/game/money/up_*.tga", "art/game/money/down_*.tga"}}) &&
-        ini.Section("AnimButton" + std::to_string(kMoneyButton)) && ini.Key("Files", kScreenIni) &&
-        ini.Key("Pos", "4 0") && ini.Key("TexCol", std::to_string(kMoneyButton));
+        ini.Section("AnimButton" + std::to_string(kMoneyButton));
+    ini.Comment("The money sign, left of the money text: set 0 while the sum rises, set 1 while it");
+    ini.Comment("falls. It is placed at the top-right part; its position is inside that part.");
+    ok = ok && ini.Key("Files", kScreenIni) && ini.Key("Pos", "4 0") &&
+         ini.Key("TexCol", std::to_string(kMoneyButton));
     ok =
         ok &&
         EmitTexCol(ini, {unsigned(kDateButton), {"art/game/date/day_*.tga", "art/game/date/change_*.tga"}}) &&
-        ini.Section("AnimButton" + std::to_string(kDateButton)) && ini.Key("Files", kScreenIni) &&
-        ini.Key("Pos", Pair(kRightWidth - kCounterIcon - 4, kTopRightHeight / 2)) &&
-        ini.Key("TexCol", std::to_string(kDateButton));
+        ini.Section("AnimButton" + std::to_string(kDateButton));
+    ini.Comment("The date sign, right of the date: set 0 the day's frames, set 1 the day change.");
+    ok = ok && ini.Key("Files", kScreenIni) &&
+         ini.Key("Pos", Pair(kRightWidth - kCounterIcon - 4, kTopRightHeight / 2)) &&
+         ini.Key("TexCol", std::to_string(kDateButton));
     if (!ok)
         return fail();
 
+    ok = ini.Section("TextBox" + std::to_string(kTickerBox));
     ini.Comment("The lines of both tickers and the chat line: light text on a dark veil.");
-    ok = ini.Section("TextBox" + std::to_string(kTickerBox)) && ini.Key("Decoration", "0 0 0 0") &&
-         ini.Key("Size", "200 18") && ini.Key("Pos", Pair(0, kTopLeftHeight)) &&
-         ini.Key("Background", "0xA0101820") && ini.Key("TextColor", "0xFFF0E8D0") &&
-         ini.Key("TextHLColor", "0xFFFFFFFF") && ini.Key("Font", "0") && ini.Key("HAlign", "left") &&
-         ini.Key("VAlign", "vcenter");
+    ok = ok && ini.Key("Decoration", "0 0 0 0") && ini.Key("Size", "200 18") &&
+         ini.Key("Pos", Pair(0, kTopLeftHeight)) && ini.Key("Background", "0xA0101820") &&
+         ini.Key("TextColor", "0xFFF0E8D0") && ini.Key("TextHLColor", "0xFFFFFFFF") && ini.Key("Font", "0") &&
+         ini.Key("HAlign", "left") && ini.Key("VAlign", "vcenter");
     // The registry keeps one list per number over all files: the front end's message box
     // (list 0 of options.ini) shows over the game screen while this list is loaded and then
     // registers nothing of its own, so this list holds its pictures too.
     for (const char* name : {"fe/message-back", "fe/button150"})
         if (const auto it = ctx.textures.find(name); it != ctx.textures.end())
             listed.push_back(it->second.id);
-    ini.Comment("Texture list 0: the game screen's pictures and those of the message box over it.");
     ok = ok && EmitTexList(ini, kGameScreenList, listed);
     if (!ok)
         return fail();
@@ -492,10 +494,11 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("pictures among them), the dialogs' tile settings, the message parchment with its wax,");
     ini.Comment("initials and scroll bar.");
     bool ok = EmitTexList(ini, kParchmentList, listed);
+    ok = ok && ini.Section("DialogBG0");
     ini.Comment("The dialogs' tiles: texture " + std::to_string(tiles->id) +
                 " holds the frame's corners (0..3) and the");
     ini.Comment("tiles (4..38); the rim is as wide as AlphaPixels.");
-    ok = ok && ini.Section("DialogBG0") && ini.Key("TexID", std::to_string(tiles->id)) &&
+    ok = ok && ini.Key("TexID", std::to_string(tiles->id)) &&
          ini.Key("ShadowRightTexID", std::to_string(right->id)) &&
          ini.Key("ShadowBottomTexID", std::to_string(bottom->id)) &&
          ini.Key("DrawingTexID", std::to_string(drawing->id)) && ini.Key("AlphaPixels", "6") &&
@@ -506,7 +509,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("TownWaxBase", std::to_string(sealBase)) && ini.Key("WaxTexID", std::to_string(wax->id)) &&
          ini.Key("ScrollbarID", std::to_string(kScrollBar)) &&
          ini.Key("DecoLettersCol", std::to_string(kInitialsCollection));
-    ini.Comment("The initials A to Z, one set of 26 pictures in letter order.");
+    ini.Comment("The initials A to Z: one set of 26 pictures in letter order. The seals: TownWaxBase +");
+    ini.Comment("the town of writing (0..19).");
     ok = ok && EmitTexCol(ini, {unsigned(kInitialsCollection), {"art/parchment/initials/initial_*.tga"}});
     ok = ok && ini.Section("KVSCROLLBAR" + std::to_string(kScrollBar)) &&
          ini.Key("UpButtonID", std::to_string(kScrollUpButton)) &&
