@@ -140,6 +140,10 @@ TEST_F(GameScreenDataTest, EveryKeyOfTheScreenSectionLoadsThroughItsLoader) {
     EXPECT_GE(Int("TopFontID"), 0);
     EXPECT_LT(Int("TopFontID"), 6);
 
+    // The load game screen names the file "./scripts/screenGame.ini".
+    EXPECT_EQ(g_IniCache.GetInt(kSection, "MoneyUpdateMS", -1, "./scripts/screenGame.ini"),
+              Int("MoneyUpdateMS"));
+
     CScreen screen;
     EXPECT_TRUE(screen.LoadFromIni(kScreenIni, 0));
     CViperTextBox ticker;
