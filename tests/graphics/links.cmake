@@ -49,13 +49,14 @@ set_tests_properties(uidemo_widgets_xvfb PROPERTIES LABELS graphics SKIP_RETURN_
 # the message parchment with two answer buttons and a seal over a test view (its script clicks
 # the second, 11), slides a side menu open and shut with its animated row button, and runs a
 # message box (its script clicks "Abbruch", 2); headless with the hash of its last frame, and on
-# a virtual X display for a few frames.
+# a virtual X display for a few frames. It runs in the demo's own folder: in the game folder the
+# game's parchment.ini and sidemenu.ini would be read before the archive's.
 add_test(NAME uidemo_parchment_headless
   COMMAND uidemo --parchment --script --expect-hash b624f59557a3e09d
-  WORKING_DIRECTORY ${KV_GAME_DIR})
+  WORKING_DIRECTORY ${KV_UIDEMO_DIR})
 set_tests_properties(uidemo_parchment_headless PROPERTIES LABELS graphics ENVIRONMENT KORVALEN_HEADLESS=1)
 add_test(NAME uidemo_parchment_xvfb
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-xvfb.sh $<TARGET_FILE:uidemo> --parchment --frames 10
-  WORKING_DIRECTORY ${KV_GAME_DIR})
+  WORKING_DIRECTORY ${KV_UIDEMO_DIR})
 set_tests_properties(uidemo_parchment_xvfb PROPERTIES LABELS graphics SKIP_RETURN_CODE 77 TIMEOUT 120
   RESOURCE_LOCK xserver ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
