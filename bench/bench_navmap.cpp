@@ -67,18 +67,7 @@ template <typename Fn> bool WritePicture(const std::string& name, int32_t width,
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             pixels[size_t(y) * size_t(width) + size_t(x)] = colour(x, y);
-    kvplat::VexImage image;
-    kvplat::VexInit(&image);
-    image.src.pixels = pixels.data();
-    image.src.width = width;
-    image.src.height = height;
-    image.src.bytesPerPixel = 4;
-    image.src.pixelFormat = kvplat::kPixFmtARGB32;
-    image.src.pitch = width * 4;
-    const bool ok = kvplat::VexSaveBitmap(&image, 4, name.c_str()) != 0;
-    image.src.pixels = nullptr;
-    kvplat::VexFree(&image);
-    return ok;
+    return kvplat::VexSaveArgbPixels(pixels.data(), width, height, 4, name.c_str());
 }
 
 // The chart picture, 8-bit with a palette as the game's.
@@ -90,21 +79,8 @@ bool WriteChartPicture(const std::string& name) {
     std::vector<uint32_t> palette(256);
     for (uint32_t i = 0; i < 256; ++i)
         palette[i] = 0xff000000u | ((i * 37) & 0xff) << 16 | ((i * 91) & 0xff) << 8 | i;
-    kvplat::VexImage image;
-    kvplat::VexInit(&image);
-    image.src.pixels = pixels.data();
-    image.src.palette = palette.data();
-    image.src.width = 2400;
-    image.src.height = 1800;
-    image.src.bytesPerPixel = 1;
-    image.src.pixelFormat = kvplat::kPixFmtPal8;
-    image.src.pitch = 2400;
     fs::create_directories(fs::path(name).parent_path());
-    const bool ok = kvplat::VexSaveBitmap(&image, kvplat::kVexSaveBmp8, name.c_str());
-    image.src.pixels = nullptr;
-    image.src.palette = nullptr;
-    kvplat::VexFree(&image);
-    return ok;
+    return kvplat::VexSavePal8Pixels(pixels.data(), palette.data(), 2400, 1800, name.c_str());
 }
 
 // A texture section of frames of one size, row by row in a sheet of the given width.

@@ -299,6 +299,40 @@ bool VexSaveBitmapToMemory(VexImage* image, int formatCode, std::vector<uint8_t>
     return ok || SetError("the encoder failed");
 }
 
+bool VexSaveArgbPixels(const uint32_t* pixels, int32_t width, int32_t height, int formatCode,
+                       const char* fileName) {
+    VexImage image;
+    VexInit(&image);
+    image.src.pixels = const_cast<uint32_t*>(pixels);
+    image.src.width = width;
+    image.src.height = height;
+    image.src.bytesPerPixel = 4;
+    image.src.pixelFormat = kPixFmtARGB32;
+    image.src.pitch = width * 4;
+    const bool saved = VexSaveBitmap(&image, formatCode, fileName);
+    image.src.pixels = nullptr;  // borrowed, not the record's own
+    VexFree(&image);
+    return saved;
+}
+
+bool VexSavePal8Pixels(const uint8_t* pixels, const uint32_t* palette, int32_t width, int32_t height,
+                       const char* fileName) {
+    VexImage image;
+    VexInit(&image);
+    image.src.pixels = const_cast<uint8_t*>(pixels);
+    image.src.palette = const_cast<uint32_t*>(palette);
+    image.src.width = width;
+    image.src.height = height;
+    image.src.bytesPerPixel = 1;
+    image.src.pixelFormat = kPixFmtPal8;
+    image.src.pitch = width;
+    const bool saved = VexSaveBitmap(&image, kVexSaveBmp8, fileName);
+    image.src.pixels = nullptr;  // borrowed, not the record's own
+    image.src.palette = nullptr;
+    VexFree(&image);
+    return saved;
+}
+
 bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName) {
     if (!image || !fileName || !*fileName)
         return SetError("no image or file name");

@@ -72,6 +72,12 @@ constexpr int kVexSavePng = 21;
 bool VexSaveBitmap(VexImage* image, int formatCode, const char* fileName);
 // The same file's bytes, into memory.
 bool VexSaveBitmapToMemory(VexImage* image, int formatCode, std::vector<uint8_t>& out);
+// Writes packed 32-bit ARGB rows (width x height) in one of the formats above.
+bool VexSaveArgbPixels(const uint32_t* pixels, int32_t width, int32_t height, int formatCode,
+                       const char* fileName);
+// Writes packed 8-bit rows with their 256-colour palette as an 8-bit BMP.
+bool VexSavePal8Pixels(const uint8_t* pixels, const uint32_t* palette, int32_t width, int32_t height,
+                       const char* fileName);
 
 const char* VexGetLastError();
 

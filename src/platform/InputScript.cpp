@@ -282,18 +282,7 @@ uint64_t FrameHash(const PresentedFrame& frame) {
 bool WriteFramePng(const PresentedFrame& frame, const char* file) {
     if (frame.pixels.empty())
         return false;
-    VexImage image;
-    VexInit(&image);
-    image.src.pixels = const_cast<uint32_t*>(frame.pixels.data());
-    image.src.width = frame.width;
-    image.src.height = frame.height;
-    image.src.bytesPerPixel = 4;
-    image.src.pixelFormat = kPixFmtARGB32;
-    image.src.pitch = frame.width * 4;
-    const bool saved = VexSaveBitmap(&image, kVexSavePng, file);
-    image.src.pixels = nullptr;
-    VexFree(&image);
-    return saved;
+    return VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kVexSavePng, file);
 }
 
 }  // namespace kvplat

@@ -126,17 +126,7 @@ TEST_F(FilledRectDrawTest, EdgesTakeTheirPaletteColourAndSkipNone) {
 // Writes a 4x4 picture of one colour and alpha as a 32-bit TGA file.
 void WriteSolidTga(const std::string& path, uint32_t argb) {
     std::vector<uint32_t> pixels(16, argb);
-    kvplat::VexImage image;
-    kvplat::VexInit(&image);
-    image.src.pixels = pixels.data();
-    image.src.width = 4;
-    image.src.height = 4;
-    image.src.bytesPerPixel = 4;
-    image.src.pixelFormat = kvplat::kPixFmtARGB32;
-    image.src.pitch = 16;
-    ASSERT_TRUE(kvplat::VexSaveBitmap(&image, 4, path.c_str()));
-    image.src.pixels = nullptr;
-    kvplat::VexFree(&image);
+    ASSERT_TRUE(kvplat::VexSaveArgbPixels(pixels.data(), 4, 4, 4, path.c_str()));
 }
 
 // The background darkened by black laid over it with the alpha.

@@ -137,17 +137,7 @@ protected:
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 pixels[size_t(y) * size_t(width) + size_t(x)] = colour(x, y);
-        kvplat::VexImage image;
-        kvplat::VexInit(&image);
-        image.src.pixels = pixels.data();
-        image.src.width = width;
-        image.src.height = height;
-        image.src.bytesPerPixel = 4;
-        image.src.pixelFormat = kvplat::kPixFmtARGB32;
-        image.src.pitch = width * 4;
-        ASSERT_TRUE(kvplat::VexSaveBitmap(&image, 4, path.string().c_str()));
-        image.src.pixels = nullptr;
-        kvplat::VexFree(&image);
+        ASSERT_TRUE(kvplat::VexSaveArgbPixels(pixels.data(), width, height, 4, path.string().c_str()));
     }
 
     void WriteChartPicture(const std::string& name) {
@@ -158,21 +148,10 @@ protected:
         std::vector<uint32_t> palette(256);
         for (uint32_t i = 0; i < 256; ++i)
             palette[i] = PaletteColour(i);
-        kvplat::VexImage image;
-        kvplat::VexInit(&image);
-        image.src.pixels = pixels.data();
-        image.src.palette = palette.data();
-        image.src.width = kBgWidth;
-        image.src.height = kBgHeight;
-        image.src.bytesPerPixel = 1;
-        image.src.pixelFormat = kvplat::kPixFmtPal8;
-        image.src.pitch = kBgWidth;
         const std::string path = (fs::path(m_folder.Path()) / name).string();
         fs::create_directories(fs::path(path).parent_path());
-        ASSERT_TRUE(kvplat::VexSaveBitmap(&image, kvplat::kVexSaveBmp8, path.c_str()));
-        image.src.pixels = nullptr;
-        image.src.palette = nullptr;
-        kvplat::VexFree(&image);
+        ASSERT_TRUE(
+            kvplat::VexSavePal8Pixels(pixels.data(), palette.data(), kBgWidth, kBgHeight, path.c_str()));
     }
 
     // One frame of the chart alone, after the given time.

@@ -85,17 +85,7 @@ void WidgetTest::WritePicture(const std::string& name, int32_t width, int32_t he
     const fs::path path = fs::path(m_folder.Path()) / name;
     fs::create_directories(path.parent_path());
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), colour);
-    kvplat::VexImage image;
-    kvplat::VexInit(&image);
-    image.src.pixels = pixels.data();
-    image.src.width = width;
-    image.src.height = height;
-    image.src.bytesPerPixel = 4;
-    image.src.pixelFormat = kvplat::kPixFmtARGB32;
-    image.src.pitch = width * 4;
-    ASSERT_TRUE(kvplat::VexSaveBitmap(&image, kSaveTga32, path.string().c_str()));
-    image.src.pixels = nullptr;
-    kvplat::VexFree(&image);
+    ASSERT_TRUE(kvplat::VexSaveArgbPixels(pixels.data(), width, height, kSaveTga32, path.string().c_str()));
 }
 
 void WidgetTest::Step(int32_t frames) {
