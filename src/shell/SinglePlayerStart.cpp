@@ -4,10 +4,10 @@
 #include "common/GameSettings.h"
 #include "common/Random.h"
 #include "fleet/MissionList.h"
-#include "gamescreen/GameScreen.h"
 #include "platform/Time.h"
 #include "session/GameSession.h"
 #include "session/PlayerCommands.h"
+#include "shell/GameScreenEntry.h"
 #include "shell/OptionsScreen.h"
 
 #include <cstring>
@@ -18,18 +18,6 @@ constexpr size_t kGameNameBuffer = 20;
 constexpr size_t kPieceChars = 12;
 constexpr size_t kPieceBreak = 11;
 constexpr int kDaysInYear = 365;
-
-// The game screen for the home town: set up, the town view on the town's map and the chart
-// centred on the town's point. False when the set-up could not make its windows.
-bool SetUpGameScreen(int32_t /*homeTown*/) {
-    // Minimal stand-in until the game screen's set-up is merged: the screen as it is.
-    return TheGameScreen() != nullptr;
-}
-
-void TearDownGameScreen() {
-    if (CGameScreen* screen = TheGameScreen())
-        screen->Teardown();
-}
 
 // Nothing of a failed start stays: the world is emptied and the session closed again.
 bool Fail(std::string* why, const std::string& reason) {
@@ -64,7 +52,7 @@ bool PostStartNamePieces(uint32_t type, uint16_t trader, const std::string& name
 bool StartSinglePlayerGame(const SinglePlayerChoice& choice, std::string* why) {
     const RouterLoadResult router = EnsureSeaRouter();
     if (!router.ok)
-        return Fail(why, "The sea charts could not be loaded: " + router.reason);
+        return Fail(why, "The sea charts could not be loaded.");
 
     char name[kGameNameBuffer] = {};
     std::memcpy(name, kGameName, std::strlen(kGameName));
@@ -98,10 +86,9 @@ bool StartSinglePlayerGame(const SinglePlayerChoice& choice, std::string* why) {
         !PostStartNamePieces(CMD_SET_TRADER_SURNAME, trader, choice.surname))
         return Fail(why, "The new game could not be started.");
 
-    if (!SetUpGameScreen(choice.homeTown)) {
-        TearDownGameScreen();
+    if (!EnterGameScreen())
         return Fail(why, "The game screen could not be set up.");
-    }
+    ShowHomeTown(choice.homeTown, false);
     g_MissionList.ScanFiles();
     return true;
 }

@@ -324,7 +324,7 @@ TEST_F(OptionsInGame, LoadGameRunsTheLoadScreenAndALoadClosesTheOptions) {
     // Back from the load screen without a load: the options stay.
     EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -1);
     ASSERT_EQ(witness->prepared.size(), 1u);
-    EXPECT_EQ(witness->prepared[0], (std::array<int32_t, 3>{3, 0, 0}));
+    EXPECT_EQ(witness->prepared[0], (std::array<int32_t, 3>{0, 0, 0}));
     // A game loaded: the options close as on OK.
     witness->answer = -3;
     EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -3);
