@@ -454,8 +454,16 @@ void CLoadGameScreen::AskDelete() {
     InvalidateList();
 }
 
+void CLoadGameScreen::DropFailedLoad() {
+    // A running game that the failed load left untouched goes on; anything the load replaced
+    // is emptied, so no half-loaded game is played.
+    if (m_worldReplaced || !m_gameWasRunning)
+        g_GameSession.ResetWorld();
+    m_worldReplaced = false;
+}
+
 void CLoadGameScreen::RefuseLoad() {
-    g_GameSession.ResetWorld();
+    DropFailedLoad();
     if (g_MessageScreen) {
         g_MessageScreen->Setup("The savegame could not be loaded.", "", kMessageOk);
         g_MessageScreen->RunModal();
@@ -538,14 +546,15 @@ int32_t CLoadGameScreen::Update() {
 bool CLoadGameScreen::LoadSave(const std::string& name, uint8_t folderCode) {
     if (Views().harbourTraffic)
         Views().harbourTraffic->Reset();
+    m_worldReplaced = false;
+    m_gameWasRunning = g_GameSession.m_currentPlayer < g_World.m_traderCount;
     uint8_t image[GameSettings::kSaveSize] = {};
     if (!g_GameSession.ReadSaveHeader(name.c_str(), image, folderCode))
         return false;
     g_GameSettings = FromImage(image);
     KeepLocalDisplay(g_GameSettings);
 
-    const bool gameRunning = g_GameSession.m_currentPlayer < g_World.m_traderCount;
-    if (!gameRunning && g_SoundManager)
+    if (!m_gameWasRunning && g_SoundManager)
         g_SoundManager->FadeOutMusic();
     if (!EnsureSeaRouter().ok)
         return false;
@@ -554,6 +563,7 @@ bool CLoadGameScreen::LoadSave(const std::string& name, uint8_t folderCode) {
     const bool keep = m_context == kContextNetwork && m_networkArgument != 0;
     if (!g_GameSession.LoadGame(name.c_str(), 0, keep, folderCode))
         return false;
+    m_worldReplaced = true;
     g_GameSettings.m_gameType = folderCode;
     KeepLocalDisplay(g_GameSettings);
 

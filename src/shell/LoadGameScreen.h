@@ -44,8 +44,14 @@ public:
     // removes the row.
     void DeleteSave(int32_t row);
     // Loads the save into the world and enters the game screen. False when the header could
-    // not be read, the game did not load or holds no player's trader; the world is then reset.
+    // not be read, the game did not load or holds no player's trader (WorldReplaced then tells
+    // whether the loaded world is in place and must be emptied).
     bool LoadSave(const std::string& name, uint8_t folderCode);
+    bool WorldReplaced() const { return m_worldReplaced; }
+    // After a load that failed: the world emptied unless a running game was left untouched.
+    void DropFailedLoad();
+    // The same, and the player told in the message box.
+    void RefuseLoad();
     // Draws the loading picture and shows it at once, outside the frame loop.
     void ShowLoadingPicture();
     // The loading picture's two children, added to a screen that shows it or taken off again.
@@ -92,8 +98,6 @@ private:
     void AskDelete();
     // The pending load; -1 to stay, -3 when a game was loaded.
     int32_t RunPendingLoad();
-    // The loaded game could not be used: nothing of it stays, and the player hears why.
-    void RefuseLoad();
     int32_t VisibleRows() const;
     int32_t ListBottom() const;
     void InvalidateList();
@@ -121,6 +125,8 @@ private:
     bool m_done = false;
     uint8_t m_header[GameSettings::kSaveSize] = {};
     uint32_t m_lastPressTime = 0;
+    bool m_worldReplaced = false;
+    bool m_gameWasRunning = false;
     int32_t m_rowHeight = 1;
 };
 
