@@ -122,7 +122,8 @@ const char* FolderPath(uint8_t code) {
 // The letters of an extension compared without regard to case.
 bool IsSaveExtension(const fs::path& file) {
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".kvg";
 }
 
@@ -204,7 +205,8 @@ bool CLoadGameScreen::LoadFromIni(const char* file, int32_t index) {
     m_rowHeight = std::max(FontOrFirst(kListFont).GetHeight(), 1);
     CKVScrollbar& bar = m_scroller.GetScrollbar();
     bar.LoadFromIni(kParchmentIni, kScrollbarSection);
-    bar.Setup({kScrollbarX, kListTop, kScrollbarX, kListTop + VisibleRows() * m_rowHeight}, 0, m_rowHeight, this);
+    bar.Setup({kScrollbarX, kListTop, kScrollbarX, kListTop + VisibleRows() * m_rowHeight}, 0, m_rowHeight,
+              this);
     m_scroller.SetRowCount(0);
     return loaded;
 }
@@ -216,7 +218,8 @@ int32_t CLoadGameScreen::RowTop(int32_t row) const {
 }
 
 int32_t CLoadGameScreen::ListBottom() const {
-    const int32_t shown = std::min<int32_t>(VisibleRows(), int32_t(m_names.size()) - m_scroller.GetFirstRow());
+    const int32_t shown =
+        std::min<int32_t>(VisibleRows(), int32_t(m_names.size()) - m_scroller.GetFirstRow());
     return kListTop + std::max(shown, 0) * m_rowHeight;
 }
 
@@ -302,7 +305,8 @@ void CLoadGameScreen::ScanSaves() {
     // The folder's listing has no order of its own: by name first, then newest first, so that
     // saves of the same minute always list alike.
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Entry& a, const Entry& b) { return a.time > b.time; });
     for (const Entry& entry : found) {
         m_names.push_back(entry.name);
         m_times.push_back(FormatSaveTime(entry.time));
@@ -606,7 +610,8 @@ std::vector<std::pair<std::string, std::string>> CLoadGameScreen::DescribeHeader
     std::vector<std::pair<std::string, std::string>> lines;
     const GameSettings s = FromImage(h);
     lines.push_back({"Starting year", std::to_string(s.m_startYear)});
-    lines.push_back({"Level of difficulty", s.m_difficulty < kDifficultyCount ? kDifficultyNames[s.m_difficulty] : ""});
+    lines.push_back(
+        {"Level of difficulty", s.m_difficulty < kDifficultyCount ? kDifficultyNames[s.m_difficulty] : ""});
     const bool kindKnown = s.m_objective < kObjectiveKindCount;
     lines.push_back({"Objective conditions", kindKnown ? kObjectiveNames[s.m_objective] : ""});
     if (kindKnown && s.m_objective != 0)

@@ -72,9 +72,9 @@ enum Row {
     kRowSpeed,
     kRowCount
 };
-constexpr int32_t kRowOfPair[CNewGameScreen::kPairCount] = {kRowGender,    kRowTown,     kRowYear,
-                                                            -1,            kRowDifficulty, kRowObjective,
-                                                            kRowDuration,  kRowSpeed,    kRowProduction};
+constexpr int32_t kRowOfPair[CNewGameScreen::kPairCount] = {kRowGender,   kRowTown,       kRowYear,
+                                                            -1,           kRowDifficulty, kRowObjective,
+                                                            kRowDuration, kRowSpeed,      kRowProduction};
 
 int32_t ReadInt(const char* section, const char* key, int32_t def) {
     return kvplat::GetPrivateProfileInt(section, key, def, kOptionsConfigFile);
@@ -121,7 +121,8 @@ void CNewGameScreen::LayOutWidgets(const char* file) {
 
     // The arrows: each pair copied from its two sections; three pairs repeat while held.
     CViperButton models[4];
-    const int32_t sections[4] = {kArrowLeftSection, kArrowRightSection, kSwitchLeftSection, kSwitchRightSection};
+    const int32_t sections[4] = {kArrowLeftSection, kArrowRightSection, kSwitchLeftSection,
+                                 kSwitchRightSection};
     for (int32_t m = 0; m < 4; ++m) {
         models[m].LoadFromIni(file, sections[m]);
         models[m].SetStateSound(kStatePressed, kFrontEndClickSound);
@@ -208,8 +209,9 @@ void CNewGameScreen::ReadSettings() {
     if (m_homeTown < 0 || m_homeTown >= kHomeTownCount)
         m_homeTown = 0;
     m_startYear = ReadInt(s, "STARTJAHR", kDefaultYear);
-    m_startYear = m_startYear >= kFirstYear && m_startYear <= kLastYear ? m_startYear - m_startYear % kYearStep
-                                                                        : kYearOutOfRange;
+    m_startYear = m_startYear >= kFirstYear && m_startYear <= kLastYear
+                      ? m_startYear - m_startYear % kYearStep
+                      : kYearOutOfRange;
     m_difficulty = ReadInt(s, "SCHWIERIGKEIT", 0);
     if (m_difficulty < 0 || m_difficulty >= kDifficultyCount)
         m_difficulty = kDifficultyOutOfRange;
@@ -227,8 +229,8 @@ void CNewGameScreen::ReadSettings() {
     const std::string details = ReadText("DETAILS", "");
     if (!details.empty()) {
         int32_t read[kDetailCount] = {};
-        std::sscanf(details.c_str(), "%i|%i|%i|%i|%i|%i|%i|%i", &read[0], &read[1], &read[2], &read[3], &read[4],
-                    &read[5], &read[6], &read[7]);
+        std::sscanf(details.c_str(), "%i|%i|%i|%i|%i|%i|%i|%i", &read[0], &read[1], &read[2], &read[3],
+                    &read[4], &read[5], &read[6], &read[7]);
         for (int32_t i = 0; i < kDetailCount; ++i) {
             const int32_t highest = i == kDetailCount - 1 ? 2 : 3;
             m_details[i] = read[i] < 1 ? 1 : read[i] > 2 ? highest : read[i];
@@ -240,8 +242,8 @@ void CNewGameScreen::ReadSettings() {
 bool CNewGameScreen::SaveSettings() {
     const char* s = kNewGameSection;
     char details[96];
-    std::snprintf(details, sizeof details, "%i|%i|%i|%i|%i|%i|%i|%i", m_details[0], m_details[1], m_details[2],
-                  m_details[3], m_details[4], m_details[5], m_details[6], m_details[7]);
+    std::snprintf(details, sizeof details, "%i|%i|%i|%i|%i|%i|%i|%i", m_details[0], m_details[1],
+                  m_details[2], m_details[3], m_details[4], m_details[5], m_details[6], m_details[7]);
     const bool written =
         kvplat::WritePrivateProfileString(s, "VORNAME", GetFirstName().c_str(), kOptionsConfigFile) &&
         kvplat::WritePrivateProfileString(s, "NAME", GetSurname().c_str(), kOptionsConfigFile) &&
@@ -345,7 +347,8 @@ bool CNewGameScreen::HandleArrows() {
             m_difficulty = std::clamp(m_difficulty + (up ? 1 : -1), 0, kDifficultyCount - 1);
             left.SetEnabled(m_difficulty > 0);
             right.SetEnabled(m_difficulty < kDifficultyCount - 1);
-            std::copy(kDifficultyPresets[m_difficulty], kDifficultyPresets[m_difficulty] + kDetailCount, m_details);
+            std::copy(kDifficultyPresets[m_difficulty], kDifficultyPresets[m_difficulty] + kDetailCount,
+                      m_details);
             UpdateDetailsCaption();
             break;
         case kSpeedPair:
@@ -372,8 +375,7 @@ bool CNewGameScreen::HandleArrows() {
             m_duration = std::max(m_duration + (up ? 1 : -1), 0);
             UpdateDurationArrows();
             break;
-        default:
-            break;
+        default: break;
         }
         InvalidatePair(pair);
         return true;
@@ -533,8 +535,9 @@ void CNewGameScreen::Draw(intptr_t target, Point3 origin) {
         CViperButton& left = GetArrow(pair, false);
         const int32_t middle = (left.GetX() + left.GetWidth() + GetArrow(pair, true).GetX()) / 2;
         dod_SetConstantColor(kFrontEndCaption);
-        valueFont.DrawText(target, at.x + middle, at.y + left.GetY() + (arrowHeight - valueFont.GetHeight()) / 2,
-                           text, kAlignCentre);
+        valueFont.DrawText(target, at.x + middle,
+                           at.y + left.GetY() + (arrowHeight - valueFont.GetHeight()) / 2, text,
+                           kAlignCentre);
     };
     char year[16];
     std::snprintf(year, sizeof year, "%u", unsigned(m_startYear));

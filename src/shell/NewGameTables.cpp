@@ -14,23 +14,23 @@ const char* const kDifficultyNames[kDifficultyCount] = {"Shopkeeper", "Trader", 
                                                         "Korvalen"};
 
 const char* const kObjectiveNames[kObjectiveKindCount] = {
-    "none",          "Councillor",         "Lord Mayor",  "Fleet commander",
-    "Balance of points", "Balance of capital", "Total Value", "Capacity"};
+    "none",        "Councillor", "Lord Mayor", "Fleet commander", "Balance of points", "Balance of capital",
+    "Total Value", "Capacity"};
 const int32_t kLargestDuration[kObjectiveKindCount] = {0, 14, 14, 14, 13, 13, 12, 4};
 
 namespace {
 constexpr int32_t kYearCount = 14;
-const char* const kYearTexts[kYearCount + 1] = {
-    "1 year",  "2 years",  "3 years",  "4 years",  "5 years",  "6 years",  "7 years",  "8 years",
-    "9 years", "10 years", "15 years", "20 years", "30 years", "50 years", "endless"};
+const char* const kYearTexts[kYearCount + 1] = {"1 year",   "2 years",  "3 years",  "4 years",  "5 years",
+                                                "6 years",  "7 years",  "8 years",  "9 years",  "10 years",
+                                                "15 years", "20 years", "30 years", "50 years", "endless"};
 const char* const kAfterTexts[kYearCount] = {
-    "after 1 year",   "after 2 years",  "after 3 years",  "after 4 years",  "after 5 years",
-    "after 6 years",  "after 7 years",  "after 8 years",  "after 9 years",  "after 10 years",
+    "after 1 year",   "after 2 years",  "after 3 years",  "after 4 years", "after 5 years",
+    "after 6 years",  "after 7 years",  "after 8 years",  "after 9 years", "after 10 years",
     "after 15 years", "after 20 years", "after 30 years", "after 50 years"};
 constexpr int32_t kGoldCount = 13;
 const char* const kGoldTexts[kGoldCount] = {
-    "100.000 gold",   "200.000 gold",   "300.000 gold",   "400.000 gold",    "500.000 gold",
-    "600.000 gold",   "700.000 gold",   "800.000 gold",   "900.000 gold",    "1.000.000 gold",
+    "100.000 gold",   "200.000 gold",   "300.000 gold",   "400.000 gold", "500.000 gold",
+    "600.000 gold",   "700.000 gold",   "800.000 gold",   "900.000 gold", "1.000.000 gold",
     "2.000.000 gold", "5.000.000 gold", "10.000.000 gold"};
 constexpr int32_t kLoadCount = 5;
 const char* const kLoadTexts[kLoadCount] = {"200 load", "300 load", "500 load", "1.000 load", "2.000 load"};

@@ -32,10 +32,14 @@ constexpr int32_t kTitleFont = 5;
 constexpr int32_t kCapitalDetail = 6;
 constexpr int32_t kShipsDetail = 7;
 
-const char* const kLabels[kDetailCount] = {
-    "Difficulty level for trade",      "Difficulty level for recognition", "Needs of the citizens",
-    "Difficulty level for sea battle", "Pirate activity",                  "Activity of the lords",
-    "Starting capital",                "Number of ships"};
+const char* const kLabels[kDetailCount] = {"Difficulty level for trade",
+                                           "Difficulty level for recognition",
+                                           "Needs of the citizens",
+                                           "Difficulty level for sea battle",
+                                           "Pirate activity",
+                                           "Activity of the lords",
+                                           "Starting capital",
+                                           "Number of ships"};
 
 int32_t Highest(int32_t detail) { return detail == kShipsDetail ? 2 : 3; }
 // The starting capital and the number of ships run the other way: their left arrow raises.

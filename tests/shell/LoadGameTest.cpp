@@ -39,8 +39,8 @@ protected:
         fs::last_write_time(path, m_base + std::chrono::minutes(minute));
     }
     // Two days back, on a whole minute, so saves of one minute share their time exactly.
-    const fs::file_time_type m_base = std::chrono::floor<std::chrono::minutes>(
-        fs::file_time_type::clock::now() - std::chrono::hours(48));
+    const fs::file_time_type m_base =
+        std::chrono::floor<std::chrono::minutes>(fs::file_time_type::clock::now() - std::chrono::hours(48));
     // A single-player game started as the new game screen starts it, saved under the name.
     void SaveAGame(const char* name, uint8_t resolution) {
         g_GameSettings = GameSettings{};

@@ -47,8 +47,8 @@ protected:
     void WriteConfig(const std::vector<std::pair<const char*, const char*>>& keys) {
         std::filesystem::remove("KV.CFG");
         for (const auto& [key, value] : keys)
-            kvplat::WritePrivateProfileString(std::string(key) == "ZEIT" ? "OPTIONS" : kNewGameSection, key, value,
-                                              kConfig);
+            kvplat::WritePrivateProfileString(std::string(key) == "ZEIT" ? "OPTIONS" : kNewGameSection, key,
+                                              value, kConfig);
         kvplat::WritePrivateProfileString(nullptr, nullptr, nullptr, kConfig);
     }
 };
@@ -76,7 +76,8 @@ TEST_F(NewGame, TheSettingsFileIsReadWithItsRangesAndReplacements) {
     for (const Case& c : cases) {
         WriteConfig(c.keys);
         Screen().ReadSettings();
-        const std::string shown = c.keys.empty() ? "(empty)" : std::string(c.keys[0].first) + "=" + c.keys[0].second;
+        const std::string shown =
+            c.keys.empty() ? "(empty)" : std::string(c.keys[0].first) + "=" + c.keys[0].second;
         EXPECT_EQ(Screen().m_startYear, c.year) << shown;
         EXPECT_EQ(Screen().m_difficulty, c.difficulty) << shown;
         EXPECT_EQ(Screen().m_objective, c.objective) << shown;
@@ -157,7 +158,8 @@ TEST(NewGameTables, TheNearestPresetTakesTheLowerDifficultyOnATie) {
     struct Case {
         int32_t sum, difficulty;
     };
-    for (const Case c : {Case{14, 1}, Case{10, 0}, Case{21, 3}, Case{9, 0}, Case{23, 4}, Case{8, 0}, Case{17, 2}}) {
+    for (const Case c :
+         {Case{14, 1}, Case{10, 0}, Case{21, 3}, Case{9, 0}, Case{23, 4}, Case{8, 0}, Case{17, 2}}) {
         // Eight details summing to the value (each 1..3).
         int32_t details[kDetailCount] = {1, 1, 1, 1, 1, 1, 1, 1};
         for (int32_t i = 0, left = c.sum - kDetailCount; i < kDetailCount && left > 0; ++i) {
@@ -169,7 +171,8 @@ TEST(NewGameTables, TheNearestPresetTakesTheLowerDifficultyOnATie) {
         EXPECT_EQ(NearestDifficulty(details), c.difficulty) << "sum " << c.sum;
     }
     for (int32_t d = 0; d < kDifficultyCount; ++d)
-        EXPECT_EQ(std::accumulate(kDifficultyPresets[d], kDifficultyPresets[d] + kDetailCount, 0), kPresetSums[d]);
+        EXPECT_EQ(std::accumulate(kDifficultyPresets[d], kDifficultyPresets[d] + kDetailCount, 0),
+                  kPresetSums[d]);
 }
 
 TEST(NewGameTables, HomeTownsAreTheTownsWithTheHomeFlag) {
@@ -200,8 +203,8 @@ TEST_F(NewGame, TheGameSettingsTakeTheChoicesAtTheirOffsets) {
     ASSERT_EQ(bytes.size(), 40u);
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 1385);
     EXPECT_EQ(bytes[4], 1);
-    const std::pair<size_t, int> expected[] = {{8, 13}, {9, 2},  {10, 1}, {11, 12}, {12, 1}, {13, 3},
-                                               {14, 3}, {15, 5}, {16, 0}, {17, 1},  {18, 1}, {19, 2},
+    const std::pair<size_t, int> expected[] = {{8, 13},    {9, 2},  {10, 1}, {11, 12}, {12, 1}, {13, 3},
+                                               {14, 3},    {15, 5}, {16, 0}, {17, 1},  {18, 1}, {19, 2},
                                                {20, 0x5A}, {22, 0}, {23, 2}, {25, 1}};
     for (const auto& [offset, value] : expected)
         EXPECT_EQ(bytes[offset], value) << "byte " << offset;

@@ -253,7 +253,8 @@ void LoadingPicture(const TextureEntry& tex, Picture& out) {
     Bevel(c, sheet, 2, 0xFFF6EED6, 0xFF8A7A5A);
     OutlineRect(c, sheet, kBrassDark);
     const int x = 400, y = 400, s = 16;
-    FillPolygon(c, {{x - 6 * s, y}, {x + 6 * s, y}, {x + 4 * s, y + 2 * s}, {x - 4 * s, y + 2 * s}}, 0xFF3A2818);
+    FillPolygon(c, {{x - 6 * s, y}, {x + 6 * s, y}, {x + 4 * s, y + 2 * s}, {x - 4 * s, y + 2 * s}},
+                0xFF3A2818);
     FillRect(c, {x - s / 4, y - 7 * s, s / 2 + 1, 7 * s}, 0xFF2A1C10);
     FillPolygon(
         c, {{x - 3 * s, y - 6 * s}, {x + 3 * s, y - 6 * s}, {x + 5 * s / 2, y - s}, {x - 5 * s / 2, y - s}},
