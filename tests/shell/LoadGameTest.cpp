@@ -74,7 +74,7 @@ TEST_F(LoadGame, SavesListNewestFirstAndEqualTimesInNameOrder) {
     ASSERT_EQ(Screen().GetTimes().size(), 4u);
     // Month-day, four blanks, hours:minutes.
     const std::string& time = Screen().GetTimes()[0];
-    ASSERT_EQ(time.size(), 15u) << time;
+    ASSERT_EQ(time.size(), 14u) << time;
     EXPECT_EQ(time.substr(2, 1), "-");
     EXPECT_EQ(time.substr(5, 4), "    ");
     EXPECT_EQ(time.substr(11, 1), ":");

@@ -338,7 +338,7 @@ TEST_F(NewGame, NamePiecesBreakAfterEveryEleventhCharacter) {
             EXPECT_EQ(cmd.p1 & 0xFFFF, 21u);
             EXPECT_EQ(cmd.p1 >> 16, c.pieces[i].first) << c.name << " piece " << i;
             char text[13] = {};
-            UnpackCommandText(cmd, 2, text, 12);
+            UnpackCommandText(cmd, 2, text, 13);
             EXPECT_EQ(std::string(text), c.pieces[i].second) << c.name << " piece " << i;
         }
         g_GameSession.SetCommandJournal(false);

@@ -143,6 +143,9 @@ TEST_F(OptionsOnScreen, CancelAfterTheMusicSliderRestoresTheVolumeAtOnce) {
 TEST_F(OptionsOnScreen, SpeedArrowsWrapBetweenTheSlowestAndVerySlow) {
     CViperButton& slower = Options().GetArrow(COptionsScreen::kSpeed, false);
     CViperButton& faster = Options().GetArrow(COptionsScreen::kSpeed, true);
+    // The new game screen's load took ZEIT of the folder's settings file as the game's speed.
+    g_GameSettings.m_speedOption = 0;
+    Options().PrepareForShow();
     ASSERT_EQ(Options().m_speed, 0);
     ClickOn(slower);
     EXPECT_EQ(Options().m_speed, 5);
