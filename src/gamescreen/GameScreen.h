@@ -1,22 +1,167 @@
 #pragma once
-// The in-game main screen. What the session loop needs of it between games: construction,
-// the layout for the display mode, the teardown after a game, its size and a full redraw. The
-// game's windows, its set-up and its frame come with the game screen itself.
-#include "2DLib/ParchmentBase.h"
-#include "2DLib/Screen.h"
+// The in-game main screen. One object lives for the whole run (g_GameScreen); each started or
+// loaded game sets it up (every in-game window is created, loaded and laid out) and tears it
+// down again when the player leaves. Its frame drives the game session, its buttons and hotkeys
+// post commands, and its top bar and tickers show the local player's money, the date and the
+// latest messages. The simulation reaches it through the view seam (IGameScreenView).
+#include <cstdint>
+#include <memory>
+#include <string>
 
-class CGameScreen : public CScreen {
+#include "2DLib/AnimButton.h"
+#include "2DLib/Animation2D.h"
+#include "2DLib/CellValue.h"
+#include "2DLib/PackedTexture.h"
+#include "2DLib/ParchmentBase.h"
+#include "2DLib/Point3.h"
+#include "2DLib/Screen.h"
+#include "2DLib/TextBox.h"
+#include "2DLib/ViperButton.h"
+#include "common/Views.h"
+
+class CChatEntryLine;
+
+// g_SharedButtons (ViperButton.h): the six button templates of "./scripts/buttons.ini", loaded
+// by the set-up.
+
+// Offset (x, y, z) of the close button of the citizen statistics and crew transfer dialogs;
+// made by the set-up, null between games.
+extern Point3* g_CloseButtonOffset;
+
+// The ship status pictures of the ship list and the ship side menu, in the order of their keys
+// "OrlogTexID", "KonvoiTexID", "PirateTexID", "AngebotenTexID", "GildeTexID", "AusbauTexID",
+// "Auslieg_BlockTexID"; null while not loaded.
+constexpr int32_t kShipStatusTextureCount = 7;
+extern CPackedTexture* g_ShipStatusTextures[kShipStatusTextureCount];
+
+// Lines of each ticker.
+constexpr int32_t kTickerLines = 5;
+// Pixels per ticker line.
+constexpr int32_t kTickerLineHeight = 18;
+
+class CGameScreen : public CScreen, public IGameScreenView {
 public:
     CGameScreen();
     ~CGameScreen() override;
     std::string GetClassName() const override;
 
-    // Places the screen's parts for the logical screen size of the display mode now set.
-    virtual void LayoutForResolution();
-    // Deletes the in-game windows after a game; nothing is set up yet, so nothing to delete.
-    virtual void Teardown();
     // The whole screen is drawn afresh at the next frame.
     void InvalidateAll();
+
+    // --- set-up, teardown and layout ---
+    // Creates and loads every in-game window from the screen's file (section "Gamescreen<index>")
+    // and the files it names, and lays the screen out. False when a window cannot be created;
+    // the caller then tears down what was made.
+    bool Setup(const char* file, unsigned index);
+    // Deletes every in-game window (each global null afterwards), takes the screen's objects out
+    // of the view seam and leaves the screen without children. Safe after a half-made set-up.
+    bool Teardown();
+    // Places the frame, the main area, the right-hand map and the side menus for the logical
+    // screen width (800, 1024 or 1280), then the top bar.
+    virtual void LayoutForResolution();
+    // The top bar's buttons for the current width.
+    void LayoutTopBar();
+    // Whether a game is set up (between Setup and Teardown).
+    bool IsSetUp() const { return m_setUp; }
+
+    // Music (the tables of "./scripts/sound.ini"): every frame, on a change of view (0 town,
+    // 1 sea chart, 2 sea battle) and when a town with music is shown.
+    void UpdateMusic();
+    void SwitchMusic(int view);
+    void PlayTownMusic(int town);
+
+    // The side-menu position and rectangle every side menu is given.
+    Point3 GetSideMenuPos() const { return m_sideMenuPos; }
+    DodRect GetSideMenuRect() const { return m_sideMenuRect; }
+    // The width of the top-left frame part of the current width (0 before the first layout).
+    int32_t TopLeftWidth() const;
+
+    // The fourteen buttons; the key of the screen's section names each one's section.
+    CViperButton m_schiffeAnkerBtn;  // "SchiffeAnkerBtn": next ship in port
+    CViperButton m_schiffeSeeBtn;    // "SchiffeSeeBtn": next ship at sea
+    CViperButton m_konvoiAnkerBtn;   // "KonvoiAnkerBtn": next convoy in port
+    CViperButton m_konvoiSeeBtn;     // "KonvoiSeeBtn": next convoy at sea
+    CViperButton m_vorlaufBtn;       // "VorlaufBtn": fast forward
+    CViperButton m_optionenBtn;      // "OptionenBtn": options
+    CViperButton m_nSpielerBtn;      // "NSpielerBtn": next player (hot seat)
+    CViperButton m_nachrichtenBtn;   // "NachrichtenBtn": letters
+    CViperButton m_bauBtn;           // "BauBtn": build menu
+    CViperButton m_townQuitBtn;      // "TownQuitBtn": leave the town for the chart
+    CViperButton m_seeTownBtn;       // "SeeTownBtn": toggle town and chart controls
+    CViperButton m_shipListBtn;      // "ShipListBtn": ship list
+    CViperButton m_citizensBtn;      // "EinwohnerAnimID": citizen statistics
+    CViperButton m_ownBuildingsBtn;  // "HausAnimID": own-buildings tint
+
+    // Money and date buttons ("AnimButton1" and "AnimButton2" of the screen's file); made by
+    // the set-up, null between games.
+    std::unique_ptr<CAnimButton> m_moneyBtn;
+    std::unique_ptr<CAnimButton> m_dateBtn;
+
+    // The news animation ("NewsAnimID"), its duration ("NewsDurationMS") and its end time on
+    // the game clock (0 while not running).
+    C2DAnimation m_newsAnim;
+    uint32_t m_newsDurationMS = 0;
+    uint32_t m_newsEndTime = 0;
+
+    // The frame round the play area.
+    C2DAnimation m_topLeft800Anim;       // "ObenLinks800Anim"
+    C2DAnimation m_topLeft1024Anim;      // "ObenLinks1024Anim"
+    C2DAnimation m_topLeft1280Anim;      // "ObenLinks1280Anim"
+    C2DAnimation m_topRightAnim;         // "ObenRechtsAnim"
+    C2DAnimation m_verticalBarAnim;      // "VertikalRechtsBalkenAnim"
+    C2DAnimation m_horizontalBarAnim;    // "HorizontalRechtsBalkenAnim"
+    C2DAnimation m_bottomRight1024Anim;  // "RechtsUnten1024Anim"
+    C2DAnimation m_bottomRight1280Anim;  // "RechtsUnten1280Anim"
+    // The edges round the right-hand map.
+    C2DAnimation m_leftEdgeAnim;    // "LinkerRandKarte"
+    C2DAnimation m_rightEdgeAnim;   // "RechterRandKarte"
+    C2DAnimation m_topEdgeAnim;     // "ObererRandKarte"
+    C2DAnimation m_bottomEdgeAnim;  // "UntererRandKarte"
+
+    // The tickers: messages at the left, letter notices at the right; each line bound to its
+    // own cell value. Expiry times are frame times in ms (0: never expires).
+    CViperTextBox m_messageLines[kTickerLines];
+    uint8_t m_messageLineCount = 0;
+    uint32_t m_messageExpiry[kTickerLines] = {};
+    CViperTextBox m_letterLines[kTickerLines];
+    uint8_t m_letterLineCount = 0;
+    uint32_t m_letterExpiry[kTickerLines] = {};
+    CCellValue m_tickerValues[2 * kTickerLines];
+
+    // Values of the screen's section.
+    int32_t m_topBarYSpacing = 0;  // "TopBarYSpacing": text offset in the top bar
+    uint32_t m_moneyUpdateMS = 0;  // "MoneyUpdateMS": money counter step period
+    int32_t m_topFontID = 0;       // "TopFontID": font of the top-bar texts
+    // The day animation: world ticks per frame of the date button's set 0 (0: no animation),
+    // the last seen world tick, and whether the day-change run plays.
+    uint32_t m_ticksPerDayFrame = 0;
+    uint32_t m_lastTick = 0;
+    bool m_dayChangePlaying = false;
+
+    // Requests of the event announcement parchment: show the game end screen, then leave the
+    // game (game over) or go on playing (show end).
+    bool m_gameOverRequest = false;
+    uint8_t m_winningTrader = 0;
+    bool m_showEndRequest = false;
+    bool m_objectiveAchieved = false;
+
+    // The chat entry line (loaded from the screen's file, index 0).
+    std::unique_ptr<CChatEntryLine> m_chatLine;
+
+protected:
+    // Side-menu geometry, computed once by the set-up.
+    Point3 m_sideMenuPos{};
+    DodRect m_sideMenuRect{};
+    bool m_setUp = false;
+
+public:
+    // --- end of set-up, teardown and layout ---
+
+    // --- update, keys and views ---
+    // --- end of update, keys and views ---
+
+    // --- top bar and tickers ---
+    // --- end of top bar and tickers ---
 };
 
 // The one game screen, g_GameScreen (made at start-up, deleted at shutdown), as a game screen;

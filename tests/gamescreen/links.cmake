@@ -1,0 +1,5 @@
+# The game screen and its windows on the real graphics library, started headless as the game
+# starts it; every test runs in a fresh copy of the game folder and writes its own small layout
+# files where it needs known sizes. The worlds come from the demo builders.
+target_link_libraries(${target} PRIVATE kvui kvplatformui kvdemo)
+kv_run_tests_in_game_folder(${target})
