@@ -160,6 +160,14 @@ bool CPackedTexture::GetRect(int32_t index, TexRect* rect) const {
     return true;
 }
 
+bool CPackedTexture::GetFrame(int32_t frame, CMemoryTexture** texture, TexRect* rect) const {
+    if (m_image == nullptr || frame < 0 || frame >= GetRectCount())
+        return false;
+    *texture = m_image;
+    *rect = m_rects[static_cast<size_t>(frame)];
+    return true;
+}
+
 namespace {
 // The setters of the load flags: the old value; nothing changes while an image is loaded.
 bool SetLoadFlag(bool* flag, bool on, bool imageLoaded) {

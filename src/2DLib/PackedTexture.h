@@ -62,6 +62,9 @@ public:
     // False when the index is outside the list.
     bool GetRect(int32_t index, TexRect* rect) const;
     int32_t GetRectCount() const { return static_cast<int32_t>(m_rects.size()); }
+    // The image and the rectangle of a frame; false (nothing written) when the frame is not
+    // below the frame count or no image is loaded.
+    bool GetFrame(int32_t frame, CMemoryTexture** texture, TexRect* rect) const;
 
     CMemoryTexture* GetImage() const { return m_image; }
     const std::string& GetFile() const { return m_file; }

@@ -1,0 +1,333 @@
+#pragma once
+// The scrolling sea chart of the running game: the 2400 x 1800 picture of the trading region
+// with the towns, the ships, their routes, weather and events. One drawable child of the game
+// screen, made by its set-up and kept in g_NavMap. It reads the world records directly and
+// changes the world only by posted commands.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2DLib/Animation2D.h"
+#include "2DLib/Drawable.h"
+#include "2DLib/ParchmentBase.h"
+#include "common/Indexes.h"
+#include "fleet/RoutePointList.h"
+#include "gamescreen/ChartTables.h"
+#include "townview/TownViewPorts.h"
+
+class CPackedTexture;
+
+// A drawn route: points in map pixels.
+struct ChartPolyline {
+    std::vector<RoutePoint> points;
+};
+
+// One weather slot of the chart (kind 255: empty).
+struct ChartWeatherSlot {
+    uint8_t kind = 255;
+    uint32_t startTime = 0;
+    uint32_t nextTime = 0;
+    int32_t frame = 0;
+    int32_t step = 0;
+};
+
+// The rubber band in map coordinates (y includes the chart's top); all -1 when none is shown.
+struct ChartBand {
+    int32_t x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+};
+
+// Route colours: normal, and while the mouse is on the single selected ship's route.
+constexpr uint32_t kRouteColorNormal = 0xff000c1e;
+constexpr uint32_t kRouteColorHover = 0xffa6b9c7;
+// The time in which a held arrow key or the screen edge scrolls one whole chart width or height.
+constexpr int32_t kScrollPeriodMs = 1500;
+// The largest scroll step of one frame.
+constexpr int32_t kMaxScrollStep = 128;
+// The overview map's scale of chart coordinates.
+constexpr double kOverviewScaleX = 9.23077;
+constexpr double kOverviewScaleY = 7.92952;
+// "No town" of the hover and press fields and of FindTownAtPoint.
+constexpr uint16_t kNoChartTown = 255;
+
+class CNavMap : public CDrawable, public INavMapPort, public INavMapRedraw {
+public:
+    // A ship the chart draws this frame.
+    struct VisibleShip {
+        int32_t frame = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t ship = 0;
+    };
+    // A foreign ship that left the sight of the local player's ships.
+    struct FadingShip {
+        int32_t ship = 0;
+        int32_t alpha = 255;
+        uint32_t lastStepTick = 0;
+    };
+    struct BattleMarker {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t id = 0;
+    };
+    // The icons of one town as drawn: frames of the event icon texture (-1 none), the missing
+    // good (-1 none) and the tooltip codes of the two icons (0 none).
+    struct TownIcons {
+        int32_t firstFrame = -1;
+        int32_t missingGood = -1;
+        uint32_t firstCode = 0;
+        int32_t secondFrame = -1;
+        uint32_t secondCode = 0;
+    };
+    // What a town's harbour marker shows: the local player's ships in port, those in a
+    // convoy, the largest type; and the marks of the other traders' ships and convoys
+    // (0 none, 1 a convoy led by the local player, 2 a human player, 3 a computer trader).
+    struct HarbourMark {
+        int32_t ships = 0;
+        int32_t convoyShips = 0;
+        int32_t largestType = 0;
+        int32_t shipMark = 0;
+        int32_t convoyMark = 0;
+    };
+
+    CNavMap();
+    ~CNavMap() override;
+    CNavMap(const CNavMap&) = delete;
+    CNavMap& operator=(const CNavMap&) = delete;
+
+    // ---- the drawable's operations ----
+    std::string GetClassName() const override;
+    // Textures, animations and keys of the chart; false when the file name has fewer than 5
+    // characters (tested after the first keys), else true.
+    bool LoadFromIni(const char* file, int32_t index) override;
+    // Saves nothing.
+    bool SaveToIni(const char* file, int32_t section) override;
+    void OnKey(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void Draw(intptr_t target, Point3 origin) override;
+    // The base adds the whole area the first time; afterwards the chart keeps its own
+    // dirty rectangles.
+    void AddDirtyToClip(Point3 origin) override;
+    // Ends a running course drag as on release; true.
+    bool Deactivate() override;
+    bool SetVisible(bool visible) override;
+    // The chart manages its own dirty rectangles.
+    void InvalidateRect(const DodRect& rect) override;
+    void Tick() override;
+    void GetCurrentTooltipText(std::string* text) const override;
+
+    // ---- chart state ----
+    // Teardown: textures forgotten, scroll (810, 950), animations, markers and weather cleared;
+    // then ClearGameState.
+    void Reset();
+    // Everything of the running game the chart keeps (lists, caches, counts, flags).
+    void ClearGameState();
+    // Centres on (scroll + size / 2), after the chart's size changed.
+    void Recenter();
+    // Releases the chart's texture list from the registry; true.
+    bool ReleaseTextures();
+    // Shifts the last picture by the scroll delta instead of redrawing it; see NavMap.cpp.
+    void ScrollByCopy(int32_t dx, int32_t dy);
+
+    // ---- what the simulation and the parchments call ----
+    void InvalidateView() override;
+    void SetKontorMark(uint16_t trader, int town) override;
+    void ClearKontorMarks() override;
+    void ResizeRouteCache(uint16_t capacity) override;
+    void InvalidateShipRoute(uint16_t ship) override;
+    void SetWeatherRedraw() override;
+    bool Exists() const override { return true; }
+    bool IsShown() const override;
+    void SetShown(bool shown) override;
+    void CenterOn(int32_t x, int32_t y) override;
+    ChartPos GetTownPoint(int town) const override;
+    void AddFadingShip(uint16_t ship) override;
+    void PlaySoundEvent(int kind, uint16_t ship, int32_t x, int32_t y, int32_t extra) override;
+    void AddBattleMarker(int id, int32_t x, int32_t y) override;
+    void RemoveBattleMarker(int id) override;
+    void ForceFullRedraw() override;
+
+    // ---- drawing ----
+    // The ships the chart shows this frame, sorted by map y.
+    void UpdateVisibleShips();
+    void DrawSelectedRoutes();
+    void DrawFadingShips();
+
+    // ---- helpers shared by drawing, input and tooltips ----
+    // The chart's top on the screen; screen = map - scroll (+ top in y).
+    int32_t ChartTop() const { return GetY(); }
+    int32_t MapToScreenX(int32_t x) const { return x - m_scrollX; }
+    int32_t MapToScreenY(int32_t y) const { return y - m_scrollY + ChartTop(); }
+    int32_t ScreenToMapX(int32_t x) const { return x + m_scrollX; }
+    int32_t ScreenToMapY(int32_t y) const { return y - ChartTop() + m_scrollY; }
+    // The chart rectangle on the screen.
+    DodRect ChartRect() const;
+    // The selection of the ship side menu (null: none).
+    const std::vector<uint16_t>* SelectedShips() const;
+    // The sheet of a ship type (0 snaikka, 1 crayer, 2 cog, 3 holk); null when not loaded.
+    CPackedTexture* GetShipSheet(int type) const;
+    // The screen rectangle of a ship's sprite centred on a map point; false when the type's
+    // sheet or the frame is missing.
+    bool GetSpriteRect(int type, int32_t frame, int32_t mapX, int32_t mapY, DodRect* rect) const;
+    // The icons of a town as drawn, from its state as the local player knows it.
+    TownIcons GetTownIcons(int town) const;
+    // The harbour markers of every town as drawn; with the tooltips' counting, ships under
+    // construction and at repairs are left out.
+    void CountHarbourMarks(std::array<HarbourMark, kTownCount>* marks, bool forTooltips) const;
+    // Adds a rectangle to the dirty region now and keeps it for the next frame.
+    void InvalidateKept(const DodRect& rect);
+    // Adds a screen rectangle to the dirty region when it overlaps the chart.
+    void InvalidateScreenRect(const DodRect& rect);
+
+    // ---- read by tests and the overview map ----
+    int32_t GetScrollX() const { return m_scrollX; }
+    int32_t GetScrollY() const { return m_scrollY; }
+    uint32_t GetRouteColor() const { return m_routeColor; }
+    uint16_t GetHoveredTown() const { return m_hoveredTown; }
+    uint16_t GetBobOffset() const { return m_bobOffset; }
+    uint8_t GetBlinkAlpha() const { return m_blinkAlpha; }
+    uint16_t GetChaseTarget() const { return m_chaseTarget; }
+    bool IsInputAllowed() const { return m_inputAllowed; }
+    bool IsPictureIntact() const { return m_pictureIntact; }
+    uint32_t GetRouteCacheCount() const { return static_cast<uint32_t>(m_routeCache.size()); }
+    const ChartPolyline* GetCachedRoute(uint16_t ship) const;
+    const std::vector<BattleMarker>& GetBattleMarkers() const { return m_battleMarkers; }
+    const std::vector<VisibleShip>& GetVisibleShips() const { return m_visibleShips; }
+    const std::vector<FadingShip>& GetFadingShips() const { return m_fadingShips; }
+    bool HasKontorMark(int town) const { return town >= 0 && town < kTownCount && m_kontorMarks[town] != 0; }
+
+    // --- input and sailing orders ---
+    void OnMouse(const Point3& point, int32_t code) override;
+    // Ctrl down turns waypoint mode on; on its release the waypoint orders are sent.
+    void UpdateWaypointMode();
+    // The rubber band follows the mouse.
+    void UpdateSelectionBand();
+    // Start, step and end of bending the single selected ship's course.
+    void UpdateCourseDrag();
+    // The right-click order; true when the click was consumed.
+    bool SendSelectionTo(const Point3& point);
+    // --- end of input and sailing orders ---
+
+    // --- tooltips ---
+    void UpdateTravelTimeTooltip();
+    void UpdateEventIconTooltips();
+    void UpdateHarbourMarkerTooltips();
+    // --- end of tooltips ---
+
+protected:
+    void DrawTownButtons();
+    void DrawBattleMarkers();
+    void DrawTownNames();
+    void DrawEventIcons();
+    void DrawHarbourMarkers();
+    void DrawBand();
+    void DrawWaypointLabels();
+    void DrawShips();
+    void InvalidateMarkerAreas();
+    bool ClampScroll(int32_t* x, int32_t* y) const;
+    void SetOverviewViewRect();
+
+    // Route cache: one entry per ship slot of the fleet pool.
+    std::vector<std::unique_ptr<ChartPolyline>> m_routeCache;
+    // Built while a route is dragged.
+    std::unique_ptr<ChartPolyline> m_coursePreview;
+
+    // Textures of the registry (not owned); ship sheets by type.
+    CPackedTexture* m_shipSheets[4] = {};
+    CPackedTexture* m_background = nullptr;
+    CPackedTexture* m_dragPoint = nullptr;
+    CPackedTexture* m_eventIcons = nullptr;
+    CPackedTexture* m_missingGoodIcons = nullptr;
+    CPackedTexture* m_namePlate = nullptr;
+    CPackedTexture* m_townButtons = nullptr;
+    CPackedTexture* m_stormShadow = nullptr;
+
+    // Ambient animations: ANIM1 and a copy; ten of ANIM2; ANIM3..6; three of ANIM7; ANIM8..15;
+    // ANIM16; ANIM17; ANIM18 (the waypoint flag); the weather block (the first three ANIM19).
+    C2DAnimation m_anim1[2];
+    C2DAnimation m_anim2[10];
+    C2DAnimation m_anim3to6[4];
+    C2DAnimation m_anim7[3];
+    C2DAnimation m_anim8to15[8];
+    C2DAnimation m_anim16;
+    C2DAnimation m_anim17;
+    C2DAnimation m_waypointFlag;
+    C2DAnimation m_weatherAnims[17];
+
+    std::vector<VisibleShip> m_visibleShips;
+    std::vector<FadingShip> m_fadingShips;
+    std::vector<BattleMarker> m_battleMarkers;
+    // The last selection list of the ship side menu; a change redraws the whole chart.
+    const std::vector<uint16_t>* m_lastSelection = nullptr;
+    // The local player's ships in port by town, not in and in a convoy, as last counted.
+    uint8_t m_portShips[kTownCount] = {};
+    uint8_t m_portConvoyShips[kTownCount] = {};
+    // 1 where the local player has a trading office.
+    uint8_t m_kontorMarks[kTownCount] = {};
+    // Rectangles to invalidate again next frame.
+    std::vector<DodRect> m_pendingRects;
+
+    ChartPoint m_waypoints[8] = {};
+    int32_t m_waypointCount = 0;
+    std::string m_waypointLabels[8];
+    ChartBand m_band;
+    ChartPoint m_bandAnchor = {-1, -1};
+    ChartPoint m_dragGrab = {-1, -1};
+    ChartPoint m_harbourPoint = {-1, -1};
+    ChartPoint m_pressPoint = {-1, -1};
+
+    std::string m_tooltipText;
+    int32_t m_tooltipX = 0;
+    int32_t m_tooltipY = 0;
+
+    uint32_t m_lastTickTime = 0;
+    uint32_t m_lastShownTime = 0;
+    uint32_t m_lastPreviewTime = 0;
+    int32_t m_scrollPeriod = kScrollPeriodMs;
+    uint32_t m_routeColor = kRouteColorNormal;
+    int32_t m_lastMissingGood = -1;
+    int32_t m_lastScrollDx = 0;
+    float m_anim8X = 0.0f;
+    float m_anim8Y = 0.0f;
+    int32_t m_travelDays = -1;
+    int32_t m_scrollX = 810;
+    int32_t m_scrollY = 950;
+    ChartWeatherSlot m_weatherSlots[16];
+    int32_t m_stormListId = 0;
+    int32_t m_icebergListId = 0;
+    int32_t m_calmListId = 0;
+
+    uint16_t m_hoveredTown = kNoChartTown;
+    uint16_t m_pressedTown = kNoChartTown;
+    uint16_t m_bobHeight = 0;
+    uint16_t m_bobPeriod = 0;
+    uint16_t m_bobOffset = 10;
+    uint16_t m_chaseTarget = 0;
+    uint32_t m_nextBobTime = 0;
+    uint32_t m_nextBlinkTime = 0;
+    uint8_t m_blinkAlpha = 0;
+    int8_t m_blinkStep = 30;
+    bool m_bobUp = true;
+
+    bool m_waypointMode = false;
+    bool m_leftHeld = false;
+    bool m_inputAllowed = false;
+    bool m_fullRedrawRequested = false;
+    bool m_courseDrag = false;
+    bool m_bandActive = false;
+    bool m_tooltipShown = false;
+    bool m_copyScrollAllowed = true;
+    bool m_scrolledThisFrame = false;
+    bool m_pictureIntact = true;
+    bool m_tradeRouteMode = false;
+
+    int32_t m_panDist = 0;
+    int32_t m_volDist = 0;
+};
+
+// The sea chart; made by the game screen's set-up, deleted by its teardown.
+extern CNavMap* g_NavMap;
+
+// A route's drawing polyline: its corners rounded as the sea router rounds them (a route under
+// 3 points is copied).
+void BuildRouteDrawPolyline(const RoutePointList& route, ChartPolyline* out);
