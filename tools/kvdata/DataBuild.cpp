@@ -102,9 +102,10 @@ bool OutputSet::Add(const std::string& name, std::vector<uint8_t> data, std::str
 
 const std::vector<DataStage>& DataStages() {
     static const std::vector<DataStage> stages = {
-        {"game", &StageCopyGame},   {"fonts", &StageFonts},       {"menu", &StageMenu},   {"art", &StageArt},
-        {"scripts", &StageScripts}, {"defaults", &StageDefaults}, {"geo", &StageGeo},     {"nav", &StageNav},
-        {"names", &StageNames},     {"towns", &StageTowns},       {"audio", &StageAudio},
+        {"game", &StageCopyGame}, {"fonts", &StageFonts},     {"menu", &StageMenu},
+        {"art", &StageArt},       {"scripts", &StageScripts}, {"defaults", &StageDefaults},
+        {"geo", &StageGeo},       {"nav", &StageNav},         {"names", &StageNames},
+        {"towns", &StageTowns},   {"audio", &StageAudio},     {"gamescreen", &StageGameScreen},
     };
     return stages;
 }

@@ -28,6 +28,14 @@ bool StageMenu(BuildContext& ctx, SourceError& error);
 // fall-backs of every widget: ANIM0, TIMER0 and MOTION2D0.
 bool StageDefaults(BuildContext& ctx, SourceError& error);
 
+// Writes the game screen's layout files: scripts/buttons.ini (the six template buttons),
+// scripts/ScreenGame.ini (the screen, its frame for three widths, buttons, top bar and tickers),
+// scripts/sidemenu.ini (the side menus' shared resources) and scripts/parchment.ini (the
+// dialogs' tiles, the message parchment and its scroll bar), with the pictures of their texture
+// collections; checks the registry's frame pictures against the frame's geometry. A data set
+// without the game screen's pictures has none of them.
+bool StageGameScreen(BuildContext& ctx, SourceError& error);
+
 // Projects the coastline of data/geo onto the chart, makes the land and sea mask and the
 // navigation grid (kept in ctx.geography) and checks them; warnings go to ctx.warnings. A data
 // set without data/geo has no chart.

@@ -1,6 +1,7 @@
 #include "Recipes.h"
 
 #include "FrontEndRecipes.h"
+#include "GameScreenRecipes.h"
 
 #include <algorithm>
 #include <map>
@@ -184,6 +185,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
         {"ui-panel", &Panel},
     };
     AddFrontEndRecipes(recipes);
+    AddGameScreenRecipes(recipes);
     return recipes;
 }
 
