@@ -55,7 +55,7 @@ public:
     bool Setup(const char* file, unsigned index);
     // Deletes every in-game window (each global null afterwards), takes the screen's objects out
     // of the view seam and leaves the screen without children. Safe after a half-made set-up.
-    bool Teardown();
+    virtual bool Teardown();
     // Places the frame, the main area, the right-hand map and the side menus for the logical
     // screen width (800, 1024 or 1280), then the top bar.
     virtual void LayoutForResolution();

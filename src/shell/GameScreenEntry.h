@@ -11,5 +11,3 @@ bool EnterGameScreen();
 // The town view on the home town's map and the chart centred on the town's point; a loaded
 // game forces the map (the town builds its view objects) and hides the chart.
 void ShowHomeTown(int32_t homeTown, bool loadedGame);
-// After a failed start: nothing of the game screen's set-up is left.
-void LeaveGameScreen();

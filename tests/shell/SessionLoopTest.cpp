@@ -59,7 +59,10 @@ class FakeGame : public CGameScreen {
 public:
     explicit FakeGame(std::deque<int32_t> results) : m_results(std::move(results)) {}
     void LayoutForResolution() override { ++layouts; }
-    void Teardown() override { ++teardowns; }
+    bool Teardown() override {
+        ++teardowns;
+        return true;
+    }
     int32_t ModalLoop() override {
         ++runs;
         return NextResult(&m_results);
