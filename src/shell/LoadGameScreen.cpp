@@ -79,6 +79,7 @@ constexpr int32_t kDescriptionLabelX = 225;
 constexpr int32_t kDescriptionValueX = 245;
 constexpr int32_t kDescriptionTop = 107;
 constexpr int32_t kDescriptionLineGap = 3;
+constexpr int32_t kTypeLabelY = 404;
 
 // Header bytes the description and the load read.
 enum HeaderByte : size_t {
@@ -657,7 +658,8 @@ void CLoadGameScreen::Draw(intptr_t target, Point3 origin) {
         }
     }
     const char* kind = m_context == kContextNetwork ? "Multiplayer game" : "Type of game";
-    font.DrawText(target, at.x + 206, at.y + m_tabs[0].GetY() - font.GetHeight() - 6, kind, kAlignCentre);
+    // Above the Delete button, which shows between it and the tabs.
+    font.DrawText(target, at.x + 206, at.y + kTypeLabelY, kind, kAlignCentre);
 
     if (m_names.empty()) {
         const char* empty = m_context == kContextNetwork ? "(no multiplayer savegames found)"

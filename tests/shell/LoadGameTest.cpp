@@ -9,6 +9,7 @@
 #include "session/GameSession.h"
 #include "shell/LaterScreens.h"
 #include "shell/LoadGameScreen.h"
+#include "shell/MessageScreen.h"
 #include "shell/NewGameTables.h"
 #include "shell/OptionsScreen.h"
 #include "shell/SinglePlayerStart.h"
@@ -222,6 +223,85 @@ TEST_F(LoadGame, EveryFailedLoadLeavesTheWorldEmpty) {
     }
     // The good one still loads after them.
     EXPECT_TRUE(Screen().LoadSave("Good", CLoadGameScreen::kFolderSingle));
+}
+
+// Stands for the message box: answers at once as told and keeps the lines it was given.
+class AnsweringMessage : public CMessageScreen {
+public:
+    explicit AnsweringMessage(int32_t answer) : m_answer(answer) {}
+    int32_t RunModal() override {
+        lines.push_back(GetLine(1) + " " + GetLine(2));
+        return m_answer;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int32_t m_answer;
+};
+
+class LoadGameOnScreen : public LoadGame {
+protected:
+    AnsweringMessage& Answer(int32_t answer) {
+        delete g_MessageScreen;
+        auto* message = new AnsweringMessage(answer);
+        message->LoadFromIni("./scripts/options.ini", 0);
+        g_MessageScreen = message;
+        return *message;
+    }
+    void Open() {
+        g_ScreenList.Remove(&Menu());
+        Screen().Show();
+        Screen().Prepare(0, 0, 0);
+        Step();
+    }
+    int32_t ClickOn(CDrawable& widget) {
+        Point3 p{};
+        widget.GetPosition(&p);
+        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
+        Step();
+        LeftButton(true);
+        Step();
+        LeftButton(false);
+        return Step();
+    }
+};
+
+TEST_F(LoadGameOnScreen, DeletingTheLastSaveAfterYesEmptiesTheListAndHidesDelete) {
+    PutSave("Lonely.kvg", 1);
+    AnsweringMessage& message = Answer(-3);
+    Open();
+    ASSERT_EQ(Screen().GetNames().size(), 1u);
+    Screen().OnMouse({500, Screen().RowTop(0) + 1, 0}, kMouseLeftReleased);
+    ASSERT_TRUE(Screen().GetDeleteButton().IsVisible());
+    EXPECT_EQ(ClickOn(Screen().GetDeleteButton()), -1);
+    ASSERT_EQ(message.lines.size(), 1u);
+    EXPECT_EQ(message.lines[0], "Do you really want to delete this savegame 'Lonely'?");
+    EXPECT_TRUE(Screen().GetNames().empty());
+    EXPECT_EQ(Screen().GetSelectedRow(), -1);
+    EXPECT_FALSE(Screen().GetDeleteButton().IsVisible());
+    Step();
+    EXPECT_FALSE(Screen().GetLoadButton().IsEnabled());
+    EXPECT_FALSE(fs::exists(Folder() / "Lonely.kvg"));
+}
+
+TEST_F(LoadGameOnScreen, AFailedLoadStaysOnTheScreenWithTheListReadAgain) {
+    std::string bytes(48, '\0');
+    WriteText((Folder() / "Broken.kvg").string(), bytes + "not a packed world");
+    AnsweringMessage& message = Answer(-3);
+    Open();
+    Screen().OnMouse({500, Screen().RowTop(0) + 1, 0}, kMouseLeftReleased);
+    ASSERT_EQ(Screen().GetSelectedRow(), 0);
+    Step();
+    ASSERT_TRUE(Screen().GetLoadButton().IsEnabled());
+    EXPECT_EQ(ClickOn(Screen().GetLoadButton()), -1);
+    ASSERT_EQ(message.lines.size(), 1u);
+    EXPECT_EQ(Screen().GetPendingRow(), -1);
+    EXPECT_EQ(Screen().GetSelectedRow(), -1);
+    EXPECT_EQ(Screen().GetNames().size(), 1u);
+    EXPECT_EQ(g_World.m_traderCount, 0);
+    // Not tried again on the next frame.
+    EXPECT_EQ(Step(), -1);
+    EXPECT_EQ(message.lines.size(), 1u);
 }
 
 }  // namespace
