@@ -1,6 +1,7 @@
 // The load game screen: the list of a save folder with set file times, deleting, selecting and
 // the double press, the description of a header, and loads of saves the game itself wrote,
 // with the three ways a load fails.
+#include "AnsweringMessage.h"
 #include "FrontEndFixture.h"
 
 #include "common/CommandTypes.h"
@@ -9,7 +10,6 @@
 #include "session/GameSession.h"
 #include "shell/LaterScreens.h"
 #include "shell/LoadGameScreen.h"
-#include "shell/MessageScreen.h"
 #include "shell/NewGameTables.h"
 #include "shell/OptionsScreen.h"
 #include "shell/SinglePlayerStart.h"
@@ -225,29 +225,9 @@ TEST_F(LoadGame, EveryFailedLoadLeavesTheWorldEmpty) {
     EXPECT_TRUE(Screen().LoadSave("Good", CLoadGameScreen::kFolderSingle));
 }
 
-// Stands for the message box: answers at once as told and keeps the lines it was given.
-class AnsweringMessage : public CMessageScreen {
-public:
-    explicit AnsweringMessage(int32_t answer) : m_answer(answer) {}
-    int32_t RunModal() override {
-        lines.push_back(GetLine(1) + " " + GetLine(2));
-        return m_answer;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int32_t m_answer;
-};
-
 class LoadGameOnScreen : public LoadGame {
 protected:
-    AnsweringMessage& Answer(int32_t answer) {
-        delete g_MessageScreen;
-        auto* message = new AnsweringMessage(answer);
-        message->LoadFromIni("./scripts/options.ini", 0);
-        g_MessageScreen = message;
-        return *message;
-    }
+    AnsweringMessage& Answer(int32_t answer) { return UseAnsweringMessage(answer); }
     void Open() {
         g_ScreenList.Remove(&Menu());
         Screen().Show();

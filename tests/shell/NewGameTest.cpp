@@ -1,6 +1,7 @@
 // The new game screen and its details: the settings file read and written back, the tables
 // behind the choices, the arrows, Escape, the details round trip and the single-player start
 // with the commands it posts.
+#include "AnsweringMessage.h"
 #include "FrontEndFixture.h"
 
 #include "common/ByteIO.h"
@@ -412,6 +413,16 @@ TEST_F(NewGame, AStartWhoseRouterFailsStaysOnTheScreenWithTheReason) {
     EXPECT_FALSE(StartSinglePlayerGame(choice, &why));
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(g_GameSession.m_currentPlayer, kNoPlayer);
+    EXPECT_EQ(g_World.m_traderCount, 0);
+
+    // Through the Start button: the box says why, and the screen stays for another try.
+    AnsweringMessage& message = UseAnsweringMessage(-3);
+    Open();
+    EXPECT_EQ(ClickOn(Screen().GetStartButton()), -1);
+    ASSERT_EQ(message.lines.size(), 1u);
+    EXPECT_EQ(message.lines[0], "The game could not be started. " + why);
+    EXPECT_EQ(Step(), -1);
+    EXPECT_EQ(g_ScreenList.GetTopScreen(), &Screen());
     EXPECT_EQ(g_World.m_traderCount, 0);
 }
 
