@@ -161,6 +161,100 @@ public:
     // --- end of update, keys and views ---
 
     // --- top bar and tickers ---
+public:
+    static constexpr size_t kMoneyTextSize = 16;
+    // The last fleet counts and their texts, in this order.
+    enum FleetCount : int32_t { kShipsAtSea, kShipsInPort, kConvoysAtSea, kConvoysInPort, kFleetCountKinds };
+
+    // The counters and texts of a new game (also before a game is loaded).
+    void ResetState();
+    // Empties the four counter texts, the population and the building count.
+    void ClearCounterTexts();
+    // The frame's date and day animation, money counter and counters of the view mode.
+    void UpdateTopBar();
+    // Population and own buildings of the shown town, for the local player.
+    void UpdateTownCounters();
+    // Each adds the area its texts take on the screen to the frame's dirty region.
+    void InvalidateMoneyText();
+    void InvalidateDateText();
+    void InvalidateShipCounts();
+    void InvalidateConvoyCounts();
+    void InvalidateTownCounts();
+    void InvalidatePlaceTitle();
+    void Draw(intptr_t target, Point3 origin) override;
+
+    // The message ticker.
+    void AddMessageLine(const char* text);
+    void ExpireMessageLines();
+    void EmptyMessageTicker();
+    void ShowMessage(const char* text) override;
+    // The letter ticker.
+    void AddLetterNotice(const char* text) override;
+    void ExpireLetterNotices();
+    void RemoveLetterNotice() override;
+    void StartNewsAnimation() override;
+
+    // "%i" with a dot before every group of three digits.
+    static void FormatMoney(int32_t value, char (&text)[kMoneyTextSize]);
+    // One step of the money counter from the shown amount toward the target, never past it.
+    static int32_t MoneyStep(int32_t shown, int32_t target);
+    // Milliseconds the counter takes from the shown amount to the target, a period a step.
+    static uint32_t MoneyCountDuration(int32_t shown, int32_t target, uint32_t period);
+    // World ticks per frame of the day animation: 0 (no day animation) without day frames.
+    static uint32_t TicksPerDayFrame(int32_t frames);
+
+    int32_t m_targetMoney = 0;
+    int32_t m_shownMoney = 0;
+    char m_moneyText[kMoneyTextSize] = "0";
+    uint32_t m_nextMoneyStep = 0;
+    std::string m_dateText;
+    int32_t m_lastFleetCounts[kFleetCountKinds] = {-1, -1, -1, -1};
+    std::string m_fleetCountTexts[kFleetCountKinds];
+    int32_t m_shownPopulation = 0;
+    int32_t m_shownBuildings = 0;
+    std::string m_populationText;
+    std::string m_buildingsText;
+    uint16_t m_shownPlace = 0xFFFF;
+    uint16_t m_shownPlayer = 0xFFFF;
+    // Which controls the top bar shows: 0 town, 1 sea chart, 2 battle map, 255 none.
+    uint8_t m_viewMode = 255;
+    // The session's milliseconds per tick last seen (-1 none) and the speed Pause returns to.
+    int32_t m_lastMsPerTick = -1;
+    int32_t m_speedToRestore = 2;
+
+private:
+    // One of the two tickers.
+    struct Ticker {
+        CViperTextBox* lines;
+        uint8_t* count;
+        uint32_t* expiry;
+        bool rightAligned;
+    };
+    Ticker MessageTicker();
+    Ticker LetterTicker();
+    void AddTickerLine(const Ticker& ticker, const char* text);
+    void ExpireTicker(const Ticker& ticker);
+    // A line takes a text and a width (and, in the letter ticker, its place at the right).
+    void SetLine(const Ticker& ticker, int32_t index, const std::string& text, int32_t width);
+    void InvalidateLineArea(CViperTextBox& line);
+
+    void UpdateDateDisplay();
+    void UpdateMoneyCounter();
+    void UpdateFleetCounters();
+    void SetFleetCount(int32_t which, uint16_t count);
+    const CSGLFont& TopFont() const;
+    DodRect TextRect(int32_t x, int32_t y, const std::string& text, int32_t mode) const;
+    void AddTextArea(int32_t x, int32_t y, const std::string& text, int32_t mode);
+    Point3 MoneyTextPoint() const;
+    Point3 DateTextPoint() const;
+    Point3 CounterTextPoint(const CDrawable& button) const;
+    int32_t PlaceTitleX() const;
+    // The width of the town view, which the tickers share (0 while there is none).
+    static int32_t TownViewWidth();
+    // The title of the shown place, as drawn in the view mode.
+    std::string PlaceTitle() const;
+
+public:
     // --- end of top bar and tickers ---
 };
 

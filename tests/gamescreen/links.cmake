@@ -3,3 +3,6 @@
 # files where it needs known sizes. The worlds come from the demo builders.
 target_link_libraries(${target} PRIVATE kvui kvplatformui kvdemo)
 kv_run_tests_in_game_folder(${target})
+# The top bar's tests run on the widgets' fixture (headless library, font 0 of 8-pixel cells).
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widgets/WidgetFixture.cpp)
+add_dependencies(${target} pixmoor)
