@@ -18,6 +18,7 @@
 #include "townview/TownViewPorts.h"
 
 class CPackedTexture;
+class CShip;
 
 // A drawn route: points in map pixels.
 struct ChartPolyline {
@@ -162,7 +163,7 @@ public:
     int32_t ScreenToMapY(int32_t y) const { return y - ChartTop() + m_scrollY; }
     // The chart rectangle on the screen.
     DodRect ChartRect() const;
-    // The selection of the ship side menu (null: none).
+    // The selection of the ship side menu, convoys whole (null: none).
     const std::vector<uint16_t>* SelectedShips() const;
     // The sheet of a ship type (0 snaikka, 1 crayer, 2 cog, 3 holk); null when not loaded.
     CPackedTexture* GetShipSheet(int type) const;
@@ -226,6 +227,30 @@ protected:
     void InvalidateMarkerAreas();
     bool ClampScroll(int32_t* x, int32_t* y) const;
     void SetOverviewViewRect();
+    // The route colour for the mouse over the single selected ship's route; true when it changed.
+    bool UpdateRouteHover(bool mouseInside);
+    void TickAmbientAndWeather();
+    // The local player's ships in port by town; a changed harbour marker is redrawn.
+    void CountPortShips();
+    void InvalidateFadingShips();
+    // The area the selection marker of a sprite can cover while it bobs.
+    DodRect MarkerArea(const DodRect& sprite) const;
+    // The bob of the selection marker and the blink of the chase target.
+    void TickSelectionMarkers(uint32_t now);
+    // One frame of a texture at a screen point in a colour; nothing when the frame is missing.
+    static void DrawFrame(intptr_t target, CPackedTexture* texture, int32_t frame, int32_t x, int32_t y,
+                          uint32_t colour);
+    // The plate and number colours of a ship, and whether its plate is right-aligned.
+    struct PlateLook {
+        uint32_t plate;
+        uint32_t number;
+        bool rightAligned;
+    };
+    PlateLook GetPlateLook(const CShip& ship) const;
+    void DrawShip(intptr_t target, int32_t shipIndex, int32_t frame, int32_t mapX, int32_t mapY,
+                  uint32_t alpha);
+    void DrawSelectionMarker(intptr_t target, const DodRect& sprite, uint32_t colour, int32_t lift);
+    void DrawRoute(intptr_t target, const ChartPolyline& line);
 
     // Route cache: one entry per ship slot of the fleet pool.
     std::vector<std::unique_ptr<ChartPolyline>> m_routeCache;
@@ -259,6 +284,7 @@ protected:
     std::vector<BattleMarker> m_battleMarkers;
     // The last selection list of the ship side menu; a change redraws the whole chart.
     const std::vector<uint16_t>* m_lastSelection = nullptr;
+    uint32_t m_lastSelectionGeneration = 0;
     // The local player's ships in port by town, not in and in a convoy, as last counted.
     uint8_t m_portShips[kTownCount] = {};
     uint8_t m_portConvoyShips[kTownCount] = {};
@@ -302,7 +328,8 @@ protected:
     uint16_t m_bobHeight = 0;
     uint16_t m_bobPeriod = 0;
     uint16_t m_bobOffset = 10;
-    uint16_t m_chaseTarget = 0;
+    // The ship whose marker blinks after a chase order; kNone16 when none.
+    uint16_t m_chaseTarget = 0xFFFF;
     uint32_t m_nextBobTime = 0;
     uint32_t m_nextBlinkTime = 0;
     uint8_t m_blinkAlpha = 0;
@@ -321,6 +348,11 @@ protected:
     bool m_pictureIntact = true;
     bool m_tradeRouteMode = false;
 
+    // The part of the chart the last scroll copied: not painted, but presented.
+    DodRect m_copiedRect = {};
+    // The render target of the Draw running now.
+    intptr_t m_drawTarget = -1;
+
     int32_t m_panDist = 0;
     int32_t m_volDist = 0;
 };
@@ -331,3 +363,5 @@ extern CNavMap* g_NavMap;
 // A route's drawing polyline: its corners rounded as the sea router rounds them (a route under
 // 3 points is copied).
 void BuildRouteDrawPolyline(const RoutePointList& route, ChartPolyline* out);
+// The number a harbour marker shows for a count of ships: at most 9.
+std::string HarbourCountText(int32_t count);
