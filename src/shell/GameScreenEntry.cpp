@@ -18,9 +18,11 @@ bool EnterGameScreen() {
     CGameScreen* screen = TheGameScreen();
     if (!screen)
         return false;
-    // A load inside a running game keeps the windows.
-    if (screen->IsSetUp())
+    // A load inside a running game keeps the windows and starts the screen's state afresh.
+    if (screen->IsSetUp()) {
+        screen->ResetState();
         return true;
+    }
     if (screen->Setup(kGameScreenIni, 0))
         return true;
     screen->Teardown();
