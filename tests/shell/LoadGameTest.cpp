@@ -6,6 +6,7 @@
 
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
+#include "gamescreen/GameScreen.h"
 #include "platform/DiskPath.h"
 #include "session/GameSession.h"
 #include "shell/LaterScreens.h"
@@ -186,6 +187,28 @@ TEST_F(LoadGame, ASaveLoadsAtTheLocalDisplaySettingsAndThePlayerTakesItOver) {
     EXPECT_GE(player, 20u);
     EXPECT_EQ(g_World.GetTrader(uint16_t(player))->m_homeTown, 3);
     EXPECT_EQ(g_GameSession.m_role, 0);
+}
+
+TEST_F(LoadGame, ALoadInsideARunningGameResetsTheGameScreenWithoutASecondSetUp) {
+    SaveAGame("Again", 0);
+    SinglePlayerChoice choice;
+    choice.homeTown = 7;
+    std::string why;
+    ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
+    g_GameSession.RunCommands();
+    CGameScreen* game = TheGameScreen();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsSetUp());
+    game->m_shownMoney = 777;
+    game->m_targetMoney = 777;
+    ASSERT_TRUE(Screen().LoadSave("Again", CLoadGameScreen::kFolderSingle));
+    EXPECT_TRUE(game->IsSetUp());
+    EXPECT_EQ(game->m_shownMoney, 0);
+    EXPECT_EQ(game->m_targetMoney, 0);
+    // The loaded game's player, from home town 3, not the running one's.
+    const uint32_t player = g_GameSession.m_currentPlayer;
+    ASSERT_LT(player, g_World.m_traderCount);
+    EXPECT_EQ(g_World.GetTrader(uint16_t(player))->m_homeTown, 3);
 }
 
 TEST_F(LoadGame, EveryFailedLoadLeavesTheWorldEmpty) {
