@@ -28,9 +28,13 @@ int32_t CGameScreen::TownViewWidth() {
     return view ? view->GetWidth() : 0;
 }
 
-CGameScreen::Ticker CGameScreen::MessageTicker() { return {m_messageLines, &m_messageLineCount, m_messageExpiry, false}; }
+CGameScreen::Ticker CGameScreen::MessageTicker() {
+    return {m_messageLines, &m_messageLineCount, m_messageExpiry, false};
+}
 
-CGameScreen::Ticker CGameScreen::LetterTicker() { return {m_letterLines, &m_letterLineCount, m_letterExpiry, true}; }
+CGameScreen::Ticker CGameScreen::LetterTicker() {
+    return {m_letterLines, &m_letterLineCount, m_letterExpiry, true};
+}
 
 void CGameScreen::InvalidateLineArea(CViperTextBox& line) {
     Point3 offset{};

@@ -284,7 +284,8 @@ std::string CGameScreen::PlaceTitle() const {
         const char* town = GetTownName(m_shownPlace);
         if (g_GameSettings.m_gameType == GameSettings::kHotSeat && m_shownPlayer < g_World.GetTraderCount()) {
             const CTrader* player = g_World.GetTrader(m_shownPlayer);
-            return std::string(OrEmpty(player->m_firstName)) + " " + OrEmpty(player->m_familyName) + " in " + town;
+            return std::string(OrEmpty(player->m_firstName)) + " " + OrEmpty(player->m_familyName) + " in " +
+                   town;
         }
         return town;
     }
@@ -310,28 +311,33 @@ void CGameScreen::InvalidateDateText() {
 }
 
 void CGameScreen::InvalidateShipCounts() {
-    for (const auto& [button, which] : {std::pair<const CDrawable*, int32_t>{&m_schiffeAnkerBtn, kShipsInPort},
-                                        {&m_schiffeSeeBtn, kShipsAtSea}}) {
+    for (const auto& [button, which] :
+         {std::pair<const CDrawable*, int32_t>{&m_schiffeAnkerBtn, kShipsInPort},
+          {&m_schiffeSeeBtn, kShipsAtSea}}) {
         const Point3 at = CounterTextPoint(*button);
         AddTextArea(at.x, at.y, m_fleetCountTexts[which], kRightAligned);
     }
 }
 
 void CGameScreen::InvalidateConvoyCounts() {
-    for (const auto& [button, which] : {std::pair<const CDrawable*, int32_t>{&m_konvoiAnkerBtn, kConvoysInPort},
-                                        {&m_konvoiSeeBtn, kConvoysAtSea}}) {
+    for (const auto& [button, which] :
+         {std::pair<const CDrawable*, int32_t>{&m_konvoiAnkerBtn, kConvoysInPort},
+          {&m_konvoiSeeBtn, kConvoysAtSea}}) {
         const Point3 at = CounterTextPoint(*button);
         AddTextArea(at.x, at.y, m_fleetCountTexts[which], kRightAligned);
     }
 }
 
 void CGameScreen::InvalidateTownCounts() {
-    AddTextArea(m_citizensBtn.GetX() + m_citizensBtn.GetLayoutX() + m_citizensBtn.GetWidth(), m_topBarYSpacing,
-                m_populationText, kLeftAligned);
-    AddTextArea(m_ownBuildingsBtn.GetX() + m_ownBuildingsBtn.GetLayoutX(), m_topBarYSpacing, m_buildingsText, kRightAligned);
+    AddTextArea(m_citizensBtn.GetX() + m_citizensBtn.GetLayoutX() + m_citizensBtn.GetWidth(),
+                m_topBarYSpacing, m_populationText, kLeftAligned);
+    AddTextArea(m_ownBuildingsBtn.GetX() + m_ownBuildingsBtn.GetLayoutX(), m_topBarYSpacing, m_buildingsText,
+                kRightAligned);
 }
 
-void CGameScreen::InvalidatePlaceTitle() { AddTextArea(PlaceTitleX(), m_topBarYSpacing, PlaceTitle(), kCentred); }
+void CGameScreen::InvalidatePlaceTitle() {
+    AddTextArea(PlaceTitleX(), m_topBarYSpacing, PlaceTitle(), kCentred);
+}
 
 // ---- drawing ----
 
@@ -368,8 +374,8 @@ void CGameScreen::Draw(intptr_t target, Point3 origin) {
         font.DrawText(target, PlaceTitleX(), m_topBarYSpacing, PlaceTitle().c_str(), kCentred);
         font.DrawText(target, m_citizensBtn.GetX() + m_citizensBtn.GetLayoutX() + m_citizensBtn.GetWidth(),
                       m_topBarYSpacing, m_populationText.c_str(), kLeftAligned);
-        font.DrawText(target, m_ownBuildingsBtn.GetX() + m_ownBuildingsBtn.GetLayoutX(), m_topBarYSpacing, m_buildingsText.c_str(),
-                      kRightAligned);
+        font.DrawText(target, m_ownBuildingsBtn.GetX() + m_ownBuildingsBtn.GetLayoutX(), m_topBarYSpacing,
+                      m_buildingsText.c_str(), kRightAligned);
     } else if (m_viewMode == 2 && m_shownPlace != 0xFFFF) {
         font.DrawText(target, PlaceTitleX(), m_topBarYSpacing, PlaceTitle().c_str(), kCentred);
     }

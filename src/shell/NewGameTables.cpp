@@ -1,8 +1,5 @@
 #include "shell/NewGameTables.h"
 
-#include "common/Indexes.h"
-#include "world/TownSetupTables.h"
-
 #include <cstdlib>
 
 const int32_t kDifficultyPresets[kDifficultyCount][kDetailCount] = {
@@ -117,7 +114,7 @@ int32_t HomeTownWorldIndex(int32_t n) {
     if (n < 0 || n >= kHomeTownCount)
         return -1;
     for (int32_t town = 0; town < kTownCount; ++town)
-        if ((town_setup::kInitialStateFlags[town] & kHomeTownFlag) != 0 && n-- == 0)
+        if ((kTownStartFlags[town] & kHomeTownFlag) != 0 && n-- == 0)
             return town;
     return -1;
 }

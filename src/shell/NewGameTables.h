@@ -2,6 +2,9 @@
 // The new game's fixed tables: the difficulty presets of the eight details, the objectives
 // with their durations or targets, the goal codes that save headers and the end condition
 // read, the game's home towns; and the texts that name an objective.
+#include "common/Indexes.h"
+#include "world/TownSetupTables.h"
+
 #include <cstdint>
 #include <string>
 
@@ -37,6 +40,9 @@ std::string GetGoalText(int32_t goalCode);
 // The kind followed by the long text of the code ("Balance of capital after 50 years").
 std::string GetObjectiveText(int32_t kind, int32_t goalCode);
 
+// The towns' flags at the start of a game, the world's own table; a town whose flags carry 0x40
+// can be a player's home town.
+inline const uint32_t (&kTownStartFlags)[kTownCount] = town_setup::kInitialStateFlags;
 // Home towns: the towns whose start flags carry 0x40, in town order.
 constexpr int32_t kHomeTownCount = 12;
 // The world's town index of home town n; -1 outside 0..11.
