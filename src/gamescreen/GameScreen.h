@@ -63,6 +63,9 @@ public:
     void LayoutTopBar();
     // Whether a game is set up (between Setup and Teardown).
     bool IsSetUp() const { return m_setUp; }
+    // Tests: the given number of windows is still made, then the set-up fails to make one (as
+    // when memory runs out); negative: none fails.
+    static void FailWindowCreationAfter(int32_t windows);
 
     // Music (the tables of "./scripts/sound.ini"): every frame, on a change of view (0 town,
     // 1 sea chart, 2 sea battle) and when a town with music is shown.
@@ -153,6 +156,16 @@ protected:
     Point3 m_sideMenuPos{};
     DodRect m_sideMenuRect{};
     bool m_setUp = false;
+
+private:
+    // A child's place: its layout position and the position it is drawn at.
+    static void Place(CDrawable& child, int32_t x, int32_t y);
+    // The top-left frame part of the logical screen width; null for a width without a frame.
+    C2DAnimation* TopLeftPart();
+    // The screen's objects into the view seam and the ports, and out again.
+    void InstallSeams();
+    void RemoveSeams();
+    void DeleteBuildingWindows();
 
 public:
     // --- end of set-up, teardown and layout ---

@@ -1,9 +1,7 @@
-# The game screen, its windows and the sea chart on the real graphics library, started headless
-# as the game starts it; every test runs in a fresh copy of the game folder and writes its own
-# small layout files where it needs known sizes. The worlds come from the demo builders.
-target_link_libraries(${target} PRIVATE kvui kvplatformui kvdemo)
-kv_run_tests_in_game_folder(${target})
-# The top bar's and the chart's tests run on the widgets' fixture (headless library, font 0 of
-# 8-pixel cells).
+# The game screen, its windows and the sea chart run on the real graphics library, started
+# headless as the game starts it, on the widgets' fixture (each test in a fresh game folder where
+# it writes its own small layout files). Worlds come from the demo builders, the chart's
+# navigation data from the tools' writer.
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widgets/WidgetFixture.cpp)
+target_link_libraries(${target} PRIVATE kvui kvplatformui kvdemo kvnavdata)
 add_dependencies(${target} pixmoor)

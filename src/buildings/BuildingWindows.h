@@ -1,0 +1,158 @@
+#pragma once
+// The building windows: the parchments a building of the town view opens (shipyard, church,
+// tavern, market hall, trading office, guild, town hall ...). The game screen's set-up creates
+// each once per game and loads it from its file; none is a child of the screen until it opens.
+// Their contents come later; until then a window holds only what the set-up gives it.
+#include <cstdint>
+#include <string>
+
+#include "2DLib/ParchmentBase.h"
+#include "common/Views.h"
+
+class CBuildingWindow : public CDialogBG {
+public:
+    explicit CBuildingWindow(const char* className);
+    ~CBuildingWindow() override;
+    // Keeps the file and section; true.
+    bool LoadFromIni(const char* file, int32_t section) override;
+    bool SaveToIni(const char* file, int32_t section) override;
+    // The window covers nothing while it draws nothing.
+    void ExcludeFromClip() override;
+    // Lets go of the window's controls before it is deleted.
+    virtual void ReleaseControls();
+    const std::string& LoadedFile() const { return m_file; }
+    int32_t LoadedSection() const { return m_section; }
+
+private:
+    std::string m_file;
+    int32_t m_section = -1;
+};
+
+class CShipyardParchment : public CBuildingWindow {
+public:
+    CShipyardParchment();
+    std::string GetClassName() const override;
+};
+
+class CChurchParchment : public CBuildingWindow {
+public:
+    CChurchParchment();
+    std::string GetClassName() const override;
+};
+
+class CTavernParchment : public CBuildingWindow {
+public:
+    CTavernParchment();
+    std::string GetClassName() const override;
+};
+
+class CRivalOfficeDialog : public CBuildingWindow {
+public:
+    CRivalOfficeDialog();
+    std::string GetClassName() const override;
+};
+
+class CMarketHallParchment : public CBuildingWindow {
+public:
+    CMarketHallParchment();
+    std::string GetClassName() const override;
+};
+
+class CKontorParchment : public CBuildingWindow {
+public:
+    CKontorParchment();
+    std::string GetClassName() const override;
+};
+
+class CLenderDialog : public CBuildingWindow {
+public:
+    CLenderDialog();
+    std::string GetClassName() const override;
+};
+
+class CExpeditionParchment : public CBuildingWindow {
+public:
+    CExpeditionParchment();
+    std::string GetClassName() const override;
+    // The convoy the expedition is fitted out for.
+    uint16_t m_convoy = 0xFFFF;
+};
+
+class CGuildParchment : public CBuildingWindow, public IGuildParchmentView {
+public:
+    CGuildParchment();
+    std::string GetClassName() const override;
+};
+
+class CTownHallParchment : public CBuildingWindow {
+public:
+    CTownHallParchment();
+    std::string GetClassName() const override;
+};
+
+class CBathHouseDialog : public CBuildingWindow {
+public:
+    CBathHouseDialog();
+    std::string GetClassName() const override;
+};
+
+class CWeaponSmithParchment : public CBuildingWindow {
+public:
+    CWeaponSmithParchment();
+    std::string GetClassName() const override;
+};
+
+class CArsenalDialog : public CBuildingWindow {
+public:
+    CArsenalDialog();
+    std::string GetClassName() const override;
+};
+
+class CTownInfoDialog : public CBuildingWindow {
+public:
+    CTownInfoDialog();
+    std::string GetClassName() const override;
+    // Shows the information of the town (the last town asked for is kept).
+    void Open(int town);
+    int ShownTown() const { return m_town; }
+
+private:
+    int m_town = 255;
+};
+
+class CCelebrationDialog : public CBuildingWindow {
+public:
+    CCelebrationDialog();
+    std::string GetClassName() const override;
+};
+
+class CHospitalDialog : public CBuildingWindow {
+public:
+    CHospitalDialog();
+    std::string GetClassName() const override;
+};
+
+class CWellInfoDialog : public CBuildingWindow {
+public:
+    CWellInfoDialog();
+    std::string GetClassName() const override;
+};
+
+// Made by the game screen's set-up, null between games.
+extern CShipyardParchment* g_ShipyardParchment;
+extern CChurchParchment* g_ChurchParchment;
+extern CTavernParchment* g_TavernParchment;
+extern CRivalOfficeDialog* g_RivalOfficeDialog;
+extern CMarketHallParchment* g_MarketHallParchment;
+extern CKontorParchment* g_KontorParchment;
+extern CLenderDialog* g_LenderDialog;
+extern CExpeditionParchment* g_ExpeditionParchment;
+extern CGuildParchment* g_GuildParchment;
+extern CTownHallParchment* g_TownHallParchment;
+extern CBathHouseDialog* g_BathHouseDialog;
+extern CWeaponSmithParchment* g_WeaponSmithParchment;
+extern CArsenalDialog* g_ArsenalDialog;
+extern CTownInfoDialog* g_TownInfoDialog;
+extern CCelebrationDialog* g_CelebrationDialog;
+extern CHospitalDialog* g_HospitalDialog;
+extern CWellInfoDialog* g_WellInfoDialog;

@@ -1,0 +1,16 @@
+#include "dialogs/AutoTradeParchment.h"
+
+CAutoTradeParchment* g_AutoTradeParchment = nullptr;
+
+CAutoTradeParchment::CAutoTradeParchment() : CSimpleParchment("CAutoTradeParchment") {}
+
+CAutoTradeParchment::~CAutoTradeParchment() = default;
+
+std::string CAutoTradeParchment::GetClassName() const { return "CAutoTradeParchment"; }
+
+void CAutoTradeParchment::Reset() {
+    if (IsOpen())
+        Close();
+}
+
+void CAutoTradeParchment::Open(uint32_t, uint16_t, bool) { CountOpen(); }

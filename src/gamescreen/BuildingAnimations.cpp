@@ -1,0 +1,7 @@
+#include "gamescreen/BuildingAnimations.h"
+
+CBuildingAnimations* g_BuildingAnimations = nullptr;
+
+CBuildingAnimations::CBuildingAnimations() = default;
+
+CBuildingAnimations::~CBuildingAnimations() = default;
