@@ -27,6 +27,12 @@ namespace {
 
 class LoadGame : public FrontEndTest {
 protected:
+    // A game a test started is left as the session loop leaves it, before the window goes.
+    void TearDown() override {
+        if (CGameScreen* game = TheGameScreen())
+            game->Teardown();
+        FrontEndTest::TearDown();
+    }
     CLoadGameScreen& Screen() { return *g_LoadGameScreen; }
     // A save file of the single-player folder (made with capitals, as the game writes it)
     // written at the given minute after a fixed moment.

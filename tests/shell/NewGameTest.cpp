@@ -8,6 +8,7 @@
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/SaveVersions.h"
+#include "gamescreen/GameScreen.h"
 #include "platform/PrivateProfile.h"
 #include "session/GameSession.h"
 #include "shell/LaterScreens.h"
@@ -26,6 +27,12 @@ constexpr const char* kConfig = ".\\KV.CFG";
 
 class NewGame : public FrontEndTest {
 protected:
+    // A game a test started is left as the session loop leaves it, before the window goes.
+    void TearDown() override {
+        if (CGameScreen* game = TheGameScreen())
+            game->Teardown();
+        FrontEndTest::TearDown();
+    }
     CNewGameScreen& Screen() { return *g_NewGameScreen; }
     // The screen shown as the menu shows it, one frame drawn.
     void Open() {
