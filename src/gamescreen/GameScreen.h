@@ -171,6 +171,58 @@ public:
     // --- end of set-up, teardown and layout ---
 
     // --- update, keys and views ---
+    // The frame: the session's views, the sub-screens it runs, buttons and hotkeys, the speed;
+    // -1 keeps the game screen running, -3 leaves the game.
+    int32_t Update() override;
+    // The session's command step, then the screen's own tick.
+    void Tick() override;
+    // Escape closes the top parchment or asks for the options; Return opens the chat line or
+    // sends it.
+    void OnKey(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnRButtonUp(uint32_t code, int32_t x, int32_t y) override;
+    void Render(intptr_t target) override;
+    void ClearRedrawFlag() override {}
+
+    // The controls of the chart (mode 1), the town (0) or a battle map (2).
+    void ShowSeaChart() override;
+    // place: a town view map id (bit 0x80 set for a town's second map).
+    void ShowTown(uint32_t place);
+    // place: the attacked town, 0xFFFF for a sea battle.
+    void ShowBattleView(uint32_t place);
+    // Shows or hides the controls of the current view mode.
+    void ShowViewControls(bool show);
+    void HideTooltip() override;
+
+    // The cycling buttons: the next of the local player's ships or convoys in port or at sea
+    // is centred on the chart and selected.
+    void NextShipInPort();
+    void NextShipAtSea();
+    void NextConvoyInPort();
+    void NextConvoyAtSea();
+    // Runs the game end screen.
+    void ShowGameEnd();
+    // The ticker names the speed the session runs at now.
+    void ShowSpeedMessage();
+    // The local player's ship list, unless it is shown.
+    void OpenShipList();
+
+    // Escape with no parchment open: the options open at the next frame.
+    bool m_optionsRequested = false;
+    // The view mode, the tick length last seen and the speed Pause returns to are the top
+    // bar's (m_viewMode, m_lastMsPerTick, m_speedToRestore).
+
+private:
+    // kind: a CycleKind (GameScreenRules.h).
+    void CycleSelection(int kind);
+    // The options screen and the display mode it asks for; false when it ended the game.
+    bool RunOptions();
+    // Step 12: the first command button or hotkey that acts.
+    void HandleCommandButtons();
+    void HandlePauseKey();
+    void RunFastForward();
+    void SendChatLine();
+
+public:
     // --- end of update, keys and views ---
 
     // --- top bar and tickers ---

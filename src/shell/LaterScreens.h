@@ -60,6 +60,8 @@ public:
 class CGameEndScreen : public CFrontEndStandIn {
 public:
     CGameEndScreen() : CFrontEndStandIn("CGameEndScreen", 12) {}
+    // Whether the objective was achieved, and the trader who won.
+    virtual void Prepare(bool /*objectiveAchieved*/, uint8_t /*winner*/) {}
 };
 
 extern CNetworkSetupScreen* g_NetworkSetupScreen;
