@@ -13,7 +13,7 @@ err=$(cat "$err_file")
 rm -f "$err_file"
 echo "$out"
 [ "$code" -eq 0 ] || fail "exit code $code"
-for shot in newgame details load; do
+for shot in newgame details game-800 game-1024 game-1280; do
   grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
 done
 [ -z "$err" ] || fail "the run reported: $err"
@@ -21,4 +21,4 @@ config=$(tr -d '\r' <KV.CFG)
 for line in VORNAME=Ada NAME=Brand STADT=2 STARTJAHR=1350 SCHWIERIGKEIT=1; do
   grep -qx "$line" <<<"$config" || fail "$line not written to KV.CFG"
 done
-echo "korvalen: new game with the chosen names, home town, year and difficulty, then load and quit, exit 0"
+echo "korvalen: new game with the chosen names, home town, year and difficulty, the game at three sizes, exit 0"
