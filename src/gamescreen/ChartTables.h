@@ -41,6 +41,9 @@ inline constexpr ChartPoint kEventIconPos[kTownCount] = {
     {811, 1452}, {1398, 392},  {2188, 550}, {898, 858},   {1204, 908}, {753, 191},   {989, 332},
     {393, 1580}, {188, 1368},  {703, 1606}, {1463, 1502}, {1793, 517}, {80, 847},
 };
+// The point the chart is centred on when a game starts or is loaded in the town: the town's
+// event icon.
+inline constexpr const ChartPoint (&kTownChartPos)[kTownCount] = kEventIconPos;
 inline constexpr ChartPoint kNameLabelPos[kTownCount] = {
     {987, 1317}, {1193, 1404}, {1457, 698}, {864, 1379},  {1803, 811}, {1503, 1287}, {1074, 1333},
     {810, 1429}, {1465, 369},  {2230, 524}, {955, 830},   {1210, 973}, {751, 165},   {1021, 377},

@@ -1,8 +1,6 @@
 #include "shell/LaterScreens.h"
 
-CNewGameScreen* g_NewGameScreen = nullptr;
 CNetworkSetupScreen* g_NetworkSetupScreen = nullptr;
-CLoadGameScreen* g_LoadGameScreen = nullptr;
 CMissionScreen* g_MissionScreen = nullptr;
 CCampaignScreen* g_CampaignScreen = nullptr;
 CGameEndScreen* g_GameEndScreen = nullptr;
@@ -19,10 +17,6 @@ bool CFrontEndStandIn::LoadFromIni(const char* file, int32_t index) {
 std::string CFrontEndStandIn::GetClassName() const { return m_className; }
 
 int32_t CFrontEndStandIn::Update() { return -2; }
-
-void CNewGameScreen::Prepare(uint8_t) {}
-
-void CLoadGameScreen::Prepare(int32_t, int32_t, int32_t) {}
 
 void CNetworkSetupScreen::Reset() {}
 

@@ -4,6 +4,8 @@
 // answers its first frame with -2, so the menu comes straight back.
 #include "2DLib/Screen.h"
 #include "common/Views.h"
+#include "shell/LoadGameScreen.h"
+#include "shell/NewGameScreen.h"
 
 #include <cstdint>
 
@@ -19,20 +21,6 @@ public:
 private:
     const char* m_className;
     int32_t m_screenId;
-};
-
-class CNewGameScreen : public CFrontEndStandIn {
-public:
-    CNewGameScreen() : CFrontEndStandIn("CNewGameScreen", 3) {}
-    // The kind of game to set up (3 single player).
-    virtual void Prepare(uint8_t gameType);
-};
-
-class CLoadGameScreen : public CFrontEndStandIn {
-public:
-    CLoadGameScreen() : CFrontEndStandIn("CLoadGameScreen", 6) {}
-    // The context (0 from the menu, 3 in a single-player or campaign game) and two flags.
-    virtual void Prepare(int32_t context, int32_t first, int32_t second);
 };
 
 class CNetworkSetupScreen : public CFrontEndStandIn {
@@ -76,9 +64,7 @@ public:
     virtual void Prepare(bool /*objectiveAchieved*/, uint8_t /*winner*/) {}
 };
 
-extern CNewGameScreen* g_NewGameScreen;
 extern CNetworkSetupScreen* g_NetworkSetupScreen;
-extern CLoadGameScreen* g_LoadGameScreen;
 extern CMissionScreen* g_MissionScreen;
 extern CCampaignScreen* g_CampaignScreen;
 extern CGameEndScreen* g_GameEndScreen;

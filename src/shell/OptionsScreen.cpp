@@ -413,7 +413,7 @@ void COptionsScreen::SaveGameNow() {
 bool COptionsScreen::LoadGameNow() {
     if (!g_LoadGameScreen)
         return false;
-    g_LoadGameScreen->Prepare(3, 0, 0);
+    g_LoadGameScreen->Prepare(0, 0, 0);
     const int32_t result = g_LoadGameScreen->RunModal();
     Invalidate();
     g_ScreenList.AddDirtyRect({0, 0, g_ScreenWidth, g_ScreenHeight});

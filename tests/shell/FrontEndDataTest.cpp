@@ -73,6 +73,9 @@ TEST_F(FrontEndTest, EveryPictureAScreenDrawsIsInAListLoadedWhileItShows) {
         {"options", {2}, {4, 36, 232, 233}, {4, 7, 8, 9, 10, 12, 13, 30}, {}},
         {"credits", {9}, {46}, {}, {}},
         {"message box", {0}, {49}, {4}, {}},
+        {"new game", {3}, {39, 33}, {3, 4, 7, 8, 9, 10}, {}},
+        {"details", {4}, {39}, {4, 7, 8}, {}},
+        {"load game", {6}, {40, 41, 52}, {3, 4}, {}},
     };
     for (const ScreenTextures& s : screens) {
         std::set<int32_t> listed;
@@ -115,13 +118,13 @@ TEST_F(FrontEndTest, TheScreensSectionsLoadThroughTheirLoaders) {
     EXPECT_EQ(screen.GetWidth(), 800);
     EXPECT_EQ(screen.GetHeight(), 600);
     EXPECT_EQ(g_IniCache.GetInt("SCREEN0", "Musik", 0, kOptionsIni), 80);
-    for (int32_t anim : {0, 4, 36, 46, 49, 53, 54}) {
+    for (int32_t anim : {0, 4, 33, 36, 39, 40, 41, 46, 49, 52, 53, 54}) {
         C2DAnimation animation;
         EXPECT_TRUE(animation.LoadFromIni(kOptionsIni, anim)) << "ANIM" << anim;
         EXPECT_GT(animation.GetWidth(), 0) << "ANIM" << anim;
     }
     // Full-screen pictures are the screen's size.
-    for (int32_t anim : {0, 4, 46, 53, 54}) {
+    for (int32_t anim : {0, 4, 39, 40, 46, 52, 53, 54}) {
         C2DAnimation animation;
         animation.LoadFromIni(kOptionsIni, anim);
         EXPECT_EQ(animation.GetWidth(), 800) << "ANIM" << anim;

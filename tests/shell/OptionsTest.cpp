@@ -143,6 +143,9 @@ TEST_F(OptionsOnScreen, CancelAfterTheMusicSliderRestoresTheVolumeAtOnce) {
 TEST_F(OptionsOnScreen, SpeedArrowsWrapBetweenTheSlowestAndVerySlow) {
     CViperButton& slower = Options().GetArrow(COptionsScreen::kSpeed, false);
     CViperButton& faster = Options().GetArrow(COptionsScreen::kSpeed, true);
+    // The new game screen's load took ZEIT of the folder's settings file as the game's speed.
+    g_GameSettings.m_speedOption = 0;
+    Options().PrepareForShow();
     ASSERT_EQ(Options().m_speed, 0);
     ClickOn(slower);
     EXPECT_EQ(Options().m_speed, 5);
@@ -324,7 +327,7 @@ TEST_F(OptionsInGame, LoadGameRunsTheLoadScreenAndALoadClosesTheOptions) {
     // Back from the load screen without a load: the options stay.
     EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -1);
     ASSERT_EQ(witness->prepared.size(), 1u);
-    EXPECT_EQ(witness->prepared[0], (std::array<int32_t, 3>{3, 0, 0}));
+    EXPECT_EQ(witness->prepared[0], (std::array<int32_t, 3>{0, 0, 0}));
     // A game loaded: the options close as on OK.
     witness->answer = -3;
     EXPECT_EQ(ClickOn(Options().GetTextButton(COptionsScreen::kLoadGame)), -3);

@@ -20,3 +20,10 @@ kv_add_game_folder_test(NAME korvalen_xvfb
   LABELS shell)
 set_tests_properties(korvalen_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The road into a game: the new game screen, its details and Start, the game screen at three sizes.
+kv_add_game_folder_test(NAME korvalen_game_road
+  COMMAND ${dir}/run-game-road.sh ${dir}/game-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_game_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -224,6 +224,43 @@ void OptionsBack(const TextureEntry& tex, Picture& out) {
     FramedPanel(c, {280, 476, 512, 96});
 }
 
+// The new game and details screens: the heading's plate and the panel of the settings rows.
+void NewGameBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {400, 4, 392, 52});
+    FramedPanel(c, {250, 100, 500, 360});
+    FramedPanel(c, {430, 532, 360, 54});
+}
+
+// The load screen: the description on the left, the list on the right, the tabs below.
+void LoadBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {420, 4, 372, 60});
+    FramedPanel(c, {30, 36, 380, 340});
+    FramedPanel(c, {418, 126, 344, 384});
+    FramedPanel(c, {60, 388, 300, 170});
+    FramedPanel(c, {410, 516, 382, 52});
+}
+
+// The loading picture: a parchment sheet under the dark caption, with a cog under sail.
+void LoadingPicture(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    const Rect sheet{360, 0, 440, 100};
+    Gradient(c, sheet, kParchment, 0xFFCFC09A, true);
+    Bevel(c, sheet, 2, 0xFFF6EED6, 0xFF8A7A5A);
+    OutlineRect(c, sheet, kBrassDark);
+    const int x = 400, y = 400, s = 16;
+    FillPolygon(c, {{x - 6 * s, y}, {x + 6 * s, y}, {x + 4 * s, y + 2 * s}, {x - 4 * s, y + 2 * s}},
+                0xFF3A2818);
+    FillRect(c, {x - s / 4, y - 7 * s, s / 2 + 1, 7 * s}, 0xFF2A1C10);
+    FillPolygon(
+        c, {{x - 3 * s, y - 6 * s}, {x + 3 * s, y - 6 * s}, {x + 5 * s / 2, y - s}, {x - 5 * s / 2, y - s}},
+        0xFFB8AC8C);
+}
+
 void CreditsBack(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     NightSea(c, SeedFromName(tex.name));
@@ -297,6 +334,9 @@ void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
         {"fe-sign-load", &SignLoad},
         {"fe-options-back", &OptionsBack},
         {"fe-credits-back", &CreditsBack},
+        {"fe-newgame-back", &NewGameBack},
+        {"fe-load-back", &LoadBack},
+        {"fe-loading", &LoadingPicture},
         {"fe-message-back", &MessageBack},
         {"fe-emblem-ship", &EmblemShip},
         {"fe-emblem-rose", &EmblemRose},
