@@ -198,12 +198,10 @@ bool SetDisplayMode(kvplat::DisplayWindow* window, GraphicsConfig& config) {
     } else {
         if (!dod_SwitchScreenMode(&mode))
             return false;
-        if (config.fullScreen) {
-            kvplat::SetWindowFullScreen(window, true);
-        } else {
-            kvplat::SetWindowFullScreen(window, false);
-            kvplat::SetClientSize(window, config.width, config.height);
-        }
+        // The client keeps the mode's size in full screen too: it is what a borderless or headless
+        // window shows.
+        kvplat::SetWindowFullScreen(window, config.fullScreen);
+        kvplat::SetClientSize(window, config.width, config.height);
         dod_SetScreenDimensions(0, 0, config.width, config.height, 1.0f, 1000.0f);
         for (CClipRegion* clipper : g_BackBufferClippers) {
             if (!clipper)
