@@ -2,6 +2,7 @@
 
 #include "2DLib/AnimButton.h"
 #include "2DLib/SGLFont.h"
+#include "gamescreen/GameScreen.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "world/TownNames.h"
 
@@ -57,6 +58,10 @@ void CLightningView::SetShown(bool shown) {
 void CLightningView::ShowMap(int map, bool, bool) {
     m_shownMap = map;
     InvalidateView(true);
+    // A town's map (or its attack map) puts the game screen into town mode for that town.
+    if (map >= 0 && (map & 0x7F) < kTownCount)
+        if (CGameScreen* screen = TheGameScreen())
+            screen->ShowTown(uint32_t(map));
 }
 
 void CLightningView::InvalidateView(bool) { Invalidate(); }

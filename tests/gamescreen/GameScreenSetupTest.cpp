@@ -405,6 +405,10 @@ TEST_F(GameScreenSetupTest, TownViewDrawsTheShownTownAndKeepsItsMap) {
         EXPECT_EQ(g_TownView->ShownMapId(), c.map);
         EXPECT_EQ(Views().townView->ShownTown(), c.town) << c.map;
     }
+    // Showing a town's map puts the game screen into town mode: the town's controls come on.
+    m_game.m_townQuitBtn.SetEnabled(false);
+    g_TownView->ShowMap(7, false, false);
+    EXPECT_TRUE(m_game.m_townQuitBtn.IsEnabled());
     // The view is a plain area for now.
     g_TownView->ShowMap(3, false, false);
     Step();
