@@ -291,7 +291,7 @@ TEST_F(ShellTest, MainRoadLightsEveryEntryAndRunsTheFrontEndToTheFarewell) {
             highlights.push_back(probe.value);
         shots += probe.kind == kvplat::ScriptEvent::Shot;
     }
-    EXPECT_EQ(shots, 5);
+    EXPECT_EQ(shots, 6);
     // Each entry's plank lit: the lit plank is a lighter blue than the menu's dark ones.
     ASSERT_EQ(highlights.size(), size_t(kMenuEntryCount));
     for (size_t n = 0; n < highlights.size(); ++n)

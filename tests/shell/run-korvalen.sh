@@ -14,7 +14,7 @@ err=$(cat "$err_file")
 rm -f "$err_file"
 echo "$out"
 [ "$code" -eq 0 ] || fail "exit code $code after the farewell key"
-for shot in title menu options credits farewell; do
+for shot in title menu options credits load farewell; do
   grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
 done
 [ -z "$err" ] || fail "the run reported: $err"
@@ -26,4 +26,4 @@ code=$?
 echo "$err"
 [ "$code" -eq 1 ] || fail "exit code $code without fonts.ini"
 grep -q "Korvalen 2: Error loading font\." <<<"$err" || fail "no font message"
-echo "korvalen: title, menu, options, credits and farewell, exit 0; without fonts.ini exit 1 with the font message"
+echo "korvalen: title, menu, options, credits, load game and farewell, exit 0; without fonts.ini exit 1 with the font message"
