@@ -422,6 +422,14 @@ void CScreen::InvalidateChildArea(int32_t index) {
 
 // ---- drawing ----
 
+bool CScreen::PlaceInClip(Point3 origin, Point3* at) const {
+    if (!m_shown)
+        return false;
+    *at = Point3{origin.x + m_position.x, origin.y + m_position.y, origin.z + m_position.z};
+    const DodRect area{at->x, at->y, at->x + GetWidth(), at->y + GetHeight()};
+    return dod_IsRectInClippingRegion(&area) != 0;
+}
+
 void CScreen::Draw(intptr_t target, Point3 origin) {
     CDrawable::Draw(target, origin);
     if (!m_shown)

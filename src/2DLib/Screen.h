@@ -38,6 +38,9 @@ public:
     void OnKey(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void Render(intptr_t target) override;
     void Draw(intptr_t target, Point3 origin) override;
+    // Where a screen drawn at the origin lies, and whether it is shown with some of it inside the
+    // clip region (otherwise a screen's own drawing has nothing to do).
+    bool PlaceInClip(Point3 origin, Point3* at) const;
     void AddDirtyToClip(Point3 origin) override;
     void Tick() override;
     void ClearRedrawFlag() override;

@@ -335,11 +335,8 @@ void CMainMenuScreen::DrawHighlight(int32_t entry, Point3 at) const {
 }
 
 void CMainMenuScreen::Draw(intptr_t target, Point3 origin) {
-    if (!m_shown)
-        return;
-    const Point3 at{origin.x + m_position.x, origin.y + m_position.y, origin.z + m_position.z};
-    const DodRect area{at.x, at.y, at.x + GetWidth(), at.y + GetHeight()};
-    if (!dod_IsRectInClippingRegion(&area))
+    Point3 at;
+    if (!PlaceInClip(origin, &at))
         return;
     if (m_farewell) {
         m_farewellPicture.Draw(target, at);

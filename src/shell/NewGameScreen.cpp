@@ -493,11 +493,8 @@ void CNewGameScreen::OnKey(uint32_t key, uint32_t repeat, uint32_t flags) {
 }
 
 void CNewGameScreen::Draw(intptr_t target, Point3 origin) {
-    if (!m_shown)
-        return;
-    const Point3 at{origin.x + m_position.x, origin.y + m_position.y, origin.z + m_position.z};
-    const DodRect area{at.x, at.y, at.x + GetWidth(), at.y + GetHeight()};
-    if (!dod_IsRectInClippingRegion(&area))
+    Point3 at;
+    if (!PlaceInClip(origin, &at))
         return;
     m_background.Draw(target, at);
     for (const CViperEditBox* box : {&m_firstNameBox, &m_surnameBox})

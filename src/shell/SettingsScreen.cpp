@@ -159,11 +159,8 @@ int32_t CSettingsScreen::Update() {
 }
 
 void CSettingsScreen::Draw(intptr_t target, Point3 origin) {
-    if (!m_shown)
-        return;
-    const Point3 at{origin.x + m_position.x, origin.y + m_position.y, origin.z + m_position.z};
-    const DodRect area{at.x, at.y, at.x + GetWidth(), at.y + GetHeight()};
-    if (!dod_IsRectInClippingRegion(&area))
+    Point3 at;
+    if (!PlaceInClip(origin, &at))
         return;
     m_background.Draw(target, at);
     const intptr_t oldDest = dod_SetRenderDest(target);
