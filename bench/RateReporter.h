@@ -25,3 +25,9 @@ public:
 private:
     std::string m_counter;
 };
+
+// Records the run's seconds per iteration (one frame) as the counter "s_per_frame".
+inline void CountSecondsPerFrame(benchmark::State& state) {
+    state.counters["s_per_frame"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}

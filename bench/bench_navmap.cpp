@@ -255,8 +255,7 @@ void BM_ChartFullFrame(benchmark::State& state) {
         chart.InvalidateView();
         Frame();
     }
-    state.counters["s_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountSecondsPerFrame(state);
 }
 
 void BM_ChartScrolledFrame(benchmark::State& state) {
@@ -275,8 +274,7 @@ void BM_ChartScrolledFrame(benchmark::State& state) {
         Frame();
     }
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    state.counters["s_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountSecondsPerFrame(state);
 }
 
 // The peer: the chart-sized part of the background in one blit.
@@ -295,8 +293,7 @@ void BM_BackgroundBlit(benchmark::State& state) {
     dod_SetConstantColor(0xffffffff);
     for (auto _ : state)
         benchmark::DoNotOptimize(dod_DrawBitmapRect(600, 700, 0, 0, kWidth, kHeight));
-    state.counters["s_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountSecondsPerFrame(state);
 }
 
 BENCHMARK(BM_ChartFullFrame)->Unit(benchmark::kMicrosecond);

@@ -84,8 +84,7 @@ void StepFrames(benchmark::State& state, bool fullRedraw) {
         ++g_scene->frame;
         benchmark::DoNotOptimize(g_ScreenList.Step());
     }
-    state.counters["s_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountSecondsPerFrame(state);
 }
 
 void BM_StepDirtyRectangles(benchmark::State& state) { StepFrames(state, false); }
@@ -97,8 +96,7 @@ void BM_PresentOnly(benchmark::State& state) {
     g_GraphicsConfig.forceRedraw = false;
     for (auto _ : state)
         g_ScreenList.PresentFrame();
-    state.counters["s_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountSecondsPerFrame(state);
 }
 
 BENCHMARK(BM_StepDirtyRectangles)->Unit(benchmark::kMicrosecond);
