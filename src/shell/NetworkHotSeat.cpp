@@ -78,6 +78,11 @@ bool CNetworkSetupScreen::EnterHotSeatPage() {
     g_GameSession.m_flags = kSessionHotSeat;
     if (!RunNewGameScreen(false))
         return false;
+    OpenHotSeatPage();
+    return true;
+}
+
+void CNetworkSetupScreen::OpenHotSeatPage() {
     TakeNewGameValues();
     m_loaded = false;
     m_okButton.SetEnabled(true);
@@ -91,7 +96,6 @@ bool CNetworkSetupScreen::EnterHotSeatPage() {
     m_slots[0].ready = 1;
     ShowPersonalWidgets(true);
     RedrawAll();
-    return true;
 }
 
 void CNetworkSetupScreen::ShowHostLobby() {

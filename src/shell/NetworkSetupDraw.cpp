@@ -96,7 +96,8 @@ void CNetworkSetupScreen::DrawPersonalSettings(intptr_t target, Point3 at, const
         char text[64];
         std::snprintf(text, sizeof text, "IP address:  %u.%u.%u.%u", address & 0xFF, address >> 8 & 0xFF,
                       address >> 16 & 0xFF, address >> 24 & 0xFF);
-        font.DrawText(target, at.x + 185, at.y + m_firstNameBox.GetY() - font.GetHeight() - 8, text, kAlignCentre);
+        font.DrawText(target, at.x + 185, at.y + m_firstNameBox.GetY() - font.GetHeight() - 8, text,
+                      kAlignCentre);
     }
     if (!m_firstNameBox.IsVisible())
         return;
@@ -138,8 +139,8 @@ void CNetworkSetupScreen::DrawHotSeatPage(intptr_t target, Point3 at) {
         }
         font.DrawText(target, at.x + 400, y, CutToWidth(font, slot.name, 565 - 400).c_str(), kAlignLeft);
         font.DrawText(target, at.x + 570, y, slot.male ? "(m)" : "(f)", kAlignLeft);
-        font.DrawText(target, at.x + 700, y, slot.options < kNoHomeTown ? GetTownName(slot.options) : "Home town",
-                      kAlignRight);
+        font.DrawText(target, at.x + 700, y,
+                      slot.options < kNoHomeTown ? GetTownName(slot.options) : "Home town", kAlignRight);
         dod_SetConstantColor(kReadyColour);
         font.DrawText(target, at.x + 760, y, "OK", kAlignRight);
     }

@@ -1,8 +1,8 @@
 #include "shell/NetworkSetupScreen.h"
 
 #include "2DLib/GameWindow.h"
-#include "2DLib/ScreenList.h"
 #include "2DLib/SGLFont.h"
+#include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
 #include "common/Views.h"
 #include "platform/Time.h"
@@ -101,7 +101,8 @@ int32_t HomeTownPosition(int32_t town) {
 }
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> DescribeGameSettings(const GameSettings& s, bool keepGoalRow) {
+std::vector<std::pair<std::string, std::string>> DescribeGameSettings(const GameSettings& s,
+                                                                      bool keepGoalRow) {
     static const char* const kLevels[3] = {"low", "normal", "high"};
     static const char* const kCapital[3] = {"high", "average", "low"};
     std::vector<std::pair<std::string, std::string>> lines;
@@ -237,7 +238,8 @@ bool CNetworkSetupScreen::LoadFromIni(const char* file, int32_t index) {
         AddChild(&m_rowEmpty[i]);
         AddChild(&m_rowTaken[i]);
     }
-    for (CDrawable* arrow : std::initializer_list<CDrawable*>{&m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight})
+    for (CDrawable* arrow :
+         std::initializer_list<CDrawable*>{&m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight})
         AddChild(arrow);
     SetupListGeometry();
     Views().networkSetup = this;
@@ -326,8 +328,9 @@ void CNetworkSetupScreen::PlaceMainButtons(int32_t kind) {
 }
 
 void CNetworkSetupScreen::ShowPersonalWidgets(bool show) {
-    for (CDrawable* widget : std::initializer_list<CDrawable*>{&m_firstNameBox, &m_familyNameBox, &m_acceptButton,
-                                                              &m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight})
+    for (CDrawable* widget :
+         std::initializer_list<CDrawable*>{&m_firstNameBox, &m_familyNameBox, &m_acceptButton, &m_maleArrow,
+                                           &m_femaleArrow, &m_townLeft, &m_townRight})
         widget->SetVisible(show);
     if (show)
         return;
@@ -430,7 +433,8 @@ int32_t CNetworkSetupScreen::ConnectionPageChoice() {
 void CNetworkSetupScreen::UpdateGenderArrows() {
     m_maleArrow.SetEnabled(!m_male);
     m_femaleArrow.SetEnabled(m_male);
-    InvalidateRect({m_maleArrow.GetX() - 80, m_maleArrow.GetY(), m_femaleArrow.GetX() + m_femaleArrow.GetWidth(),
+    InvalidateRect({m_maleArrow.GetX() - 80, m_maleArrow.GetY(),
+                    m_femaleArrow.GetX() + m_femaleArrow.GetWidth(),
                     m_maleArrow.GetY() + m_maleArrow.GetHeight()});
 }
 
@@ -491,7 +495,8 @@ void CNetworkSetupScreen::StoreSlotSettings(int32_t slot) {
         m_displayName = row.name;
         const CSGLFont& chatFont = FontOrFirst(1);
         const std::string prefix = row.name + ": ";
-        m_chatInput.SetMaxWidth(std::max(m_chatRect.right - m_chatRect.left - chatFont.GetTextWidth(prefix.c_str()), 0));
+        m_chatInput.SetMaxWidth(
+            std::max(m_chatRect.right - m_chatRect.left - chatFont.GetTextWidth(prefix.c_str()), 0));
     }
 }
 
@@ -531,7 +536,7 @@ void CNetworkSetupScreen::OnKey(uint32_t key, uint32_t repeat, uint32_t flags) {
     }
     if (key == kvplat::VK_TAB) {
         CDrawable* active = GetActiveChild();
-        CDrawable* next = active == &m_familyNameBox ? static_cast<CDrawable*>(&m_chatInput)
+        CDrawable* next = active == &m_familyNameBox  ? static_cast<CDrawable*>(&m_chatInput)
                           : active == &m_firstNameBox ? static_cast<CDrawable*>(&m_familyNameBox)
                                                       : static_cast<CDrawable*>(&m_firstNameBox);
         if (active && active != next)
@@ -627,8 +632,8 @@ void CNetworkSetupScreen::OnMouse(const Point3& point, int32_t code) {
     if (m_page != kPageJoin)
         return;
     const int32_t rows = std::min(m_gameCount, 13);
-    const int32_t row = RowAt(m_gameRect, m_gameRowHeight, m_gameList.GetFirstRow() + rows,
-                              m_gameList.GetFirstRow(), local);
+    const int32_t row =
+        RowAt(m_gameRect, m_gameRowHeight, m_gameList.GetFirstRow() + rows, m_gameList.GetFirstRow(), local);
     if (row < 0) {
         m_hoveredGame = -1;
         m_doubleClick = false;

@@ -94,6 +94,8 @@ public:
     // "Create game" with "Hotseat": the new game screen, then the hot-seat page (false when the
     // player went back from the new game screen).
     bool EnterHotSeatPage();
+    // The hot-seat page with slot 0 taken from the new game screen's values.
+    void OpenHotSeatPage();
     // Starts the hot-seat game of the accepted slots; true when the game screen was entered.
     bool StartHotSeatGame();
     void ChooseHotSeatRow(int32_t slot);

@@ -323,12 +323,24 @@ void ConnectionOther(const TextureEntry& tex, Picture& out) { ConnectionMark(tex
 void ConnectionChosen(const TextureEntry& tex, Picture& out) { ConnectionMark(tex, out, 0xFFF16800, 3); }
 // A player row's button: a plus for an empty seat, a figure for a taken one.
 void RowEmpty(const TextureEntry& tex, Picture& out) {
-    Glyph(tex, out, {{{9, 4}, {11, 4}, {11, 9}, {16, 9}, {16, 11}, {11, 11}, {11, 16}, {9, 16}, {9, 11},
-                      {4, 11}, {4, 9}, {9, 9}}},
+    Glyph(tex, out,
+          {{{9, 4},
+            {11, 4},
+            {11, 9},
+            {16, 9},
+            {16, 11},
+            {11, 11},
+            {11, 16},
+            {9, 16},
+            {9, 11},
+            {4, 11},
+            {4, 9},
+            {9, 9}}},
           true);
 }
 void RowTaken(const TextureEntry& tex, Picture& out) {
-    Glyph(tex, out, {{{8, 3}, {12, 3}, {13, 7}, {12, 9}, {8, 9}, {7, 7}}, {{5, 17}, {7, 11}, {13, 11}, {15, 17}}},
+    Glyph(tex, out,
+          {{{8, 3}, {12, 3}, {13, 7}, {12, 9}, {8, 9}, {7, 7}}, {{5, 17}, {7, 11}, {13, 11}, {15, 17}}},
           true);
 }
 
