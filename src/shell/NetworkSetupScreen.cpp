@@ -127,17 +127,15 @@ std::vector<std::pair<std::string, std::string>> DescribeGameSettings(const Game
 CNetworkSetupScreen::CNetworkSetupScreen() : CScreen("CNetworkSetupScreen") {}
 
 CNetworkSetupScreen::~CNetworkSetupScreen() {
+    // The lobby commands go back to the view the screen stood in for.
     if (Views().networkSetup == this)
-        Views().networkSetup = nullptr;
-    if (!Views().networkSetup)
-        ResetViews();
+        Views().networkSetup = m_viewBefore;
 }
 
 std::string CNetworkSetupScreen::GetClassName() const { return "CNetworkSetupScreen"; }
 
 bool CNetworkSetupScreen::LoadFromIni(const char* file, int32_t index) {
     const bool loaded = CScreen::LoadFromIni(file, index);
-    m_file = file ? file : "";
     SetIniIndex(kSetupScreenId);
     g_TextureRegistry.LoadList(kParchmentIni, kParchmentList);
     g_TextureRegistry.LoadList(kSideMenuIni, kSideMenuList);
@@ -242,7 +240,10 @@ bool CNetworkSetupScreen::LoadFromIni(const char* file, int32_t index) {
          std::initializer_list<CDrawable*>{&m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight})
         AddChild(arrow);
     SetupListGeometry();
-    Views().networkSetup = this;
+    if (Views().networkSetup != this) {
+        m_viewBefore = Views().networkSetup;
+        Views().networkSetup = this;
+    }
     Reset();
     return loaded;
 }

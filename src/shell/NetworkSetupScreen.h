@@ -207,7 +207,7 @@ private:
     static int32_t RowAt(const DodRect& rect, int32_t rowHeight, int32_t rows, int32_t firstRow,
                          const Point3& point);
     void RegisterClick(int32_t row, int32_t code);
-    std::string m_file;
+    INetworkSetupView* m_viewBefore = nullptr;
 };
 
 extern CNetworkSetupScreen* g_NetworkSetupScreen;

@@ -200,7 +200,8 @@ TEST_F(NetworkSetup, TabGoesFromTheChatToTheFirstNameToTheFamilyNameAndBack) {
     Screen().m_chatInput.SetVisible(true);
     Click(Screen().m_chatInput);
     ASSERT_EQ(Screen().GetActiveChild(), &Screen().m_chatInput);
-    const CDrawable* expected[] = {&Screen().m_firstNameBox, &Screen().m_familyNameBox, &Screen().m_chatInput};
+    const CDrawable* expected[] = {&Screen().m_firstNameBox, &Screen().m_familyNameBox,
+                                   &Screen().m_chatInput};
     for (const CDrawable* next : expected) {
         Type(kvplat::VK_TAB);
         EXPECT_EQ(Screen().GetActiveChild(), next);
@@ -224,7 +225,8 @@ TEST_F(NetworkSetup, ASecondClickOnTheSameRowWithinHalfASecondIsADoubleClick) {
         Screen().OnMouse({x, rowY(c.firstRow), 0}, -2);
         kvplat::AdvanceTestClock(c.gapMs);
         Screen().OnMouse({x, rowY(c.secondRow), 0}, -2);
-        EXPECT_EQ(Screen().m_doubleClick, c.doubleClick) << c.firstRow << " " << c.secondRow << " " << c.gapMs;
+        EXPECT_EQ(Screen().m_doubleClick, c.doubleClick)
+            << c.firstRow << " " << c.secondRow << " " << c.gapMs;
         EXPECT_EQ(Screen().m_chosenGame, c.secondRow);
     }
     Screen().OnMouse({x, rowY(1), 0}, 0);
@@ -324,9 +326,10 @@ TEST_F(NetworkSetup, AThreePlayerStartPostsEachTraderWithItsNamesThenTheSpeedAnd
             speed = &entry.command;
     }
     const std::vector<uint32_t> expected = {
-        CMD_CREATE_PLAYER_TRADER, CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_SURNAME,
-        CMD_CREATE_PLAYER_TRADER, CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_SURNAME,
-        CMD_CREATE_PLAYER_TRADER, CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_SURNAME,     CMD_SET_SPEED,
+        CMD_CREATE_PLAYER_TRADER,  CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_FIRST_NAME,
+        CMD_SET_TRADER_SURNAME,    CMD_CREATE_PLAYER_TRADER,  CMD_SET_TRADER_FIRST_NAME,
+        CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_SURNAME,    CMD_CREATE_PLAYER_TRADER,
+        CMD_SET_TRADER_FIRST_NAME, CMD_SET_TRADER_SURNAME,    CMD_SET_SPEED,
         CMD_START_HOT_SEAT};
     EXPECT_EQ(sequence, expected);
     ASSERT_NE(speed, nullptr);
