@@ -1,6 +1,5 @@
 #include "shell/LaterScreens.h"
 
-CNetworkSetupScreen* g_NetworkSetupScreen = nullptr;
 CMissionScreen* g_MissionScreen = nullptr;
 CCampaignScreen* g_CampaignScreen = nullptr;
 CGameEndScreen* g_GameEndScreen = nullptr;
@@ -17,8 +16,6 @@ bool CFrontEndStandIn::LoadFromIni(const char* file, int32_t index) {
 std::string CFrontEndStandIn::GetClassName() const { return m_className; }
 
 int32_t CFrontEndStandIn::Update() { return -2; }
-
-void CNetworkSetupScreen::Reset() {}
 
 void CMissionScreen::LoadCampaign(int32_t) {}
 

@@ -5,6 +5,7 @@
 #include "2DLib/Screen.h"
 #include "common/Views.h"
 #include "shell/LoadGameScreen.h"
+#include "shell/NetworkSetupScreen.h"
 #include "shell/NewGameScreen.h"
 
 #include <cstdint>
@@ -21,13 +22,6 @@ public:
 private:
     const char* m_className;
     int32_t m_screenId;
-};
-
-class CNetworkSetupScreen : public CFrontEndStandIn {
-public:
-    CNetworkSetupScreen() : CFrontEndStandIn("CNetworkSetupScreen", 5) {}
-    // The setup's pages and slots to their starting values.
-    virtual void Reset();
 };
 
 // Missions read its campaign and mission numbers and tell it of a mission won (through the
@@ -64,7 +58,6 @@ public:
     virtual void Prepare(bool /*objectiveAchieved*/, uint8_t /*winner*/) {}
 };
 
-extern CNetworkSetupScreen* g_NetworkSetupScreen;
 extern CMissionScreen* g_MissionScreen;
 extern CCampaignScreen* g_CampaignScreen;
 extern CGameEndScreen* g_GameEndScreen;

@@ -1,4 +1,5 @@
 #include "shell/LoadGameScreen.h"
+#include "shell/NetworkSetupScreen.h"
 
 #include "2DLib/FrameClockStep.h"
 #include "2DLib/GameWindow.h"
@@ -606,22 +607,7 @@ bool CLoadGameScreen::LoadSave(const std::string& name, uint8_t folderCode) {
 }
 
 std::vector<std::pair<std::string, std::string>> CLoadGameScreen::DescribeHeader(const uint8_t h[40]) {
-    static const char* const kLevels[3] = {"low", "normal", "high"};
-    static const char* const kCapital[3] = {"high", "average", "low"};
-    std::vector<std::pair<std::string, std::string>> lines;
-    const GameSettings s = FromImage(h);
-    lines.push_back({"Starting year", std::to_string(s.m_startYear)});
-    lines.push_back(
-        {"Level of difficulty", s.m_difficulty < kDifficultyCount ? kDifficultyNames[s.m_difficulty] : ""});
-    const bool kindKnown = s.m_objective < kObjectiveKindCount;
-    lines.push_back({"Objective conditions", kindKnown ? kObjectiveNames[s.m_objective] : ""});
-    if (kindKnown && s.m_objective != 0)
-        lines.push_back({"", GetGoalText(s.m_objectiveParam)});
-    lines.push_back({"Town production", s.m_townProduction == 0 ? "realistic" : "random"});
-    const int32_t speed = s.m_speedOption;
-    lines.push_back({"Game speed", speed >= 0 && speed < kGameSpeedCount ? kGameSpeedNames[speed] : ""});
-    lines.push_back({"Starting capital", s.m_startingCapital < 3 ? kCapital[s.m_startingCapital] : ""});
-    lines.push_back({"Needs of the citizens", s.m_citizenNeeds < 3 ? kLevels[s.m_citizenNeeds] : ""});
+    std::vector<std::pair<std::string, std::string>> lines = DescribeGameSettings(FromImage(h), false);
     char date[32];
     std::snprintf(date, sizeof date, "%2i-%2i-%i", int(h[kMonthByte]), int(h[kDayByte]),
                   int(h[kYearWord] | h[kYearWord + 1] << 8));

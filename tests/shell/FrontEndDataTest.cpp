@@ -76,6 +76,7 @@ TEST_F(FrontEndTest, EveryPictureAScreenDrawsIsInAListLoadedWhileItShows) {
         {"new game", {3}, {39, 33}, {3, 4, 7, 8, 9, 10}, {}},
         {"details", {4}, {39}, {4, 7, 8}, {}},
         {"load game", {6}, {40, 41, 52}, {3, 4}, {}},
+        {"multiplayer set-up", {5}, {3, 7, 8, 33, 44, 45, 49, 50}, {1, 3, 4, 5, 9, 10, 14}, {}},
     };
     for (const ScreenTextures& s : screens) {
         std::set<int32_t> listed;
@@ -118,13 +119,13 @@ TEST_F(FrontEndTest, TheScreensSectionsLoadThroughTheirLoaders) {
     EXPECT_EQ(screen.GetWidth(), 800);
     EXPECT_EQ(screen.GetHeight(), 600);
     EXPECT_EQ(g_IniCache.GetInt("SCREEN0", "Musik", 0, kOptionsIni), 80);
-    for (int32_t anim : {0, 4, 33, 36, 39, 40, 41, 46, 49, 52, 53, 54}) {
+    for (int32_t anim : {0, 3, 4, 7, 8, 33, 36, 39, 40, 41, 44, 45, 46, 49, 50, 52, 53, 54}) {
         C2DAnimation animation;
         EXPECT_TRUE(animation.LoadFromIni(kOptionsIni, anim)) << "ANIM" << anim;
         EXPECT_GT(animation.GetWidth(), 0) << "ANIM" << anim;
     }
     // Full-screen pictures are the screen's size.
-    for (int32_t anim : {0, 4, 39, 40, 46, 52, 53, 54}) {
+    for (int32_t anim : {0, 3, 4, 39, 40, 44, 45, 46, 52, 53, 54}) {
         C2DAnimation animation;
         animation.LoadFromIni(kOptionsIni, anim);
         EXPECT_EQ(animation.GetWidth(), 800) << "ANIM" << anim;

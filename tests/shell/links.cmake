@@ -27,3 +27,11 @@ kv_add_game_folder_test(NAME korvalen_game_road
   LABELS shell)
 set_tests_properties(korvalen_game_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The hot-seat road: Network game, Hotseat, Create game, a second player on the hot-seat page,
+# Start, and the next-player button handing the turn on.
+kv_add_game_folder_test(NAME korvalen_hotseat_road
+  COMMAND ${dir}/run-road.sh ${dir}/hotseat-road.kvs network hotseat hotseat-game hotseat-next
+  LABELS shell)
+set_tests_properties(korvalen_hotseat_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -275,6 +275,75 @@ void MessageBack(const TextureEntry& tex, Picture& out) {
     OutlineRect(c, {6, 6, tex.width - 12, tex.height - 12}, kBrass);
 }
 
+// The multiplayer set-up's pages: the connection page (heading, the three choices, the
+// connections), the join page's list and the lobbies (description, player rows, personal
+// settings, chat).
+void NetworkBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {380, 4, 412, 52});
+    FramedPanel(c, {390, 98, 232, 164});
+    FramedPanel(c, {62, 388, 240, 104});
+    FramedPanel(c, {430, 532, 360, 54});
+}
+void NetworkListBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {380, 4, 412, 52});
+    FramedPanel(c, {20, 36, 352, 300});
+    FramedPanel(c, {390, 150, 340, 340});
+    FramedPanel(c, {430, 532, 360, 54});
+}
+void LobbyBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {380, 4, 412, 52});
+    FramedPanel(c, {20, 36, 352, 300});
+    FramedPanel(c, {356, 90, 428, 232});
+    FramedPanel(c, {20, 380, 352, 140});
+    FramedPanel(c, {356, 326, 428, 208});
+    FramedPanel(c, {430, 536, 360, 52});
+}
+// The overlays: the trader list of a loaded game.
+void OverlayBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    const Rect r{0, 0, tex.width, tex.height};
+    Gradient(c, r, 0xF8243652, 0xF8101A2A, true);
+    Bevel(c, r, 3, 0xFF6A8AB4, 0xFF060A12);
+    OutlineRect(c, r, kInk);
+    OutlineRect(c, {6, 6, tex.width - 12, tex.height - 12}, kBrass);
+}
+// The frame laid over a connection button: thin for the others, bright for the chosen one.
+void ConnectionMark(const TextureEntry& tex, Picture& out, uint32_t colour, int thickness) {
+    Canvas32& c = NewCanvas(tex, out);
+    for (int k = 0; k < thickness; ++k)
+        OutlineRect(c, {k, k, tex.width - 2 * k, tex.height - 2 * k}, colour);
+}
+void ConnectionOther(const TextureEntry& tex, Picture& out) { ConnectionMark(tex, out, kBrassDark, 1); }
+void ConnectionChosen(const TextureEntry& tex, Picture& out) { ConnectionMark(tex, out, 0xFFF16800, 3); }
+// A player row's button: a plus for an empty seat, a figure for a taken one.
+void RowEmpty(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out,
+          {{{9, 4},
+            {11, 4},
+            {11, 9},
+            {16, 9},
+            {16, 11},
+            {11, 11},
+            {11, 16},
+            {9, 16},
+            {9, 11},
+            {4, 11},
+            {4, 9},
+            {9, 9}}},
+          true);
+}
+void RowTaken(const TextureEntry& tex, Picture& out) {
+    Glyph(tex, out,
+          {{{8, 3}, {12, 3}, {13, 7}, {12, 9}, {8, 9}, {7, 7}}, {{5, 17}, {7, 11}, {13, 11}, {15, 17}}},
+          true);
+}
+
 // The credits' emblems: a cog under sail, a compass rose, a wave.
 void EmblemShip(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
@@ -338,6 +407,14 @@ void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
         {"fe-load-back", &LoadBack},
         {"fe-loading", &LoadingPicture},
         {"fe-message-back", &MessageBack},
+        {"fe-network-back", &NetworkBack},
+        {"fe-network-list-back", &NetworkListBack},
+        {"fe-lobby-back", &LobbyBack},
+        {"fe-overlay-back", &OverlayBack},
+        {"fe-connection-other", &ConnectionOther},
+        {"fe-connection-chosen", &ConnectionChosen},
+        {"fe-row-empty", &RowEmpty},
+        {"fe-row-taken", &RowTaken},
         {"fe-emblem-ship", &EmblemShip},
         {"fe-emblem-rose", &EmblemRose},
         {"fe-emblem-wave", &EmblemWave},
