@@ -22,7 +22,7 @@ constexpr const char* kIsoTownFormat = "grd";
 constexpr const char* kIsoTownPath = "iso/maps";
 constexpr const char* kIsoSampleTile = "iso/sampletile.tga";
 constexpr const char* kIsoMouseMapFile = "iso/mousemap.bmp";
-constexpr int kIsoMouseMapTexture = 9000;  // DetectBitmap
+constexpr int kIsoMouseMapTexture = 22000;  // DetectBitmap
 constexpr int kSeaBattleShaderMap = 255;
 
 // The mouse map: (W + 2) x (H + 3) = 36 x 24 pixels, one diamond's rectangle with a margin of

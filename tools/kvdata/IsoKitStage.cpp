@@ -47,7 +47,8 @@ Canvas32 DrawSampleTile() {
     return c;
 }
 
-bool AddFile(BuildContext& ctx, const std::string& name, const std::vector<uint8_t>& bytes, SourceError& error) {
+bool AddFile(BuildContext& ctx, const std::string& name, const std::vector<uint8_t>& bytes,
+             SourceError& error) {
     std::string why;
     if (!ctx.outputs.Add(name, bytes, why))
         return error.Set("data/art/tiles.txt", 0, why);
@@ -66,7 +67,8 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
          ini.Key("CreatureFormat", kIsoCreatureFormat) && ini.Key("SpawnFormat", kIsoSpawnFormat) &&
          ini.Key("NodesFormat", kIsoNodesFormat) && ini.Key("TownFormat", kIsoTownFormat) &&
          ini.Key("TownPath", kIsoTownPath) && ini.Key("SampleTile", kIsoSampleTile);
-    ok = ok && ini.Key("TileSize", std::to_string(kIsoTileWidth) + " " + std::to_string(kIsoTileHeight) + " 0") &&
+    ok = ok &&
+         ini.Key("TileSize", std::to_string(kIsoTileWidth) + " " + std::to_string(kIsoTileHeight) + " 0") &&
          ini.Key("DownVector", std::to_string(kIsoHalfWidth) + " " + std::to_string(kIsoHalfRow) + " 0") &&
          ini.Key("DetectBitmap", std::to_string(kIsoMouseMapTexture)) && ini.Key("ScrollDelay", "40") &&
          ini.Key("SiteColor", std::to_string(0x6040FF40)) && ini.Key("ShadowClipCorrect", "2") &&
@@ -96,6 +98,7 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
     ValueNoise(sea, Rect{0, 0, 128, 128}, 255, 32, 0xFF3A6898, 0xFF5080B0);
     if (!EncodeCanvas(sea, 3, bytes, why))
         return error.Set("sea shader", 0, why);
-    return AddFile(ctx, std::string(kIsoTownPath) + "/" + std::to_string(kSeaBattleShaderMap) + "." + kIsoShaderFormat,
-                   bytes, error);
+    return AddFile(
+        ctx, std::string(kIsoTownPath) + "/" + std::to_string(kSeaBattleShaderMap) + "." + kIsoShaderFormat,
+        bytes, error);
 }

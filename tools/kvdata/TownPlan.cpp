@@ -9,7 +9,20 @@
 
 namespace {
 
-enum class Use : uint8_t { Free, House, Street, Square, Water, Sand, Tree, Rock, Building, Reserved, Fishing, Outside };
+enum class Use : uint8_t {
+    Free,
+    House,
+    Street,
+    Square,
+    Water,
+    Sand,
+    Tree,
+    Rock,
+    Building,
+    Reserved,
+    Fishing,
+    Outside
+};
 
 constexpr int kClassA[5] = {2, 3, 2, 4, 4};
 constexpr int kClassB[5] = {3, 2, 2, 3, 5};
@@ -61,7 +74,8 @@ struct Work {
     }
     Use Get(int p, int q) const {
         int row = 0, column = 0;
-        return LotOf(p, q, row, column) ? use[static_cast<size_t>(row) * kPlanLotColumns + column] : Use::Outside;
+        return LotOf(p, q, row, column) ? use[static_cast<size_t>(row) * kPlanLotColumns + column]
+                                        : Use::Outside;
     }
     bool Valid(int p, int q) const {
         int row = 0, column = 0;
@@ -119,9 +133,12 @@ private:
     void Centre() {
         const int r = 17 + 5 * m_spec.size;
         m_rp = m_rq = r;
-        if (m_spec.layout == 1) m_rp = r + 6, m_rq = r - 4;
-        if (m_spec.layout == 2) m_rp = r - 4, m_rq = r + 6;
-        if (m_spec.layout == 3) m_rp = m_rq = r + 4;
+        if (m_spec.layout == 1)
+            m_rp = r + 6, m_rq = r - 4;
+        if (m_spec.layout == 2)
+            m_rp = r - 4, m_rq = r + 6;
+        if (m_spec.layout == 3)
+            m_rp = m_rq = r + 4;
         m_spacing = m_spec.layout == 3 ? 10 : 12;
         // The core reaches this far along x = p + q or y = p - q from its centre.
         int reach = 0;
@@ -131,10 +148,14 @@ private:
         // left (small y), E the right.
         const int last = kPlanLotColumns - 1;
         int x = 96, y = 96;
-        if (m_spec.water[0]) x = 16 + reach;
-        if (m_spec.water[2]) x = last - 16 - reach;
-        if (m_spec.water[3]) y = 16 + reach;
-        if (m_spec.water[1]) y = last - 16 - reach;
+        if (m_spec.water[0])
+            x = 16 + reach;
+        if (m_spec.water[2])
+            x = last - 16 - reach;
+        if (m_spec.water[3])
+            y = 16 + reach;
+        if (m_spec.water[1])
+            y = last - 16 - reach;
         y += (x + y) & 1;  // x and y of one cell have the same parity
         m_pc = (x + y) / 2;
         m_qc = (x - y) / 2;
@@ -247,7 +268,8 @@ private:
     bool Touches(const Rect& r, bool (*pred)(Use)) const {
         bool hit = false;
         ForRect(r, [&](int p, int q) {
-            for (const auto& [dp, dq] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            for (const auto& [dp, dq] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
                 if (pred(m_work.Get(p + dp, q + dq)))
                     hit = true;
         });
@@ -390,7 +412,8 @@ private:
                 return false;
             const auto nearShore = [&](const Rect& s) {
                 return Fits(s, [](Use u) { return u == Use::Sand || u == Use::Free || u == Use::House; }) &&
-                       Touches(s, [](Use u) { return u == Use::Street || u == Use::Square || u == Use::Sand; });
+                       Touches(s,
+                               [](Use u) { return u == Use::Street || u == Use::Square || u == Use::Sand; });
             };
             Rect s{};
             if (!Find(static_cast<int>(h->fw), static_cast<int>(h->fh), r.p0, r.q0, 60, nearShore, s)) {
@@ -419,7 +442,8 @@ private:
                 const int n = PlaneNoise(m_spec.seed, p, q, 11);
                 if (n < 60)
                     continue;
-                const uint32_t pick = Hash(m_spec.seed, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+                const uint32_t pick =
+                    Hash(m_spec.seed, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
                 if (pick % 13 == 0 && !rocks.empty()) {
                     u = Use::Rock;
                     m_plan.objects.push_back({rocks[pick / 13 % rocks.size()]->id, row, column});
@@ -441,7 +465,8 @@ private:
                 if (m_work.Get(p, q) != Use::Sand)
                     continue;
                 bool byWater = false;
-                for (const auto& [dp, dq] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                for (const auto& [dp, dq] :
+                     {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
                     byWater = byWater || m_work.Get(p + dp, q + dq) == Use::Water;
                 bool room = true;
                 ForRect(Rect{p - 1, q - 2, 2, 3}, [&](int pp, int qq) {
@@ -467,7 +492,8 @@ private:
 
     // Whether every cell of a class footprint anchored at (p, q) is of the use.
     bool FootprintOf(int p, int q, int lotClass, Use use) const {
-        const Rect r{p - kClassA[lotClass] + 1, q - kClassB[lotClass] + 1, kClassA[lotClass], kClassB[lotClass]};
+        const Rect r{p - kClassA[lotClass] + 1, q - kClassB[lotClass] + 1, kClassA[lotClass],
+                     kClassB[lotClass]};
         bool ok = true;
         ForRect(r, [&](int pp, int qq) { ok = ok && m_work.Valid(pp, qq) && m_work.Get(pp, qq) == use; });
         return ok;
@@ -534,7 +560,8 @@ private:
                 PQOf(row, column, p, q);
                 const Use u = m_work.Get(p, q);
                 const auto near = [&](Use what) {
-                    for (const auto& [dp, dq] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                    for (const auto& [dp, dq] :
+                         {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
                         if (m_work.Get(p + dp, q + dq) == what)
                             return true;
                     return false;
@@ -582,7 +609,8 @@ private:
         };
         std::vector<Way> ways;
         for (int lane : {0, -1})
-            for (const auto& [dp, dq] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+            for (const auto& [dp, dq] :
+                 {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
                 Way w;
                 if (!Arm(dp, dq, lane, &w.cells))
                     continue;
@@ -639,9 +667,10 @@ private:
             });
             const size_t n = deep.size();
             m_plan.nodes[4].push_back(PathOf({deep[0], deep[std::min<size_t>(n - 1, 40)], deep[0]}, 1));
-            m_plan.nodes[4].push_back(PathOf({deep[std::min<size_t>(n - 1, 10)], deep[std::min<size_t>(n - 1, 80)],
-                                              deep[std::min<size_t>(n - 1, 10)]},
-                                             1));
+            m_plan.nodes[4].push_back(
+                PathOf({deep[std::min<size_t>(n - 1, 10)], deep[std::min<size_t>(n - 1, 80)],
+                        deep[std::min<size_t>(n - 1, 10)]},
+                       1));
         }
         return true;
     }

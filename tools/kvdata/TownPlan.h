@@ -115,7 +115,8 @@ std::vector<uint8_t> EncodeNodeFile(const TownPlan& plan);
 bool DecodeGridFile(const std::vector<uint8_t>& bytes, PlanGrid& grid);
 // Reads spawn or node records back: per class its cell lists (spawn) or paths (nodes).
 bool DecodeSpawnFile(const std::vector<uint8_t>& bytes, std::array<std::vector<GridCell>, 5>& spawn);
-bool DecodeNodeFile(const std::vector<uint8_t>& bytes, std::array<std::vector<std::vector<GridCell>>, 6>& nodes);
+bool DecodeNodeFile(const std::vector<uint8_t>& bytes,
+                    std::array<std::vector<std::vector<GridCell>>, 6>& nodes);
 
 // The map pixel anchor of a grid cell in the view's geometry (34 x 21, down vector 17, 11).
 GridCell GridCellToMap(GridCell cell);
@@ -126,6 +127,7 @@ bool MapToGridCell(GridCell pixel, GridCell& cell);
 // lots walkable and empty, points 0..3 on free or reserved cells, three arrival and three
 // through paths on walkable cells, spawn classes 0..2 filled, at least 5 walkable inside cells.
 // False with the first fault.
-bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid, const std::array<std::vector<GridCell>, 5>& spawn,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why);
+bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid,
+                    const std::array<std::vector<GridCell>, 5>& spawn,
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why);

@@ -59,8 +59,8 @@ uint16_t Variant(const std::vector<const TileInfo*>& tiles, int row, int column)
 
 GridCell GridCellToMap(GridCell cell) {
     GridCell pixel;
-    iso::CellToMap(ViewGeometry(), static_cast<uint32_t>(cell.column), static_cast<uint32_t>(cell.row), pixel.column,
-                   pixel.row);
+    iso::CellToMap(ViewGeometry(), static_cast<uint32_t>(cell.column), static_cast<uint32_t>(cell.row),
+                   pixel.column, pixel.row);
     return pixel;
 }
 
@@ -77,8 +77,9 @@ PlanGrid MakePlanGrid(const TownPlan& plan, const TileCatalogue& tiles) {
     grid.rows = kPlanGridRows;
     for (auto& layer : grid.layers)
         layer.assign(static_cast<size_t>(grid.columns) * grid.rows, TownCell{});
-    const std::vector<const TileInfo*> byGround[5] = {tiles.OfCategory(40), tiles.OfCategory(16), tiles.OfCategory(14),
-                                                      tiles.OfCategory(23), tiles.OfCategory(25)};
+    const std::vector<const TileInfo*> byGround[5] = {tiles.OfCategory(40), tiles.OfCategory(16),
+                                                      tiles.OfCategory(14), tiles.OfCategory(23),
+                                                      tiles.OfCategory(25)};
     for (int row = 0; row < kPlanLotRows; ++row)
         for (int column = 0; column < kPlanLotColumns; ++column) {
             const PlanGround g = plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column];
@@ -89,7 +90,8 @@ PlanGrid MakePlanGrid(const TownPlan& plan, const TileCatalogue& tiles) {
             const std::vector<IsoRect> strips = IsoStrips(tile->fw, tile->fh, tile->height);
             // Lot (row, column) is grid (column = lot row, row = lot column).
             WriteFootprintCells(grid.layers[0], grid.columns, grid.rows, static_cast<uint32_t>(row),
-                                static_cast<uint32_t>(column), id, tile->fw, tile->fh, strips, kIsoTileHeight);
+                                static_cast<uint32_t>(column), id, tile->fw, tile->fh, strips,
+                                kIsoTileHeight);
         }
     for (const PlanObject& object : plan.objects) {
         const TileInfo* tile = tiles.ById(object.tile);
@@ -204,7 +206,8 @@ bool DecodeSpawnFile(const std::vector<uint8_t>& bytes, std::array<std::vector<G
     return true;
 }
 
-bool DecodeNodeFile(const std::vector<uint8_t>& bytes, std::array<std::vector<std::vector<GridCell>>, 6>& nodes) {
+bool DecodeNodeFile(const std::vector<uint8_t>& bytes,
+                    std::array<std::vector<std::vector<GridCell>>, 6>& nodes) {
     Reader r(bytes);
     while (r.Left() > 0) {
         uint32_t c = 0, paths = 0;
@@ -225,10 +228,12 @@ bool DecodeNodeFile(const std::vector<uint8_t>& bytes, std::array<std::vector<st
     return true;
 }
 
-bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid, const std::array<std::vector<GridCell>, 5>& spawn,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why) {
-    if (static_cast<uint32_t>(lots.m_rows) != grid.columns || static_cast<uint32_t>(lots.m_columns) != grid.rows) {
+bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid,
+                    const std::array<std::vector<GridCell>, 5>& spawn,
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why) {
+    if (static_cast<uint32_t>(lots.m_rows) != grid.columns ||
+        static_cast<uint32_t>(lots.m_columns) != grid.rows) {
         why = "the lot map's rows and columns are not the grid's columns and rows";
         return false;
     }
@@ -256,20 +261,21 @@ bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid, const std::ar
             const uint16_t objectId = grid.layers[1][at].index;
             const TileInfo* object = tiles.ById(objectId);
             if (grid.layers[0][at].index != 0 && !tiles.ById(grid.layers[0][at].index)) {
-                why = cellName(column, row) + " names ground tile " + std::to_string(grid.layers[0][at].index) +
-                      ", which the catalogue lacks";
+                why = cellName(column, row) + " names ground tile " +
+                      std::to_string(grid.layers[0][at].index) + ", which the catalogue lacks";
                 return false;
             }
             if (objectId != 0 && !object) {
-                why = cellName(column, row) + " names tile " + std::to_string(objectId) + ", which the catalogue lacks";
+                why = cellName(column, row) + " names tile " + std::to_string(objectId) +
+                      ", which the catalogue lacks";
                 return false;
             }
             const bool free = (lot & 0x20) != 0;
             const int code = lot & 0x1F;
             if (object && IsBlockingObjectCategory(object->category) &&
                 (free || (lot & 0x40) || (code != 11 && code != 12 && code != 13))) {
-                why = cellName(column, row) + ": " + object->name + " stands on lot value " + std::to_string(lot) +
-                      " (only occupied, barrier or water lots carry objects)";
+                why = cellName(column, row) + ": " + object->name + " stands on lot value " +
+                      std::to_string(lot) + " (only occupied, barrier or water lots carry objects)";
                 return false;
             }
             if (free && !walkable(column, row)) {

@@ -68,7 +68,8 @@ bool TileCatalogue::Read(const std::string& text, int& line, std::string& why) {
         t.name = w[6];
         m_tiles.push_back(t);
     }
-    std::sort(m_tiles.begin(), m_tiles.end(), [](const TileInfo& a, const TileInfo& b) { return a.id < b.id; });
+    std::sort(m_tiles.begin(), m_tiles.end(),
+              [](const TileInfo& a, const TileInfo& b) { return a.id < b.id; });
     line = 0;
     return true;
 }
@@ -111,8 +112,9 @@ bool ReadTownSpecs(const std::string& text, std::vector<TownSpec>& towns, int& l
         if (w.empty())
             continue;
         long long index = 0, river = 0, layout = 0, seed = 0, size = 0;
-        if (w.size() != 7 || w[0] != "town" || !ToNumber(w[1], 0, 19, index) || !ToNumber(w[3], 0, 1, river) ||
-            !ToNumber(w[4], 0, 3, layout) || !ToNumber(w[5], 0, 0xFFFFFFFFll, seed) || !ToNumber(w[6], 1, 3, size)) {
+        if (w.size() != 7 || w[0] != "town" || !ToNumber(w[1], 0, 19, index) ||
+            !ToNumber(w[3], 0, 1, river) || !ToNumber(w[4], 0, 3, layout) ||
+            !ToNumber(w[5], 0, 0xFFFFFFFFll, seed) || !ToNumber(w[6], 1, 3, size)) {
             why = "a town is: town INDEX(0..19) EDGES RIVER(0/1) TEMPLATE(0..3) SEED SIZE(1..3)";
             return false;
         }
