@@ -18,6 +18,7 @@
 #include "common/IsoGeometry.h"
 #include "kvdriver/DemoWorld.h"
 #include "platform/ImageCodec.h"
+#include "world/BuildingTypes.h"
 #include "world/Town.h"
 #include "world/World.h"
 
@@ -69,11 +70,12 @@ TEST(TownAxes, LotFootprintAndGridFootprintCoverTheSameCells) {
     };
     // Types of lot class 0..4 (hunting lodge, brewery, port tower, sawmill, corn farm) and a house
     // facing 32 (class 0) and 224 (class 1).
-    const Case cases[] = {{3, 0, 2, 3},  {5, 0, 3, 2},   {34, 0, 2, 2}, {10, 0, 4, 3},
-                          {8, 0, 4, 5},  {21, 32, 2, 3}, {21, 224, 3, 2}};
+    const Case cases[] = {{3, 0, 2, 3}, {5, 0, 3, 2},   {34, 0, 2, 2},  {10, 0, 4, 3},
+                          {8, 0, 4, 5}, {21, 32, 2, 3}, {21, 224, 3, 2}};
     for (const Case& k : cases)
         for (const int column : {9, 10}) {
-            SCOPED_TRACE(testing::Message() << "type " << k.type << " facing " << k.orientation << " column " << column);
+            SCOPED_TRACE(testing::Message()
+                         << "type " << k.type << " facing " << k.orientation << " column " << column);
             const int row = 6;
             CTownLotMap lots;
             ASSERT_TRUE(lots.Resize(12, 12));
@@ -84,8 +86,8 @@ TEST(TownAxes, LotFootprintAndGridFootprintCoverTheSameCells) {
 
             std::vector<TownCell> layer(144);
             WriteFootprintCells(layer, 12, 12, static_cast<uint32_t>(row), static_cast<uint32_t>(column), 7,
-                                static_cast<uint32_t>(k.a), static_cast<uint32_t>(k.b), IsoStrips(k.a, k.b, 60),
-                                kIsoTileHeight);
+                                static_cast<uint32_t>(k.a), static_cast<uint32_t>(k.b),
+                                IsoStrips(k.a, k.b, 60), kIsoTileHeight);
             std::set<std::pair<int, int>> fromGrid;
             for (uint32_t gr = 0; gr < 12; ++gr)
                 for (uint32_t gc = 0; gc < 12; ++gc)
@@ -125,7 +127,8 @@ TEST(TownPlans, ShippedPlansPassTheirChecks) {
         const TownPoint office = plan.lots.m_points[1];
         for (int r = 0; r < plan.lots.m_rows; ++r)
             for (int c = 0; c < plan.lots.m_columns; ++c)
-                kept += plan.lots.Cell(r, c) == 160 && std::abs(r - office.row) <= 3 && std::abs(c - office.column) <= 7;
+                kept += plan.lots.Cell(r, c) == 160 && std::abs(r - office.row) <= 3 &&
+                        std::abs(c - office.column) <= 7;
         EXPECT_GE(kept, 12);
         // Water at the chart's edges: the map's border cell on each water edge's middle is water.
         const auto lotWater = [&](int row, int column) { return plan.lots.Cell(row, column) == 13; };
@@ -180,21 +183,24 @@ TEST(TownPlans, ChecksRefuseBrokenPlans) {
         {"a tile the catalogue lacks",
          [](CTownLotMap&, PlanGrid& g, auto&, auto&, size_t at, GridCell) { g.layers[0][at].index = 999; },
          "which the catalogue lacks"},
-        {"point 2 missing", [](CTownLotMap& l, PlanGrid&, auto&, auto&, size_t, GridCell) { l.m_points[2] = {}; },
+        {"point 2 missing",
+         [](CTownLotMap& l, PlanGrid&, auto&, auto&, size_t, GridCell) { l.m_points[2] = {}; },
          "point 2 is missing"},
         {"point 1 in the water",
          [](CTownLotMap& l, PlanGrid&, auto&, auto&, size_t, GridCell water) {
              l.m_points[1] = {static_cast<uint8_t>(water.column), static_cast<uint8_t>(water.row)};
          },
          "point 1 lies on lot value 13"},
-        {"two arrival paths", [](CTownLotMap&, PlanGrid&, auto&, auto& n, size_t, GridCell) { n[1].pop_back(); },
+        {"two arrival paths",
+         [](CTownLotMap&, PlanGrid&, auto&, auto& n, size_t, GridCell) { n[1].pop_back(); },
          "node class 1 holds 2 paths, not 3"},
         {"a through path into the water",
          [](CTownLotMap&, PlanGrid&, auto&, auto& n, size_t, GridCell water) {
              n[2][0].push_back(GridCellToMap({water.column, water.row}));
          },
          "node class 2 passes the unwalkable"},
-        {"no juggler's cells", [](CTownLotMap&, PlanGrid&, auto& s, auto&, size_t, GridCell) { s[2].clear(); },
+        {"no juggler's cells",
+         [](CTownLotMap&, PlanGrid&, auto& s, auto&, size_t, GridCell) { s[2].clear(); },
          "spawn class 2 is empty"},
         {"nothing inside the town",
          [](CTownLotMap& l, PlanGrid&, auto&, auto&, size_t, GridCell) {
@@ -234,7 +240,8 @@ TEST(IsoKit, MouseMapAgreesWithTheDiamondTest) {
     const std::vector<uint8_t>& bytes = files.at(kIsoMouseMapFile);
     kvplat::DecodedImage image;
     std::string why;
-    ASSERT_TRUE(kvplat::DecodeImage(kvplat::ImageTypeFromName(kIsoMouseMapFile), bytes.data(), bytes.size(), image, why))
+    ASSERT_TRUE(kvplat::DecodeImage(kvplat::ImageTypeFromName(kIsoMouseMapFile), bytes.data(), bytes.size(),
+                                    image, why))
         << why;
     ASSERT_EQ(image.info.width, 36);
     ASSERT_EQ(image.info.height, 24);
@@ -247,7 +254,9 @@ TEST(IsoKit, MouseMapAgreesWithTheDiamondTest) {
     grid.downY = 11;
     grid.columns = 6;
     grid.rows = 8;
-    const auto mouse = [&](int lx, int ly) { return image.indices[static_cast<size_t>(ly + 1) * 36 + (lx + 1)]; };
+    const auto mouse = [&](int lx, int ly) {
+        return image.indices[static_cast<size_t>(ly + 1) * 36 + (lx + 1)];
+    };
     for (int ly = -1; ly <= 22; ++ly)
         for (int lx = -1; lx <= 34; ++lx)
             ASSERT_EQ(mouse(lx, ly), iso::DiamondAt(grid, lx, ly)) << lx << "," << ly;
@@ -284,9 +293,9 @@ TEST(IsoKit, TheTownFilesOfTwoBuildsAreTheSameBytes) {
     const std::string ini(first.at("scripts/iso.ini").begin(), first.at("scripts/iso.ini").end());
     size_t at = ini.find("[LIGHTNINGVIEW0]");
     ASSERT_NE(at, std::string::npos);
-    for (const char* key : {"TilePath", "TileFormat", "ShaderFormat", "CreaturePath", "CreatureFormat", "SpawnFormat",
-                            "NodesFormat", "TownFormat", "TownPath", "SampleTile", "TileSize = 34 21 0",
-                            "DownVector = 17 11 0", "SeaBattleShaderCnt = 1"}) {
+    for (const char* key : {"TilePath", "TileFormat", "ShaderFormat", "CreaturePath", "CreatureFormat",
+                            "SpawnFormat", "NodesFormat", "TownFormat", "TownPath", "SampleTile",
+                            "TileSize = 34 21 0", "DownVector = 17 11 0", "SeaBattleShaderCnt = 1"}) {
         const size_t next = ini.find(std::string("\n") + key, at);
         ASSERT_NE(next, std::string::npos) << key << " missing or out of order";
         at = next + 1;
@@ -295,6 +304,53 @@ TEST(IsoKit, TheTownFilesOfTwoBuildsAreTheSameBytes) {
     for (int t = 0; t < 20; ++t)
         for (const char* ext : {".grd", ".spw", ".nod", ".tga"})
             EXPECT_TRUE(first.count("iso/maps/" + std::to_string(t) + ext)) << t << ext;
+}
+
+// The catalogue has what the town places: ground of every kind in variants, every public
+// building, a church for each region, an office for each rank class, the dwellings of every
+// region, facing and size, a port tower for each region, the well; and a tile the town places on
+// a lot covers exactly its lot class's footprint, or the view and the lot map would disagree.
+TEST(TileCatalogueData, HoldsEveryTileTheTownsPlaceWithTheirLotFootprints) {
+    const TileCatalogue& tiles = Tiles();
+    for (uint32_t ground : {40u, 14u, 23u, 25u, 16u}) {
+        const size_t n = tiles.OfCategory(ground).size();
+        EXPECT_TRUE(n >= 2 && n <= 4) << "ground category " << ground << ": " << n;
+    }
+    for (uint32_t building : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 21u, 22u, 101u, 45u, 82u})
+        EXPECT_EQ(tiles.OfCategory(building).size(), 1u) << "category " << building;
+    const auto has = [&](uint32_t category, uint32_t key) {
+        for (const TileInfo* t : tiles.OfCategory(category))
+            if (t->key == key)
+                return t;
+        return static_cast<const TileInfo*>(nullptr);
+    };
+    struct Placed {
+        uint32_t category, key;
+        int type, orientation;  // the lot type whose class the tile's footprint must be
+    };
+    std::vector<Placed> placed = {{101, 0, 32, 0}, {11, 0, 0, 0}, {8, 0, 19, 0}, {82, 0, 31, 0}};
+    for (uint32_t region = 0; region < 5; ++region) {
+        EXPECT_TRUE(has(4, region)) << "church of region " << region;
+        EXPECT_TRUE(has(44, region)) << "office of rank class " << region;
+        placed.push_back({41, region, 34, 0});
+    }
+    for (uint32_t category : {42u, 80u, 81u}) {
+        EXPECT_EQ(tiles.OfCategory(category).size(), 5u * 2u * 3u) << "dwellings " << category;
+        for (uint32_t facing : {32u, 224u})
+            for (uint32_t size = 0; size < 3; ++size)
+                placed.push_back({category, facing << 16 | size, 21, static_cast<int>(facing)});
+    }
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(testing::Message() << "category " << p.category << " key " << p.key);
+        const TileInfo* t = has(p.category, p.key);
+        ASSERT_TRUE(t);
+        const uint8_t lotClass = LotClassOf(p.type, p.orientation);
+        EXPECT_EQ(t->fw, kLotClassWidth[lotClass]);
+        EXPECT_EQ(t->fh, kLotClassDepth[lotClass]);
+    }
+    // The office's tile fills the 4 x 3 site at point 1.
+    for (const TileInfo* office : tiles.OfCategory(44))
+        EXPECT_TRUE(office->fw == 4 && office->fh == 3) << office->name;
 }
 
 // A new world on the twenty plans: every town's houses, started and finished at set-up, hold all
