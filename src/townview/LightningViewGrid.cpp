@@ -3,7 +3,8 @@
 
 bool CLightningView::LoadMapFiles() { return true; }
 
-void CLightningView::LoadNodePaths(uint8_t, uint32_t, uint32_t* count, std::vector<TownNodePath>* paths) const {
+void CLightningView::LoadNodePaths(uint8_t, uint32_t, uint32_t* count,
+                                   std::vector<TownNodePath>* paths) const {
     if (count)
         *count = 0;
     if (paths)
@@ -24,7 +25,9 @@ void CLightningView::ClearFootprint(uint32_t, uint32_t, uint16_t, int, uint16_t)
 
 void CLightningView::RecountOverdraw(const TileRect&, uint32_t, uint32_t, int) {}
 
-bool CLightningView::FillArea(uint32_t, uint32_t, uint32_t, uint32_t, int, uint16_t, uint16_t) { return false; }
+bool CLightningView::FillArea(uint32_t, uint32_t, uint32_t, uint32_t, int, uint16_t, uint16_t) {
+    return false;
+}
 
 uint32_t CLightningView::FindObjectBaseCell(uint32_t*, uint32_t*, int) const { return 0; }
 
