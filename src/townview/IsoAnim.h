@@ -107,5 +107,8 @@ private:
 };
 
 // The tile factory: a new tile of the category's kind, or null when the kind shares loaded
-// tiles. No kind exists yet, so it makes nothing.
+// tiles. No kind exists yet, so it makes nothing unless a maker is installed.
 std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool atLoading);
+// A maker that CreateIsoAnim hands every request to (test kinds); returns the one it replaces.
+using IsoAnimMaker = std::unique_ptr<CIsoAnim> (*)(uint32_t category, uint32_t key, bool atLoading);
+IsoAnimMaker SetIsoAnimMaker(IsoAnimMaker maker);

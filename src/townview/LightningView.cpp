@@ -357,7 +357,7 @@ void CLightningView::CreateStateBoxes() {
             m_stateBoxes[size_t(k)] = std::make_unique<CTownStateBox>(signs);
         CTownStateBox& box = *m_stateBoxes[size_t(k)];
         box.SetSigns(signs);
-        box.SetState(kStateBoxStates[k]);
+        box.SetTownState(kStateBoxStates[k]);
         box.SetVisible(false);
         if (screen && !m_stateBoxesAdded)
             screen->AddChildAt(&box, {});
@@ -390,7 +390,7 @@ void CLightningView::UpdateStateBoxes() {
     const uint32_t flags = g_Towns[town].m_stateFlags;
     for (auto& box : m_stateBoxes)
         if (box) {
-            const bool show = (flags & uint32_t(box->GetState())) != 0;
+            const bool show = (flags & uint32_t(box->GetTownState())) != 0;
             if (show != box->IsVisible())
                 box->SetVisible(show);
         }

@@ -34,6 +34,8 @@ void CLightningView::ShowMap(int map, bool force, bool music) {
     if (m_viewPlayer != uint8_t(player)) {
         FreeMap();
         FreeGrid();
+        // Also without a grid: the next steps load the map, the same town included.
+        m_mapId = kNoMap;
         m_viewPlayer = uint8_t(player);
         SetHarbourTown(255);
         if (m_ownBuildingsTint) {
@@ -74,7 +76,8 @@ void CLightningView::ShowMap(int map, bool force, bool music) {
     // 7. to 9.
     if (m_displayOptions[kOptionOffscreen])
         LoadShaderTexture();
-    if (m_weather && town >= 0 && RollFog(g_World.m_month + 1, (g_Towns[town].m_stateFlags & TSF_PLAGUE) != 0))
+    if (m_weather && town >= 0 &&
+        RollFog(g_World.m_month + 1, (g_Towns[town].m_stateFlags & TSF_PLAGUE) != 0))
         StartFog();
     m_minimapRefresh = false;
     SetHarbourTown(map);
@@ -220,7 +223,8 @@ void CLightningView::FreeMap() {
             box->SetVisible(false);
     // The ship and letter menus stay across a change of map; any other side menu closes.
     CMenuBase* active = CMenuBase::GetActive();
-    if (active && active != static_cast<CMenuBase*>(g_ShipMenu) && active != static_cast<CMenuBase*>(&g_InfoMenu))
+    if (active && active != static_cast<CMenuBase*>(g_ShipMenu) &&
+        active != static_cast<CMenuBase*>(&g_InfoMenu))
         CMenuBase::SwitchTo(nullptr, 0);
     if (m_mapId > kFirstNonTownMap)
         g_SeaBattleList.LeaveShownBattle();

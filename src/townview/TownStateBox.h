@@ -29,9 +29,10 @@ public:
 
     void Reset();
     void SetSigns(const CPackedTexture* signs) { m_signs = signs; }
-    // Stores the state and sizes the box to its frame; 0 x 0 without one.
-    bool SetState(int32_t state) override;
-    int32_t GetState() const override { return m_state; }
+    // Stores the town state and sizes the box to its frame; 0 x 0 without one. (The drawable's
+    // own SetState/GetState keep the button states that showing and hovering set.)
+    void SetTownState(int32_t state);
+    int32_t GetTownState() const { return m_state; }
 
     // The sign frame of a state, -1 for a state without a box.
     static int32_t FrameOf(int32_t state);
