@@ -225,7 +225,8 @@ TEST(TownMapFiles, NodeRecordsAreReadUntilOneRunsPastTheEnd) {
 TEST(TownMapFiles, OneNodeClassIsFoundPastTheOthers) {
     const NodePath a = {{10, 20}, {30, 40}};
     const NodePath b = {{-1, -2}};
-    const std::vector<uint8_t> file = Join({NodeRecord(0, {a, a, a}), NodeRecord(2, {b, a}), NodeRecord(5, {a})});
+    const std::vector<uint8_t> file =
+        Join({NodeRecord(0, {a, a, a}), NodeRecord(2, {b, a}), NodeRecord(5, {a})});
     EXPECT_EQ(ReadNodeClass(file.data(), file.size(), 2), (std::vector<NodePath>{b, a}));
     EXPECT_EQ(ReadNodeClass(file.data(), file.size(), 5), (std::vector<NodePath>{a}));
     EXPECT_TRUE(ReadNodeClass(file.data(), file.size(), 3).empty()) << "a class the file lacks";

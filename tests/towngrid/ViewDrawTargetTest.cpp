@@ -139,10 +139,7 @@ TEST_F(ViewDrawTargetTest, LargeScrollsRedrawEverything) {
     };
     const Case cases[] = {
         {kWidth * 2 / 3, 0, false},  // two thirds exactly: still the strip
-        {kWidth * 2 / 3 + 1, 0, true},
-        {kWidth, 0, true},
-        {-kWidth, 0, true},
-        {0, kHeight, true},
+        {kWidth * 2 / 3 + 1, 0, true},     {kWidth, 0, true}, {-kWidth, 0, true}, {0, kHeight, true},
         {0, -(kHeight * 2 / 3 + 1), true},
     };
     for (const Case& c : cases) {
