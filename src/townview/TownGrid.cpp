@@ -5,22 +5,22 @@
 TownCell* TownGrid::At(int layer, uint32_t column, uint32_t row) {
     if (layer < 0 || layer >= kTownGridLayers || !Contains(column, row))
         return nullptr;
-    return &layers[static_cast<size_t>(layer)][size_t{column} + size_t{row} * w];
+    return &layers[static_cast<size_t>(layer)][size_t{column} + size_t{row} * columns];
 }
 
 const TownCell* TownGrid::At(int layer, uint32_t column, uint32_t row) const {
     return const_cast<TownGrid*>(this)->At(layer, column, row);
 }
 
-void TownGrid::Allocate(uint32_t columns, uint32_t rows) {
-    w = columns;
-    h = rows;
+void TownGrid::Allocate(uint32_t w, uint32_t h) {
+    columns = w;
+    rows = h;
     for (auto& layer : layers)
-        layer.assign(size_t{columns} * rows, TownCell{});
+        layer.assign(size_t{w} * h, TownCell{});
 }
 
 void TownGrid::Clear() {
-    w = h = 0;
+    columns = rows = 0;
     for (auto& layer : layers) {
         layer.clear();
         layer.shrink_to_fit();

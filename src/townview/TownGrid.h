@@ -27,17 +27,17 @@ constexpr uint32_t kMaxGridCells = 1u << 20;
 constexpr uint32_t kMaxGridColumns = 256;
 
 struct TownGrid {
-    uint32_t w = 0;  // columns
-    uint32_t h = 0;  // rows
+    uint32_t columns = 0;
+    uint32_t rows = 0;
     std::array<std::vector<TownCell>, kTownGridLayers> layers;
 
-    bool Empty() const { return w == 0 || h == 0; }
-    bool Contains(uint32_t column, uint32_t row) const { return column < w && row < h; }
+    bool Empty() const { return columns == 0 || rows == 0; }
+    bool Contains(uint32_t column, uint32_t row) const { return column < columns && row < rows; }
     // The cell (column, row) of a layer; null outside the grid or for a layer that is none.
     TownCell* At(int layer, uint32_t column, uint32_t row);
     const TownCell* At(int layer, uint32_t column, uint32_t row) const;
     // Three zeroed layers of w x h cells.
-    void Allocate(uint32_t columns, uint32_t rows);
+    void Allocate(uint32_t w, uint32_t h);
     void Clear();
 };
 

@@ -44,8 +44,8 @@ TEST(TownMapFiles, AGridFileGivesItsLayersCentreAndAttackOffset) {
     const std::vector<uint8_t> file = GridFile(3, 4, {1, 2, -5, 6});
     TownGridFile grid;
     ASSERT_TRUE(ReadTownGridFile(file.data(), file.size(), grid, nullptr));
-    EXPECT_EQ(grid.grid.w, 3u);
-    EXPECT_EQ(grid.grid.h, 4u);
+    EXPECT_EQ(grid.grid.columns, 3u);
+    EXPECT_EQ(grid.grid.rows, 4u);
     EXPECT_EQ(grid.grid.At(kGroundLayer, 2, 3)->index, 3);
     EXPECT_EQ(*grid.grid.At(kObjectLayer, 1, 2), (TownCell{102, 2, 1}));
     EXPECT_EQ(*grid.grid.At(kFigureLayer, 1, 2), TownCell{}) << "the figure layer starts empty";
