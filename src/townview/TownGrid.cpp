@@ -27,12 +27,6 @@ void TownGrid::Clear() {
     }
 }
 
-void NodePathLists::Clear() {
-    for (auto& paths : classes)
-        paths.clear();
-    fishingBoatFree.clear();
-}
-
 namespace {
 
 constexpr size_t kGridHeaderSize = 10;
@@ -141,7 +135,8 @@ void ReadSpawnFile(const uint8_t* data, size_t size, SpawnLists& out) {
     }
 }
 
-void ReadNodeFile(const uint8_t* data, size_t size, NodePathLists& out) {
+void ReadNodeFile(const uint8_t* data, size_t size, NodeClassLists& out,
+                  std::vector<uint8_t>& fishingBoatFree) {
     ByteReader in(data, size);
     while (in.Ok() && in.Remaining() > 0) {
         const uint32_t nodeClass = in.U32();
@@ -152,8 +147,8 @@ void ReadNodeFile(const uint8_t* data, size_t size, NodePathLists& out) {
         if (!known)
             continue;
         if (nodeClass == kNodeClassFishingBoat)
-            out.fishingBoatFree.insert(out.fishingBoatFree.end(), paths.size(), 1);
-        auto& list = out.classes[nodeClass];
+            fishingBoatFree.insert(fishingBoatFree.end(), paths.size(), 1);
+        auto& list = out[nodeClass];
         for (NodePath& path : paths)
             list.push_back(std::move(path));
     }

@@ -56,11 +56,7 @@ using SpawnLists = std::array<std::vector<SpawnCell>, kSpawnClassCount>;
 constexpr int kNodeClassCount = 6;
 constexpr int kNodeClassOfficial = 3;
 constexpr int kNodeClassFishingBoat = 4;
-struct NodePathLists {
-    std::array<std::vector<NodePath>, kNodeClassCount> classes;
-    std::vector<uint8_t> fishingBoatFree;
-    void Clear();
-};
+using NodeClassLists = std::array<std::vector<NodePath>, kNodeClassCount>;
 
 // What a grid file holds beyond its two layers.
 struct TownGridFile {
@@ -88,7 +84,8 @@ void ReadSpawnFile(const uint8_t* data, size_t size, SpawnLists& out);
 // points, up to the end of the file, appended to their class; class 4's paths each get a free
 // byte of 1. A record running past the end ends the reading there, the whole records before it
 // stay; a record of a class above 5 is passed over.
-void ReadNodeFile(const uint8_t* data, size_t size, NodePathLists& out);
+void ReadNodeFile(const uint8_t* data, size_t size, NodeClassLists& out,
+                  std::vector<uint8_t>& fishingBoatFree);
 
 // The paths of the first record of one class, walking over the others; none when the file has
 // no whole record of that class.

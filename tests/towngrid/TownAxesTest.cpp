@@ -27,7 +27,8 @@ Cells LotFootprint(int lotClass, int row, int column, int32_t offsetColumn, int3
     EXPECT_TRUE(lots.Resize(kLotRows, kLotColumns));
     // Free ground everywhere (no class bits), the one anchor open for the class (inside the wall,
     // as house lots are).
-    lots.m_cells[static_cast<size_t>(row * kLotColumns + column)] = static_cast<uint8_t>(160 | (1 << lotClass));
+    lots.m_cells[static_cast<size_t>(row * kLotColumns + column)] =
+        static_cast<uint8_t>(160 | (1 << lotClass));
     // A type of each class; the two house orientations are classes 0 and 1.
     const int typeOfClass[5] = {-1, -1, 34, 0, 8};
     const std::vector<uint8_t> mask =
@@ -52,7 +53,8 @@ Cells GridFootprint(int lotClass, int row, int column, int32_t offsetColumn, int
     const GridCellPos anchor = LotToGrid(row, column, offsetColumn, offsetRow);
     const std::vector<IsoRect> strips = IsoStrips(size.width, size.height, 60);
     WriteFootprintCells(layer, columns, rows, static_cast<uint32_t>(anchor.column),
-                        static_cast<uint32_t>(anchor.row), kTile, size.width, size.height, strips, kIsoTileHeight);
+                        static_cast<uint32_t>(anchor.row), kTile, size.width, size.height, strips,
+                        kIsoTileHeight);
     Cells cells;
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < columns; ++c) {
@@ -73,14 +75,16 @@ TEST(TownAxes, LotAndGridFootprintsCoverTheSameCells) {
     for (int lotClass = 0; lotClass <= 4; ++lotClass)
         for (auto [row, column] : anchors)
             for (auto [offsetColumn, offsetRow] : offsets) {
-                SCOPED_TRACE(testing::Message() << "class " << lotClass << " at lot (" << row << ", " << column
-                                                << ") offset (" << offsetColumn << ", " << offsetRow << ")");
+                SCOPED_TRACE(testing::Message()
+                             << "class " << lotClass << " at lot (" << row << ", " << column << ") offset ("
+                             << offsetColumn << ", " << offsetRow << ")");
                 const Cells lot = LotFootprint(lotClass, row, column, offsetColumn, offsetRow);
                 GridCellPos front{-1, -1};
                 const Cells grid = GridFootprint(lotClass, row, column, offsetColumn, offsetRow, front);
                 EXPECT_EQ(lot.size(), size_t{kLotClassWidth[lotClass]} * kLotClassDepth[lotClass]);
                 EXPECT_EQ(grid, lot);
-                EXPECT_EQ(front, LotToGrid(row, column, offsetColumn, offsetRow)) << "the anchor is the front cell";
+                EXPECT_EQ(front, LotToGrid(row, column, offsetColumn, offsetRow))
+                    << "the anchor is the front cell";
             }
 }
 

@@ -208,18 +208,20 @@ TEST(TownMapFiles, NodeRecordsAreReadUntilOneRunsPastTheEnd) {
         {"the first record cut short", std::vector<uint8_t>(boats.begin(), boats.end() - 1), 0, 0},
     };
     for (const Case& c : cases) {
-        NodePathLists lists;
-        ReadNodeFile(c.file.data(), c.file.size(), lists);
-        EXPECT_EQ(lists.classes[3].size(), c.class3) << c.what;
-        EXPECT_EQ(lists.classes[4].size(), c.class4) << c.what;
-        EXPECT_EQ(lists.fishingBoatFree, std::vector<uint8_t>(c.class4, 1)) << c.what;
-        EXPECT_TRUE(lists.classes[1].empty()) << c.what;
+        NodeClassLists lists;
+        std::vector<uint8_t> free;
+        ReadNodeFile(c.file.data(), c.file.size(), lists, free);
+        EXPECT_EQ(lists[3].size(), c.class3) << c.what;
+        EXPECT_EQ(lists[4].size(), c.class4) << c.what;
+        EXPECT_EQ(free, std::vector<uint8_t>(c.class4, 1)) << c.what;
+        EXPECT_TRUE(lists[1].empty()) << c.what;
     }
-    NodePathLists lists;
+    NodeClassLists lists;
+    std::vector<uint8_t> free;
     const std::vector<uint8_t> file = Join({official, boats});
-    ReadNodeFile(file.data(), file.size(), lists);
-    EXPECT_EQ(lists.classes[3][0], a);
-    EXPECT_EQ(lists.classes[4][2], b);
+    ReadNodeFile(file.data(), file.size(), lists, free);
+    EXPECT_EQ(lists[3][0], a);
+    EXPECT_EQ(lists[4][2], b);
 }
 
 TEST(TownMapFiles, OneNodeClassIsFoundPastTheOthers) {
