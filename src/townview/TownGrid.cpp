@@ -124,7 +124,7 @@ void ReadSpawnFile(const uint8_t* data, size_t size, SpawnLists& out) {
         const uint32_t n = in.U32();
         if (!in.NeedRecords(n, 8))
             return;
-        std::vector<SpawnCell>* list = spawnClass < kSpawnClassCount ? &out[spawnClass] : nullptr;
+        std::vector<SpawnCell>* list = spawnClass < kTownSpawnClasses ? &out[spawnClass] : nullptr;
         for (uint32_t i = 0; i < n; ++i) {
             SpawnCell cell;
             cell.column = in.I32();
@@ -141,7 +141,7 @@ void ReadNodeFile(const uint8_t* data, size_t size, NodeClassLists& out,
     while (in.Ok() && in.Remaining() > 0) {
         const uint32_t nodeClass = in.U32();
         std::vector<NodePath> paths;
-        const bool known = nodeClass < kNodeClassCount;
+        const bool known = nodeClass < kTownNodeClasses;
         if (!ReadNodeRecord(in, known ? &paths : nullptr))
             return;
         if (!known)

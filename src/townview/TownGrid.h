@@ -48,15 +48,15 @@ struct SpawnCell {
     int32_t row = 0;
     bool operator==(const SpawnCell&) const = default;
 };
-constexpr int kSpawnClassCount = 5;
-using SpawnLists = std::array<std::vector<SpawnCell>, kSpawnClassCount>;
+constexpr int kTownSpawnClasses = 5;
+using SpawnLists = std::array<std::vector<SpawnCell>, kTownSpawnClasses>;
 
 // The six node classes of a map, each a list of paths of map points. Class 4, the fishing
 // boat's paths, also keeps one "free" byte per path.
-constexpr int kNodeClassCount = 6;
+constexpr int kTownNodeClasses = 6;
 constexpr int kNodeClassOfficial = 3;
 constexpr int kNodeClassFishingBoat = 4;
-using NodeClassLists = std::array<std::vector<NodePath>, kNodeClassCount>;
+using NodeClassLists = std::array<std::vector<NodePath>, kTownNodeClasses>;
 
 // What a grid file holds beyond its two layers.
 struct TownGridFile {
