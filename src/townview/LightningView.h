@@ -182,6 +182,7 @@ public:
     // --- end of t1-view ---
 
     // --- t1-grid ---
+    friend class TownViewGridAccess;  // tests set the INI values directly
     // Map files (grid, spawn, nodes) of the current map id; also centres the view.
     bool LoadMapFiles();
     // One class of a node file of another map; count 0 and no paths when missing.

@@ -94,7 +94,12 @@ void CLightningView::FreeGridData() {
 // ---- map files ----
 
 bool CLightningView::LoadMapFiles() {
+    // Emptying the view keeps the map id being loaded.
+    const int32_t mapId = m_mapId;
     FreeGrid();
+    FreeGridData();
+    m_mapId = mapId;
+    m_attackColumn = m_attackRow = 0;
     std::vector<uint8_t> data;
     const std::string gridName = MapFileName(m_mapId, kTownFormat);
     bool haveGrid = false;
@@ -122,6 +127,8 @@ bool CLightningView::LoadMapFiles() {
         CreateDefaultGrid(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
         ScrollTo(0, 0);
     }
+    // The offsets follow the origin also when it did not move.
+    RecomputeScrollOffsets();
     m_pixelWidth = static_cast<int32_t>(m_grid.columns) * m_tileSize[0];
     m_pixelHeight = static_cast<int32_t>(m_grid.rows / 2) * (m_tileSize[1] + 1);
 

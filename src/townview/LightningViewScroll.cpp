@@ -239,7 +239,8 @@ bool CLightningView::IsOpaquePixel(CMemoryTexture* texture, int32_t x, int32_t y
     // A point outside the picture is no pixel of it.
     if (record.pixels && x >= 0 && y >= 0 && x < record.width && y < record.height && record.pitch > 0) {
         const uint32_t key = dod_GetColorKey(Handle(texture)) & 0xFFFFFFu;
-        const uint8_t* line = static_cast<const uint8_t*>(record.pixels) + static_cast<size_t>(y) * record.pitch;
+        const uint8_t* line =
+            static_cast<const uint8_t*>(record.pixels) + static_cast<size_t>(y) * record.pitch;
         if (record.palette) {
             opaque = (record.palette[line[x]] & 0xFFFFFFu) != key;
         } else if (record.pitch >= record.width * 4) {
@@ -260,7 +261,8 @@ bool CLightningView::HitsTileAt(uint32_t column, uint32_t row, int32_t sx, int32
         return false;
     int32_t px = 0;
     int32_t py = 0;
-    CellToScreen(static_cast<int32_t>(column) - m_originColumn, static_cast<int32_t>(row) - m_originRow, &px, &py);
+    CellToScreen(static_cast<int32_t>(column) - m_originColumn, static_cast<int32_t>(row) - m_originRow, &px,
+                 &py);
     const TileRect& rect = tile->GetStripRects()[strip];
     const int32_t stripW = static_cast<int32_t>(rect.w);
     const int32_t stripH = static_cast<int32_t>(rect.h);
@@ -280,8 +282,8 @@ bool CLightningView::HitsTileAt(uint32_t column, uint32_t row, int32_t sx, int32
     FindObjectBaseCell(&frontColumn, &frontRow, kObjectLayer);
     int32_t fx = 0;
     int32_t fy = 0;
-    CellToScreen(static_cast<int32_t>(frontColumn) - m_originColumn, static_cast<int32_t>(frontRow) - m_originRow,
-                 &fx, &fy);
+    CellToScreen(static_cast<int32_t>(frontColumn) - m_originColumn,
+                 static_cast<int32_t>(frontRow) - m_originRow, &fx, &fy);
     TileRect site{};
     CMemoryTexture* siteTexture = tile->GetSecondSprite(&site);
     // The site frame's place in the picture, whose bottom-left lies at the front cell's left
@@ -355,7 +357,8 @@ bool CLightningView::PickObjectWith(int32_t sx, int32_t sy, uint32_t* column, ui
                                     const FigureHitTest& hitTest) const {
     uint32_t c = 0;
     uint32_t r = 0;
-    MapToCell(sx + m_tileSize[0] - m_downVector[0] - GetX(), sy + m_tileSize[1] - GetY() - m_downVector[1], &c, &r);
+    MapToCell(sx + m_tileSize[0] - m_downVector[0] - GetX(), sy + m_tileSize[1] - GetY() - m_downVector[1],
+              &c, &r);
     c += static_cast<uint32_t>(m_originColumn);
     r += static_cast<uint32_t>(m_originRow);
     struct Scan {
@@ -419,7 +422,8 @@ bool CLightningView::IsCellWalkable(uint32_t cell, uint32_t ignore) const {
     return IsCellWalkable(cell % m_grid.columns, cell / m_grid.columns, static_cast<uint16_t>(ignore));
 }
 
-bool CLightningView::ChooseWalkDirection(uint32_t* column, uint32_t* row, uint8_t* direction, uint16_t* id) const {
+bool CLightningView::ChooseWalkDirection(uint32_t* column, uint32_t* row, uint8_t* direction,
+                                         uint16_t* id) const {
     const uint8_t reverse = static_cast<uint8_t>(*direction - 0x80);
     int candidates = 0;
     uint8_t chosen = *direction;
