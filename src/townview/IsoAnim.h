@@ -37,7 +37,8 @@ public:
     // One strip through the picture's fog mask.
     virtual void DrawMasked(int32_t /*x*/, int32_t /*y*/, uint32_t /*strip*/) {}
     // One strip into the view's draw target (the default ground kind only).
-    virtual void DrawToTarget(CViewDrawTarget* /*target*/, int32_t /*x*/, int32_t /*y*/, uint32_t /*strip*/) {}
+    virtual void DrawToTarget(CViewDrawTarget* /*target*/, int32_t /*x*/, int32_t /*y*/, uint32_t /*strip*/) {
+    }
     // The whole picture in a constant colour, its front cell at (x, y).
     virtual void DrawWhole(int32_t x, int32_t y, uint32_t colour) = 0;
     virtual void InvalidateWhole(int32_t x, int32_t y) = 0;

@@ -35,6 +35,20 @@ constexpr int32_t kFirstNonTownMap = 20;
 constexpr int kTownStateBoxCount = 5;
 constexpr int kSpawnClassCount = 5;
 constexpr int kNodeClassCount = 6;
+// The display options, in the order SetDisplayOptions takes them.
+enum TownViewOption {
+    kOptionBuildingAnims,
+    kOptionShadows,
+    kOptionOffscreen,
+    kOptionSparkles,
+    kOptionRipples,
+    kOptionAmbientFigures
+};
+// Tooltip texts of the tile categories start here.
+constexpr int32_t kFirstBuildingText = 30000;
+
+// Height over width of a row pair ((tile height + 1) / tile width), which the figures use.
+extern float g_IsoAspect;
 
 // --- t1-grid ---
 // The grid, its cells and the per-map lists; the draw targets.
@@ -112,6 +126,24 @@ public:
     void SetDisplayOption(int k, uint8_t value) { m_displayOptions[static_cast<size_t>(k)] = value; }
     bool IsFogRunning() const { return m_fogRunning; }
     const std::string& GetIniString(int k) const { return m_paths[static_cast<size_t>(k)]; }
+    int32_t GetSeaBattleShaderCnt() const { return m_seaBattleShaderCnt; }
+    int32_t GetMaxCreatureStripHeight() const { return m_maxCreatureStripHeight; }
+    int32_t GetShadowClipCorrect() const { return m_shadowClipCorrect; }
+    uint32_t GetSiteColor() const { return static_cast<uint32_t>(m_siteColor); }
+    // The data files of a folder: those its "files.lst" names (names that cannot be opened
+    // are skipped by the loaders), else every file with the extension, in sorted order.
+    static std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);
+    // The fog chance of a town map by the world's month (1..12), drawn from the UI's random
+    // numbers; true when fog is to start.
+    static bool RollFog(int month, bool plague);
+    // How often a map was loaded (ShowMap, ShowTownAttackMap) since construction.
+    uint32_t GetMapLoadCount() const { return m_mapLoads; }
+    // The last mouse point the view was given.
+    Point3 GetMousePoint() const { return m_mouse; }
+
+    // The centre cell of the shown map (its grid file's), set by LoadMapFiles.
+    int32_t m_centreColumn = 0;
+    int32_t m_centreRow = 0;
 
     // --- the seam and the ports ---
     bool Exists() const override { return true; }
@@ -277,6 +309,15 @@ private:
     void LoadSoundLists() const;
     void CreateStateBoxes();
     void PlaceStateBoxes();
+    void RemoveStateBoxes();
+    uint16_t CategoryAt(uint32_t cell, int layer) const;
+    bool IsAttackMapShown() const;
+    // Three empty layers, every ground cell a loaded tile of the category.
+    void MakeGrid(uint32_t columns, uint32_t rows, uint32_t groundCategory);
+    // The click dispatch of a button going up inside the view.
+    void DispatchClick(const Point3& point);
+    // The harbour traffic follows the shown map (255 none).
+    static void SetHarbourTown(int map);
     void UpdateStateBoxes();
     void UpdateBuildingSoundFlag();
     void ChooseFog();
@@ -314,6 +355,9 @@ private:
     CClipRegion* m_rectClipper = nullptr;
     std::array<std::unique_ptr<CTownStateBox>, kTownStateBoxCount> m_stateBoxes;
     bool m_stateBoxesAdded = false;
+    Point3 m_mouse{};
+    bool m_drawing = false;
+    uint32_t m_mapLoads = 0;
 
     // Building, shadows, offscreen target (and weather), sparkles, ripples, ambient figures.
     std::array<uint8_t, 6> m_displayOptions{};

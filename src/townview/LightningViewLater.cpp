@@ -48,4 +48,3 @@ void CLightningView::StartRectSelection(const Point3&) {}
 bool CLightningView::EndRectSelection(const Point3&) { return false; }
 void CLightningView::MarkOwner(uint32_t, uint32_t, uint16_t, uint8_t) {}
 void CLightningView::UpdateFog() {}
-void CLightningView::StopFog() { m_fogRunning = false; }
