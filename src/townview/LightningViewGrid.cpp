@@ -100,6 +100,7 @@ bool CLightningView::LoadMapFiles() {
     FreeGridData();
     m_mapId = mapId;
     m_attackColumn = m_attackRow = 0;
+    m_centreColumn = m_centreRow = 0;
     std::vector<uint8_t> data;
     const std::string gridName = MapFileName(m_mapId, kTownFormat);
     bool haveGrid = false;
@@ -109,6 +110,8 @@ bool CLightningView::LoadMapFiles() {
         if (ReadTownGridFile(data.data(), data.size(), file, &why)) {
             m_grid = std::move(file.grid);
             haveGrid = true;
+            m_centreColumn = file.centreColumn;
+            m_centreRow = file.centreRow;
             ScrollTo(file.centreColumn - GetVisibleColumns() / 2, file.centreRow - GetVisibleRows() / 2);
             if ((m_mapId & 0x80) && file.hasAttackOffset) {
                 m_attackColumn = file.attackColumn;
