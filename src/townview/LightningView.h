@@ -51,25 +51,12 @@ constexpr int32_t kFirstBuildingText = 30000;
 extern float g_IsoAspect;
 
 // --- t1-grid ---
-// A cell of one layer, the same in memory and in the grid files.
-struct TownCell {
-    uint16_t index = 0;    // tile id (layers 0 and 1) or figure id (layer 2); 0 empty
-    uint8_t strip = 0;     // strip drawn from the cell, 255 none; layer 2: slice
-    uint8_t overdraw = 0;  // reach of taller strips further down; layer 2: owner
-};
-// The map's staggered grid in three layers (ground, objects, figures), row by row.
-struct TownGrid {
-    uint32_t columns = 0;
-    uint32_t rows = 0;
-    std::array<std::vector<TownCell>, 3> layers;
-};
-// A path of node points (map pixels).
-using TownNodePath = std::vector<MapPoint>;
-// A spawn cell.
-struct SpawnCell {
-    int32_t column = 0;
-    int32_t row = 0;
-};
+// The grid, its cells and the per-map lists; the draw targets.
+#include <functional>
+
+#include "pixmoor/device2d/core/TextureRecords.h"
+#include "townview/TownGrid.h"
+#include "townview/ViewDrawTarget.h"
 // --- end of t1-grid ---
 
 class CLightningView : public CDrawable, public ILightningViewPort, public ITownViewRedraw {
@@ -227,11 +214,11 @@ public:
     // --- end of t1-view ---
 
     // --- t1-grid ---
+    friend class TownViewGridAccess;  // tests set the INI values directly
     // Map files (grid, spawn, nodes) of the current map id; also centres the view.
     bool LoadMapFiles();
     // One class of a node file of another map; count 0 and no paths when missing.
-    void LoadNodePaths(uint8_t town, uint32_t nodeClass, uint32_t* count,
-                       std::vector<TownNodePath>* paths) const;
+    void LoadNodePaths(uint8_t town, uint32_t nodeClass, uint32_t* count, std::vector<NodePath>* paths) const;
     std::vector<NodePath> LoadNodePaths(int map, int nodeClass) const override;
     std::vector<uint32_t> LoadSpawnCells(int town, int spawnClass) const override;
     void LoadShaderTexture();
@@ -273,8 +260,24 @@ public:
     CIsoAnim* TileOf(const TownCell& cell) const;
     // Frees the layers, the spawn lists and the node paths.
     void FreeGridData();
+    // The strip a cell draws of its tile: kNoStrip for none, also for a strip the tile lacks.
+    static uint8_t DrawnStrip(const TownCell& cell, const CIsoAnim* tile);
+    // The figure under a screen point, with the figures' own frame and pixel test.
+    using FigureHitTest = std::function<bool(uint16_t figure, uint8_t slice, int32_t x, int32_t y)>;
+    bool PickObjectWith(int32_t x, int32_t y, uint32_t* column, uint32_t* row, uint16_t* id,
+                        const FigureHitTest& hitTest) const;
+    // "%s/%u.%s" of TownPath, a map id and the extension of one of the INI strings.
+    std::string MapFileName(int32_t mapId, int extensionKey, char separator = '/') const;
+    // Calls f (column, row, i, j) for the cells of a w x h footprint inside the grid, walked
+    // from its front cell; whether the last step stayed inside the grid.
+    template <class F>
+    bool ForEachFootprintCell(uint32_t column, uint32_t row, uint32_t w, uint32_t h, F&& f) const;
+    void InvalidateTilePicture(CIsoAnim* tile, uint32_t column, uint32_t row);
+    static std::vector<IsoRect> StripRectsOf(const CIsoAnim* tile);
+    // Whether the point hits the object-layer tile strip drawn from the cell.
+    bool HitsTileAt(uint32_t column, uint32_t row, int32_t x, int32_t y) const;
 
-    // The draw target (9.108): made by LoadData, re-initialised by SetSize.
+    // The draw target: made by LoadData, re-initialised by SetSize.
     void CreateDrawTarget(bool offscreen);
     void DeleteDrawTarget();
     void InitDrawTarget(int32_t width, int32_t height, int32_t x, int32_t y);
@@ -395,12 +398,13 @@ public:
     int32_t m_scrollY = 0;
     uint32_t m_nextScrollTime = 0;
     bool m_scrollBlit = true;
-    std::array<std::vector<SpawnCell>, kSpawnClassCount> m_spawnCells;
-    std::array<std::vector<TownNodePath>, kNodeClassCount> m_nodePaths;
+    SpawnLists m_spawnCells;
+    NodeClassLists m_nodePaths;
     // One free byte per path of node class 4 (the fishing boat's).
     std::vector<uint8_t> m_fishingPathFree;
     CMemoryTexture* m_mouseMap = nullptr;
     bool m_mouseMapLocked = false;
+    TextureLockRecord m_mouseMapPixels{};
     CMemoryTexture* m_shaderTexture = nullptr;
     CViewDrawTarget* m_drawTarget = nullptr;
     bool m_minimapRefresh = false;
