@@ -42,8 +42,8 @@ TEST_F(ViewTest, TheTileListIsWalkedToItsEndSkippingWhatCannotBeLoaded) {
     WriteFile("tiles/d.let", TileHeader(9, 99));  // its kind refuses the file
     WriteFile("tiles/short.let", {0, 'R', 11});   // too short for its header
     // "missing.let" names no file; the last name has no NUL after it.
-    const std::string list = std::string("a.let") + '\0' + "missing.let" + '\0' + "b.let" + '\0' + "short.let" +
-                             '\0' + '\0' + "c.let" + '\0' + "d.let";
+    const std::string list = std::string("a.let") + '\0' + "missing.let" + '\0' + "b.let" + '\0' +
+                             "short.let" + '\0' + '\0' + "c.let" + '\0' + "d.let";
     WriteFile("tiles/files.lst", std::vector<uint8_t>(list.begin(), list.end()));
     CLightningView& view = LoadedView();
 
@@ -99,13 +99,13 @@ TEST_F(ViewTest, AttackMapOffsetsAreReadOnlyWhenTheFileHoldsThePairWhole) {
     PutU32(lying, 0xFFFFFFFFu);
     lying.resize(40, 7);
     const std::vector<Case> cases = {
-        {0, AttackMapFile(2, 2, 3, -4, 8), 3, -4},     // the whole pair
-        {1, AttackMapFile(2, 2, 3, -4, 0), 0, 0},      // only the centre after the layers
-        {2, AttackMapFile(2, 2, 3, -4, 4), 0, 0},      // half the pair
-        {3, lying, 0, 0},                              // counts far beyond the file
-        {4, {0, 0, 1}, 0, 0},                          // shorter than its sizes
-        {5, AttackMapFile(1, 1, -12, 40, 8), -12, 40}, // the smallest map
-        {6, {}, 0, 0},                                 // no file at all
+        {0, AttackMapFile(2, 2, 3, -4, 8), 3, -4},      // the whole pair
+        {1, AttackMapFile(2, 2, 3, -4, 0), 0, 0},       // only the centre after the layers
+        {2, AttackMapFile(2, 2, 3, -4, 4), 0, 0},       // half the pair
+        {3, lying, 0, 0},                               // counts far beyond the file
+        {4, {0, 0, 1}, 0, 0},                           // shorter than its sizes
+        {5, AttackMapFile(1, 1, -12, 40, 8), -12, 40},  // the smallest map
+        {6, {}, 0, 0},                                  // no file at all
     };
     for (const Case& c : cases)
         if (!c.file.empty())
@@ -171,7 +171,7 @@ TEST_F(ViewTest, FogStartsByTheMonthsChanceFromTheUiNumbersOnly) {
         bool plague;
         int percent;
     };
-    const std::vector<Case> cases = {{1, false, 25},  {2, false, 12}, {3, false, 0},  {3, true, 100},
+    const std::vector<Case> cases = {{1, false, 25},  {2, false, 12}, {3, false, 0},   {3, true, 100},
                                      {6, false, 0},   {9, true, 100}, {10, false, 12}, {11, false, 25},
                                      {12, false, 40}, {12, true, 40}};
     g_UiRandom.Seed(12345);
