@@ -23,6 +23,8 @@ constexpr uint32_t kTileCategoryCount = 104;
 constexpr uint32_t kCategoryWater = 14;
 constexpr uint32_t kCategoryNeverPicked = 20;
 constexpr uint32_t kCategoryDefaultGround = 40;
+constexpr uint32_t kCategoryPortTower = 41;
+constexpr uint32_t kCategoryWall = 46;
 constexpr uint32_t kCategoryWallGate = 47;
 
 // The abstract tile. Its operations in their slot order; it keeps no data of its own.

@@ -6,7 +6,9 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/StringTable.h"
+#include "2DLib/TextureRegistry.h"
 #include "common/MessageSink.h"
+#include "common/Random.h"
 #include "files/ArchiveFile.h"
 #include "files/ArchiveFileFind.h"
 #include "files/IniCache.h"
@@ -14,6 +16,7 @@
 #include "gamescreen/NavMap.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "shell/SoundManager.h"
+#include "townview/SiegeDistanceField.h"
 #include "townview/TownAxes.h"
 #include "townview/TownMap.h"
 #include "townview/TownStateBox.h"
@@ -81,7 +84,7 @@ bool CLightningView::LoadFromIni(const char* file, int32_t section) {
     if (ReadIntTriple(triple, name, "TileSize", file))
         m_tileSize = {triple[0], triple[1], triple[2]};
     m_waterSparkleTexId = number("WaterSparkleTexID");
-    m_waterSparkleTexture = m_waterSparkleTexId != 0 ? dod_GetTexture(m_waterSparkleTexId) : nullptr;
+    m_waterSparkleTexture = m_waterSparkleTexId != 0 ? g_TextureRegistry.Find(m_waterSparkleTexId) : nullptr;
     m_scrollDelay = number("ScrollDelay");
     m_siteColor = number("SiteColor");
     m_detectBitmap = number("DetectBitmap");
@@ -448,6 +451,58 @@ uint16_t CLightningView::CategoryAt(uint32_t cell, int layer) const {
     // (CellAt answers null beyond the last row.)
     const CIsoAnim* tile = at ? TileOf(*at) : nullptr;
     return tile ? static_cast<uint16_t>(tile->GetCategory()) : 0;
+}
+
+bool CLightningView::IsWalkableStep(int32_t x, int32_t y, uint8_t direction) const {
+    // A diagonal up step along a wall is two cell steps, as the wall's tiles lie.
+    int cx = x, cy = y;
+    bool inside = StepSiegeCell(cx, cy, direction, GridWidth(), GridHeight());
+    if (direction == iso::kUpRight || direction == iso::kUpLeft)
+        inside = StepSiegeCell(cx, cy, direction, GridWidth(), GridHeight());
+    if (!inside)
+        return false;
+    const uint16_t object = CategoryAt(uint32_t(cy) * m_grid.columns + uint32_t(cx), kObjectLayer);
+    return object == kCategoryPortTower || object == kCategoryWall || object == kCategoryWallGate;
+}
+
+uint16_t CLightningView::GroundCategoryAt(int32_t x, int32_t y) const {
+    uint32_t column = 0, row = 0;
+    if (m_grid.Empty() || x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
+        return 0;
+    MapToCell(x, y, &column, &row);
+    return CategoryAt(row * m_grid.columns + column, kGroundLayer);
+}
+
+uint16_t CLightningView::FindTile(uint32_t category, uint32_t key, uint16_t minIndex) {
+    const std::vector<uint16_t>& list = m_tiles.GetCategoryList(category);
+    if (list.empty())
+        return 0;
+    uint16_t index = 0;
+    switch (category) {
+    case kCategoryWater: index = list[size_t(g_UiRandom.Next()) % list.size()]; break;
+    case 23:
+    case 25: index = list[key % list.size()]; break;
+    // These match the key against their kind's own variant; the kinds come with the tiles.
+    case 4:
+    case 18:
+    case 19:
+    case 41:
+    case 42:
+    case 44:
+    case 46:
+    case 47:
+    case 80:
+    case 81:
+    case 95: return 0;
+    default:
+        for (uint16_t candidate : list)
+            if (candidate >= minIndex) {
+                index = candidate;
+                break;
+            }
+    }
+    const CIsoAnim* tile = m_tiles.Get(index);
+    return tile ? tile->GetTileId() : 0;
 }
 
 bool CLightningView::FindObjectBaseCell(int32_t& column, int32_t& row) const {

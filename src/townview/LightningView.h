@@ -20,6 +20,7 @@
 class CCreature;
 class CClipRegion;
 class CMemoryTexture;
+class CPackedTexture;
 class CTownStateBox;
 class CViewDrawTarget;
 
@@ -163,10 +164,15 @@ public:
     uint16_t GroundCategory(uint32_t cell) const override;
     uint16_t ObjectCategory(uint32_t cell) const override;
     uint32_t ViewClock() const override { return m_viewClock; }
+    bool IsWalkableStep(int32_t x, int32_t y, uint8_t direction) const override;
+    uint16_t GroundCategoryAt(int32_t x, int32_t y) const override;
+
+    // A loaded tile of the category: a random one for water, key % count for categories 23
+    // and 25, else the first at or above minIndex; 0 for none.
+    uint16_t FindTile(uint32_t category, uint32_t key, uint16_t minIndex);
 
     // --- operations of later parts of the view: empty until they are built ---
     void PlaceTile(int row, int column, int category, uint32_t key, uint8_t flags) override;
-    uint16_t FindTile(uint32_t category, uint32_t key, uint16_t minIndex);
     void SetBuildPreview(uint16_t tile);
     void PostBuildCommand();
     void SetWinterLevel(int level) override;
@@ -351,7 +357,7 @@ private:
 
     CIsoAnimRegistry m_tiles;
     CMemoryTexture* m_sampleTile = nullptr;
-    CMemoryTexture* m_waterSparkleTexture = nullptr;
+    const CPackedTexture* m_waterSparkleTexture = nullptr;
     CClipRegion* m_rectClipper = nullptr;
     std::array<std::unique_ptr<CTownStateBox>, kTownStateBoxCount> m_stateBoxes;
     bool m_stateBoxesAdded = false;

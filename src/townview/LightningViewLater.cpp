@@ -5,7 +5,6 @@
 #include "townview/LightningView.h"
 
 void CLightningView::PlaceTile(int, int, int, uint32_t, uint8_t) {}
-uint16_t CLightningView::FindTile(uint32_t, uint32_t, uint16_t) { return 0; }
 void CLightningView::SetBuildPreview(uint16_t) {}
 void CLightningView::PostBuildCommand() {}
 void CLightningView::SetWinterLevel(int) {}

@@ -39,7 +39,9 @@ protected:
             if (Window())
                 Key(key, false);
     }
-    std::pair<int32_t, int32_t> Origin() const { return {g_TownView->m_originColumn, g_TownView->m_originRow}; }
+    std::pair<int32_t, int32_t> Origin() const {
+        return {g_TownView->m_originColumn, g_TownView->m_originRow};
+    }
 
     // The centre cell a map's grid file gives, read here apart from the view.
     static bool FileCentre(const std::string& name, int32_t* column, int32_t* row) {

@@ -103,6 +103,14 @@ TEST_F(StateBoxTest, TheViewShowsTheBoxesOfTheShownTownsStates) {
     view.Tick();
     EXPECT_EQ(shown(), (std::vector<int32_t>{0x8000}));
 
+    // Hiding the view leaves the map and hides the boxes; the map stays the shown one.
+    view.SetShown(false);
+    EXPECT_EQ(shown(), (std::vector<int32_t>{}));
+    EXPECT_EQ(view.GetMapId(), 4);
+    view.SetShown(true);
+    view.Tick();
+    EXPECT_EQ(shown(), (std::vector<int32_t>{0x8000}));
+
     // A sea battle leaves the boxes as they are.
     uint32_t w = 0, h = 0;
     view.CreateBattleMap(&w, &h);

@@ -2,6 +2,8 @@
 // the switching between maps, the battle map's size and the fog chance of a town map.
 #include "LightningViewFixture.h"
 
+#include <set>
+
 #include "common/Random.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -239,6 +241,46 @@ TEST_F(ViewTest, ABattleMapSmallerThanTheViewGrowsToCoverTheView) {
         EXPECT_GE(width, std::max(c.width, 340u));
         EXPECT_GE(height, std::max(c.height, 231u));
     }
+}
+
+TEST_F(ViewTest, GeneratedGridsTakeLoadedWaterOrDefaultGround) {
+    WriteFile("tiles/w1.let", TileHeader(3, 14));
+    WriteFile("tiles/w2.let", TileHeader(4, 14));
+    WriteFile("tiles/g1.let", TileHeader(8, 40));
+    WriteFile("tiles/g2.let", TileHeader(9, 40));
+    WriteFile("tiles/wall.let", TileHeader(12, 46));
+    CLightningView& view = LoadedView();
+    for (uint16_t id : {3, 4, 8, 9, 12})
+        static_cast<TestTile*>(view.GetTiles().Get(id))->m_id = id;
+
+    uint32_t width = 0, height = 0;
+    view.CreateBattleMap(&width, &height);
+    ASSERT_EQ(view.GetMapId(), 255);
+    std::set<uint16_t> water;
+    for (uint32_t row = 0; row < uint32_t(view.GridHeight()); ++row)
+        for (uint32_t column = 0; column < uint32_t(view.GridWidth()); ++column)
+            water.insert(view.m_grid.At(kGroundLayer, column, row)->index);
+    EXPECT_EQ(water, (std::set<uint16_t>{3, 4}));
+    EXPECT_EQ(view.GroundCategoryAt(0, 0), 14);
+    EXPECT_EQ(view.GroundCategoryAt(int32_t(width) - 1, int32_t(height) - 1), 14);
+    EXPECT_EQ(view.GroundCategoryAt(int32_t(width), 0), 0);
+    EXPECT_EQ(view.GroundCategoryAt(-1, 5), 0);
+
+    view.ShowMap(6, false, false);
+    view.CreateDefaultGrid(10, 12);
+    EXPECT_EQ(view.GetMapId(), 6);
+    ASSERT_EQ(view.GridWidth(), 10);
+    EXPECT_EQ(view.m_grid.At(kGroundLayer, 0, 0)->index, 8);
+    EXPECT_EQ(view.GroundCategory(0), 40);
+
+    // Up the diagonals a wall step is two cell steps; across, one.
+    *view.m_grid.At(kObjectLayer, 5, 8) = TownCell{12, 0, 0};
+    EXPECT_TRUE(view.IsWalkableStep(4, 10, 0x20));
+    EXPECT_FALSE(view.IsWalkableStep(4, 9, 0x20));
+    EXPECT_TRUE(view.IsWalkableStep(4, 8, 0x40));
+    EXPECT_TRUE(view.IsWalkableStep(6, 8, 0xC0));
+    EXPECT_FALSE(view.IsWalkableStep(3, 8, 0x40));
+    EXPECT_FALSE(view.IsWalkableStep(0, 0, 0xE0));
 }
 
 TEST_F(ViewTest, FogStartsByTheMonthsChanceFromTheUiNumbersOnly) {
