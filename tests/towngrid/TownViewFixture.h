@@ -24,7 +24,9 @@ public:
         view.m_paths[CLightningView::kShaderFormat] = "tga";
     }
     static void SetMapId(CLightningView& view, int32_t map) { view.m_mapId = map; }
-    static void SetSeaBattleShaders(CLightningView& view, int32_t count) { view.m_seaBattleShaderCnt = count; }
+    static void SetSeaBattleShaders(CLightningView& view, int32_t count) {
+        view.m_seaBattleShaderCnt = count;
+    }
     static void SetMaxCreatureStripHeight(CLightningView& view, int32_t rows) {
         view.m_maxCreatureStripHeight = rows;
     }
@@ -36,8 +38,8 @@ public:
              CMemoryTexture* texture = nullptr)
         : m_id(id), m_category(category), m_fw(fw), m_fh(fh), m_height(pictureHeight), m_texture(texture) {
         for (const IsoRect& r : IsoStrips(fw, fh, pictureHeight))
-            m_strips.push_back({static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y), static_cast<uint32_t>(r.w),
-                                static_cast<uint32_t>(r.h)});
+            m_strips.push_back({static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
+                                static_cast<uint32_t>(r.w), static_cast<uint32_t>(r.h)});
     }
     // Strips of chosen heights (one per strip), all at the picture's top.
     void SetStripHeights(const std::vector<uint32_t>& heights) {
@@ -105,9 +107,13 @@ protected:
         auto tile = std::make_unique<TestTile>(id, category, fw, fh, pictureHeight, texture);
         TestTile* raw = tile.get();
         EXPECT_TRUE(m_view->GetTiles().Add(std::move(tile), id));
+        // Loaded tiles, not per-map instances: clearing a footprint keeps them.
+        m_view->GetTiles().FinishLoading();
         return raw;
     }
-    TownCell& Cell(int layer, uint32_t column, uint32_t row) { return *m_view->m_grid.At(layer, column, row); }
+    TownCell& Cell(int layer, uint32_t column, uint32_t row) {
+        return *m_view->m_grid.At(layer, column, row);
+    }
     // The cell one step away (the step is assumed to stay inside).
     std::pair<uint32_t, uint32_t> Step(uint32_t column, uint32_t row, uint8_t direction) const {
         m_view->StepCell(&column, &row, direction);
