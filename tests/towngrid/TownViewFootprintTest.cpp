@@ -75,11 +75,8 @@ TEST_F(TownViewTest, TallStripsRaiseTheOverdrawAboveThem) {
         std::vector<uint8_t> rowsUp;  // overdraw 2, 4, 6, 8 rows above
     };
     const Case cases[] = {
-        {kTileH, {0, 0, 0, 0}},
-        {kTileH + 1, {1, 0, 0, 0}},
-        {2 * kTileH - 1, {1, 0, 0, 0}},
-        {2 * kTileH, {1, 2, 0, 0}},
-        {3 * kTileH, {1, 2, 3, 0}},
+        {kTileH, {0, 0, 0, 0}},     {kTileH + 1, {1, 0, 0, 0}}, {2 * kTileH - 1, {1, 0, 0, 0}},
+        {2 * kTileH, {1, 2, 0, 0}}, {3 * kTileH, {1, 2, 3, 0}},
     };
     for (const Case& c : cases) {
         m_view->m_grid.Allocate(kColumns, kRows);

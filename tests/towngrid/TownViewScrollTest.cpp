@@ -138,7 +138,11 @@ TEST_F(TownViewKeyScroll, ArrowsAndTheScreenEdgeScroll) {
         {"up", {kvplat::VK_UP}, 300, 300, {10, 16}},
         {"up and down cancel", {kvplat::VK_UP, kvplat::VK_DOWN}, 300, 300, {10, 20}},
         {"up and down cancel, the edge is not asked", {kvplat::VK_UP, kvplat::VK_DOWN}, 300, 0, {10, 20}},
-        {"left and right cancel, up stays", {kvplat::VK_LEFT, kvplat::VK_RIGHT, kvplat::VK_UP}, 300, 300, {10, 16}},
+        {"left and right cancel, up stays",
+         {kvplat::VK_LEFT, kvplat::VK_RIGHT, kvplat::VK_UP},
+         300,
+         300,
+         {10, 16}},
         {"right and down", {kvplat::VK_RIGHT, kvplat::VK_DOWN}, 300, 300, {12, 24}},
         {"the top edge", {}, 300, 0, {10, 16}},
         {"the top left corner", {}, 1, 1, {8, 16}},
@@ -167,11 +171,11 @@ TEST_F(TownViewKeyScroll, TheDelayPacesTheStepsAndZeroCountsAsOne) {
         uint32_t next;  // next scroll time afterwards, from 10000
     };
     const Case cases[] = {
-        {0, 0, 2, 10001},       // a delay of 0 counts as 1
-        {-5, 2, 4, 10003},      // and so does a negative one
-        {40, 0, 2, 10040},      // k = 1: two steps
-        {40, 85, 4, 10120},     // k = 3
-        {10, 1000, 6, 11010},   // k capped at 5, the time still moves on by all of it
+        {0, 0, 2, 10001},      // a delay of 0 counts as 1
+        {-5, 2, 4, 10003},     // and so does a negative one
+        {40, 0, 2, 10040},     // k = 1: two steps
+        {40, 85, 4, 10120},    // k = 3
+        {10, 1000, 6, 11010},  // k capped at 5, the time still moves on by all of it
     };
     for (const Case& c : cases) {
         m_view->ScrollTo(10, 20);
@@ -227,6 +231,39 @@ TEST_F(TownViewTest, PickingSeesThroughTransparentCornersOfTallBuildings) {
     EXPECT_EQ(m_view->PickCell(tx + 2 * kTileW + 5, ty - 2, &column, &row), 0);
     EXPECT_LT(column, kColumns);
     EXPECT_LT(row, kRows);
+}
+
+TEST_F(TownViewTest, ABuildingUnderConstructionIsPickedByItsSiteAboveTheBuiltPart) {
+    constexpr uint16_t kTower = 6;
+    // The finished picture is opaque everywhere; the site picture only in its top ten rows.
+    CMemoryTexture* tower = Texture(34, 3 * kTileH, [](int32_t, int32_t) { return true; });
+    CMemoryTexture* site = Texture(34, 3 * kTileH, [](int32_t, int32_t y) { return y < 10; });
+    TestTile* tile = AddTile(kTower, 60, 1, 1, 3 * kTileH, tower);
+    tile->overlayState = 1;
+    tile->siteTexture = site;
+    tile->siteRect = {0, 0, 34, 3 * kTileH};
+    tile->builtHeight = kTileH;  // a third built: the unbuilt part ends 42 rows down the picture
+    m_view->WriteFootprint(3, 10, kTower, kObjectLayer);
+    int32_t tx = 0, ty = 0;
+    m_view->CellToScreen(3, 10, &tx, &ty);
+    const int32_t top = ty - 3 * kTileH;
+    struct Case {
+        int32_t row;  // of the picture
+        int layer;
+    };
+    const Case cases[] = {
+        {5, 1},   // the site's opaque top
+        {15, 0},  // above the fade band only the site counts, and it is transparent there
+        {30, 1},  // in the fade band the finished picture counts too
+        {50, 1},  // the built part
+    };
+    for (const Case& c : cases) {
+        uint32_t column = 99, row = 99;
+        EXPECT_EQ(m_view->PickCell(tx + 17, top + c.row, &column, &row), c.layer) << "picture row " << c.row;
+    }
+    tile->overlayState = 0;
+    uint32_t column = 99, row = 99;
+    EXPECT_EQ(m_view->PickCell(tx + 17, top + 15, &column, &row), 1) << "finished, the picture counts";
 }
 
 TEST_F(TownViewTest, TheFigureInFrontIsPicked) {
@@ -294,7 +331,9 @@ TEST_F(TownViewTest, WalkersTurnToWalkableDiagonalsAndBackOnlyWhenStuck) {
     AddTile(kBridge, 48, 1, 1, kTileH);
     for (TownCell& cell : m_view->m_grid.layers[kGroundLayer])
         cell = {kWater, 0, 0};
-    auto ground = [&](std::pair<uint32_t, uint32_t> at) { Cell(kGroundLayer, at.first, at.second) = {kGround, 0, 0}; };
+    auto ground = [&](std::pair<uint32_t, uint32_t> at) {
+        Cell(kGroundLayer, at.first, at.second) = {kGround, 0, 0};
+    };
     const std::pair<uint32_t, uint32_t> here{5, 10};
     ground(here);
     const auto upRight = Step(5, 10, iso::kUpRight);
@@ -308,10 +347,12 @@ TEST_F(TownViewTest, WalkersTurnToWalkableDiagonalsAndBackOnlyWhenStuck) {
     EXPECT_TRUE(m_view->IsCellWalkable(upRight.first, upRight.second, uint16_t{0}));
     EXPECT_FALSE(m_view->IsCellWalkable(downRight.first, downRight.second, uint16_t{0})) << "a wall on it";
     Cell(kObjectLayer, downRight.first, downRight.second) = {kBridge, 0, 0};
-    EXPECT_TRUE(m_view->IsCellWalkable(downRight.first, downRight.second, uint16_t{0})) << "categories 48, 49 pass";
+    EXPECT_TRUE(m_view->IsCellWalkable(downRight.first, downRight.second, uint16_t{0}))
+        << "categories 48, 49 pass";
     Cell(kObjectLayer, downRight.first, downRight.second) = {kWall, 0, 0};
     Cell(kFigureLayer, upRight.first, upRight.second).index = 40;
-    EXPECT_FALSE(m_view->IsCellWalkable(upRight.first, upRight.second, uint16_t{41})) << "another figure stands there";
+    EXPECT_FALSE(m_view->IsCellWalkable(upRight.first, upRight.second, uint16_t{41}))
+        << "another figure stands there";
     EXPECT_TRUE(m_view->IsCellWalkable(upRight.first, upRight.second, uint16_t{40})) << "the figure itself";
     Cell(kFigureLayer, upRight.first, upRight.second).index = 0;
 
