@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "DataBuild.h"
 #include "DataStages.h"
@@ -166,6 +167,29 @@ void BM_AudioPeerSine(benchmark::State& state) {
     state.counters["frames"] = double(out.size());
 }
 BENCHMARK(BM_AudioPeerSine)->Unit(benchmark::kMillisecond);
+
+// The town stage: twenty plans generated, their grids written through the footprint writer,
+// every file read back and checked; against its peer, copying the same bytes once.
+void BM_TownStage(benchmark::State& state) {
+    for (auto _ : state) {
+        BuildContext ctx = Staged({"towns"});
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+}
+BENCHMARK(BM_TownStage)->Unit(benchmark::kMillisecond);
+
+void BM_TownStagePeerCopy(benchmark::State& state) {
+    const BuildContext ctx = Staged({"towns"});
+    std::vector<uint8_t> to;
+    for (auto _ : state) {
+        for (const auto& [name, data] : ctx.outputs.Files()) {
+            to.resize(data.size());
+            std::memcpy(to.data(), data.data(), data.size());
+            benchmark::DoNotOptimize(to.data());
+        }
+    }
+}
+BENCHMARK(BM_TownStagePeerCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

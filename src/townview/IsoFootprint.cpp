@@ -16,7 +16,8 @@ std::vector<IsoRect> IsoStrips(uint32_t fw, uint32_t fh, int32_t pictureHeight) 
                           std::max(pictureHeight - steps * kIsoHalfRow, 0)});
     }
     // The front cell, both halves.
-    strips.push_back({static_cast<int32_t>(fw - 1) * kIsoHalfWidth, 0, kIsoTileWidth, std::max(pictureHeight, 0)});
+    strips.push_back(
+        {static_cast<int32_t>(fw - 1) * kIsoHalfWidth, 0, kIsoTileWidth, std::max(pictureHeight, 0)});
     // Right halves of the front-right edge: strip fw + k lies k + 1 steps up-right.
     for (uint32_t k = 0; k + 1 < fh; ++k) {
         const int32_t steps = static_cast<int32_t>(k + 1);
@@ -44,8 +45,8 @@ void RaiseOverdraw(std::span<TownCell> layer, uint32_t columns, uint32_t rows, u
 }
 
 void WriteFootprintCells(std::span<TownCell> layer, uint32_t columns, uint32_t rows, uint32_t column,
-                         uint32_t row, uint16_t tile, uint32_t fw, uint32_t fh, std::span<const IsoRect> strips,
-                         int32_t tileHeight) {
+                         uint32_t row, uint16_t tile, uint32_t fw, uint32_t fh,
+                         std::span<const IsoRect> strips, int32_t tileHeight) {
     iso::Grid grid;
     grid.columns = columns;
     grid.rows = rows;

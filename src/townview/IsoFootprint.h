@@ -14,9 +14,9 @@ constexpr int32_t kIsoHalfRow = 11;    // ... and this far up
 
 // One cell of a grid layer, the same 4 bytes in memory and in the grid file.
 struct TownCell {
-    uint16_t index = 0;     // tile id (0 = empty)
-    uint8_t strip = 0;      // picture strip drawn from this cell; 255 = none (inner cell)
-    uint8_t overdraw = 0;   // how many row pairs a taller strip further down reaches over this cell
+    uint16_t index = 0;    // tile id (0 = empty)
+    uint8_t strip = 0;     // picture strip drawn from this cell; 255 = none (inner cell)
+    uint8_t overdraw = 0;  // how many row pairs a taller strip further down reaches over this cell
 };
 static_assert(sizeof(TownCell) == 4);
 
@@ -42,8 +42,8 @@ std::vector<IsoRect> IsoStrips(uint32_t fw, uint32_t fh, int32_t pictureHeight);
 // gets a strip raises the overdraw above it (RaiseOverdraw). Cells outside the layer are skipped;
 // a step within a row that leaves it makes the rest of that row outside. strips holds fw + fh - 1 rectangles.
 void WriteFootprintCells(std::span<TownCell> layer, uint32_t columns, uint32_t rows, uint32_t column,
-                         uint32_t row, uint16_t tile, uint32_t fw, uint32_t fh, std::span<const IsoRect> strips,
-                         int32_t tileHeight);
+                         uint32_t row, uint16_t tile, uint32_t fw, uint32_t fh,
+                         std::span<const IsoRect> strips, int32_t tileHeight);
 
 // A strip of height stripHeight standing on (column, row) reaches over the cells 2, 4, ...
 // 2(n + 1) rows above it in the same column, n = (stripHeight - tileHeight) / tileHeight; they

@@ -14,6 +14,7 @@
 #include "gamescreen/NavMap.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "shell/SoundManager.h"
+#include "townview/TownAxes.h"
 #include "townview/TownMap.h"
 #include "townview/TownStateBox.h"
 #include "world/Town.h"
@@ -210,6 +211,7 @@ void CLightningView::Reset() {
         m_shaderTexture = nullptr;
     }
     StopFog();
+    FreeGridData();
     UnlockMouseMap();
     RemoveStateBoxes();
     DeleteDrawTarget();
@@ -443,6 +445,7 @@ uint16_t CLightningView::CategoryAt(uint32_t cell, int layer) const {
     if (m_grid.columns == 0)
         return 0;
     const TownCell* at = CellAt(cell % m_grid.columns, cell / m_grid.columns, layer);
+    // (CellAt answers null beyond the last row.)
     const CIsoAnim* tile = at ? TileOf(*at) : nullptr;
     return tile ? static_cast<uint16_t>(tile->GetCategory()) : 0;
 }
@@ -459,20 +462,20 @@ bool CLightningView::FindObjectBaseCell(int32_t& column, int32_t& row) const {
 }
 
 void CLightningView::SetTileOverlay(int row, int column, int done, int total, int burning) {
-    // The lot map names cells (row, column) where the grid names them (column, row).
-    const int64_t c = int64_t(row) + m_attackColumn, r = int64_t(column) + m_attackRow;
-    if (c < 0 || r < 0 || c >= int64_t(m_grid.columns) || r >= int64_t(m_grid.rows))
+    const GridCellPos at = LotToGrid(row, column, m_attackColumn, m_attackRow);
+    if (at.column < 0 || at.row < 0 || !m_grid.Contains(uint32_t(at.column), uint32_t(at.row)))
         return;
-    const TownCell* cell = CellAt(uint32_t(c), uint32_t(r), 1);
+    const TownCell* cell = CellAt(uint32_t(at.column), uint32_t(at.row), kObjectLayer);
     CIsoAnim* tile = cell ? TileOf(*cell) : nullptr;
     if (!tile)
         return;
+    // Wall gates take the cell itself, every other tile the cell's place on the screen.
     if (tile->GetCategory() == kCategoryWallGate) {
-        tile->SetOverlay(uint16_t(done), uint16_t(total), int32_t(c), int32_t(r), burning != 0);
+        tile->SetOverlay(uint16_t(done), uint16_t(total), at.column, at.row, burning != 0);
         return;
     }
     int32_t x = 0, y = 0;
-    CellToScreen(int32_t(c) - m_originColumn, int32_t(r) - m_originRow, &x, &y);
+    CellToScreen(at.column - m_originColumn, at.row - m_originRow, &x, &y);
     tile->SetOverlay(uint16_t(done), uint16_t(total), x, y, burning != 0);
 }
 

@@ -186,10 +186,7 @@ void CLightningView::CreateBattleMap(int32_t width, int32_t height) {
 }
 
 void CLightningView::MakeGrid(uint32_t columns, uint32_t rows, uint32_t groundCategory) {
-    for (auto& layer : m_grid.layers)
-        layer.assign(size_t(columns) * rows, TownCell{});
-    m_grid.columns = columns;
-    m_grid.rows = rows;
+    m_grid.Allocate(columns, rows);
     m_pixelWidth = int32_t(columns) * m_tileSize[0];
     m_pixelHeight = int32_t(rows / 2) * (m_tileSize[1] + 1);
     for (TownCell& cell : m_grid.layers[0]) {
@@ -234,16 +231,13 @@ void CLightningView::FreeMap() {
 }
 
 int32_t CLightningView::FreeGrid() {
-    if (m_grid.layers[0].empty())
+    if (m_grid.Empty())
         return m_mapId;
     RemoveAmbientFigures();
     StopFog();
     m_tiles.ReleaseInstances();
     RemoveAllCreatures();
     FreeGridData();
-    for (auto& layer : m_grid.layers)
-        std::vector<TownCell>().swap(layer);
-    m_grid.columns = m_grid.rows = 0;
     m_pixelWidth = m_pixelHeight = 0;
     m_attackColumn = m_attackRow = 0;
     const int32_t previous = m_mapId;

@@ -47,10 +47,11 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     }
     // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files,
     // the four name files, the front end's 31 pictures of the registry and the main menu's 5,
-    // the 20 town maps, the sea chart's background and 14 sprite pictures, and the game screen's
+    // the 20 town maps, the sea chart's background and 14 sprite pictures, the game screen's
     // 71 pictures of the registry and its 52 collection frames (money 8, date 12, side-menu row
-    // 6, initials 26).
-    EXPECT_EQ(archived, 215u);
+    // 6, initials 26), and the town view's files: grid, spawn, node and shader files of the 20
+    // towns, the sea battles' shader, the mouse map and the sample tile.
+    EXPECT_EQ(archived, 298u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
@@ -130,12 +131,13 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         {"scripts/kit.ini.in", "[TEXLIST2]\nCount = 1\nFiles = ./scripts/other.ini\nIDs = 1\n",
          "[texlist2] Files must be ./scripts/tex_gen.ini"},
         {"scripts/kit.ini.in", "[A]\nX = " + std::string(1100, 'v') + "\n", "longer than 1023"},
-        {"towns/town05.txt", "point 0 1 1\npoint 3 1 1\nground\n++++\n+%++\n",
-         "town05.txt:5: cell character '%'"},
-        {"towns/town05.txt", "point 0 1 1\npoint 3 1 1\nground\n+++\n", "town05.txt: the ground must have"},
-        {"towns/town05.txt", "point 0 1 9\npoint 3 1 1\nground\n++++\n", "town05.txt: a point lies outside"},
-        {"towns/town05.txt", "ground\n++++\n", "town05.txt: points 0 and 3"},
-        {"towns/town5.txt", "point 0 1 1\npoint 3 1 1\nground\n++++\n", "town5.txt: a town map's source"},
+        {"towns/towns.txt", "town 0 N 0 0 1 9\n", "towns.txt:1: a town is: town INDEX"},
+        {"towns/towns.txt", "town 0 X 0 0 1 2\n", "towns.txt:1: water edges are"},
+        {"towns/towns.txt", "town 0 N 0 0 1 2\ntown 0 S 0 0 1 2\n", "towns.txt:2: town 0 is given twice"},
+        {"towns/towns.txt", "town 0 - 0 0 1 2\n", "towns.txt:1: town 0 has neither a coast nor a river"},
+        {"towns/towns.txt", "town 0 N 0 0 1 2\n", "towns.txt: town 1 is missing"},
+        {"art/tiles.txt", "1 40 0 1 1 21 a\n1 40 0 1 1 21 b\n", "tiles.txt:2: tile id 1 is given twice"},
+        {"art/tiles.txt", "1 40 0 1 1 21 ground\n", "town 0: the tile catalogue has no market-stalls"},
     };
     const fs::path out = m_dir / "game";
     ASSERT_EQ(Build(KV_DATA_DIR, out), "");

@@ -15,6 +15,7 @@
 #include "CprWriter.h"
 #include "NavPlan.h"
 #include "TownMapWriter.h"
+#include "TownPlan.h"
 #include "common/ByteIO.h"
 #include "common/Indexes.h"
 #include "common/MessageSink.h"
@@ -242,45 +243,41 @@ TEST_F(ShippedData, TheNameListsLoadWithTheirCountsAndNames) {
     EXPECT_EQ(ships.size(), 300u);
 }
 
-// Each town loads the map drawn for it in data/towns, and a new game's searches find room on it:
-// a house near the church, a production building near the centre, a fisherman's site.
-TEST_F(ShippedData, EachTownLoadsTheMapDrawnForIt) {
+// Each town loads the plan generated for it from data/towns, and a new game's searches find room
+// on it: a house near the church, a production building near the centre, a fisherman's site.
+// Towns start without a wall: no wall stage has an entry point.
+TEST_F(ShippedData, EachTownLoadsThePlanMadeForIt) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / "art/tiles.txt", bytes));
+    TileCatalogue tiles;
+    int line = 0;
+    std::string why;
+    ASSERT_TRUE(tiles.Read(std::string(bytes.begin(), bytes.end()), line, why)) << line << ": " << why;
+    ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / "towns/towns.txt", bytes));
+    std::vector<TownSpec> specs;
+    ASSERT_TRUE(ReadTownSpecs(std::string(bytes.begin(), bytes.end()), specs, line, why))
+        << line << ": " << why;
     for (int t = 0; t < kTownCount; ++t) {
-        char source[32];
-        std::snprintf(source, sizeof source, "towns/town%.2d.txt", t);
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / source, bytes)) << source;
-        TownMapDrawing drawing;
-        int line = 0;
-        std::string why;
-        ASSERT_TRUE(ReadTownMapSource(std::string(bytes.begin(), bytes.end()), drawing, line, why))
-            << source << ":" << line << ": " << why;
-        CTownLotMap drawn = DrawTownMap(drawing);
-        KeepLotsOffTheWallLine(drawn);
+        SCOPED_TRACE(t);
+        TownPlan plan;
+        ASSERT_TRUE(MakeTownPlan(specs[static_cast<size_t>(t)], tiles, plan, why)) << why;
 
         CTown& town = g_Towns[t];
         town.ResetLots(static_cast<uint8_t>(t));
         const CTownLotMap& map = town.m_lotMap;
-        EXPECT_EQ(map.m_cells, drawn.m_cells) << source;
-        EXPECT_EQ(map.m_rows, drawn.m_rows) << source;
+        EXPECT_EQ(map.m_cells, plan.lots.m_cells);
+        EXPECT_EQ(map.m_rows, plan.lots.m_rows);
         for (int p = 0; p < 8; ++p)
-            EXPECT_EQ(map.m_points[p], drawn.m_points[p]) << source << " point " << p;
+            EXPECT_EQ(map.m_points[p], plan.lots.m_points[p]) << "point " << p;
 
         int row = map.m_points[3].row, column = map.m_points[3].column;
-        EXPECT_TRUE(map.FindBuildSite(row, column, BT_GABLED_HOUSE, 32, false)) << source;
+        EXPECT_TRUE(map.FindBuildSite(row, column, BT_GABLED_HOUSE, 32, false));
         row = map.m_points[0].row;
         column = map.m_points[0].column;
-        EXPECT_TRUE(map.FindBuildSite(row, column, 3, 32, false)) << source;
-        EXPECT_TRUE(map.FindShoreSite(row, column)) << source;
-
-        // The first wall stage runs from above the shore round the town back down to it, through
-        // gates a siege can attack.
-        ASSERT_TRUE(map.HasEntryPoint(0)) << source;
-        CWaypointList wall;
-        map.TraceWallPath(0, wall);
-        ASSERT_GT(wall.Count(), 40u) << source;
-        EXPECT_GE(wall.m_second, 1u) << source;
-        EXPECT_EQ(wall[wall.Count() - 1].row, map.m_entryPoints[0].row) << source;
+        EXPECT_TRUE(map.FindBuildSite(row, column, 3, 32, false));
+        EXPECT_TRUE(map.FindShoreSite(row, column));
+        for (int stage = 0; stage < 4; ++stage)
+            EXPECT_FALSE(map.HasEntryPoint(stage));
     }
 }
 

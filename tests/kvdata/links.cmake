@@ -1,6 +1,6 @@
 # The data tool's tests build through libkvdata (the fixture factory), read through the
 # platform's archive and image layers and the INI cache, and run the archive packer itself.
-target_link_libraries(${target} PRIVATE libkvdata)
+target_link_libraries(${target} PRIVATE libkvdata kvdemo)
 kv_path_definitions("${srcs}" KV_CPRPACK="$<TARGET_FILE:cprpack>" KV_KVDATA="$<TARGET_FILE:kvdata>" KV_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
   KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")
 # The shipped-data tests read the game folder the build makes.
@@ -12,3 +12,7 @@ set_tests_properties(kvdata_check_geo PROPERTIES LABELS kvdata)
 # table and the warnings are listed).
 add_test(NAME kvdata_check_nav COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data geo nav names)
 set_tests_properties(kvdata_check_nav PROPERTIES LABELS kvdata)
+# The twenty town plans of the shipped data pass their checks (objects on occupied lots only, free
+# lots walkable, the points, three arrival and three through paths, the spawn cells).
+add_test(NAME kvdata_check_towns COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data towns)
+set_tests_properties(kvdata_check_towns PROPERTIES LABELS kvdata)

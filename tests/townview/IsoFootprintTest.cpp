@@ -14,7 +14,8 @@ struct StripCase {
 // The strips of a picture lie side by side over its whole width, none overlapping, and each
 // reaches down to the bottom corner of the cell it is drawn from.
 TEST(IsoStrips, CoverThePictureWithoutGapsOrOverlaps) {
-    for (const StripCase& c : {StripCase{1, 1, 21}, StripCase{3, 2, 60}, StripCase{4, 3, 90}, StripCase{2, 4, 50}}) {
+    for (const StripCase& c :
+         {StripCase{1, 1, 21}, StripCase{3, 2, 60}, StripCase{4, 3, 90}, StripCase{2, 4, 50}}) {
         SCOPED_TRACE(testing::Message() << c.fw << " x " << c.fh);
         const std::vector<IsoRect> strips = IsoStrips(c.fw, c.fh, c.height);
         ASSERT_EQ(strips.size(), c.fw + c.fh - 1);
@@ -25,7 +26,8 @@ TEST(IsoStrips, CoverThePictureWithoutGapsOrOverlaps) {
             x += strips[s].w;
             // Steps from the front cell to the strip's cell: along the front-left edge fw-1-s,
             // along the front-right edge s-fw+1.
-            const int32_t steps = s < c.fw ? static_cast<int32_t>(c.fw - 1 - s) : static_cast<int32_t>(s - c.fw + 1);
+            const int32_t steps =
+                s < c.fw ? static_cast<int32_t>(c.fw - 1 - s) : static_cast<int32_t>(s - c.fw + 1);
             EXPECT_EQ(strips[s].h, c.height - steps * kIsoHalfRow) << "strip " << s;
         }
         EXPECT_EQ(x, kIsoHalfWidth * static_cast<int32_t>(c.fw + c.fh));

@@ -82,11 +82,12 @@ private:
 
 // The settings the tests start from; a test drops or changes lines before writing them.
 inline std::vector<std::string> IsoIniLines() {
-    return {"[LIGHTNINGVIEW0]",  "TilePath=tiles/",        "TileFormat=let",      "ShaderFormat=tga",
-            "CreaturePath=figures/", "CreatureFormat=lcr", "SpawnFormat=spw",     "NodesFormat=nod",
-            "TownFormat=grd",    "TownPath=towns",         "SampleTile=sample.bmp", "SeaBattleShaderCnt=3",
-            "TileSize=34 21 0",  "DownVector=17 11 0",     "ScrollDelay=40",      "MaxCreatureStripHeight=6",
-            "SiteColor=0x8000FF00"};
+    return {"[LIGHTNINGVIEW0]",         "TilePath=tiles/",       "TileFormat=let",
+            "ShaderFormat=tga",         "CreaturePath=figures/", "CreatureFormat=lcr",
+            "SpawnFormat=spw",          "NodesFormat=nod",       "TownFormat=grd",
+            "TownPath=towns",           "SampleTile=sample.bmp", "SeaBattleShaderCnt=3",
+            "TileSize=34 21 0",         "DownVector=17 11 0",    "ScrollDelay=40",
+            "MaxCreatureStripHeight=6", "SiteColor=0x8000FF00"};
 }
 
 class ViewTest : public ScratchGameFolderTest {

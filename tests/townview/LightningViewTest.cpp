@@ -42,8 +42,8 @@ TEST_F(ViewTest, TheTileListIsWalkedToItsEndSkippingWhatCannotBeLoaded) {
     WriteFile("tiles/d.let", TileHeader(9, 99));  // its kind refuses the file
     WriteFile("tiles/short.let", {0, 'R', 11});   // too short for its header
     // "missing.let" names no file; the last name has no NUL after it.
-    const std::string list = std::string("a.let") + '\0' + "missing.let" + '\0' + "b.let" + '\0' + "short.let" +
-                             '\0' + '\0' + "c.let" + '\0' + "d.let";
+    const std::string list = std::string("a.let") + '\0' + "missing.let" + '\0' + "b.let" + '\0' +
+                             "short.let" + '\0' + '\0' + "c.let" + '\0' + "d.let";
     WriteFile("tiles/files.lst", std::vector<uint8_t>(list.begin(), list.end()));
     CLightningView& view = LoadedView();
 
@@ -99,13 +99,13 @@ TEST_F(ViewTest, AttackMapOffsetsAreReadOnlyWhenTheFileHoldsThePairWhole) {
     PutU32(lying, 0xFFFFFFFFu);
     lying.resize(40, 7);
     const std::vector<Case> cases = {
-        {0, AttackMapFile(2, 2, 3, -4, 8), 3, -4},     // the whole pair
-        {1, AttackMapFile(2, 2, 3, -4, 0), 0, 0},      // only the centre after the layers
-        {2, AttackMapFile(2, 2, 3, -4, 4), 0, 0},      // half the pair
-        {3, lying, 0, 0},                              // counts far beyond the file
-        {4, {0, 0, 1}, 0, 0},                          // shorter than its sizes
-        {5, AttackMapFile(1, 1, -12, 40, 8), -12, 40}, // the smallest map
-        {6, {}, 0, 0},                                 // no file at all
+        {0, AttackMapFile(2, 2, 3, -4, 8), 3, -4},      // the whole pair
+        {1, AttackMapFile(2, 2, 3, -4, 0), 0, 0},       // only the centre after the layers
+        {2, AttackMapFile(2, 2, 3, -4, 4), 0, 0},       // half the pair
+        {3, lying, 0, 0},                               // counts far beyond the file
+        {4, {0, 0, 1}, 0, 0},                           // shorter than its sizes
+        {5, AttackMapFile(1, 1, -12, 40, 8), -12, 40},  // the smallest map
+        {6, {}, 0, 0},                                  // no file at all
     };
     for (const Case& c : cases)
         if (!c.file.empty())
@@ -145,6 +145,82 @@ TEST_F(ViewTest, TheShownMapOnlyRecentresUnlessForcedAndAnotherPlayerRebuildsIt)
     EXPECT_EQ(view.ShownTown(), 7);
 }
 
+// A grid file of w x h empty cells with its centre and, for an attack map, its offset.
+std::vector<uint8_t> GridFile(uint32_t w, uint32_t h, int32_t centreColumn, int32_t centreRow,
+                              bool offset = false, int32_t dx = 0, int32_t dy = 0) {
+    std::vector<uint8_t> bytes = AttackMapFile(w, h, dx, dy, offset ? 8 : 0);
+    std::vector<uint8_t> centre;
+    PutU32(centre, uint32_t(centreColumn));
+    PutU32(centre, uint32_t(centreRow));
+    std::copy(centre.begin(), centre.end(), bytes.begin() + 10 + 8 * long(w) * h);
+    return bytes;
+}
+
+TEST_F(ViewTest, TheShownTownIsCentredAgainWithoutLoadingIt) {
+    WriteFile("towns/3.grd", GridFile(40, 80, 20, 40));
+    CLightningView& view = LoadedView();
+    view.ShowMap(3, false, false);
+    ASSERT_EQ(view.GridWidth(), 40);
+    ASSERT_EQ(view.GridHeight(), 80);
+    // 11 columns and 22 rows are visible: the centre cell is in the middle.
+    EXPECT_EQ(view.m_originColumn, 15);
+    EXPECT_EQ(view.m_originRow, 28);
+
+    view.ScrollTo(0, 0);
+    view.m_grid.At(kObjectLayer, 1, 1)->index = 77;  // a mark that a reload would lose
+    view.ShowMap(3, false, false);
+    EXPECT_EQ(view.m_originColumn, 15);
+    EXPECT_EQ(view.m_originRow, 28);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 1, 1)->index, 77);
+    EXPECT_EQ(view.GetMapLoadCount(), 1u);
+
+    view.ShowMap(3, true, false);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 1, 1)->index, 0);
+    EXPECT_EQ(view.GetMapLoadCount(), 2u);
+}
+
+TEST_F(ViewTest, OverlaysReachTheTileAtTheLotCellOnTheAttackMap) {
+    WriteFile("tiles/house.let", TileHeader(5, 42));
+    WriteFile("tiles/gate.let", TileHeader(6, 47));
+    WriteFile("towns/131.grd", GridFile(30, 60, 15, 30, true, 2, 4));
+    CLightningView& view = LoadedView();
+    view.ShowTownAttackMap(3);
+    ASSERT_EQ(view.GetMapId(), 131);
+    ASSERT_EQ(view.GridWidth(), 30);
+    // Lot cell (row 7, column 10) is grid cell (column 7 + 2, row 10 + 4).
+    *view.m_grid.At(kObjectLayer, 9, 14) = TownCell{5, 0, 0};
+    *view.m_grid.At(kObjectLayer, 3, 2) = TownCell{6, 0, 0};
+    *view.m_grid.At(kObjectLayer, 4, 2) = TownCell{300, 0, 0};  // no such tile
+    auto* house = static_cast<TestTile*>(view.GetTiles().Get(5));
+    auto* gate = static_cast<TestTile*>(view.GetTiles().Get(6));
+    ASSERT_NE(house, nullptr);
+    ASSERT_NE(gate, nullptr);
+
+    view.SetTileOverlay(7, 10, 10, 40, 0);
+    int32_t x = 0, y = 0;
+    view.CellToScreen(9 - view.m_originColumn, 14 - view.m_originRow, &x, &y);
+    EXPECT_EQ(house->m_overlay, (std::vector<int32_t>{10, 40, x, y, 0}));
+    // A gate takes its cell.
+    view.SetTileOverlay(1, -2, 3, 5, 1);
+    EXPECT_EQ(gate->m_overlay, (std::vector<int32_t>{3, 5, 3, 2, 1}));
+    // Cells off the grid, empty cells and unknown tiles change nothing.
+    house->m_overlay.clear();
+    for (auto [row, column] : {std::pair{-3, 0}, {0, -5}, {28, 0}, {0, 56}, {7, 9}, {2, -2}})
+        view.SetTileOverlay(row, column, 1, 2, 0);
+    EXPECT_TRUE(house->m_overlay.empty());
+
+    uint32_t cell = 14 * 30 + 9;
+    EXPECT_EQ(view.ObjectCategory(cell), 42);
+    EXPECT_EQ(view.GroundCategory(cell), 0);
+    EXPECT_EQ(view.ObjectCategory(2 * 30 + 4), 0);
+    EXPECT_EQ(view.ObjectCategory(30 * 60), 0);
+    int32_t column = 9, row = 14;
+    EXPECT_TRUE(view.FindObjectBaseCell(column, row));
+    column = 10;
+    EXPECT_FALSE(view.FindObjectBaseCell(column, row));
+    EXPECT_EQ(column, 10);
+}
+
 TEST_F(ViewTest, ABattleMapSmallerThanTheViewGrowsToCoverTheView) {
     CLightningView& view = LoadedView();
     struct Case {
@@ -171,7 +247,7 @@ TEST_F(ViewTest, FogStartsByTheMonthsChanceFromTheUiNumbersOnly) {
         bool plague;
         int percent;
     };
-    const std::vector<Case> cases = {{1, false, 25},  {2, false, 12}, {3, false, 0},  {3, true, 100},
+    const std::vector<Case> cases = {{1, false, 25},  {2, false, 12}, {3, false, 0},   {3, true, 100},
                                      {6, false, 0},   {9, true, 100}, {10, false, 12}, {11, false, 25},
                                      {12, false, 40}, {12, true, 40}};
     g_UiRandom.Seed(12345);

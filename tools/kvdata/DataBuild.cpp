@@ -103,19 +103,13 @@ bool OutputSet::Add(const std::string& name, std::vector<uint8_t> data, std::str
 const std::vector<DataStage>& DataStages() {
     // The chart's stages come before the art stage, which lists the chart's textures.
     static const std::vector<DataStage> stages = {
-        {"game", &StageCopyGame},
-        {"fonts", &StageFonts},
-        {"menu", &StageMenu},
-        {"geo", &StageGeo},
-        {"nav", &StageNav},
-        {"chart", &StageChart},
-        {"art", &StageArt},
-        {"scripts", &StageScripts},
-        {"defaults", &StageDefaults},
-        {"names", &StageNames},
-        {"towns", &StageTowns},
-        {"audio", &StageAudio},
-        {"gamescreen", &StageGameScreen},
+        {"game", &StageCopyGame},   {"fonts", &StageFonts},
+        {"menu", &StageMenu},       {"geo", &StageGeo},
+        {"nav", &StageNav},         {"chart", &StageChart},
+        {"isokit", &StageIsoKit},   {"art", &StageArt},
+        {"scripts", &StageScripts}, {"defaults", &StageDefaults},
+        {"names", &StageNames},     {"towns", &StageTowns},
+        {"audio", &StageAudio},     {"gamescreen", &StageGameScreen},
     };
     return stages;
 }
@@ -245,11 +239,13 @@ bool CommitBuild(const fs::path& outDir, const LaidOut& laid, std::string& error
 bool WriteReview(const BuildContext& ctx, const fs::path& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    for (const auto& [name, png] : ctx.review)
+    for (const auto& [name, png] : ctx.review) {
+        fs::create_directories((dir / name).parent_path(), ec);
         if (!WriteWhole(dir / name, png)) {
             error = "cannot write " + (dir / name).string();
             return false;
         }
+    }
     return true;
 }
 

@@ -55,9 +55,12 @@ bool StageChart(BuildContext& ctx, SourceError& error);
 // scripts/Namen.ini. A data set without data/names has none.
 bool StageNames(BuildContext& ctx, SourceError& error);
 
-// Draws each town map of data/towns (townNN.txt, text rows) into iso/towns/stadtplatzNN.tow.
-// A data set without data/towns has none.
+// Generates the 20 town plans of data/towns/towns.txt over the tile catalogue data/art/tiles.txt
+// and writes each as iso/towns/stadtplatzNN.tow and the town view's map files of map id NN,
+// checked as read back. A data set without the towns' table has none.
 bool StageTowns(BuildContext& ctx, SourceError& error);
+// The town view's kit: scripts/iso.ini, the mouse map, the sample tile, the sea shader (IsoKit.h).
+bool StageIsoKit(BuildContext& ctx, SourceError& error);
 
 // Renders every sound recipe of data/audio into its WAV file and writes scripts/sound.ini from
 // the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.

@@ -1,80 +1,159 @@
-// The town stage: each town's ground drawn as text rows (data/towns/townNN.txt) becomes its
-// map file iso/towns/stadtplatzNN.tow, which a new game loads for town NN.
+// The town stage: every town's plan generated from data/towns/towns.txt and the tile catalogue
+// data/art/tiles.txt, then written as the town's ground iso/towns/stadtplatzNN.tow (which a new
+// game loads for town NN) and as the town view's map files of map id NN (grid, spawn, node and
+// shader picture, in the folder and with the extensions scripts/iso.ini names). The files are
+// read back and checked before they are taken.
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 
+#include "Canvas.h"
 #include "CprWriter.h"
 #include "DataStages.h"
+#include "IsoKit.h"
 #include "TownMapWriter.h"
+#include "TownPlan.h"
+#include "platform/Image.h"
 
 namespace {
-constexpr int kLayouts = 100;
 
-// "townNN.txt" gives layout NN; -1 for any other name.
-int LayoutOfSource(const std::string& name) {
-    if (name.size() != 10 || name.compare(0, 4, "town") != 0 || name.compare(6, 4, ".txt") != 0)
-        return -1;
-    if (name[4] < '0' || name[4] > '9' || name[5] < '0' || name[5] > '9')
-        return -1;
-    return (name[4] - '0') * 10 + (name[5] - '0');
+uint32_t CellColour(const CTownLotMap& lots, const TownPlan& plan, int row, int column) {
+    const uint8_t lot = lots.Cell(row, column);
+    switch (plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column]) {
+    case PlanGround::Water: return 0xFF3A6EA8;
+    case PlanGround::Sand: return 0xFFD8C88E;
+    case PlanGround::Street: return 0xFF8C8C8C;
+    case PlanGround::Square: return 0xFFB8B0A0;
+    case PlanGround::Ground: break;
+    }
+    if (lot == 160)
+        return 0xFFE8E070;  // sites the plan keeps
+    if (lot & 0x20)
+        return (lot & 0x80) ? ((lot & 3) ? 0xFF9CCB6E : 0xFF86B060)
+                            : ((lot & 0x1F) ? 0xFF6E9E4A : 0xFF5E8A40);
+    return 0xFF5E8A40;
 }
+
+uint32_t ObjectColour(uint32_t category) {
+    switch (category) {
+    case 50: return 0xFF2E5A22;
+    case 51: return 0xFF7A7468;
+    case 1: return 0xFF7A4A26;
+    case 6: return 0xFFE0A040;
+    default: return 0xFFA84434;
+    }
+}
+
+// The plan as coloured cells laid out as the view lays out its grid: 8 x 2 pixels a cell, odd
+// rows half a cell to the right, so the picture has the view's proportions.
+Canvas32 DrawPlan(const TownPlan& plan, const PlanGrid& grid, const TileCatalogue& tiles) {
+    constexpr int kW = 8, kH = 2;
+    Canvas32 c(static_cast<int>(grid.columns) * kW + kW / 2, static_cast<int>(grid.rows) * kH + 2,
+               0xFF000000);
+    const auto cellRect = [&](uint32_t column, uint32_t row) {
+        return Rect{static_cast<int>(column) * kW + ((row & 1) ? kW / 2 : 0), static_cast<int>(row) * kH, kW,
+                    kH};
+    };
+    for (uint32_t row = 0; row < grid.rows; ++row)
+        for (uint32_t column = 0; column < grid.columns; ++column) {
+            // Grid (column, row) is lot (row = column, column = row).
+            uint32_t colour = CellColour(plan.lots, plan, static_cast<int>(column), static_cast<int>(row));
+            const uint16_t object = grid.layers[1][static_cast<size_t>(row) * grid.columns + column].index;
+            if (const TileInfo* t = tiles.ById(object))
+                colour = ObjectColour(t->category);
+            else if ((plan.lots.Cell(static_cast<int>(column), static_cast<int>(row)) & 0x3F) == 11)
+                colour = 0xFFD0D0F0;  // the church's lots
+            FillRect(c, cellRect(column, row), colour);
+        }
+    const uint32_t pointColour[4] = {0xFFFFFFFF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFF2020};
+    for (int i = 0; i < 4; ++i) {
+        const TownPoint p = plan.lots.m_points[i];
+        const Rect r = cellRect(p.row, p.column);
+        FillRect(c, Rect{r.x - 2, r.y - 3, kW + 4, kH + 6}, pointColour[i]);
+    }
+    // The walkers' arrival (yellow) and through (orange) paths.
+    const auto toPixel = [&](GridCell map) {
+        GridCell cell;
+        MapToGridCell(map, cell);
+        const Rect r = cellRect(static_cast<uint32_t>(cell.column), static_cast<uint32_t>(cell.row));
+        return Point{r.x + kW / 2, r.y + kH / 2};
+    };
+    for (int cls : {1, 2, 4})
+        for (const auto& path : plan.nodes[cls])
+            for (size_t i = 1; i < path.size(); ++i)
+                DrawLine(c, toPixel(path[i - 1]), toPixel(path[i]),
+                         cls == 1   ? 0xFFFFE000u
+                         : cls == 2 ? 0xFFFF8000u
+                                    : 0xFF80E0FFu);
+    return c;
+}
+
+// A soft light and shade over the whole map, different for every town.
+Canvas32 DrawShader(uint32_t seed) {
+    Canvas32 c(128, 128, 0xFFC0C0C0);
+    ValueNoise(c, Rect{0, 0, 128, 128}, seed, 32, 0xFFA8A8A8, 0xFFF0F0F0);
+    return c;
+}
+
 }  // namespace
 
 bool StageTowns(BuildContext& ctx, SourceError& error) {
     namespace fs = std::filesystem;
-    const fs::path dir = ctx.dataDir / "towns";
+    const fs::path table = ctx.dataDir / "towns" / "towns.txt";
     std::error_code ec;
-    if (!fs::exists(dir, ec))
+    if (!fs::exists(table, ec))
         return true;
-    std::set<std::string> sources;  // in name order, so the build does not follow the listing
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file())
-            sources.insert(it->path().filename().string());
-    if (ec)
-        return error.Set("data/towns", 0, "cannot list: " + ec.message());
-    bool haveFirst = false;
-    for (const std::string& name : sources) {
-        const std::string shown = "data/towns/" + name;
-        if (name == "README")
-            continue;
-        const int layout = LayoutOfSource(name);
-        if (layout < 0 || layout >= kLayouts)
-            return error.Set(shown, 0, "a town map's source is named townNN.txt");
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(dir / name, bytes))
-            return error.Set(shown, 0, "cannot read");
-        TownMapDrawing drawing;
-        int line = 0;
-        std::string why;
-        if (!ReadTownMapSource(std::string(bytes.begin(), bytes.end()), drawing, line, why))
-            return error.Set(shown, line, why);
-        if (drawing.points[0] == TownPoint{} || drawing.points[3] == TownPoint{})
-            return error.Set(shown, 0, "points 0 and 3 start the town's building searches and must be given");
-        CTownLotMap map = DrawTownMap(drawing);
-        KeepLotsOffTheWallLine(map);
-        for (int stage = 0; stage < 4; ++stage) {
-            if (!map.HasEntryPoint(stage))
-                continue;
-            CWaypointList path;
-            map.TraceWallPath(stage, path);
-            // A siege attacks a gate of the wall; a stage without one could never be besieged.
-            if (path.Count() == 0 || path.m_second == 0)
-                return error.Set(shown, 0,
-                                 "wall stage " + std::to_string(stage) +
-                                     (path.Count() == 0 ? " does not start on a wall line cell ('L')"
-                                                        : " has no gate (three 'X', 'Y' or 'Z' cells in a "
-                                                          "straight diagonal of the wall line)"));
-        }
-        char file[48];
-        std::snprintf(file, sizeof file, "iso/towns/stadtplatz%.2d.tow", layout);
-        if (!ctx.outputs.Add(file, EncodeTownMap(map), why))
+    TileCatalogue tiles;
+    if (!LoadTileCatalogue(ctx, tiles, error))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(table, bytes))
+        return error.Set("data/towns/towns.txt", 0, "cannot read");
+    std::vector<TownSpec> towns;
+    int line = 0;
+    std::string why;
+    if (!ReadTownSpecs(std::string(bytes.begin(), bytes.end()), towns, line, why))
+        return error.Set("data/towns/towns.txt", line, why);
+    for (const TownSpec& spec : towns) {
+        const std::string shown = "data/towns/towns.txt: town " + std::to_string(spec.index);
+        TownPlan plan;
+        if (!MakeTownPlan(spec, tiles, plan, why))
             return error.Set(shown, 0, why);
-        haveFirst = haveFirst || layout == 0;
+        const PlanGrid grid = MakePlanGrid(plan, tiles);
+        std::vector<uint8_t> gridFile = EncodeGridFile(grid);
+        std::vector<uint8_t> spawnFile = EncodeSpawnFile(plan);
+        std::vector<uint8_t> nodeFile = EncodeNodeFile(plan);
+        // What the game will read, checked as read back.
+        PlanGrid read;
+        std::array<std::vector<GridCell>, 5> spawn;
+        std::array<std::vector<std::vector<GridCell>>, 6> nodes;
+        if (!DecodeGridFile(gridFile, read) || !DecodeSpawnFile(spawnFile, spawn) ||
+            !DecodeNodeFile(nodeFile, nodes))
+            return error.Set(shown, 0, "a map file does not read back");
+        if (!CheckTownFiles(plan.lots, read, spawn, nodes, tiles, why))
+            return error.Set(shown, 0, why);
+
+        char tow[48];
+        std::snprintf(tow, sizeof tow, "iso/towns/stadtplatz%.2d.tow", spec.index);
+        const std::string base = std::string(kIsoTownPath) + "/" + std::to_string(spec.index) + ".";
+        std::vector<uint8_t> shader;
+        if (!EncodeCanvas(DrawShader(spec.seed), 3, shader, why))
+            return error.Set(shown, 0, why);
+        if (!ctx.outputs.Add(tow, EncodeTownMap(plan.lots), why) ||
+            !ctx.outputs.Add(base + kIsoTownFormat, std::move(gridFile), why) ||
+            !ctx.outputs.Add(base + kIsoSpawnFormat, std::move(spawnFile), why) ||
+            !ctx.outputs.Add(base + kIsoNodesFormat, std::move(nodeFile), why) ||
+            !ctx.outputs.Add(base + kIsoShaderFormat, std::move(shader), why))
+            return error.Set(shown, 0, why);
+        if (ctx.drawReview) {
+            std::vector<uint8_t> png;
+            char name[40];
+            std::snprintf(name, sizeof name, "plans/town-%.2d.png", spec.index);
+            if (EncodeCanvas(DrawPlan(plan, read, tiles), kvplat::kVexSavePng, png, why))
+                ctx.review[name] = std::move(png);
+        }
     }
-    // A town without a map of its own falls back to the first one.
-    if (!sources.empty() && !haveFirst)
-        return error.Set("data/towns", 0, "town00.txt, the map every other town falls back to, is missing");
+    ctx.notes.push_back("towns: 20 town plans of " + std::to_string(kPlanGridColumns) + " x " +
+                        std::to_string(kPlanGridRows) + " cells checked");
     return true;
 }

@@ -1,0 +1,711 @@
+// The generator of the town plans. It works in the lot map's diagonal axes: p = (x + y) / 2 and
+// q = (x - y) / 2 with x = column and y = 2 x row + column mod 2, in which a lot footprint of
+// class (A, B) anchored at (p, q) is the rectangle p - A + 1..p by q - B + 1..q. Streets run along
+// p or q, the blocks between them are rectangles, and on screen all of it lies on the diagonals.
+#include <algorithm>
+#include <cstdlib>
+
+#include "TownPlan.h"
+
+namespace {
+
+enum class Use : uint8_t {
+    Free,
+    House,
+    Street,
+    Square,
+    Water,
+    Sand,
+    Tree,
+    Rock,
+    Building,
+    Reserved,
+    Fishing,
+    Outside
+};
+
+constexpr int kClassA[5] = {2, 3, 2, 4, 4};
+constexpr int kClassB[5] = {3, 2, 2, 3, 5};
+constexpr int kSquareHalf = 6;
+
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+// Smooth integer noise along a line: lattice values 0..range every `step` cells, blended.
+int LineNoise(uint32_t seed, uint32_t salt, int at, int step, int range) {
+    const int cell = at >= 0 ? at / step : (at - step + 1) / step;
+    const int off = at - cell * step;
+    const int a = static_cast<int>(Hash(seed, salt, static_cast<uint32_t>(cell)) % (range + 1));
+    const int b = static_cast<int>(Hash(seed, salt, static_cast<uint32_t>(cell + 1)) % (range + 1));
+    return (a * (step - off) + b * off) / step;
+}
+
+// Smooth integer noise over the plane, 0..99.
+int PlaneNoise(uint32_t seed, int p, int q, int step) {
+    const auto lattice = [&](int i, int j) {
+        return static_cast<int>(Hash(seed, static_cast<uint32_t>(i) * 7919u, static_cast<uint32_t>(j)) % 100);
+    };
+    const int pp = p + 1000, qq = q + 1000;  // keep the lattice indexes positive
+    const int i = pp / step, j = qq / step;
+    const int fp = pp - i * step, fq = qq - j * step;
+    const int top = lattice(i, j) * (step - fp) + lattice(i + 1, j) * fp;
+    const int bottom = lattice(i, j + 1) * (step - fp) + lattice(i + 1, j + 1) * fp;
+    return (top * (step - fq) + bottom * fq) / (step * step);
+}
+
+struct Work {
+    std::vector<Use> use;  // per lot cell
+    bool LotOf(int p, int q, int& row, int& column) const {
+        const int x = p + q, y = p - q;
+        if (x < 0 || x >= kPlanLotColumns || y < 0 || y >= 2 * kPlanLotRows)
+            return false;
+        column = x;
+        row = (y - (x & 1)) / 2;
+        return true;
+    }
+    Use* At(int p, int q) {
+        int row = 0, column = 0;
+        return LotOf(p, q, row, column) ? &use[static_cast<size_t>(row) * kPlanLotColumns + column] : nullptr;
+    }
+    Use Get(int p, int q) const {
+        int row = 0, column = 0;
+        return LotOf(p, q, row, column) ? use[static_cast<size_t>(row) * kPlanLotColumns + column]
+                                        : Use::Outside;
+    }
+    bool Valid(int p, int q) const {
+        int row = 0, column = 0;
+        return LotOf(p, q, row, column);
+    }
+};
+
+void PQOf(int row, int column, int& p, int& q) {
+    const int x = column, y = 2 * row + (column & 1);
+    p = (x + y) / 2;
+    q = (x - y) / 2;
+}
+
+GridCell GridOfLot(int row, int column) { return {row, column}; }
+
+struct Rect {
+    int p0, q0, a, b;  // cells p0..p0+a-1, q0..q0+b-1; anchor (p0+a-1, q0+b-1)
+};
+
+template <class F> void ForRect(const Rect& r, F&& f) {
+    for (int p = r.p0; p < r.p0 + r.a; ++p)
+        for (int q = r.q0; q < r.q0 + r.b; ++q)
+            f(p, q);
+}
+
+bool IsWayUse(Use u) { return u == Use::Street || u == Use::Square; }
+
+class Planner {
+public:
+    Planner(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& plan)
+        : m_spec(spec), m_tiles(tiles), m_plan(plan) {
+        m_work.use.assign(static_cast<size_t>(kPlanLotRows) * kPlanLotColumns, Use::Free);
+    }
+
+    bool Run(std::string& why) {
+        Centre();
+        Water();
+        Streets();
+        if (!Buildings(why))
+            return false;
+        Woods();
+        FishingSites();
+        Lots();
+        Spawn();
+        return Nodes(why);
+    }
+
+private:
+    bool InCore(int p, int q, int margin = 0) const {
+        const int64_t rp = m_rp + margin, rq = m_rq + margin;
+        const int64_t dp = p - m_pc, dq = q - m_qc;
+        return dp * dp * rq * rq + dq * dq * rp * rp <= rp * rp * rq * rq;
+    }
+
+    void Centre() {
+        const int r = 17 + 5 * m_spec.size;
+        m_rp = m_rq = r;
+        if (m_spec.layout == 1)
+            m_rp = r + 6, m_rq = r - 4;
+        if (m_spec.layout == 2)
+            m_rp = r - 4, m_rq = r + 6;
+        if (m_spec.layout == 3)
+            m_rp = m_rq = r + 4;
+        m_spacing = m_spec.layout == 3 ? 10 : 12;
+        // The core reaches this far along x = p + q or y = p - q from its centre.
+        int reach = 0;
+        while ((reach + 1) * (reach + 1) <= m_rp * m_rp + m_rq * m_rq)
+            ++reach;
+        // The core comes down to the shore: N is the top of the map (small x), S the bottom, W the
+        // left (small y), E the right.
+        const int last = kPlanLotColumns - 1;
+        int x = 96, y = 96;
+        if (m_spec.water[0])
+            x = 16 + reach;
+        if (m_spec.water[2])
+            x = last - 16 - reach;
+        if (m_spec.water[3])
+            y = 16 + reach;
+        if (m_spec.water[1])
+            y = last - 16 - reach;
+        y += (x + y) & 1;  // x and y of one cell have the same parity
+        m_pc = (x + y) / 2;
+        m_qc = (x - y) / 2;
+        m_riverQ = m_qc - m_rq - 3;
+    }
+
+    void Water() {
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                const int x = column, y = 2 * row + (column & 1);
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                Use& u = m_work.use[static_cast<size_t>(row) * kPlanLotColumns + column];
+                const int dist[4] = {x, 2 * kPlanLotRows - 1 - y, kPlanLotColumns - 1 - x, y};  // N, E, S, W
+                const int along[4] = {y, x, y, x};
+                for (int e = 0; e < 4; ++e) {
+                    if (!m_spec.water[e])
+                        continue;
+                    const int line = 12 + LineNoise(m_spec.seed, 10u + e, along[e], 12, 6);
+                    if (dist[e] < line)
+                        u = Use::Water;
+                    else if (dist[e] < line + 2 && u != Use::Water)
+                        u = Use::Sand;
+                }
+                if (m_spec.river) {
+                    const int d = std::abs(q - m_riverQ - LineNoise(m_spec.seed, 20u, p, 16, 4) + 2);
+                    if (d <= 2)
+                        u = Use::Water;
+                    else if (d <= 4 && u != Use::Water)
+                        u = Use::Sand;
+                }
+            }
+    }
+
+    void Street(int p, int q, bool bridge) {
+        Use* u = m_work.At(p, q);
+        if (!u)
+            return;
+        if (*u == Use::Water && !bridge)
+            return;
+        *u = Use::Street;
+    }
+
+    // Walks from the centre along an arm until the map edge or the sea; true when it reached the edge.
+    bool Arm(int dp, int dq, int lane, std::vector<std::pair<int, int>>* cells) const {
+        int p = m_pc + (dp != 0 ? 0 : lane), q = m_qc + (dq != 0 ? 0 : lane);
+        for (;;) {
+            if (!m_work.Valid(p, q))
+                return true;
+            if (m_work.Get(p, q) != Use::Street && m_work.Get(p, q) != Use::Square)
+                return false;
+            if (cells)
+                cells->push_back({p, q});
+            p += dp;
+            q += dq;
+        }
+    }
+
+    void Streets() {
+        // The two main streets cross the whole map; a river is bridged, the sea stops them.
+        for (int lane = -1; lane <= 0; ++lane)
+            for (int sign : {1, -1}) {
+                for (int t = 0;; ++t) {
+                    const int p = m_pc + sign * t, q = m_qc + lane;
+                    if (!m_work.Valid(p, q) || (m_work.Get(p, q) == Use::Water && !OnRiver(p, q)))
+                        break;
+                    Street(p, q, true);
+                }
+                for (int t = 0;; ++t) {
+                    const int p = m_pc + lane, q = m_qc + sign * t;
+                    if (!m_work.Valid(p, q) || (m_work.Get(p, q) == Use::Water && !OnRiver(p, q)))
+                        break;
+                    Street(p, q, true);
+                }
+            }
+        // The blocks of the core.
+        for (int k = -4; k <= 4; ++k) {
+            if (k == 0)
+                continue;
+            for (int lane = -1; lane <= 0; ++lane)
+                for (int t = -80; t <= 80; ++t) {
+                    const int along = m_spacing * k + lane;
+                    if (InCore(m_pc + along, m_qc + t) && m_work.Get(m_pc + along, m_qc + t) != Use::Water)
+                        Street(m_pc + along, m_qc + t, false);
+                    if (InCore(m_pc + t, m_qc + along) && m_work.Get(m_pc + t, m_qc + along) != Use::Water)
+                        Street(m_pc + t, m_qc + along, false);
+                }
+        }
+        for (int p = m_pc - kSquareHalf; p <= m_pc + kSquareHalf; ++p)
+            for (int q = m_qc - kSquareHalf; q <= m_qc + kSquareHalf; ++q)
+                if (Use* u = m_work.At(p, q); u && *u != Use::Water)
+                    *u = Use::Square;
+        // What is left of the core is building ground for houses.
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                Use& u = m_work.use[static_cast<size_t>(row) * kPlanLotColumns + column];
+                if (u == Use::Free && InCore(p, q))
+                    u = Use::House;
+            }
+    }
+
+    bool OnRiver(int p, int q) const {
+        if (!m_spec.river)
+            return false;
+        return std::abs(q - m_riverQ - LineNoise(m_spec.seed, 20u, p, 16, 4) + 2) <= 2;
+    }
+
+    bool Touches(const Rect& r, bool (*pred)(Use)) const {
+        bool hit = false;
+        ForRect(r, [&](int p, int q) {
+            for (const auto& [dp, dq] :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                if (pred(m_work.Get(p + dp, q + dq)))
+                    hit = true;
+        });
+        return hit;
+    }
+
+    bool Fits(const Rect& r, bool (*allowed)(Use)) const {
+        bool ok = true;
+        ForRect(r, [&](int p, int q) { ok = ok && m_work.Valid(p, q) && allowed(m_work.Get(p, q)); });
+        if (!ok)
+            return false;
+        // A gap of one cell between buildings.
+        const Rect around{r.p0 - 1, r.q0 - 1, r.a + 2, r.b + 2};
+        ForRect(around, [&](int p, int q) {
+            const Use u = m_work.Get(p, q);
+            ok = ok && u != Use::Building && u != Use::Reserved;
+        });
+        return ok;
+    }
+
+    // The free rectangle of a x b cells nearest to (p, q) that passes the test; false when none.
+    template <class Test> bool Find(int a, int b, int p, int q, int reach, Test&& test, Rect& out) const {
+        for (int ring = 0; ring <= reach; ++ring)
+            for (int dp = -ring; dp <= ring; ++dp)
+                for (int dq = -ring; dq <= ring; ++dq) {
+                    if (std::max(std::abs(dp), std::abs(dq)) != ring)
+                        continue;
+                    const Rect r{p + dp - a + 1, q + dq - b + 1, a, b};
+                    if (test(r)) {
+                        out = r;
+                        return true;
+                    }
+                }
+        return false;
+    }
+
+    void Occupy(const Rect& r, Use use) {
+        ForRect(r, [&](int p, int q) {
+            if (Use* u = m_work.At(p, q))
+                *u = use;
+        });
+    }
+
+    bool Anchor(const Rect& r, int& row, int& column) const {
+        return m_work.LotOf(r.p0 + r.a - 1, r.q0 + r.b - 1, row, column);
+    }
+
+    bool PlaceObject(const char* name, const Rect& r, Use use) {
+        const TileInfo* tile = m_tiles.ByName(name);
+        int row = 0, column = 0;
+        if (!tile || !Anchor(r, row, column))
+            return false;
+        Occupy(r, use);
+        m_plan.objects.push_back({tile->id, row, column});
+        return true;
+    }
+
+    bool Buildings(std::string& why) {
+        const auto needTile = [&](const char* name) -> const TileInfo* {
+            const TileInfo* t = m_tiles.ByName(name);
+            if (!t)
+                why = std::string("the tile catalogue has no ") + name;
+            return t;
+        };
+        const auto coreSite = [&](const Rect& r) {
+            return Fits(r, [](Use u) { return u == Use::House; }) && Touches(r, IsWayUse);
+        };
+        const int reach = std::max(m_rp, m_rq) + 4;
+        // The market stalls stand on the square, beside its centre.
+        {
+            const TileInfo* t = needTile("market-stalls");
+            if (!t)
+                return false;
+            const Rect r{m_pc - 4, m_qc - 4, static_cast<int>(t->fw), static_cast<int>(t->fh)};
+            m_stalls = r;
+            PlaceObject("market-stalls", r, Use::Building);
+        }
+        // The public buildings round the square, nearest first.
+        for (const char* name : {"town-hall", "market-hall", "guild", "tavern", "money-lender", "bath-house",
+                                 "weapon-smith", "arsenal", "town-information"}) {
+            const TileInfo* t = needTile(name);
+            if (!t)
+                return false;
+            Rect r{};
+            if (!Find(static_cast<int>(t->fw), static_cast<int>(t->fh), m_pc, m_qc, reach, coreSite, r)) {
+                why = std::string("no room for the ") + name;
+                return false;
+            }
+            PlaceObject(name, r, Use::Building);
+            if (std::string(name) == "town-hall")
+                m_townHall = r;
+        }
+        // The church at point 3 (the view places its tile), the office site at point 1 (4 x 3),
+        // the rivals' marker at point 2.
+        {
+            const TileInfo* t = needTile("church-0");
+            if (!t)
+                return false;
+            Rect r{};
+            if (!Find(static_cast<int>(t->fw), static_cast<int>(t->fh), m_pc, m_qc, reach, coreSite, r)) {
+                why = "no room for the church";
+                return false;
+            }
+            Occupy(r, Use::Building);
+            m_plan.church = t->id;
+            int row = 0, column = 0;
+            Anchor(r, row, column);
+            m_plan.lots.m_points[3] = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+        }
+        for (int point : {1, 2}) {
+            const int a = point == 1 ? 4 : 2, b = point == 1 ? 3 : 2;
+            Rect r{};
+            if (!Find(a, b, m_pc, m_qc, reach, coreSite, r)) {
+                why = point == 1 ? "no room for the trading office's site" : "no room for the rivals' marker";
+                return false;
+            }
+            Occupy(r, Use::Reserved);
+            int row = 0, column = 0;
+            Anchor(r, row, column);
+            m_plan.lots.m_points[point] = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+        }
+        // The shipyard on the shore nearest the centre, the harbourmaster near it.
+        {
+            const TileInfo* t = needTile("shipyard");
+            if (!t)
+                return false;
+            const auto shore = [&](const Rect& r) {
+                return Fits(r, [](Use u) { return u == Use::Sand || u == Use::Free || u == Use::House; }) &&
+                       Touches(r, [](Use u) { return u == Use::Water; });
+            };
+            Rect r{};
+            if (!Find(static_cast<int>(t->fw), static_cast<int>(t->fh), m_pc, m_qc, 120, shore, r)) {
+                why = "no shore for the shipyard";
+                return false;
+            }
+            PlaceObject("shipyard", r, Use::Building);
+            m_shipyard = r;
+            const TileInfo* h = needTile("harbourmaster");
+            if (!h)
+                return false;
+            const auto nearShore = [&](const Rect& s) {
+                return Fits(s, [](Use u) { return u == Use::Sand || u == Use::Free || u == Use::House; }) &&
+                       Touches(s,
+                               [](Use u) { return u == Use::Street || u == Use::Square || u == Use::Sand; });
+            };
+            Rect s{};
+            if (!Find(static_cast<int>(h->fw), static_cast<int>(h->fh), r.p0, r.q0, 60, nearShore, s)) {
+                why = "no room for the harbourmaster";
+                return false;
+            }
+            PlaceObject("harbourmaster", s, Use::Building);
+        }
+        int row = 0, column = 0;
+        m_work.LotOf(m_pc, m_qc, row, column);
+        m_plan.lots.m_points[0] = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+        m_plan.centre = GridOfLot(row, column);
+        return true;
+    }
+
+    void Woods() {
+        const std::vector<const TileInfo*> trees = m_tiles.OfCategory(50);
+        const std::vector<const TileInfo*> rocks = m_tiles.OfCategory(51);
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                Use& u = m_work.use[static_cast<size_t>(row) * kPlanLotColumns + column];
+                if (u != Use::Free || InCore(p, q, 8) || std::abs(p - m_pc) <= 3 || std::abs(q - m_qc) <= 3)
+                    continue;
+                const int n = PlaneNoise(m_spec.seed, p, q, 11);
+                if (n < 60)
+                    continue;
+                const uint32_t pick =
+                    Hash(m_spec.seed, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+                if (pick % 13 == 0 && !rocks.empty()) {
+                    u = Use::Rock;
+                    m_plan.objects.push_back({rocks[pick / 13 % rocks.size()]->id, row, column});
+                } else if (pick % 4 != 0 && !trees.empty()) {
+                    u = Use::Tree;
+                    m_plan.objects.push_back({trees[pick / 4 % trees.size()]->id, row, column});
+                }
+            }
+    }
+
+    // Sites for fishermen's houses on the shore: sand by the water, a few cells apart, with room
+    // for the house's footprint on land.
+    void FishingSites() {
+        std::vector<std::pair<int, int>> candidates;
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                if (m_work.Get(p, q) != Use::Sand)
+                    continue;
+                bool byWater = false;
+                for (const auto& [dp, dq] :
+                     {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                    byWater = byWater || m_work.Get(p + dp, q + dq) == Use::Water;
+                bool room = true;
+                ForRect(Rect{p - 1, q - 2, 2, 3}, [&](int pp, int qq) {
+                    const Use u = m_work.Get(pp, qq);
+                    room = room && (u == Use::Sand || u == Use::Free || u == Use::Water);
+                });
+                if (byWater && room)
+                    candidates.push_back({p, q});
+            }
+        std::vector<std::pair<int, int>> taken;
+        for (const auto& [p, q] : candidates) {
+            if (taken.size() >= 8)
+                break;
+            bool apart = true;
+            for (const auto& [tp, tq] : taken)
+                apart = apart && std::abs(tp - p) + std::abs(tq - q) >= 10;
+            if (!apart || std::abs(p - m_pc) + std::abs(q - m_qc) > 90)
+                continue;
+            taken.push_back({p, q});
+            *m_work.At(p, q) = Use::Fishing;
+        }
+    }
+
+    // Whether every cell of a class footprint anchored at (p, q) is of the use.
+    bool FootprintOf(int p, int q, int lotClass, Use use) const {
+        const Rect r{p - kClassA[lotClass] + 1, q - kClassB[lotClass] + 1, kClassA[lotClass],
+                     kClassB[lotClass]};
+        bool ok = true;
+        ForRect(r, [&](int pp, int qq) { ok = ok && m_work.Valid(pp, qq) && m_work.Get(pp, qq) == use; });
+        return ok;
+    }
+
+    void Lots() {
+        CTownLotMap& lots = m_plan.lots;
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                const Use u = m_work.use[static_cast<size_t>(row) * kPlanLotColumns + column];
+                uint8_t value = 32;
+                PlanGround ground = PlanGround::Ground;
+                switch (u) {
+                case Use::Free:
+                    for (int c = 0; c < 5; ++c)
+                        if (FootprintOf(p, q, c, Use::Free))
+                            value |= static_cast<uint8_t>(1 << c);
+                    break;
+                case Use::House:
+                    value = 160;
+                    for (int c = 0; c < 2; ++c)
+                        if (FootprintOf(p, q, c, Use::House))
+                            value |= static_cast<uint8_t>(1 << c);
+                    break;
+                case Use::Reserved: value = 160; break;
+                case Use::Street: value = 129, ground = PlanGround::Street; break;
+                case Use::Square: value = 129, ground = PlanGround::Square; break;
+                case Use::Building: value = 11 | 128; break;
+                case Use::Water: value = 13, ground = PlanGround::Water; break;
+                case Use::Sand: value = 12, ground = PlanGround::Sand; break;
+                case Use::Fishing: value = 14, ground = PlanGround::Sand; break;
+                case Use::Outside: break;
+                case Use::Tree:
+                case Use::Rock: value = 12; break;
+                }
+                if (u == Use::Building && m_work.Get(p, q) == Use::Building && InsideSquare(p, q))
+                    ground = PlanGround::Square;
+                lots.Cell(row, column) = value;
+                m_plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column] = ground;
+            }
+    }
+
+    bool InsideSquare(int p, int q) const {
+        return std::abs(p - m_pc) <= kSquareHalf && std::abs(q - m_qc) <= kSquareHalf;
+    }
+
+    // Up to n cells of the list, spread evenly over it.
+    static std::vector<GridCell> Spread(const std::vector<GridCell>& cells, size_t n) {
+        if (cells.size() <= n)
+            return cells;
+        std::vector<GridCell> out;
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(cells[i * cells.size() / n]);
+        return out;
+    }
+
+    void Spawn() {
+        std::vector<GridCell> forest, streets, square, stalls;
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                const Use u = m_work.Get(p, q);
+                const auto near = [&](Use what) {
+                    for (const auto& [dp, dq] :
+                         {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                        if (m_work.Get(p + dp, q + dq) == what)
+                            return true;
+                    return false;
+                };
+                const GridCell cell = GridOfLot(row, column);
+                if (u == Use::Free && !InCore(p, q) && near(Use::Tree))
+                    forest.push_back(cell);
+                if (u == Use::Street && InCore(p, q) && !InsideSquare(p, q))
+                    streets.push_back(cell);
+                if (u == Use::Square && std::abs(p - m_pc) >= 2 && std::abs(q - m_qc) >= 2)
+                    square.push_back(cell);
+                const Rect& s = m_stalls;
+                const bool byStalls = p >= s.p0 - 1 && p <= s.p0 + s.a && q >= s.q0 - 1 && q <= s.q0 + s.b;
+                if (byStalls && (u == Use::Square || u == Use::Street))
+                    stalls.push_back(cell);
+            }
+        m_plan.spawn[0] = Spread(forest, 40);
+        m_plan.spawn[1] = Spread(streets, 40);
+        m_plan.spawn[2] = Spread(square, 8);
+        m_plan.spawn[3] = stalls;
+    }
+
+    std::vector<GridCell> PathOf(const std::vector<std::pair<int, int>>& cells, size_t every) const {
+        // Only cells whose map anchor leads back to them: an odd row's anchor in the last column
+        // lies on the map's right edge.
+        std::vector<GridCell> points;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            int row = 0, column = 0;
+            m_work.LotOf(cells[i].first, cells[i].second, row, column);
+            const GridCell anchor = GridCellToMap(GridOfLot(row, column));
+            GridCell back;
+            if (!MapToGridCell(anchor, back) || back.column != row || back.row != column)
+                continue;
+            if (points.empty() || i % every == 0 || i + 1 == cells.size())
+                points.push_back(anchor);
+        }
+        return points;
+    }
+
+    bool Nodes(std::string& why) {
+        // Arrival and through paths along the main streets' arms that reach the map's edge: from
+        // the edge to the square and from the square out again.
+        struct Way {
+            std::vector<std::pair<int, int>> cells;  // centre outward
+        };
+        std::vector<Way> ways;
+        for (int lane : {0, -1})
+            for (const auto& [dp, dq] :
+                 {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+                Way w;
+                if (!Arm(dp, dq, lane, &w.cells))
+                    continue;
+                // Start at the square's edge.
+                const size_t skip = std::min<size_t>(kSquareHalf, w.cells.size());
+                w.cells.erase(w.cells.begin(), w.cells.begin() + static_cast<std::ptrdiff_t>(skip));
+                if (w.cells.size() >= 2)
+                    ways.push_back(std::move(w));
+            }
+        if (ways.empty()) {
+            why = "no main street reaches the edge of the map";
+            return false;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            std::vector<std::pair<int, int>> in = ways[i % ways.size()].cells;
+            std::reverse(in.begin(), in.end());
+            m_plan.nodes[1].push_back(PathOf(in, 4));
+            m_plan.nodes[2].push_back(PathOf(ways[(i + 1) % ways.size()].cells, 4));
+        }
+        // The official walks from the town hall's door to the market and back.
+        {
+            std::vector<std::pair<int, int>> door;
+            const Rect& r = m_townHall;
+            ForRect(Rect{r.p0 - 1, r.q0 - 1, r.a + 2, r.b + 2}, [&](int p, int q) {
+                if (door.empty() && IsWayUse(m_work.Get(p, q)))
+                    door.push_back({p, q});
+            });
+            if (door.empty())
+                door.push_back({m_pc, m_qc});
+            const std::vector<std::pair<int, int>> there{door[0], {m_pc + 2, m_qc + 2}};
+            const std::vector<std::pair<int, int>> back{{m_pc + 2, m_qc + 2}, door[0]};
+            m_plan.nodes[3].push_back(PathOf(there, 1));
+            m_plan.nodes[3].push_back(PathOf(back, 1));
+        }
+        // The fishing boat's rounds: water cells three or more cells off the land.
+        std::vector<std::pair<int, int>> deep;
+        for (int row = 0; row < kPlanLotRows; row += 1)
+            for (int column = 0; column < kPlanLotColumns; column += 1) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                bool open = true;
+                for (int dp = -2; dp <= 2 && open; ++dp)
+                    for (int dq = -2; dq <= 2 && open; ++dq)
+                        open = m_work.Get(p + dp, q + dq) == Use::Water;
+                if (open)
+                    deep.push_back({p, q});
+            }
+        if (!deep.empty()) {
+            // Two rounds between water cells nearest the shipyard and further along.
+            std::sort(deep.begin(), deep.end(), [&](const auto& a, const auto& b) {
+                const int da = std::abs(a.first - m_shipyard.p0) + std::abs(a.second - m_shipyard.q0);
+                const int db = std::abs(b.first - m_shipyard.p0) + std::abs(b.second - m_shipyard.q0);
+                return da != db ? da < db : a < b;
+            });
+            const size_t n = deep.size();
+            m_plan.nodes[4].push_back(PathOf({deep[0], deep[std::min<size_t>(n - 1, 40)], deep[0]}, 1));
+            m_plan.nodes[4].push_back(
+                PathOf({deep[std::min<size_t>(n - 1, 10)], deep[std::min<size_t>(n - 1, 80)],
+                        deep[std::min<size_t>(n - 1, 10)]},
+                       1));
+        }
+        return true;
+    }
+
+    const TownSpec& m_spec;
+    const TileCatalogue& m_tiles;
+    TownPlan& m_plan;
+    Work m_work;
+    int m_pc = 0, m_qc = 0, m_rp = 0, m_rq = 0, m_spacing = 12, m_riverQ = 0;
+    Rect m_stalls{}, m_townHall{}, m_shipyard{};
+};
+
+}  // namespace
+
+bool MakeTownPlan(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& plan, std::string& why) {
+    plan = TownPlan{};
+    plan.town = spec.index;
+    plan.lots.Clear();
+    if (!plan.lots.Resize(kPlanLotRows, kPlanLotColumns)) {
+        why = "no memory for the lot map";
+        return false;
+    }
+    for (TownPoint& point : plan.lots.m_points)
+        point = TownPoint{};
+    for (TownPoint& entry : plan.lots.m_entryPoints)
+        entry = TownPoint{};
+    plan.ground.assign(static_cast<size_t>(kPlanLotRows) * kPlanLotColumns, PlanGround::Ground);
+    Planner planner(spec, tiles, plan);
+    if (!planner.Run(why))
+        return false;
+    // Points 4..7 are kept copies of the centre.
+    for (int i = 4; i < 8; ++i)
+        plan.lots.m_points[i] = plan.lots.m_points[0];
+    std::sort(plan.objects.begin(), plan.objects.end(), [](const PlanObject& a, const PlanObject& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    return true;
+}
