@@ -411,6 +411,7 @@ public:
     CMemoryTexture* m_mouseMap = nullptr;
     bool m_mouseMapLocked = false;
     TextureLockRecord m_mouseMapPixels{};
+    bool m_mouseMapRegistered = false;  // registered by the view, released with the unlock
     CMemoryTexture* m_shaderTexture = nullptr;
     CViewDrawTarget* m_drawTarget = nullptr;
     bool m_minimapRefresh = false;

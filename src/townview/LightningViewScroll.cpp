@@ -21,6 +21,8 @@ namespace {
 intptr_t Handle(CMemoryTexture* texture) { return reinterpret_cast<intptr_t>(texture); }
 
 constexpr int32_t kLockRead = 1;
+// Where the data writes the texture sections of every generated picture.
+constexpr const char* kTextureSections = "./scripts/tex_gen.ini";
 // Steps of the key and edge scrolling made at most per tick, beyond the first.
 constexpr uint32_t kMaxScrollSteps = 5;
 // The frame's construction site reaches this far above the built part before it hides the tile.
@@ -208,15 +210,19 @@ void CLightningView::ScrollByKeysAndEdge() {
 
 void CLightningView::LockMouseMap() {
     UnlockMouseMap();
-    CMemoryTexture* image = nullptr;
-    TexRect rect{};
-    if (!g_TextureRegistry.GetSubTexture(m_detectBitmap, 0, &image, &rect) || !image)
+    // The mouse map is no member of any screen's texture list: the view registers it itself
+    // from the generated texture sections when nobody has.
+    CPackedTexture* packed = g_TextureRegistry.Find(m_detectBitmap);
+    if (!packed && m_detectBitmap > 0 && g_TextureRegistry.AddTexture(kTextureSections, m_detectBitmap)) {
+        packed = g_TextureRegistry.Find(m_detectBitmap);
+        m_mouseMapRegistered = packed != nullptr;
+    }
+    CMemoryTexture* image = packed ? packed->GetImage() : nullptr;
+    if (!image)
         return;
     std::memset(&m_mouseMapPixels, 0, sizeof m_mouseMapPixels);
-    if (!dod_LockTexture(Handle(image), &m_mouseMapPixels, kLockRead))
-        return;
     m_mouseMap = image;
-    m_mouseMapLocked = true;
+    m_mouseMapLocked = dod_LockTexture(Handle(image), &m_mouseMapPixels, kLockRead) != 0;
 }
 
 void CLightningView::UnlockMouseMap() {
@@ -225,6 +231,9 @@ void CLightningView::UnlockMouseMap() {
     m_mouseMap = nullptr;
     m_mouseMapLocked = false;
     std::memset(&m_mouseMapPixels, 0, sizeof m_mouseMapPixels);
+    if (m_mouseMapRegistered)
+        g_TextureRegistry.ReleaseTexture(g_TextureRegistry.Find(m_detectBitmap));
+    m_mouseMapRegistered = false;
 }
 
 // ---- picking ----

@@ -60,15 +60,24 @@ public:
     const TileRect* GetStripRects() const override { return m_strips.data(); }
     uint16_t GetTileId() const override { return m_id; }
     CMemoryTexture* GetTexture() const override { return m_texture; }
-    CMemoryTexture* GetSecondSprite(TileRect*) const override { return nullptr; }
-    int32_t GetOverlayState() const override { return 0; }
+    CMemoryTexture* GetSecondSprite(TileRect* rect) const override {
+        if (rect)
+            *rect = siteRect;
+        return siteTexture;
+    }
+    int32_t GetOverlayState() const override { return overlayState; }
     void Tick(int32_t, int32_t, uint32_t) override {}
     uint32_t GetPictureWidth() const override { return 17 * (m_fw + m_fh); }
     uint32_t GetPictureHeight() const override { return static_cast<uint32_t>(m_height); }
     void SetOverlay(uint16_t, uint16_t, int32_t, int32_t, bool) override {}
-    uint32_t GetBuiltHeight() const override { return static_cast<uint32_t>(m_height); }
+    uint32_t GetBuiltHeight() const override { return builtHeight; }
 
     int invalidated = 0;
+    // A building under construction: its site picture and how much of it stands.
+    int32_t overlayState = 0;
+    CMemoryTexture* siteTexture = nullptr;
+    TileRect siteRect{};
+    uint32_t builtHeight = 0;
 
 private:
     uint16_t m_id;
@@ -107,6 +116,8 @@ protected:
         auto tile = std::make_unique<TestTile>(id, category, fw, fh, pictureHeight, texture);
         TestTile* raw = tile.get();
         EXPECT_TRUE(m_view->GetTiles().Add(std::move(tile), id));
+        // Loaded tiles, not per-map instances: clearing a footprint keeps them.
+        m_view->GetTiles().FinishLoading();
         return raw;
     }
     TownCell& Cell(int layer, uint32_t column, uint32_t row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "2DLib/TextureRegistry.h"
 #include "common/ByteIO.h"
 #include "common/MessageSink.h"
 #include "common/Random.h"
@@ -196,6 +197,42 @@ TEST_F(TownViewMapFiles, ASeaBattleDrawsItsShaderOnlyFromConfiguredOnes) {
     TownViewGridAccess::SetMapId(*m_view, 4);
     m_view->LoadShaderTexture();
     EXPECT_EQ(m_view->m_shaderTexture, nullptr) << "no picture for the map";
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse map's texture section as the data writes it.
+constexpr const char* kMouseMapSection =
+    "[TEX22000]\nTextureFile = iso/mousemap.tga\nUseAlpha = false\nUseColorKey = false\n"
+    "BlendMode = normal\nCount = 1\nOffsetNSize0 = 0 0 36 24\n";
+
+TEST_F(TownViewMapFiles, TheMouseMapIsLockedAndItsRegistrationGivenBack) {
+    WritePicture("iso/mousemap.tga", 36, 24, 0xFF808080u);
+    WriteFile("scripts/tex_gen.ini", kMouseMapSection);
+    m_view->m_detectBitmap = 22000;
+    // Nobody has it: the view registers it for as long as it keeps it locked.
+    m_view->LockMouseMap();
+    EXPECT_TRUE(m_view->m_mouseMapLocked);
+    EXPECT_NE(m_view->m_mouseMap, nullptr);
+    EXPECT_NE(m_view->m_mouseMapPixels.pixels, nullptr);
+    EXPECT_EQ(g_TextureRegistry.GetTextureRefCount(22000), 1);
+    m_view->UnlockMouseMap();
+    EXPECT_FALSE(m_view->m_mouseMapLocked);
+    EXPECT_EQ(g_TextureRegistry.GetTextureRefCount(22000), -1);
+    // A list that holds it already keeps its own count.
+    ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", 22000));
+    m_view->LockMouseMap();
+    EXPECT_TRUE(m_view->m_mouseMapLocked);
+    EXPECT_EQ(g_TextureRegistry.GetTextureRefCount(22000), 1);
+    m_view->UnlockMouseMap();
+    EXPECT_EQ(g_TextureRegistry.GetTextureRefCount(22000), 1);
+    // An id without a section locks nothing.
+    m_view->m_detectBitmap = 22001;
+    m_view->LockMouseMap();
+    EXPECT_FALSE(m_view->m_mouseMapLocked);
+    EXPECT_EQ(m_view->m_mouseMap, nullptr);
 }
 
 }  // namespace
