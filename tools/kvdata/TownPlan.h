@@ -88,7 +88,7 @@ struct TownPlan {
     uint16_t church = 0;  // the church's tile, at point 3 (the view places it; the plan keeps its lots)
     GridCell centre;
     std::array<std::vector<GridCell>, 4> spawn;
-    // Node paths per class 0..5: points in map pixels.
+    // Node paths per class 0..5: points in map pixels (column = x, row = y).
     std::array<std::vector<std::vector<GridCell>>, 6> nodes;
 };
 
