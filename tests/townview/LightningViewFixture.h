@@ -41,7 +41,7 @@ public:
     uint16_t GetTileId() const override { return m_id; }
     CMemoryTexture* GetTexture() const override { return nullptr; }
     CMemoryTexture* GetSecondSprite(TileRect*) const override { return nullptr; }
-    int32_t GetOverlayState() const override { return 0; }
+    int32_t GetOverlayState() const override { return m_overlayState; }
     void Tick(int32_t, int32_t, uint32_t) override {}
     uint32_t GetPictureWidth() const override { return 34; }
     uint32_t GetPictureHeight() const override { return 21; }
@@ -59,6 +59,7 @@ public:
     TileRect m_strip{0, 0, 34, 21};
     std::string m_file;
     std::vector<int32_t> m_overlay;
+    int32_t m_overlayState = 0;
     static inline int s_alive = 0;
     static inline int s_released = 0;
 };

@@ -283,6 +283,29 @@ TEST_F(ViewTest, GeneratedGridsTakeLoadedWaterOrDefaultGround) {
     EXPECT_FALSE(view.IsWalkableStep(0, 0, 0xE0));
 }
 
+TEST_F(ViewTest, TheTooltipNamesTheTileUnderTheMouseUnlessItIsBuiltAndBurning) {
+    WriteFile("tiles/g1.let", TileHeader(8, 40));
+    CLightningView& view = LoadedView();
+    auto* ground = static_cast<TestTile*>(view.GetTiles().Get(8));
+    ground->m_id = 8;
+    view.ShowMap(6, false, false);
+    view.CreateDefaultGrid(20, 40);
+    view.OnMouse(Point3{150, 140, 0}, 0);
+    EXPECT_EQ(view.GetCurrentTooltipId(), 30040);
+    ground->m_overlayState = 1;
+    EXPECT_EQ(view.GetCurrentTooltipId(), 30040);
+    ground->m_overlayState = 2;
+    EXPECT_EQ(view.GetCurrentTooltipId(), 40000);
+    std::string text = "x";
+    view.GetCurrentTooltipText(&text);
+    EXPECT_EQ(text, "");
+    ground->m_overlayState = 0;
+    for (uint32_t row = 0; row < 40; ++row)
+        for (uint32_t column = 0; column < 20; ++column)
+            view.m_grid.At(kGroundLayer, column, row)->index = 0;
+    EXPECT_EQ(view.GetCurrentTooltipId(), 40000);
+}
+
 TEST_F(ViewTest, FogStartsByTheMonthsChanceFromTheUiNumbersOnly) {
     struct Case {
         int month;
