@@ -148,6 +148,8 @@ public:
     void AddBattleMarker(int id, int32_t x, int32_t y) override;
     void RemoveBattleMarker(int id) override;
     void ForceFullRedraw() override;
+    // The state signs of the towns (the town view's state boxes show them too).
+    const CPackedTexture* GetStateSigns() const { return m_eventIcons; }
 
     // ---- drawing ----
     // The ships the chart shows this frame, sorted by map y.

@@ -1,33 +1,108 @@
 #pragma once
-// The town view: the main area of the game screen while a town is shown. Until the isometric
-// view is built it draws its area in one plain colour with the shown town's name, and keeps the
-// map it was asked to show. It is the town view of the simulation's seam and of the battle
-// views' ports, and the view the parchments redraw when they close.
+// The town view: the main area of the game screen while a town, a town's attack map or a sea
+// battle is shown. It owns the map's grid, the loaded tiles, the draw target and the five town
+// state boxes, reads its settings from "./scripts/iso.ini" and switches between maps. Until the
+// tiles are drawn it paints its area in one plain colour with the shown town's name.
+//
+// It is the town view of the simulation's seam and of the battle views' ports, and the view
+// the parchments redraw when they close.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "2DLib/Drawable.h"
 #include "2DLib/ParchmentBase.h"
+#include "townview/IsoAnim.h"
 #include "townview/TownViewPorts.h"
+
+class CCreature;
+class CClipRegion;
+class CMemoryTexture;
+class CPackedTexture;
+class CTownStateBox;
+class CViewDrawTarget;
 
 // The plain colour of the view's area (0xAARRGGBB) and the font of the town's name.
 constexpr uint32_t kPlainTownViewColour = 0xFF4A6E3Au;
 constexpr int32_t kTownViewNameFont = 5;
 
+// Map ids: -1 none, 0..19 a town, town | 0x80 its attack map, 255 a sea battle.
+constexpr int32_t kNoMap = -1;
+constexpr int32_t kSeaBattleMap = 255;
+// Ids below this are town maps; the rest attack and battle maps.
+constexpr int32_t kFirstNonTownMap = 20;
+constexpr int kTownStateBoxCount = 5;
+constexpr int kSpawnClassCount = 5;
+constexpr int kNodeClassCount = 6;
+// The display options, in the order SetDisplayOptions takes them.
+enum TownViewOption {
+    kOptionBuildingAnims,
+    kOptionShadows,
+    kOptionOffscreen,
+    kOptionSparkles,
+    kOptionRipples,
+    kOptionAmbientFigures
+};
+// Tooltip texts of the tile categories start here.
+constexpr int32_t kFirstBuildingText = 30000;
+
+// Height over width of a row pair ((tile height + 1) / tile width), which the figures use.
+extern float g_IsoAspect;
+
+// --- t1-grid ---
+// The grid, its cells and the per-map lists; the draw targets.
+#include <functional>
+
+#include "pixmoor/device2d/core/TextureRecords.h"
+#include "townview/TownGrid.h"
+#include "townview/ViewDrawTarget.h"
+// --- end of t1-grid ---
+
 class CLightningView : public CDrawable, public ILightningViewPort, public ITownViewRedraw {
 public:
+    // --- t1-view ---
     CLightningView();
     ~CLightningView() override;
+
+    // CDrawable, in slot order.
     std::string GetClassName() const override;
-    // The view has no section of its own: true.
+    // Section "LIGHTNINGVIEW<index>": ten required strings, then the numbers, then the sound
+    // lists; false at the first missing string.
     bool LoadFromIni(const char* file, int32_t section) override;
     bool SaveToIni(const char* file, int32_t section) override;
+    void OnMouse(const Point3& point, int32_t code) override;
+    void OnKey(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    bool SetSize(int32_t width, int32_t height, int32_t depth) override;
+    void SetSize3(const Point3& size) override;
+    void Render(intptr_t target) override;
     void Draw(intptr_t target, Point3 origin) override;
+    void AddDirtyToClip(Point3 origin) override;
+    bool SetVisible(bool visible) override;
+    void Tick() override;
+    void GetCurrentTooltipText(std::string* text) const override;
+    int32_t GetCurrentTooltipId() const override;
 
-    // The view's data (tiles, figures); nothing to load yet.
-    void LoadData();
-    // Forgets the shown map.
+    // One-time loading from the game screen's set-up; the result of LoadFromIni.
+    bool LoadData();
+    // Back to the state after construction.
     void Reset();
+    void ShowTownAttackMap(int town) override;
+    // A water map of at least that pixel size for a sea battle; writes the map's size back.
+    void CreateBattleMap(uint32_t* width, uint32_t* height);
+    void CreateWaterGrid(uint32_t columns, uint32_t rows);
+    void CreateDefaultGrid(uint32_t columns, uint32_t rows);
+    // Leaves the current map without freeing the grid.
+    void FreeMap();
+    // Frees the grid and everything on it; the previous map id.
+    int32_t FreeGrid();
+    // Registers and places a figure (made from its type when none is given); null when none.
+    CCreature* AddCreature(int32_t x, int32_t y, uint32_t type, uint32_t kind, uint8_t direction, uint16_t id,
+                           CCreature* figure);
+    // The removal listener of the figure registry.
+    void OnCreatureRemoved(CCreature* figure);
+
     // Scrolls the view to its origin again after a change of size.
     void ScrollToOrigin();
     void RemoveFogClouds() {}
@@ -35,28 +110,312 @@ public:
     // The game clock the view's own time counts from (after the options screen).
     void SetTimeBase(uint32_t gameClockMs) { m_timeBase = gameClockMs; }
     uint32_t GetTimeBase() const { return m_timeBase; }
-    // Switches the tint of the player's own buildings.
+    // Switches the tint of the player's own buildings (the game screen's own-buildings button).
     void ToggleOwnBuildingsTint() { m_ownBuildingsTint = !m_ownBuildingsTint; }
     bool IsOwnBuildingsTinted() const { return m_ownBuildingsTint; }
     // Whether a building to be placed follows the mouse.
-    bool HasPlacementPreview() const { return false; }
+    bool HasPlacementPreview() const { return m_previewTile != 0; }
 
-    // --- the seam ---
+    // Read access for the game screen, the minimap and tests.
+    int32_t GetMapId() const { return m_mapId; }
+    uint8_t GetViewPlayer() const { return m_viewPlayer; }
+    int GetRegionGroup() const { return m_regionGroup; }
+    CIsoAnimRegistry& GetTiles() { return m_tiles; }
+    const CIsoAnimRegistry& GetTiles() const { return m_tiles; }
+    CTownStateBox* GetStateBox(int k) const;
+    uint8_t GetDisplayOption(int k) const { return m_displayOptions[static_cast<size_t>(k)]; }
+    void SetDisplayOption(int k, uint8_t value) { m_displayOptions[static_cast<size_t>(k)] = value; }
+    bool IsFogRunning() const { return m_fogRunning; }
+    const std::string& GetIniString(int k) const { return m_paths[static_cast<size_t>(k)]; }
+    int32_t GetSeaBattleShaderCnt() const { return m_seaBattleShaderCnt; }
+    int32_t GetMaxCreatureStripHeight() const { return m_maxCreatureStripHeight; }
+    int32_t GetShadowClipCorrect() const { return m_shadowClipCorrect; }
+    uint32_t GetSiteColor() const { return static_cast<uint32_t>(m_siteColor); }
+    // The data files of a folder: those its "files.lst" names (names that cannot be opened
+    // are skipped by the loaders), else every file with the extension, in sorted order.
+    static std::vector<std::string> ListDataFiles(const std::string& folder, const std::string& extension);
+    // The fog chance of a town map by the world's month (1..12), drawn from the UI's random
+    // numbers; true when fog is to start.
+    static bool RollFog(int month, bool plague);
+    // How often a map was loaded (ShowMap, ShowTownAttackMap) since construction.
+    uint32_t GetMapLoadCount() const { return m_mapLoads; }
+    // The last mouse point the view was given.
+    Point3 GetMousePoint() const { return m_mouse; }
+
+    // The centre cell of the shown map (its grid file's), set by LoadMapFiles.
+    int32_t m_centreColumn = 0;
+    int32_t m_centreRow = 0;
+
+    // --- the seam and the ports ---
     bool Exists() const override { return true; }
     // The town of the shown map (its attack map too), 255 for none.
     int ShownTown() const override;
     bool IsShown() const override { return IsVisible(); }
     void SetShown(bool shown) override;
-    // Makes the map (0..19 a town, a town + 0x80 its attack map) the shown one.
+    // Shows a town's map (0..19); the only entry for towns.
     void ShowMap(int map, bool force, bool music) override;
     void Redraw() override { InvalidateView(true); }
-    int ShownMapId() const override { return m_shownMap; }
+    int ShownMapId() const override;
     void InvalidateView(bool redraw) override;
+    void SetTileOverlay(int row, int column, int done, int total, int burning) override;
+    void CreateBattleMap(int32_t width, int32_t height) override;
+    bool FindObjectBaseCell(int32_t& column, int32_t& row) const override;
+    void GetAttackMapOffset(int town, int32_t& column, int32_t& row) const override;
+    uint16_t GroundCategory(uint32_t cell) const override;
+    uint16_t ObjectCategory(uint32_t cell) const override;
+    uint32_t ViewClock() const override { return m_viewClock; }
+    bool IsWalkableStep(int32_t x, int32_t y, uint8_t direction) const override;
+    uint16_t GroundCategoryAt(int32_t x, int32_t y) const override;
+
+    // A loaded tile of the category: a random one for water, key % count for categories 23
+    // and 25, else the first at or above minIndex; 0 for none.
+    uint16_t FindTile(uint32_t category, uint32_t key, uint16_t minIndex);
+
+    // --- operations of later parts of the view: empty until they are built ---
+    void PlaceTile(int row, int column, int category, uint32_t key, uint8_t flags) override;
+    void SetBuildPreview(uint16_t tile);
+    void PostBuildCommand();
+    void SetWinterLevel(int level) override;
+    void SetGhostTiles(const std::vector<GhostTile>& tiles) override;
+    void StartFog();
+    void StopFog();
+    void UpdateFog();
+    void UpdateChurchBells();
+    void ReleaseChurchBell();
+    void RebuildSiteOverlay();
+    void UpdatePreviewTint();
+    void UpdateRectSelection();
+    void ToggleOwnBuildingsView();
+    void CenterOnNextOwnShip();
+    void ScrollBlit();
+    void OrderBattleShipsToMouse();
+    void StepRipples();
+    void SpawnOfficial();
+    void UpdateWalkers();
+    void UpdateGlitterAndFish();
+    void TickVisibleTiles();
+    void StepPortTowerMarkers();
+    void StartBuildingSounds();
+    void UpdateCreatures();
+    void UpdateSpeechBubbles();
+    void AnimateHarbourOrBattle();
+    void UpdateSparkles();
+    void OpenTownTrade();
+    void SpawnBirds();
+    void SpawnAnimals();
+    void PopulateTown();
+    void SetSparklesIdle();
+    void SelectBattleShips();
+    void PrefetchEffectTextures();
+    void RemoveAmbientFigures();
+    void RemoveAllCreatures();
+    void ResetBuildingSounds();
+    void RecomputeBuildingSoundChannels();
+    void DetachSpeechBubbles();
+    void OnFigureClick(uint16_t figure);
+    void OnBuildingClick(uint32_t column, uint32_t row, int layer);
+    void StartRectSelection(const Point3& point);
+    bool EndRectSelection(const Point3& point);
+    void MarkOwner(uint32_t column, uint32_t row, uint16_t tile, uint8_t owner);
+    // --- end of t1-view ---
+
+    // --- t1-grid ---
+    friend class TownViewGridAccess;  // tests set the INI values directly
+    // Map files (grid, spawn, nodes) of the current map id; also centres the view.
+    bool LoadMapFiles();
+    // One class of a node file of another map; count 0 and no paths when missing.
+    void LoadNodePaths(uint8_t town, uint32_t nodeClass, uint32_t* count, std::vector<NodePath>* paths) const;
+    std::vector<NodePath> LoadNodePaths(int map, int nodeClass) const override;
+    std::vector<uint32_t> LoadSpawnCells(int town, int spawnClass) const override;
+    void LoadShaderTexture();
+    bool SetCellTile(uint32_t column, uint32_t row, uint16_t tile);
+    void WriteFootprint(uint32_t column, uint32_t row, uint16_t tile, int layer);
+    void ClearFootprint(uint32_t column, uint32_t row, uint16_t tile, int layer, uint16_t replacement);
+    void RecountOverdraw(const TileRect& strip, uint32_t column, uint32_t row, int layer);
+    bool FillArea(uint32_t column, uint32_t row, uint32_t w, uint32_t h, int layer, uint16_t fill,
+                  uint16_t fillCut);
+    // Moves a cell to its tile's front cell; the footprint width, 0 on an empty cell.
+    uint32_t FindObjectBaseCell(uint32_t* column, uint32_t* row, int layer) const;
+
+    bool StepCell(uint32_t* column, uint32_t* row, uint8_t direction) const;
+    void CellToMap(uint32_t column, uint32_t row, int32_t* x, int32_t* y) const;
+    bool MapToCell(int32_t x, int32_t y, uint32_t* column, uint32_t* row) const;
+    void CellToScreen(int32_t column, int32_t row, int32_t* x, int32_t* y) const;
+    bool ScrollTo(int32_t column, int32_t row);
+    void ScrollStep(uint8_t direction);
+    void CenterOnCell(int32_t column, int32_t row);
+    // The arrow-key and screen-edge scrolling of the tick.
+    void ScrollByKeysAndEdge();
+    // The pixel scroll offsets from the origin.
+    void RecomputeScrollOffsets();
+    int PickCell(int32_t x, int32_t y, uint32_t* column, uint32_t* row) const;
+    bool PickObject(int32_t x, int32_t y, uint32_t* column, uint32_t* row, uint16_t* id) const;
+    bool IsOpaquePixel(CMemoryTexture* texture, int32_t x, int32_t y) const;
+    bool IsCellWalkable(uint32_t column, uint32_t row, uint16_t id) const;
+    bool IsCellWalkable(uint32_t cell, uint32_t ignore) const override;
+    bool ChooseWalkDirection(uint32_t* column, uint32_t* row, uint8_t* direction, uint16_t* id) const;
+    int32_t GetVisibleColumns() const;
+    int32_t GetVisibleRows() const;
+    int32_t GridWidth() const override { return static_cast<int32_t>(m_grid.columns); }
+    int32_t GridHeight() const override { return static_cast<int32_t>(m_grid.rows); }
+    iso::Grid CellGrid() const override;
+    // The cell of a layer, null outside the grid or without layers.
+    TownCell* CellAt(uint32_t column, uint32_t row, int layer);
+    const TownCell* CellAt(uint32_t column, uint32_t row, int layer) const;
+    // The tile a cell names, null for an empty cell or an id with no tile.
+    CIsoAnim* TileOf(const TownCell& cell) const;
+    // Frees the layers, the spawn lists and the node paths.
+    void FreeGridData();
+    // The strip a cell draws of its tile: kNoStrip for none, also for a strip the tile lacks.
+    static uint8_t DrawnStrip(const TownCell& cell, const CIsoAnim* tile);
+    // The figure under a screen point, with the figures' own frame and pixel test.
+    using FigureHitTest = std::function<bool(uint16_t figure, uint8_t slice, int32_t x, int32_t y)>;
+    bool PickObjectWith(int32_t x, int32_t y, uint32_t* column, uint32_t* row, uint16_t* id,
+                        const FigureHitTest& hitTest) const;
+    // "%s/%u.%s" of TownPath, a map id and the extension of one of the INI strings.
+    std::string MapFileName(int32_t mapId, int extensionKey, char separator = '/') const;
+    // Calls f (column, row, i, j) for the cells of a w x h footprint inside the grid, walked
+    // from its front cell; whether the last step stayed inside the grid.
+    template <class F>
+    bool ForEachFootprintCell(uint32_t column, uint32_t row, uint32_t w, uint32_t h, F&& f) const;
+    void InvalidateTilePicture(CIsoAnim* tile, uint32_t column, uint32_t row);
+    static std::vector<IsoRect> StripRectsOf(const CIsoAnim* tile);
+    // Whether the point hits the object-layer tile strip drawn from the cell.
+    bool HitsTileAt(uint32_t column, uint32_t row, int32_t x, int32_t y) const;
+
+    // The draw target: made by LoadData, re-initialised by SetSize.
+    void CreateDrawTarget(bool offscreen);
+    void DeleteDrawTarget();
+    void InitDrawTarget(int32_t width, int32_t height, int32_t x, int32_t y);
+    void ResetDrawTarget();
+    void InvalidateDrawTarget();
+    // The mouse map, locked for reading from LoadData to Reset.
+    void LockMouseMap();
+    void UnlockMouseMap();
+    // --- end of t1-grid ---
 
 private:
-    int m_shownMap = 255;
-    uint32_t m_timeBase = 0;
+    // --- t1-view ---
+    // The ten strings of the INI section.
+    enum IniString {
+        kTilePath,
+        kTileFormat,
+        kShaderFormat,
+        kCreaturePath,
+        kCreatureFormat,
+        kSpawnFormat,
+        kNodesFormat,
+        kTownFormat,
+        kTownPath,
+        kSampleTile
+    };
+    void LoadTiles();
+    void LoadFigures();
+    void LoadAttackMapOffsets();
+    void LoadSoundLists() const;
+    void CreateStateBoxes();
+    void PlaceStateBoxes();
+    void RemoveStateBoxes();
+    uint16_t CategoryAt(uint32_t cell, int layer) const;
+    bool IsAttackMapShown() const;
+    // Three empty layers, every ground cell a loaded tile of the category.
+    void MakeGrid(uint32_t columns, uint32_t rows, uint32_t groundCategory);
+    // The click dispatch of a button going up inside the view.
+    void DispatchClick(const Point3& point);
+    // The harbour traffic follows the shown map (255 none).
+    static void SetHarbourTown(int map);
+    void UpdateStateBoxes();
+    void UpdateBuildingSoundFlag();
+    void ChooseFog();
+    // The town of the shown map, or -1 when none (a sea battle).
+    int ShownTownIndex() const;
+
+    int32_t m_mapId = kNoMap;
+    uint8_t m_viewPlayer = 255;
+    int m_regionGroup = 0;
+    std::array<std::array<int32_t, 2>, 20> m_attackOffsets{};
+    std::array<std::string, 10> m_paths;
+    // Numbers of the INI section.
+    int32_t m_seaBattleShaderCnt = 0;
+    int32_t m_shadowClipCorrect = 0;
+    int32_t m_fogTexBase = 0;
+    int32_t m_fogTexCnt = 0;
+    int32_t m_maxCreatureStripHeight = 0;
+    int32_t m_waterSparkleTexId = 0;
+    int32_t m_siteColor = 0;
+    int32_t m_gebaeudeSoundListBase = 0;
+    int32_t m_soundsProGebaeude = 0;
+    int32_t m_gebaeudeMinDist = 0;
+    int32_t m_panDist = 0;
+    int32_t m_volDist = 0;
+    int32_t m_gebaeudeTypLockTime = 0;
+    int32_t m_gebaeudeKanalLockTime = 0;
+    int32_t m_buildingCollapseList = 0;
+    int32_t m_shipSelSoundId = 0;
+    int32_t m_shipInOutSoundList = 0;
+    int32_t m_churchSoundList = 0;
+
+    CIsoAnimRegistry m_tiles;
+    CMemoryTexture* m_sampleTile = nullptr;
+    const CPackedTexture* m_waterSparkleTexture = nullptr;
+    CClipRegion* m_rectClipper = nullptr;
+    std::array<std::unique_ptr<CTownStateBox>, kTownStateBoxCount> m_stateBoxes;
+    bool m_stateBoxesAdded = false;
+    Point3 m_mouse{};
+    bool m_drawing = false;
+    uint32_t m_mapLoads = 0;
+
+    // Building, shadows, offscreen target (and weather), sparkles, ripples, ambient figures.
+    std::array<uint8_t, 6> m_displayOptions{};
+    bool m_weather = false;
     bool m_ownBuildingsTint = false;
+    bool m_fogRunning = false;
+    uint32_t m_fogTint = 0xFFFFFFFFu;
+    uint32_t m_rippleInterval = 40;
+    uint32_t m_previewTint = 0xB4FFFFFFu;
+    uint16_t m_previewTile = 0;
+    int m_winterLevel = 0;
+    bool m_reducedSoundChannels = false;
+    bool m_battleDrag = false;
+    bool m_rectSelecting = false;
+    uint32_t m_timeBase = 0;
+    uint32_t m_viewClock = 0;
+    uint32_t m_lastTickClock = 0;
+    // --- end of t1-view ---
+
+public:
+    // --- t1-grid ---
+    TownGrid m_grid;
+    int32_t m_pixelWidth = 0;
+    int32_t m_pixelHeight = 0;
+    // The shown attack map's offset inside its town's map.
+    int32_t m_attackColumn = 0;
+    int32_t m_attackRow = 0;
+    // The tile size (TileSize) and down vector (DownVector), three values each.
+    std::array<int32_t, 3> m_tileSize{};
+    std::array<int32_t, 3> m_downVector{};
+    int32_t m_scrollDelay = 0;
+    int32_t m_detectBitmap = 0;
+    int32_t m_originColumn = 0;
+    int32_t m_originRow = 0;
+    int32_t m_prevOriginColumn = 0;
+    int32_t m_prevOriginRow = 0;
+    int32_t m_scrollX = 0;
+    int32_t m_scrollY = 0;
+    uint32_t m_nextScrollTime = 0;
+    bool m_scrollBlit = true;
+    SpawnLists m_spawnCells;
+    NodeClassLists m_nodePaths;
+    // One free byte per path of node class 4 (the fishing boat's).
+    std::vector<uint8_t> m_fishingPathFree;
+    CMemoryTexture* m_mouseMap = nullptr;
+    bool m_mouseMapLocked = false;
+    TextureLockRecord m_mouseMapPixels{};
+    bool m_mouseMapRegistered = false;  // registered by the view, released with the unlock
+    CMemoryTexture* m_shaderTexture = nullptr;
+    CViewDrawTarget* m_drawTarget = nullptr;
+    bool m_minimapRefresh = false;
+    // --- end of t1-grid ---
 };
 
 // Made by the game screen's set-up, null between games.

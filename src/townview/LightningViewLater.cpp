@@ -1,0 +1,49 @@
+// Operations of the town view that later parts fill: tiles and drawing, clicks and sounds,
+// walkers, effects, fog and bells, the minimap's ripples and ship figures, soldiers. Each is
+// called from its place in the view's loading, map switching, tick and mouse handling, and
+// does nothing yet.
+#include "townview/LightningView.h"
+
+void CLightningView::PlaceTile(int, int, int, uint32_t, uint8_t) {}
+void CLightningView::SetBuildPreview(uint16_t) {}
+void CLightningView::PostBuildCommand() {}
+void CLightningView::SetWinterLevel(int) {}
+void CLightningView::SetGhostTiles(const std::vector<GhostTile>&) {}
+void CLightningView::UpdateChurchBells() {}
+void CLightningView::ReleaseChurchBell() {}
+void CLightningView::RebuildSiteOverlay() {}
+void CLightningView::UpdatePreviewTint() {}
+void CLightningView::UpdateRectSelection() {}
+void CLightningView::ToggleOwnBuildingsView() {}
+void CLightningView::CenterOnNextOwnShip() {}
+void CLightningView::ScrollBlit() {}
+void CLightningView::OrderBattleShipsToMouse() {}
+void CLightningView::StepRipples() {}
+void CLightningView::SpawnOfficial() {}
+void CLightningView::UpdateWalkers() {}
+void CLightningView::UpdateGlitterAndFish() {}
+void CLightningView::TickVisibleTiles() {}
+void CLightningView::StepPortTowerMarkers() {}
+void CLightningView::StartBuildingSounds() {}
+void CLightningView::UpdateCreatures() {}
+void CLightningView::UpdateSpeechBubbles() {}
+void CLightningView::AnimateHarbourOrBattle() {}
+void CLightningView::UpdateSparkles() {}
+void CLightningView::OpenTownTrade() {}
+void CLightningView::SpawnBirds() {}
+void CLightningView::SpawnAnimals() {}
+void CLightningView::PopulateTown() {}
+void CLightningView::SetSparklesIdle() {}
+void CLightningView::SelectBattleShips() {}
+void CLightningView::PrefetchEffectTextures() {}
+void CLightningView::RemoveAmbientFigures() {}
+void CLightningView::RemoveAllCreatures() {}
+void CLightningView::ResetBuildingSounds() {}
+void CLightningView::RecomputeBuildingSoundChannels() {}
+void CLightningView::DetachSpeechBubbles() {}
+void CLightningView::OnFigureClick(uint16_t) {}
+void CLightningView::OnBuildingClick(uint32_t, uint32_t, int) {}
+void CLightningView::StartRectSelection(const Point3&) {}
+bool CLightningView::EndRectSelection(const Point3&) { return false; }
+void CLightningView::MarkOwner(uint32_t, uint32_t, uint16_t, uint8_t) {}
+void CLightningView::UpdateFog() {}

@@ -1,0 +1,78 @@
+// The table of loaded tiles and per-map instances.
+#include "LightningViewFixture.h"
+
+using namespace lvtest;
+
+namespace {
+
+std::unique_ptr<CIsoAnim> Tile(uint32_t category) { return std::make_unique<TestTile>(category); }
+
+TEST(IsoAnimRegistry, LoadedTilesStayWhileInstancesComeAndGo) {
+    const int alive = TestTile::s_alive;
+    const int released = TestTile::s_released;
+    {
+        CIsoAnimRegistry tiles;
+        EXPECT_EQ(tiles.NextFreeIndex(), 1);
+        EXPECT_FALSE(tiles.Add(Tile(40), 0));  // index 0 is never used
+        ASSERT_TRUE(tiles.Add(Tile(40), 9));
+        ASSERT_TRUE(tiles.Add(Tile(14), 5));
+        ASSERT_TRUE(tiles.Add(Tile(40), 2));
+        EXPECT_FALSE(tiles.Add(Tile(16), 5));  // taken: the first stays
+        EXPECT_EQ(tiles.Get(5)->GetCategory(), 14u);
+        EXPECT_EQ(tiles.GetCapacity(), 29u);
+        tiles.FinishLoading();
+        EXPECT_EQ(tiles.GetLoadedCount(), 9);
+        EXPECT_EQ(tiles.GetCategoryList(40), (std::vector<uint16_t>{2, 9}));
+        EXPECT_EQ(tiles.GetCategoryList(14), (std::vector<uint16_t>{5}));
+        EXPECT_TRUE(tiles.GetCategoryList(200).empty());
+        EXPECT_EQ(tiles.GetHighestIndex(), 9);
+
+        // Instances go above the loaded tiles, into the gaps left there first.
+        EXPECT_EQ(tiles.NextFreeIndex(), 10);
+        ASSERT_TRUE(tiles.Add(Tile(42), tiles.NextFreeIndex()));
+        ASSERT_TRUE(tiles.Add(Tile(42), tiles.NextFreeIndex()));
+        EXPECT_EQ(tiles.GetHighestIndex(), 11);
+        tiles.Remove(10, false);
+        EXPECT_EQ(tiles.NextFreeIndex(), 10);
+        EXPECT_EQ(tiles.GetHighestIndex(), 11);
+        tiles.Remove(11, false);
+        EXPECT_EQ(tiles.GetHighestIndex(), 9);
+
+        // A loaded tile leaves only when forced.
+        tiles.Remove(5, false);
+        EXPECT_NE(tiles.Get(5), nullptr);
+        tiles.Remove(5, true);
+        EXPECT_EQ(tiles.Get(5), nullptr);
+        tiles.Remove(5, true);
+
+        ASSERT_TRUE(tiles.Add(Tile(42), 12));
+        ASSERT_TRUE(tiles.Add(Tile(42), 30));
+        EXPECT_EQ(tiles.GetCapacity(), 50u);
+        tiles.ReleaseInstances();
+        EXPECT_EQ(tiles.Get(12), nullptr);
+        EXPECT_EQ(tiles.Get(30), nullptr);
+        EXPECT_NE(tiles.Get(9), nullptr);
+        EXPECT_EQ(tiles.GetCapacity(), 10u);
+        EXPECT_EQ(tiles.GetHighestIndex(), 9);
+        EXPECT_EQ(tiles.NextFreeIndex(), 10);
+        EXPECT_EQ(TestTile::s_alive, alive + 2);
+
+        tiles.Clear();
+        EXPECT_EQ(TestTile::s_alive, alive);
+        EXPECT_EQ(TestTile::s_released, released + 2);
+        EXPECT_EQ(tiles.GetCapacity(), 0u);
+        EXPECT_EQ(tiles.NextFreeIndex(), 1);
+        EXPECT_TRUE(tiles.GetCategoryList(40).empty());
+        EXPECT_EQ(tiles.Get(9), nullptr);
+    }
+    EXPECT_EQ(TestTile::s_alive, alive);
+}
+
+TEST(IsoAnimRegistry, TheFactoryMakesNothingWithoutAKind) {
+    const IsoAnimMaker old = SetIsoAnimMaker(nullptr);
+    EXPECT_EQ(CreateIsoAnim(42, 0, true), nullptr);
+    EXPECT_EQ(CreateIsoAnim(40, 0, false), nullptr);
+    SetIsoAnimMaker(old);
+}
+
+}  // namespace
