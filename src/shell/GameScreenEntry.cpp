@@ -37,10 +37,9 @@ void ShowHomeTown(int32_t homeTown, bool loadedGame) {
         if (g_NavMap)
             g_NavMap->ClearGameState();
         // A battle of the player under way is shown instead of the town.
-        if (Views().seaBattles->ShownBattle() == kNoBattleShown) {
+        // The forced map switch builds the town's view objects itself.
+        if (Views().seaBattles->ShownBattle() == kNoBattleShown)
             town.ShowMap(homeTown, true, false);
-            g_Towns[homeTown].BuildTownViewObjects(uint16_t(g_GameSession.m_currentPlayer));
-        }
     } else {
         town.ShowMap(homeTown, false, false);
     }
