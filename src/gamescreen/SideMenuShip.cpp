@@ -654,6 +654,9 @@ bool CSideMenu_Ship::CanFormConvoy() const {
 void CSideMenu_Ship::EnableButtons() {
     const CShip* ship = ShownShip();
     const bool inspectable = !m_notInspectable;
+    // Every view shows these five; convoy build and convoy show share a place and take turns.
+    for (CViperButton* button : {&m_goodsBtn, &m_crewBtn, &m_deckBtn, &m_autoTradeBtn, &m_konvoiDissolveBtn})
+        button->SetVisible(true);
     switch (m_view) {
     case VIEW_SHIPS:
         for (CViperButton* button :

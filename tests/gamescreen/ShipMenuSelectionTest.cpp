@@ -28,13 +28,15 @@ TEST_F(ShipMenuTest, SetSelectionAgainstTheSlide) {
     // A, B, C: own ships in town 0; L leads M in an own convoy.
     const Case cases[] = {
         {"the ship sliding out comes back", "A", 0, Phase::Leaving, "A", SEL_SINGLE, kMenuOpening, "A", true},
-        {"the same ship while open changes nothing", "A", 0, Phase::Open, "A", SEL_SINGLE, kMenuOpen, "A", false},
+        {"the same ship while open changes nothing", "A", 0, Phase::Open, "A", SEL_SINGLE, kMenuOpen, "A",
+         false},
         {"another ship slides the menu out", "A", 0, Phase::Open, "B", SEL_SINGLE, kMenuClosing, "B", true},
         {"another ship while one slides out", "A", 0, Phase::Leaving, "B", 0, kMenuClosing, "B", true},
         {"a group replaces a group in place", "AB", SEL_GROUP, Phase::Open, "BC", 0, kMenuOpen, "BC", true},
-        {"a group stops its group sliding out", "AB", SEL_GROUP, Phase::Leaving, "AC", 0, kMenuOpening, "AC", true},
-        {"the same convoy while open changes nothing", "M", SEL_CONVOY, Phase::Open, "L", SEL_CONVOY, kMenuOpen,
-         "LM", false},
+        {"a group stops its group sliding out", "AB", SEL_GROUP, Phase::Leaving, "AC", 0, kMenuOpening, "AC",
+         true},
+        {"the same convoy while open changes nothing", "M", SEL_CONVOY, Phase::Open, "L", SEL_CONVOY,
+         kMenuOpen, "LM", false},
         {"the convoy sliding out comes back", "M", SEL_CONVOY, Phase::Leaving, "M", SEL_CONVOY, kMenuOpening,
          "LM", true},
     };
