@@ -475,3 +475,47 @@ TEST_F(ShipMenuTest, DownTradingTogglesAskTheTradingWindowForTheirMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShipMenuTest, TheCrewPageShowsTheCaptainsButtonsOnlyWithACaptain) {
+    struct Case {
+        const char* name;
+        bool captain;
+        uint16_t state;
+        uint8_t attackFlag;
+        const char* caption;  // null: the captain's two buttons hidden
+    };
+    const Case cases[] = {
+        {"no captain", false, 0, 0, nullptr},
+        {"a captain", true, 0, 0, "Pirate"},
+        {"a captain of a ship with the pirate flag", true, 0, 1, "Civil"},
+        {"a captain of a pirate", true, 16, 0, "Civil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewMenu();
+        const uint16_t ship = Ship(static_cast<uint8_t>(m_player), 2);
+        if (c.captain)
+            g_Fleet.m_ships[ship].m_captain = g_Fleet.CreateCaptain(1);
+        g_Fleet.m_ships[ship].m_attackFlag = c.attackFlag;
+        Open({ship});
+        g_Fleet.m_ships[ship].m_state = c.state;
+        m_menu->m_tab = TAB_CREW;
+        m_menu->ShowPageWidgets(false);
+        EXPECT_TRUE(m_menu->m_crewPlusBtn.IsVisible());
+        EXPECT_TRUE(m_menu->m_sailorsBox.IsVisible());
+        EXPECT_FALSE(m_menu->m_fireBtn.IsVisible());
+        EXPECT_EQ(m_menu->m_dismissCaptainBtn.IsVisible(), c.caption != nullptr);
+        EXPECT_EQ(m_menu->m_pirateBtn.IsVisible(), c.caption != nullptr);
+        if (c.caption) {
+            EXPECT_EQ(m_menu->m_pirateBtn.GetText(), c.caption);
+        }
+        // Sliding hides every page widget.
+        m_menu->ShowPageWidgets(true);
+        EXPECT_FALSE(m_menu->m_crewPlusBtn.IsVisible());
+        EXPECT_FALSE(m_menu->m_pirateBtn.IsVisible());
+    }
+}
+
+}  // namespace
