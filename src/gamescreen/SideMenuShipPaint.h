@@ -49,8 +49,8 @@ inline int32_t DrawFrame(intptr_t target, const CPackedTexture* texture, int32_t
     return rect.width;
 }
 
-inline void DrawTextIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const char* text, int32_t mode,
-                       uint32_t colour) {
+inline void DrawTextIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const char* text,
+                       int32_t mode, uint32_t colour) {
     const uint32_t old = dod_SetConstantColor(colour);
     font.DrawText(target, x, y, text, mode);
     dod_SetConstantColor(old);
