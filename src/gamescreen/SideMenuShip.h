@@ -251,6 +251,8 @@ public:
     void DrawOwnShipHeader(intptr_t target, const DodRect& rect, const ShipInfo& info);
     void DrawInfoHeader(intptr_t target, const DodRect& rect, uint16_t ship);
     void DrawConvoyHeader(intptr_t target, const DodRect& rect);
+    // The cargo barrel filled from the bottom, its three numbers at the right.
+    void DrawCargoBarrel(intptr_t target, int32_t x, int32_t y, const ShipInfo& info);
     void UpdateCondition();
     void UpdateTravelDays();
     void UpdateConvoySums(uint8_t owner);
@@ -331,7 +333,6 @@ private:
     int32_t SymbolColumn(intptr_t target, int32_t x, int32_t y, CPackedTexture* icon, const char* number,
                          uint32_t colour);
     int32_t SymbolIconRowHeight() const;
-    void DrawCargoBarrel(intptr_t target, int32_t x, int32_t y, const ShipInfo& info);
     void DrawPage(intptr_t target);
     int32_t WidgetX(const CDrawable& widget) const;
     int32_t WidgetY(const CDrawable& widget) const;

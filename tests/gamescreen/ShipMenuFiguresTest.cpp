@@ -135,11 +135,11 @@ TEST(ShipMenuRating, BallsByGunStrength) {
         bool half;
     };
     const Case cases[] = {
-        {0, 0, 0, false},   {-3, 0, 0, false},  // nothing
-        {9, 0, 1, false},                       // one small ball
-        {1, 0, 1, false},   {8, 0, 1, false},   // below 9 drawn as 9
-        {10, 0, 2, false},  {11, 0, 2, true},  {12, 0, 3, false},
-        {420, 4, 4, true},  {421, 5, 0, false},  // five large balls and nothing more
+        {0, 0, 0, false},         {-3, 0, 0, false},  // nothing
+        {9, 0, 1, false},                             // one small ball
+        {1, 0, 1, false},         {8, 0, 1, false},   // below 9 drawn as 9
+        {10, 0, 2, false},        {11, 0, 2, true},   {12, 0, 3, false},
+        {420, 4, 4, true},        {421, 5, 0, false},  // five large balls and nothing more
         {INT32_MAX, 5, 0, false},
     };
     for (const Case& c : cases) {
@@ -153,7 +153,7 @@ TEST(ShipMenuRating, BallsByGunStrength) {
 
 TEST(ShipMenuValueStack, IconsByValue) {
     const std::pair<uint32_t, int32_t> cases[] = {
-        {0, 0},     {1, 1},     {3249, 1},  {3250, 2},       {9250, 3},  {63249, 5},
+        {0, 0},     {1, 1},     {3249, 1},  {3250, 2},   {9250, 3},   {63249, 5},
         {63250, 6}, {93258, 6}, {93259, 7}, {129249, 7}, {129250, 8}, {UINT32_MAX, 8},
     };
     for (const auto& [value, count] : cases)
