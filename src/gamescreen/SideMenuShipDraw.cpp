@@ -227,12 +227,9 @@ void CSideMenu_Ship::DrawShipList(intptr_t target) {
         const CShip* ship = g_Fleet.GetLiveShip(ships[row]);
         if (!ship)
             continue;
-        const int32_t shown = row - first;
-        const int32_t top = rowsTop + shown * pitch - m_memberList.GetRemainder();
+        const int32_t top = rowsTop + (row - first) * pitch - m_memberList.GetRemainder();
         // The pressed row's colour wins over the hovered one's.
-        const uint32_t colour = shown == m_pressedRow ? kPressedRow
-                                : shown == m_hoverRow ? kHoveredRow
-                                                      : plain;
+        const uint32_t colour = row == m_pressedRow ? kPressedRow : row == m_hoverRow ? kHoveredRow : plain;
         DrawTextIn(target, font, rect.left + column[0].x, top, ship->m_name, kLeftAligned, colour);
         DrawTextIn(target, font, rect.left + column[1].x, top,
                    CNameGenerator::GetShipClassName(ship->Class()), kLeftAligned, colour);

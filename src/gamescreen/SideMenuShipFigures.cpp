@@ -528,11 +528,10 @@ uint16_t CSideMenu_Ship::CurrentMemberShip() const {
 }
 
 uint16_t CSideMenu_Ship::HoveredShip() const {
-    // The hovered row counts among the visible rows.
+    // The hovered row is the ship's position in the list.
     const uint16_t* ships = nullptr;
     const uint32_t count = GetSelectedShips(&ships, nullptr, true);
-    const int64_t row = int64_t{m_hoverRow} + std::max(m_memberList.GetFirstRow(), 0);
-    return m_hoverRow >= 0 && row < count ? ships[row] : kNone16;
+    return m_hoverRow >= 0 && static_cast<uint32_t>(m_hoverRow) < count ? ships[m_hoverRow] : kNone16;
 }
 
 uint32_t CSideMenu_Ship::ListedCount() const { return GetSelectedShips(nullptr, nullptr, true); }

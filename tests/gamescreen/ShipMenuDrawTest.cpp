@@ -149,8 +149,8 @@ protected:
                 return 0xFF000000u | kHoveredCell;
             return 0xFF200000u;
         });
-        std::vector<std::string> deck = {"0 0 10 10", "10 0 100 10", "110 0 4 10", "114 0 10 10", "124 0 1 1",
-                                         "0 10 210 50"};
+        std::vector<std::string> deck = {"0 0 10 10",   "10 0 100 10", "110 0 4 10",
+                                         "114 0 10 10", "124 0 1 1",   "0 10 210 50"};
         for (int32_t k = 0; k < 6; ++k)
             deck.push_back(std::to_string(220 + 10 * k) + " 0 8 12");
         for (int32_t k = 0; k < 6; ++k)
@@ -169,10 +169,11 @@ protected:
         ini += Block(11, 7, 8, 0xFFFFFF);
         ini += Block(12, 5, 8, 0x505050);
         // The page table with a head row, the goods table without.
-        ini += "[Chart1]\nColumns = 3\nColumnSize = 100 60 30\nColumnSpacing = 4 4\nRows = 5\nRowHeight = 14\n"
-               "RowSpacing = 2\nHeadFontID = 0\nHeadHeight = 14\nFontID = 0\nPos = 10 200\n"
-               "[Chart2]\nColumns = 3\nColumnSize = 40 100 60\nColumnSpacing = 4 4\nRows = 5\nRowHeight = 14\n"
-               "RowSpacing = 2\nHeadFontID = -1\nHeadHeight = 0\nFontID = 0\nPos = 10 200\n";
+        ini +=
+            "[Chart1]\nColumns = 3\nColumnSize = 100 60 30\nColumnSpacing = 4 4\nRows = 5\nRowHeight = 14\n"
+            "RowSpacing = 2\nHeadFontID = 0\nHeadHeight = 14\nFontID = 0\nPos = 10 200\n"
+            "[Chart2]\nColumns = 3\nColumnSize = 40 100 60\nColumnSpacing = 4 4\nRows = 5\nRowHeight = 14\n"
+            "RowSpacing = 2\nHeadFontID = -1\nHeadHeight = 0\nFontID = 0\nPos = 10 200\n";
         WriteFile("scripts/shipmenu-test.ini", ini);
     }
 
@@ -225,8 +226,8 @@ protected:
         TextureLockRecord record{};
         const intptr_t handle = reinterpret_cast<intptr_t>(m_target);
         EXPECT_TRUE(dod_LockTexture(handle, &record, 3));
-        const uint32_t pixel =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) + y * record.pitch)[x];
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) +
+                                                                 y * record.pitch)[x];
         dod_UnlockTexture(handle);
         return pixel & 0xFFFFFFu;
     }
@@ -246,8 +247,8 @@ protected:
         const uint32_t pixel = At(x, y);
         if (Near(pixel, colour))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << std::hex << "pixel (" << std::dec << x << ", " << y << ") is 0x"
-                                             << std::hex << pixel << ", not 0x" << colour;
+        return ::testing::AssertionFailure() << std::hex << "pixel (" << std::dec << x << ", " << y
+                                             << ") is 0x" << std::hex << pixel << ", not 0x" << colour;
     }
 
     int32_t CountOnRow(int32_t y, int32_t from, int32_t to, uint32_t colour) {
@@ -318,8 +319,9 @@ TEST_F(ShipMenuDraw, TheSpeedScaleSpacesItsFiveMarksEvenly) {
 }
 
 TEST_F(ShipMenuDraw, TheMenuRowSharesTheAreaWidthInEqualGaps) {
-    CViperButton* const row[6] = {&m_menu.m_goodsBtn,       &m_menu.m_crewBtn,           &m_menu.m_deckBtn,
-                                  &m_menu.m_konvoiBuildBtn, &m_menu.m_konvoiDissolveBtn, &m_menu.m_autoTradeBtn};
+    CViperButton* const row[6] = {&m_menu.m_goodsBtn,          &m_menu.m_crewBtn,
+                                  &m_menu.m_deckBtn,           &m_menu.m_konvoiBuildBtn,
+                                  &m_menu.m_konvoiDissolveBtn, &m_menu.m_autoTradeBtn};
     const int32_t widths[6] = {20, 24, 16, 20, 20, 20};
     for (int32_t i = 0; i < 6; ++i)
         row[i]->SetSize(widths[i], 16, 1);
@@ -446,8 +448,7 @@ TEST_F(ShipMenuDraw, TheRatingDrawsSmallBallsCentredAndAtMostFiveLargeOnes) {
         {5, 0, 6, 20},    // 1..8 as 9
         {11, 0, 15, 10},  // two small and half of one, centred as three
         {421, 50, 0, 0},  // five large
-        {100000, 50, 0, 0},
-        {0, 0, 0, -1},
+        {100000, 50, 0, 0}, {0, 0, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strength);
@@ -480,12 +481,12 @@ TEST_F(ShipMenuDraw, ConvoyMarkersAndTheAutomaticTradeMarkOfTheLeader) {
     };
     // Automatic trade 12, leader 7, member 9, pirate 5 pixels wide.
     const Case cases[] = {
-        {member, false, false, 9},  {member, true, false, 12 + 9}, {leader, true, false, 12 + 7},
-        {member, true, true, 12},   {member, false, true, 0},      {pirate, false, false, 5},
+        {member, false, false, 9}, {member, true, false, 12 + 9}, {leader, true, false, 12 + 7},
+        {member, true, true, 12},  {member, false, true, 0},      {pirate, false, false, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ship " << c.ship << " trades " << c.leaderTrades << " attack "
-                                        << c.townAttack);
+        SCOPED_TRACE(testing::Message()
+                     << "ship " << c.ship << " trades " << c.leaderTrades << " attack " << c.townAttack);
         g_Fleet.GetShip(leader)->m_flags = c.leaderTrades ? SHIP_AUTO_ROUTE : 0;
         g_Fleet.m_convoys[convoy].m_flags = c.townAttack ? CONVOY_TEMPORARY : 0;
         const intptr_t target = Target();
