@@ -655,7 +655,6 @@ void CSideMenu_Ship::UpdateConvoyGoods(uint8_t owner) {
     }
     if (!due)
         return;
-    const int32_t oldRows = m_goodsRows;
     int64_t amounts[kGoodsCount] = {};
     double values[kGoodsCount] = {};
     int32_t rows = 0;
@@ -688,7 +687,7 @@ void CSideMenu_Ship::UpdateConvoyGoods(uint8_t owner) {
     }
     m_sumGoods = static_cast<uint32_t>(std::min<int64_t>(sum, UINT32_MAX));
     m_goodsRows = rows;
-    if (m_tab == TAB_GOODS && rows != oldRows)
+    if (m_tab == TAB_GOODS)
         m_goodsList.SetRowCount(rows);
     InvalidateGoodsTable();
 }

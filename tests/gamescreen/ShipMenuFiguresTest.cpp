@@ -317,3 +317,48 @@ TEST_F(ShipMenuFigures, ConvoyGoodsAverageTheMembersPricesByAmount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShipMenuFigures, ConvoySumsCountTheOwnersMembersAndDeviateForAForeignOwner) {
+    CShip& a = ShipAt(0, 1);
+    CShip& b = ShipAt(1, 1);
+    CShip& own = ShipAt(2, 0);
+    a.m_hull = 500;
+    a.m_maxHull = 1000;
+    a.m_weaponStrength = 40;
+    a.m_crew = 10;
+    a.m_extraWeight = 401;
+    b.m_hull = b.m_maxHull = 1000;
+    b.m_weaponStrength = 60;
+    b.m_crew = 15;
+    b.m_extraWeight = 0;
+    own.m_maxHull = 0;  // condition 0, counted in the average
+    own.m_weaponStrength = 9;
+    own.m_crew = 7;
+    own.m_extraWeight = 200;
+    ShipSelection selection{{0, 1, 2}, SEL_CONVOY};
+    m_menu.SetSelection(&selection);
+    m_menu.m_currentMember = 0;
+    struct Case {
+        uint8_t owner;
+        int32_t condition, strength;
+        uint32_t crew, extra;
+    };
+    const Case cases[] = {
+        // Member 0: -10 % on condition (average 50) and strength, -20 % on crew.
+        {1, 55, 110, 30, 600},
+        {0, 50, 9, 7, 200},  // the local player's: exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.owner));
+        m_menu.m_view = c.owner == 0 ? VIEW_OWN_CONVOY : VIEW_FOREIGN_CONVOY;
+        m_menu.UpdateConvoySums(c.owner);
+        EXPECT_EQ(m_menu.m_condition, c.condition);
+        EXPECT_EQ(m_menu.m_sumGunStrength, c.strength);
+        EXPECT_EQ(m_menu.m_sumCrew, c.crew);
+        EXPECT_EQ(m_menu.m_sumExtraLoad, c.extra);
+    }
+}
+
+}  // namespace
