@@ -42,8 +42,12 @@ public:
             v.push_back(P(x, y));
         FillPolygon(m_big, v, c);
     }
-    void Box(double x, double y, double w, double h, uint32_t c) { Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c); }
-    void Disc(double x, double y, double r, uint32_t c) { FillCircle(m_big, P(x, y), std::max(1, int(r * kUp + 0.5)), c); }
+    void Box(double x, double y, double w, double h, uint32_t c) {
+        Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c);
+    }
+    void Disc(double x, double y, double r, uint32_t c) {
+        FillCircle(m_big, P(x, y), std::max(1, int(r * kUp + 0.5)), c);
+    }
     void Ring(double x, double y, double r, double w, uint32_t c) {
         for (int i = 0; i < int(w * kUp + 0.5); ++i)
             OutlineCircle(m_big, P(x, y), std::max(1, int(r * kUp + 0.5) - i), c);
@@ -55,7 +59,8 @@ public:
         if (len <= 0)
             return Disc(x0, y0, w / 2, c);
         // Perpendicular offset along the shorter axis, enough for the width.
-        const double nx = std::abs(dx) >= std::abs(dy) ? 0 : w / 2, ny = std::abs(dx) >= std::abs(dy) ? w / 2 : 0;
+        const double nx = std::abs(dx) >= std::abs(dy) ? 0 : w / 2,
+                     ny = std::abs(dx) >= std::abs(dy) ? w / 2 : 0;
         Poly({{x0 - nx, y0 - ny}, {x1 - nx, y1 - ny}, {x1 + nx, y1 + ny}, {x0 + nx, y0 + ny}}, c);
     }
     Canvas32& Big() { return m_big; }
@@ -91,7 +96,8 @@ Canvas32& NewCanvas(const TextureEntry& tex, Picture& out) {
 }
 
 // Pastes a small picture drawn in its own sketch, outlined in ink, at (x, y).
-void LayIcon(Canvas32& c, int x, int y, int w, int h, const std::function<void(Sketch&)>& draw, bool outline = true) {
+void LayIcon(Canvas32& c, int x, int y, int w, int h, const std::function<void(Sketch&)>& draw,
+             bool outline = true) {
     Sketch s(w, h);
     draw(s);
     Canvas32 g = s.Resolve();
@@ -113,11 +119,21 @@ void Cannon(Sketch& s, double x, double y, double len, double bore, uint32_t met
 
 void Person(Sketch& s, double cx, double top, double h, uint32_t body) {
     s.Disc(cx, top + h * 0.18, h * 0.17, 0xFFE8C8A0);
-    s.Poly({{cx - h * 0.28, top + h}, {cx - h * 0.22, top + h * 0.4}, {cx + h * 0.22, top + h * 0.4}, {cx + h * 0.28, top + h}}, body);
+    s.Poly({{cx - h * 0.28, top + h},
+            {cx - h * 0.22, top + h * 0.4},
+            {cx + h * 0.22, top + h * 0.4},
+            {cx + h * 0.28, top + h}},
+           body);
 }
 
 void Barrel(Sketch& s, double x, double y, double w, double h, uint32_t wood) {
-    s.Poly({{x + w * 0.15, y}, {x + w * 0.85, y}, {x + w, y + h * 0.5}, {x + w * 0.85, y + h}, {x + w * 0.15, y + h}, {x, y + h * 0.5}}, wood);
+    s.Poly({{x + w * 0.15, y},
+            {x + w * 0.85, y},
+            {x + w, y + h * 0.5},
+            {x + w * 0.85, y + h},
+            {x + w * 0.15, y + h},
+            {x, y + h * 0.5}},
+           wood);
     s.Box(x + w * 0.05, y + h * 0.22, w * 0.9, std::max(1.0, h * 0.08), kIron);
     s.Box(x + w * 0.05, y + h * 0.70, w * 0.9, std::max(1.0, h * 0.08), kIron);
 }
@@ -125,7 +141,11 @@ void Barrel(Sketch& s, double x, double y, double w, double h, uint32_t wood) {
 void SmallShip(Sketch& s, double x, double y, double w, double h, uint32_t hull) {
     s.Poly({{x, y + h * 0.6}, {x + w, y + h * 0.6}, {x + w * 0.82, y + h}, {x + w * 0.18, y + h}}, hull);
     s.Box(x + w * 0.47, y, std::max(1.0, w * 0.08), h * 0.62, kWoodDark);
-    s.Poly({{x + w * 0.2, y + h * 0.08}, {x + w * 0.8, y + h * 0.08}, {x + w * 0.74, y + h * 0.5}, {x + w * 0.26, y + h * 0.5}}, kSail);
+    s.Poly({{x + w * 0.2, y + h * 0.08},
+            {x + w * 0.8, y + h * 0.08},
+            {x + w * 0.74, y + h * 0.5},
+            {x + w * 0.26, y + h * 0.5}},
+           kSail);
 }
 
 // Two arrows chasing each other round a centre: the running route.
@@ -162,7 +182,8 @@ void GCondition(Sketch& s, double w, double h) {
 void GCrew(Sketch& s, double w, double h) { Person(s, w / 2, h * 0.05, h * 0.9, 0xFF3A5A8A); }
 void GCaptain(Sketch& s, double w, double h) {
     // A tricorn above a gold band.
-    s.Poly({{0, h * 0.55}, {w / 2, h * 0.1}, {w, h * 0.55}, {w * 0.8, h * 0.75}, {w * 0.2, h * 0.75}}, 0xFF202028);
+    s.Poly({{0, h * 0.55}, {w / 2, h * 0.1}, {w, h * 0.55}, {w * 0.8, h * 0.75}, {w * 0.2, h * 0.75}},
+           0xFF202028);
     s.Box(w * 0.15, h * 0.6, w * 0.7, h * 0.12, kBrass);
 }
 void GWeapons(Sketch& s, double w, double h) { Cannon(s, w * 0.05, h * 0.45, w * 0.85, h * 0.3, kIron); }
@@ -172,16 +193,33 @@ void GBall(Sketch& s, double w, double h) {
 }
 void GSunk(Sketch& s, double w, double h) {
     for (double y : {0.55, 0.8})
-        s.Poly({{0, h * y}, {w * 0.25, h * (y - 0.12)}, {w * 0.5, h * y}, {w * 0.75, h * (y - 0.12)}, {w, h * y}, {w, h * (y + 0.1)}, {0, h * (y + 0.1)}}, 0xFF3A70B0);
+        s.Poly({{0, h * y},
+                {w * 0.25, h * (y - 0.12)},
+                {w * 0.5, h * y},
+                {w * 0.75, h * (y - 0.12)},
+                {w, h * y},
+                {w, h * (y + 0.1)},
+                {0, h * (y + 0.1)}},
+               0xFF3A70B0);
     s.Box(w * 0.45, h * 0.05, w * 0.1, h * 0.45, kWoodDark);
     s.Poly({{w * 0.55, h * 0.05}, {w * 0.9, h * 0.18}, {w * 0.55, h * 0.3}}, kRed);
 }
-void GSailing(Sketch& s, double w, double h) { SmallShip(s, w * 0.05, h * 0.05, w * 0.9, h * 0.88, kHulls[0]); }
+void GSailing(Sketch& s, double w, double h) {
+    SmallShip(s, w * 0.05, h * 0.05, w * 0.9, h * 0.88, kHulls[0]);
+}
 void GAnchor(Sketch& s, double w, double h) {
     s.Ring(w / 2, h * 0.15, w * 0.12, 1.3, kIron);
     s.Box(w * 0.45, h * 0.25, w * 0.1, h * 0.6, kIron);
     s.Box(w * 0.28, h * 0.32, w * 0.44, h * 0.09, kIron);
-    s.Poly({{w * 0.1, h * 0.6}, {w * 0.22, h * 0.6}, {w * 0.35, h * 0.8}, {w * 0.65, h * 0.8}, {w * 0.78, h * 0.6}, {w * 0.9, h * 0.6}, {w * 0.75, h * 0.92}, {w * 0.25, h * 0.92}}, kIron);
+    s.Poly({{w * 0.1, h * 0.6},
+            {w * 0.22, h * 0.6},
+            {w * 0.35, h * 0.8},
+            {w * 0.65, h * 0.8},
+            {w * 0.78, h * 0.6},
+            {w * 0.9, h * 0.6},
+            {w * 0.75, h * 0.92},
+            {w * 0.25, h * 0.92}},
+           kIron);
 }
 void GRepair(Sketch& s, double w, double h) {
     s.Poly({{w * 0.1, h * 0.8}, {w * 0.2, h * 0.9}, {w * 0.7, h * 0.4}, {w * 0.6, h * 0.3}}, kWoodLight);
@@ -190,13 +228,18 @@ void GRepair(Sketch& s, double w, double h) {
 void GBarrel(Sketch& s, double w, double h) { Barrel(s, w * 0.12, h * 0.05, w * 0.76, h * 0.9, kWoodLight); }
 void GLoad(Sketch& s, double w, double h) {
     // A bale tied with rope.
-    s.Poly({{w * 0.08, h * 0.3}, {w * 0.92, h * 0.2}, {w * 0.92, h * 0.85}, {w * 0.08, h * 0.92}}, 0xFFC8B078);
+    s.Poly({{w * 0.08, h * 0.3}, {w * 0.92, h * 0.2}, {w * 0.92, h * 0.85}, {w * 0.08, h * 0.92}},
+           0xFFC8B078);
     s.Box(w * 0.45, h * 0.2, w * 0.1, h * 0.72, kWood);
     s.Box(w * 0.08, h * 0.52, w * 0.84, h * 0.08, kWood);
 }
 void GGoodsValue(Sketch& s, double w, double h) {
     for (int k = 0; k < 3; ++k)
-        s.Poly({{w * 0.1, h * (0.72 - k * 0.22)}, {w * 0.9, h * (0.72 - k * 0.22)}, {w * 0.9, h * (0.9 - k * 0.22)}, {w * 0.1, h * (0.9 - k * 0.22)}}, k % 2 ? kBrassLight : kBrass);
+        s.Poly({{w * 0.1, h * (0.72 - k * 0.22)},
+                {w * 0.9, h * (0.72 - k * 0.22)},
+                {w * 0.9, h * (0.9 - k * 0.22)},
+                {w * 0.1, h * (0.9 - k * 0.22)}},
+               k % 2 ? kBrassLight : kBrass);
 }
 void GHandWeapons(Sketch& s, double w, double h) {
     s.Poly({{w * 0.12, h * 0.2}, {w * 0.2, h * 0.12}, {w * 0.88, h * 0.8}, {w * 0.8, h * 0.88}}, 0xFFD0D0D8);
@@ -219,7 +262,8 @@ void MoraleWages(const TextureEntry& tex, Picture& out) {
         LayIcon(c, f * tex.width, 0, tex.width, tex.height, [&](Sketch& s) {
             if (f == 5) {
                 for (int k = 0; k < 3; ++k) {
-                    s.Disc(w * (0.3 + k * 0.2), h * (0.62 - k * 0.12), w * 0.26, k % 2 ? kBrass : kBrassLight);
+                    s.Disc(w * (0.3 + k * 0.2), h * (0.62 - k * 0.12), w * 0.26,
+                           k % 2 ? kBrass : kBrassLight);
                     s.Ring(w * (0.3 + k * 0.2), h * (0.62 - k * 0.12), w * 0.18, 1, kBrassDark);
                 }
                 return;
@@ -230,7 +274,13 @@ void MoraleWages(const TextureEntry& tex, Picture& out) {
             s.Disc(w * 0.65, h * 0.4, 1.5, kInk);
             // The mouth bends from down (0) to up (4).
             const double bend = (f - 2) * 0.05;
-            s.Poly({{w * 0.3, h * 0.68 - bend * h}, {w * 0.5, h * 0.68 + bend * h}, {w * 0.7, h * 0.68 - bend * h}, {w * 0.7, h * 0.68 - bend * h + 1.5}, {w * 0.5, h * 0.68 + bend * h + 1.5}, {w * 0.3, h * 0.68 - bend * h + 1.5}}, kInk);
+            s.Poly({{w * 0.3, h * 0.68 - bend * h},
+                    {w * 0.5, h * 0.68 + bend * h},
+                    {w * 0.7, h * 0.68 - bend * h},
+                    {w * 0.7, h * 0.68 - bend * h + 1.5},
+                    {w * 0.5, h * 0.68 + bend * h + 1.5},
+                    {w * 0.3, h * 0.68 - bend * h + 1.5}},
+                   kInk);
         });
 }
 
@@ -248,11 +298,18 @@ void Bonus(const TextureEntry& tex, Picture& out) {
                 s.Box(w * 0.3, h * 0.85, w * 0.4, h * 0.1, kBrassDark);
             } else if (f == 1) {
                 s.Disc(w / 2, h / 2, w * 0.45, kSail);
-                s.Poly({{w * 0.5, h * 0.08}, {w * 0.6, h * 0.5}, {w * 0.5, h * 0.92}, {w * 0.4, h * 0.5}}, kRed);
+                s.Poly({{w * 0.5, h * 0.08}, {w * 0.6, h * 0.5}, {w * 0.5, h * 0.92}, {w * 0.4, h * 0.5}},
+                       kRed);
                 s.Disc(w / 2, h / 2, 1.5, kInk);
             } else {
-                s.Poly({{w * 0.15, h * 0.8}, {w * 0.75, h * 0.1}, {w * 0.9, h * 0.05}, {w * 0.85, h * 0.2}, {w * 0.22, h * 0.88}}, 0xFFD0D0D8);
-                s.Poly({{w * 0.12, h * 0.6}, {w * 0.2, h * 0.55}, {w * 0.45, h * 0.85}, {w * 0.38, h * 0.9}}, kBrass);
+                s.Poly({{w * 0.15, h * 0.8},
+                        {w * 0.75, h * 0.1},
+                        {w * 0.9, h * 0.05},
+                        {w * 0.85, h * 0.2},
+                        {w * 0.22, h * 0.88}},
+                       0xFFD0D0D8);
+                s.Poly({{w * 0.12, h * 0.6}, {w * 0.2, h * 0.55}, {w * 0.45, h * 0.85}, {w * 0.38, h * 0.9}},
+                       kBrass);
             }
         });
 }
@@ -264,7 +321,13 @@ void MegaBarrel(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     const double w = tex.width, h = tex.height;
     LayIcon(c, 0, 0, tex.width, tex.height, [&](Sketch& s) {
-        s.Poly({{w * 0.18, 0.5}, {w * 0.82, 0.5}, {w - 0.5, h * 0.5}, {w * 0.82, h - 0.5}, {w * 0.18, h - 0.5}, {0.5, h * 0.5}}, 0x50C8A070);
+        s.Poly({{w * 0.18, 0.5},
+                {w * 0.82, 0.5},
+                {w - 0.5, h * 0.5},
+                {w * 0.82, h - 0.5},
+                {w * 0.18, h - 0.5},
+                {0.5, h * 0.5}},
+               0x50C8A070);
         for (double y : {0.12, 0.38, 0.62, 0.88})
             s.Box(w * 0.05, h * y - 1, w * 0.9, 2, kIron);
         for (double x : {0.33, 0.66})
@@ -277,7 +340,13 @@ void MegaBarrelMask(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     const double w = tex.width, h = tex.height;
     Sketch s(tex.width, tex.height);
-    s.Poly({{w * 0.2, 1.5}, {w * 0.8, 1.5}, {w - 2, h * 0.5}, {w * 0.8, h - 1.5}, {w * 0.2, h - 1.5}, {2, h * 0.5}}, 0xFFFFFFFF);
+    s.Poly({{w * 0.2, 1.5},
+            {w * 0.8, 1.5},
+            {w - 2, h * 0.5},
+            {w * 0.8, h - 1.5},
+            {w * 0.2, h - 1.5},
+            {2, h * 0.5}},
+           0xFFFFFFFF);
     for (double y : {0.12, 0.38, 0.62, 0.88})
         s.Box(0, h * y - 1, w, 2, 0);
     c.Paste(s.Resolve(), 0, 0);
@@ -293,8 +362,8 @@ struct ShipLook {
 constexpr ShipLook kShipLooks[4] = {{0.62, 1, false}, {0.76, 2, false}, {0.86, 1, true}, {1.0, 3, true}};
 
 // A ship seen from the side, bow to the right, its waterline at y.
-void ShipSide(Sketch& s, int type, double cx, double water, double length, uint32_t hull, uint32_t sail, uint32_t dark,
-              bool pennant) {
+void ShipSide(Sketch& s, int type, double cx, double water, double length, uint32_t hull, uint32_t sail,
+              uint32_t dark, bool pennant) {
     const ShipLook& look = kShipLooks[type & 3];
     const double L = length * look.length, x0 = cx - L / 2, x1 = cx + L / 2, depth = L * 0.16;
     const double deck = water - depth * 0.9;
@@ -313,10 +382,14 @@ void ShipSide(Sketch& s, int type, double cx, double water, double length, uint3
     const double mastHeight = L * (0.55 + 0.05 * look.masts);
     for (int m = 0; m < look.masts; ++m) {
         const double mx = look.masts == 1 ? cx : x0 + L * (0.25 + 0.5 * m / (look.masts - 1));
-        const double mh = m == 1 && look.masts == 3 ? mastHeight : mastHeight * (look.masts == 1 ? 1.0 : 0.82);
+        const double mh =
+            m == 1 && look.masts == 3 ? mastHeight : mastHeight * (look.masts == 1 ? 1.0 : 0.82);
         s.Box(mx - 1, deck - mh, 2, mh, dark);
         const double sw = L * (look.masts == 1 ? 0.42 : look.masts == 2 ? 0.3 : 0.22);
-        s.Poly({{mx - sw / 2, deck - mh * 0.88}, {mx + sw / 2, deck - mh * 0.88}, {mx + sw / 2 + 2, deck - mh * 0.28}, {mx - sw / 2 - 2, deck - mh * 0.28}},
+        s.Poly({{mx - sw / 2, deck - mh * 0.88},
+                {mx + sw / 2, deck - mh * 0.88},
+                {mx + sw / 2 + 2, deck - mh * 0.28},
+                {mx - sw / 2 - 2, deck - mh * 0.28}},
                sail);
         s.Box(mx - sw / 2 - 1, deck - mh * 0.9, sw + 2, 1.5, dark);
         if (pennant && (m == look.masts / 2))
@@ -459,16 +532,25 @@ void TradeSign(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     const double w = tex.width, h = tex.height;
     for (int f = 0; f < tex.frames; ++f)
-        LayIcon(c, f * tex.width, 0, tex.width, tex.height, [&](Sketch& s) {
-            s.Ring(w / 2, h / 2, w / 2 - 0.5, 1.5, 0xFF2A7A3A);
-            s.Poly({{w * 0.22, h * 0.5}, {w * 0.36, h * 0.38}, {w * 0.46, h * 0.54}, {w * 0.7, h * 0.2}, {w * 0.84, h * 0.32}, {w * 0.46, h * 0.8}}, 0xFF2A9A3A);
-            if (tex.frames > 1) {
-                // The light: eight places round the ring, clockwise from the top.
-                static constexpr double kRound[8][2] = {{0.5, 0.08}, {0.8, 0.2},  {0.92, 0.5}, {0.8, 0.8},
-                                                        {0.5, 0.92}, {0.2, 0.8}, {0.08, 0.5}, {0.2, 0.2}};
-                s.Disc(w * kRound[f % 8][0], h * kRound[f % 8][1], 1.8, 0xFFF0FFB0);
-            }
-        }, tex.frames == 1);
+        LayIcon(
+            c, f * tex.width, 0, tex.width, tex.height,
+            [&](Sketch& s) {
+                s.Ring(w / 2, h / 2, w / 2 - 0.5, 1.5, 0xFF2A7A3A);
+                s.Poly({{w * 0.22, h * 0.5},
+                        {w * 0.36, h * 0.38},
+                        {w * 0.46, h * 0.54},
+                        {w * 0.7, h * 0.2},
+                        {w * 0.84, h * 0.32},
+                        {w * 0.46, h * 0.8}},
+                       0xFF2A9A3A);
+                if (tex.frames > 1) {
+                    // The light: eight places round the ring, clockwise from the top.
+                    static constexpr double kRound[8][2] = {{0.5, 0.08}, {0.8, 0.2}, {0.92, 0.5}, {0.8, 0.8},
+                                                            {0.5, 0.92}, {0.2, 0.8}, {0.08, 0.5}, {0.2, 0.2}};
+                    s.Disc(w * kRound[f % 8][0], h * kRound[f % 8][1], 1.8, 0xFFF0FFB0);
+                }
+            },
+            tex.frames == 1);
 }
 }  // namespace
 
@@ -527,9 +609,10 @@ void AddShipMenuRecipes(std::map<std::string, RecipeFn>& recipes) {
 namespace shipmenu {
 
 std::vector<Rect> DeckFrameRects() {
-    const int widths[kDeckFrames] = {20, kScaleWidth, 6, kMarkWidth, 1, kDeckWidth, 12, 12, 12, 12, 12, 12,
-                                     12, 12, 12, 12, 12, 12, 12};
-    const int heights[kDeckFrames] = {20, 20, 20, 20, 1, kDeckHeight, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 12};
+    const int widths[kDeckFrames] = {20, kScaleWidth, 6,  kMarkWidth, 1,  kDeckWidth, 12, 12, 12, 12,
+                                     12, 12,          12, 12,         12, 12,         12, 12, 12};
+    const int heights[kDeckFrames] = {20, 20, 20, 20, 1,  kDeckHeight, 14, 14, 14, 14,
+                                      14, 14, 14, 14, 14, 14,          14, 14, 12};
     std::vector<Rect> rects;
     int x = 0;
     for (int f = 0; f < kDeckFrames; ++f) {
@@ -545,7 +628,8 @@ namespace {
 void Gun(Sketch& s, double x, double y, double w, double h, int kind, bool up) {
     static constexpr double kLength[6] = {0.55, 0.7, 0.85, 0.95, 0.75, 0.5};
     static constexpr double kBore[6] = {0.35, 0.4, 0.45, 0.55, 0.5, 0.7};
-    static constexpr uint32_t kMetal[6] = {0xFFB08840, 0xFF606068, 0xFF505058, 0xFF3A3A40, 0xFF8A6A30, 0xFF2A2A30};
+    static constexpr uint32_t kMetal[6] = {0xFFB08840, 0xFF606068, 0xFF505058,
+                                           0xFF3A3A40, 0xFF8A6A30, 0xFF2A2A30};
     const double len = h * kLength[kind], bore = w * kBore[kind];
     const double cx = x + w / 2;
     const double top = up ? y + h - len : y, bottom = up ? y + h : y + len;
@@ -583,8 +667,17 @@ Canvas32 DrawDeckSheet() {
     {
         Sketch s(kDeckWidth, kDeckHeight);
         const double top = kDeckTopLine, bottom = kDeckBottomLine, mid = (top + bottom) / 2;
-        s.Poly({{4, top + 4}, {12, top}, {150, top}, {196, mid}, {150, bottom}, {12, bottom}, {4, bottom - 4}}, kWoodDark);
-        s.Poly({{7, top + 5}, {14, top + 3}, {148, top + 3}, {189, mid}, {148, bottom - 3}, {14, bottom - 3}, {7, bottom - 5}}, 0xFFC8A070);
+        s.Poly(
+            {{4, top + 4}, {12, top}, {150, top}, {196, mid}, {150, bottom}, {12, bottom}, {4, bottom - 4}},
+            kWoodDark);
+        s.Poly({{7, top + 5},
+                {14, top + 3},
+                {148, top + 3},
+                {189, mid},
+                {148, bottom - 3},
+                {14, bottom - 3},
+                {7, bottom - 5}},
+               0xFFC8A070);
         for (double y = top + 7; y < bottom - 4; y += 5)
             s.Box(10, y, 150, 0.7, 0x60704828);
         for (double mx : {60.0, 110.0})
@@ -604,7 +697,8 @@ Canvas32 DrawDeckSheet() {
             LayIcon(c, r.x, 0, r.w, r.h, [&](Sketch& s) { Gun(s, 0, 0, r.w, r.h, kind, up); });
         }
     const Rect empty = rects[18];
-    LayIcon(c, empty.x, 0, empty.w, empty.h, [](Sketch& s) { s.Ring(6, 6, 5, 1.5, 0xFF8A7050); }, false);
+    LayIcon(
+        c, empty.x, 0, empty.w, empty.h, [](Sketch& s) { s.Ring(6, 6, 5, 1.5, 0xFF8A7050); }, false);
     return c;
 }
 

@@ -3,8 +3,8 @@
 // bars at the menu's right edge.
 #include "ShipMenuStage.h"
 
-#include "GameScreenLayout.h"
 #include "DataStages.h"
+#include "GameScreenLayout.h"
 #include "ShipMenuArt.h"
 #include "platform/Image.h"
 
@@ -35,7 +35,8 @@ bool Store(BuildContext& ctx, const std::string& name, const IniWriter& ini, Sou
 }
 
 // The registry's entry of a picture the menu names, with the frame count its drawing uses.
-const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames, SourceError& error) {
+const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames,
+                               SourceError& error) {
     const auto it = ctx.textures.find(name);
     if (it == ctx.textures.end()) {
         error.Set(kShown, 0, "the ship menu needs the texture " + name);
@@ -67,7 +68,8 @@ bool EmitButton(IniWriter& ini, const std::string& file, const ButtonSpec& b, in
         anim.timerFile = kDefaultIni;
         ok = EmitAnim(ini, anim);
     }
-    const char* keys[4][2] = {{"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
+    const char* keys[4][2] = {
+        {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
     ok = ok && ini.Section("Button" + std::to_string(b.number));
     if (ok && !b.comment.empty())
         ini.Comment(b.comment);
@@ -168,10 +170,10 @@ struct ChartSpec {
 // Fonts: 4 is 13-point sans (16-pixel rows), 3 the bold serif of the heads, 0 the small sans.
 const ChartSpec kCharts[] = {
     {kPageChart, "The ship list: name, type, marker.", "92 60 24", "4 4 0", 3, 4, 16, 2, 3, 20, 10, 100},
-    {kGoodsChart, "The cargo table: amount with its icon, good, average price with the coin.", "52 80 44", "4 4 0", 3,
-     4, 16, 2, -1, 0, 10, 112},
-    {kRouteChart, "The route: stop number, town button, goods button; the head row holds the title.", "14 60 120",
-     "2 2 0", 3, 1, 26, 2, 0, 28, 4, 90},
+    {kGoodsChart, "The cargo table: amount with its icon, good, average price with the coin.", "52 80 44",
+     "4 4 0", 3, 4, 16, 2, -1, 0, 10, 112},
+    {kRouteChart, "The route: stop number, town button, goods button; the head row holds the title.",
+     "14 60 120", "2 2 0", 3, 1, 26, 2, 0, 28, 4, 90},
 };
 }  // namespace
 
@@ -235,7 +237,8 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     for (size_t i = 0; i < std::size(kMenuButtons) && ok; ++i)
         ok = ini.Key(kMenuButtons[i].idKey, std::to_string(i + 1));
     ok = ok && ini.Key("MatrosenEntlassenBtnID", std::to_string(kSailorsBox)) &&
-         ini.Key("ScrollbarID", std::to_string(kScrollBar)) && ini.Key("ChartID", std::to_string(kPageChart)) &&
+         ini.Key("ScrollbarID", std::to_string(kScrollBar)) &&
+         ini.Key("ChartID", std::to_string(kPageChart)) &&
          ini.Key("GoodsChartID", std::to_string(kGoodsChart)) &&
          ini.Key("AutoTradeChartID", std::to_string(kRouteChart));
     for (size_t i = 0; i < std::size(kTextures) && ok; ++i)
@@ -264,9 +267,11 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
         ok = ini.Section("Chart" + std::to_string(c.index));
         ini.Comment(c.comment);
         ok = ok && ini.Key("Columns", std::to_string(c.count)) && ini.Key("ColumnSize", c.columns) &&
-             ini.Key("ColumnSpacing", c.spacing) && ini.Key("Rows", "1") && ini.Key("FontID", std::to_string(c.font)) &&
-             ini.Key("RowHeight", std::to_string(c.rowHeight)) && ini.Key("RowSpacing", std::to_string(c.rowSpacing)) &&
-             ini.Key("HeadFontID", std::to_string(c.headFont)) && ini.Key("HeadHeight", std::to_string(c.headHeight)) &&
+             ini.Key("ColumnSpacing", c.spacing) && ini.Key("Rows", "1") &&
+             ini.Key("FontID", std::to_string(c.font)) && ini.Key("RowHeight", std::to_string(c.rowHeight)) &&
+             ini.Key("RowSpacing", std::to_string(c.rowSpacing)) &&
+             ini.Key("HeadFontID", std::to_string(c.headFont)) &&
+             ini.Key("HeadHeight", std::to_string(c.headHeight)) &&
              ini.Key("Pos", std::to_string(c.x) + " " + std::to_string(c.y));
         if (!ok)
             return fail(ini, file);
@@ -296,7 +301,8 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     own.Comment("box (TextBox1) and the scroll bar of its three lists (KVSCROLLBAR1). Their pictures are in");
     own.Comment("texture list 20000 of sidemenu.ini and 16000 of parchment.ini.");
     for (size_t i = 0; i < std::size(kMenuButtons); ++i) {
-        const ButtonSpec b{int(i + 1), buttons[i], std::string("The ") + kMenuButtons[i].what + " button.", "", false};
+        const ButtonSpec b{int(i + 1), buttons[i], std::string("The ") + kMenuButtons[i].what + " button.",
+                           "", false};
         if (!EmitButton(own, kShipMenuIni, b, 4 * int(i + 1)))
             return fail(own, "scripts/shipmenu.ini");
     }
