@@ -13,11 +13,6 @@ CSideMenu_Ship::~CSideMenu_Ship() = default;
 
 std::string CSideMenu_Ship::GetClassName() const { return "CSideMenu_Ship"; }
 
-// The menu's own pages and their layout come later; the base reads nothing.
-bool CSideMenu_Ship::LoadFromIni(const char* file, int32_t section) {
-    return CMenuBase::LoadFromIni(file, section);
-}
-
 void CSideMenu_Ship::Reset() {
     if (m_ships) {
         m_ships.reset();
@@ -87,8 +82,42 @@ const std::vector<uint16_t>* CSideMenu_Ship::GetSelectedShips() const {
 
 void CSideMenu_Ship::SetDisplayedSailLevel(uint8_t level) { m_displayedSail = level; }
 
-// The deck page's speed display is drawn with the menu's pages.
-void CSideMenu_Ship::InvalidateKnots() {}
+void CSideMenu_Ship::ResetCaptions() {}
+void CSideMenu_Ship::OnMouse(const Point3& point, int32_t code) { CMenuBase::OnMouse(point, code); }
+void CSideMenu_Ship::Tick() { CMenuBase::Tick(); }
+void CSideMenu_Ship::RenderToTexture() { CMenuBase::RenderToTexture(); }
+void CSideMenu_Ship::BeginClose() { CMenuBase::BeginClose(); }
+void CSideMenu_Ship::BeginOpen() { CMenuBase::BeginOpen(); }
+void CSideMenu_Ship::OnCloseFinished() { CMenuBase::OnCloseFinished(); }
+void CSideMenu_Ship::OnOpenFinished() { CMenuBase::OnOpenFinished(); }
+bool CSideMenu_Ship::CanFormConvoy() const { return false; }
+void CSideMenu_Ship::ShowPageWidgets(bool) {}
+bool CSideMenu_Ship::RefreshConvoyMembers(bool) { return true; }
+bool CSideMenu_Ship::PruneSelection() { return true; }
+void CSideMenu_Ship::UpdateHoverRow() {}
+bool CSideMenu_Ship::IsShipInspectable(uint16_t) const { return false; }
+void CSideMenu_Ship::RefreshPage() {}
+void CSideMenu_Ship::ShowConvoyOfShip() {}
+void CSideMenu_Ship::EnableButtons() {}
+void CSideMenu_Ship::OnShipRemoved(uint16_t, uint16_t) {}
+void CSideMenu_Ship::OnConvoyRemoved(uint16_t) {}
+void CSideMenu_Ship::InvalidateTable() {}
+
+void CSideMenu_Ship::OpenTradeWindow() { ++m_tradeWindowOpens; }
+void CSideMenu_Ship::SyncTrading() {}
+void CSideMenu_Ship::OnCrewPage() {}
+void CSideMenu_Ship::OnDeckPage() {}
+void CSideMenu_Ship::SetBattleSpeed(uint8_t) {}
+void CSideMenu_Ship::OnRoutePage() {}
+void CSideMenu_Ship::LayoutRouteRows() {}
+void CSideMenu_Ship::ApplyTownChoice() {}
+void CSideMenu_Ship::OnRouteStopDropped() {}
+void CSideMenu_Ship::OnTownChosen(uint8_t) {}
+void CSideMenu_Ship::FormConvoy(bool, uint8_t) {}
+void CSideMenu_Ship::JoinConvoy(uint16_t) {}
+void CSideMenu_Ship::AskConvoyQuestion() {}
+int32_t CSideMenu_Ship::OnConvoyQuestion(int32_t) { return 0; }
+void CSideMenu_Ship::UpdateDepartureText() {}
 
 bool RemoveIndexFromArray(std::vector<uint16_t>& ships, uint16_t value) {
     const auto it = std::find(ships.begin(), ships.end(), value);

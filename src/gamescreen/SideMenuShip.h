@@ -4,7 +4,19 @@
 // view and the event notices replace the selection through SetSelection; every window reads it
 // through GetSelectedShips. The selection holds fleet ship indexes that may go stale (a ship
 // sinks, is sold or changes owner): every reader checks each index with SelectedShipRecord.
+//
+// The menu's code is split by concern: SideMenuShip.cpp (selection, views, tick, input),
+// SideMenuShipFigures.cpp (ship figures and header lines), SideMenuShipDraw.cpp (pages and
+// widget placement), SideMenuShipLayout.cpp (the layout file).
+#include "2DLib/Animation2D.h"
+#include "2DLib/CellValue.h"
+#include "2DLib/ChartLayout.h"
+#include "2DLib/EditBox.h"
 #include "2DLib/MenuBase.h"
+#include "2DLib/ScrollListHelper.h"
+#include "2DLib/ViperButton.h"
+#include "common/Goods.h"
+#include "gamescreen/SelectionParchment.h"
 #include "townview/TownViewPorts.h"
 
 #include <cstdint>
@@ -12,7 +24,9 @@
 #include <string>
 #include <vector>
 
+class CPackedTexture;
 class CShip;
+struct DodRect;
 
 // Selection flags (ShipSelection::kind).
 constexpr uint8_t SEL_GROUP = 1;   // picked as a group: shown as a list even with one ship
@@ -27,6 +41,115 @@ struct ShipSelection {
     uint8_t kind = 0;
 };
 
+// What the menu shows, chosen when it opens.
+enum ShipMenuView : int32_t {
+    VIEW_SHIPS = 0,           // a group of own ships as a list
+    VIEW_OWN_SHIP = 1,        // one ship of the local player
+    VIEW_OWN_CONVOY = 2,      // a convoy led by the local player
+    VIEW_FOREIGN_SHIP = 3,    // one ship of another owner
+    VIEW_FOREIGN_CONVOY = 4,  // a convoy of another owner
+};
+
+// The page shown inside a view.
+enum ShipMenuTab : int32_t {
+    TAB_GOODS = 0,
+    TAB_CREW = 1,
+    TAB_DECK = 2,
+    TAB_SHIPS = 3,
+    TAB_TRADING = 4,
+    TAB_AUTOTRADE = 5,
+    TAB_SPYGLASS = 6,
+};
+
+// The figures of a ship or convoy as the menu shows them (foreign figures deviated).
+struct ShipInfo {
+    std::string name;
+    int32_t gunStrength = 0;
+    uint32_t crew = 0;
+    uint32_t capacity = 0;
+    uint32_t goodsLoad = 0;
+    uint32_t extraLoad = 0;  // weapons and crew, rounded up to 200
+    uint8_t captain = 0;     // a captain is aboard
+    uint16_t ship = 0xFFFF;  // convoy: the current member
+};
+
+// What the layout file gives: file names, widget ids, pictures (null when missing) and layout
+// values. The layout loader fills it; the figures and page drawing read it.
+struct ShipMenuLayout {
+    std::string btnFile;
+    std::string scrollbarFile;
+    int32_t crewBtnId = 0;
+    int32_t goodsBtnId = 0;
+    int32_t autoTradeBtnId = 0;
+    int32_t konvoiBuildBtnId = 0;
+    int32_t konvoiDissolveBtnId = 0;
+    int32_t konvoiShowBtnId = 0;
+    int32_t deckBtnId = 0;
+    int32_t matrosenEntlassenBtnId = 0;
+    int32_t scrollbarId = 0;
+    int32_t chartId = 0;
+    int32_t goodsChartId = 0;
+    int32_t autoTradeChartId = 0;
+    int32_t dragButtonId = 0;  // "DragButtonID" of "Autotradeparchment0"
+    int32_t parchmentId = 0;   // "ParchmentID" of "SIDEMENU_STATISTIK"
+
+    CPackedTexture* knotenTex = nullptr;
+    CPackedTexture* zustandTex = nullptr;
+    CPackedTexture* crewSmallTex = nullptr;
+    CPackedTexture* kaptainTex = nullptr;
+    CPackedTexture* weaponsTex = nullptr;
+    CPackedTexture* kugelBigTex = nullptr;
+    CPackedTexture* kugelSmallTex = nullptr;
+    CPackedTexture* sunkenTex = nullptr;
+    CPackedTexture* sailingTex = nullptr;
+    CPackedTexture* anchorTex = nullptr;
+    CPackedTexture* repairTex = nullptr;
+    CPackedTexture* megaFassTex = nullptr;
+    CPackedTexture* megaFassWhiteTex = nullptr;
+    CPackedTexture* fassTex = nullptr;
+    CPackedTexture* lastTex = nullptr;
+    CPackedTexture* warenwertTex = nullptr;
+    CPackedTexture* moralHeuerTex = nullptr;
+    CPackedTexture* bonusTex = nullptr;
+    CPackedTexture* waffenTex = nullptr;
+    CPackedTexture* lagerTex = nullptr;
+    CPackedTexture* deckTex = nullptr;
+    CPackedTexture* singleShipTex[4] = {};  // SchniggeTex, KraierTex, KoggeTex, HolkTex
+    CPackedTexture* convoyShipTex[4] = {};  // SchniggeTex2 .. HolkTex2
+    CPackedTexture* maskeTex = nullptr;
+    CPackedTexture* piratTex = nullptr;
+    CPackedTexture* ownShipTex[4] = {};  // SchniggeBackTex .. HolkBackTex
+    CPackedTexture* autoTradeTex = nullptr;
+
+    int16_t deckTopLine = 0;
+    int16_t deckBottomLine = 0;
+    int32_t textXOffset = 0;
+    int32_t shipInfoHeadFontId = 0;
+    uint32_t weaponsCrewColor = 0;
+    uint32_t goodsColor = 0;
+    int32_t shipInfoSymbolSpacing = 0;
+
+    Point3 goods2DPos{};
+    Point3 crew2DPos{};
+    Point3 deck2DPos{};  // the deck button's place and also the deck picture's
+    Point3 konvoiBuild2DPos{};
+    Point3 konvoiDissolve2DPos{};
+    Point3 konvoiShow2DPos{};
+    Point3 autoTrade2DPos{};
+    Point3 knoten2DPos{};
+    Point3 heuer2DPos{};
+    Point3 moral2DPos{};
+    Point3 matrosenEntlassen2DPos{};
+};
+
+// Trading toggles (CSideMenu_Ship::m_tradeToggles).
+constexpr int32_t kToggleTownOffice = 0;
+constexpr int32_t kToggleTownShip = 1;    // town-ship, or town-convoy in a convoy view
+constexpr int32_t kToggleShipOffice = 2;  // ship-office, or convoy-office in a convoy view
+constexpr int32_t kToggleWeapons = 3;
+constexpr int32_t kRouteRowCount = 10;
+constexpr int32_t kNoRow = -1;
+
 class CSideMenu_Ship : public CMenuBase, public ISideMenuShipPort {
 public:
     CSideMenu_Ship();
@@ -35,9 +158,21 @@ public:
     CSideMenu_Ship& operator=(const CSideMenu_Ship&) = delete;
 
     std::string GetClassName() const override;
-    bool LoadFromIni(const char* file, int32_t section) override;
+
+    // --- a5-menu ---
     // Frees the selection and the menu's controls, and resets the menu part (closed, hidden).
     void Reset();
+    // The town-office and ship-weapons toggles' captions, the tables' row counts from the menu
+    // height, the route's last current stop forgotten.
+    void ResetCaptions();
+
+    void OnMouse(const Point3& point, int32_t code) override;
+    void Tick() override;
+    void RenderToTexture() override;
+    void BeginClose() override;
+    void BeginOpen() override;
+    void OnCloseFinished() override;
+    void OnOpenFinished() override;
 
     // Replaces the selection with the caller's ships; null or no ships clear it. Every new
     // selection gets a new list object and a new generation number.
@@ -51,24 +186,194 @@ public:
     // Changes with every new selection (cleared included); readers compare it to notice a change.
     uint32_t GetSelectionGeneration() const { return m_generation; }
     uint8_t GetKind() const { return m_kind; }
-    // Opens the trading window for the shown ship; the trading pages come with the menu's pages,
-    // until then the call is only counted.
-    void OpenTradeWindow() { ++m_tradeWindowOpens; }
+    ShipMenuView GetView() const { return m_view; }
+    ShipMenuTab GetTab() const { return m_tab; }
+
+    bool CanFormConvoy() const;
+    // Shows or hides the page's widgets for the view and tab; hideAll hides every one.
+    void ShowPageWidgets(bool hideAll);
+    // Rebuilds the shown convoy's member list; false when the selection was cleared.
+    bool RefreshConvoyMembers(bool force);
+    // Drops ships the group may no longer hold; false when the selection was replaced.
+    bool PruneSelection();
+    void UpdateHoverRow();
+    bool IsShipInspectable(uint16_t ship) const;
+    // In the own-ship view: the deck page (after a sea battle selected the ship).
+    void RefreshPage();
+    void ShowConvoyOfShip();
+    // Enables and shows the menu buttons for the view (recomputed every frame).
+    void EnableButtons();
+
+    // The page actions (crew, trading, battle, route and convoys) come with the pages' actions.
+    // Until then a call to open the trading window is only counted.
+    void OpenTradeWindow();
     int32_t m_tradeWindowOpens = 0;
+    void SyncTrading();
+    void OnCrewPage();
+    void OnDeckPage();
+    void SetBattleSpeed(uint8_t cell);
+    void OnRoutePage();
+    void LayoutRouteRows();
+    void ApplyTownChoice();
+    void OnRouteStopDropped();
+    void OnTownChosen(uint8_t town);
+    void FormConvoy(bool isPublic, uint8_t town);
+    void JoinConvoy(uint16_t convoy);
+    void AskConvoyQuestion();
+    int32_t OnConvoyQuestion(int32_t value);
+    void UpdateDepartureText();
 
     // ---- the view seam ----
+    void OnShipRemoved(uint16_t ship, uint16_t state) override;
+    void OnConvoyRemoved(uint16_t convoy) override;
+    void InvalidateTable() override;
     // The whole selection (convoys whole); a new list object per change, null when none.
     const std::vector<uint16_t>* GetSelectedShips() const override;
     void SetDisplayedSailLevel(uint8_t level) override;
-    void InvalidateKnots() override;
+    uint8_t GetDisplayedSailLevel() const { return m_displayedSail; }
+    // --- end of a5-menu ---
 
-private:
-    std::unique_ptr<std::vector<uint16_t>> m_ships;
-    uint8_t m_kind = 0;
+    // --- a5-draw ---
+    // Ship figures and header lines.
+    void FillShipInfo(ShipInfo* info, uint16_t ship) const;
+    // Place and days texts and the status icon by the ship's state.
+    void GetStatusText(std::string* place, std::string* days, CPackedTexture** icon, const CShip& ship) const;
+    // Draws the info line from *x, *y and advances *x; separatorX -1 draws no separator.
+    void DrawSymbolLine(intptr_t target, int32_t* x, int32_t* y, const ShipInfo& info, int32_t separatorX);
+    int32_t DrawShipMarker(intptr_t target, int32_t x, int32_t y, uint16_t ship);
+    int32_t DrawRating(intptr_t target, Point3 position, int32_t strength);
+    void DrawValueStack(intptr_t target, int32_t x, int32_t y, uint32_t value);
+    void DrawShipHeader(intptr_t target, const DodRect& rect, const ShipInfo& info);
+    void DrawOwnShipHeader(intptr_t target, const DodRect& rect, const ShipInfo& info);
+    void DrawInfoHeader(intptr_t target, const DodRect& rect, uint16_t ship);
+    void DrawConvoyHeader(intptr_t target, const DodRect& rect);
+    void UpdateCondition();
+    void UpdateTravelDays();
+    void UpdateConvoySums(uint8_t owner);
+    void UpdateConvoyGoods(uint8_t owner);
+    void UpdateGoodsTable();
+
+    // Page drawing and widget placement.
+    void Draw(intptr_t target, Point3 origin) override;
+    void DrawShipList(intptr_t target);
+    void DrawGoodsPage(intptr_t target);
+    void DrawCrewPage(intptr_t target);
+    void DrawDeckPage(intptr_t target);
+    void DrawGunSlot(intptr_t target, int32_t x, int32_t y, uint8_t kind, bool upper);
+    void DrawRoutePage(intptr_t target);
+    void DrawShipPicture(intptr_t target, const DodRect& rect, uint16_t ship);
+    void AnimateSpyglass(CPackedTexture* picture);
+    void DrawOwnShip(intptr_t target);
+    void OnMoved() override;
+    // true: the widgets become children of the top screen (first time only); false: removed.
+    void AttachWidgets(bool attach);
+    void InvalidateKnots() override;
+    // --- end of a5-draw ---
+
+    // --- a5-layout ---
+    bool LoadFromIni(const char* file, int32_t section) override;
+    // --- end of a5-layout ---
+
+    // ---- shared state: the selection and the page (written by the menu's own code) ----
+    ShipMenuView m_view = VIEW_SHIPS;
+    ShipMenuTab m_tab = TAB_GOODS;
+    uint16_t m_shownConvoy = 0xFFFF;
     // Position of the current member in a convoy selection.
     uint32_t m_currentMember = 0;
+    int32_t m_hoverRow = kNoRow;
+    int32_t m_pressedRow = kNoRow;
+    // The ship shown while the menu slides out, -1 none.
+    int32_t m_remembered = -1;
+    bool m_notInspectable = false;
+    bool m_widgetsAttached = false;
+    std::string m_departureText;
+    uint16_t m_questionAnswers[2] = {0, 1};
+
+    // ---- shared state: the layout and the widgets (built by the layout loader) ----
+    ShipMenuLayout m_layout;
+    CViperButton m_goodsBtn;
+    CViperButton m_deckBtn;
+    CViperButton m_crewBtn;
+    CViperButton m_konvoiBuildBtn;
+    CViperButton m_konvoiDissolveBtn;
+    CViperButton m_konvoiShowBtn;
+    CViperButton m_autoTradeBtn;
+    CViperButton m_tradeToggles[4];
+    CCellValue m_tradeToggleValues[4];
+    int32_t m_tradingMarker = -1;
+    CViperButton m_routeGoodsBtns[kRouteRowCount];
+    CScrollButton m_routeTownBtns[kRouteRowCount];
+    CViperButton m_activeBtn;
+    C2DAnimation m_autoTradeAnim;
+    int32_t m_routeStopCount = 0;
+    int32_t m_routeFirstRow = 0;
+    int16_t m_lastCurrentStop = -1;
+    bool m_townChoicePending = false;
+    uint8_t m_chosenTown = 0;
+    int32_t m_clickedRow = kNoRow;
+    bool m_dragging = false;
+    int32_t m_draggedRow = kNoRow;
+    bool m_autoTradeDialogOpen = false;
+    CViperButton m_dismissCaptainBtn;
+    CViperButton m_crewMinusBtn;
+    CViperButton m_crewPlusBtn;
+    CNumberEditBox m_sailorsBox;
+    CCellValue m_sailorsValue;
+    CViperButton m_dismissSailorsBtn;
+    CViperButton m_pirateBtn;        // "Pirate" or "Civil"
+    CViperButton m_weaponsLeftBtn;   // "<"
+    CViperButton m_weaponsRightBtn;  // ">"
+    CViperButton m_boardBtn;
+    CCellValue m_boardValue;
+    CViperButton m_fireBtn;
+    CChartLayout m_pageTable;
+    CChartLayout m_goodsTable;
+    CChartLayout m_routeTable;
+    CScrollListHelper m_memberList;
+    CScrollListHelper m_goodsList;
+    CScrollListHelper m_routeList;
+    CSelectionParchment m_townChoice;
+
+    // ---- shared state: caches the figures fill and the pages draw ----
+    ShipInfo m_info;  // the shown foreign ship or convoy
+    int32_t m_condition = 0;
+    int32_t m_repairDays = 0;
+    int32_t m_travelDays = 0;
+    // Convoy sums.
+    uint32_t m_sumCrew = 0;
+    int32_t m_sumGunStrength = 0;
+    uint32_t m_sumCapacity = 0;
+    uint32_t m_sumGoods = 0;
+    uint32_t m_sumExtraLoad = 0;
+    // Goods cache: -1 rows = recount.
+    int32_t m_goodsRows = -1;
+    int32_t m_goodsAmount[kGoodsCount] = {};
+    int32_t m_goodsPrice[kGoodsCount] = {};
+    // Captain cache.
+    uint32_t m_captainAge = 0;
+    uint8_t m_captainSkills[3] = {};
+    // Deck page: sea-battle participant of the shown ship (none: -1), knots cells (255 none).
+    int32_t m_battleParticipant = -1;
+    uint8_t m_knotsHover = 255;
+    uint8_t m_knotsChosen = 255;
+    uint8_t m_knotsCurrent = 255;
+    uint8_t m_lastBoarding = 0;
+    uint8_t m_lastBoardingShadow = 0;
+    uint8_t m_recoil[2] = {};
+    // Spyglass offsets, step and the frame time of the next step.
+    int32_t m_spyX = 0;
+    int32_t m_spyY = 0;
+    int32_t m_spyStepX = 0;
+    int32_t m_spyStepY = 0;
+    uint32_t m_spyNextTime = 0;
+
+private:
+    // --- a5-menu ---
+    std::unique_ptr<std::vector<uint16_t>> m_ships;
+    uint8_t m_kind = 0;
     uint32_t m_generation = 0;
     uint8_t m_displayedSail = 0;
+    // --- end of a5-menu ---
 };
 
 // The one ship menu of the game screen; created by the set-up, deleted by the teardown.
