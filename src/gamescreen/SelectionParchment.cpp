@@ -26,7 +26,8 @@ bool CSelectionParchment::LoadFromIni(const char* file, int32_t section) {
     m_list.GetScrollbar().LoadFromIni(file, m_scrollId);
     m_closeButton.LoadFromIni(kButtonsFile, kCloseButton);
     m_sortButton.LoadFromIni(kButtonsFile, kSortButton);
-    m_sortButton.SetTextColours(m_sortButton.GetTextColour(), kSortHighlight, m_sortButton.GetDisabledColour());
+    m_sortButton.SetTextColours(m_sortButton.GetTextColour(), kSortHighlight,
+                                m_sortButton.GetDisabledColour());
     // A font index outside the six fonts gives rows of one pixel rather than a read past them.
     const bool fontKnown = m_fontIndex >= 0 && m_fontIndex < kFontCount;
     m_rowHeight = (fontKnown ? g_Fonts[m_fontIndex].GetCellHeight() : 0) + 1;

@@ -77,8 +77,9 @@ protected:
 TEST_F(ShipMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
     const std::string btnFile = Text("BtnFile");
     ASSERT_FALSE(btnFile.empty());
-    std::vector<std::string> files = {kSideMenuIni, kParchmentIni, btnFile, "./scripts/buttons.ini",
-                                      "./scripts/tex_gen.ini", "./scripts/default.ini"};
+    std::vector<std::string> files = {
+        kSideMenuIni,           kParchmentIni, btnFile, "./scripts/buttons.ini", "./scripts/tex_gen.ini",
+        "./scripts/default.ini"};
     if (Text("ScrollbarFile") != btnFile)
         files.push_back(Text("ScrollbarFile"));
     std::string problems;
@@ -94,15 +95,15 @@ TEST_F(ShipMenuDataTest, EveryPictureIsLoadedWithTheFramesTheMenuDraws) {
     };
     // Frame counts the pages use: the deck sheet 0..18, morale 0..4 and wages 5, three skills.
     const Case cases[] = {
-        {"KnotenTexID", 1},       {"ZustandTexID", 1},       {"CrewSmallTexID", 1},     {"KaptainTexID", 1},
-        {"WeaponsTexID", 1},      {"KugelBigTexID", 1},      {"KugelSmallTexID", 1},    {"SunkenTexID", 1},
-        {"SailingTexID", 1},      {"AnchorTexID", 1},        {"RepairTexID", 1},        {"MegaFassTexID", 1},
-        {"MegaFassWhiteTexID", 1}, {"FassTexID", 1},         {"LastTexID", 1},          {"WarenwertTexID", 1},
-        {"MoralHeuerTexID", 6},   {"BonusTexID", 3},         {"WaffenTexID", 1},        {"LagerTexID", 1},
-        {"DeckTexID", 19},        {"SchniggeTexID", 1},      {"KraierTexID", 1},        {"KoggeTexID", 1},
-        {"HolkTexID", 1},         {"SchniggeTex2ID", 1},     {"KraierTex2ID", 1},       {"KoggeTex2ID", 1},
-        {"HolkTex2ID", 1},        {"MaskeTexID", 1},         {"PiratTexID", 1},         {"SchniggeBackTexID", 1},
-        {"KraierBackTexID", 1},   {"KoggeBackTexID", 1},     {"HolkBackTexID", 1},      {"AutoTradeTexID", 1},
+        {"KnotenTexID", 1},        {"ZustandTexID", 1},   {"CrewSmallTexID", 1},  {"KaptainTexID", 1},
+        {"WeaponsTexID", 1},       {"KugelBigTexID", 1},  {"KugelSmallTexID", 1}, {"SunkenTexID", 1},
+        {"SailingTexID", 1},       {"AnchorTexID", 1},    {"RepairTexID", 1},     {"MegaFassTexID", 1},
+        {"MegaFassWhiteTexID", 1}, {"FassTexID", 1},      {"LastTexID", 1},       {"WarenwertTexID", 1},
+        {"MoralHeuerTexID", 6},    {"BonusTexID", 3},     {"WaffenTexID", 1},     {"LagerTexID", 1},
+        {"DeckTexID", 19},         {"SchniggeTexID", 1},  {"KraierTexID", 1},     {"KoggeTexID", 1},
+        {"HolkTexID", 1},          {"SchniggeTex2ID", 1}, {"KraierTex2ID", 1},    {"KoggeTex2ID", 1},
+        {"HolkTex2ID", 1},         {"MaskeTexID", 1},     {"PiratTexID", 1},      {"SchniggeBackTexID", 1},
+        {"KraierBackTexID", 1},    {"KoggeBackTexID", 1}, {"HolkBackTexID", 1},   {"AutoTradeTexID", 1},
     };
     std::set<int32_t> ids;
     for (const Case& c : cases) {
@@ -170,8 +171,8 @@ TEST_F(ShipMenuDataTest, PicturesFitTheMenuAndTheRelationsItDrawsThemBy) {
 
 TEST_F(ShipMenuDataTest, WidgetsAndTablesLoadFromTheFilesTheSectionNames) {
     const std::string btnFile = Text("BtnFile");
-    const char* buttons[] = {"CrewBtnID",           "GoodsBtnID",         "AutoTradeBtnID", "KonvoiBuildBtnID",
-                             "KonvoiDissolveBtnID", "KonvoiShowBtnID",    "DeckBtnID"};
+    const char* buttons[] = {"CrewBtnID",           "GoodsBtnID",      "AutoTradeBtnID", "KonvoiBuildBtnID",
+                             "KonvoiDissolveBtnID", "KonvoiShowBtnID", "DeckBtnID"};
     std::set<int32_t> sections;
     for (const char* key : buttons) {
         SCOPED_TRACE(key);
