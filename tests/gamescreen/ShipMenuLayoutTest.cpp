@@ -60,22 +60,23 @@ protected:
     }
 
     void WriteMenu(const std::string& extra) {
-        WriteFile("scripts/shipfix.ini",
-                  "[SideMenuShip2]\nBtnFile = ./scripts/shipbtn.ini\nScrollbarFile = ./scripts/shipbar.ini\n"
-                  "GoodsBtnID = 1\nCrewBtnID = 2\nDeckBtnID = 3\nKonvoiBuildBtnID = 4\nKonvoiDissolveBtnID = 5\n"
-                  "KonvoiShowBtnID = 6\nAutoTradeBtnID = 7\nMatrosenEntlassenBtnID = 3\nScrollbarID = 4\n"
-                  "ChartID = 5\nGoodsChartID = 6\nAutoTradeChartID = 7\n"
-                  "DeckTexID = 901\nKnotenTexID = 555\nHolkTex2ID = 900\nKoggeBackTexID = 901\n"
-                  "DeckTopLine = 70000\nDeckBottomLine = -3\nTextXOffset = 11\nShipInfoHeadFontID = 3\n"
-                  "WeaponsCrewColor = 0xFF9A4A2A\nGoodsColor = 0x803A7A3A\nShipInfoSymbolSpacing = 7\n"
-                  "Goods2DPos = 1 -2 3\nDeck2DPos = 8 200 0\nKnoten2DPos = 24 150 0\nHeuer2DPos = 14 134\n"
-                  "Moral2DPos = 14 104 0\nMatrosenEntlassen2DPos = 48 232 0\n"
-                  "[Chart5]\nColumns = 3\nColumnSize = 90 60 24\nFontID = 0\nRowHeight = 16\nRowSpacing = 2\n"
-                  "HeadFontID = 0\nHeadHeight = 20\nPos = 10 100\n"
-                  "[Chart6]\nColumns = 3\nColumnSize = 50 80 40\nRowHeight = 16\nHeadFontID = -1\nPos = 10 112\n"
-                  "[Chart7]\nColumns = 3\nColumnSize = 14 60 120\nRowHeight = 26\nRowSpacing = 2\nPos = 4 90\n"
-                  "[SIDEMENU_STATISTIK]\nParchmentID = 1\n" +
-                      extra);
+        WriteFile(
+            "scripts/shipfix.ini",
+            "[SideMenuShip2]\nBtnFile = ./scripts/shipbtn.ini\nScrollbarFile = ./scripts/shipbar.ini\n"
+            "GoodsBtnID = 1\nCrewBtnID = 2\nDeckBtnID = 3\nKonvoiBuildBtnID = 4\nKonvoiDissolveBtnID = 5\n"
+            "KonvoiShowBtnID = 6\nAutoTradeBtnID = 7\nMatrosenEntlassenBtnID = 3\nScrollbarID = 4\n"
+            "ChartID = 5\nGoodsChartID = 6\nAutoTradeChartID = 7\n"
+            "DeckTexID = 901\nKnotenTexID = 555\nHolkTex2ID = 900\nKoggeBackTexID = 901\n"
+            "DeckTopLine = 70000\nDeckBottomLine = -3\nTextXOffset = 11\nShipInfoHeadFontID = 3\n"
+            "WeaponsCrewColor = 0xFF9A4A2A\nGoodsColor = 0x803A7A3A\nShipInfoSymbolSpacing = 7\n"
+            "Goods2DPos = 1 -2 3\nDeck2DPos = 8 200 0\nKnoten2DPos = 24 150 0\nHeuer2DPos = 14 134\n"
+            "Moral2DPos = 14 104 0\nMatrosenEntlassen2DPos = 48 232 0\n"
+            "[Chart5]\nColumns = 3\nColumnSize = 90 60 24\nFontID = 0\nRowHeight = 16\nRowSpacing = 2\n"
+            "HeadFontID = 0\nHeadHeight = 20\nPos = 10 100\n"
+            "[Chart6]\nColumns = 3\nColumnSize = 50 80 40\nRowHeight = 16\nHeadFontID = -1\nPos = 10 112\n"
+            "[Chart7]\nColumns = 3\nColumnSize = 14 60 120\nRowHeight = 26\nRowSpacing = 2\nPos = 4 90\n"
+            "[SIDEMENU_STATISTIK]\nParchmentID = 1\n" +
+                extra);
         m_menu = std::make_unique<CSideMenu_Ship>();
         ASSERT_TRUE(m_menu->LoadFromIni(kMenuFile, 2));
     }
@@ -91,9 +92,12 @@ TEST_F(ShipMenuLayoutTest, IdsValuesPicturesAndPositionsLandInTheLayout) {
     EXPECT_EQ(l.btnFile, "./scripts/shipbtn.ini");
     EXPECT_EQ(l.scrollbarFile, "./scripts/shipbar.ini");
     const std::pair<int32_t, int32_t> ids[] = {
-        {l.goodsBtnId, 1},   {l.crewBtnId, 2},       {l.deckBtnId, 3},        {l.konvoiBuildBtnId, 4},
-        {l.konvoiDissolveBtnId, 5}, {l.konvoiShowBtnId, 6}, {l.autoTradeBtnId, 7}, {l.matrosenEntlassenBtnId, 3},
-        {l.scrollbarId, 4},  {l.chartId, 5},         {l.goodsChartId, 6},     {l.autoTradeChartId, 7},
+        {l.goodsBtnId, 1},          {l.crewBtnId, 2},
+        {l.deckBtnId, 3},           {l.konvoiBuildBtnId, 4},
+        {l.konvoiDissolveBtnId, 5}, {l.konvoiShowBtnId, 6},
+        {l.autoTradeBtnId, 7},      {l.matrosenEntlassenBtnId, 3},
+        {l.scrollbarId, 4},         {l.chartId, 5},
+        {l.goodsChartId, 6},        {l.autoTradeChartId, 7},
         {l.parchmentId, 1},
     };
     for (size_t i = 0; i < std::size(ids); ++i)
@@ -135,8 +139,9 @@ TEST_F(ShipMenuLayoutTest, WidgetsComeFromTheNamedFilesAndTemplates) {
     EXPECT_EQ(m.m_layout.dragButtonId, 9);
     // The menu buttons by id: button n of the fixture is 20 + n wide.
     const std::pair<CViperButton*, int32_t> menuButtons[] = {
-        {&m.m_goodsBtn, 1},       {&m.m_crewBtn, 2},           {&m.m_deckBtn, 3},   {&m.m_konvoiBuildBtn, 4},
-        {&m.m_konvoiDissolveBtn, 5}, {&m.m_konvoiShowBtn, 6}, {&m.m_autoTradeBtn, 7},
+        {&m.m_goodsBtn, 1},       {&m.m_crewBtn, 2},           {&m.m_deckBtn, 3},
+        {&m.m_konvoiBuildBtn, 4}, {&m.m_konvoiDissolveBtn, 5}, {&m.m_konvoiShowBtn, 6},
+        {&m.m_autoTradeBtn, 7},
     };
     for (const auto& [button, id] : menuButtons) {
         EXPECT_TRUE(button->IsVisible()) << "button " << id;
@@ -144,7 +149,8 @@ TEST_F(ShipMenuLayoutTest, WidgetsComeFromTheNamedFilesAndTemplates) {
     }
     EXPECT_EQ(m.m_sailorsBox.GetWidth(), 36);
     for (CScrollListHelper* list : {&m.m_memberList, &m.m_goodsList, &m.m_routeList})
-        EXPECT_EQ(list->GetScrollbar().GetBackgroundTextureId(), 900) << "the scroll bar's section did not load";
+        EXPECT_EQ(list->GetScrollbar().GetBackgroundTextureId(), 900)
+            << "the scroll bar's section did not load";
     EXPECT_EQ(m.m_pageTable.GetColumnWidth(1), 60);
     EXPECT_EQ(m.m_goodsTable.GetColumnWidth(0), 50);
     EXPECT_EQ(m.m_routeTable.GetRowHeight(), 26);

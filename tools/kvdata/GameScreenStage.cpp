@@ -416,14 +416,14 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     const std::string file = "scripts/sidemenu.ini";
     const TextureEntry* parchment = pics.Sized("sm/parchment", kColumnWidth, kSideMenuHeight, 1);
     const TextureEntry* background = pics.Sized("sm/background", kColumnWidth, kSideMenuHeight, 1);
-    const TextureEntry* shadow = pics.Sized("sm/shadow", kColumnWidth, kSideMenuHeight, 1);
+    const TextureEntry* shadow = pics.Sized("sm/shadow", kColumnWidth, kSideMenuShadowHeight, 1);
     const TextureEntry* separator = pics.Get("sm/separator");
     if (!parchment || !background || !shadow || !separator)
         return false;
     IniWriter ini;
     ini.Comment("The side menus' shared resources, written by kvdata: their texture list, the four");
     ini.Comment("pictures, the slide time and the row button that plays while a menu slides. Every side");
-    ini.Comment("menu has the size of these pictures.");
+    ini.Comment("menu has the size of the parchment and the background.");
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
     if (!EmitShipMenuSections(ctx, ini, listed, error))
         return false;
