@@ -169,9 +169,9 @@ struct ChartSpec {
 };
 // Fonts: 4 is 13-point sans (16-pixel rows), 3 the bold serif of the heads, 0 the small sans.
 const ChartSpec kCharts[] = {
-    {kPageChart, "The ship list: name, type, marker.", "92 60 24", "4 4 0", 3, 4, 16, 2, 3, 20, 10, 100},
+    {kPageChart, "The ship list: name, type, marker.", "92 60 24", "4 4 0", 3, 4, 16, 2, 3, 20, 10, 108},
     {kGoodsChart, "The cargo table: amount with its icon, good, average price with the coin.", "52 80 44",
-     "4 4 0", 3, 4, 16, 2, -1, 0, 10, 112},
+     "4 4 0", 3, 4, 16, 2, -1, 0, 10, 116},
     {kRouteChart, "The route: stop number, town button, goods button; the head row holds the title.",
      "14 60 120", "2 2 0", 3, 1, 26, 2, 0, 28, 4, 90},
 };
