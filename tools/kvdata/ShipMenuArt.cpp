@@ -411,7 +411,7 @@ template <int Type, bool Convoy> void Spyglass(const TextureEntry& tex, Picture&
     Sketch s(w, h);
     if (Convoy)
         ShipSide(s, 1, w * 0.2, horizon + 3, w * 0.26, 0xFF5A6A70, 0xFFC8CCD0, 0xFF40484C, false);
-    ShipSide(s, Type, w / 2, h * 0.72, w * 0.56, kHulls[Type], kSail, kWoodDark, Convoy);
+    ShipSide(s, Type, w / 2, h * 0.7, w * 0.68, kHulls[Type], kSail, kWoodDark, Convoy);
     const Canvas32 ship = s.Resolve();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
