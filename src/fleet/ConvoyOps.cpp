@@ -247,6 +247,7 @@ uint16_t CFleet::CreateConvoy(uint16_t leader, bool privateConvoy, uint32_t days
     c.m_farY = -1;
     const bool open = !privateConvoy && ship.m_destTown != ship.m_currentTown;
     c.Init(leader, open ? 0 : CONVOY_PRIVATE | 0x01);
+    Views().shipSideMenu->OnConvoyRemoved(index);
     return index;
 }
 
@@ -462,6 +463,7 @@ bool CFleet::AddShipToConvoy(uint16_t leader, uint16_t ship) {
     UnlinkShipChain(ship);
     c->UpdateFromMembers();
     c->m_changeFlags = CONVOY_CHANGED_ALL;
+    Views().shipSideMenu->OnConvoyRemoved(s->m_convoy);
     return true;
 }
 

@@ -203,6 +203,12 @@ public:
     void ShowConvoyOfShip();
     // Enables and shows the menu buttons for the view (recomputed every frame).
     void EnableButtons();
+    // The ship the single-ship views show (the first selected), the convoy views' current
+    // member; null when none or no longer a live ship.
+    CShip* ShownShip() const;
+    // The selected ship at a position of the whole list; 0xFFFF outside it.
+    uint16_t SelectedAt(int32_t position) const;
+    uint32_t GetSelectedCount() const { return m_ships ? static_cast<uint32_t>(m_ships->size()) : 0; }
 
     // The page actions (crew, trading, battle, route and convoys) come with the pages' actions.
     // Until then a call to open the trading window is only counted.
@@ -226,6 +232,8 @@ public:
     // ---- the view seam ----
     void OnShipRemoved(uint16_t ship, uint16_t state) override;
     void OnConvoyRemoved(uint16_t convoy) override;
+    bool ShowsConvoyPage() const override;
+    void RebuildConvoyPage() override;
     void InvalidateTable() override;
     // The whole selection (convoys whole); a new list object per change, null when none.
     const std::vector<uint16_t>* GetSelectedShips() const override;
@@ -358,8 +366,8 @@ public:
     // Captain cache.
     uint32_t m_captainAge = 0;
     uint8_t m_captainSkills[3] = {};
-    // Deck page: sea-battle participant of the shown ship (none: -1), knots cells (255 none).
-    int32_t m_battleParticipant = -1;
+    // Deck page: sea-battle participant of the shown ship (null none), knots cells (255 none).
+    class CBattleShip* m_battleParticipant = nullptr;
     uint8_t m_knotsHover = 255;
     uint8_t m_knotsChosen = 255;
     uint8_t m_knotsCurrent = 255;
@@ -375,10 +383,26 @@ public:
 
 private:
     // --- a5-menu ---
+    // Takes the list over as the selection: a new generation, the first ship current.
+    void Adopt(std::unique_ptr<std::vector<uint16_t>> ships, uint8_t kind);
+    void ClearSelection();
+    // A slide out becomes a slide in again from where it is.
+    void ReverseSlide();
+    void OpenTab(ShipMenuTab tab);
+    void OpenAutoTradePage();
+    void OpenCreateConvoyDialog();
+    // The whole selection but one ship becomes the selection (kind 0).
+    void SelectAllBut(uint16_t ship);
+    void SelectOnly(uint16_t ship);
+
     std::unique_ptr<std::vector<uint16_t>> m_ships;
     uint8_t m_kind = 0;
     uint32_t m_generation = 0;
     uint8_t m_displayedSail = 0;
+    // A selection handed over while the menu switches: it becomes the selection once the old
+    // one has started to slide out (or at once when the menu opens directly).
+    std::unique_ptr<std::vector<uint16_t>> m_incoming;
+    uint8_t m_incomingKind = 0;
     // --- end of a5-menu ---
 };
 

@@ -419,7 +419,11 @@ TEST_F(GameScreenUpdateTest, CyclingSelectsTheOneShipInPortAgain) {
         ASSERT_NE(g_ShipMenu->GetSelectedShips(), nullptr);
         EXPECT_EQ(*g_ShipMenu->GetSelectedShips(), std::vector<uint16_t>{ship});
         EXPECT_EQ(g_ShipMenu->GetKind(), SEL_SINGLE);
-        EXPECT_NE(g_ShipMenu->GetSelectionGeneration(), generation);
+        // The second press names the ship the menu is already sliding in with: nothing changes.
+        if (press == 0)
+            EXPECT_NE(g_ShipMenu->GetSelectionGeneration(), generation);
+        else
+            EXPECT_EQ(g_ShipMenu->GetSelectionGeneration(), generation);
     }
     EXPECT_FALSE(open.IsOpen());  // the top parchment closes
     // At sea there is nothing to take: the selection stays.

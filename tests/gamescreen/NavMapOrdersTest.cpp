@@ -346,7 +346,9 @@ TEST_F(NavMapOrdersTest, AMemberWithoutItsLeaderIsAskedToLeaveTheConvoy) {
     const uint16_t leader = ShipInTown(2, 0, "Hansa");
     const uint16_t member = ShipInTown(1, 0, "Otter");
     Convoy({leader, member}, true, 0);
-    Select({member}, SEL_CONVOY);
+    // The member alone, as a click on its row of the convoy's list selects it (a convoy
+    // selection would make the leader the current member).
+    Select({member});
     m_chart->SendSelectionTo(Screen(TownClick(6)));
     EXPECT_TRUE(Posted(CMD_SHIP_SAIL_TO).empty()) << "nothing before the answer";
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);
@@ -373,7 +375,7 @@ TEST_F(NavMapOrdersTest, TheRecheckAfterLeavingAConvoyNamesAShipThatStillCannotS
     const uint16_t member = ShipInTown(1, 0, "Otter");
     Convoy({leader, member}, true, 0);
     g_Fleet.m_ships[member].m_crew = 2;
-    Select({member}, SEL_CONVOY);
+    Select({member});
     m_chart->SendSelectionTo(Screen(TownClick(6)));
     m_chart->OnOrderAnswer(10);
     ASSERT_EQ(m_chart->GetOrderQuestions().size(), 1u);

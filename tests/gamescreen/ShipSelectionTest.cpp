@@ -132,7 +132,7 @@ TEST_F(ShipSelectionTest, RemoveIndexFromArrayDropsTheFirstOccurrenceOnly) {
     };
     const Case cases[] = {
         {{1, 2, 3}, 2, true, {1, 3}}, {{2, 1, 2}, 2, true, {1, 2}}, {{1, 2, 3}, 4, false, {1, 2, 3}},
-        {{5}, 5, true, {}},           {{}, 5, false, {}},
+        {{1, 2, 3}, 3, true, {1, 2}}, {{5}, 5, true, {}},           {{}, 5, false, {}},
     };
     for (const Case& c : cases) {
         std::vector<uint16_t> ships = c.ships;
