@@ -242,24 +242,60 @@ public:
     // --- end of a5-menu ---
 
     // --- a5-draw ---
-    // Ship figures and header lines.
+    // Ship figures and header lines. The ship list and building windows draw with the marker,
+    // rating and value stack of g_ShipMenu as well.
     void FillShipInfo(ShipInfo* info, uint16_t ship) const;
-    // Place and days texts and the status icon by the ship's state.
+    // Place and days texts and the status icon by the ship's state (icon null: none).
     void GetStatusText(std::string* place, std::string* days, CPackedTexture** icon, const CShip& ship) const;
     // Draws the info line from *x, *y and advances *x; separatorX -1 draws no separator.
     void DrawSymbolLine(intptr_t target, int32_t* x, int32_t* y, const ShipInfo& info, int32_t separatorX);
+    // The width used.
     int32_t DrawShipMarker(intptr_t target, int32_t x, int32_t y, uint16_t ship);
+    // Always the width of five large balls.
     int32_t DrawRating(intptr_t target, Point3 position, int32_t strength);
+    // The first icon ends at x.
     void DrawValueStack(intptr_t target, int32_t x, int32_t y, uint32_t value);
     void DrawShipHeader(intptr_t target, const DodRect& rect, const ShipInfo& info);
     void DrawOwnShipHeader(intptr_t target, const DodRect& rect, const ShipInfo& info);
     void DrawInfoHeader(intptr_t target, const DodRect& rect, uint16_t ship);
     void DrawConvoyHeader(intptr_t target, const DodRect& rect);
+    // The cargo barrel filled from the bottom, its three numbers at the right.
+    void DrawCargoBarrel(intptr_t target, int32_t x, int32_t y, const ShipInfo& info);
     void UpdateCondition();
     void UpdateTravelDays();
     void UpdateConvoySums(uint8_t owner);
     void UpdateConvoyGoods(uint8_t owner);
     void UpdateGoodsTable();
+
+    // The deviation of foreign figures: each percentage comes from an index by its own modulus,
+    // so that a ship always shows the same error.
+    static constexpr uint32_t kStrengthModulus = 20;
+    static constexpr uint32_t kCrewModulus = 40;
+    static constexpr uint32_t kLoadModulus = 70;
+    static constexpr uint32_t kConditionModulus = 20;
+    // The amount taken off a value for a deviation percentage: the whole part of t / 65536 with
+    // t = value x 65536 x percent / 100.
+    static int64_t DeviationOf(int64_t value, int32_t percent);
+    static int64_t Deviate(int64_t value, int32_t percent) { return value - DeviationOf(value, percent); }
+    static int32_t DeviateStrength(int32_t strength, uint32_t index);
+    static uint32_t DeviateCrew(uint32_t crew, uint32_t index, int64_t maxCrew);
+    // Counted on whole barrels; 0 .. capacity.
+    static uint32_t DeviateLoad(uint32_t load, uint32_t index, uint32_t capacity);
+    static int32_t DeviateCondition(int32_t condition, uint32_t index);
+    // Hull x 100 / maximum hull; 0 for a ship without a maximum hull.
+    static int32_t ConditionOf(const CShip& ship);
+
+    // The balls of a gun rating.
+    struct RatingBalls {
+        int32_t large = 0;
+        int32_t small = 0;
+        bool half = false;
+    };
+    static RatingBalls RatingOf(int32_t strength);
+    static int32_t ValueStackCount(uint32_t value);
+    // Pixels from one gun slot to the next on a deck picture of the width.
+    static int32_t GunSlotStep(int32_t deckWidth) { return (deckWidth - 66) / 12 + 2; }
+    static std::string DayText(uint32_t days);
 
     // Page drawing and widget placement.
     void Draw(intptr_t target, Point3 origin) override;
@@ -270,12 +306,49 @@ public:
     void DrawGunSlot(intptr_t target, int32_t x, int32_t y, uint8_t kind, bool upper);
     void DrawRoutePage(intptr_t target);
     void DrawShipPicture(intptr_t target, const DodRect& rect, uint16_t ship);
+    // One step of the spyglass (at most every 150 ms, only while inspectable).
     void AnimateSpyglass(CPackedTexture* picture);
     void DrawOwnShip(intptr_t target);
     void OnMoved() override;
     // true: the widgets become children of the top screen (first time only); false: removed.
     void AttachWidgets(bool attach);
     void InvalidateKnots() override;
+
+    // The spyglass picture of a ship: the convoy picture in a convoy that is no town attack.
+    CPackedTexture* SpyglassPicture(const CShip& ship) const;
+    // The menu's rectangle on screen.
+    DodRect MenuRect() const;
+    // The mask's rectangle in a menu rectangle.
+    DodRect MaskRect(const DodRect& rect) const;
+    // The speed scale's rectangle (frames 0 and 1 of the deck set, the marks' overhang included).
+    DodRect KnotsRect(const DodRect& rect) const;
+    // The x of a mark of the speed scale, 0..4.
+    int32_t KnotsMarkX(const DodRect& rect, int32_t cell) const;
+
+private:
+    // Where the page is being drawn (screen or slide texture).
+    DodRect m_drawRect{};
+    // The first ship of the selection, or the current member of a convoy; 0xFFFF none.
+    uint16_t FirstShip() const;
+    uint16_t CurrentMemberShip() const;
+    // The ship of the hovered list row; 0xFFFF none.
+    uint16_t HoveredShip() const;
+    uint32_t ListedCount() const;
+    // The top line: the menu's top plus half the shadow picture's height.
+    int32_t TopLine(const DodRect& rect) const;
+    int32_t PageFontId() const;
+    int32_t DrawNameLine(intptr_t target, const DodRect& rect, const ShipInfo& info);
+    int32_t SymbolColumn(intptr_t target, int32_t x, int32_t y, CPackedTexture* icon, const char* number,
+                         uint32_t colour);
+    int32_t SymbolIconRowHeight() const;
+    void DrawPage(intptr_t target);
+    int32_t WidgetX(const CDrawable& widget) const;
+    int32_t WidgetY(const CDrawable& widget) const;
+    void InvalidateInfoLine();
+    void InvalidateGoodsTable();
+    void InvalidateSpyglass();
+
+public:
     // --- end of a5-draw ---
 
     // --- a5-layout ---
