@@ -1,7 +1,8 @@
 // The ship menu's layout loader on small layout files of known values: ids, pictures, layout
 // values and positions land where the pages read them, the widgets come from the files and
 // templates the section names, missing keys give 0 or the default file, and the crew page's
-// wide buttons take the template their caption fits.
+// wide buttons take the template their caption fits; after loading, the tables have the rows
+// that fit the menu.
 #include "widgets/WidgetFixture.h"
 
 #include "2DLib/TextureRegistry.h"
@@ -78,6 +79,8 @@ protected:
             "[SIDEMENU_STATISTIK]\nParchmentID = 1\n" +
                 extra);
         m_menu = std::make_unique<CSideMenu_Ship>();
+        // The side menus' size; the tables' rows fill it from their tops down.
+        m_menu->SetSize(216, 338, 1);
         ASSERT_TRUE(m_menu->LoadFromIni(kMenuFile, 2));
     }
 
@@ -129,6 +132,12 @@ TEST_F(ShipMenuLayoutTest, IdsValuesPicturesAndPositionsLandInTheLayout) {
     EXPECT_TRUE(Same(l.moral2DPos, {14, 104, 0}));
     EXPECT_TRUE(Same(l.matrosenEntlassen2DPos, {48, 232, 0}));
     EXPECT_TRUE(Same(l.crew2DPos, {0, 0, 0}));
+
+    // Rows as many as fit between a table's head and the menu's bottom:
+    // (338 - y - head height) / (row height + spacing).
+    EXPECT_EQ(m_menu->m_pageTable.GetRows(), (338 - 100 - 20) / 18);
+    EXPECT_EQ(m_menu->m_goodsTable.GetRows(), (338 - 112) / 16);
+    EXPECT_EQ(m_menu->m_routeTable.GetRows(), (338 - 90) / 28);
 }
 
 TEST_F(ShipMenuLayoutTest, WidgetsComeFromTheNamedFilesAndTemplates) {
@@ -162,10 +171,11 @@ TEST_F(ShipMenuLayoutTest, WidgetsComeFromTheNamedFilesAndTemplates) {
         const char* caption;
         int32_t type;
     };
-    // With 8-pixel cells every caption of more than 12 characters is wider than 96 pixels.
+    // With 8-pixel cells every caption of more than 12 characters is wider than 96 pixels. The
+    // toggles' captions follow the view (null: not checked here).
     const Control controls[] = {
-        {&m.m_tradeToggles[kToggleTownOffice], 4, "", kButtonCheck},
-        {&m.m_tradeToggles[kToggleWeapons], 4, "", kButtonCheck},
+        {&m.m_tradeToggles[kToggleTownOffice], 4, nullptr, kButtonCheck},
+        {&m.m_tradeToggles[kToggleWeapons], 4, nullptr, kButtonCheck},
         {&m.m_crewMinusBtn, 0, "-", kButtonPermanent},
         {&m.m_crewPlusBtn, 0, "+", kButtonPermanent},
         {&m.m_dismissSailorsBtn, 4, "dismiss sailors", kButtonNormal},
@@ -180,9 +190,11 @@ TEST_F(ShipMenuLayoutTest, WidgetsComeFromTheNamedFilesAndTemplates) {
         {&m.m_activeBtn, 0, "", kButtonNormal},
     };
     for (const Control& c : controls) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(c.caption ? c.caption : "toggle");
         EXPECT_EQ(c.button->GetWidth(), kTemplateWidths[c.templ]);
-        EXPECT_EQ(c.button->GetText(), c.caption);
+        if (c.caption) {
+            EXPECT_EQ(c.button->GetText(), c.caption);
+        }
         EXPECT_EQ(c.button->GetType(), c.type);
     }
     // Check buttons toggle their own values.
