@@ -30,6 +30,12 @@ constexpr uint16_t kStateAtSea = 13;
 constexpr uint16_t kStatePirate = 16;
 constexpr uint16_t kStateExpedition = 17;
 constexpr uint16_t kStateAttackingTown = 18;
+// Trading window modes the menu's toggles ask for.
+constexpr int32_t kTradeShipOffice = 0;
+constexpr int32_t kTradeTownShip = 1;
+constexpr int32_t kTradeConvoyOffice = 3;
+constexpr int32_t kTradeTownConvoy = 4;
+constexpr int32_t kTradeWeapons = 5;
 // Ships in convoys whose state has both bits may not leave them.
 constexpr uint16_t kNoDissolveBits = 0x02 | 0x10;
 
@@ -479,6 +485,13 @@ void CSideMenu_Ship::OpenAutoTradePage() {
     m_activeBtn.SetVisible(true);
 }
 
+bool CSideMenu_Ship::AskTradeMode(int32_t toggle, int32_t mode, uint16_t subject, uint8_t town) {
+    if (!g_TradeParchment || !m_tradeToggles[toggle].IsChecked() || g_TradeParchment->GetMode() == mode)
+        return false;
+    g_TradeParchment->Open(mode, subject, town);
+    return true;
+}
+
 void CSideMenu_Ship::OpenCreateConvoyDialog() {
     if (g_CreateConvoyDialog && !g_CreateConvoyDialog->IsOpen())
         g_CreateConvoyDialog->Open();
@@ -536,6 +549,10 @@ void CSideMenu_Ship::Tick() {
         } else if (m_deckBtn.WasClicked()) {
             if (m_tab != TAB_DECK)
                 OpenTab(TAB_DECK);
+        } else if (AskTradeMode(kToggleTownShip, kTradeTownShip, SelectedAt(0), ship->m_currentTown) ||
+                   AskTradeMode(kToggleShipOffice, kTradeShipOffice, SelectedAt(0), ship->m_currentTown) ||
+                   AskTradeMode(kToggleWeapons, kTradeWeapons, SelectedAt(0), ship->m_currentTown)) {
+            // The trading window follows the toggle.
         } else if (m_goodsBtn.WasClicked()) {
             m_goodsRows = -1;
             m_goodsList.Reset();
@@ -579,6 +596,9 @@ void CSideMenu_Ship::Tick() {
             AskConvoyQuestion();
         } else if (m_autoTradeBtn.WasClicked()) {
             OpenAutoTradePage();
+        } else if (const CShip* first = SelectedShipRecord(SelectedAt(0))) {
+            if (!AskTradeMode(kToggleTownShip, kTradeTownConvoy, m_shownConvoy, first->m_currentTown))
+                AskTradeMode(kToggleShipOffice, kTradeConvoyOffice, m_shownConvoy, first->m_currentTown);
         }
         if (!RefreshConvoyMembers(false))
             return;

@@ -464,6 +464,9 @@ private:
     void OpenTab(ShipMenuTab tab);
     void OpenAutoTradePage();
     void OpenCreateConvoyDialog();
+    // A trading toggle that is down asks the trading window for its mode when it shows
+    // another: true when the window was asked.
+    bool AskTradeMode(int32_t toggle, int32_t mode, uint16_t subject, uint8_t town);
     // The whole selection but one ship becomes the selection (kind 0).
     void SelectAllBut(uint16_t ship);
     void SelectOnly(uint16_t ship);

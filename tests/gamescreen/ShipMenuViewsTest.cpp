@@ -3,6 +3,7 @@
 // the tables' row counts.
 #include "ShipMenuFixture.h"
 
+#include "dialogs/TradeParchment.h"
 #include "platform/WindowMessages.h"
 
 #include <map>
@@ -115,12 +116,19 @@ TEST_F(ShipMenuTest, ButtonsPerView) {
     };
     const Case cases[] = {
         {"group that can form a convoy",
-         [&] { return std::make_pair(std::vector<uint16_t>{Ship(own, 2), Ship(own, 2, 1)}, SEL_GROUP); },
+         [&] {
+             return std::make_pair(std::vector<uint16_t>{Ship(own, 2), Ship(own, 2, 1)}, SEL_GROUP);
+         },
          "----+-."},
         {"group in two towns",
-         [&] { return std::make_pair(std::vector<uint16_t>{Ship(own, 2), Ship(own, 3)}, SEL_GROUP); }, "------."},
+         [&] {
+             return std::make_pair(std::vector<uint16_t>{Ship(own, 2), Ship(own, 3)}, SEL_GROUP);
+         },
+         "------."},
         {"group with a ship in a convoy",
-         [&] { return std::make_pair(std::vector<uint16_t>{Ship(own, 2), convoyOf(own, 0)}, SEL_GROUP); },
+         [&] {
+             return std::make_pair(std::vector<uint16_t>{Ship(own, 2), convoyOf(own, 0)}, SEL_GROUP);
+         },
          "------."},
         {"own ship in port", [&] { return std::make_pair(std::vector<uint16_t>{Ship(own, 2)}, uint8_t{0}); },
          "+++-+-."},
@@ -133,8 +141,8 @@ TEST_F(ShipMenuTest, ButtonsPerView) {
          "+++++-."},
         {"own ship at sea", [&] { return std::make_pair(std::vector<uint16_t>{Ship(own, 255)}, uint8_t{0}); },
          "+++---."},
-        {"own ship in a convoy", [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(own, 0)}, uint8_t{0}); },
-         "+++-.++"},
+        {"own ship in a convoy",
+         [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(own, 0)}, uint8_t{0}); }, "+++-.++"},
         {"own ship in a convoy, state 18",
          [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(own, 18)}, uint8_t{0}); }, "+++-.-+"},
         {"own ship in a convoy, state 19",
@@ -150,12 +158,12 @@ TEST_F(ShipMenuTest, ButtonsPerView) {
          "+--+.++"},
         {"own convoy, leader in state 19",
          [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(own, 19)}, SEL_CONVOY); }, "+--+.-+"},
-        {"foreign ship alone", [&] { return std::make_pair(std::vector<uint16_t>{Ship(rival, 2)}, uint8_t{0}); },
-         "----.--"},
+        {"foreign ship alone",
+         [&] { return std::make_pair(std::vector<uint16_t>{Ship(rival, 2)}, uint8_t{0}); }, "----.--"},
         {"foreign ship in a convoy",
          [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(rival, 0)}, uint8_t{0}); }, "----.-+"},
-        {"foreign convoy", [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(rival, 0)}, SEL_CONVOY); },
-         "----.-+"},
+        {"foreign convoy",
+         [&] { return std::make_pair(std::vector<uint16_t>{convoyOf(rival, 0)}, SEL_CONVOY); }, "----.-+"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +174,8 @@ TEST_F(ShipMenuTest, ButtonsPerView) {
         Open(ships, kind);
         CSideMenu_Ship& m = *m_menu;
         std::string seen;
-        for (const CViperButton* b : {&m.m_goodsBtn, &m.m_crewBtn, &m.m_deckBtn, &m.m_autoTradeBtn, &m.m_konvoiBuildBtn,
-                                      &m.m_konvoiDissolveBtn, &m.m_konvoiShowBtn})
+        for (const CViperButton* b : {&m.m_goodsBtn, &m.m_crewBtn, &m.m_deckBtn, &m.m_autoTradeBtn,
+                                      &m.m_konvoiBuildBtn, &m.m_konvoiDissolveBtn, &m.m_konvoiShowBtn})
             seen += !b->IsVisible() ? '.' : b->IsEnabled() ? '+' : '-';
         EXPECT_EQ(seen, c.buttons);
     }
@@ -206,14 +214,24 @@ TEST_F(ShipMenuTest, WhichForeignShipsMayBeLookedAt) {
     };
     const Case cases[] = {
         {"own ship", [&] { return Ship(own, 4); }, true},
-        {"in port where an own ship lies", [&] { Ship(own, 4); return Ship(rival, 4); }, true},
+        {"in port where an own ship lies",
+         [&] {
+             Ship(own, 4);
+             return Ship(rival, 4);
+         },
+         true},
         {"in port where an own ship is under repair",
          [&] {
              Ship(own, 4, 6);
              return Ship(rival, 4);
          },
          true},
-        {"in port with own ships elsewhere", [&] { Ship(own, 5); return Ship(rival, 4); }, false},
+        {"in port with own ships elsewhere",
+         [&] {
+             Ship(own, 5);
+             return Ship(rival, 4);
+         },
+         false},
         {"in port with an own office there",
          [&] {
              g_World.FindKontor(m_player, 4, true);
@@ -234,7 +252,12 @@ TEST_F(ShipMenuTest, WhichForeignShipsMayBeLookedAt) {
              return Ship(rival, 4);
          },
          false},
-        {"laid up where an own ship lies", [&] { Ship(own, 4); return Ship(rival, 4, 10); }, false},
+        {"laid up where an own ship lies",
+         [&] {
+             Ship(own, 4);
+             return Ship(rival, 4, 10);
+         },
+         false},
         {"at sea in sight of an own ship",
          [&] {
              const uint16_t s = Ship(rival, 255);
@@ -242,7 +265,12 @@ TEST_F(ShipMenuTest, WhichForeignShipsMayBeLookedAt) {
              return s;
          },
          true},
-        {"at sea out of sight", [&] { Ship(own, 255); return Ship(rival, 255); }, false},
+        {"at sea out of sight",
+         [&] {
+             Ship(own, 255);
+             return Ship(rival, 255);
+         },
+         false},
         {"pirate in sight",
          [&] {
              const uint16_t s = Ship(255, 255);
@@ -407,6 +435,87 @@ TEST_F(ShipMenuTest, OwnShipButtonsSwitchThePage) {
     Frames(1);
     EXPECT_TRUE(Selection().empty());
     EXPECT_EQ(m_menu->GetMenuState(), kMenuClosing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShipMenuTest, DownTradingTogglesAskTheTradingWindowForTheirMode) {
+    struct Case {
+        const char* name;
+        bool convoy;
+        int32_t toggle;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"town and ship", false, kToggleTownShip, 1},
+        {"ship and office", false, kToggleShipOffice, 0},
+        {"ship weapons", false, kToggleWeapons, 5},
+        {"town and convoy", true, kToggleTownShip, 4},
+        {"convoy and office", true, kToggleShipOffice, 3},
+        {"weapons: not for a convoy", true, kToggleWeapons, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewMenu();
+        CTradeParchment window;
+        g_TradeParchment = &window;
+        const uint16_t ship = Ship(static_cast<uint8_t>(m_player), 3);
+        if (c.convoy)
+            Convoy({ship, Ship(static_cast<uint8_t>(m_player), 3)});
+        Open({ship}, c.convoy ? SEL_CONVOY : 0);
+        for (int32_t t = 0; t < 4; ++t)
+            m_menu->m_tradeToggles[t].BindValue(&m_menu->m_tradeToggleValues[t]);
+        m_menu->m_tradeToggles[c.toggle].SetChecked(true);
+        Frames(1);
+        EXPECT_EQ(window.GetMode(), c.mode);
+        g_TradeParchment = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShipMenuTest, TheCrewPageShowsTheCaptainsButtonsOnlyWithACaptain) {
+    struct Case {
+        const char* name;
+        bool captain;
+        uint16_t state;
+        uint8_t attackFlag;
+        const char* caption;  // null: the captain's two buttons hidden
+    };
+    const Case cases[] = {
+        {"no captain", false, 0, 0, nullptr},
+        {"a captain", true, 0, 0, "Pirate"},
+        {"a captain of a ship with the pirate flag", true, 0, 1, "Civil"},
+        {"a captain of a pirate", true, 16, 0, "Civil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewMenu();
+        const uint16_t ship = Ship(static_cast<uint8_t>(m_player), 2);
+        if (c.captain)
+            g_Fleet.m_ships[ship].m_captain = g_Fleet.CreateCaptain(1);
+        g_Fleet.m_ships[ship].m_attackFlag = c.attackFlag;
+        Open({ship});
+        g_Fleet.m_ships[ship].m_state = c.state;
+        m_menu->m_tab = TAB_CREW;
+        m_menu->ShowPageWidgets(false);
+        EXPECT_TRUE(m_menu->m_crewPlusBtn.IsVisible());
+        EXPECT_TRUE(m_menu->m_sailorsBox.IsVisible());
+        EXPECT_FALSE(m_menu->m_fireBtn.IsVisible());
+        EXPECT_EQ(m_menu->m_dismissCaptainBtn.IsVisible(), c.caption != nullptr);
+        EXPECT_EQ(m_menu->m_pirateBtn.IsVisible(), c.caption != nullptr);
+        if (c.caption) {
+            EXPECT_EQ(m_menu->m_pirateBtn.GetText(), c.caption);
+        }
+        // Sliding hides every page widget.
+        m_menu->ShowPageWidgets(true);
+        EXPECT_FALSE(m_menu->m_crewPlusBtn.IsVisible());
+        EXPECT_FALSE(m_menu->m_pirateBtn.IsVisible());
+    }
 }
 
 }  // namespace
