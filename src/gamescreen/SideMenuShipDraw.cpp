@@ -622,13 +622,14 @@ void CSideMenu_Ship::AnimateSpyglass(CPackedTexture* picture) {
 
 void CSideMenu_Ship::OnMoved() {
     // Goods, crew, deck, convoy build (convoy show in the same place), convoy dissolve and
-    // automatic trade, left to right with equal gaps across the side menu's width.
+    // automatic trade, left to right with equal gaps across the side menu's width. The anchor
+    // keeps the area's height; every side menu is as wide as the area.
     CViperButton* const row[6] = {&m_goodsBtn,       &m_crewBtn,           &m_deckBtn,
                                   &m_konvoiBuildBtn, &m_konvoiDissolveBtn, &m_autoTradeBtn};
     int32_t sum = 0;
     for (const CViperButton* button : row)
         sum += button->GetWidth();
-    const int32_t gap = (s_areaHeight - sum) / 7;
+    const int32_t gap = (m_size.x - sum) / 7;
     const Point3 at = GetRowPos();
     int32_t x = at.x + gap;
     for (CViperButton* button : row) {

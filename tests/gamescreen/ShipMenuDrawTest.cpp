@@ -325,15 +325,15 @@ TEST_F(ShipMenuDraw, TheMenuRowSharesTheAreaWidthInEqualGaps) {
     const int32_t widths[6] = {20, 24, 16, 20, 20, 20};
     for (int32_t i = 0; i < 6; ++i)
         row[i]->SetSize(widths[i], 16, 1);
-    CMenuBase::SetAnchor(500, 40, 204);
+    CMenuBase::SetAnchor(500, 40, 400);
     m_menu.OnMoved();
-    // (204 - 120) / 7 = 12 before, between and after the six.
+    // The menu is 260 wide: (260 - 120) / 7 = 20 before, between and after the six.
     const Point3 at = CMenuBase::GetRowPos();
-    int32_t x = at.x + 12;
+    int32_t x = at.x + 20;
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(row[i]->GetX(), x) << i;
         EXPECT_EQ(row[i]->GetY(), at.y) << i;
-        x += widths[i] + 12;
+        x += widths[i] + 20;
     }
     EXPECT_EQ(m_menu.m_konvoiShowBtn.GetX(), m_menu.m_konvoiBuildBtn.GetX()) << "show sits where build does";
     CMenuBase::SetAnchor(0, 0, 0);
