@@ -156,7 +156,7 @@ constexpr int kDeckX = 8, kDeckY = 200;
 constexpr int kKnotsX = 24, kKnotsY = 150;
 constexpr int kMoraleX = 14, kMoraleY = 104;
 constexpr int kWagesX = 14, kWagesY = 134;
-constexpr int kSailorsX = 48, kSailorsY = 232;
+constexpr int kSailorsX = 44, kSailorsY = 232;
 
 struct ChartSpec {
     int index;
