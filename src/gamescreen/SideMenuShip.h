@@ -352,7 +352,13 @@ public:
     // --- end of a5-draw ---
 
     // --- a5-layout ---
+    // Reads "SideMenuShip<section>" of the file: the layout, the menu buttons, scroll bars and
+    // tables, the page controls, the route rows and the automatic-trade sign; then the tables'
+    // row counts. Missing keys give 0 or the default file; missing pictures stay empty. True.
     bool LoadFromIni(const char* file, int32_t section) override;
+    // The template button (0..4) for a caption of the pixel width: up to 16, 32, 48 and 96
+    // pixels templates 0..3, wider captions template 4.
+    static int32_t CaptionTemplate(int32_t width);
     // --- end of a5-layout ---
 
     // ---- shared state: the selection and the page (written by the menu's own code) ----

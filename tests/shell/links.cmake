@@ -35,3 +35,11 @@ kv_add_game_folder_test(NAME korvalen_hotseat_road
   LABELS shell)
 set_tests_properties(korvalen_hotseat_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The ship side menu on the road: the own ship's goods, crew and deck pages, a foreign ship's
+# spyglass.
+kv_add_game_folder_test(NAME korvalen_shipmenu_road
+  COMMAND ${dir}/run-shipmenu-road.sh ${dir}/shipmenu-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_shipmenu_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -34,6 +34,9 @@ constexpr int kBarHeight = 30;
 constexpr int kMenuRowHeight = 24;
 constexpr int kSideMenuY = kBarY + kBarHeight + kMenuRowHeight;
 constexpr int kSideMenuHeight = 600 - kSideMenuY;
+// The shadow the row button casts over the top of a side menu, where a menu puts its own row of
+// buttons; half its height is the menus' top line of text, below those buttons.
+constexpr int kSideMenuShadowHeight = 52;
 // The right column below y 600 on the two taller screens.
 constexpr int kBottomRightY = 600;
 

@@ -552,9 +552,9 @@ void MenuBackground(const TextureEntry& tex, Picture& out) {
 
 void MenuShadow(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
-    // Darkest under the row button, fading downwards.
+    // Darkest under the row button, fading out downwards.
     for (int y = 0; y < tex.height; ++y) {
-        const uint32_t a = y < 24 ? uint32_t(0x90 - y * 3) : 0x48u;
+        const uint32_t a = uint32_t(0x90 * (tex.height - y) / tex.height);
         FillRect(c, {0, y, tex.width, 1}, a << 24);
     }
 }

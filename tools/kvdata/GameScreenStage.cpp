@@ -6,6 +6,7 @@
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
 #include "IniWriter.h"
+#include "ShipMenuStage.h"
 #include "platform/Image.h"
 
 #include <cstdio>
@@ -415,15 +416,18 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     const std::string file = "scripts/sidemenu.ini";
     const TextureEntry* parchment = pics.Sized("sm/parchment", kColumnWidth, kSideMenuHeight, 1);
     const TextureEntry* background = pics.Sized("sm/background", kColumnWidth, kSideMenuHeight, 1);
-    const TextureEntry* shadow = pics.Sized("sm/shadow", kColumnWidth, kSideMenuHeight, 1);
+    const TextureEntry* shadow = pics.Sized("sm/shadow", kColumnWidth, kSideMenuShadowHeight, 1);
     const TextureEntry* separator = pics.Get("sm/separator");
     if (!parchment || !background || !shadow || !separator)
         return false;
     IniWriter ini;
     ini.Comment("The side menus' shared resources, written by kvdata: their texture list, the four");
     ini.Comment("pictures, the slide time and the row button that plays while a menu slides. Every side");
-    ini.Comment("menu has the size of these pictures.");
-    bool ok = EmitTexList(ini, kSideMenuList, {parchment->id, background->id, shadow->id, separator->id});
+    ini.Comment("menu has the size of the parchment and the background.");
+    std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
+    if (!EmitShipMenuSections(ctx, ini, listed, error))
+        return false;
+    bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
          ini.Key("ParchmentTexID", std::to_string(parchment->id)) &&
          ini.Key("BackgroundTexID", std::to_string(background->id)) &&
@@ -493,6 +497,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("The parchments and dialogs, written by kvdata: their texture list (the template buttons'");
     ini.Comment("pictures among them), the dialogs' tile settings, the message parchment with its wax,");
     ini.Comment("initials and scroll bar.");
+    if (!EmitAutoTradeParchment(ctx, ini, listed, error))
+        return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");
     ini.Comment("The dialogs' tiles: texture " + std::to_string(tiles->id) +

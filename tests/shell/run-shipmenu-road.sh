@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs in a copy of the game folder: korvalen headless under the ship menu road script given. It
+# must write its three shots, show no message box, end with exit code 0, and its probes must see
+# the menu: the ship's name in ink, the crew and deck buttons switching the page, and the foreign
+# ship's spyglass.
+set -u
+script=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+err_file=$(mktemp)
+out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>"$err_file")
+code=$?
+err=$(cat "$err_file")
+rm -f "$err_file"
+echo "$out"
+[ "$code" -eq 0 ] || fail "exit code $code"
+for shot in shipmenu shipmenu-deck shipmenu-foreign; do
+  grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
+done
+[ -z "$err" ] || fail "the run reported: $err"
+
+# The pixel a probe saw at a frame and point, as 0xAARRGGBB.
+pixel() { sed -n "s/^probe $1 pixel $2 $3 \\([0-9A-F]*\\)\$/\\1/p" <<<"$out"; }
+# Whether the pixel's red, green and blue lie within the ranges given (each "low high", hex).
+within() {
+  local v=$((16#$1))
+  local r=$(((v >> 16) & 255)) g=$(((v >> 8) & 255)) b=$((v & 255))
+  [ "$r" -ge $((16#$2)) ] && [ "$r" -le $((16#$3)) ] && [ "$g" -ge $((16#$4)) ] && [ "$g" -le $((16#$5)) ] &&
+    [ "$b" -ge $((16#$6)) ] && [ "$b" -le $((16#$7)) ]
+}
+name=$(pixel 150 596 297)
+goods=$(pixel 150 610 378)
+crew=$(pixel 160 610 378)
+crewDeck=$(pixel 160 692 502)
+deck=$(pixel 170 692 502)
+rim=$(pixel 3660 607 510)
+[ -n "$name" ] && [ -n "$goods" ] && [ -n "$crew" ] && [ -n "$crewDeck" ] && [ -n "$deck" ] && [ -n "$rim" ] ||
+  fail "a probe is missing"
+within "$name" 00 40 00 40 00 40 || fail "no ship name in ink at the menu's top line ($name)"
+# The morale sign is a yellow face: on the crew page only.
+within "$crew" C0 FF A0 FF 00 90 || fail "the crew button shows no morale sign ($crew)"
+[ "$goods" != "$crew" ] || fail "the goods page shows the crew page's sign"
+# The deck picture's planks: on the deck page only.
+within "$deck" A0 E0 80 C0 40 90 || fail "the deck button shows no deck ($deck)"
+[ "$crewDeck" != "$deck" ] || fail "the crew page shows the deck"
+# The spyglass's brass rim.
+within "$rim" A0 FF 80 E0 00 80 || fail "no spyglass for the foreign ship ($rim)"
+echo "korvalen: the ship menu shows the own ship's goods, crew and deck pages and a trader's ship in the spyglass, exit 0"
