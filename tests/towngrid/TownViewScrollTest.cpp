@@ -356,8 +356,8 @@ TEST_F(TownViewTest, WalkersTurnToWalkableDiagonalsAndBackOnlyWhenStuck) {
     EXPECT_TRUE(m_view->IsCellWalkable(upRight.first, upRight.second, uint16_t{40})) << "the figure itself";
     Cell(kFigureLayer, upRight.first, upRight.second).index = 0;
 
-    // Walking down-left: the way back (up-right) is no candidate while up-right... is the
-    // reverse; the one other walkable diagonal is down-left itself.
+    // Walking down-left: up-right is the way back and no candidate, down-right has a wall, so
+    // down-left is the only choice every time.
     for (int i = 0; i < 20; ++i) {
         uint32_t c = here.first, r = here.second;
         uint8_t direction = iso::kDownLeft;
