@@ -32,6 +32,8 @@ struct LetterListEntry {
 static_assert(sizeof(LetterListEntry) == 20);
 
 constexpr uint16_t kNoLetterRow = 0xFFFF;
+// Names of the letter classes 0..3 (the list title).
+extern const char* const kLetterClassNames[4];
 constexpr uint32_t kNeverRecompose = 0xFFFFFFFFu;
 
 // The five buttons, in their order.
@@ -109,6 +111,17 @@ public:
     // The shared shadow's first frame: y offset and height (the list starts below it).
     int32_t m_shadowY = 0;
     int32_t m_shadowHeight = 0;
+
+    // Columns, line height and visible rows from the fonts, the menu's size and the shadow.
+    void UpdateColumns();
+    // The title line's top from the menu's top.
+    int32_t TitleTop() const;
+    // The scroll list on the current rows at position 0.
+    void ResetScroll();
+    // Whether the store's letters of the listed class differ from the list.
+    bool LettersChanged() const;
+    // The delete button and the Delete key.
+    void DeleteSelected();
     // --- end of a7-menu ---
 
     // --- a7-texts ---
