@@ -52,7 +52,8 @@ bool CopyChart(CMemoryTexture* picture, int32_t width, int32_t height, const Loc
         if (sy < std::max(whole.y, 0) || sy >= chartBottom)
             continue;
         const uint8_t* from = static_cast<const uint8_t*>(source.pixels) + int64_t{sy} * source.pitch;
-        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + int64_t{row} * target.pitch);
+        auto* to =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + int64_t{row} * target.pitch);
         for (int32_t column = 0; column < width; ++column) {
             const int32_t sx = whole.x + cut.left + column;
             if (sx >= std::max(whole.x, 0) && sx < chartRight)
@@ -75,8 +76,8 @@ void ClearHiddenCells(CMemoryTexture* picture, uint16_t mask, int32_t cellWidth,
         const int32_t x = (cell % 3) * cellWidth;
         const int32_t y = (cell / 3) * cellHeight;
         for (int32_t row = y; row < y + cellHeight; ++row)
-            std::memset(static_cast<uint8_t*>(target.pixels) + int64_t{row} * target.pitch + int64_t{x} * 4, 0,
-                        size_t(cellWidth) * 4);
+            std::memset(static_cast<uint8_t*>(target.pixels) + int64_t{row} * target.pitch + int64_t{x} * 4,
+                        0, size_t(cellWidth) * 4);
     }
     dod_UnlockTexture(Handle(picture));
 }
@@ -142,14 +143,15 @@ CMemoryTexture* BuildLocationPicture(const CMessage& letter) {
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     for (int32_t index = 0; index < 9; ++index)
         if (mask & (1u << index))
-            dod_DrawBitmapRect(cell.x, cell.y, (index % 3) * cell.width, (index / 3) * cell.height, cell.width,
-                               cell.height);
+            dod_DrawBitmapRect(cell.x, cell.y, (index % 3) * cell.width, (index / 3) * cell.height,
+                               cell.width, cell.height);
     CMemoryTexture* marker = nullptr;
     TexRect mark{};
-    if (g_TextureRegistry.GetSubTexture(kLocationMarkerTexture, kLocationMarkerFrame, &marker, &mark) && marker) {
+    if (g_TextureRegistry.GetSubTexture(kLocationMarkerTexture, kLocationMarkerFrame, &marker, &mark) &&
+        marker) {
         dod_SetRenderSource(Handle(marker));
-        dod_DrawBitmapRect(mark.x, mark.y, cut.markerX - mark.width / 2, cut.markerY - mark.height / 2, mark.width,
-                           mark.height);
+        dod_DrawBitmapRect(mark.x, mark.y, cut.markerX - mark.width / 2, cut.markerY - mark.height / 2,
+                           mark.width, mark.height);
     }
     dod_SetConstantColor(oldColour);
     dod_SetRenderSource(oldSource);

@@ -5,6 +5,7 @@
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
+#include "InfoMenuData.h"
 #include "IniWriter.h"
 #include "platform/Image.h"
 
@@ -423,7 +424,9 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("The side menus' shared resources, written by kvdata: their texture list, the four");
     ini.Comment("pictures, the slide time and the row button that plays while a menu slides. Every side");
     ini.Comment("menu has the size of these pictures.");
-    bool ok = EmitTexList(ini, kSideMenuList, {parchment->id, background->id, shadow->id, separator->id});
+    std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
+    bool ok = EmitInfoMenuSections(ctx, ini, listed, error);
+    ok = ok && EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
          ini.Key("ParchmentTexID", std::to_string(parchment->id)) &&
          ini.Key("BackgroundTexID", std::to_string(background->id)) &&
@@ -487,6 +490,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         listed.push_back(t->id);
     }
 
+    if (!AddInfoMenuParchmentTextures(ctx, listed, error))
+        return false;
     if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
         return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");
     IniWriter ini;

@@ -2,6 +2,7 @@
 
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
+#include "InfoMenuData.h"
 
 #include <algorithm>
 #include <map>
@@ -186,6 +187,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     };
     AddFrontEndRecipes(recipes);
     AddGameScreenRecipes(recipes);
+    AddInfoMenuRecipes(recipes);
     return recipes;
 }
 
