@@ -22,12 +22,8 @@ int32_t Clamp255(int32_t value) { return std::clamp(value, 0, 255); }
 
 // Copies the chart's pixels of the cut-out through the sepia palette; the parts of the cut-out
 // outside the chart picture stay clear.
-bool CopyChart(CMemoryTexture* picture, int32_t width, int32_t height, const LocationCutOut& cut) {
-    CMemoryTexture* chart = nullptr;
-    TexRect whole{};
-    CPackedTexture* packed = g_NavMap ? g_NavMap->GetChartPicture() : nullptr;
-    if (!packed || !packed->GetFrame(0, &chart, &whole) || !chart)
-        return false;
+bool CopyChart(CMemoryTexture* picture, int32_t width, int32_t height, const LocationCutOut& cut,
+               CMemoryTexture* chart, const TexRect& whole) {
     TextureLockRecord source{};
     if (!dod_LockTexture(Handle(chart), &source, kLockRead))
         return false;
@@ -119,6 +115,18 @@ uint32_t SepiaColour(uint32_t colour) {
 }
 
 CMemoryTexture* BuildLocationPicture(const CMessage& letter) {
+    CMemoryTexture* chart = nullptr;
+    TexRect whole{};
+    CPackedTexture* packed = g_NavMap ? g_NavMap->GetChartPicture() : nullptr;
+    if (!packed || !packed->GetFrame(0, &chart, &whole))
+        return nullptr;
+    return BuildLocationPicture(letter, chart, whole);
+}
+
+CMemoryTexture* BuildLocationPicture(const CMessage& letter, CMemoryTexture* chart,
+                                     const TexRect& chartRect) {
+    if (!chart)
+        return nullptr;
     CMemoryTexture* frame = nullptr;
     TexRect cell{};
     if (!g_TextureRegistry.GetSubTexture(kLocationFrameTexture, 0, &frame, &cell) || cell.width <= 0 ||
@@ -132,7 +140,7 @@ CMemoryTexture* BuildLocationPicture(const CMessage& letter) {
     CMemoryTexture* picture = dod_CreateMemoryTexture(width, height, kPictureFlags);
     if (!picture)
         return nullptr;
-    if (!CopyChart(picture, width, height, cut)) {
+    if (!CopyChart(picture, width, height, cut, chart, chartRect)) {
         dod_FreeMemoryTexture(picture);
         return nullptr;
     }

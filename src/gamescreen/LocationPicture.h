@@ -4,6 +4,8 @@
 // cleared. The caller owns the picture (dod_FreeMemoryTexture).
 #include <cstdint>
 
+#include "2DLib/PackedTexture.h"
+
 class CMemoryTexture;
 class CMessage;
 
@@ -29,6 +31,8 @@ LocationCutOut PlaceLocationCutOut(int32_t x, int32_t y, int32_t cellWidth, int3
 // A palette colour (0xAARRGGBB) in the chart's sepia; alpha is kept.
 uint32_t SepiaColour(uint32_t colour);
 
-// Null when the frame picture is not registered, the chart has no 8-bit picture or the picture
-// cannot be made.
+// From the sea chart's picture. Null when the frame picture is not registered, the chart has no
+// 8-bit picture or the picture cannot be made.
 CMemoryTexture* BuildLocationPicture(const CMessage& letter);
+// From a chart picture given as an image and the chart's rectangle in it.
+CMemoryTexture* BuildLocationPicture(const CMessage& letter, CMemoryTexture* chart, const TexRect& chartRect);

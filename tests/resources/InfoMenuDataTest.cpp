@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(InfoMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
-    const std::vector<std::string> problems =
-        LintLayouts({kSideMenuIni, kParchmentIni, Text("BtnFile"), "./scripts/tex_gen.ini", "./scripts/default.ini"});
+    const std::vector<std::string> problems = LintLayouts(
+        {kSideMenuIni, kParchmentIni, Text("BtnFile"), "./scripts/tex_gen.ini", "./scripts/default.ini"});
     std::string text;
     for (const std::string& line : problems)
         text += line + "\n";

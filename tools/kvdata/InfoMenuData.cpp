@@ -142,10 +142,12 @@ bool EmitButton(IniWriter& ini, int number, const TextureEntry& tex, int looks, 
     if (!ok)
         return false;
     ini.Comment(comment);
-    const char* keys[4][2] = {{"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
+    const char* keys[4][2] = {
+        {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
     for (int state = 0; state < 4 && ok; ++state)
         ok = ini.Key(keys[state][0], std::to_string(looks + state)) && ini.Key(keys[state][1], kInfoMenuIni);
-    ok = ok && ini.Key("Size", std::to_string(tex.width) + " " + std::to_string(tex.height)) && ini.Key("Pos", "0 0");
+    ok = ok && ini.Key("Size", std::to_string(tex.width) + " " + std::to_string(tex.height)) &&
+         ini.Key("Pos", "0 0");
     if (ok && type)
         ok = ini.Key("Type", type);
     return ok;
@@ -170,8 +172,8 @@ bool EmitInfoMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<in
     };
     // In the menu's order: firstButtonID + 1 .. + 5.
     const Row rows[5] = {
-        {"im/official", "Official letters."},    {"im/personal", "Personal letters."},
-        {"im/trade", "Trade information."},      {"im/settings", "The letter settings."},
+        {"im/official", "Official letters."},       {"im/personal", "Personal letters."},
+        {"im/trade", "Trade information."},         {"im/settings", "The letter settings."},
         {"im/delete", "Deletes the letter shown."},
     };
     const TextureEntry* up = Find(ctx, "pm/scroll-up", error);
@@ -183,7 +185,8 @@ bool EmitInfoMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<in
     const std::string file = "scripts/infomenu.ini";
     IniWriter ini;
     ini.Comment("The info side menu's five buttons (official letters, personal letters, trade information,");
-    ini.Comment("letter settings, delete) and its scroll bar, written by kvdata. The buttons' pictures are in");
+    ini.Comment(
+        "letter settings, delete) and its scroll bar, written by kvdata. The buttons' pictures are in");
     ini.Comment("texture list 20000 of sidemenu.ini, the scroll bar's in list 16000 of parchment.ini.");
     bool ok = true;
     for (int i = 0; i < 5 && ok; ++i) {
@@ -205,16 +208,18 @@ bool EmitInfoMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<in
     if (!ctx.outputs.Add(file, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
         return error.Set(file, 0, why);
 
-    sideMenu.Comment("The info side menu: its buttons and scroll bar, the letter settings dialog (Parchment3),");
+    sideMenu.Comment(
+        "The info side menu: its buttons and scroll bar, the letter settings dialog (Parchment3),");
     sideMenu.Comment("the fonts of the list's rows and of an unread letter's title.");
     ok = sideMenu.Section("SIDEMENU_INFOS") && sideMenu.Key("BtnFile", kInfoMenuIni) &&
          sideMenu.Key("PrmFile", kParchmentIni) && sideMenu.Key("firstButtonID", "0") &&
-         sideMenu.Key("ScrollbarID", "1") && sideMenu.Key("InfoGFont", "0") && sideMenu.Key("InfoUFont", "2") &&
-         sideMenu.Key("ParchmentID", "3");
+         sideMenu.Key("ScrollbarID", "1") && sideMenu.Key("InfoGFont", "0") &&
+         sideMenu.Key("InfoUFont", "2") && sideMenu.Key("ParchmentID", "3");
     return ok || error.Set("scripts/sidemenu.ini", 0, sideMenu.Error());
 }
 
-bool AddInfoMenuParchmentTextures(const BuildContext& ctx, std::vector<int>& parchmentList, SourceError& error) {
+bool AddInfoMenuParchmentTextures(const BuildContext& ctx, std::vector<int>& parchmentList,
+                                  SourceError& error) {
     const TextureEntry* separator = Find(ctx, "im/separator", error);
     const TextureEntry* frame = Find(ctx, "im/location-frame", error);
     if (!separator || !frame)

@@ -17,4 +17,5 @@ void AddInfoMenuRecipes(std::map<std::string, RecipeFn>& recipes);
 bool EmitInfoMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<int>& sideMenuList,
                           SourceError& error);
 // The separator and the location frame join the parchments' texture list, which every game loads.
-bool AddInfoMenuParchmentTextures(const BuildContext& ctx, std::vector<int>& parchmentList, SourceError& error);
+bool AddInfoMenuParchmentTextures(const BuildContext& ctx, std::vector<int>& parchmentList,
+                                  SourceError& error);
