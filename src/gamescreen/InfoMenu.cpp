@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 CInfoMenu g_InfoMenu;
 
@@ -279,19 +280,26 @@ bool CInfoMenu::LettersChanged() const {
     if (!trader)
         return m_list != nullptr;
     uint16_t newest = kNoLetterRow;
-    uint32_t count = 0;
+    std::vector<bool> listed(g_Letters.GetCount(), false);
     for (uint16_t index : g_Letters.Chain(trader->m_firstLetter))
         if (LetterClass(g_Letters.m_records[index].m_kind) == m_letterClass) {
             if (newest == kNoLetterRow)
                 newest = index;
-            ++count;
+            listed[index] = true;
         }
     if (!m_list)
         return newest != kNoLetterRow;
     if (newest != kNoLetterRow ? newest != m_list[0].letter : m_list[0].letter < g_Letters.GetCount())
         return true;
-    // A letter that expired leaves a row whose index the store may give to the next letter.
-    return count != m_rowCount;
+    // A row whose letter has left the store (expired) would otherwise stay, and the store may
+    // give its index to the next letter, which Delete would then remove.
+    for (uint16_t row = 0; row < m_rowCount; ++row) {
+        const uint16_t letter = m_list[row].letter;
+        if (letter >= listed.size() || !listed[letter] ||
+            g_Letters.m_records[letter].m_kind != m_list[row].kind)
+            return true;
+    }
+    return false;
 }
 
 void CInfoMenu::DeleteSelected() {

@@ -42,7 +42,9 @@ bool Near(uint32_t pixel, uint32_t colour) {
 // The chart's palette index at a chart pixel: a pattern that differs between neighbours.
 uint8_t ChartIndex(int32_t x, int32_t y) { return uint8_t((x * 7 + y * 13) & 0xFF); }
 // The chart's palette: a spread of colours with full alpha.
-uint32_t ChartColour(int32_t i) { return 0xFF000000u | uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t(i / 2); }
+uint32_t ChartColour(int32_t i) {
+    return 0xFF000000u | uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t(i / 2);
+}
 
 class LocationPictureTest : public WidgetTest {
 protected:
@@ -61,9 +63,10 @@ protected:
             for (int32_t x = 7 * kMarkerSize; x < 8 * kMarkerSize; ++x)
                 marks[size_t(y) * 8 * kMarkerSize + size_t(x)] = kMarker;
         SavePixels("art/marks.tga", marks, 8 * kMarkerSize, kMarkerSize);
-        std::string ini = "[TEX21004]\nTextureFile = art/frame.tga\nUseAlpha = true\nCount = 1\nOffsetNSize0 = 0 0 " +
-                          std::to_string(kCellW) + " " + std::to_string(kCellH) +
-                          "\n[TEX30033]\nTextureFile = art/marks.tga\nUseAlpha = true\nCount = 8\n";
+        std::string ini =
+            "[TEX21004]\nTextureFile = art/frame.tga\nUseAlpha = true\nCount = 1\nOffsetNSize0 = 0 0 " +
+            std::to_string(kCellW) + " " + std::to_string(kCellH) +
+            "\n[TEX30033]\nTextureFile = art/marks.tga\nUseAlpha = true\nCount = 8\n";
         for (int32_t f = 0; f < 8; ++f)
             ini += "OffsetNSize" + std::to_string(f) + " = " + std::to_string(f * kMarkerSize) + " 0 " +
                    std::to_string(kMarkerSize) + " " + std::to_string(kMarkerSize) + "\n";
@@ -90,7 +93,8 @@ protected:
         g_TextureRegistry.Clear();
         WidgetTest::TearDown();
     }
-    void SavePixels(const std::string& name, const std::vector<uint32_t>& pixels, int32_t w, int32_t h) const {
+    void SavePixels(const std::string& name, const std::vector<uint32_t>& pixels, int32_t w,
+                    int32_t h) const {
         const fs::path path = fs::path(m_folder.Path()) / name;
         fs::create_directories(path.parent_path());
         ASSERT_TRUE(kvplat::VexSaveArgbPixels(pixels.data(), w, h, 4, path.string().c_str()));
