@@ -475,7 +475,8 @@ void CInfoMenu::RenderToTexture() {
 void CInfoMenu::BeginOpen() {
     Post(GameCommand(CMD_EXPIRE_LETTERS, LocalPlayer(), 1));
     m_lastTickByte = g_World.GetTick() & 0xFFu;
-    UpdateColumns();
+    // The size is known now (the set-up sizes the menus after loading them).
+    OnMoved();
     if (!m_buttonsAdded) {
         if (CScreen* top = g_ScreenList.GetTopScreen())
             for (int32_t i = kInfoButtonCount - 1; i >= 0; --i)

@@ -243,14 +243,16 @@ TEST_F(InfoMenuTest, ClickingARowShowsItsLetterAndDeletingTheLastRowPostsItsLett
     Click(2);
     EXPECT_EQ(m_menu->m_selectedRow, 2);
     EXPECT_TRUE(m_parchment.IsOpen());
-    EXPECT_EQ(PostedOf(CMD_MARK_LETTER_READ), std::vector<GameCommand>{GameCommand(CMD_MARK_LETTER_READ, kPlayer, oldest)});
+    EXPECT_EQ(PostedOf(CMD_MARK_LETTER_READ),
+              std::vector<GameCommand>{GameCommand(CMD_MARK_LETTER_READ, kPlayer, oldest)});
     EXPECT_TRUE(m_menu->GetButton(kInfoDeleteBtn).IsEnabled());
 
     KeyStateTable[kvplat::VK_DELETE] = 1;
     m_menu->Tick();
     EXPECT_EQ(KeyStateTable[kvplat::VK_DELETE] & 1, 0);
     // The letter's index in the store, not the row.
-    EXPECT_EQ(PostedOf(CMD_DELETE_LETTER), std::vector<GameCommand>{GameCommand(CMD_DELETE_LETTER, kPlayer, oldest)});
+    EXPECT_EQ(PostedOf(CMD_DELETE_LETTER),
+              std::vector<GameCommand>{GameCommand(CMD_DELETE_LETTER, kPlayer, oldest)});
     EXPECT_EQ(m_menu->m_selectedRow, kNoLetterRow);
     EXPECT_EQ(m_menu->m_firstRow, 0);
     EXPECT_EQ(m_menu->m_rowCount, 2);
@@ -294,7 +296,8 @@ TEST_F(InfoMenuTest, ClosingTheParchmentWithAnAnswerButtonAnswersTheLetter) {
         bool answered;
         uint32_t answer;
     };
-    const Case cases[] = {{kParchmentFirstAnswer, true, 0}, {kParchmentFirstAnswer + 1, true, 1}, {0, false, 0}};
+    const Case cases[] = {
+        {kParchmentFirstAnswer, true, 0}, {kParchmentFirstAnswer + 1, true, 1}, {0, false, 0}};
     const uint16_t offer = Add(kLetterOffer);
     Open();
     for (const Case& c : cases) {
