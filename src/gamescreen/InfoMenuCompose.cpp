@@ -60,8 +60,7 @@ void CInfoMenu::ComposeLetter() {
     std::vector<std::string> captions;
     if (!ComposeLetterText(row.letter, row, &text, &params, &captions))
         return;
-    static_cast<void>(
-        g_GameSession.PostCommand(GameCommand(CMD_MARK_LETTER_READ, LocalPlayer(), row.letter)));
+    static_cast<void>(g_GameSession.PostCommand(GameCommand(CMD_MARK_LETTER_READ, LocalPlayer(), row.letter)));
     std::vector<const char*> captionTexts;
     for (const std::string& caption : captions)
         captionTexts.push_back(caption.c_str());
@@ -84,8 +83,7 @@ bool CInfoMenu::ComposeChronicleText(std::string* text) {
     uint32_t lastDate = 0;
     for (uint16_t index : g_Letters.Chain(g_Letters.GetChronicleHead())) {
         const CMessage& entry = g_Letters.m_records[index];
-        const uint32_t date =
-            entry.m_day | (uint32_t(entry.m_month & 0x1F) << 8) | (uint32_t(entry.m_year) << 16);
+        const uint32_t date = entry.m_day | (uint32_t(entry.m_month & 0x1F) << 8) | (uint32_t(entry.m_year) << 16);
         if (first || date != lastDate) {
             if (!first)
                 *text += "\n\n";
