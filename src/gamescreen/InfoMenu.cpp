@@ -1,30 +1,35 @@
 #include "gamescreen/InfoMenu.h"
 
+#include "gamescreen/LocationPicture.h"
+
 CInfoMenu g_InfoMenu;
 
 CInfoMenu::CInfoMenu() : CMenuBase("CInfoMenu") {}
 
 CInfoMenu::~CInfoMenu() = default;
 
-std::string CInfoMenu::GetClassName() const { return "CInfoMenu"; }
-
 bool CInfoMenu::LoadFromIni(const char* file, int32_t section) {
-    m_loaded = CMenuBase::LoadFromIni(file, section);
-    return m_loaded;
+    return CMenuBase::LoadFromIni(file, section);
 }
-
-void CInfoMenu::Release() {
-    m_letterSettings.Unload();
+void CInfoMenu::OnMouse(const Point3& point, int32_t code) { CMenuBase::OnMouse(point, code); }
+void CInfoMenu::Draw(intptr_t target, Point3 origin) { CMenuBase::Draw(target, origin); }
+void CInfoMenu::Tick() { CMenuBase::Tick(); }
+void CInfoMenu::RenderToTexture() { CMenuBase::RenderToTexture(); }
+void CInfoMenu::BeginClose() { CMenuBase::BeginClose(); }
+void CInfoMenu::BeginOpen() { CMenuBase::BeginOpen(); }
+void CInfoMenu::OnCloseFinished() { CMenuBase::OnCloseFinished(); }
+void CInfoMenu::OnOpenFinished() { CMenuBase::OnOpenFinished(); }
+void CInfoMenu::OnMoved() { CMenuBase::OnMoved(); }
+void CInfoMenu::ShowLetters() { SwitchTo(this, 0); }
+void CInfoMenu::Unload() {
+    m_settingsDialog.Unload();
     CMenuBase::Reset();
-    m_loaded = false;
 }
-
-void CInfoMenu::ShowLettersPage() {
-    ++m_lettersPageOpens;
-    SwitchTo(this, 0);
+std::unique_ptr<LetterListEntry[]> CInfoMenu::BuildLetterList() { return nullptr; }
+void CInfoMenu::SelectClass(uint16_t letterClass, bool) { m_letterClass = letterClass; }
+void CInfoMenu::SelectNewestUnread() {}
+void CInfoMenu::FreeLocationPicture() { m_locationPicture = nullptr; }
+uint16_t CInfoMenu::RowLetter(uint16_t row) const {
+    return m_list && row < m_rowCount ? m_list[row].letter : 0xFFFF;
 }
-
-void CInfoMenu::ShowChronicleOfDay() {
-    ++m_chronicleOpens;
-    SwitchTo(this, 0);
-}
+int32_t CInfoMenu::ListTop() const { return 0; }

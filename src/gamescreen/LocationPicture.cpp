@@ -1,0 +1,3 @@
+#include "gamescreen/LocationPicture.h"
+
+CMemoryTexture* BuildLocationPicture(const CMessage& /*letter*/) { return nullptr; }
