@@ -1061,17 +1061,13 @@ void ComposeChronicleEntry(const CMessage& entry, std::string& out) {
     }
 }
 
-bool ComposeChronicleText(uint32_t tick, std::string& out) {
+bool ComposeChronicleText(std::string& out) {
     out.clear();
     const uint16_t head = g_Letters.GetChronicleHead();
     if (head >= g_Letters.GetCount())
         return false;
-    uint8_t day = 0;
-    uint8_t month = 0;
-    uint16_t year = 0;
-    SplitDate(tick, day, month, year);
-    AppendF(out, "\\c\\f2_chronic of %u-%u-%u\n\\l", static_cast<uint32_t>(month), static_cast<uint32_t>(day),
-            static_cast<uint32_t>(year));
+    AppendF(out, "\\c\\f2_chronic of %u-%u-%u\n\\l", g_World.m_month + 1u,
+            static_cast<uint32_t>(g_World.m_day), static_cast<uint32_t>(g_World.m_year));
     bool first = true;
     uint32_t lastDay = 0;
     uint32_t lastMonth = 0;

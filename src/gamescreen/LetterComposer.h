@@ -37,8 +37,8 @@ struct ComposedLetter {
 bool ComposeLetterText(const CMessage& letter, const LetterContext& context, ComposedLetter& out);
 
 // The chronicle of world events, newest first with a date line per day; false when the
-// chronicle is empty. `tick` dates the heading.
-bool ComposeChronicleText(uint32_t tick, std::string& out);
+// chronicle is empty. The heading carries today's date.
+bool ComposeChronicleText(std::string& out);
 
 // The text of one chronicle entry (empty for kinds without one).
 void ComposeChronicleEntry(const CMessage& entry, std::string& out);
