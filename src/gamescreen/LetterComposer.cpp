@@ -87,18 +87,24 @@ const char* Title(bool male, uint32_t rank) {
 }
 // "a cog", "a convoy"; the class names are the name generator's.
 std::string APhrase(uint32_t type) {
+    std::string out;
     if (type == kAPhraseConvoy)
-        return "a convoy";
-    return type < 4 ? std::string("a ") + CNameGenerator::GetShipClassName(static_cast<int>(type))
-                    : std::string();
+        Piece(out, LP_A_CONVOY);
+    else if (type < 4)
+        Piece(out, LP_A_SHIP, CNameGenerator::GetShipClassName(static_cast<int>(type)));
+    return out;
 }
 std::string TheCapital(uint32_t type) {
-    return type < 4 ? std::string("The ") + CNameGenerator::GetShipClassName(static_cast<int>(type))
-                    : std::string();
+    std::string out;
+    if (type < 4)
+        Piece(out, LP_THE_SHIP_CAPITAL, CNameGenerator::GetShipClassName(static_cast<int>(type)));
+    return out;
 }
 std::string TheLower(uint32_t type) {
-    return type < 4 ? std::string("the ") + CNameGenerator::GetShipClassName(static_cast<int>(type))
-                    : std::string();
+    std::string out;
+    if (type < 4)
+        Piece(out, LP_THE_SHIP, CNameGenerator::GetShipClassName(static_cast<int>(type)));
+    return out;
 }
 // The name stored in fleet ship i; empty for an index outside the fleet.
 std::string FleetShipName(uint32_t ship) {
@@ -278,7 +284,7 @@ void AppendOffer(std::string& out, const CMessage& letter, ComposedLetter& compo
         out += description;
     }
     if (const CTrader* seller = TraderAt(p.w(12))) {
-        out += "\n\n\\c";
+        Piece(out, LP_CENTRED_BREAK);
         Piece(out, LP_OFFER_SIGNED, '\n', '\\', 'r', TraderFirst(seller), TraderFamily(seller));
         composed.params.trader = static_cast<uint8_t>(p.b(12));
     }
@@ -327,16 +333,15 @@ constexpr LetterPiece kConvictionOpenings[8] = {
     LP_CONVICT_PIRATE, LP_CONVICT_INDECENT, LP_CONVICT_HERESY,      LP_CONVICT_ROUND_WORLD};
 
 void AppendAcquittal(std::string& out, const Payload& p) {
-    out += "\\lHonoured ";
+    Piece(out, LP_HONOURED);
     AppendF(out, "%s %s", First(p.b(9)), Family(p.b(8)));
     const uint32_t charge = p.w(14);
     if (charge < 8)
         Piece(out, kAcquittalOpenings[charge]);
     if (charge == 0)
-        AppendF(out, "%s in the town of %s in contact with law-breakers, are not tenable.", Tavern(p.w(12)),
-                Town(p.w(12)));
+        Piece(out, LP_ACQUIT_TAVERN_TOWN, Tavern(p.w(12)), Town(p.w(12)));
     else if (charge == 1)
-        AppendF(out, "%s cannot be sufficiently proved.", Town(p.w(12)));
+        Piece(out, LP_ACQUIT_NOT_PROVED, Town(p.w(12)));
     else if (charge == 3) {
         AppendF(out, "%s %s", First(p.b(11)), Family(p.b(10)));
         Piece(out, LP_ACQUIT_NO_EVIDENCE);
@@ -350,12 +355,12 @@ void AppendConviction(std::string& out, const Payload& p) {
     if (charge < 8)
         Piece(out, kConvictionOpenings[charge]);
     if (charge == 0) {
-        AppendF(out, "%s in the town of %s", Tavern(p.b(15)), Town(p.b(15)));
+        Piece(out, LP_TAVERN_IN_TOWN, Tavern(p.b(15)), Town(p.b(15)));
         Piece(out, LP_CONVICT_CONTACT);
     } else if (charge == 1) {
-        AppendF(out, "%s.", Town(p.b(15)));
+        Piece(out, LP_TOWN_STOP, Town(p.b(15)));
     } else if (charge == 3) {
-        AppendF(out, "%s %s have incited.", First(p.u(8) % 500), Family(p.b(15)));
+        Piece(out, LP_HAVE_INCITED, First(p.u(8) % 500), Family(p.b(15)));
     } else if (charge > 4) {
         Piece(out, LP_CONVICT_PROVEN);
     }
@@ -413,7 +418,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
             Piece(out, LP_VOYAGE_LOSS, static_cast<int32_t>(-static_cast<int64_t>(p.d(12))));
         else
             Piece(out, LP_VOYAGE_EVEN);
-        AppendF(out, "\n\\r\n%s %s", First(p.b(11)), Family(p.b(10)));
+        Piece(out, LP_SIGNED_BELOW, First(p.b(11)), Family(p.b(10)));
         break;
     case 10: {
         AppendF(out, "%s %s", First(p.w(8)), Family(p.w(10)));
@@ -525,7 +530,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
     case 27: AppendSinking(out, p, context, composed); break;
     case 29:
         state.fontDigit = '1';
-        out += "XXX";
+        Piece(out, LP_XXX);
         break;
     case 30:
     case 31: AppendOffer(out, letter, composed); break;
@@ -608,26 +613,26 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
     case 42: AppendPirateAttack(out, p); break;
     case 43: Piece(out, LP_BROKER_LATE, p.w(12), First(p.w(8)), Family(p.w(10))); break;
     case 44:
-        out += "\\cAuction in ";
+        Piece(out, LP_AUCTION_HEAD);
         AppendAuctionSalutation(out, player);
         Piece(out, LP_AUCTION_IN);
         out += here;
         Piece(out, LP_AUCTION_SOLD);
-        AppendF(out, "%s for %u\\C to %s %s", ShipByName(p.w(10)), p.w(12), First(p.b(8)), Family(p.b(9)));
+        Piece(out, LP_AUCTION_SOLD_FOR, ShipByName(p.w(10)), p.w(12), First(p.b(8)), Family(p.b(9)));
         Piece(out, LP_AUCTION_PAID);
-        AppendF(out, "%u\\C for our services.", p.w(14));
+        Piece(out, LP_AUCTION_SERVICES, p.w(14));
         break;
     case 45:
-        out += "\\cAuction in ";
+        Piece(out, LP_AUCTION_HEAD);
         AppendAuctionSalutation(out, player);
         Piece(out, LP_AUCTION_OWN);
         out += ShipByName(p.w(10));
         Piece(out, LP_AUCTION_PRICE, static_cast<int32_t>(p.w(12) + p.w(14)));
         Piece(out, LP_AUCTION_FEE, static_cast<int32_t>(p.w(14)));
-        out += "\\C.";
+        Piece(out, LP_CURRENCY_STOP);
         break;
     case 46:
-        out += "\\cAuction in ";
+        Piece(out, LP_AUCTION_HEAD);
         AppendAuctionSalutation(out, player);
         Piece(out, LP_AUCTION_UNSOLD);
         out += ShipByName(p.w(12));
@@ -636,7 +641,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_AUCTION_AT_ANCHOR);
         break;
     case 47:
-        out += "\\cExtend the town wall\n\\l\n";
+        Piece(out, LP_WALL_HEAD);
         Piece(out, p.w(8) & 0x8000 ? LP_HONOURABLE_LADY_WIDE : LP_HONOURABLE, First(p.b(9)), Family(p.b(8)));
         Piece(out, LP_WALL_DONE);
         AppendF(out, "%s %s", First(p.b(11)), Family(p.b(10)));
@@ -647,7 +652,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_HOW_THE_DEVIL);
         Piece(out, LP_PIRATE_GREETING, TraderFirst(player), TraderFamily(player));
         out += APhrase(p.b(14) & 3);
-        out += p.b(10) & 0x80 ? " of the matron " : " of the merchant ";
+        Piece(out, p.b(10) & 0x80 ? LP_OF_THE_MATRON : LP_OF_THE_MERCHANT);
         AppendF(out, "%s %s", First(p.b(10)), Family(p.b(11)));
         Piece(out, LP_PIRATE_SHARE);
         Piece(out, LP_PIRATE_SIGNED, static_cast<int32_t>(p.w(12)), First(p.b(8)), Family(p.b(9)),
@@ -662,15 +667,15 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_ESCORT_BONUS, static_cast<int32_t>(p.w(8)));
         break;
     case 50:
-        AppendF(out, "\\dThe convoy of %s %s %s", Title((p.w(12) & 1) != 0, (p.w(12) >> 8) & 7),
-                First(p.b(15)), Family(p.b(14)));
+        Piece(out, LP_CONVOY_OF, Title((p.w(12) & 1) != 0, (p.w(12) >> 8) & 7), First(p.b(15)),
+              Family(p.b(14)));
         Piece(out, LP_CONVOY_ANCHORED_AT);
         out += here;
         Piece(out, LP_CONVOY_SUM);
         Piece(out, LP_CONVOY_TRANSFERRED, p.w(8));
         break;
     case 51:
-        out += "Congratulations!\n\\l\nYour wedding with ";
+        Piece(out, LP_CONGRATULATIONS);
         Piece(out, LP_WEDDING_DATE, First(p.b(11)), Family(p.b(10)), static_cast<int32_t>(p.b(12) + 1),
               static_cast<int32_t>(p.b(13)), static_cast<int32_t>(p.w(14)));
         Piece(out, LP_WEDDING_GUESTS, Town(p.w(8)));
@@ -686,15 +691,15 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         break;
     }
     case 54:
-        out += "\\cTown wall extended\n\\l\n";
+        Piece(out, LP_WALL_EXTENDED_HEAD);
         Piece(out, p.w(8) > 128 ? LP_HONOURABLE_LADY : LP_HONOURABLE, First(p.w(8)), Family(p.w(10)));
         Piece(out, LP_WALL_COMPENSATION, p.w(12) * 65536u + p.w(14), here);
         state.Seal();
         break;
     case 55:
         state.fontDigit = '3';
-        out += "\\cRaise special taxes\n\n\\l";
-        AppendF(out, "%s%s %s,", "Honourable ", TraderFirst(player), TraderFamily(player));
+        Piece(out, LP_SPECIAL_TAX_HEAD);
+        Piece(out, LP_SALUTATION, LetterText(LP_HONOURABLE_SPACE), TraderFirst(player), TraderFamily(player));
         Piece(out, LP_TOWN_PLUNDERED);
         out += here;
         Piece(out, LP_SPECIAL_TAX);
@@ -704,17 +709,17 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         state.Seal();
         break;
     case 59:
-        AppendF(out, "\\cCoward %s %s", First(p.w(10)), Family(p.w(12)));
+        Piece(out, LP_COWARD_HEAD, First(p.w(10)), Family(p.w(12)));
         Piece(out, LP_COWARD);
         break;
     case 61:
     case 62:
     case 63: AppendMissionLetter(out, letter, context, composed); break;
     case 65:
-        AppendF(out, "\\cKeep pirates away from %s\n\\l\n", Town(p.w(8)));
+        Piece(out, LP_HUNT_HEAD, Town(p.w(8)));
         Piece(out, LP_HONOURABLE, First(p.w(12)), Family(p.w(14)));
         Piece(out, LP_HUNT_ATTACK);
-        AppendF(out, "%s near %s", ShipByName(p.w(10)), Town(p.w(8)));
+        Piece(out, LP_SHIP_NEAR, ShipByName(p.w(10)), Town(p.w(8)));
         Piece(out, LP_HUNT_THREAT);
         out += Town(p.w(8));
         Piece(out, LP_HUNT_LICENCE);
@@ -727,16 +732,16 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_HUNT_OVER, Town(p.w(8)), p.w(10), here);
         break;
     case 67:
-        AppendF(out, "\\cPlundering in %s.\n\\l\n", Town(p.w(8)));
+        Piece(out, LP_PLUNDER_HEAD, Town(p.w(8)));
         Piece(out, LP_OFFICE_PLUNDERED, Town(p.w(8)), Town(p.w(8)));
         break;
     case 70:
-        out += "\n\n\\c";
+        Piece(out, LP_CENTRED_BREAK);
         out += context.picture;
         break;
     case 72: {
-        out += "\\cPlace ship for boycott\n\\l\n";
-        AppendF(out, "%s %s %s", "Honourable", First(p.b(9)), Family(p.b(8)));
+        Piece(out, LP_BOYCOTT_HEAD);
+        AppendF(out, "%s %s %s", LetterText(LP_HONOURABLE_BARE), First(p.b(9)), Family(p.b(8)));
         Piece(out, LP_BOYCOTT_CONFERENCE);
         out += here;
         Piece(out, LP_BOYCOTT_AGAINST);
@@ -744,15 +749,15 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_BOYCOTT_GUARD);
         out += Town(p.b(10) % 32);
         Piece(out, LP_BOYCOTT_SHIPS);
-        AppendF(out, "%s or %s", ShipByName(p.w(12)), ShipByName(p.w(14)));
+        Piece(out, LP_SHIP_OR_SHIP, ShipByName(p.w(12)), ShipByName(p.w(14)));
         Piece(out, LP_BOYCOTT_READY);
         AppendDate(out, DateFromDayOfYear(year, p.w(10) / 32));
         Piece(out, LP_BOYCOTT_BEGINS);
         break;
     }
     case 73:
-        out += "\\cPayment of the town guards\n\\l\n";
-        out += p.w(8) > 127 ? "\\dHonourable Lord Mayoress" : "\\dHonourable Lord Mayor";
+        Piece(out, LP_GUARDS_HEAD);
+        Piece(out, p.w(8) > 127 ? LP_LORD_MAYORESS : LP_LORD_MAYOR);
         AppendF(out, " %s %s", First(p.w(8)), Family(p.w(10)));
         Piece(out, LP_GUARD_SHARE);
         AppendF(out, "%i", p.d(12));
@@ -768,24 +773,21 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         state.Seal();
         break;
     case 76:
-        AppendF(out, "\\cBoycott of %s\n\n\\l\\d", Town(p.w(8)));
+        Piece(out, LP_BOYCOTT_OF_HEAD, Town(p.w(8)));
         Piece(out, LP_BOYCOTT_ABSENT, Town(p.w(8)), Town(p.w(8)));
         state.Seal();
         break;
     case 77:
-        AppendF(out,
-                "\\cCaptain has gained experience\n\n\\l\\dThe captain %s %s, who currently commands the %s, "
-                "demands a daily wage of ",
-                First(p.w(8)), Family(p.w(10)), ShipByName(p.w(12)));
+        Piece(out, LP_EXPERIENCE_HEAD, First(p.w(8)), Family(p.w(10)), ShipByName(p.w(12)));
         Piece(out, LP_CAPTAIN_WAGE, p.w(14));
         break;
     case 78:
-        AppendF(out, "\\lAble business man %s %s", First(p.b(15)), Family(p.b(14)));
+        Piece(out, LP_ABLE_BUSINESS_MAN, First(p.b(15)), Family(p.b(14)));
         Piece(out, LP_CAPTAIN_NOT_INTERESTED);
-        AppendF(out, "%s %s,\nCaptain of the %s", First(p.w(8)), Family(p.w(10)), ShipByName(p.w(12)));
+        Piece(out, LP_CAPTAIN_SIGNED, First(p.w(8)), Family(p.w(10)), ShipByName(p.w(12)));
         break;
     case 79:
-        AppendF(out, "\\lMiser %s %s", First(p.w(12)), Family(p.w(14)));
+        Piece(out, LP_MISER, First(p.w(12)), Family(p.w(14)));
         Piece(out, LP_CAPTAIN_TOO_POOR);
         Piece(out, LP_NAME_PAIR, First(p.w(8)), Family(p.w(10)));
         break;
@@ -797,14 +799,14 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_NAME_PAIR, First(p.w(8)), Family(p.w(10)));
         break;
     case 81:
-        AppendF(out, "\\lAuspicious %s %s", First(p.w(12)), Family(p.w(14)));
+        Piece(out, LP_AUSPICIOUS, First(p.w(12)), Family(p.w(14)));
         Piece(out, LP_CAPTAIN_ACCEPTS);
-        AppendF(out, "%s in %s", Tavern(town), here);
+        Piece(out, LP_TAVERN_IN, Tavern(town), here);
         Piece(out, LP_CAPTAIN_REGARDS);
         Piece(out, LP_NAME_PAIR, First(p.w(8)), Family(p.w(10)));
         break;
     case 82:
-        out += p.b(8) & 1 ? "\\lAlthough favourably " : "\\lCharitable ";
+        Piece(out, p.b(8) & 1 ? LP_ALTHOUGH_FAVOURABLY : LP_CHARITABLE);
         AppendF(out, "%s %s", First(p.b(15)), Family(p.b(14)));
         if (p.b(10) & 1) {
             Piece(out, LP_CAPTAIN_TIRED);
@@ -816,7 +818,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_CAPTAIN_SIGNED, First(p.w(8)), Family(p.w(10)), ShipByName(p.w(12)));
         break;
     case 90:
-        out += p.b(15) & 0x80 ? "Dear Madam " : "Dear Sir ";
+        Piece(out, p.b(15) & 0x80 ? LP_DEAR_MADAM : LP_DEAR_SIR);
         AppendF(out, "%s %s", First(p.b(15)), Family(p.b(14)));
         Piece(out, LP_SUPPLIES_DELIVERED);
         AppendAmount(out, p.w(12), p.w(10));
@@ -831,7 +833,7 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         state.Seal();
         break;
     case 91:
-        AppendF(out, "Dear %s %s", First(p.b(15)), Family(p.b(14)));
+        Piece(out, LP_DEAR_NAME, First(p.b(15)), Family(p.b(14)));
         Piece(out, LP_SUPPLIES_RELIED);
         AppendAmount(out, p.w(8), p.w(10));
         Piece(out, LP_SUPPLIES_DISAPPOINTED);
@@ -841,17 +843,17 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
     case 92:
         Piece(out, LP_HONOURABLE, TraderFirst(player), TraderFamily(player));
         Piece(out, LP_BOYCOTT_OVER);
-        AppendF(out, "%s was successfully concluded today.", Town(p.w(12)));
+        Piece(out, LP_BOYCOTT_CONCLUDED, Town(p.w(12)));
         if (p.w(14) < g_Fleet.GetShipCapacity()) {
             Piece(out, LP_BOYCOTT_THANKS);
             out += ShipByName(p.w(10));
             Piece(out, LP_BOYCOTT_UNSCATHED);
         }
-        out += "\n\nThe Hanse";
+        Piece(out, LP_THE_HANSE);
         break;
     case 93:
         state.fontDigit = '1';
-        AppendF(out, "Today in %s", here);
+        Piece(out, LP_TODAY_IN, here);
         Piece(out, LP_AUCTION_BOUGHT, p.w(14) * 10, TheLower(p.b(12) & 3).c_str(), ShipByName(p.w(10)),
               First(p.b(9)), Family(p.b(8)));
         break;
@@ -872,13 +874,12 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
     case 98: {
         const uint64_t value = static_cast<uint64_t>(p.w(10)) * 65536u + p.w(12);
         Piece(out, LP_BUSINESS_ROSE);
-        AppendF(out, "%llu\\C in the past three months. ", static_cast<unsigned long long>(value));
+        Piece(out, LP_THREE_MONTHS, static_cast<uint32_t>(value));
         if (p.w(8) == 0xFFFF)
-            out += "The lender, who owns ";
+            Piece(out, LP_LENDER_OWNS);
         else
-            AppendF(out, "%s %s, who owns ", First(p.b(9)), Family(p.b(8)));
-        AppendF(out, "%u shares of your busi_ness, thus re_ceives %llu\\C as a dividend.", p.w(14),
-                static_cast<unsigned long long>(value * p.w(14) / 400));
+            Piece(out, LP_HOLDER_OWNS, First(p.b(9)), Family(p.b(8)));
+        Piece(out, LP_SHARES_DIVIDEND, p.w(14), static_cast<uint32_t>(value * p.w(14) / 400));
         break;
     }
     case 99:
@@ -924,9 +925,9 @@ bool ComposeLetterText(const CMessage& letter, const LetterContext& context, Com
     out.text += state.fontDigit;
     out.text += "_";
     if (letter.m_subKind < kTownCountForText)
-        AppendF(out.text, "%s,  ", Town(letter.m_subKind));
-    AppendF(out.text, "%u-%u-%u\n\n\\l", (letter.m_month & kLetterMonthMask) + 1u,
-            static_cast<uint32_t>(letter.m_day), static_cast<uint32_t>(letter.m_year));
+        Piece(out.text, LP_HEADER_PLACE, Town(letter.m_subKind));
+    Piece(out.text, LP_HEADER_DATE, (letter.m_month & kLetterMonthMask) + 1u,
+          static_cast<uint32_t>(letter.m_day), static_cast<uint32_t>(letter.m_year));
     out.text += body;
     out.params.buttonCount = static_cast<uint16_t>(out.captions.size());
     return true;
@@ -1007,7 +1008,7 @@ void ComposeChronicleEntry(const CMessage& entry, std::string& out) {
     }
     case 42: AppendPirateAttack(out, p); break;
     case 53:
-        AppendF(out, "Severe famine in the town %s", here);
+        Piece(out, LP_FAMINE, here);
         Piece(out, LP_FAMINE_HOPE);
         break;
     case 54: Piece(out, LP_WALL_COMPLETE, here); break;
@@ -1022,7 +1023,7 @@ void ComposeChronicleEntry(const CMessage& entry, std::string& out) {
         break;
     }
     case 57:
-        AppendF(out, "The pirate attack on %s ", here);
+        Piece(out, LP_PIRATE_ATTACK_ON, here);
         if (p.w(14) < 256)
             Piece(out, LP_PIRATES_THWARTED, Adjective(p.w(8)), Title(p.w(12) <= 127, p.w(10)), First(p.w(12)),
                   Family(p.w(14)));
@@ -1066,8 +1067,8 @@ bool ComposeChronicleText(std::string& out) {
     const uint16_t head = g_Letters.GetChronicleHead();
     if (head >= g_Letters.GetCount())
         return false;
-    AppendF(out, "\\c\\f2_chronic of %u-%u-%u\n\\l", g_World.m_month + 1u,
-            static_cast<uint32_t>(g_World.m_day), static_cast<uint32_t>(g_World.m_year));
+    Piece(out, LP_CHRONICLE_HEAD, g_World.m_month + 1u, static_cast<uint32_t>(g_World.m_day),
+          static_cast<uint32_t>(g_World.m_year));
     bool first = true;
     uint32_t lastDay = 0;
     uint32_t lastMonth = 0;
@@ -1078,8 +1079,8 @@ bool ComposeChronicleText(std::string& out) {
         if (first || entry.m_day != lastDay || entryMonth != lastMonth || entry.m_year != lastYear) {
             if (!first)
                 out += "\n\n";
-            AppendF(out, "\\c\\f3_%u-%u-%u", entryMonth + 1, static_cast<uint32_t>(entry.m_day),
-                    static_cast<uint32_t>(entry.m_year));
+            Piece(out, LP_CHRONICLE_DATE, entryMonth + 1, static_cast<uint32_t>(entry.m_day),
+                  static_cast<uint32_t>(entry.m_year));
             lastDay = entry.m_day;
             lastMonth = entryMonth;
             lastYear = entry.m_year;

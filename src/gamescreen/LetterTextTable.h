@@ -301,6 +301,67 @@
     X(LP_CHAIRWOMAN, "The %s %s %s %s of %s was elected the new Chairwoman of the league at the conference in %s.") \
     /* chronicle: 88, 89 */ \
     X(LP_BLACK_DEATH, "The black death has broken out in %s.") \
+    /* short fixed pieces, headings and salutations */ \
+    X(LP_A_CONVOY, "a convoy") \
+    X(LP_A_SHIP, "a %s") \
+    X(LP_THE_SHIP_CAPITAL, "The %s") \
+    X(LP_THE_SHIP, "the %s") \
+    X(LP_CENTRED_BREAK, "\n\n\\c") \
+    X(LP_HONOURED, "\\lHonoured ") \
+    X(LP_ACQUIT_TAVERN_TOWN, "%s in the town of %s in contact with law-breakers, are not tenable.") \
+    X(LP_ACQUIT_NOT_PROVED, "%s cannot be sufficiently proved.") \
+    X(LP_TAVERN_IN_TOWN, "%s in the town of %s") \
+    X(LP_TOWN_STOP, "%s.") \
+    X(LP_HAVE_INCITED, "%s %s have incited.") \
+    X(LP_SIGNED_BELOW, "\n\\r\n%s %s") \
+    X(LP_XXX, "XXX") \
+    X(LP_AUCTION_HEAD, "\\cAuction in ") \
+    X(LP_AUCTION_SOLD_FOR, "%s for %u\\C to %s %s") \
+    X(LP_AUCTION_SERVICES, "%u\\C for our services.") \
+    X(LP_CURRENCY_STOP, "\\C.") \
+    X(LP_WALL_HEAD, "\\cExtend the town wall\n\\l\n") \
+    X(LP_OF_THE_MERCHANT, " of the merchant ") \
+    X(LP_OF_THE_MATRON, " of the matron ") \
+    X(LP_CONVOY_OF, "\\dThe convoy of %s %s %s") \
+    X(LP_CONGRATULATIONS, "Congratulations!\n\\l\nYour wedding with ") \
+    X(LP_WALL_EXTENDED_HEAD, "\\cTown wall extended\n\\l\n") \
+    X(LP_SPECIAL_TAX_HEAD, "\\cRaise special taxes\n\n\\l") \
+    X(LP_SALUTATION, "%s%s %s,") \
+    X(LP_HONOURABLE_SPACE, "Honourable ") \
+    X(LP_COWARD_HEAD, "\\cCoward %s %s") \
+    X(LP_HUNT_HEAD, "\\cKeep pirates away from %s\n\\l\n") \
+    X(LP_SHIP_NEAR, "%s near %s") \
+    X(LP_PLUNDER_HEAD, "\\cPlundering in %s.\n\\l\n") \
+    X(LP_BOYCOTT_HEAD, "\\cPlace ship for boycott\n\\l\n") \
+    X(LP_HONOURABLE_BARE, "Honourable") \
+    X(LP_SHIP_OR_SHIP, "%s or %s") \
+    X(LP_GUARDS_HEAD, "\\cPayment of the town guards\n\\l\n") \
+    X(LP_LORD_MAYOR, "\\dHonourable Lord Mayor") \
+    X(LP_LORD_MAYORESS, "\\dHonourable Lord Mayoress") \
+    X(LP_BOYCOTT_OF_HEAD, "\\cBoycott of %s\n\n\\l\\d") \
+    X(LP_EXPERIENCE_HEAD, "\\cCaptain has gained experience\n\n\\l\\dThe captain %s %s, who currently commands the %s, demands a daily wage of ") \
+    X(LP_ABLE_BUSINESS_MAN, "\\lAble business man %s %s") \
+    X(LP_MISER, "\\lMiser %s %s") \
+    X(LP_AUSPICIOUS, "\\lAuspicious %s %s") \
+    X(LP_TAVERN_IN, "%s in %s") \
+    X(LP_CHARITABLE, "\\lCharitable ") \
+    X(LP_ALTHOUGH_FAVOURABLY, "\\lAlthough favourably ") \
+    X(LP_DEAR_SIR, "Dear Sir ") \
+    X(LP_DEAR_MADAM, "Dear Madam ") \
+    X(LP_DEAR_NAME, "Dear %s %s") \
+    X(LP_BOYCOTT_CONCLUDED, "%s was successfully concluded today.") \
+    X(LP_THE_HANSE, "\n\nThe Hanse") \
+    X(LP_TODAY_IN, "Today in %s") \
+    X(LP_THREE_MONTHS, "%u\\C in the past three months. ") \
+    X(LP_LENDER_OWNS, "The lender, who owns ") \
+    X(LP_HOLDER_OWNS, "%s %s, who owns ") \
+    X(LP_SHARES_DIVIDEND, "%u shares of your busi_ness, thus re_ceives %u\\C as a dividend.") \
+    X(LP_HEADER_PLACE, "%s,  ") \
+    X(LP_HEADER_DATE, "%u-%u-%u\n\n\\l") \
+    X(LP_FAMINE, "Severe famine in the town %s") \
+    X(LP_PIRATE_ATTACK_ON, "The pirate attack on %s ") \
+    X(LP_CHRONICLE_HEAD, "\\c\\f2_chronic of %u-%u-%u\n\\l") \
+    X(LP_CHRONICLE_DATE, "\\c\\f3_%u-%u-%u") \
     X(LP_GREAT_FIRE, "A great fire is spreading through %s.")
 // clang-format on
 
