@@ -1,9 +1,9 @@
 #pragma once
-// The texts of letters and the chronicle: one table of 459 entries. Entries 0..3 are the letter
-// class names, 4 + k the title of letter kind k (the letter store's ticker titles), and from 104
-// on the pieces that the composer joins into letter bodies and chronicle entries: format texts
-// with "%s", "%u", "%i" and "%c" placeholders, or plain pieces. The names, towns, goods and ranks
-// that fill them are the world's own lists.
+// The texts of letters and the chronicle, in one table. Entries 0..3 are the letter class names,
+// 4 + k the title of letter kind k (the letter store's ticker titles), and from 104 on the pieces
+// that the composer joins into letter bodies and chronicle entries: format texts with "%s", "%u",
+// "%i" and "%c" placeholders, or plain pieces. The names, towns, goods and ranks that fill them
+// are the world's own lists.
 #include <cstdint>
 
 // Body pieces in table order (kind order), with their texts. One list, expanded for the
