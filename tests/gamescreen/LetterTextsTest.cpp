@@ -511,6 +511,13 @@ TEST_F(LetterTextsTest, ShowingALetterPostsTheReadMarkAndKeepsTheAnswerLetter) {
 
     EXPECT_EQ(g_Letters.CountLetters(kPlayer), before);
     EXPECT_NE(g_Letters.m_records[broker].m_month & kLetterUnread, 0);
+
+    // A row up to the selected one that points past the store: nothing is shown or marked.
+    menu.m_list[0].letter = g_Letters.GetCount();
+    menu.m_selectedRow = 1;
+    menu.ComposeLetter();
+    EXPECT_EQ(Posted(CMD_MARK_LETTER_READ).size(), 2u);
+    EXPECT_FALSE(menu.GetButton(kInfoDeleteBtn).IsEnabled());
 }
 
 }  // namespace
