@@ -1,38 +1,61 @@
-// Letter and chronicle texts of the info side menu. For now a letter shows its header and title
-// and the chronicle its dates; the texts of every kind come with the letter text table.
+// Letter and chronicle texts of the info side menu: the selected letter or the chronicle is
+// composed and shown in the message parchment. The words come from LetterComposer.
 #include "2DLib/DialogParchment.h"
+#include "2DLib/TextPictures.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
 #include "gamescreen/InfoMenu.h"
+#include "gamescreen/LetterComposer.h"
+#include "gamescreen/LocationPicture.h"
+#include "gamescreen/NavMap.h"
 #include "session/GameSession.h"
 #include "world/MessageList.h"
 #include "world/World.h"
-
-#include <cstdio>
 
 namespace {
 
 uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 
-void AppendDate(std::string* text, uint32_t month, uint32_t day, uint32_t year) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%u-%u-%u", month, day, year);
-    *text += buffer;
+LetterContext ContextFor(const LetterListEntry& row) {
+    LetterContext context;
+    context.player = static_cast<uint16_t>(LocalPlayer());
+    context.tick = g_World.GetTick();
+    context.rowDate.assign(row.date, strnlen(row.date, sizeof row.date));
+    return context;
+}
+
+// Points the parameters at the composed text and captions, which outlive the call that shows
+// them.
+void ShowInParchment(ParchmentParams params, const std::string& text,
+                     const std::vector<std::string>& captions) {
+    std::vector<const char*> captionTexts;
+    for (const std::string& caption : captions)
+        captionTexts.push_back(caption.c_str());
+    params.text = text.c_str();
+    params.buttonCount = static_cast<uint16_t>(captionTexts.size());
+    params.captions = captionTexts.empty() ? nullptr : captionTexts.data();
+    CParchmentBase::CloseTop();
+    if (g_DialogParchment)
+        g_DialogParchment->Show(params);
 }
 
 }  // namespace
 
-bool CInfoMenu::ComposeLetterText(uint16_t letterIndex, const LetterListEntry& /*row*/, std::string* text,
-                                  ParchmentParams* params, std::vector<std::string>* /*captions*/) {
+bool CInfoMenu::ComposeLetterText(uint16_t letterIndex, const LetterListEntry& row, std::string* text,
+                                  ParchmentParams* params, std::vector<std::string>* captions) {
     const CMessage* letter = g_Letters.GetLetter(letterIndex);
-    if (!letter || letter->m_kind >= kLetterKindCount || LetterClass(letter->m_kind) == 4)
+    if (!letter)
         return false;
-    *text += "\n\\r\\f3_";
-    AppendDate(text, (letter->m_month & kLetterMonthMask) + 1u, letter->m_day, letter->m_year);
-    *text += "\n\n\\l";
-    *text += LetterTitle(letter->m_kind);
-    params->aspect = 1.375f;
+    LetterContext context = ContextFor(row);
+    if (letter->m_kind == kLetterMap)
+        context.picture = TextPictureCode(m_locationPicture);
+    ComposedLetter composed;
+    if (!::ComposeLetterText(*letter, context, composed))
+        return false;
+    *text += composed.text;
+    *params = composed.params;
+    *captions = std::move(composed.captions);
     return true;
 }
 
@@ -43,6 +66,7 @@ void CInfoMenu::ComposeLetter() {
         deleteButton.SetEnabled(false);
         return;
     }
+    // A row that points past the letter store: the list is out of date.
     for (uint16_t row = 0; row <= m_selectedRow; ++row) {
         if (m_list[row].letter >= g_Letters.GetCount()) {
             CParchmentBase::CloseTop();
@@ -55,62 +79,43 @@ void CInfoMenu::ComposeLetter() {
     m_recomposeTick = kNeverRecompose;
     LetterListEntry& row = m_list[m_selectedRow];
     row.unread = 0;
-    std::string text;
-    ParchmentParams params;
-    std::vector<std::string> captions;
-    if (!ComposeLetterText(row.letter, row, &text, &params, &captions))
+    const uint16_t letterIndex = row.letter;
+    const CMessage& letter = g_Letters.m_records[letterIndex];
+
+    LetterContext context = ContextFor(row);
+    if (letter.m_kind == kLetterMap) {
+        FreeLocationPicture();
+        m_locationPicture = BuildLocationPicture(letter);
+        context.picture = TextPictureCode(m_locationPicture);
+    }
+    ComposedLetter composed;
+    if (!::ComposeLetterText(letter, context, composed))
         return;
-    static_cast<void>(g_GameSession.PostCommand(GameCommand(CMD_MARK_LETTER_READ, LocalPlayer(), row.letter)));
-    std::vector<const char*> captionTexts;
-    for (const std::string& caption : captions)
-        captionTexts.push_back(caption.c_str());
-    params.text = text.c_str();
-    params.buttonCount = static_cast<uint16_t>(captionTexts.size());
-    params.captions = captionTexts.empty() ? nullptr : captionTexts.data();
-    CParchmentBase::CloseTop();
-    if (g_DialogParchment)
-        g_DialogParchment->Show(params);
-    m_answerLetter = params.buttonCount > 0 ? row.letter : -1;
+    if (composed.centreChart && g_NavMap && g_NavMap->IsShown())
+        g_NavMap->CenterOn(composed.chartX, composed.chartY);
+
+    static_cast<void>(
+        g_GameSession.PostCommand(GameCommand(CMD_MARK_LETTER_READ, LocalPlayer(), letterIndex)));
+    ShowInParchment(composed.params, composed.text, composed.captions);
+    m_recomposeTick = composed.recomposeTick;
+    m_answerLetter = composed.captions.empty() ? -1 : letterIndex;
 }
 
 bool CInfoMenu::ComposeChronicleText(std::string* text) {
-    if (g_Letters.CountLetters(-1) == 0)
+    std::string composed;
+    if (!::ComposeChronicleText(composed))
         return false;
-    *text += "\\c\\f2_chronic of ";
-    AppendDate(text, g_World.m_month + 1u, g_World.m_day, g_World.m_year);
-    *text += "\n\\l";
-    bool first = true;
-    uint32_t lastDate = 0;
-    for (uint16_t index : g_Letters.Chain(g_Letters.GetChronicleHead())) {
-        const CMessage& entry = g_Letters.m_records[index];
-        const uint32_t date = entry.m_day | (uint32_t(entry.m_month & 0x1F) << 8) | (uint32_t(entry.m_year) << 16);
-        if (first || date != lastDate) {
-            if (!first)
-                *text += "\n\n";
-            *text += "\\c\\f3_";
-            AppendDate(text, (entry.m_month & 0x1Fu) + 1u, entry.m_day, entry.m_year);
-        }
-        first = false;
-        lastDate = date;
-        *text += "\n\n\\l\\f0_";
-        if (entry.m_kind < kLetterKindCount)
-            *text += LetterTitle(entry.m_kind);
-        *text += "\n\n\\c\\t16220_";
-    }
-    *text += " ";
+    *text += composed;
     return true;
 }
 
 void CInfoMenu::ComposeChronicle() {
     std::string text;
-    if (!ComposeChronicleText(&text))
+    if (!::ComposeChronicleText(text))
         return;
     CMenuBase::SwitchTo(nullptr, 0);
-    CParchmentBase::CloseTop();
     ParchmentParams params;
-    params.text = text.c_str();
     params.framed = 1;
     params.aspect = 1.375f;
-    if (g_DialogParchment)
-        g_DialogParchment->Show(params);
+    ShowInParchment(params, text, {});
 }
