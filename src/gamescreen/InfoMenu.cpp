@@ -13,6 +13,7 @@
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "files/IniCache.h"
+#include "gamescreen/LetterTextTable.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
@@ -27,9 +28,6 @@
 #include <vector>
 
 CInfoMenu g_InfoMenu;
-
-const char* const kLetterClassNames[4] = {"Public news", "Official letters", "Personal letters",
-                                          "Trade information"};
 
 namespace {
 
@@ -70,8 +68,7 @@ std::string RowTitle(const LetterListEntry& row) {
         const char* data = reinterpret_cast<const char*>(letter->Data());
         return std::string(data, strnlen(data, letter->DataLength()));
     }
-    const char* title = row.kind < kLetterKindCount ? LetterTitle(static_cast<uint8_t>(row.kind)) : nullptr;
-    return title ? title : "";
+    return LetterKindTitle(row.kind);
 }
 
 }  // namespace
@@ -410,7 +407,7 @@ void CInfoMenu::Draw(intptr_t target, Point3 origin) {
     const int32_t middle = x0 + m_size.x / 2;
     if (m_letterClass < 4) {
         const CSGLFont& font = FontOrFirst(kTitleFont);
-        const char* name = kLetterClassNames[m_letterClass];
+        const char* name = LetterClassName(m_letterClass);
         dod_SetConstantColor(kTitleShade);
         font.DrawText(target, middle + 1, titleY + 1, name, 3);
         dod_SetConstantColor(kBlack);

@@ -32,8 +32,6 @@ struct LetterListEntry {
 static_assert(sizeof(LetterListEntry) == 20);
 
 constexpr uint16_t kNoLetterRow = 0xFFFF;
-// Names of the letter classes 0..3 (the list title).
-extern const char* const kLetterClassNames[4];
 constexpr uint32_t kNeverRecompose = 0xFFFFFFFFu;
 
 // The five buttons, in their order.
