@@ -49,8 +49,8 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // the four name files, the front end's 31 pictures of the registry and the main menu's 5,
     // the 20 town maps, the sea chart's background and 14 sprite pictures, and the game screen's
     // 71 pictures of the registry and its 52 collection frames (money 8, date 12, side-menu row
-    // 6, initials 26).
-    EXPECT_EQ(archived, 215u);
+    // 6, initials 26), and the info side menu's 7 pictures.
+    EXPECT_EQ(archived, 222u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
