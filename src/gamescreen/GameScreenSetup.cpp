@@ -479,7 +479,7 @@ bool CGameScreen::Teardown() {
     g_CloseButtonOffset = nullptr;
     CMenuBase::FreeSharedResources();
     g_StatisticsMenu.Reset();
-    g_InfoMenu.Release();
+    g_InfoMenu.Unload();
 
     for (CDrawable* child : std::initializer_list<CDrawable*>{
              g_TownView,       g_SeaMap,          g_NavMap,        &m_vorlaufBtn,      &m_optionenBtn,

@@ -219,12 +219,12 @@ void CGameScreen::HandleCommandButtons() {
             g_NavMap->SetShown(true);
         KeyStateTable[kKeyF8] = 0;
     } else if (m_nachrichtenBtn.WasClicked() || HotkeyFor(m_nachrichtenBtn, kKeyF7)) {
-        g_InfoMenu.ShowLettersPage();
+        g_InfoMenu.ShowLetters();
         KeyStateTable[kKeyF7] = 0;
     } else if (m_moneyBtn && m_moneyBtn->WasClicked()) {
         g_StatisticsMenu.Open();
     } else if (m_dateBtn && m_dateBtn->WasClicked()) {
-        g_InfoMenu.ShowChronicleOfDay();
+        g_InfoMenu.ComposeChronicle();
     } else if (m_vorlaufBtn.WasClicked() || HotkeyFor(m_vorlaufBtn, VK_F12)) {
         ClearKeyStates();
         Post(GameCommand(CMD_SET_SPEED, kKeep, kKeep, kSpeedFast, kKeep));

@@ -193,6 +193,9 @@ public:
     uint16_t GetChaseTarget() const { return m_chaseTarget; }
     bool IsInputAllowed() const { return m_inputAllowed; }
     bool IsPictureIntact() const { return m_pictureIntact; }
+    // The chart's background picture (location letters cut their pictures from it); null when
+    // the chart has none.
+    CPackedTexture* GetChartPicture() const { return m_background; }
     uint32_t GetRouteCacheCount() const { return static_cast<uint32_t>(m_routeCache.size()); }
     const ChartPolyline* GetCachedRoute(uint16_t ship) const;
     const std::vector<BattleMarker>& GetBattleMarkers() const { return m_battleMarkers; }

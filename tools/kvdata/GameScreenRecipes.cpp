@@ -691,3 +691,20 @@ void DrawInitialPlate(Canvas32& c, int letter) {
     for (const Point& p : {Point{5, 5}, Point{w - 6, 5}, Point{5, h - 6}, Point{w - 6, h - 6}})
         FillCircle(c, p, 1, kBrassLight);
 }
+
+void DrawKitIconButton(const TextureEntry& tex, Picture& out, IconPainter painter) {
+    Canvas32& c = NewCanvas(tex, out);
+    for (int f = 0; f < tex.frames; ++f) {
+        const Rect r = FrameOf(tex, f);
+        Plate(c, r, f);
+        const int inset = std::min(r.w, r.h) / 8 + 1;
+        const int shift = f % 4 == 2 ? 1 : 0;
+        Canvas32 g(r.w - 2 * inset, r.h - 2 * inset, 0);
+        painter(g, kLooks[f % 4].glyph);
+        Outline(g, kInk);
+        DropShadow(g, 1, 1, 0x80000000);
+        for (int y = 0; y < g.Height(); ++y)
+            for (int x = 0; x < g.Width(); ++x)
+                c.Blend(r.x + inset + x + shift, r.y + inset + y + shift, g.Get(x, y));
+    }
+}

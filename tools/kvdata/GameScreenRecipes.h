@@ -19,3 +19,8 @@ void DrawDayChangeFrame(Canvas32& c, int frame, int frames);
 void DrawMenuRowFrame(Canvas32& c, int frame, int frames);
 // The plate behind a decorated initial; the letter is drawn over it by the stage.
 void DrawInitialPlate(Canvas32& c, int letter);
+
+// A button's four states on the kit's wooden plates, with an icon the painter draws into a
+// transparent canvas in the state's colour; the kit outlines and shadows it.
+using IconPainter = void (*)(Canvas32& icon, uint32_t colour);
+void DrawKitIconButton(const TextureEntry& tex, Picture& out, IconPainter painter);

@@ -5,6 +5,7 @@
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
+#include "InfoMenuData.h"
 #include "IniWriter.h"
 #include "ShipMenuStage.h"
 #include "platform/Image.h"
@@ -425,7 +426,7 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("pictures, the slide time and the row button that plays while a menu slides. Every side");
     ini.Comment("menu has the size of the parchment and the background.");
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
-    if (!EmitShipMenuSections(ctx, ini, listed, error))
+    if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
@@ -491,6 +492,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         listed.push_back(t->id);
     }
 
+    if (!AddInfoMenuParchmentTextures(ctx, listed, error))
+        return false;
     if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
         return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");
     IniWriter ini;

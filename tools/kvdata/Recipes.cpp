@@ -3,6 +3,7 @@
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "ShipMenuArt.h"
+#include "InfoMenuData.h"
 
 #include <algorithm>
 #include <map>
@@ -188,6 +189,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddFrontEndRecipes(recipes);
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
+    AddInfoMenuRecipes(recipes);
     return recipes;
 }
 
