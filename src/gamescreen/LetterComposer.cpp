@@ -448,9 +448,13 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         break;
     case 18:
     case 38: {
-        // The date is corrected for the text only; the record keeps what it holds.
-        const LetterDate date = FixLetterDate(p.w(12), p.w(14), p.w(10));
-        Piece(out, letter.m_kind == 18 ? LP_LOAN_DUE : LP_LOAN_REPAID, p.w(8), date.month, date.day,
+        // The payload holds the sum and the tick of the loan; its date comes from the world's
+        // calendar and is corrected for the text only; the record keeps what it holds.
+        uint8_t loanDay = 0, loanMonth = 0;
+        uint16_t loanYear = 0;
+        SplitDate(p.u(12), loanDay, loanMonth, loanYear);
+        const LetterDate date = FixLetterDate(loanMonth, loanDay, loanYear);
+        Piece(out, letter.m_kind == 18 ? LP_LOAN_DUE : LP_LOAN_REPAID, p.u(8), date.month, date.day,
               date.year, here);
         if (letter.m_kind == 18)
             Piece(out, LP_LOAN_DUE_WARNING);
@@ -594,20 +598,22 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         out += ".";
         break;
     case 39: {
-        const CTrader* company = TraderAt(p.w(8));
+        // The company is the letter's sub-kind; the holder's percentage and the growth follow.
+        const CTrader* company = TraderAt(letter.m_subKind);
+        const uint32_t percent = p.b(8);
         const int64_t change = p.d(12);
         if (change < 0) {
             Piece(out, LP_COMPANY_FELL, TraderFirst(company), TraderFamily(company),
                   static_cast<int32_t>(-change));
-            Piece(out, LP_NO_DIVIDEND, p.w(10));
+            Piece(out, LP_NO_DIVIDEND, percent);
         } else {
             Piece(out, LP_COMPANY_ROSE, TraderFirst(company), TraderFamily(company),
                   static_cast<int32_t>(change));
-            Piece(out, LP_DIVIDEND, static_cast<int32_t>(change * p.w(10) / 400), p.w(10));
+            Piece(out, LP_DIVIDEND, static_cast<int32_t>(change * percent / 400), percent);
         }
         break;
     }
-    case 40: Piece(out, LP_DIVIDEND_UNPAID, p.w(8), p.w(10)); break;
+    case 40: Piece(out, LP_DIVIDEND_UNPAID, p.d(8), p.d(12)); break;
     case 41:
     case 71: AppendHeapText(out, letter); break;
     case 42: AppendPirateAttack(out, p); break;
@@ -872,14 +878,13 @@ bool AppendBody(std::string& out, const CMessage& letter, const LetterContext& c
         Piece(out, LP_OFFICE_EXTENDED, here, p.w(8));
         break;
     case 98: {
-        const uint64_t value = static_cast<uint64_t>(p.w(10)) * 65536u + p.w(12);
+        // The holder's first and family name, the holder's percentage and the growth.
+        const int64_t growth = p.d(12);
+        const uint32_t percent = p.b(10);
         Piece(out, LP_BUSINESS_ROSE);
-        Piece(out, LP_THREE_MONTHS, static_cast<uint32_t>(value));
-        if (p.w(8) == 0xFFFF)
-            Piece(out, LP_LENDER_OWNS);
-        else
-            Piece(out, LP_HOLDER_OWNS, First(p.b(9)), Family(p.b(8)));
-        Piece(out, LP_SHARES_DIVIDEND, p.w(14), static_cast<uint32_t>(value * p.w(14) / 400));
+        Piece(out, LP_THREE_MONTHS, static_cast<int32_t>(growth));
+        Piece(out, LP_HOLDER_OWNS, First(p.b(8)), Family(p.b(9)));
+        Piece(out, LP_SHARES_DIVIDEND, percent, static_cast<int32_t>(growth * percent / 400));
         break;
     }
     case 99:
@@ -911,9 +916,11 @@ bool ComposeLetterText(const CMessage& letter, const LetterContext& context, Com
         return false;
     out.params.framed = 0;
     out.params.aspect = 1.375f;
+    // A dividend letter's sub-kind names the company, not a town: it is written in no town.
+    const uint8_t place = letter.m_kind == kLetterDividendIncome ? 255 : letter.m_subKind;
     BodyState state;
     state.out = &out;
-    state.town = letter.m_subKind;
+    state.town = place;
     if (letterClass == 3)
         state.fontDigit = '1';
     std::string body;
@@ -924,8 +931,8 @@ bool ComposeLetterText(const CMessage& letter, const LetterContext& context, Com
     out.text = "\n\\r\\f";
     out.text += state.fontDigit;
     out.text += "_";
-    if (letter.m_subKind < kTownCountForText)
-        Piece(out.text, LP_HEADER_PLACE, Town(letter.m_subKind));
+    if (place < kTownCountForText)
+        Piece(out.text, LP_HEADER_PLACE, Town(place));
     Piece(out.text, LP_HEADER_DATE, (letter.m_month & kLetterMonthMask) + 1u,
           static_cast<uint32_t>(letter.m_day), static_cast<uint32_t>(letter.m_year));
     out.text += body;

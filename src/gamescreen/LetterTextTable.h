@@ -121,7 +121,7 @@
     X(LP_NO_DIVIDEND, " There is no dividend for your %u shares.") \
     X(LP_COMPANY_ROSE, "The company of %s %s rose in value by %i\\C.") \
     X(LP_DIVIDEND, " Your dividend is %i\\C for your %u shares.") \
-    X(LP_DIVIDEND_UNPAID, "Your company failed to pay a dividend of %u\\C. Repay the remaining debt of %u\\C within 20 days.") \
+    X(LP_DIVIDEND_UNPAID, "Your company failed to pay a dividend of %i\\C. Repay the remaining debt of %i\\C within 20 days.") \
     /* 42: a pirate attack on a player (and the chronicle) */ \
     X(LP_PIRATE_BEATEN, "%s %s %s %s %s has beaten the feared pirate %s %s.") \
     X(LP_PIRATE_ONE_SHIP, "%s %s %s %s %s lost a ship to the pirate %s %s.") \
@@ -352,10 +352,10 @@
     X(LP_BOYCOTT_CONCLUDED, "%s was successfully concluded today.") \
     X(LP_THE_HANSE, "\n\nThe Hanse") \
     X(LP_TODAY_IN, "Today in %s") \
-    X(LP_THREE_MONTHS, "%u\\C in the past three months. ") \
+    X(LP_THREE_MONTHS, "%i\\C in the past three months. ") \
     X(LP_LENDER_OWNS, "The lender, who owns ") \
     X(LP_HOLDER_OWNS, "%s %s, who owns ") \
-    X(LP_SHARES_DIVIDEND, "%u shares of your busi_ness, thus re_ceives %u\\C as a dividend.") \
+    X(LP_SHARES_DIVIDEND, "%u shares of your busi_ness, thus re_ceives %i\\C as a dividend.") \
     X(LP_HEADER_PLACE, "%s,  ") \
     X(LP_HEADER_DATE, "%u-%u-%u\n\n\\l") \
     X(LP_FAMINE, "Severe famine in the town %s") \

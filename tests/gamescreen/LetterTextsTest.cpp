@@ -5,16 +5,19 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/CommandTypes.h"
 #include "common/Goods.h"
 #include "common/SessionLink.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "fleet/MissionScript.h"
 #include "gamescreen/InfoMenu.h"
 #include "gamescreen/LetterComposer.h"
 #include "gamescreen/LetterTextTable.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/BuildingTypes.h"
@@ -228,20 +231,9 @@ TEST_F(LetterTextsTest, TheArgumentsStandInTheirPlaces) {
     EXPECT_NE(Body(Compose(suitor)).find("time until 2-19-1300 to think"), std::string::npos);
 }
 
-// Kind 18 and 38: the date the payload carries is corrected in the text; the record keeps it.
-TEST_F(LetterTextsTest, TheLoanDateIsCorrectedInTheTextOnly) {
-    CMessage& due = Letter(18, 6);
-    Words(due, 500, 1299, 0, 0);
-    uint8_t before[8];
-    std::memcpy(before, due.m_payload, sizeof before);
-    EXPECT_NE(Body(Compose(due)).find("500\\C that you took out on 1-1-1299 is now due in " + Town(6)),
-              std::string::npos);
-    EXPECT_EQ(std::memcmp(before, due.m_payload, sizeof before), 0);
-
-    CMessage& repaid = Letter(38, 6);
-    Words(repaid, 70, 1299, 12, 32);
-    EXPECT_NE(Body(Compose(repaid)).find("gave on 1-1-1300 in"), std::string::npos);
-
+// The date fix: a month 0 is the first of January, a day one past its month the first of the
+// next month.
+TEST_F(LetterTextsTest, TheDateFixMendsMonthZeroAndTheDayPastTheMonth) {
     struct Case {
         uint32_t month, day, year;
         LetterDate fixed;
@@ -255,6 +247,128 @@ TEST_F(LetterTextsTest, TheLoanDateIsCorrectedInTheTextOnly) {
         EXPECT_EQ(date.month, c.fixed.month) << c.month << "-" << c.day;
         EXPECT_EQ(date.day, c.fixed.day) << c.month << "-" << c.day;
         EXPECT_EQ(date.year, c.fixed.year) << c.month << "-" << c.day;
+    }
+}
+
+// The loan letters as the loan handler writes them: the sum to repay and the tick of the loan,
+// whose date the text gives through the world's calendar. Composing changes nothing in the record.
+TEST_F(LetterTextsTest, LoanLettersFromTheLoanHandlerNameTheSumAndTheDayOfTheLoan) {
+    constexpr uint8_t kLoanTown = 6;
+    struct Case {
+        bool playerLends;  // kind 38 to the lender, else kind 18 to the borrower
+        uint32_t loanDay;  // day of 1299 the loan was granted
+        uint16_t toRepay;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, 0, 5600, "loan of 5600\\C that you took out on 1-1-1299 is now due in "},
+        {false, 58, 700, "loan of 700\\C that you took out on 2-28-1299 is now due in "},
+        {false, 364, 65535, "loan of 65535\\C that you took out on 12-31-1299 is now due in "},
+        {true, 59, 4700, "loan of 4700\\C that you gave on 3-1-1299 in "},
+        {true, 333, 1200, "loan of 1200\\C that you gave on 11-30-1299 in "},
+    };
+    for (const Case& c : cases) {
+        g_Letters.Clear();
+        g_World.GetTrader(kPlayer)->m_money = 70000;
+        g_World.m_tick = ((kYear - 1) * 365 + c.loanDay) * 256 + 77;
+        g_World.UpdateDate();
+        const uint32_t lender = c.playerLends ? kPlayer : kLoanCitizens;
+        const uint32_t borrower = c.playerLends ? kLoanCitizens : kPlayer;
+        GameCommand grant(CMD_GRANT_LOAN, /*reminder*/ c.playerLends ? 0 : 1,
+                          c.toRepay | static_cast<uint32_t>(c.toRepay) << 16,
+                          2u | 1u << 8 | lender << 16 | borrower << 24, kLoanTown | 6u << 8);
+        const uint16_t loan = g_EventQueue.m_freeHead;
+        ASSERT_TRUE(ExecuteCommand(grant).IsDone());
+        g_World.m_tick = kToday;
+        g_World.UpdateDate();
+        g_EventQueue.HandleLoan(loan, kToday);
+
+        const uint16_t at = g_World.GetTrader(kPlayer)->m_firstLetter;
+        CMessage* letter = g_Letters.GetLetter(at);
+        ASSERT_NE(letter, nullptr) << c.expected;
+        EXPECT_EQ(letter->m_kind, c.playerLends ? kLetterLoanRepaid : kLetterLoanReminder);
+        uint8_t before[8];
+        std::memcpy(before, letter->m_payload, sizeof before);
+        const ComposedLetter out = Compose(*letter);
+        const std::string body = Body(out);
+        EXPECT_NE(body.find(c.expected + Town(kLoanTown)), std::string::npos) << body;
+        EXPECT_EQ(body.find("Repay it within") != std::string::npos, !c.playerLends) << body;
+        EXPECT_NE(out.text.find(Town(kLoanTown) + ",  "), std::string::npos) << out.text;
+        EXPECT_EQ(std::memcmp(before, letter->m_payload, sizeof before), 0);
+    }
+}
+
+// The dividend letters as the shares handler writes them at a quarter start: the holder's
+// income (39), the owner's payment (98) and the dividend the owner could not pay (40).
+TEST_F(LetterTextsTest, DividendLettersFromTheSharesHandlerNameCompanyHolderPercentageAndGrowth) {
+    constexpr uint16_t kRival = 21;
+    constexpr uint32_t kQuarter = (kYear * 365 + 90) * 256;
+    // Names of their own for the rival and a town's merchant.
+    for (const auto& [trader, first, family] :
+         {std::tuple<uint16_t, const char*, const char*>{kRival, "Berta", "Kell"}, {3, "Conrad", "Vale"}}) {
+        CTrader& t = *g_World.GetTrader(trader);
+        t.m_male = 1;
+        g_NameGenerator.ClearCustomPersonName(t.m_firstNameIndex, t.m_familyNameIndex, trader, true);
+        g_NameGenerator.AppendNameText(NAMES_MALE, t.m_firstNameIndex, first);
+        g_NameGenerator.AppendNameText(NAMES_FAMILY, t.m_familyNameIndex, family);
+    }
+    const auto name = [](uint16_t trader) {
+        const CTrader& t = *g_World.GetTrader(trader);
+        return std::string(g_NameGenerator.GetFirstName(t.m_firstNameIndex)) + " " +
+               g_NameGenerator.GetFamilyName(t.m_familyNameIndex);
+    };
+    ASSERT_EQ(name(kRival), "Berta Kell");
+    ASSERT_EQ(name(3), "Conrad Vale");
+    struct Case {
+        uint16_t company, holder;
+        uint8_t percent;
+        uint32_t base, value;
+        int64_t ownerMoney;
+        uint8_t kind;  // the player's letter
+        std::string expected;
+        bool place;  // the header names the owner's home town
+    };
+    const Case cases[] = {
+        // A company of a town's merchant: its index is below 20, yet no town is named.
+        {3, kPlayer, 20, 120000, 200000, 100000, kLetterDividendIncome,
+         "The company of " + name(3) +
+             " rose in value by 80000\\C. Your dividend is 4000\\C for your 20 shares.",
+         false},
+        {kRival, kPlayer, 45, 1000, 1401, 100000, kLetterDividendIncome,
+         "The company of " + name(kRival) +
+             " rose in value by 401\\C. Your dividend is 45\\C for your 45 shares.",
+         false},
+        {kPlayer, kRival, 25, 100000, 260000, 100000, kLetterDividendPaid,
+         "rose by 160000\\C in the past three months. " + name(kRival) +
+             ", who owns 25 shares of your busi_ness, thus re_ceives 10000\\C as a dividend.",
+         true},
+        {kPlayer, kRival, 40, 100000, 300000, 1000, kLetterDividendDebt,
+         "failed to pay a dividend of 20000\\C. Repay the remaining debt of 19000\\C within 20 days.", true},
+    };
+    for (const Case& c : cases) {
+        g_Letters.Clear();
+        g_World.m_tick = kQuarter;
+        g_World.UpdateDate();
+        CTrader& owner = *g_World.GetTrader(c.company);
+        owner.m_companyValue = c.value;
+        owner.m_money = c.ownerMoney;
+        EventRecord* record = g_EventQueue.Schedule(kQuarter);
+        ASSERT_NE(record, nullptr);
+        record->m_type = EREIGNIS_ANTEILE;
+        std::memset(record->m_payload, 0, sizeof record->m_payload);
+        record->SetU32(kShareValueAt, c.base);
+        record->SetU8(kShareCompanyAt, static_cast<uint8_t>(c.company));
+        record->SetU8(kShareHolderAt, static_cast<uint8_t>(c.holder));
+        record->SetU8(kSharePercentAt, c.percent);
+        g_EventQueue.HandleShares(g_EventQueue.IndexOf(record), kQuarter);
+
+        const CMessage* letter = g_Letters.GetLetter(g_World.GetTrader(kPlayer)->m_firstLetter);
+        ASSERT_NE(letter, nullptr) << c.expected;
+        EXPECT_EQ(letter->m_kind, c.kind);
+        const ComposedLetter out = Compose(*letter);
+        EXPECT_NE(Body(out).find(c.expected), std::string::npos) << Body(out);
+        const std::string home = Town(owner.m_homeTown) + ",  ";
+        EXPECT_EQ(out.text.find(home) != std::string::npos, c.place) << out.text;
     }
 }
 
@@ -378,7 +492,7 @@ TEST_F(LetterTextsTest, DamagedPayloadsGiveEmptyWords) {
         {3, 200, 0, 0, 0, "A new  is ready"},                   // building type beyond 38
         {4, 0xFFFF, 1, 0, 0, "Captain   has seen"},             // captain beyond the pool
         {25, 0, 0xC800, 0, 0, "in the  in the town of  with"},  // tavern and town 200
-        {39, 999, 0, 0, 0, "The company of   fell"},            // trader beyond the count
+        {39, 200, 0, 0, 0, "The company of   fell"},            // trader beyond the count
         {23, 0, 0, 0, 50, "your ship Ship0 by"},                // ship beyond the fleet: ship 0
         {27, 0, 0, 7, 0, "a ship of yours went down."},         // the ship is gone
         {74, 0, 0, 30, 0, "you met in the  in the town of  in contact"},
@@ -387,8 +501,10 @@ TEST_F(LetterTextsTest, DamagedPayloadsGiveEmptyWords) {
     for (const Case& c : cases) {
         CMessage& letter = Letter(c.kind);
         Words(letter, c.w8, c.w10, c.w12, c.w14);
-        if (c.kind == 39)
+        if (c.kind == 39) {
+            letter.m_subKind = static_cast<uint8_t>(c.w8);  // the company
             letter.SetPayloadU32(4, static_cast<uint32_t>(-5));
+        }
         const std::string body = Body(Compose(letter));
         EXPECT_NE(body.find(c.expected), std::string::npos) << int(c.kind) << ": " << body;
     }
