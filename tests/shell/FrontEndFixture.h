@@ -46,6 +46,17 @@ protected:
     void Press(uint32_t virtualKey) { KeyStateTable[virtualKey & 0xFF] = 1; }
     void MoveTo(int32_t x, int32_t y) { kvplat::InjectPointer(Window(), x, y); }
     void LeftButton(bool down) { kvplat::InjectButton(Window(), kvplat::VK_LBUTTON, down); }
+    // A click on the widget as the mouse makes it; the frame's result.
+    int32_t ClickOn(CDrawable& widget) {
+        Point3 p{};
+        widget.GetPosition(&p);
+        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
+        Step();
+        LeftButton(true);
+        Step();
+        LeftButton(false);
+        return Step();
+    }
 
     CMainWindow m_window;
     CGameApp m_app{&m_window};

@@ -263,16 +263,6 @@ protected:
         Screen().Prepare(0, 0, 0);
         Step();
     }
-    int32_t ClickOn(CDrawable& widget) {
-        Point3 p{};
-        widget.GetPosition(&p);
-        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
-        Step();
-        LeftButton(true);
-        Step();
-        LeftButton(false);
-        return Step();
-    }
 };
 
 TEST_F(LoadGameOnScreen, DeletingTheLastSaveAfterYesEmptiesTheListAndHidesDelete) {

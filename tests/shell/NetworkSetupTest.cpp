@@ -38,16 +38,6 @@ protected:
         FrontEndTest::TearDown();
     }
     CNetworkSetupScreen& Screen() { return *g_NetworkSetupScreen; }
-    int32_t Click(CDrawable& widget) {
-        Point3 p{};
-        widget.GetPosition(&p);
-        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
-        Step();
-        LeftButton(true);
-        Step();
-        LeftButton(false);
-        return Step();
-    }
     void Type(uint32_t key, const char* text = nullptr) {
         kvplat::InjectKey(Window(), key, true);
         if (text)
@@ -72,7 +62,7 @@ protected:
 TEST_F(NetworkSetup, TheConnectionChoiceEnablesTheChoicesAndHotseatLeavesJoinDisabled) {
     for (CTextButton& choice : Screen().m_choiceButtons)
         EXPECT_FALSE(choice.IsEnabled());
-    Click(Screen().m_connectionButtons[kConnectionHotSeat]);
+    ClickOn(Screen().m_connectionButtons[kConnectionHotSeat]);
     EXPECT_EQ(Screen().m_connection, kConnectionHotSeat);
     EXPECT_TRUE(Screen().m_choiceButtons[0].IsEnabled());
     EXPECT_FALSE(Screen().m_choiceButtons[1].IsEnabled());
@@ -80,7 +70,7 @@ TEST_F(NetworkSetup, TheConnectionChoiceEnablesTheChoicesAndHotseatLeavesJoinDis
     EXPECT_TRUE(Screen().m_connectionButtons[kConnectionHotSeat].IsChecked());
 
     // "Network" takes over: one connection at a time, and every choice can be made.
-    Click(Screen().m_connectionButtons[kConnectionNetwork]);
+    ClickOn(Screen().m_connectionButtons[kConnectionNetwork]);
     EXPECT_EQ(Screen().m_connection, kConnectionNetwork);
     EXPECT_FALSE(Screen().m_connectionButtons[kConnectionHotSeat].IsChecked());
     for (CTextButton& choice : Screen().m_choiceButtons)
@@ -90,14 +80,14 @@ TEST_F(NetworkSetup, TheConnectionChoiceEnablesTheChoicesAndHotseatLeavesJoinDis
 TEST_F(NetworkSetup, BackAndEscapeLeaveForTheMenuWithTheSessionFlagsCleared) {
     for (bool escape : {false, true}) {
         Screen().Reset();
-        Click(Screen().m_connectionButtons[kConnectionHotSeat]);
+        ClickOn(Screen().m_connectionButtons[kConnectionHotSeat]);
         g_GameSession.m_flags = kSessionHotSeat;
         int32_t result = 0;
         if (escape) {
             Press(kvplat::VK_ESCAPE);
             result = Screen().Update();
         } else {
-            result = Click(Screen().m_backButton);
+            result = ClickOn(Screen().m_backButton);
         }
         EXPECT_EQ(result, -2) << escape;
         EXPECT_EQ(g_GameSession.m_flags, 0u) << escape;
@@ -144,7 +134,7 @@ TEST_F(NetworkSetup, DisplayNamesAndTheGameName) {
 
 TEST_F(NetworkSetup, NameFieldsTakeOnlyTheirCharactersAndSixteenOfThem) {
     OpenHotSeat("", "");
-    Click(Screen().m_firstNameBox);
+    ClickOn(Screen().m_firstNameBox);
     // "é" and "!" are refused; the umlauts are kept in their single-byte form.
     Type('A', "A\xC3\xA9!\xC3\xB6 x-");
     EXPECT_EQ(Screen().m_firstNameBox.GetValue()->GetText(), "A\xF6 x-");
@@ -198,7 +188,7 @@ TEST_F(NetworkSetup, ChatHistoryKeepsTenTextsOnceEachAndDownAtTheNewestEmpties) 
 TEST_F(NetworkSetup, TabGoesFromTheChatToTheFirstNameToTheFamilyNameAndBack) {
     OpenHotSeat();
     Screen().m_chatInput.SetVisible(true);
-    Click(Screen().m_chatInput);
+    ClickOn(Screen().m_chatInput);
     ASSERT_EQ(Screen().GetActiveChild(), &Screen().m_chatInput);
     const CDrawable* expected[] = {&Screen().m_firstNameBox, &Screen().m_familyNameBox,
                                    &Screen().m_chatInput};
@@ -280,7 +270,7 @@ TEST_F(NetworkSetup, DeletingTheChosenPlayerMovesTheChoiceBackToSlotZero) {
     Screen().SetCurrentHomeTown(6);
     ASSERT_TRUE(Screen().AcceptPersonalSettings(4));
     EXPECT_TRUE(Screen().m_deleteButton.IsEnabled());
-    Click(Screen().m_deleteButton);
+    ClickOn(Screen().m_deleteButton);
     ASSERT_EQ(message.lines.size(), 1u);
     EXPECT_EQ(message.lines[0], "Should the player really be deleted?");
     EXPECT_EQ(Screen().ChosenRow(), 0);

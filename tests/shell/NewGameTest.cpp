@@ -41,16 +41,6 @@ protected:
         Screen().Prepare(3);
         Step();
     }
-    int32_t ClickOn(CDrawable& widget) {
-        Point3 p{};
-        widget.GetPosition(&p);
-        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
-        Step();
-        LeftButton(true);
-        Step();
-        LeftButton(false);
-        return Step();
-    }
     // The settings file holds exactly these keys of [SPIELEINST] (and ZEIT of [OPTIONS]).
     void WriteConfig(const std::vector<std::pair<const char*, const char*>>& keys) {
         std::filesystem::remove("KV.CFG");

@@ -117,17 +117,6 @@ protected:
         FrontEndTest::TearDown();
     }
     COptionsScreen& Options() { return *g_OptionsScreen; }
-    // A click on the widget as the mouse makes it; the frame's result.
-    int32_t ClickOn(CDrawable& widget) {
-        Point3 p{};
-        widget.GetPosition(&p);
-        MoveTo(p.x + widget.GetWidth() / 2, p.y + widget.GetHeight() / 2);
-        Step();
-        LeftButton(true);
-        Step();
-        LeftButton(false);
-        return Step();
-    }
 };
 
 TEST_F(OptionsOnScreen, CancelAfterTheMusicSliderRestoresTheVolumeAtOnce) {

@@ -47,7 +47,7 @@ set_tests_properties(korvalen_shipmenu_road PROPERTIES TIMEOUT 120
 # The letters in a running game: a week's tax bill arrives, the info side menu shows it, a click
 # shows it again, Delete deletes it, and the date button shows the chronicle.
 kv_add_game_folder_test(NAME korvalen_letter_road
-  COMMAND ${dir}/run-letter-road.sh ${dir}/letter-road.kvs
+  COMMAND ${dir}/run-road.sh ${dir}/letter-road.kvs notice infomenu letter chronicle
   LABELS shell)
 set_tests_properties(korvalen_letter_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

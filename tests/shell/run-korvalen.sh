@@ -5,19 +5,8 @@
 # with exit code 1 and the font message in the dialog sink (stderr when headless).
 set -u
 script=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-err_file=$(mktemp)
-out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>"$err_file")
-code=$?
-err=$(cat "$err_file")
-rm -f "$err_file"
-echo "$out"
-[ "$code" -eq 0 ] || fail "exit code $code after the farewell key"
-for shot in title menu options credits load farewell; do
-  grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
-done
-[ -z "$err" ] || fail "the run reported: $err"
+. "$(dirname "$0")/road.sh"
+run_road "$script" title menu options credits load farewell
 tr -d '\r' <KV.CFG | grep -qx "TOOLTIPS=0" || fail "TOOLTIPS=0 not written to KV.CFG"
 
 rm scripts/fonts.ini

@@ -4,17 +4,6 @@
 set -u
 script=$1
 shift
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-err_file=$(mktemp)
-out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>"$err_file")
-code=$?
-err=$(cat "$err_file")
-rm -f "$err_file"
-echo "$out"
-[ "$code" -eq 0 ] || fail "exit code $code"
-for shot in "$@"; do
-  grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
-done
-[ -z "$err" ] || fail "the run reported: $err"
+. "$(dirname "$0")/road.sh"
+run_road "$script" "$@"
 echo "korvalen: $(basename "$script") with its shots $*, exit 0"

@@ -5,19 +5,8 @@
 # ship's spyglass.
 set -u
 script=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-err_file=$(mktemp)
-out=$(KORVALEN_SCRIPT="$script" ./korvalen /norescheck /nointro 2>"$err_file")
-code=$?
-err=$(cat "$err_file")
-rm -f "$err_file"
-echo "$out"
-[ "$code" -eq 0 ] || fail "exit code $code"
-for shot in shipmenu shipmenu-deck shipmenu-foreign; do
-  grep -q "^probe [0-9]* shot .*/$shot.png ok\$" <<<"$out" || fail "no $shot shot"
-done
-[ -z "$err" ] || fail "the run reported: $err"
+. "$(dirname "$0")/road.sh"
+run_road "$script" shipmenu shipmenu-deck shipmenu-foreign
 
 # The pixel a probe saw at a frame and point, as 0xAARRGGBB.
 pixel() { sed -n "s/^probe $1 pixel $2 $3 \\([0-9A-F]*\\)\$/\\1/p" <<<"$out"; }

@@ -270,3 +270,25 @@ void PaletteRamp(Canvas8& c, int first, int count, uint32_t from, uint32_t to) {
         if (first + i >= 0)
             c.Palette()[size_t(first + i)] = MixArgb(from, to, count > 1 ? i * 256 / (count - 1) : 0);
 }
+
+Canvas32 Downsample(const Canvas32& big, int factor) {
+    Canvas32 out(big.Width() / factor, big.Height() / factor, 0);
+    const uint32_t cells = uint32_t(factor * factor);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) {
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i) {
+                    const uint32_t p = big.Get(x * factor + i, y * factor + j), pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xFF) * pa;
+                    g += ((p >> 8) & 0xFF) * pa;
+                    b += (p & 0xFF) * pa;
+                }
+            if (a == 0)
+                continue;
+            const uint32_t outA = (a + cells / 2) / cells;
+            out.Plot(x, y, outA << 24 | (r / a) << 16 | (g / a) << 8 | (b / a));
+        }
+    return out;
+}

@@ -98,3 +98,6 @@ void PaletteRamp(Canvas8& c, int first, int count, uint32_t from, uint32_t to);
 
 // Linear mix of two 0xAARRGGBB colours, t in 0..256.
 uint32_t MixArgb(uint32_t a, uint32_t b, int t);
+
+// Averages factor x factor pixels of a supersampled picture into one, colours weighted by alpha.
+Canvas32 Downsample(const Canvas32& big, int factor);

@@ -87,34 +87,12 @@ private:
     int m_turn;
 };
 
-// Averages kUp x kUp pixels into one (colours weighted by their alpha).
-Canvas32 Downsample(const Canvas32& big) {
-    Canvas32 out(big.Width() / kUp, big.Height() / kUp, 0);
-    for (int y = 0; y < out.Height(); ++y)
-        for (int x = 0; x < out.Width(); ++x) {
-            uint32_t a = 0, r = 0, g = 0, b = 0;
-            for (int j = 0; j < kUp; ++j)
-                for (int i = 0; i < kUp; ++i) {
-                    const uint32_t p = big.Get(x * kUp + i, y * kUp + j), pa = p >> 24;
-                    a += pa;
-                    r += ((p >> 16) & 0xFF) * pa;
-                    g += ((p >> 8) & 0xFF) * pa;
-                    b += (p & 0xFF) * pa;
-                }
-            if (a == 0)
-                continue;
-            const uint32_t outA = (a + kUp * kUp / 2) / (kUp * kUp);
-            out.Plot(x, y, outA << 24 | (r / a) << 16 | (g / a) << 8 | (b / a));
-        }
-    return out;
-}
-
 // A strip of `frames` frames of w x h, each drawn by draw(pen at the frame's top left, frame).
 Canvas32 Strip(int w, int h, int frames, const std::function<void(Canvas32&, PointD, int)>& draw) {
     Canvas32 big(w * frames * kUp, h * kUp, 0);
     for (int f = 0; f < frames; ++f)
         draw(big, {double(f * w), 0.0}, f);
-    return Downsample(big);
+    return Downsample(big, kUp);
 }
 
 uint32_t Darker(uint32_t c, int by) { return MixArgb(c, 0xFF000000u, by); }
@@ -243,7 +221,7 @@ Canvas32 DrawShipSheet(int type) {
         Pen pen(big, {r.x + r.w / 2.0, r.y + r.h / 2.0}, heading - 5);
         DrawShip(pen, type);
     }
-    return Downsample(big);
+    return Downsample(big, kUp);
 }
 
 Canvas32 DrawTownButtons() {

@@ -2,8 +2,8 @@
 
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
-#include "ShipMenuArt.h"
 #include "InfoMenuData.h"
+#include "ShipMenuArt.h"
 
 #include <algorithm>
 #include <map>

@@ -65,26 +65,7 @@ public:
     }
     Canvas32& Big() { return m_big; }
     // Averages kUp x kUp big pixels into one, colours weighted by alpha.
-    Canvas32 Resolve() const {
-        Canvas32 out(m_big.Width() / kUp, m_big.Height() / kUp, 0);
-        for (int y = 0; y < out.Height(); ++y)
-            for (int x = 0; x < out.Width(); ++x) {
-                uint32_t a = 0, r = 0, g = 0, b = 0;
-                for (int j = 0; j < kUp; ++j)
-                    for (int i = 0; i < kUp; ++i) {
-                        const uint32_t p = m_big.Get(x * kUp + i, y * kUp + j), pa = p >> 24;
-                        a += pa;
-                        r += ((p >> 16) & 0xFF) * pa;
-                        g += ((p >> 8) & 0xFF) * pa;
-                        b += (p & 0xFF) * pa;
-                    }
-                if (a == 0)
-                    continue;
-                const uint32_t outA = (a + kUp * kUp / 2) / (kUp * kUp);
-                out.Plot(x, y, outA << 24 | (r / a) << 16 | (g / a) << 8 | (b / a));
-            }
-        return out;
-    }
+    Canvas32 Resolve() const { return Downsample(m_big, kUp); }
 
 private:
     Canvas32 m_big;
