@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../HeadlessGraphics.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsBinding.h"
@@ -44,42 +45,6 @@ ChartPoint TownClick(int town) {
     return {static_cast<int16_t>(b.x + 13), static_cast<int16_t>(b.y + 13)};
 }
 
-// The graphics library started headless as the game starts it, so that the chart's redraw
-// requests reach a real back buffer's dirty region.
-class HeadlessGraphics {
-public:
-    bool Start() {
-        g_GraphicsConfig = GraphicsConfig{};
-        g_GraphicsConfig.dllName = KV_GAME_DIR "/libpixmoor.so";
-        g_GraphicsConfig.width = 800;
-        g_GraphicsConfig.height = 600;
-        g_GraphicsConfig.colourDepth = 32;
-        if (!StartGraphics(g_GraphicsConfig) ||
-            !m_window.Create(g_GraphicsConfig, 800, 600, "chart orders test"))
-            return false;
-        m_started = true;
-        for (CClipRegion*& clipper : g_BackBufferClippers)
-            clipper = dod_GetRectClipper();
-        if (!SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig))
-            return false;
-        g_CurrentBackBuffer = 0;
-        dod_SetActiveClipper(g_BackBufferClippers[0]);
-        g_ScreenList.Clear();
-        return true;
-    }
-    ~HeadlessGraphics() {
-        if (!m_started)
-            return;
-        g_ScreenList.Clear();
-        StopGraphics();
-        m_window.Destroy();
-    }
-
-private:
-    CGameWindow m_window;
-    bool m_started = false;
-};
-
 // The command parameter of a signed value.
 uint32_t P(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -98,7 +63,7 @@ public:
 class NavMapOrdersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_graphics.Start());
+        ASSERT_TRUE(m_graphics.Start(KV_GAME_DIR "/libpixmoor.so", "chart orders test"));
         ResetSimulation();
         g_World.m_tick = kToday;
         m_player = g_World.AddTrader(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GridFileBytes.h"
 #include "common/ByteIO.h"
 
 namespace {
@@ -28,15 +29,6 @@ std::vector<uint8_t> GridFile(uint32_t w, uint32_t h, const std::vector<int32_t>
             }
     for (int32_t v : extra)
         out.I32(v);
-    return out.Buffer();
-}
-
-std::vector<uint8_t> Header(uint32_t w, uint32_t h, size_t padding) {
-    ByteWriter out;
-    out.U16(0);
-    out.U32(w);
-    out.U32(h);
-    out.Zeros(padding);
     return out.Buffer();
 }
 

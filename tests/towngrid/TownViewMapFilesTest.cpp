@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2DLib/TextureRegistry.h"
+#include "GridFileBytes.h"
 #include "common/ByteIO.h"
 #include "common/MessageSink.h"
 #include "common/Random.h"
@@ -25,15 +26,6 @@ std::vector<uint8_t> GridFile(uint32_t w, uint32_t h, const std::vector<int32_t>
     }
     for (int32_t v : extra)
         out.I32(v);
-    return out.Buffer();
-}
-
-std::vector<uint8_t> Header(uint32_t w, uint32_t h, size_t padding) {
-    ByteWriter out;
-    out.U16(0);
-    out.U32(w);
-    out.U32(h);
-    out.Zeros(padding);
     return out.Buffer();
 }
 

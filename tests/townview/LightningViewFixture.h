@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../HeadlessGraphics.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/Graphics.h"
 #include "2DLib/GraphicsBinding.h"
@@ -65,21 +66,8 @@ public:
 };
 
 // The graphics library started headless as the game starts it.
-class HeadlessGraphics {
-public:
-    bool Start();
-    ~HeadlessGraphics() {
-        if (!m_started)
-            return;
-        g_ScreenList.Clear();
-        StopGraphics();
-        m_window.Destroy();
-    }
-
-private:
-    CGameWindow m_window;
-    bool m_started = false;
-};
+// The graphics library of the game folder.
+extern const char* const kGraphicsLibrary;
 
 // The settings the tests start from; a test drops or changes lines before writing them.
 inline std::vector<std::string> IsoIniLines() {
@@ -95,7 +83,7 @@ class ViewTest : public ScratchGameFolderTest {
 protected:
     void SetUp() override {
         EnterScratchFolder("lightningview");
-        ASSERT_TRUE(m_graphics->Start());
+        ASSERT_TRUE(m_graphics->Start(kGraphicsLibrary, "town view test"));
         m_oldSession = &CurrentSession();
         m_session.m_currentPlayer = 0;
         LinkSession(&m_session, &SessionEvents());
