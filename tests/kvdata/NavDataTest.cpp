@@ -254,13 +254,13 @@ TEST_F(ShippedData, EachTownLoadsThePlanMadeForIt) {
     std::string why;
     ASSERT_TRUE(tiles.Read(std::string(bytes.begin(), bytes.end()), line, why)) << line << ": " << why;
     ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / "towns/towns.txt", bytes));
-    std::vector<TownSpec> specs;
-    ASSERT_TRUE(ReadTownSpecs(std::string(bytes.begin(), bytes.end()), specs, line, why))
+    std::vector<TownSource> sources;
+    ASSERT_TRUE(ReadTownSources(std::string(bytes.begin(), bytes.end()), sources, line, why))
         << line << ": " << why;
     for (int t = 0; t < kTownCount; ++t) {
         SCOPED_TRACE(t);
         TownPlan plan;
-        ASSERT_TRUE(MakeTownPlan(specs[static_cast<size_t>(t)], tiles, plan, why)) << why;
+        ASSERT_TRUE(MakeTownPlan(sources[static_cast<size_t>(t)], tiles, plan, why)) << why;
 
         CTown& town = g_Towns[t];
         town.ResetLots(static_cast<uint8_t>(t));

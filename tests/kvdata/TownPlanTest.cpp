@@ -43,11 +43,11 @@ const TileCatalogue& Tiles() {
     return tiles;
 }
 
-std::vector<TownSpec> Specs() {
-    std::vector<TownSpec> towns;
+std::vector<TownSource> Sources() {
+    std::vector<TownSource> towns;
     int line = 0;
     std::string why;
-    EXPECT_TRUE(ReadTownSpecs(ReadSource("towns/towns.txt"), towns, line, why)) << line << ": " << why;
+    EXPECT_TRUE(ReadTownSources(ReadSource("towns/towns.txt"), towns, line, why)) << line << ": " << why;
     return towns;
 }
 
@@ -100,11 +100,11 @@ TEST(TownAxes, LotFootprintAndGridFootprintCoverTheSameCells) {
 }
 
 TEST(TownPlans, ShippedPlansPassTheirChecks) {
-    for (const TownSpec& spec : Specs()) {
-        SCOPED_TRACE(spec.index);
+    for (const TownSource& source : Sources()) {
+        SCOPED_TRACE(source.index);
         TownPlan plan;
         std::string why;
-        ASSERT_TRUE(MakeTownPlan(spec, Tiles(), plan, why)) << why;
+        ASSERT_TRUE(MakeTownPlan(source, Tiles(), plan, why)) << why;
         const PlanGrid grid = MakePlanGrid(plan, Tiles());
         PlanGrid read;
         std::array<std::vector<GridCell>, 5> spawn;
@@ -134,7 +134,7 @@ TEST(TownPlans, ShippedPlansPassTheirChecks) {
         const auto lotWater = [&](int row, int column) { return plan.lots.Cell(row, column) == 13; };
         const int edgeCell[4][2] = {{48, 0}, {95, 96}, {48, 191}, {0, 96}};  // N, E, S, W
         for (int e = 0; e < 4; ++e) {
-            if (spec.water[e]) {
+            if (source.water[e]) {
                 EXPECT_TRUE(lotWater(edgeCell[e][0], edgeCell[e][1])) << "edge " << e;
             }
         }
@@ -144,10 +144,10 @@ TEST(TownPlans, ShippedPlansPassTheirChecks) {
 
 // The checks refuse each fault they are there for.
 TEST(TownPlans, ChecksRefuseBrokenPlans) {
-    const TownSpec spec = Specs()[0];
+    const TownSource source = Sources()[0];
     TownPlan plan;
     std::string why;
-    ASSERT_TRUE(MakeTownPlan(spec, Tiles(), plan, why)) << why;
+    ASSERT_TRUE(MakeTownPlan(source, Tiles(), plan, why)) << why;
     const PlanGrid good = MakePlanGrid(plan, Tiles());
     std::array<std::vector<GridCell>, 5> goodSpawn;
     std::array<std::vector<std::vector<GridCell>>, 6> goodNodes;
@@ -358,11 +358,11 @@ TEST(TileCatalogueData, HoldsEveryTileTheTownsPlaceWithTheirLotFootprints) {
 TEST(TownPlans, ANewWorldHousesEveryClassInEveryTown) {
     const fs::path dir = fs::temp_directory_path() / ("kv_plans_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    for (const TownSpec& spec : Specs()) {
+    for (const TownSource& source : Sources()) {
         TownPlan plan;
         std::string why;
-        ASSERT_TRUE(MakeTownPlan(spec, Tiles(), plan, why)) << why;
-        ASSERT_TRUE(WriteTownMap(plan.lots, spec.index, dir.string(), &why)) << why;
+        ASSERT_TRUE(MakeTownPlan(source, Tiles(), plan, why)) << why;
+        ASSERT_TRUE(WriteTownMap(plan.lots, source.index, dir.string(), &why)) << why;
     }
     const fs::path before = fs::current_path();
     fs::current_path(dir);  // the plain files of this folder stand in for the game folder's maps

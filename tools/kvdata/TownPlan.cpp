@@ -105,8 +105,8 @@ bool IsWayUse(Use u) { return u == Use::Street || u == Use::Square; }
 
 class Planner {
 public:
-    Planner(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& plan)
-        : m_spec(spec), m_tiles(tiles), m_plan(plan) {
+    Planner(const TownSource& source, const TileCatalogue& tiles, TownPlan& plan)
+        : m_source(source), m_tiles(tiles), m_plan(plan) {
         m_work.use.assign(static_cast<size_t>(kPlanLotRows) * kPlanLotColumns, Use::Free);
     }
 
@@ -131,15 +131,15 @@ private:
     }
 
     void Centre() {
-        const int r = 17 + 5 * m_spec.size;
+        const int r = 17 + 5 * m_source.size;
         m_rp = m_rq = r;
-        if (m_spec.layout == 1)
+        if (m_source.layout == 1)
             m_rp = r + 6, m_rq = r - 4;
-        if (m_spec.layout == 2)
+        if (m_source.layout == 2)
             m_rp = r - 4, m_rq = r + 6;
-        if (m_spec.layout == 3)
+        if (m_source.layout == 3)
             m_rp = m_rq = r + 4;
-        m_spacing = m_spec.layout == 3 ? 10 : 12;
+        m_spacing = m_source.layout == 3 ? 10 : 12;
         // The core reaches this far along x = p + q or y = p - q from its centre.
         int reach = 0;
         while ((reach + 1) * (reach + 1) <= m_rp * m_rp + m_rq * m_rq)
@@ -148,13 +148,13 @@ private:
         // left (small y), E the right.
         const int last = kPlanLotColumns - 1;
         int x = 96, y = 96;
-        if (m_spec.water[0])
+        if (m_source.water[0])
             x = 16 + reach;
-        if (m_spec.water[2])
+        if (m_source.water[2])
             x = last - 16 - reach;
-        if (m_spec.water[3])
+        if (m_source.water[3])
             y = 16 + reach;
-        if (m_spec.water[1])
+        if (m_source.water[1])
             y = last - 16 - reach;
         y += (x + y) & 1;  // x and y of one cell have the same parity
         m_pc = (x + y) / 2;
@@ -172,16 +172,16 @@ private:
                 const int dist[4] = {x, 2 * kPlanLotRows - 1 - y, kPlanLotColumns - 1 - x, y};  // N, E, S, W
                 const int along[4] = {y, x, y, x};
                 for (int e = 0; e < 4; ++e) {
-                    if (!m_spec.water[e])
+                    if (!m_source.water[e])
                         continue;
-                    const int line = 12 + LineNoise(m_spec.seed, 10u + e, along[e], 12, 6);
+                    const int line = 12 + LineNoise(m_source.seed, 10u + e, along[e], 12, 6);
                     if (dist[e] < line)
                         u = Use::Water;
                     else if (dist[e] < line + 2 && u != Use::Water)
                         u = Use::Sand;
                 }
-                if (m_spec.river) {
-                    const int d = std::abs(q - m_riverQ - LineNoise(m_spec.seed, 20u, p, 16, 4) + 2);
+                if (m_source.river) {
+                    const int d = std::abs(q - m_riverQ - LineNoise(m_source.seed, 20u, p, 16, 4) + 2);
                     if (d <= 2)
                         u = Use::Water;
                     else if (d <= 4 && u != Use::Water)
@@ -260,9 +260,9 @@ private:
     }
 
     bool OnRiver(int p, int q) const {
-        if (!m_spec.river)
+        if (!m_source.river)
             return false;
-        return std::abs(q - m_riverQ - LineNoise(m_spec.seed, 20u, p, 16, 4) + 2) <= 2;
+        return std::abs(q - m_riverQ - LineNoise(m_source.seed, 20u, p, 16, 4) + 2) <= 2;
     }
 
     bool Touches(const Rect& r, bool (*pred)(Use)) const {
@@ -439,11 +439,11 @@ private:
                 Use& u = m_work.use[static_cast<size_t>(row) * kPlanLotColumns + column];
                 if (u != Use::Free || InCore(p, q, 8) || std::abs(p - m_pc) <= 3 || std::abs(q - m_qc) <= 3)
                     continue;
-                const int n = PlaneNoise(m_spec.seed, p, q, 11);
+                const int n = PlaneNoise(m_source.seed, p, q, 11);
                 if (n < 60)
                     continue;
                 const uint32_t pick =
-                    Hash(m_spec.seed, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+                    Hash(m_source.seed, static_cast<uint32_t>(row), static_cast<uint32_t>(column));
                 if (pick % 13 == 0 && !rocks.empty()) {
                     u = Use::Rock;
                     m_plan.objects.push_back({rocks[pick / 13 % rocks.size()]->id, row, column});
@@ -675,7 +675,7 @@ private:
         return true;
     }
 
-    const TownSpec& m_spec;
+    const TownSource& m_source;
     const TileCatalogue& m_tiles;
     TownPlan& m_plan;
     Work m_work;
@@ -685,9 +685,9 @@ private:
 
 }  // namespace
 
-bool MakeTownPlan(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& plan, std::string& why) {
+bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan& plan, std::string& why) {
     plan = TownPlan{};
-    plan.town = spec.index;
+    plan.town = source.index;
     plan.lots.Clear();
     if (!plan.lots.Resize(kPlanLotRows, kPlanLotColumns)) {
         why = "no memory for the lot map";
@@ -698,7 +698,7 @@ bool MakeTownPlan(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& pl
     for (TownPoint& entry : plan.lots.m_entryPoints)
         entry = TownPoint{};
     plan.ground.assign(static_cast<size_t>(kPlanLotRows) * kPlanLotColumns, PlanGround::Ground);
-    Planner planner(spec, tiles, plan);
+    Planner planner(source, tiles, plan);
     if (!planner.Run(why))
         return false;
     // Points 4..7 are kept copies of the centre.

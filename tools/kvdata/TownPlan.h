@@ -46,7 +46,7 @@ bool IsWalkableGroundCategory(uint32_t category);
 bool IsBlockingObjectCategory(uint32_t category);
 
 // One town's line of towns.txt.
-struct TownSpec {
+struct TownSource {
     int index = 0;
     bool water[4] = {};  // N, E, S, W
     bool river = false;
@@ -57,7 +57,7 @@ struct TownSpec {
 
 // "town INDEX EDGES RIVER TEMPLATE SEED SIZE" lines. False with the line and reason for a malformed
 // line, an index given twice or outside 0..19, a town without water; the 20 towns must all be there.
-bool ReadTownSpecs(const std::string& text, std::vector<TownSpec>& towns, int& line, std::string& why);
+bool ReadTownSources(const std::string& text, std::vector<TownSource>& towns, int& line, std::string& why);
 
 constexpr int kPlanLotRows = 96;
 constexpr int kPlanLotColumns = 192;
@@ -94,7 +94,7 @@ struct TownPlan {
 
 // Builds the plan of one town. False with the reason when the catalogue lacks a tile the plan
 // needs or the town's buildings find no room.
-bool MakeTownPlan(const TownSpec& spec, const TileCatalogue& tiles, TownPlan& plan, std::string& why);
+bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan& plan, std::string& why);
 
 // The view's two tile layers of a plan (kPlanGridColumns x kPlanGridRows cells each), written
 // through the footprint writer.

@@ -101,8 +101,8 @@ bool IsWalkableGroundCategory(uint32_t category) {
 
 bool IsBlockingObjectCategory(uint32_t category) { return category != 48 && category != 49; }
 
-bool ReadTownSpecs(const std::string& text, std::vector<TownSpec>& towns, int& line, std::string& why) {
-    towns.assign(20, TownSpec{});
+bool ReadTownSources(const std::string& text, std::vector<TownSource>& towns, int& line, std::string& why) {
+    towns.assign(20, TownSource{});
     bool seen[20] = {};
     std::istringstream in(text);
     line = 0;
@@ -123,7 +123,7 @@ bool ReadTownSpecs(const std::string& text, std::vector<TownSpec>& towns, int& l
             return false;
         }
         seen[index] = true;
-        TownSpec& t = towns[static_cast<size_t>(index)];
+        TownSource& t = towns[static_cast<size_t>(index)];
         t.index = static_cast<int>(index);
         if (w[2] != "-") {
             for (char c : w[2]) {

@@ -109,15 +109,15 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(table, bytes))
         return error.Set("data/towns/towns.txt", 0, "cannot read");
-    std::vector<TownSpec> towns;
+    std::vector<TownSource> towns;
     int line = 0;
     std::string why;
-    if (!ReadTownSpecs(std::string(bytes.begin(), bytes.end()), towns, line, why))
+    if (!ReadTownSources(std::string(bytes.begin(), bytes.end()), towns, line, why))
         return error.Set("data/towns/towns.txt", line, why);
-    for (const TownSpec& spec : towns) {
-        const std::string shown = "data/towns/towns.txt: town " + std::to_string(spec.index);
+    for (const TownSource& source : towns) {
+        const std::string shown = "data/towns/towns.txt: town " + std::to_string(source.index);
         TownPlan plan;
-        if (!MakeTownPlan(spec, tiles, plan, why))
+        if (!MakeTownPlan(source, tiles, plan, why))
             return error.Set(shown, 0, why);
         const PlanGrid grid = MakePlanGrid(plan, tiles);
         std::vector<uint8_t> gridFile = EncodeGridFile(grid);
@@ -134,10 +134,10 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, 0, why);
 
         char tow[48];
-        std::snprintf(tow, sizeof tow, "iso/towns/stadtplatz%.2d.tow", spec.index);
-        const std::string base = std::string(kIsoTownPath) + "/" + std::to_string(spec.index) + ".";
+        std::snprintf(tow, sizeof tow, "iso/towns/stadtplatz%.2d.tow", source.index);
+        const std::string base = std::string(kIsoTownPath) + "/" + std::to_string(source.index) + ".";
         std::vector<uint8_t> shader;
-        if (!EncodeCanvas(DrawShader(spec.seed), 3, shader, why))
+        if (!EncodeCanvas(DrawShader(source.seed), 3, shader, why))
             return error.Set(shown, 0, why);
         if (!ctx.outputs.Add(tow, EncodeTownMap(plan.lots), why) ||
             !ctx.outputs.Add(base + kIsoTownFormat, std::move(gridFile), why) ||
@@ -148,7 +148,7 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
         if (ctx.drawReview) {
             std::vector<uint8_t> png;
             char name[40];
-            std::snprintf(name, sizeof name, "plans/town-%.2d.png", spec.index);
+            std::snprintf(name, sizeof name, "plans/town-%.2d.png", source.index);
             if (EncodeCanvas(DrawPlan(plan, read, tiles), kvplat::kVexSavePng, png, why))
                 ctx.review[name] = std::move(png);
         }
