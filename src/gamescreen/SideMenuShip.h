@@ -299,6 +299,8 @@ public:
 
     // Page drawing and widget placement.
     void Draw(intptr_t target, Point3 origin) override;
+    // A table's top left on the screen while the menu draws.
+    Point3 TableOrigin(const CChartLayout& table) const;
     void DrawShipList(intptr_t target);
     void DrawGoodsPage(intptr_t target);
     void DrawCrewPage(intptr_t target);

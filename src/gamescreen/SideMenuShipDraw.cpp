@@ -198,6 +198,12 @@ void CSideMenu_Ship::DrawOwnShip(intptr_t target) {
 
 // ---- the group and member list ----
 
+Point3 CSideMenu_Ship::TableOrigin(const CChartLayout& table) const {
+    Point3 at{};
+    table.GetPosition(&at);
+    return {m_drawRect.left + at.x, m_drawRect.top + at.y, 0};
+}
+
 void CSideMenu_Ship::DrawShipList(intptr_t target) {
     const uint16_t* ships = nullptr;
     const int32_t count = static_cast<int32_t>(GetSelectedShips(&ships, nullptr, true));
@@ -205,10 +211,9 @@ void CSideMenu_Ship::DrawShipList(intptr_t target) {
         return;
     const DodRect& rect = m_drawRect;
     const CChartLayout& table = m_pageTable;
-    Point3 at{};
-    table.GetPosition(&at);
-    const int32_t x = rect.left + at.x;
-    const int32_t y = rect.top + at.y;
+    const Point3 origin = TableOrigin(table);
+    const int32_t x = origin.x;
+    const int32_t y = origin.y;
     const CSGLFont& head = FontOrFirst(table.GetHeadFont());
     const CSGLFont& font = FontOrFirst(table.GetFont());
     Point3 column[3]{};
@@ -244,10 +249,9 @@ void CSideMenu_Ship::DrawGoodsPage(intptr_t target) {
         return;
     const DodRect& rect = m_drawRect;
     const CChartLayout& table = m_goodsTable;
-    Point3 at{};
-    table.GetPosition(&at);
-    const int32_t x = rect.left + at.x;
-    const int32_t y = rect.top + at.y;
+    const Point3 origin = TableOrigin(table);
+    const int32_t x = origin.x;
+    const int32_t y = origin.y;
     const ScopedClip clip({x, y, x + table.GetWidth(), y + table.GetHeight()});
     const CSGLFont& font = FontOrFirst(table.GetFont());
     const int32_t rowHeight = table.GetRowHeight();
@@ -494,12 +498,10 @@ void CSideMenu_Ship::InvalidateKnots() { g_ScreenList.AddDirtyRect(KnotsRect(Men
 // ---- the route page ----
 
 void CSideMenu_Ship::DrawRoutePage(intptr_t target) {
-    const DodRect& rect = m_drawRect;
     const CChartLayout& table = m_routeTable;
-    Point3 at{};
-    table.GetPosition(&at);
-    const int32_t x = rect.left + at.x;
-    const int32_t y = rect.top + at.y;
+    const Point3 origin = TableOrigin(table);
+    const int32_t x = origin.x;
+    const int32_t y = origin.y;
     const CSGLFont& title = FontOrFirst(0);
     DrawTextIn(target, title, x + 4, y, "Automatic trade", kLeftAligned, kBlack);
     DrawTextIn(target, title, WidgetX(m_activeBtn) - 2, WidgetY(m_activeBtn), "active", kRightAligned,
