@@ -363,6 +363,12 @@ public:
     static int32_t CaptionTemplate(int32_t width);
     // --- end of a5-layout ---
 
+    // --- a10-crew ---
+    // --- end of a10-crew ---
+
+    // --- a10-route ---
+    // --- end of a10-route ---
+
     // ---- shared state: the selection and the page (written by the menu's own code) ----
     ShipMenuView m_view = VIEW_SHIPS;
     ShipMenuTab m_tab = TAB_GOODS;

@@ -219,6 +219,12 @@ public:
     void MarkOwner(uint32_t column, uint32_t row, uint16_t tile, uint8_t owner);
     // --- end of t1-view ---
 
+    // --- t2-kinds ---
+    // --- end of t2-kinds ---
+
+    // --- t2-draw ---
+    // --- end of t2-draw ---
+
     // --- t1-grid ---
     friend class TownViewGridAccess;  // tests set the INI values directly
     // Map files (grid, spawn, nodes) of the current map id; also centres the view.
@@ -382,6 +388,12 @@ private:
     uint32_t m_viewClock = 0;
     uint32_t m_lastTickClock = 0;
     // --- end of t1-view ---
+
+    // --- t2-kinds ---
+    // --- end of t2-kinds ---
+
+    // --- t2-draw ---
+    // --- end of t2-draw ---
 
 public:
     // --- t1-grid ---
