@@ -58,7 +58,9 @@ public:
         return g_SoundManager ? g_SoundManager->PlayMusic(file.c_str(), level, false, loop) : 0;
     }
     bool IsMusicPlaying() override { return g_SoundManager && g_SoundManager->IsMusicPlaying(); }
-    int32_t GetMusicRemainingMs() override { return g_SoundManager ? g_SoundManager->GetMusicRemainingMs() : -1; }
+    int32_t GetMusicRemainingMs() override {
+        return g_SoundManager ? g_SoundManager->GetMusicRemainingMs() : -1;
+    }
     uint32_t GetStreamLengthMs(const std::string& file) override {
         return g_SoundManager ? g_SoundManager->GetStreamLengthMs(file.c_str()) : 0;
     }

@@ -1,4 +1,5 @@
 #include "gamescreen/NavMap.h"
+#include "gamescreen/SeaMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,15 @@ constexpr int32_t kBackgroundHeight = 1800;
 // ---- calls into parts of the game screen that come later ----
 
 // The overview map's view rectangle and whether it is dragging the view.
-void SetOverviewMapViewRect(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
-void HideOverviewMapViewRect() {}
-bool OverviewMapDragging() { return false; }
+void SetOverviewMapViewRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (g_SeaMap)
+        g_SeaMap->SetViewRect(x, y, x + width, y + height);
+}
+void HideOverviewMapViewRect() {
+    if (g_SeaMap)
+        g_SeaMap->ClearViewRect();
+}
+bool OverviewMapDragging() { return g_SeaMap != nullptr && g_SeaMap->IsDragging(); }
 // Positional sounds and the ambient and weather animations of the chart.
 void RepanPositionalSounds() {}
 void ClearPositionalSounds() {}

@@ -188,6 +188,8 @@ public:
     int32_t GetScrollY() const { return m_scrollY; }
     uint32_t GetRouteColor() const { return m_routeColor; }
     uint16_t GetHoveredTown() const { return m_hoveredTown; }
+    // The overview map's right click names its town this way for the order.
+    void SetHoveredTown(uint16_t town) { m_hoveredTown = town; }
     uint16_t GetBobOffset() const { return m_bobOffset; }
     uint8_t GetBlinkAlpha() const { return m_blinkAlpha; }
     uint16_t GetChaseTarget() const { return m_chaseTarget; }

@@ -78,7 +78,8 @@ protected:
         t.seaAtmospheres = {Title("sea-summer.ogg", 50), Title("sea-winter.ogg", 51)};
         t.battleAtmosphere = Title("battle.ogg", 30);
         t.townTitles[15] = Title("london.ogg", 90);
-        for (const char* f : {"town.ogg", "town-winter.ogg", "sea-summer.ogg", "sea-winter.ogg", "battle.ogg"})
+        for (const char* f :
+             {"town.ogg", "town-winter.ogg", "sea-summer.ogg", "sea-winter.ogg", "battle.ogg"})
             out.lengths[f] = 120000;
         for (int i = 0; i < 8; ++i)
             out.lengths["region" + std::to_string(i) + ".ogg"] = 90000;
@@ -98,8 +99,8 @@ TEST(GameMusicTables, TownsBelongToTheirRegionGroups) {
     const struct {
         int town;
         int group;
-    } cases[] = {{14, 0}, {15, 0}, {19, 0}, {2, 1}, {8, 1},  {13, 1}, {0, 2},  {16, 2},
-                 {1, 3},  {5, 3},  {17, 3}, {4, 4}, {9, 4},  {18, 4}, {-1, -1}, {20, -1}};
+    } cases[] = {{14, 0}, {15, 0}, {19, 0}, {2, 1}, {8, 1}, {13, 1}, {0, 2},   {16, 2},
+                 {1, 3},  {5, 3},  {17, 3}, {4, 4}, {9, 4}, {18, 4}, {-1, -1}, {20, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(MusicGroupOfTown(c.town), c.group) << c.town;
 }
@@ -109,7 +110,8 @@ TEST(GameMusicTables, ReadsEveryTableAndBoundsTheGroups) {
         std::filesystem::temp_directory_path() / ("kv-music-" + std::to_string(::getpid()) + ".ini");
     {
         std::ofstream ini(file);
-        ini << "[Region]\nTitel=3\nRegion0=2\nRegion1=2\nTitel0=a.ogg\nLoudness0=55\nTitel1=b.ogg\nTitel2=c.ogg\n"
+        ini << "[Region]\nTitel=3\nRegion0=2\nRegion1=2\nTitel0=a.ogg\nLoudness0=55\nTitel1=b.ogg\nTitel2=c."
+               "ogg\n"
             << "[Towns]\nTitel3=hamburg.ogg\nLoudness3=80\n"
             << "[TownMapAtmo]\nTitel0=t0.ogg\nTitel1=t1.ogg\nLoudness1=20\n"
             << "[SeaMap]\nTitel=2\nTitel0=s0.ogg\nTitel1=s1.ogg\nLoudness1=65\n"
