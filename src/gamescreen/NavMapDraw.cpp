@@ -35,8 +35,8 @@ constexpr uint32_t kTradeRouteBarColor = 0xffc8c800;
 // A route whose predecessor this frame drew this many segments is drawn from its plain points.
 constexpr int32_t kPlainRouteSegments = 67;
 
-// The fast-forward map sets this while it runs.
-bool FastForwardRunning() { return false; }
+// While time runs fast the fast-forward map is shown instead of the chart.
+bool FastForwardRunning() { return CurrentSession().m_speedMode == kSpeedFast; }
 // The icebergs, storms and calms of the weather slots.
 void DrawIcebergs(intptr_t /*target*/) {}
 void DrawStormsAndCalms(intptr_t /*target*/) {}

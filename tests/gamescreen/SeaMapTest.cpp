@@ -245,8 +245,8 @@ TEST_F(SeaMapTest, TownsAreDrawnAsDiamondsAndTheViewOnlyWithTheChart) {
     EXPECT_TRUE(PixelIs(x4, y4, 0x0000ff));
     EXPECT_TRUE(PixelIs(x4 + 3, y4, 0x0000ff));
     const ChartPoint button1 = TownButtonPos(1);
-    EXPECT_TRUE(PixelIs(kMapX + CSeaMap::ToOverviewX(button1.x, true), kMapY + CSeaMap::ToOverviewY(button1.y, true),
-                        0xb40000));
+    EXPECT_TRUE(PixelIs(kMapX + CSeaMap::ToOverviewX(button1.x, true),
+                        kMapY + CSeaMap::ToOverviewY(button1.y, true), 0xb40000));
     // The chart is hidden: no view rectangle.
     EXPECT_FALSE(PixelIs(kMapX + 50, kMapY + 20, 0x646464));
     // Shown, the chart hands over its own view.
