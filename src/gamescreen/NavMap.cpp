@@ -50,9 +50,6 @@ void HideOverviewMapViewRect() {
         g_SeaMap->ClearViewRect();
 }
 bool OverviewMapDragging() { return g_SeaMap != nullptr && g_SeaMap->IsDragging(); }
-// Positional sounds and the ambient and weather animations of the chart.
-void RepanPositionalSounds() {}
-void ClearPositionalSounds() {}
 
 using kvplat::VK_DOWN;
 using kvplat::VK_LEFT;
@@ -271,7 +268,7 @@ void CNavMap::ClearGameState() {
     m_courseDrag = false;
     m_bandActive = false;
     m_tooltipShown = false;
-    ClearPositionalSounds();
+    ClearSoundState();
     m_copyScrollAllowed = true;
     m_pictureIntact = true;
     m_lastTickTime = FrameClock::Now();
@@ -363,9 +360,6 @@ ChartPos CNavMap::GetTownPoint(int town) const {
     return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY};
 }
 
-void CNavMap::PlaySoundEvent(int /*kind*/, uint16_t /*ship*/, int32_t /*x*/, int32_t /*y*/,
-                             int32_t /*extra*/) {}
-
 void CNavMap::AddBattleMarker(int id, int32_t x, int32_t y) {
     m_battleMarkers.push_back({x, y, id});
     InvalidateView();
@@ -432,7 +426,7 @@ void CNavMap::InvalidateKept(const DodRect& rect) {
 
 void CNavMap::Tick() {
     CDrawable::Tick();
-    RepanPositionalSounds();
+    UpdateSoundPanning();
     m_tooltipShown = false;
 
     std::vector<DodRect> pending;
@@ -607,8 +601,6 @@ bool CNavMap::UpdateRouteHover(bool mouseInside) {
     }
     return false;
 }
-
-void CNavMap::TickAmbientAndWeather() {}
 
 void CNavMap::CountPortShips() {
     uint8_t single[kTownCount] = {};

@@ -37,9 +37,6 @@ constexpr int32_t kPlainRouteSegments = 67;
 
 // While time runs fast the fast-forward map is shown instead of the chart.
 bool FastForwardRunning() { return CurrentSession().m_speedMode == kSpeedFast; }
-// The icebergs, storms and calms of the weather slots.
-void DrawIcebergs(intptr_t /*target*/) {}
-void DrawStormsAndCalms(intptr_t /*target*/) {}
 
 uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 
@@ -165,7 +162,7 @@ void CNavMap::Draw(intptr_t target, Point3 /*origin*/) {
     DrawHarbourMarkers();
     DrawBand();
     DrawWaypointLabels();
-    DrawIcebergs(target);
+    DrawIcebergs();
     DrawFadingShips();
     DrawShips();
     for (C2DAnimation* anim :
@@ -182,7 +179,7 @@ void CNavMap::Draw(intptr_t target, Point3 /*origin*/) {
     for (C2DAnimation* anim : {&m_anim16, &m_anim17})
         if (anim->IsRunning())
             anim->Draw(target, animOrigin);
-    DrawStormsAndCalms(target);
+    DrawStormsAndCalms();
 
     dod_SetRenderSource(oldSource);
     dod_SetTextMode(oldMode);

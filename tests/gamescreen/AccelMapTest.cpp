@@ -80,8 +80,8 @@ TEST(AccelMapMoney, GroupsInThreesFromTheRight) {
     const struct {
         int32_t money;
         const char* text;
-    } cases[] = {{0, "0"},           {999, "999"},         {1000, "1.000"},
-                 {1234567, "1.234.567"}, {-1234, "-1.234"}, {-123456, "-123.456"}};
+    } cases[] = {{0, "0"},          {999, "999"},         {1000, "1.000"}, {1234567, "1.234.567"},
+                 {-1234, "-1.234"}, {-123456, "-123.456"}};
     for (const auto& c : cases)
         EXPECT_EQ(CAccelMapScreen::GroupedMoney(c.money), c.text) << c.money;
 }
