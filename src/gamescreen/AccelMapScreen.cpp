@@ -93,6 +93,13 @@ bool CAccelMapScreen::LoadFromIni(const char* file, int32_t section) {
     std::snprintf(name, sizeof name, "Screen%d", section);
     if (m_backgroundAdded)
         RemoveChild(&m_background);
+    // The background's own texture list, held while this width is loaded.
+    if (m_textureList != 0)
+        g_TextureRegistry.ReleaseList(m_textureFile.c_str(), m_textureList);
+    m_textureFile = file ? file : "";
+    m_textureList = g_IniCache.GetInt(name, "TexList", 0, file);
+    if (m_textureList != 0)
+        g_TextureRegistry.LoadList(file, m_textureList);
     m_background.LoadFromIni(file, g_IniCache.GetInt(name, "AnimBGID", 0, file));
     m_fontId = g_IniCache.GetInt(name, "FontID", 0, file);
     InsertChild(0, &m_background);
@@ -102,6 +109,9 @@ bool CAccelMapScreen::LoadFromIni(const char* file, int32_t section) {
 
 void CAccelMapScreen::Release() {
     m_loadedIndex = -1;
+    if (m_textureList != 0)
+        g_TextureRegistry.ReleaseList(m_textureFile.c_str(), m_textureList);
+    m_textureList = 0;
     m_markers.clear();
     m_markers.shrink_to_fit();
     if (m_backgroundAdded) {

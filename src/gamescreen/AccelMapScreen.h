@@ -33,7 +33,8 @@ public:
 
     CAccelMapScreen();
     ~CAccelMapScreen() override;
-    // "AnimBGID" (the background animation's section) and "FontID" of "Screen<section>".
+    // "AnimBGID" (the background animation's section), "FontID" and "TexList" (the background's
+    // texture list, held until the next load or Release) of "Screen<section>".
     bool LoadFromIni(const char* file, int32_t section) override;
     // Frees what the last load gave.
     void Release();
@@ -64,6 +65,8 @@ private:
     int32_t m_loadedIndex = -1;
     int32_t m_loadCount = 0;
     C2DAnimation m_background;
+    std::string m_textureFile;
+    int32_t m_textureList = 0;
     bool m_backgroundAdded = false;
     std::string m_dateText;
     std::string m_moneyText;

@@ -142,7 +142,8 @@ bool CNavMap::LoadFromIni(const char* fileName, int32_t index) {
     m_panDist = g_IniCache.GetInt(section, "PanDist", 0, file);
     m_volDist = g_IniCache.GetInt(section, "VolDist", 0, file);
     if (g_SoundManager) {
-        for (uint32_t list = 1000; list <= 5000; list += 1000)
+        // The weather plays 3000 + 100 x kind: storm, calm and iceberg.
+        for (uint32_t list : {1000u, 2000u, 3000u, 3100u, 3200u, 4000u, 5000u})
             g_SoundManager->LoadSoundList("./scripts/sound.ini", list);
     }
     m_bobHeight = static_cast<uint16_t>(g_IniCache.GetInt(section, "WippHoehe", 0, file));

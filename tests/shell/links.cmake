@@ -51,3 +51,10 @@ kv_add_game_folder_test(NAME korvalen_letter_road
   LABELS shell)
 set_tests_properties(korvalen_letter_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The overview sea map beside the chart, a press on it, and the fast-forward map.
+kv_add_game_folder_test(NAME korvalen_seamap_road
+  COMMAND ${dir}/run-road.sh ${dir}/seamap-road.kvs seamap seamap-moved fastforward seamap-back
+  LABELS shell)
+set_tests_properties(korvalen_seamap_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -4,6 +4,7 @@
 // The art stage writes the textures' TEX sections into tex_gen.ini.
 #include <cstdio>
 
+#include "ChartAmbientArt.h"
 #include "ChartArt.h"
 #include "ChartLayout.h"
 #include "DataStages.h"
@@ -23,7 +24,7 @@ std::vector<Rect> Row(int w, int h, int frames) {
 
 struct Sprite {
     int id;
-    const char* file;
+    std::string file;
     Canvas32 picture;
     std::vector<Rect> rects;
 };
@@ -56,6 +57,9 @@ std::vector<Sprite> DrawSprites(const FontSet* fonts) {
                        Row(kBattleMarkerSize, kBattleMarkerSize, 1)});
     sprites.push_back({kChartSelectionMarkerId, "art/chart/selection.tga", DrawSelectionMarker(),
                        Row(kSelectionMarkerWidth, kSelectionMarkerHeight, 1)});
+    for (std::vector<ChartPicture> more : {DrawChartAmbientPictures(), DrawAccelMarks()})
+        for (ChartPicture& p : more)
+            sprites.push_back({p.id, p.file, std::move(p.picture), std::move(p.rects)});
     return sprites;
 }
 
@@ -70,7 +74,8 @@ bool WriteChartIni(const BuildContext& ctx, const std::vector<int>& ids, std::st
         ok = ok && ini.Key(key, value);
     ok = ok && ini.Key("BGTexID", id(kChartBackgroundId)) && ini.Key("DragPointID", id(kChartDragPointId)) &&
          ini.Key("ButtonID", id(kChartButtonId)) && ini.Key("MarkerID", id(kChartPlateId)) &&
-         ini.Key("WippHoehe", id(kBobHeight)) && ini.Key("WippGeschwindigkeit", id(kBobPeriodMs));
+         ini.Key("WippHoehe", id(kBobHeight)) && ini.Key("WippGeschwindigkeit", id(kBobPeriodMs)) &&
+         ini.Key("PanDist", id(kChartPanDist)) && ini.Key("VolDist", id(kChartVolDist));
     ok = ok && ini.Section("Ereignis") && ini.Key("EreignisID", id(kChartEventIconId)) &&
          ini.Key("WareFehltID", id(kChartMissingGoodId));
     for (int type = 0; ok && type < 4; ++type)
@@ -84,7 +89,8 @@ bool WriteChartIni(const BuildContext& ctx, const std::vector<int>& ids, std::st
         flag.sets.push_back({AnimPart{kChartFlagId, f, -1, -(kFlagHeight - 1), kFlagWidth, kFlagHeight}});
     flag.timerFile = kChartIni;
     flag.timerId = kFlagAnim;
-    ok = ok && EmitTimer(ini, TimerSection{kFlagAnim, {150, 300, 450}}) && EmitAnim(ini, flag);
+    ok = ok && EmitTimer(ini, TimerSection{kFlagAnim, {150, 300, 450}}) && EmitAnim(ini, flag) &&
+         EmitChartAmbientSections(ini);
     if (!ok) {
         why = ini.Error();
         return false;
@@ -127,6 +133,27 @@ bool StageChart(BuildContext& ctx, SourceError& error) {
         ctx.generatedTextures.push_back({sprite.id, sprite.file, sprite.rects, true});
         ids.push_back(sprite.id);
     }
+
+    // The overview map's picture (read by name) and the fast-forward map's backgrounds, from the
+    // same background.
+    std::vector<uint8_t> overview;
+    if (!EncodeCanvas(ResampleChart(background.picture, kOverviewWidth, kOverviewHeight), 4, overview, why) ||
+        !ctx.outputs.Add(kOverviewFile, std::move(overview), why))
+        return error.Set(kShown, 0, why);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> tga;
+        const std::string file = "art/accel/background" + std::to_string(kAccelWidths[i]) + ".tga";
+        if (!EncodeCanvas(ResampleChart(background.picture, kAccelWidths[i], kAccelHeights[i]), 4, tga,
+                          why) ||
+            !ctx.outputs.Add(file, std::move(tga), why))
+            return error.Set(kShown, 0, why);
+        ctx.generatedTextures.push_back(
+            {kAccelBackgroundIds[i], file, {{0, 0, kAccelWidths[i], kAccelHeights[i]}}, false});
+    }
+    std::string accel;
+    if (!WriteAccelMapIni(accel, why) ||
+        !ctx.outputs.Add(kAccelMapIniOutput, std::vector<uint8_t>(accel.begin(), accel.end()), why))
+        return error.Set(kAccelMapIniOutput, 0, why);
 
     std::string ini;
     if (!WriteChartIni(ctx, ids, ini, why) ||

@@ -1,6 +1,7 @@
 // The game screen's layout files, written from the frame's geometry (GameScreenLayout.h) and
 // the registry's pictures: every size a file states is the size of the picture it names, so
 // the frame closes at each screen width, and every id comes from data/art/textures.txt.
+#include "ChartAmbientArt.h"
 #include "DataStages.h"
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
@@ -300,7 +301,9 @@ bool WriteScreenGame(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!ok)
         return fail();
 
-    ok = ini.Section("SCREEN0");
+    // The overview sea map's picture, the chart stage's.
+    ok = ini.Section("SEAMAP0") && ini.Key("BGTexFile", kOverviewFile);
+    ok = ok && ini.Section("SCREEN0");
     ini.Comment("The screen: the tooltip shows at the bottom left of the main area.");
     ok = ok && ini.Key("Size", "800 600") && ini.Key("TTPos", "8 560") && ini.Key("TTLayout", "0x1011") &&
          ini.Key("TTBGCol", "0xE0241A10") && ini.Key("TTCol", "0xFFF0E4C4") &&
