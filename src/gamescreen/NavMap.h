@@ -212,6 +212,9 @@ public:
     // Pan 0..127 and volume 0..127 of a map point by its distance from the view's centre.
     void GetSoundPanVolume(int32_t x, int32_t y, int32_t* pan, int32_t* volume) const;
     void ClearSoundState();
+    // A point evenly inside an area of the weighted set (y without the chart top); false when
+    // the draw falls past the last weight.
+    static bool PickAreaPoint(const WeightedChartArea* areas, int count, int32_t* x, int32_t* y);
     const ChartWeatherSlot& GetWeatherSlot(int i) const { return m_weatherSlots[i]; }
     // Chart sounds of a kind 2..5 still listed.
     int32_t CountSounds(int kind) const;
@@ -404,9 +407,6 @@ protected:
     // One weather slot's animation step and its frame.
     void StepWeatherSlot(ChartWeatherSlot& slot, uint32_t now);
     void DrawWeatherSlot(const ChartWeatherSlot& slot);
-    // A point evenly inside an area of the weighted set (y without the chart top); false when
-    // the draw falls past the last weight.
-    static bool PickAreaPoint(const WeightedChartArea* areas, int count, int32_t* x, int32_t* y);
     // The screen rectangle of an ambient animation at its map point; whether it shows on the chart.
     DodRect AnimationRect(const C2DAnimation& anim) const;
     bool IsOnChart(const DodRect& rect) const;

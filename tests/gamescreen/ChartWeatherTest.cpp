@@ -2,6 +2,8 @@
 // its point, and the frames stepping back and forth without a picture to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/FrameClock.h"
 #include "common/Random.h"
 #include "fleet/Fleet.h"
@@ -51,6 +53,47 @@ TEST_F(ChartWeatherTest, SlotsFollowTheFleetFrameByFrame) {
     m_chart.SyncWeatherSlots();
     EXPECT_EQ(m_chart.GetWeatherSlot(0).kind, 255);
     EXPECT_EQ(m_chart.GetWeatherSlot(1).kind, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartAmbientAreas, EachSetsWeightsAddUpToOneHundred) {
+    const struct {
+        const WeightedChartArea* areas;
+        int count;
+    } sets[] = {
+        {kAnimAreasA, kAnimAreaCountA}, {kAnimAreasB, kAnimAreaCountB}, {kAnimAreasC, kAnimAreaCountC}};
+    for (const auto& set : sets) {
+        double sum = 0;
+        for (int i = 0; i < set.count; ++i)
+            sum += set.areas[i].weight;
+        EXPECT_NEAR(sum, 100.0, 0.05);
+    }
+}
+
+TEST(ChartAmbientAreas, PointsFallInsideTheirAreaTheInvertedOneIncluded) {
+    // Every draw lands in some area of the set; in set C the last area is written right to
+    // left and still gives points between its corners.
+    g_UiRandom.Seed(5);
+    int inLast = 0;
+    for (int n = 0; n < 4000; ++n) {
+        int32_t x = -1, y = -1;
+        if (!CNavMap::PickAreaPoint(kAnimAreasC, kAnimAreaCountC, &x, &y))
+            continue;
+        bool inside = false;
+        for (int i = 0; i < kAnimAreaCountC; ++i) {
+            const ChartArea& a = kAnimAreasC[i].area;
+            const bool here = x >= std::min(a.left, a.right) && x <= std::max(a.left, a.right) &&
+                              y >= std::min(a.top, a.bottom) && y <= std::max(a.top, a.bottom);
+            inside = inside || here;
+            if (here && i == kAnimAreaCountC - 1 && x >= 1518 && x <= 1550)
+                ++inLast;
+        }
+        EXPECT_TRUE(inside) << x << "," << y;
+    }
+    EXPECT_GT(inLast, 0);
 }
 
 }  // namespace

@@ -235,6 +235,24 @@ TEST_F(SeaMapTest, ShipPointsOfTheLocalPlayer) {
     EXPECT_EQ(m_map->GetOwnShipPoints().size(), 1u);
 }
 
+TEST_F(SeaMapTest, ARightClickOnATownSendsTheOwnSelectionThereAndFlashesIt) {
+    const uint16_t ship = AddShip(kShipStateAtSea, 1200, 900);
+    const ChartPoint button = TownButtonPos(7);
+    const int32_t tx = kMapX + CSeaMap::ToOverviewX(button.x, true);
+    const int32_t ty = kMapY + CSeaMap::ToOverviewY(button.y, true);
+    // Nothing of the local player's selected: no marker.
+    m_map->OnMouse({tx + 2, ty - 3, 0}, -3);
+    EXPECT_FALSE(m_map->GetTownMarkers()[7].active);
+    ShipSelection selection{{ship}, 0};
+    m_menu.SetSelection(&selection);
+    m_map->OnMouse({tx + 4, ty, 0}, -3);  // 4 pixels off: no town
+    EXPECT_FALSE(m_map->GetTownMarkers()[7].active);
+    m_map->OnMouse({tx + 2, ty - 3, 0}, -3);
+    EXPECT_TRUE(m_map->GetTownMarkers()[7].active);
+    EXPECT_EQ(m_map->GetTownMarkers()[7].level, 255);
+    EXPECT_EQ(m_chart->GetHoveredTown(), kNoChartTown);
+}
+
 TEST_F(SeaMapTest, TownsAreDrawnAsDiamondsAndTheViewOnlyWithTheChart) {
     m_chart->SetKontorMark(m_trader, 4);
     m_map->SetViewRect(20, 20, 80, 70);

@@ -51,7 +51,8 @@ TEST_F(ChartAmbientDataTest, WeatherListsAndAmbientAnimationsLoad) {
         int32_t frames;
     } lists[] = {{"SturmID", 48}, {"FlauteID", 30}, {"EisbergID", 15}, {"SturmschattenID", 1}};
     for (const auto& list : lists) {
-        const CPackedTexture* texture = g_TextureRegistry.Find(g_IniCache.GetInt("Wetter", list.key, 0, kChartIni));
+        const CPackedTexture* texture =
+            g_TextureRegistry.Find(g_IniCache.GetInt("Wetter", list.key, 0, kChartIni));
         ASSERT_NE(texture, nullptr) << list.key;
         TexRect rect{};
         EXPECT_TRUE(texture->GetRect(list.frames - 1, &rect)) << list.key;
@@ -96,7 +97,8 @@ TEST_F(ChartAmbientDataTest, TheOverviewPictureAndTheFastForwardBackgrounds) {
         const int32_t list = g_IniCache.GetInt(section.c_str(), "TexList", 0, kAccelIni);
         ASSERT_TRUE(g_TextureRegistry.LoadList(kAccelIni, list)) << section;
         C2DAnimation background;
-        EXPECT_TRUE(background.LoadFromIni(kAccelIni, g_IniCache.GetInt(section.c_str(), "AnimBGID", 0, kAccelIni)));
+        EXPECT_TRUE(
+            background.LoadFromIni(kAccelIni, g_IniCache.GetInt(section.c_str(), "AnimBGID", 0, kAccelIni)));
         Point3 size{};
         background.GetSize(&size);
         EXPECT_EQ(size.x, widths[i]) << section;

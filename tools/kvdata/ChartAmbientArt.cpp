@@ -66,9 +66,11 @@ void DrawCalmFrame(Canvas32& c, Rect r, int f) {
 void DrawIcebergFrame(Canvas32& c, Rect r, int f) {
     const int lift = int(std::lround(2 * Sin(f / 15.0)));
     const int y = r.y + lift;
-    FillPolygon(c, {{r.x + 4, y + 24}, {r.x + 12, y + 8}, {r.x + 18, y + 12}, {r.x + 22, y + 4}, {r.x + 28, y + 24}},
-                kIce);
-    FillPolygon(c, {{r.x + 18, y + 12}, {r.x + 22, y + 4}, {r.x + 28, y + 24}, {r.x + 20, y + 24}}, kIceShade);
+    FillPolygon(
+        c, {{r.x + 4, y + 24}, {r.x + 12, y + 8}, {r.x + 18, y + 12}, {r.x + 22, y + 4}, {r.x + 28, y + 24}},
+        kIce);
+    FillPolygon(c, {{r.x + 18, y + 12}, {r.x + 22, y + 4}, {r.x + 28, y + 24}, {r.x + 20, y + 24}},
+                kIceShade);
     DrawLine(c, {r.x + 2, r.y + 26}, {r.x + 30, r.y + 26}, kFoam);
 }
 
@@ -135,7 +137,8 @@ void DrawCell(Canvas32& c, int frame, int part, int of, int kind) {
         const double a = part / 8.0;
         for (int k = 0; k < 4; ++k) {
             const double b = a + k / 4.0;
-            DrawLine(c, {cx, cy}, {cx + int(std::lround(8 * Cos(b))), cy + int(std::lround(8 * Sin(b)))}, kSail);
+            DrawLine(c, {cx, cy}, {cx + int(std::lround(8 * Cos(b))), cy + int(std::lround(8 * Sin(b)))},
+                     kSail);
         }
         break;
     }
@@ -202,9 +205,10 @@ std::vector<ChartPicture> DrawChartAmbientPictures() {
     FillRect(shadow, {12, 6, 32, 8}, 0x50000000);
     pictures.push_back({kStormShadowId, "art/chart/stormshadow.tga", std::move(shadow), {{0, 0, 56, 20}}});
 
-    Canvas32 sheet(kSheetColumns * kCell, ((kAmbientFrames + kSheetColumns - 1) / kSheetColumns) * kCell, kClear);
-    for (const Family& family : {kWhaleFrames, kFishFrames, kGullFrames, kDolphinFrames, kWaveFrames, kBoatFrames,
-                                 kLighthouseFrames, kMillFrames, kWeatherBlockFrames})
+    Canvas32 sheet(kSheetColumns * kCell, ((kAmbientFrames + kSheetColumns - 1) / kSheetColumns) * kCell,
+                   kClear);
+    for (const Family& family : {kWhaleFrames, kFishFrames, kGullFrames, kDolphinFrames, kWaveFrames,
+                                 kBoatFrames, kLighthouseFrames, kMillFrames, kWeatherBlockFrames})
         for (int k = 0; k < family.count; ++k)
             DrawCell(sheet, family.first + k, k, family.count, family.kind);
     pictures.push_back({kAmbientSheetId, "art/chart/ambient.tga", std::move(sheet),
@@ -216,7 +220,8 @@ std::vector<ChartPicture> DrawAccelMarks() {
     std::vector<ChartPicture> pictures;
     // Frame 0 a town, 1 the home town, 2 a town with the player's office; the 1280 list has the
     // same looks at frames 0, 3 and 6, larger.
-    const uint32_t looks[3][2] = {{0xFF8A2A1A, 0xFFE8D0A0}, {0xFFE0B020, 0xFF402000}, {0xFF2050C0, 0xFFE0E8FF}};
+    const uint32_t looks[3][2] = {
+        {0xFF8A2A1A, 0xFFE8D0A0}, {0xFFE0B020, 0xFF402000}, {0xFF2050C0, 0xFFE0E8FF}};
     Canvas32 small(3 * 12, 12, kClear);
     for (int k = 0; k < 3; ++k) {
         FillCircle(small, {k * 12 + 6, 6}, 5, looks[k][1]);
@@ -276,10 +281,11 @@ bool EmitChartAmbientSections(IniWriter& ini) {
         int ms;
     };
     const Row rows[] = {
-        {1, kWhaleFrames, 0, 6, 180},       {2, kFishFrames, 0, 4, 120},       {3, kGullFrames, 0, 4, 150},
-        {4, kGullFrames, 0, 4, 170},        {5, kDolphinFrames, 0, 6, 130},   {6, kDolphinFrames, 0, 6, 150},
-        {7, kWaveFrames, 0, 4, 200},        {16, kLighthouseFrames, 0, 4, 400}, {17, kMillFrames, 0, 4, 250},
-        {19, kWeatherBlockFrames, 0, 2, 300},
+        {1, kWhaleFrames, 0, 6, 180},   {2, kFishFrames, 0, 4, 120},
+        {3, kGullFrames, 0, 4, 150},    {4, kGullFrames, 0, 4, 170},
+        {5, kDolphinFrames, 0, 6, 130}, {6, kDolphinFrames, 0, 6, 150},
+        {7, kWaveFrames, 0, 4, 200},    {16, kLighthouseFrames, 0, 4, 400},
+        {17, kMillFrames, 0, 4, 250},   {19, kWeatherBlockFrames, 0, 2, 300},
     };
     for (const Row& row : rows) {
         ok = ok && EmitTimer(ini, Times(row.anim, row.count, row.ms)) &&
@@ -302,7 +308,8 @@ bool WriteAccelMapIni(std::string& text, std::string& why) {
     bool ok = true;
     for (int i = 0; ok && i < 3; ++i) {
         // One section for the screen's size and the map's own keys (names are read without case).
-        ok = ini.Section("Screen" + id(i)) && ini.Key("Size", id(kAccelWidths[i]) + " " + id(kAccelHeights[i])) &&
+        ok = ini.Section("Screen" + id(i)) &&
+             ini.Key("Size", id(kAccelWidths[i]) + " " + id(kAccelHeights[i])) &&
              ini.Key("AnimBGID", id(i + 1)) && ini.Key("FontID", "1") &&
              ini.Key("TexList", id(kAccelBackgroundIds[i])) &&
              EmitTexList(ini, kAccelBackgroundIds[i], {kAccelBackgroundIds[i]});
