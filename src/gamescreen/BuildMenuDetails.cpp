@@ -21,7 +21,9 @@ using namespace ship_menu_paint;
 namespace {
 
 constexpr int32_t kTitleFont = 3;
-constexpr int32_t kDetailFont = 1;
+// The page's lines use the counts' font: in the parchment body's wider font the longest
+// status texts and the four columns do not fit the side menu's width.
+constexpr int32_t kDetailFont = 0;
 constexpr uint32_t kTitleShade = 0xFFEFD7C0u;
 constexpr uint32_t kShortColour = 0xFF960000u;
 constexpr uint32_t kStatusRed = 0xFFFF0000u;
@@ -32,8 +34,8 @@ constexpr int32_t kLoadTexture = 16031;
 constexpr int32_t kShadowTexture = 2;
 constexpr int64_t kCitizensPerWell = 500;
 
-const char* const kTabHeadlines[kBuildTabCount] = {"trading office", "municipal buildings", "military buildings",
-                                                  "raw material", "finishing"};
+const char* const kTabHeadlines[kBuildTabCount] = {"trading office", "municipal buildings",
+                                                   "military buildings", "raw material", "finishing"};
 
 std::string Number(int32_t value) { return std::to_string(value); }
 
@@ -99,7 +101,8 @@ bool CBuildMenu::RefreshDetails() {
             m_pendingLot = town.m_pendingWallList;
             town.ListWallSites();
             m_selectedCode = town.m_lots[m_pendingLot].type;
-            m_title = std::string("build ") + (m_selectedCode < BT_COUNT ? g_BuildingTypes[m_selectedCode].name : "");
+            m_title = std::string("build ") +
+                      (m_selectedCode < BT_COUNT ? g_BuildingTypes[m_selectedCode].name : "");
         }
         fresh.type = static_cast<uint16_t>(m_selectedCode);
         const bool met = town.GetBuildCosts(fresh);
@@ -149,7 +152,8 @@ BuildStatusLine CBuildMenu::StatusLine() const {
     if (m_selectedCode == kBuildStreetsCode) {
         if (town.m_pavedStreetCells >= town.m_streetCells)
             return {"All roads are developed.", {}, kBlack};
-        const int32_t share = static_cast<int32_t>(int64_t{town.m_pavedStreetCells} * 100 / town.m_streetCells);
+        const int32_t share =
+            static_cast<int32_t>(int64_t{town.m_pavedStreetCells} * 100 / town.m_streetCells);
         return {"proportion of developed roads", StreetShareText(share), kBlack};
     }
     if (m_selectedCode == kBuildWellCode) {

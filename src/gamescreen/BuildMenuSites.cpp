@@ -64,9 +64,10 @@ bool CBuildMenu::CanPlaceAt(int town, int row, int column) {
         return row == map.m_points[1].row && column == map.m_points[1].column;
     if (IsHouseType(code)) {
         const int r = map.IsCellFreeFor(code, row, column, true);
-        const int orientation = r == 2 || (r == 3 && t.m_houseBalance > 0) ? kOrientationEast : kOrientationWest;
-        View().SetBuildPreview(View().FindTile(g_BuildingTypes[code].category,
-                                               static_cast<uint32_t>(orientation) << 16, 1));
+        const int orientation =
+            r == 2 || (r == 3 && t.m_houseBalance > 0) ? kOrientationEast : kOrientationWest;
+        View().SetBuildPreview(
+            View().FindTile(g_BuildingTypes[code].category, static_cast<uint32_t>(orientation) << 16, 1));
         return r != 0;
     }
     if (code == BT_FISHERMAN)

@@ -82,8 +82,9 @@ protected:
 
         CBuildMenu::SetView(&m_view);
         Views().townView = &m_view;
-        WriteFile("scripts/sidemenu.ini",
-                  "[SIDEMENU_BUILD]\nHeadlineY = 20\nSeitenrand = 10\nSpaltenbreite = 40\nfirstButtonID = 0\n");
+        WriteFile(
+            "scripts/sidemenu.ini",
+            "[SIDEMENU_BUILD]\nHeadlineY = 20\nSeitenrand = 10\nSpaltenbreite = 40\nfirstButtonID = 0\n");
         CMenuBase::SetScrollMS(0);
         m_menu = std::make_unique<CBuildMenu>();
         m_menu->SetSize(216, 338, 0);

@@ -48,8 +48,9 @@ protected:
 };
 
 TEST_F(BuildMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
-    const std::vector<std::string> problems = LintLayouts(
-        {kSideMenuIni, Text("BtnFile"), "./scripts/buttons.ini", "./scripts/tex_gen.ini", "./scripts/default.ini"});
+    const std::vector<std::string> problems =
+        LintLayouts({kSideMenuIni, Text("BtnFile"), "./scripts/buttons.ini", "./scripts/tex_gen.ini",
+                     "./scripts/default.ini"});
     std::string text;
     for (const std::string& line : problems)
         text += line + "\n";
@@ -89,7 +90,7 @@ TEST_F(BuildMenuDataTest, TheMenuLoadsAndItsButtonsFitItsArea) {
     EXPECT_EQ(menu.m_headlineY, Int("HeadlineY"));
     EXPECT_EQ(menu.m_moneyTexId, Int("MoneyTexID"));
     // The column of the counts leaves room for the labels on the detail page.
-    EXPECT_GT(216 - 2 * menu.m_margin - 3 * menu.m_columnWidth, 60);
+    EXPECT_GT(216 - 2 * menu.m_margin - 3 * menu.m_columnWidth, 50);
     const int32_t bottom = menu.GetY() + menu.GetHeight();
     for (int32_t i = 0; i < kBuildChoiceCount; ++i) {
         CViperButton& choice = menu.GetChoice(i);

@@ -16,11 +16,12 @@ constexpr uint32_t kBrass = 0xFFC8A050;
 constexpr uint32_t kBrassDark = 0xFF6A5020;
 constexpr uint32_t kBrassLight = 0xFFF0D890;
 constexpr uint32_t kRoofRed = 0xFFA83828;
-// The side menu's layout: the headline sits on the shadow's middle line, the detail page keeps
-// a margin of 10 and columns of 40 pixels for the counts.
+// The side menu's layout: the headline sits on the shadow's middle line; the detail page keeps
+// a margin of 8, and its count columns are as wide as "in stock:" in the counts' font with a
+// unit sign behind each count.
 constexpr int kHeadlineY = 26;
-constexpr int kMargin = 10;
-constexpr int kColumn = 40;
+constexpr int kMargin = 8;
+constexpr int kColumn = 44;
 // The barrel and load signs the front end registers (the section names them; the menu draws
 // them by these ids).
 constexpr int kBarrelSign = 16030;
