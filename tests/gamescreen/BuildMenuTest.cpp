@@ -520,6 +520,29 @@ TEST_F(BuildMenuTest, TheCostsAreAskedAtMostOncePerWorldTickAndUnchangedCostsRed
     EXPECT_EQ(m_menu->m_texts.moneyOk, 0);
 }
 
+TEST_F(BuildMenuTest, TheDetailPageDrawsAShortTotalInRedBrownAndTheReasonInRed) {
+    // On white, so that the ink shows; the menu lies at the area's anchor, the top left.
+    m_backdrop.SetFill(0xFFFFFFFFu);
+    m_screen.AddChildXYZ(m_menu.get(), 0, 0, 1);
+    GiveOffice();
+    g_World.GetTrader(m_player)->m_money = 0;
+    Open();
+    ClickTab(1);
+    Choose(BT_HOSPITAL);
+    Step();
+    // The lines step down from the list top; the hospital needs three materials, so the status
+    // line is the eighth.
+    const auto lineY = [&](int32_t k) { return m_menu->m_listTop + k * m_menu->m_lineHeight + 6; };
+    const int32_t x = m_menu->m_margin + 2;
+    EXPECT_TRUE(PixelIs(x, lineY(0), 0x960000u));
+    EXPECT_TRUE(PixelIs(x, lineY(1), 0x000000u));
+    EXPECT_TRUE(PixelIs(x, lineY(6), 0x960000u));
+    // "Not enough money!" centred on the menu.
+    EXPECT_TRUE(PixelIs(108, lineY(7), 0xFF0000u));
+    EXPECT_TRUE(PixelIs(x, lineY(7), 0xFFFFFFu));
+    m_screen.RemoveChild(m_menu.get());
+}
+
 TEST_F(BuildMenuTest, GateTowersGoBesideTheGatesOfTheStageUnderConstruction) {
     CTown& town = Town();
     town.AddLotAtHead(town.m_wallList, 10, 20, 253, BT_TOWN_GATE_A, 0, 0);
