@@ -58,3 +58,11 @@ kv_add_game_folder_test(NAME korvalen_seamap_road
   LABELS shell)
 set_tests_properties(korvalen_seamap_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The build side menu on the road: the build button in the home town, the streets' page with its
+# costs, and the street order paving the next cells.
+kv_add_game_folder_test(NAME korvalen_buildmenu_road
+  COMMAND ${dir}/run-buildmenu-road.sh ${dir}/buildmenu-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_buildmenu_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

@@ -1,6 +1,7 @@
 // The game screen's layout files, written from the frame's geometry (GameScreenLayout.h) and
 // the registry's pictures: every size a file states is the size of the picture it names, so
 // the frame closes at each screen width, and every id comes from data/art/textures.txt.
+#include "BuildMenuData.h"
 #include "ChartAmbientArt.h"
 #include "DataStages.h"
 #include "FontStrips.h"
@@ -430,6 +431,8 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("menu has the size of the parchment and the background.");
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
+        return false;
+    if (!EmitBuildMenuSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&

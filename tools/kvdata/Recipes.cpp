@@ -1,5 +1,6 @@
 #include "Recipes.h"
 
+#include "BuildMenuData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
@@ -190,6 +191,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
     AddInfoMenuRecipes(recipes);
+    AddBuildMenuRecipes(recipes);
     return recipes;
 }
 
