@@ -52,11 +52,12 @@ kv_add_game_folder_test(NAME korvalen_letter_road
 set_tests_properties(korvalen_letter_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
 
-# The overview sea map beside the chart, a press on it, and the fast-forward map.
+# The overview sea map beside the chart, a press on it, the fast-forward map at 800 and 1024
+# pixels wide, and the chart's weather.
 kv_add_game_folder_test(NAME korvalen_seamap_road
-  COMMAND ${dir}/run-road.sh ${dir}/seamap-road.kvs seamap seamap-moved fastforward seamap-back
+  COMMAND ${dir}/run-seamap-road.sh $<TARGET_FILE:kvdriver>
   LABELS shell)
-set_tests_properties(korvalen_seamap_road PROPERTIES TIMEOUT 120
+set_tests_properties(korvalen_seamap_road PROPERTIES TIMEOUT 300
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
 
 # The build side menu on the road: the build button in the home town, the streets' page with its
