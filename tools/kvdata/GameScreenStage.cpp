@@ -7,6 +7,7 @@
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
 #include "IniWriter.h"
+#include "SelectionListData.h"
 #include "ShipMenuStage.h"
 #include "platform/Image.h"
 
@@ -427,6 +428,8 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("menu has the size of the parchment and the background.");
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
+        return false;
+    if (!EmitSelectionListSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
