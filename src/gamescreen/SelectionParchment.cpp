@@ -267,9 +267,11 @@ void CSelectionParchment::Open() {
         height = t * (std::max(chartHeight, 0) / t);
         m_visibleRows = std::max((height - 2 * t - m_listTop) / std::max(m_rowHeight, 1), 0);
     }
-    const int32_t x = chart.right - chart.left - 3 * w / 4 + chart.left;
-    const int32_t y = chart.top + (chartHeight - height) / 2;
+    // Three quarters of the list's width from the chart's right edge, but kept on the chart:
+    // the frame and the side menus beside it do not draw again where a list has been.
     const int32_t corner = GetCornerWidth();
+    const int32_t x = std::max(std::min(chart.right - 3 * w / 4, chart.right - w - 2 * corner), chart.left);
+    const int32_t y = chart.top + (chartHeight - height) / 2;
     SetPosition(x, y, 0);
     SetSize(w + 2 * corner, height, 0);
     CreateTileMap(w, height, true);

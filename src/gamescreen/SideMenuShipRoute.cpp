@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kRouteRowsVisible = 6;
 // The rows start this far below the menu's top (the head row holds the title and "active").
 constexpr int32_t kRouteRowsTop = 90;
+// Room around "active".
+constexpr int32_t kActiveMargin = 4;
 // Ship types from this one on may not enter towns that bar large ships.
 constexpr int kFirstLargeType = 2;
 
@@ -97,6 +99,14 @@ void CSideMenu_Ship::PlaceRouteRows() {
         town.SetPosition(townX, y, town.GetZ());
         m_routeGoodsBtns[row].SetPosition(goodsX, y, m_routeGoodsBtns[row].GetZ());
     }
+    // "active" and the running sign under the six rows, left of the route's scroll bar: the
+    // rows' buttons fill the menu's width and the ship's header lines its top.
+    const int32_t barX = m_routeList.GetScrollbar().GetX();
+    const int32_t right = barX > m_position.x ? barX : m_position.x + m_size.x - kActiveMargin;
+    const int32_t activeX = right - kActiveMargin - m_activeBtn.GetWidth();
+    const int32_t activeY = firstY + kRouteRowsVisible * pitch + kActiveMargin;
+    m_activeBtn.SetPosition(activeX, activeY, m_activeBtn.GetZ());
+    m_autoTradeAnim.SetPosition(activeX - kActiveMargin, activeY, m_autoTradeAnim.GetZ());
 }
 
 void CSideMenu_Ship::LayoutRouteRows() {
