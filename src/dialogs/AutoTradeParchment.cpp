@@ -13,4 +13,9 @@ void CAutoTradeParchment::Reset() {
         Close();
 }
 
-void CAutoTradeParchment::Open(uint32_t, uint16_t, bool) { CountOpen(); }
+void CAutoTradeParchment::Open(uint32_t stop, uint16_t ship, bool convoy) {
+    m_stop = stop;
+    m_ship = ship;
+    m_convoy = convoy;
+    CountOpen();
+}

@@ -15,6 +15,16 @@ public:
     void Reset();
     // Opens the orders of a route stop of a ship (or its convoy).
     void Open(uint32_t stop, uint16_t ship, bool convoy);
+
+    // What the last Open was given.
+    uint32_t GetStop() const { return m_stop; }
+    uint16_t GetShip() const { return m_ship; }
+    bool IsConvoy() const { return m_convoy; }
+
+private:
+    uint32_t m_stop = 0;
+    uint16_t m_ship = 0xFFFF;
+    bool m_convoy = false;
 };
 
 // Made by the game screen's set-up, null between games.

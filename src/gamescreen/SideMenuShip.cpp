@@ -1035,11 +1035,6 @@ void CSideMenu_Ship::SyncTrading() {}
 void CSideMenu_Ship::OnCrewPage() {}
 void CSideMenu_Ship::OnDeckPage() {}
 void CSideMenu_Ship::SetBattleSpeed(uint8_t) {}
-void CSideMenu_Ship::OnRoutePage() {}
-void CSideMenu_Ship::LayoutRouteRows() {}
-void CSideMenu_Ship::ApplyTownChoice() {}
-void CSideMenu_Ship::OnRouteStopDropped() {}
-void CSideMenu_Ship::OnTownChosen(uint8_t) {}
 void CSideMenu_Ship::FormConvoy(bool, uint8_t) {}
 void CSideMenu_Ship::JoinConvoy(uint16_t) {}
 void CSideMenu_Ship::AskConvoyQuestion() {}

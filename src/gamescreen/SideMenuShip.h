@@ -367,6 +367,21 @@ public:
     // --- end of a10-crew ---
 
     // --- a10-route ---
+    // The ship whose route the page shows: the first selected ship, or the leader of its
+    // convoy; 0xFFFF none.
+    uint16_t RouteOwner() const;
+    // The stops of the owner's route in ring order from the start mark (from the current stop
+    // when no stop carries it). The walk follows the next links and ends at the first stop met
+    // again, a link outside the pool or after as many steps as the pool has stops.
+    static std::vector<uint16_t> RouteRing(uint16_t owner);
+    // Enables or disables the twenty row buttons and "active".
+    void EnableRouteRows(bool enabled);
+    // Puts every row's buttons at their places for the first visible row.
+    void PlaceRouteRows();
+    // Opens the town choice list for a clicked town button's row.
+    void OpenTownChoice(int32_t row);
+    // The town choice list's done flag: 0 none, 1 chosen (m_chosenTown), -1 cancelled.
+    int32_t m_townChoiceResult = 0;
     // --- end of a10-route ---
 
     // ---- shared state: the selection and the page (written by the menu's own code) ----

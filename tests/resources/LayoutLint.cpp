@@ -292,12 +292,23 @@ void RequireSection(const std::string& file, const std::string& name, const std:
 std::string Numbered(const char* prefix, int32_t number) { return prefix + std::to_string(number); }
 
 // The message parchment: its initials' collection and scroll bar lie in its own file with the
-// parchments' texture list, and its wax texture is defined.
+// parchments' texture list, and its wax texture is defined. A selection list's section (it has
+// a "ScrollID") names a font and a scroll bar of its file.
 void LintParchment(const std::string& file, const std::string& section, const std::string& where,
                    std::vector<std::pair<std::string, int32_t>>* used,
                    const std::function<void(const std::string&)>& fail) {
     const char* s = section.c_str();
     const char* f = file.c_str();
+    char value[64];
+    if (g_IniCache.Lookup(s, "ScrollID", value, sizeof value, f)) {
+        // A selection list: a font and a scroll bar of the same file.
+        RequireSection(file, Numbered("KVSCROLLBAR", g_IniCache.GetInt(s, "ScrollID", 0, f)),
+                       "the scroll bar", fail);
+        const int32_t font = g_IniCache.GetInt(s, "Font", 0, f);
+        if (font < 0 || font >= kFontCount)
+            fail("Font " + std::to_string(font) + " is none of the six fonts");
+        return;
+    }
     if (ReadLayoutString(s, "Files", kDefaultLayoutFile, f).empty())
         fail("Files is empty: the parchment does not load");
     used->push_back({where, g_IniCache.GetInt(s, "WaxTexID", 0, f)});

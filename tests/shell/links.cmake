@@ -44,6 +44,14 @@ kv_add_game_folder_test(NAME korvalen_shipmenu_road
 set_tests_properties(korvalen_shipmenu_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
 
+# The automatic trade route page on the road: a saved game with a captained ship, the town
+# choice list, a route of two towns and "active".
+kv_add_game_folder_test(NAME korvalen_route_road
+  COMMAND ${dir}/run-route-road.sh $<TARGET_FILE:kvdriver> ${dir}/route-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_route_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
 # The letters in a running game: a week's tax bill arrives, the info side menu shows it, a click
 # shows it again, Delete deletes it, and the date button shows the chronicle.
 kv_add_game_folder_test(NAME korvalen_letter_road

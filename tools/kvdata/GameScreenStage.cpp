@@ -9,6 +9,7 @@
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
 #include "IniWriter.h"
+#include "SelectionListData.h"
 #include "ShipMenuStage.h"
 #include "platform/Image.h"
 
@@ -432,7 +433,7 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
         return false;
-    if (!EmitBuildMenuSections(ctx, ini, listed, error))
+    if (!EmitBuildMenuSections(ctx, ini, listed, error) || !EmitSelectionListSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&

@@ -172,8 +172,10 @@ const ChartSpec kCharts[] = {
     {kPageChart, "The ship list: name, type, marker.", "92 60 24", "4 4 0", 3, 4, 16, 2, 3, 20, 10, 108},
     {kGoodsChart, "The cargo table: amount with its icon, good, average price with the coin.", "52 80 44",
      "4 4 0", 3, 4, 16, 2, -1, 0, 10, 116},
+    // The route's title stands under the ship's header lines, just above the first row (the
+    // rows start 118 pixels below the menu's top).
     {kRouteChart, "The route: stop number, town button, goods button; the head row holds the title.",
-     "14 60 120", "2 2 0", 3, 1, 26, 2, 0, 28, 4, 90},
+     "14 60 120", "2 2 0", 3, 1, 26, 2, 0, 14, 4, 104},
 };
 }  // namespace
 
