@@ -127,8 +127,8 @@ void CSideMenu_Ship::AskConvoyQuestion() {
                       leader ? leader->m_name : "");
         value = static_cast<int32_t>(uint32_t{convoyIndex} << 16 | m_questionAnswers[kAnswerDisperse]);
     } else if (ship) {
-        std::snprintf(text, sizeof text, "\\c\\f0_\nLeave convoy\n\n\\l\\f1_Should the ship %s leave the convoy?",
-                      ship->m_name);
+        std::snprintf(text, sizeof text,
+                      "\\c\\f0_\nLeave convoy\n\n\\l\\f1_Should the ship %s leave the convoy?", ship->m_name);
         value = static_cast<int32_t>(uint32_t{shownShip} << 16 | m_questionAnswers[kAnswerLeave]);
     } else {
         return;
@@ -173,8 +173,8 @@ void CSideMenu_Ship::UpdateDepartureText() {
         uint16_t year = 0;
         SplitDate(g_World.GetTick() + convoy->m_timer, day, month, year);
         char text[128];
-        std::snprintf(text, sizeof text, "Sails on %u-%u-%u to %s.", unsigned{month}, unsigned{day}, unsigned{year},
-                      GetTownName(convoy->m_destTown));
+        std::snprintf(text, sizeof text, "Sails on %u-%u-%u to %s.", unsigned{month}, unsigned{day},
+                      unsigned{year}, GetTownName(convoy->m_destTown));
         m_departureText = text;
     } else {
         m_departureText.clear();

@@ -188,8 +188,9 @@ void CSideMenu_Ship::OnCrewPage() {
         ship->m_captain < g_Fleet.GetCaptainCapacity() ? g_Fleet.GetCaptain(ship->m_captain) : nullptr;
     if (captain) {
         const uint32_t age = CaptainAge(g_World.GetTick(), captain->m_birthTick);
-        captainChanged = age != m_captainAge || !std::equal(std::begin(m_captainSkills), std::end(m_captainSkills),
-                                                            std::begin(captain->m_skills));
+        captainChanged =
+            age != m_captainAge || !std::equal(std::begin(m_captainSkills), std::end(m_captainSkills),
+                                               std::begin(captain->m_skills));
         m_captainAge = age;
         std::copy(std::begin(captain->m_skills), std::end(captain->m_skills), std::begin(m_captainSkills));
         if (captainChanged)
@@ -215,7 +216,8 @@ void CSideMenu_Ship::OnCrewPage() {
     // 4. Sailors and the captain leave only in port.
     const int32_t value = m_sailorsBox.GetNumber();
     if (ship->m_state != kStateIdle) {
-        for (CViperButton* button : {&m_crewPlusBtn, &m_crewMinusBtn, &m_dismissSailorsBtn, &m_dismissCaptainBtn}) {
+        for (CViperButton* button :
+             {&m_crewPlusBtn, &m_crewMinusBtn, &m_dismissSailorsBtn, &m_dismissCaptainBtn}) {
             button->SetEnabled(false);
             button->WasClicked();
         }

@@ -72,7 +72,10 @@ TEST_F(ShipMenuConvoyTest, TheLeaderOfANewConvoy) {
     };
     const Case cases[] = {
         {"a single ship leads however weak", {{10, false}}, 0, 0},
-        {"the strongest fit ship of a group", {{200, false}, {80, true}, {120, true}, {90, true}}, SEL_GROUP, 2},
+        {"the strongest fit ship of a group",
+         {{200, false}, {80, true}, {120, true}, {90, true}},
+         SEL_GROUP,
+         2},
         {"the first of two equally strong", {{100, true}, {150, true}, {150, true}}, SEL_GROUP, 1},
     };
     for (const Case& c : cases) {
@@ -175,7 +178,7 @@ TEST_F(ShipMenuConvoyTest, TheDissolveButtonAsksTheLeaderToDisperseAndAMemberToL
         for (int32_t line = 0; line < m_parchment.GetLineCount(); ++line)
             for (const TextRun& run : m_parchment.GetLine(line).textRuns)
                 text += run.text + " ";
-        EXPECT_NE(text.find(c.asks), std::string::npos) << text ;
+        EXPECT_NE(text.find(c.asks), std::string::npos) << text;
         EXPECT_NE(text.find(c.asks[0] == 'L' ? "Gull" : "Swan"), std::string::npos) << text;
         m_parchment.Finish(c.yes ? kParchmentFirstAnswer : kParchmentFirstAnswer + 1);
         const uint16_t subject = c.type == CMD_LEAVE_CONVOY ? member : convoy;

@@ -59,7 +59,8 @@ protected:
         }
         m.m_boardBtn.SetType(kButtonCheck);
         m.m_boardBtn.BindValue(&m.m_boardValue);
-        for (CViperButton* b : {&m.m_crewPlusBtn, &m.m_crewMinusBtn, &m.m_weaponsLeftBtn, &m.m_weaponsRightBtn})
+        for (CViperButton* b :
+             {&m.m_crewPlusBtn, &m.m_crewMinusBtn, &m.m_weaponsLeftBtn, &m.m_weaponsRightBtn})
             b->SetType(kButtonPermanent);
         m.m_sailorsBox.BindValue(&m.m_sailorsValue);
     }
@@ -123,8 +124,8 @@ TEST_F(ShipMenuCrewTest, BattleOrdersCarryTheSlotAsGroupAndOneMaskBit) {
         uint32_t low;   // bytes 12-15: slots 0-31
     };
     const Case cases[] = {
-        {0, 0, 0, 0x1},         {31, 0, 0, 0x80000000u},  {32, 0, 0x1, 0},          {63, 0, 0x80000000u, 0},
-        {64, 1, 0, 0x1},        {127, 1, 0x80000000u, 0}, {254, 3, 0x40000000u, 0},
+        {0, 0, 0, 0x1},  {31, 0, 0, 0x80000000u},  {32, 0, 0x1, 0},          {63, 0, 0x80000000u, 0},
+        {64, 1, 0, 0x1}, {127, 1, 0x80000000u, 0}, {254, 3, 0x40000000u, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.slot));
@@ -150,10 +151,10 @@ TEST_F(ShipMenuCrewTest, KnotsCells) {
     };
     // A 120-pixel scale: cells of 30 pixels, the outer two 15.
     const Case cases[] = {
-        {120, 0, 0},    {120, 14, 0},  {120, 15, 1},  {120, 44, 1},  {120, 45, 2},  {120, 104, 3},
-        {120, 105, 4},  {120, 119, 4}, {120, -1, 255}, {120, 120, 255},
-        {3, 0, 255},    {3, 2, 255},   {0, 0, 255},   {4, 0, 0},     {4, 3, 3},
-        {10, 9, 4},  // a width no multiple of 4 stays within the five cells
+        {120, 0, 0},   {120, 14, 0},  {120, 15, 1},   {120, 44, 1},    {120, 45, 2}, {120, 104, 3},
+        {120, 105, 4}, {120, 119, 4}, {120, -1, 255}, {120, 120, 255}, {3, 0, 255},  {3, 2, 255},
+        {0, 0, 255},   {4, 0, 0},     {4, 3, 3},      {10, 9, 4},  // a width no multiple of 4 stays within
+                                                                   // the five cells
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.x));
@@ -402,10 +403,8 @@ TEST_F(ShipMenuCrewTest, TheCaptainsAge) {
         uint32_t age;
     };
     const Case cases[] = {
-        {93440 * 30, 0, 30},
-        {93440 * 30 - 1, 0, 29},
-        {100, 100, 0},
-        {100, 101, 0},  // born after now: a damaged save
+        {93440 * 30, 0, 30}, {93440 * 30 - 1, 0, 29},
+        {100, 100, 0},       {100, 101, 0},  // born after now: a damaged save
         {0, 0xFFFFFFFFu, 0},
     };
     for (const Case& c : cases)
@@ -536,7 +535,8 @@ TEST_F(ShipMenuCrewTest, KnotsReactOnlyOnABattleMapAndNotToTheOrderedLevel) {
     EXPECT_TRUE(Posted().empty()) << "the current level";
     press(4, kMouseLeftHeld);
     const uint8_t index = static_cast<uint8_t>(shown_battle::Get()->m_slot);
-    EXPECT_EQ(Posted(), std::vector<GameCommand>{CSideMenu_Ship::BattleOrder(CMD_BATTLE_SET_B, index, 4, me.m_slot)});
+    EXPECT_EQ(Posted(),
+              std::vector<GameCommand>{CSideMenu_Ship::BattleOrder(CMD_BATTLE_SET_B, index, 4, me.m_slot)});
     EXPECT_EQ(m.m_knotsChosen, 4);
     EXPECT_EQ(m.m_knotsHover, 255);
     press(4, kMouseLeftHeld);
