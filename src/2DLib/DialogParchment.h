@@ -67,6 +67,8 @@ public:
     void InvalidateTextArea();
 
     int32_t GetResult() const { return m_result; }
+    // The callback the open message will call when it finishes (null when none).
+    auto GetCallback() const { return m_callback; }
     int32_t GetButtonCount() const { return m_buttonCount; }
     CViperButton* GetButton(int32_t index) const;
     CViperButton& GetCloseButton() { return m_closeButton; }

@@ -421,6 +421,7 @@ void CSideMenu_Ship::BeginClose() {
     }
     if (g_TradeParchment && g_TradeParchment->IsOpen())
         g_TradeParchment->Close();
+    CloseConvoyQuestion();
     CMenuBase::BeginClose();
     ShowPageWidgets(true);
 }
@@ -776,10 +777,7 @@ void CSideMenu_Ship::ShowPageWidgets(bool hideAll) {
     const bool deck = m_tab == TAB_DECK;
     m_fireBtn.SetVisible(deck);
     m_boardBtn.SetVisible(deck);
-    m_battleParticipant = nullptr;
-    if (deck && ship)
-        if (CSeaBattle* battle = shown_battle::Get())
-            m_battleParticipant = battle->FindBattleShip(SelectedAt(0));
+    SetUpDeckPage(deck && ship);
 
     const bool crew = m_tab == TAB_CREW;
     for (CViperButton* button : crewControls)
@@ -892,6 +890,10 @@ void CSideMenu_Ship::OnMouse(const Point3& point, int32_t code) {
     CMenuBase::OnMouse(point, code);
     if (GetMenuState() != kMenuOpen)
         return;
+    if (m_view == VIEW_OWN_SHIP && m_tab == TAB_DECK) {
+        OnKnotsMouse(code);
+        return;
+    }
     const bool list = m_view == VIEW_SHIPS || (IsConvoyView(m_view) && m_tab == TAB_SHIPS);
     if (!list)
         return;
@@ -1027,19 +1029,9 @@ const std::vector<uint16_t>* CSideMenu_Ship::GetSelectedShips() const {
 void CSideMenu_Ship::SetDisplayedSailLevel(uint8_t level) { m_displayedSail = level; }
 
 // ---- the page actions -----------------------------------------------------------------------------
-// Trading, crew, battle, route and convoy actions come with the pages' actions; until then the
-// buttons switch pages and these do nothing.
+// The route page's actions come with the route page; until then these do nothing. Crew,
+// trading and battle are in SideMenuShipCrew.cpp, the convoys in SideMenuShipConvoy.cpp.
 
-void CSideMenu_Ship::OpenTradeWindow() { ++m_tradeWindowOpens; }
-void CSideMenu_Ship::SyncTrading() {}
-void CSideMenu_Ship::OnCrewPage() {}
-void CSideMenu_Ship::OnDeckPage() {}
-void CSideMenu_Ship::SetBattleSpeed(uint8_t) {}
-void CSideMenu_Ship::FormConvoy(bool, uint8_t) {}
-void CSideMenu_Ship::JoinConvoy(uint16_t) {}
-void CSideMenu_Ship::AskConvoyQuestion() {}
-int32_t CSideMenu_Ship::OnConvoyQuestion(int32_t) { return 0; }
-void CSideMenu_Ship::UpdateDepartureText() {}
 
 bool RemoveIndexFromArray(std::vector<uint16_t>& ships, uint16_t value) {
     const auto it = std::find(ships.begin(), ships.end(), value);

@@ -210,8 +210,8 @@ public:
     uint16_t SelectedAt(int32_t position) const;
     uint32_t GetSelectedCount() const { return m_ships ? static_cast<uint32_t>(m_ships->size()) : 0; }
 
-    // The page actions (crew, trading, battle, route and convoys) come with the pages' actions.
-    // Until then a call to open the trading window is only counted.
+    // The page actions (crew, trading, battle, route and convoys). Calls to open the trading
+    // window are counted.
     void OpenTradeWindow();
     int32_t m_tradeWindowOpens = 0;
     void SyncTrading();
@@ -364,6 +364,28 @@ public:
     // --- end of a5-layout ---
 
     // --- a10-crew ---
+    // The trading toggle (kToggle...) that stands for a trading window mode 0..5; -1 for none.
+    static int32_t ToggleOfTradeMode(int32_t mode);
+    // An order of the deck page for one sea-battle participant: byte 4 the battle, byte 5 the
+    // value, byte 6 the participant's group (slot >> 6); p2 holds its bit among slots 32-63 of
+    // the group, p3 among slots 0-31.
+    static struct GameCommand BattleOrder(uint32_t type, uint8_t battle, uint8_t value, uint8_t slot);
+    // The knots cell x pixels from the left edge of a speed scale width pixels wide: 0..4, the
+    // outer two half as wide; 255 outside the scale and on a scale too narrow for cells.
+    static uint8_t KnotsCellAt(int32_t x, int32_t width);
+    // Whole years from the birth tick to now; 0 for a birth tick after now.
+    static uint32_t CaptainAge(uint32_t now, uint32_t birth);
+    // The deck page's state when its widgets are shown (deck false: off the page).
+    void SetUpDeckPage(bool deck);
+    // The knots cells under the pointer on the deck page.
+    void OnKnotsMouse(int32_t code);
+    // The shown ship's participant in the sea battle shown to the local player, null when none.
+    class CBattleShip* FindParticipant() const;
+    // Closes the shared message parchment when it asks the convoy question.
+    void CloseConvoyQuestion();
+    // The speed scale's place on the screen: the deck set's second frame right of the first at
+    // the knots position.
+    DodRect KnotsScaleRect() const;
     // --- end of a10-crew ---
 
     // --- a10-route ---

@@ -393,7 +393,7 @@ void CSideMenu_Ship::DrawCrewPage(intptr_t target) {
                    kBlack);
         x += font.GetTextWidth(skills[i]) + 10;
     }
-    const uint32_t age = (g_World.GetTick() - captain->m_birthTick) / kTicksPerYear;
+    const uint32_t age = CaptainAge(g_World.GetTick(), captain->m_birthTick);
     std::snprintf(text, sizeof text, "%s %s %s (%u %s)", "Captain",
                   OrEmpty(g_NameGenerator.GetFirstName(captain->m_firstName)),
                   OrEmpty(g_NameGenerator.GetFamilyName(captain->m_familyName)), age, "Years");

@@ -15,12 +15,14 @@
 #include "platform/Process.h"
 #include "platform/Time.h"
 #include "platform/WindowMessages.h"
+#include "session/GameSession.h"
 #include "shell/GameHooks.h"
 #include "shell/SessionLoop.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -80,15 +82,41 @@ bool CGameApp::InitInstance() {
     return true;
 }
 
+namespace {
+
+// A scripted headless run keeps the commands it posts and lists them at its end ("command FRAME
+// TYPE P1 P2 P3 P4", decimal), so that the road scripts can check what their clicks ordered.
+bool IsScriptedRun() {
+    const char* script = std::getenv("KORVALEN_SCRIPT");
+    return kvplat::IsHeadless() && script && *script;
+}
+
+void PrintCommandJournal() {
+    for (const JournalEntry& e : g_GameSession.GetCommandJournal())
+        std::printf("command %u %u %u %u %u %u\n", e.frame, e.command.type, e.command.p1, e.command.p2,
+                    e.command.p3, e.command.p4);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 int32_t CGameApp::Run() {
+    const bool scripted = IsScriptedRun();
+    if (scripted)
+        g_GameSession.SetCommandJournal(true);
     const bool started = InitInstance();
     // The framework's message loop: everything up to the quit message, whose code ends the run.
     kvplat::WindowMessage message;
     while (kvplat::PeekWindowMessage(&message, kvplat::PM_REMOVE)) {
-        if (message.message == kvplat::WM_QUIT)
+        if (message.message == kvplat::WM_QUIT) {
+            if (scripted)
+                PrintCommandJournal();
             return int32_t(message.wParam);
+        }
         kvplat::DispatchWindowMessage(&message);
     }
+    if (scripted)
+        PrintCommandJournal();
     return started ? 0 : 1;
 }
 

@@ -75,3 +75,10 @@ kv_add_game_folder_test(NAME korvalen_buildmenu_road
   LABELS shell)
 set_tests_properties(korvalen_buildmenu_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The crew page on the road: "+" twice and "dismiss sailors" post the dismissal of two sailors.
+kv_add_game_folder_test(NAME korvalen_crew_road
+  COMMAND ${dir}/run-crew-road.sh ${dir}/crew-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_crew_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
