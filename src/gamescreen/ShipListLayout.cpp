@@ -249,7 +249,9 @@ bool CShipList::LoadFromIni(const char* file, int32_t index) {
     char probe[8];
     const bool found = g_IniCache.Lookup(section, "ChartID", probe, sizeof probe, f);
     ShipListLayout& l = m_layout;
-    const auto texture = [&](const char* key) { return g_TextureRegistry.Find(g_IniCache.GetInt(section, key, 0, f)); };
+    const auto texture = [&](const char* key) {
+        return g_TextureRegistry.Find(g_IniCache.GetInt(section, key, 0, f));
+    };
     l.sunkenTex = texture("SunkenTexID");
     l.sailingTex = texture("SailingTexID");
     l.anchorTex = texture("AnchorTexID");
@@ -578,7 +580,8 @@ void CShipList::DrawHeadRow(intptr_t target, int32_t table) {
     for (int32_t c = 0; c < 2; ++c) {
         const Column column = ColumnOf(t, 3 + c);
         const TexRect rect = FrameRect(icons[c], 0);
-        DrawFrame(target, icons[c], 0, column.x + (column.width - rect.width) / 2, at.y + (head - rect.height) / 2);
+        DrawFrame(target, icons[c], 0, column.x + (column.width - rect.width) / 2,
+                  at.y + (head - rect.height) / 2);
     }
 }
 
@@ -599,21 +602,22 @@ void CShipList::DrawOwnRow(intptr_t target, int32_t row, int32_t y) {
     else if (plainRow && IsHullLow(*ship))
         nameColour = kRed;
     DrawTextIn(target, font, ColumnOf(t, 0).x, y, ship->m_name, kLeftAligned, nameColour);
-    DrawTextIn(target, font, ColumnOf(t, 1).x, y, CNameGenerator::GetShipClassName(ship->Class()), kLeftAligned,
-               colour);
+    DrawTextIn(target, font, ColumnOf(t, 1).x, y, CNameGenerator::GetShipClassName(ship->Class()),
+               kLeftAligned, colour);
     const Column statusColumn = ColumnOf(t, 2);
     const int32_t rowHeight = t.GetRowHeight();
     if (status.icon)
         DrawFrame(target, status.icon, 0, statusColumn.x, y + (rowHeight - l.statusIconHeight) / 2);
-    DrawTextIn(target, font, statusColumn.x + l.statusIconWidth + kIconGap, y, status.text.c_str(), kLeftAligned,
-               status.grey ? kGrey : colour);
+    DrawTextIn(target, font, statusColumn.x + l.statusIconWidth + kIconGap, y, status.text.c_str(),
+               kLeftAligned, status.grey ? kGrey : colour);
 
     const Column first = ColumnOf(t, 3);
     const Column second = ColumnOf(t, 4);
     char text[32];
     if (m_view == 0) {
         if (ship->m_state != 17) {
-            std::snprintf(text, sizeof text, "%u", static_cast<uint32_t>(std::max(ship->m_cargoLoad, 0)) / kBarrel);
+            std::snprintf(text, sizeof text, "%u",
+                          static_cast<uint32_t>(std::max(ship->m_cargoLoad, 0)) / kBarrel);
             DrawTextIn(target, font, first.Right(), y, text, kRightAligned, colour);
             if (g_ShipMenu)
                 g_ShipMenu->DrawValueStack(target, second.Right(), y,
@@ -624,7 +628,8 @@ void CShipList::DrawOwnRow(intptr_t target, int32_t row, int32_t y) {
         DrawTextIn(target, font, first.Right(), y, text, kRightAligned, colour);
         if (ship->m_captain < g_Fleet.GetCaptainCapacity()) {
             const TexRect captain = FrameRect(l.kaptainTex, 0);
-            DrawFrame(target, l.kaptainTex, 0, first.Right() - font.GetTextWidth(text) - kIconGap - captain.width,
+            DrawFrame(target, l.kaptainTex, 0,
+                      first.Right() - font.GetTextWidth(text) - kIconGap - captain.width,
                       y + (rowHeight - captain.height) / 2);
         }
         if (g_ShipMenu) {
@@ -645,13 +650,14 @@ void CShipList::DrawOtherRow(intptr_t target, int32_t row, int32_t y) {
     const CSGLFont& font = FontOrFirst(t.GetFont());
     const uint32_t colour = RowColour(1, row, index);
     DrawTextIn(target, font, ColumnOf(t, 0).x, y, ship->m_name, kLeftAligned, colour);
-    DrawTextIn(target, font, ColumnOf(t, 1).x, y, CNameGenerator::GetShipClassName(ship->Class()), kLeftAligned,
-               colour);
+    DrawTextIn(target, font, ColumnOf(t, 1).x, y, CNameGenerator::GetShipClassName(ship->Class()),
+               kLeftAligned, colour);
     DrawTextIn(target, font, ColumnOf(t, 2).x, y, OwnerText(*ship).c_str(), kLeftAligned, colour);
     const Column first = ColumnOf(t, 3);
     const Column second = ColumnOf(t, 4);
     char text[40];
-    std::snprintf(text, sizeof text, "%s %u", "ca.", EstimateLoad(ship->m_cargoLoad, ship->m_capacity, index));
+    std::snprintf(text, sizeof text, "%s %u", "ca.",
+                  EstimateLoad(ship->m_cargoLoad, ship->m_capacity, index));
     DrawTextIn(target, font, first.Right(), y, text, kRightAligned, colour);
     if (g_ShipMenu) {
         const int32_t ratingWidth = 5 * FrameRect(g_ShipMenu->m_layout.kugelBigTex, 0).width;

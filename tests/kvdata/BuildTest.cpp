@@ -51,8 +51,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 71 pictures of the registry and its 52 collection frames (money 8, date 12, side-menu row
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
     // towns, the sea battles' shader, the mouse map and the sample tile, the ship side menu's
-    // 44 pictures of the registry and its deck sheet, and the info side menu's 7 pictures.
-    EXPECT_EQ(archived, 358u);
+    // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures and the
+    // ship list's 5.
+    EXPECT_EQ(archived, 363u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

@@ -3,6 +3,7 @@
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
+#include "ShipListArt.h"
 #include "ShipMenuArt.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddFrontEndRecipes(recipes);
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
+    AddShipListRecipes(recipes);
     AddInfoMenuRecipes(recipes);
     return recipes;
 }
