@@ -125,7 +125,8 @@ void Remove(CDrawable& widget) {
         g_GameScreen->RemoveChild(&widget);
 }
 
-bool TemplateLoaded(const CViperButton& button) { return button.GetStateDrawable(kStateNeutral) != nullptr; }
+// A button whose section did not load stays 1 x 1.
+bool TemplateLoaded(const CViperButton& button) { return button.GetWidth() > 1 || button.GetHeight() > 1; }
 
 // What the status column shows for an own ship.
 struct Status {

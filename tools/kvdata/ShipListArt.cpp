@@ -30,7 +30,9 @@ public:
     void Box(double x, double y, double w, double h, uint32_t c) {
         Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c);
     }
-    void Disc(double x, double y, double r, uint32_t c) { FillCircle(m_c, P(x, y), std::max(1, int(r * kUp + 0.5)), c); }
+    void Disc(double x, double y, double r, uint32_t c) {
+        FillCircle(m_c, P(x, y), std::max(1, int(r * kUp + 0.5)), c);
+    }
     Canvas32 Resolve() const { return Downsample(m_c, kUp); }
 
 private:
@@ -51,7 +53,8 @@ template <class Draw> void Lay(Canvas32& c, int x, int y, int w, int h, Draw dra
 // A hull on its stocks: keel, ribs and a prop under the bow.
 void BuildGlyph(Big& s, double w, double h) {
     s.Box(w * 0.05, h * 0.86, w * 0.9, h * 0.1, kWoodDark);
-    s.Poly({{w * 0.08, h * 0.45}, {w * 0.92, h * 0.45}, {w * 0.76, h * 0.8}, {w * 0.24, h * 0.8}}, 0xFFB27C3C);
+    s.Poly({{w * 0.08, h * 0.45}, {w * 0.92, h * 0.45}, {w * 0.76, h * 0.8}, {w * 0.24, h * 0.8}},
+           0xFFB27C3C);
     for (double k : {0.3, 0.45, 0.6, 0.75})
         s.Box(w * k - 0.5, h * 0.2, 1.2, h * 0.28, kWood);
     s.Box(w * 0.2, h * 0.8, 1.2, h * 0.08, kWood);
@@ -90,7 +93,8 @@ template <Glyph G> void PlateButton(const TextureEntry& tex, Picture& out) {
         OutlineRect(c, r, kInk);
         const int shift = f % 4 == 2 ? 1 : 0;
         const uint32_t tint = f % 4 == 0 ? kDisabledTint : f % 4 == 3 ? 0xFFFFF4C8 : kBrassLight;
-        Lay(c, r.x + 2 + shift, 2 + shift, r.w - 4, r.h - 4, [&](Big& s, double w, double h) { G(s, w, h, tint); });
+        Lay(c, r.x + 2 + shift, 2 + shift, r.w - 4, r.h - 4,
+            [&](Big& s, double w, double h) { G(s, w, h, tint); });
     }
 }
 
@@ -98,8 +102,10 @@ template <Glyph G> void PlateButton(const TextureEntry& tex, Picture& out) {
 void Cross(Big& s, double w, double h, uint32_t t) {
     const uint32_t red = t == kDisabledTint ? t : kRed;
     const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.42;
-    s.Poly({{cx - r, cy - r + 1.5}, {cx - r + 1.5, cy - r}, {cx + r, cy + r - 1.5}, {cx + r - 1.5, cy + r}}, red);
-    s.Poly({{cx + r - 1.5, cy - r}, {cx + r, cy - r + 1.5}, {cx - r + 1.5, cy + r}, {cx - r, cy + r - 1.5}}, red);
+    s.Poly({{cx - r, cy - r + 1.5}, {cx - r + 1.5, cy - r}, {cx + r, cy + r - 1.5}, {cx + r - 1.5, cy + r}},
+           red);
+    s.Poly({{cx + r - 1.5, cy - r}, {cx + r, cy - r + 1.5}, {cx - r + 1.5, cy + r}, {cx - r, cy + r - 1.5}},
+           red);
 }
 
 // An arrow pointing right: go to the ship.

@@ -16,7 +16,8 @@ constexpr const char* kShipListIni = "./scripts/shiplist.ini";
 // The parchment's scroll bar (KVSCROLLBAR1 of parchment.ini).
 constexpr int kScrollBar = 1;
 
-const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames, SourceError& error) {
+const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames,
+                               SourceError& error) {
     const auto it = ctx.textures.find(name);
     if (it == ctx.textures.end()) {
         error.Set(kShown, 0, "the ship list needs the texture " + name);
@@ -58,7 +59,7 @@ struct TexKey {
     const char* name;
 };
 const TexKey kTextures[] = {
-    {"SunkenTexID", "sm/status-sunk"},  {"SailingTexID", "sm/status-sailing"},
+    {"SunkenTexID", "sm/status-sunk"},   {"SailingTexID", "sm/status-sailing"},
     {"AnchorTexID", "sm/status-anchor"}, {"RepairTexID", "sm/status-repair"},
     {"BuildTexID", "sl/status-build"},   {"KaptainTexID", "sm/ship-captain"},
     {"MoneyTexID", "sm/goods-value"},    {"GoodsTexID", "sm/load"},
@@ -102,12 +103,15 @@ bool EmitShipListSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
                 std::to_string(kDeleteButton) + "-" + std::to_string(kChangeBackButton) + " below.");
     for (size_t i = 0; i < std::size(kTextures) && ok; ++i)
         ok = ini.Key(kTextures[i].key, std::to_string(textures[i]->id));
-    ok = ok && ini.Key("ChartID", std::to_string(kChart)) && ini.Key("DeleteBtnID", std::to_string(kDeleteButton)) &&
-         ini.Key("GotoBtnID", std::to_string(kGotoButton)) && ini.Key("ScrollbarID", std::to_string(kScrollBar)) &&
+    ok = ok && ini.Key("ChartID", std::to_string(kChart)) &&
+         ini.Key("DeleteBtnID", std::to_string(kDeleteButton)) &&
+         ini.Key("GotoBtnID", std::to_string(kGotoButton)) &&
+         ini.Key("ScrollbarID", std::to_string(kScrollBar)) &&
          ini.Key("ChangeBtnID", std::to_string(kChangeButton)) &&
          ini.Key("ChangeBtn2ID", std::to_string(kChangeBackButton)) && ini.Key("ButtonsXOffset", "2") &&
-         ini.Key("Chart2DPos", "28 40 0") && ini.Key("TitleYPos", "12") && ini.Key("CloseBtn2DPos", "-34 -30 0") &&
-         ini.Key("ChangeBtn2DPos", "-84 -31 0") && ini.Key("ChartFile", kShipListIni);
+         ini.Key("Chart2DPos", "28 40 0") && ini.Key("TitleYPos", "12") &&
+         ini.Key("CloseBtn2DPos", "-34 -30 0") && ini.Key("ChangeBtn2DPos", "-84 -31 0") &&
+         ini.Key("ChartFile", kShipListIni);
     if (!ok)
         return fail(ini, "scripts/parchment.ini");
     const std::pair<const TextureEntry*, const char*> buttons[4] = {
@@ -123,14 +127,16 @@ bool EmitShipListSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     IniWriter own;
     own.Comment("The ship list's table, written by kvdata: both of its tables use this section. Columns:");
     own.Comment("name, type, status (icon and place), load or crew, value or weapons.");
-    ok = own.Section("Chart" + std::to_string(kChart)) && own.Key("Columns", "5") && own.Key("ColumnSize", kColumns) &&
-         own.Key("ColumnSpacing", kSpacing) && own.Key("Rows", "1") && own.Key("FontID", "4") &&
-         own.Key("RowHeight", std::to_string(kRowHeight)) && own.Key("RowSpacing", std::to_string(kRowSpacing)) &&
-         own.Key("HeadFontID", "3") && own.Key("HeadHeight", std::to_string(kHeadHeight)) && own.Key("Pos", "0 0");
+    ok = own.Section("Chart" + std::to_string(kChart)) && own.Key("Columns", "5") &&
+         own.Key("ColumnSize", kColumns) && own.Key("ColumnSpacing", kSpacing) && own.Key("Rows", "1") &&
+         own.Key("FontID", "4") && own.Key("RowHeight", std::to_string(kRowHeight)) &&
+         own.Key("RowSpacing", std::to_string(kRowSpacing)) && own.Key("HeadFontID", "3") &&
+         own.Key("HeadHeight", std::to_string(kHeadHeight)) && own.Key("Pos", "0 0");
     if (!ok)
         return fail(own, "scripts/shiplist.ini");
     std::string why;
-    if (!ctx.outputs.Add("scripts/shiplist.ini", std::vector<uint8_t>(own.Text().begin(), own.Text().end()), why))
+    if (!ctx.outputs.Add("scripts/shiplist.ini", std::vector<uint8_t>(own.Text().begin(), own.Text().end()),
+                         why))
         return error.Set("scripts/shiplist.ini", 0, why);
     return true;
 }
