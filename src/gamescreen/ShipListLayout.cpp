@@ -290,13 +290,15 @@ bool CShipList::LoadFromIni(const char* file, int32_t index) {
     m_changeButtons[1].LoadFromIni(f, l.changeBtn2Id);
     g_SharedButtons[kCloseTemplate].CopyTo(&m_closeButton);
 
+    // A table file that lacks the section gives a table without columns: not loaded.
     bool charts = false;
     for (CChartLayout& table : m_tables)
         table.Clear();
     if (!l.chartFile.empty()) {
         charts = true;
         for (CChartLayout& table : m_tables)
-            charts = table.LoadFromIni(l.chartFile.c_str(), static_cast<uint32_t>(l.chartId)) && charts;
+            charts = table.LoadFromIni(l.chartFile.c_str(), static_cast<uint32_t>(l.chartId)) &&
+                     table.GetColumns() > 0 && charts;
     }
     const TexRect icon = FrameRect(l.sailingTex, 0);
     l.statusIconWidth = icon.width;

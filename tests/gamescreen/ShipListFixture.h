@@ -12,6 +12,7 @@
 #include "common/CommandTypes.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
+#include "files/IniCache.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
@@ -50,9 +51,10 @@ protected:
         g_ShipMenu = m_menu.get();
         m_oldGameScreen = g_GameScreen;
         g_GameScreen = &m_screen;
-        CDialogBG::SetTileSize(kTile);
         WriteLayout("./scripts/listfix.ini");
+        // Every dialog's construction resets the dialogs' shared settings.
         m_list = std::make_unique<CShipList>();
+        CDialogBG::SetTileSize(kTile);
         m_list->LoadFromIni(kFile, 0);
     }
     void TearDown() override {
@@ -71,7 +73,8 @@ protected:
     }
 
     // The layout file: ChartFile names the file itself unless chartFile says otherwise.
-    void WriteLayout(const std::string& chartFile, int32_t rowHeight = 18, int32_t rowSpacing = 2) {
+    void WriteLayout(const std::string& chartFile, int32_t rowHeight = 18, int32_t rowSpacing = 2,
+                     int32_t deleteWidth = 20) {
         std::string text =
             "[ShipList0]\nChartID = 1\nDeleteBtnID = 30\nGotoBtnID = 31\nScrollbarID = 1\nChangeBtnID = 32\n"
             "ChangeBtn2ID = 33\nButtonsXOffset = 2\nChart2DPos = 28 40 0\nTitleYPos = 12\n"
@@ -81,12 +84,18 @@ protected:
             "FontID = 0\nRowHeight = " +
             std::to_string(rowHeight) + "\nRowSpacing = " + std::to_string(rowSpacing) +
             "\nHeadFontID = 0\nHeadHeight = 24\nPos = 0 0\n"
-            "[KVSCROLLBAR1]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 3\nFiles = ./scripts/listfix.ini\n"
+            "[KVSCROLLBAR1]\nUpButtonID = 1\nDownButtonID = 2\nScrollButtonID = 3\nFiles = "
+            "./scripts/listfix.ini\n"
             "[Button1]\nMotion = -1\nSize = 16 16\n[Button2]\nMotion = -1\nSize = 16 16\n"
             "[Button3]\nMotion = -1\nSize = 16 24\n";
         for (int32_t n = 30; n <= 33; ++n)
-            text += "[Button" + std::to_string(n) + "]\nMotion = -1\nSize = " + (n < 32 ? "20 16" : "40 22") + "\n";
+            text += "[Button" + std::to_string(n) + "]\nMotion = -1\nSize = " +
+                    (n == 30   ? std::to_string(deleteWidth) + " 16"
+                     : n == 31 ? "20 16"
+                               : "40 22") +
+                    "\n";
         WriteFile("scripts/listfix.ini", text);
+        g_IniCache.Clear();
     }
 
     // A ship of the owner in the town (255: at sea) with a name, first in its owner's chain.
