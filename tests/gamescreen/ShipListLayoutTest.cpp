@@ -85,8 +85,12 @@ TEST_F(ShipListLayoutTest, AShortTableShowsAllItsRowsTheOtherGetsTheRest) {
         int32_t rowsOwn, rowsOther;
         int32_t height;
     } cases[] = {
-        {2, 10, 2, 5, 288},  {10, 1, 6, 1, 288}, {10, 10, 3, 4, 288}, {20, 0, 9, 0, 288},
-        {0, 20, 0, 9, 288},  {3, 3, 3, 3, 288},
+        {2, 10, 2, 5, 288},
+        {10, 1, 6, 1, 288},
+        {10, 10, 3, 4, 288},
+        {20, 0, 9, 0, 288},
+        {0, 20, 0, 9, 288},
+        {3, 3, 3, 3, 288},
         // Everything fits: the second table's head counts twice, which takes it to 7 tiles.
         {1, 1, 1, 1, 224},
     };
@@ -173,9 +177,15 @@ TEST_F(ShipListLayoutTest, EstimatesOfForeignShips) {
         uint32_t index;
         uint32_t shown;
     } loads[] = {
-        {20000, 100000, 0, 135},   {20000, 100000, 69, 66},     {20000, 100000, 35, 100},
-        {20000, 20000, 0, 100},    {200, 100000, 0, 2},         {200, 100000, 69, 1},
-        {0, 100000, 0, 0},         {8000000, 20000000, 70, 54000}, {8000000, 20000000, 139, 26400},
+        {20000, 100000, 0, 135},
+        {20000, 100000, 69, 66},
+        {20000, 100000, 35, 100},
+        {20000, 20000, 0, 100},
+        {200, 100000, 0, 2},
+        {200, 100000, 69, 1},
+        {0, 100000, 0, 0},
+        {8000000, 20000000, 70, 54000},
+        {8000000, 20000000, 139, 26400},
     };
     for (const auto& c : loads)
         EXPECT_EQ(CShipList::EstimateLoad(c.load, c.capacity, c.index), c.shown) << c.load << " #" << c.index;
@@ -192,7 +202,8 @@ TEST_F(ShipListLayoutTest, AHullBelowFortyPercentIsRed) {
     const struct {
         int32_t hull, maxHull;
         bool low;
-    } cases[] = {{40, 100, false}, {39, 100, true}, {2, 5, false}, {1, 3, true}, {0, 0, false}, {5, 0, false}};
+    } cases[] = {{40, 100, false}, {39, 100, true}, {2, 5, false},
+                 {1, 3, true},     {0, 0, false},   {5, 0, false}};
     for (const auto& c : cases) {
         CShip ship;
         ship.m_hull = c.hull;
