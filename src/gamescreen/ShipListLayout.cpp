@@ -112,11 +112,14 @@ void ViewArea(Point3* position, Point3* size) {
     *size = {g_ScreenWidth, g_ScreenHeight, 0};
 }
 
-// A widget at a screen position, a child of the top screen (once).
+// A widget at a screen position, the newest child of the top screen, so that it stays above
+// the dialog when the dialog comes to the top again.
 void Put(CDrawable& widget, int32_t x, int32_t y) {
     widget.SetPosition(x, y, 0);
-    if (g_GameScreen && g_GameScreen->FindChild(&widget) < 0)
+    if (g_GameScreen) {
+        g_GameScreen->RemoveChild(&widget);
         g_GameScreen->AddChildXYZ(&widget, 0, 0, 0);
+    }
     widget.Invalidate();
 }
 

@@ -298,3 +298,22 @@ TEST_F(ShipListLayoutTest, TheChangeButtonsSwitchTheValueColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShipListLayoutTest, ItsWidgetsStayAboveTheDialogWhenTheRowsChange) {
+    Ship(kPlayer, "Anna");
+    m_list->Open(TraderQuery());
+    // A new ship: the next frame lays the dialog out again and brings it to the top.
+    Ship(kPlayer, "Berta");
+    m_list->Tick();
+    ASSERT_EQ(m_list->GetRowButtonCount(), 2);
+    const int32_t dialog = m_screen.FindChild(m_list.get());
+    ASSERT_GE(dialog, 0);
+    EXPECT_GT(m_screen.FindChild(&m_list->GetCloseButton()), dialog);
+    EXPECT_GT(m_screen.FindChild(&m_list->GetChangeButton(0)), dialog);
+    EXPECT_GT(m_screen.FindChild(&m_list->GetImageButton(0)), dialog);
+    EXPECT_GT(m_screen.FindChild(m_list->GetRowButton(1)), dialog);
+}
+
+}  // namespace

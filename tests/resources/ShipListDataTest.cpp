@@ -67,8 +67,8 @@ TEST_F(ShipListDataTest, TheSectionLoadsWithEveryPartItNames) {
     CShipList list;
     ASSERT_TRUE(list.LoadFromIni(kParchmentIni, 0));
     const ShipListLayout& l = list.GetLayout();
-    const CPackedTexture* pictures[] = {l.sunkenTex, l.sailingTex, l.anchorTex, l.kaptainTex, l.moneyTex,
-                                        l.goodsTex,  l.crewTex,    l.weaponsTex, l.repairTex, l.buildTex};
+    const CPackedTexture* pictures[] = {l.sunkenTex, l.sailingTex, l.anchorTex,  l.kaptainTex, l.moneyTex,
+                                        l.goodsTex,  l.crewTex,    l.weaponsTex, l.repairTex,  l.buildTex};
     for (size_t i = 0; i < std::size(pictures); ++i) {
         ASSERT_NE(pictures[i], nullptr) << "picture " << i;
         EXPECT_NE(pictures[i]->GetImage(), nullptr) << "picture " << i;
