@@ -6,6 +6,7 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
+#include "battle/BattleShip.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
 #include "common/SessionLink.h"
@@ -15,6 +16,7 @@
 #include "gamescreen/SideMenuShip.h"
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
+#include "townview/HarbourTraffic.h"
 #include "townview/LightningView.h"
 #include "world/World.h"
 
@@ -476,7 +478,7 @@ void CShipList::OnButtons(int32_t row) {
     Close();
 }
 
-void CShipList::ShowShip(const CShip& ship, uint16_t /*index*/) {
+void CShipList::ShowShip(const CShip& ship, uint16_t index) {
     if (ship.m_state == kShipStateUnderConstruction) {
         if (g_NavMap)
             g_NavMap->SetShown(false);
@@ -500,8 +502,21 @@ void CShipList::ShowShip(const CShip& ship, uint16_t /*index*/) {
         }
         return;
     }
-    if (g_TownView && ship.m_currentTown < kTownCount)
-        g_TownView->ShowMap(ship.m_currentTown, false, true);
+    if (!g_TownView || ship.m_currentTown >= kTownCount)
+        return;
+    g_TownView->ShowMap(ship.m_currentTown, false, true);
+    // Among the harbour's ships: the view centres on the cell under the ship's figure (the
+    // scene's y runs 34 to the map's 22).
+    auto* traffic = dynamic_cast<CHarbourTraffic*>(Views().harbourTraffic);
+    const uint8_t slot = traffic ? traffic->FindSlot(index) : CShipScene::kNoSlot;
+    const CBattleShip* figure = slot != CShipScene::kNoSlot ? traffic->GetShip(slot) : nullptr;
+    if (!figure)
+        return;
+    uint32_t column = 0;
+    uint32_t row = 0;
+    if (g_TownView->MapToCell(figure->X(), static_cast<int32_t>(int64_t{figure->Y()} * 22 / 34), &column,
+                              &row))
+        g_TownView->CenterOnCell(static_cast<int32_t>(column), static_cast<int32_t>(row));
 }
 
 // ---- closing and reset ----
