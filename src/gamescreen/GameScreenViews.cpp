@@ -19,7 +19,6 @@ constexpr uint8_t kTownMode = 0;
 constexpr uint8_t kChartMode = 1;
 constexpr uint8_t kBattleMode = 2;
 constexpr uint32_t kSecondMapBit = 0x80;
-constexpr uint8_t kShipListOwnShips = 0;
 
 // The build menu is offered in league towns and in towns with the second flag.
 bool OffersBuilding(uint32_t town) {
@@ -159,5 +158,8 @@ void CGameScreen::OpenShipList() {
         return;
     if (CParchmentBase::IsAnyOpen())
         CParchmentBase::CloseTop();
-    g_ShipList->Open(kShipListOwnShips, LocalPlayer());
+    ShipListQuery query;
+    query.mode = kShipListTraderShips;
+    query.traderOrCount = LocalPlayer();
+    g_ShipList->Open(std::move(query));
 }

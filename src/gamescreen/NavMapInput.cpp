@@ -17,6 +17,7 @@
 #include "fleet/SeaRouter.h"
 #include "gamescreen/ChartTables.h"
 #include "gamescreen/NavMap.h"
+#include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
 #include "session/GameSession.h"
 #include "world/World.h"
@@ -447,9 +448,25 @@ void CNavMap::UpdateCourseDrag() {
 
 // ---- other windows ---------------------------------------------------------------------------
 
-// The ship list is a later window: the chart keeps the request it would pass.
+// The chart keeps the request it passed (for the tests) and opens the ship list with it: a hit
+// of several ships keeps foreign ships only while one of the player's ships has them in sight.
 void CNavMap::OpenShipList(const std::vector<uint16_t>& ships, int32_t mode, int32_t passOn, uint8_t town) {
     m_shipListRequest = {mode, passOn, town, ships};
+    if (!g_ShipList)
+        return;
+    ShipListQuery query;
+    query.mode = static_cast<uint8_t>(mode);
+    query.town = town;
+    if (mode == kShipListGivenShips) {
+        query.traderOrCount = static_cast<uint16_t>(ships.size());
+        query.ships = ships;
+        query.ownTrader = static_cast<uint16_t>(LocalPlayer());
+        query.keepTargeted = passOn == 1 ? 1 : 0;
+        query.passOn = static_cast<uint32_t>(passOn);
+    } else {
+        query.traderOrCount = static_cast<uint16_t>(LocalPlayer());
+    }
+    g_ShipList->Open(std::move(query));
 }
 
 // The trading window of the town's office (mode 2) comes with the trading window.

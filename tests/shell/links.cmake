@@ -82,3 +82,11 @@ kv_add_game_folder_test(NAME korvalen_crew_road
   LABELS shell)
 set_tests_properties(korvalen_crew_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The ship list on the road: F6 lists the player's ship, a row click selects it and its goto
+# button centres the chart on it.
+kv_add_game_folder_test(NAME korvalen_shiplist_road
+  COMMAND ${dir}/run-shiplist-road.sh ${dir}/shiplist-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_shiplist_road PROPERTIES TIMEOUT 120
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

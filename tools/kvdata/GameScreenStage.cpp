@@ -10,6 +10,7 @@
 #include "InfoMenuData.h"
 #include "IniWriter.h"
 #include "SelectionListData.h"
+#include "ShipListStage.h"
 #include "ShipMenuStage.h"
 #include "platform/Image.h"
 
@@ -508,6 +509,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ini.Comment("pictures among them), the dialogs' tile settings, the message parchment with its wax,");
     ini.Comment("initials and scroll bar.");
     if (!EmitAutoTradeParchment(ctx, ini, listed, error))
+        return false;
+    if (!EmitShipListSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");

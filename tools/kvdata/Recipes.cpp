@@ -4,6 +4,7 @@
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
+#include "ShipListArt.h"
 #include "ShipMenuArt.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddFrontEndRecipes(recipes);
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
+    AddShipListRecipes(recipes);
     AddInfoMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     return recipes;
