@@ -37,6 +37,17 @@ inline Palette RampPalette() {
 
 inline uint32_t Rgb(uint32_t colour) { return colour & 0x00FFFFFFu; }
 
+// Blits modulate by the constant colour, which may lose a little of each component: colours
+// match when every component is within 3.
+inline bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
 // An 8-bit BMP of w x h whose pixel (x, y) is index(x, y).
 inline std::vector<uint8_t> Bmp8(int32_t w, int32_t h, const std::function<uint8_t(int32_t, int32_t)>& index,
                                  const Palette& palette = RampPalette()) {
@@ -172,7 +183,10 @@ protected:
     }
     bool IsDirty(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         dod_SetActiveClipper(g_BackBufferClippers[0]);
-        return dod_IsRectInClippingRegion_4i(left, top, right, bottom) != 0;
+        const int32_t mode = dod_Set2dClippingMode(2);
+        const bool dirty = dod_IsRectInClippingRegion_4i(left, top, right, bottom) != 0;
+        dod_Set2dClippingMode(mode);
+        return dirty;
     }
     bool NothingDirty() { return !IsDirty(0, 0, 800, 600); }
 
