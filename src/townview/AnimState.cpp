@@ -287,7 +287,8 @@ bool IsTileOwnerWorking(uint32_t type) {
         return false;
     const TownCell* cell = g_TownView->CellAt(g_passColumn, g_passRow, kFigureLayer);
     const int town = g_TownView->ShownTown();
-    if (!cell || town < 0 || town >= kTownCount || cell->overdraw >= g_World.GetTraderCount())
+    if (!cell || town < 0 || town >= kTownCount)
         return false;
-    return (g_World.GetTrader(cell->overdraw)->m_idleMasks[town] >> type) & 1u;
+    const CTrader* owner = g_World.FindTrader(cell->overdraw);
+    return owner && ((owner->m_idleMasks[town] >> type) & 1u);
 }

@@ -65,8 +65,6 @@ void DrawBuiltPart(const CTileGraphics& g, const TileRect& r, int32_t x, int32_t
             continue;
         dod_SetConstantColor((colour & 0x00FFFFFFu) | (uint32_t(alpha) << 24));
         blit(I(r.y) + h - fromBottom - 1, y - fromBottom - 1, 1);
-        if (step == 0 && k > h)
-            break;
     }
     dod_SetConstantColor(colour);
 }
