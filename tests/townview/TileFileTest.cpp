@@ -165,6 +165,28 @@ TEST_F(TileFileTest, MalformedFilesAreRefusedAndTheRestLoads) {
     EXPECT_NE(g.m_shadow, nullptr);
 }
 
+// Cut anywhere, a file with records of every kind is refused, by the loader and the parser alike.
+TEST_F(TileFileTest, EveryTruncationIsRefused) {
+    Ramp("tiles/ramp.bmp");
+    LetFile file = OneCellTile(5, "tiles/ramp.bmp");
+    file.params = {1, 2};
+    file.records.push_back({kLetRecordShadow, Set(0, 0, {{0, 40, 20, 8}})});
+    file.records.push_back({3, Set(1, 2, {{0, 0, 4, 4}}, {9}, "tiles/ramp.bmp", 5)});
+    file.records.push_back(
+        {kLetRecordSite, Set(0, 0, {{0, 0, 34, 40}}, {LetFirePoint(3, 4)}, "tiles/ramp.bmp")});
+    const std::vector<uint8_t> bytes = WriteLetFile(file);
+    CLetReader reader;
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        CTileGraphics g;
+        EXPECT_FALSE(reader.ReadTileData(bytes.data(), size, g)) << size;
+        LetFile parsed;
+        EXPECT_FALSE(ParseLetFile(bytes.data(), size, parsed)) << size;
+    }
+    CTileGraphics g;
+    EXPECT_TRUE(reader.ReadTileData(bytes.data(), bytes.size(), g));
+    EXPECT_NE(g.m_site, nullptr);
+}
+
 TEST_F(TileFileTest, NameWithoutNulIsTakenUpToItsLength) {
     Ramp("tiles/ramp.bmp");
     std::vector<uint8_t> bytes = WriteLetFile(OneCellTile(5, "tiles/ramp.bmpXY"));
