@@ -118,6 +118,26 @@ TEST_F(TileDrawTest, InvalidationCoversThePictureAndStaysInsideTheView) {
     EXPECT_FALSE(IsDirty(0, 0, 800, 40));
 }
 
+TEST_F(TileDrawTest, MaskedStripTakesItsAlphaFromTheFogMask) {
+    // The mask beside the texture: opaque in the left half of the picture, clear in the right.
+    WriteTexture("tiles/fogmaps/cols.bmp", 120, 64,
+                 [](int32_t x, int32_t) { return uint8_t(x < 19 ? 255 : 0); });
+    CObjectTile& tile = Tile(1, 1);
+    ASSERT_NE(tile.GetGraphics()->m_fogMask, nullptr);
+    BeginCanvas(120, 120);
+    tile.DrawMasked(50, 100, 0);
+    EXPECT_PRED2(Near, Pixel(50, 90), ColourOfColumn(2));
+    EXPECT_EQ(Pixel(80, 90), 0u);
+
+    CTileGraphics noMask;
+    CLetReader reader;
+    ASSERT_TRUE(reader.ReadTileFile("tiles/t.let", noMask));
+    noMask.m_fogMask = nullptr;
+    BeginCanvas(120, 120);
+    CTileBase::DrawStripMasked(noMask, 50, 100, 0);
+    EXPECT_TRUE(DrawnColumns(90).empty()) << "no mask, nothing drawn";
+}
+
 TEST(TileWinter, WhitensTowardsTheBrightestComponent) {
     struct Case {
         uint32_t entry;
