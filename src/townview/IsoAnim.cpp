@@ -5,6 +5,7 @@
 #include "2DLib/StringTable.h"
 #include "townview/LightningView.h"
 #include "townview/PublicTiles.h"
+#include "townview/TileTextureCache.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void CIsoAnimRegistry::ReleaseInstances() {
 }
 
 void CIsoAnimRegistry::Clear() {
+    TileTextureCache::FreeAll();
     for (auto& tile : m_tiles)
         if (tile)
             tile->ReleaseGraphics();

@@ -6,14 +6,14 @@
 #include "common/Random.h"
 #include "townview/LightningView.h"
 #include "townview/PublicTiles.h"
-//TMP #include "townview/TileTextureCache.h"
+#include "townview/TileTextureCache.h"
 #include "townview/TownAxes.h"
 #include "world/World.h"
 
 namespace {
 
 // The whitening amount of each winter level.
-constexpr uint32_t kWinterAmounts[5] = {0, 40, 70, 90, 110};
+constexpr int32_t kWinterAmounts[5] = {0, 40, 70, 90, 110};
 constexpr int kHighestWinterLevel = 4;
 // A gate's pieces stand two cells apart along its direction.
 constexpr uint32_t kGatePieces = 3;
@@ -153,10 +153,10 @@ void CLightningView::SetGhostTiles(const std::vector<GhostTile>& tiles) {
 void CLightningView::SetWinterLevel(int level) {
     // The weather keeps its own levels; anything beyond the table counts as the deepest winter.
     level = std::clamp(level, 0, kHighestWinterLevel);
-    const uint32_t amount = kWinterAmounts[level];
-    if (amount == 12345)
+    const int32_t amount = kWinterAmounts[level];
+    if (amount == TileTextureCache::GetWinterAmount())
         return;
-    //TMP
+    TileTextureCache::ApplyWinter(amount);
     InvalidateView(true);
     InvalidateDrawTarget();
     m_winterLevel = level;

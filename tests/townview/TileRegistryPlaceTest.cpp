@@ -101,10 +101,14 @@ TEST_F(TileRegistryPlaceTest, FindTileFollowsTheKeyRuleOfEachCategory) {
         uint16_t minIndex, found;
     };
     const Case cases[] = {
-        {23, 0, 1, 3},        {23, 1, 1, 5},          {23, 5, 1, 9},  // key mod count, whatever the minimum
-        {23, 7, 100, 5},       {40, 0, 1, 10},         {40, 99, 11, 12},  // the first at or above the minimum
-        {40, 0, 13, 0},        {19, 0x10002, 1, 20},   {19, 0x20001, 1, 21},  // rocks by footprint h << 16 | w
-        {19, 0x10001, 1, 22},  {19, 0x20002, 1, 0},    {19, 0x10001, 23, 0},  // no such rock, none above
+        {23, 0, 1, 3},         {23, 1, 1, 5},
+        {23, 5, 1, 9},  // key mod count, whatever the minimum
+        {23, 7, 100, 5},       {40, 0, 1, 10},
+        {40, 99, 11, 12},  // the first at or above the minimum
+        {40, 0, 13, 0},        {19, 0x10002, 1, 20},
+        {19, 0x20001, 1, 21},  // rocks by footprint h << 16 | w
+        {19, 0x10001, 1, 22},  {19, 0x20002, 1, 0},
+        {19, 0x10001, 23, 0},                           // no such rock, none above
         {42, 0xE00002, 1, 30}, {42, 0x200000, 31, 31},  // houses: one picture per category
         {7, 0, 1, 900},                                 // the highest id like any other
         {8, 0, 1, 0},          {200, 0, 1, 0},          // no tile of the category
@@ -196,13 +200,13 @@ TEST_F(TileRegistryPlaceTest, GhostTilesResolveTheirTilesAndAGatesPiecesAlongIts
                         {4, 4, 41, 0x200000},
                         {4, 4, 41, 0x200001},
                         {4, 4, 41, 0x200002},
-                        {2, 2, 45, 0},       // nothing loaded: kept, but names no tile
-                        {-1, 2, 46, 0},      // off the grid
+                        {2, 2, 45, 0},           // nothing loaded: kept, but names no tile
+                        {-1, 2, 46, 0},          // off the grid
                         {3, 3, 47, 0x200003}});  // no fourth piece
     using G = CLightningView::PlacedGhost;
     // Two steps up-right per piece: two rows up and one column right from an even row.
-    EXPECT_EQ(view.GetGhostTiles(), (std::vector<G>{{10, 5, 5}, {10, 8, 6}, {11, 6, 6}, {12, 4, 6}, {4, 4, 7},
-                                                    {2, 2, 0}}));
+    EXPECT_EQ(view.GetGhostTiles(),
+              (std::vector<G>{{10, 5, 5}, {10, 8, 6}, {11, 6, 6}, {12, 4, 6}, {4, 4, 7}, {2, 2, 0}}));
     view.SetGhostTiles({});
     EXPECT_TRUE(view.GetGhostTiles().empty());
 }
