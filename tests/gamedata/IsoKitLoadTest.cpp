@@ -17,6 +17,7 @@
 #include "platform/DisplaySurface.h"
 #include "platform/DisplayWindow.h"
 #include "townview/IsoAnim.h"
+#include "townview/LightningView.h"
 #include "townview/TileBase.h"
 #include "townview/TileTextureCache.h"
 
@@ -72,6 +73,14 @@ protected:
         return names;
     }
 
+    static uint16_t TileIdOf(const std::string& name) {
+        CArchiveFile file;
+        uint8_t header[4] = {};
+        if (!file.Open(name.c_str()) || file.Read(header, 4) != 4)
+            return 0;
+        return uint16_t(header[2] | header[3] << 8);
+    }
+
     std::map<std::string, std::unique_ptr<KitTile>> m_tiles;
 };
 
@@ -115,4 +124,49 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(TileTextureCache::GetFlags(tile->GetTexture()) != 0, !water);
         EXPECT_EQ(TileTextureCache::HasSavedPalette(tile->GetTexture()), !water) << "kept for winter";
     }
+}
+
+// The view's own loading: every listed file is registered under its id and none is dropped, each
+// category has its count, and the keyed kinds are found for every key.
+TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
+    auto view = std::make_unique<CLightningView>();
+    view->SetPosition(0, 40, 0);
+    view->SetSize(800, 500, 0);
+    EXPECT_TRUE(view->LoadData());
+    const CIsoAnimRegistry& tiles = view->GetTiles();
+    const std::vector<std::string> names = ListedFiles();
+    ASSERT_FALSE(names.empty());
+    uint16_t highest = 0;
+    for (const std::string& name : names) {
+        const uint16_t id = TileIdOf(name);
+        highest = std::max(highest, id);
+        EXPECT_NE(tiles.Get(id), nullptr) << name << " was dropped";
+    }
+    EXPECT_EQ(tiles.GetLoadedCount(), highest);
+    const std::map<uint32_t, size_t> want = {
+        {40, 4}, {16, 3},  {14, 4}, {23, 4}, {25, 4},  {50, 3},  {51, 2},  {0, 1},  {1, 1},  {2, 1},
+        {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
+        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}};
+    size_t listed = 0;
+    for (uint32_t category = 0; category < 104; ++category) {
+        const size_t n = tiles.GetCategoryList(category).size();
+        listed += n;
+        EXPECT_EQ(n, want.count(category) ? want.at(category) : 0u) << "category " << category;
+    }
+    EXPECT_EQ(listed, names.size());
+    for (uint32_t key = 0; key < 5; ++key) {
+        const uint16_t church = view->FindTile(4, key, 1);
+        ASSERT_NE(church, 0) << "church of region " << key;
+        EXPECT_EQ(tiles.Get(church)->GetCategory(), 4u);
+        const uint16_t office = view->FindTile(44, key, 1);
+        ASSERT_NE(office, 0) << "office of rank class " << key;
+        EXPECT_EQ(tiles.Get(office)->GetCategory(), 44u);
+        EXPECT_EQ(view->FindTile(4, key, 1), church) << "one church per region";
+        for (uint32_t other = 0; other < key; ++other) {
+            EXPECT_NE(view->FindTile(4, other, 1), church);
+            EXPECT_NE(view->FindTile(44, other, 1), office);
+        }
+    }
+    EXPECT_EQ(view->FindTile(4, 5, 1), 0) << "no church of a sixth region";
+    view->Reset();
 }
