@@ -116,8 +116,8 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
     EXPECT_EQ(perCategory.size(), 29u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Five atlases and the shadows: every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 6u);
+    // Five atlases, the fog masks of three and the shadows: every file naming one shares it.
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 9u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;
