@@ -256,7 +256,7 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
         if (ctx.drawReview) {
             std::vector<uint8_t> png;
             if (EncodeCanvas(ToArgb(atlas), kvplat::kVexSavePng, png, why))
-                ctx.review["tiles-" + std::string(family.name) + ".png"] = std::move(png);
+                ctx.review["kit-" + std::string(family.name) + ".png"] = std::move(png);
         }
     }
 
