@@ -110,7 +110,10 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(hasSite, building && category != 9 && category != 21);
         if (hasSite) {
             EXPECT_GT(site.w, 0u);
+            EXPECT_NE(tile->GetGraphics()->m_siteFogMask, nullptr) << "the site's fog mask";
         }
+        // The object layer's tiles are drawn again through their fog masks in fog.
+        EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
     EXPECT_EQ(perCategory.size(), 29u);

@@ -168,6 +168,8 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
         EXPECT_EQ(site != nullptr, building && f.category != 9 && f.category != 21);
         if (site) {
             ASSERT_EQ(site->set.frames.size(), 1u);
+            EXPECT_EQ(site->set.texture, f.texture)
+                << "the site lies in the tile's atlas, beside its fog mask";
             EXPECT_EQ(site->set.params.size(), 4u) << "four fire points";
             for (uint32_t point : site->set.params) {
                 EXPECT_NE(point, 0u);

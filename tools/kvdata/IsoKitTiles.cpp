@@ -232,6 +232,9 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                 r.set.y = at.y + t.height - SiteHeight(t);
                 const Rect& fr = found->second;
                 r.set.frames.push_back({uint32_t(fr.x), uint32_t(fr.y), uint32_t(fr.w), uint32_t(fr.h)});
+                // Named, although it is the tile's own atlas, so that the site finds its fog mask.
+                r.set.texture = f.texture;
+                r.set.colourKey = kTileColourKey;
                 f.records.push_back(std::move(r));
             }
             files.emplace(t.id, std::move(f));
