@@ -570,18 +570,18 @@ void DrawStalls(Canvas8& c, const TileDrawing& d) {
     const int order[4][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
     for (int i = 0; i < 4; ++i) {
         const int a = order[i][0], k = order[i][1];
-        const Base b = SubBase(f, a, a + 1.0, k, k + 1.0, 0.62);
+        const Base b = SubBase(f, a, a + 1.0, k, k + 1.0, 0.78);
         BoxStyle st;
         st.wallColour = kWood;
         st.roofColour = kClothWhite;
         st.roofKind = Roof::Flat;
-        st.wall = 9;
+        st.wall = 10;
         st.windowRows = 0;
         st.door = false;
         DrawBox(c, b, 1, 1, st);
         // A striped awning over the stall.
-        const P lt = Up(b.l, 9), bt = Up(b.b, 9), rt = Up(b.r, 9), tt = Up(b.t, 9);
-        const P apex = Up(Mid(lt, rt), 7);
+        const P lt = Up(b.l, 10), bt = Up(b.b, 10), rt = Up(b.r, 10), tt = Up(b.t, 10);
+        const P apex = Up(Mid(lt, rt), 9);
         Face(c, {tt, rt, apex}, cloths[i]);
         Face(c, {lt, tt, apex}, kClothWhite);
         Face(c, {bt, rt, apex}, kClothWhite);
