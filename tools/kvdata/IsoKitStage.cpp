@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "CprWriter.h"
@@ -91,6 +92,12 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
     if (!EncodeCanvas(DrawSampleTile(), 4, bytes, why))
         return error.Set(kIsoSampleTile, 0, why);
     if (!AddFile(ctx, kIsoSampleTile, bytes, error))
+        return false;
+
+    // A data set without the tile catalogue has no tiles.
+    TileCatalogue tiles;
+    if (std::filesystem::exists(ctx.dataDir / "art" / "tiles.txt") &&
+        (!LoadTileCatalogue(ctx, tiles, error) || !WriteTileKit(ctx, tiles, error)))
         return false;
 
     // One plain sea under map id 255 for the sea battles.
