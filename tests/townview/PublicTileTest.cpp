@@ -50,8 +50,8 @@ protected:
 
     // A tile file of the category with the parameters, the picture as one strip and, for
     // built kinds, a construction-site set.
-    void Tile(uint16_t id, uint32_t category, std::vector<uint32_t> params, bool site = false, uint32_t fh = 1,
-              const char* texture = "tiles/pics.bmp") {
+    void Tile(uint16_t id, uint32_t category, std::vector<uint32_t> params, bool site = false,
+              uint32_t fh = 1, const char* texture = "tiles/pics.bmp") {
         LetFile file;
         file.id = id;
         file.category = category;
@@ -85,8 +85,7 @@ protected:
         dod_SetRenderDest(oldDest);
     }
     // Draws into the target: the strip's cell at (10, 50), so its picture covers (10, 10)..(44, 50).
-    template <class F>
-    uint32_t DrawnAt(int32_t x, int32_t y, F&& draw) {
+    template <class F> uint32_t DrawnAt(int32_t x, int32_t y, F&& draw) {
         FreshTarget();
         const intptr_t oldDest = dod_SetRenderDest(reinterpret_cast<intptr_t>(m_target));
         const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
@@ -135,10 +134,10 @@ TEST_F(PublicTileTest, ChurchesAndOfficesAreFoundByTheirKeys) {
         uint16_t minIndex, found;
     };
     const Case cases[] = {
-        {4, 0, 1, 10},   {4, 2, 1, 12},   {4, 4, 1, 14},  {4, 0x10003, 1, 15}, {4, 0x50003, 1, 0},
-        {4, 0x10000, 1, 0},  // the stage is part of the key
-        {4, 2, 13, 0},       // the only match lies below the minimum
-        {44, 0, 1, 20},  {44, 3, 1, 23}, {44, 5, 1, 0}, {45, 7, 1, 25},
+        {4, 0, 1, 10},      {4, 2, 1, 12},      {4, 4, 1, 14}, {4, 0x10003, 1, 15},
+        {4, 0x50003, 1, 0}, {4, 0x10000, 1, 0},  // the stage is part of the key
+        {4, 2, 13, 0},                           // the only match lies below the minimum
+        {44, 0, 1, 20},     {44, 3, 1, 23},     {44, 5, 1, 0}, {45, 7, 1, 25},
     };
     for (const Case& c : cases)
         EXPECT_EQ(view.FindTile(c.category, c.key, c.minIndex), c.found)
@@ -165,13 +164,13 @@ TEST_F(PublicTileTest, ChurchesAndOfficesAreFoundByTheirKeys) {
 }
 
 TEST_F(PublicTileTest, EachKindDrawsItsStripAndOnlyFogMaskedKindsDrawInTheFogPass) {
-    Tile(1, 0, {1});              // market hall
-    Tile(2, 22, {1});             // market place: not in the fog pass
-    Tile(3, 10, {1});             // town information: neither
-    Tile(4, 4, {1, 0, 0});        // church
-    Tile(5, 45, {1});             // another trader's office
-    Tile(6, 40, {1}, true);       // ground, the default kind
-    Tile(7, 44, {1, 0}, true);    // trading office
+    Tile(1, 0, {1});            // market hall
+    Tile(2, 22, {1});           // market place: not in the fog pass
+    Tile(3, 10, {1});           // town information: neither
+    Tile(4, 4, {1, 0, 0});      // church
+    Tile(5, 45, {1});           // another trader's office
+    Tile(6, 40, {1}, true);     // ground, the default kind
+    Tile(7, 44, {1, 0}, true);  // trading office
     CLightningView& view = Load();
     struct Case {
         uint16_t id;
@@ -233,8 +232,8 @@ TEST_F(PublicTileTest, WinterWhitensTheFlaggedPalettesByLevelAndLevelZeroRestore
         int remembered;
     };
     // Levels beyond the table count as the deepest winter.
-    for (const Step& step : {Step{1, kRoofLevel1, 1}, Step{4, kRoofLevel4, 4}, Step{0, kRoof, 0}, Step{9, kRoofLevel4, 4},
-                             Step{-3, kRoof, 0}}) {
+    for (const Step& step : {Step{1, kRoofLevel1, 1}, Step{4, kRoofLevel4, 4}, Step{0, kRoof, 0},
+                             Step{9, kRoofLevel4, 4}, Step{-3, kRoof, 0}}) {
         view.SetWinterLevel(step.level);
         EXPECT_EQ(shown(), step.colour) << "level " << step.level;
         EXPECT_EQ(view.GetWinterLevel(), step.remembered) << "level " << step.level;
@@ -280,11 +279,10 @@ TEST_F(PublicTileTest, OnlyTheDefaultKindDrawsIntoTheCachedGroundAndStripsRightO
     view.GetTiles().Get(8)->DrawToTarget(&target, 100, 200, 0);
     using Blit = std::vector<int32_t>;
     EXPECT_EQ(target.blits,
-              (std::vector<Blit>{
-                  {1, 100, 200 - int32_t(front.h), int32_t(front.x), int32_t(front.y), int32_t(front.w),
-                   int32_t(front.h)},
-                  {1, 100 + int32_t(right.w), 200 - int32_t(right.h), int32_t(right.x), int32_t(right.y),
-                   int32_t(right.w), int32_t(right.h)}}));
+              (std::vector<Blit>{{1, 100, 200 - int32_t(front.h), int32_t(front.x), int32_t(front.y),
+                                  int32_t(front.w), int32_t(front.h)},
+                                 {1, 100 + int32_t(right.w), 200 - int32_t(right.h), int32_t(right.x),
+                                  int32_t(right.y), int32_t(right.w), int32_t(right.h)}}));
 }
 
 }  // namespace
