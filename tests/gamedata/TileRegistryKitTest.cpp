@@ -27,8 +27,8 @@ public:
     void PlaceTile(int row, int column, int category, uint32_t key, uint8_t flags) override {
         ++m_placed;
         if (!m_view.PlaceLotTile(row, column, category, key, flags))
-            m_failed.push_back("category " + std::to_string(category) + " key " + std::to_string(key) + " at " +
-                               std::to_string(row) + ", " + std::to_string(column));
+            m_failed.push_back("category " + std::to_string(category) + " key " + std::to_string(key) +
+                               " at " + std::to_string(row) + ", " + std::to_string(column));
     }
     void SetTileOverlay(int row, int column, int done, int total, int burning) override {
         m_view.SetTileOverlay(row, column, done, total, burning);
@@ -75,7 +75,8 @@ TEST_F(TileKitTest, EveryListedFileIsATileAndTheTownsKeysFindTheirTiles) {
     ASSERT_GT(tiles.GetLoadedCount(), 0);
     // Every file of the list was registered under its id; none was dropped.
     EXPECT_TRUE(m_messages.empty());
-    const std::vector<std::string> files = CLightningView::ListDataFiles(view.GetIniString(0), view.GetIniString(1));
+    const std::vector<std::string> files =
+        CLightningView::ListDataFiles(view.GetIniString(0), view.GetIniString(1));
     size_t loaded = 0;
     for (uint32_t id = 1; id <= tiles.GetLoadedCount(); ++id)
         loaded += tiles.Get(id) != nullptr;

@@ -240,6 +240,25 @@ TEST_F(PublicTileTest, WinterWhitensTheFlaggedPalettesByLevelAndLevelZeroRestore
     }
 }
 
+// The town hall is made for every placement, yet its graphics are the loaded file's: a town
+// hall placed by the town code is an object without a picture that no cell shows. (Town halls
+// come with the grid files; no lot builds one.)
+TEST_F(PublicTileTest, APlacedTownHallIsAnObjectWithoutGraphicsThatNoCellShows) {
+    Tile(3, 3, {1});
+    CLightningView& view = Load();
+    view.ShowMap(6, false, false);
+    view.CreateDefaultGrid(20, 40);
+    EXPECT_TRUE(view.PlaceLotTile(5, 20, 3, 0, 255));
+    const CIsoAnim* placed = view.GetTiles().Get(4);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(typeid(*placed), typeid(CTownHallTile));
+    EXPECT_EQ(placed->GetFootprintWidth(), 0u);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 5, 20)->index, 0);
+    view.FreeGrid();
+    EXPECT_EQ(view.GetTiles().Get(4), nullptr);
+    EXPECT_NE(view.GetTiles().Get(3), nullptr);
+}
+
 // Records what the default kind hands the cached ground.
 class RecordingTarget : public CViewDrawTarget {
 public:
