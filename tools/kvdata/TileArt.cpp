@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "FontStrips.h"
 #include "common/Random.h"
@@ -27,10 +28,10 @@ void SetTilePalette(Canvas8& c) {
                  0x646C74, 0xC8D0D8, 0x98A0AA, 0x5A5852});
     set(kFoliage, {0x2C5828, 0x3A6E32, 0x4C843E, 0x5E9A4A, 0x244820, 0x6CAC56});
     set(kRoof,
-        {0xB84C32, 0x8E3A26, 0x6C7C98, 0x56627A, 0xA06A3E, 0x7C5030, 0x6A9070, 0x50705A, 0xC8A458, 0x9C7E40});
-    set(kGrass, {0x74A24C, 0x80AE56, 0x689444, 0x8EBC62, 0x5C8640, 0xDCC894, 0xC8B27C});
+        {0xC85038, 0x9A3C2A, 0x8090B0, 0x60708E, 0xB07848, 0x8A5A34, 0x78A078, 0x5C805E, 0xD0AC60, 0xA48644});
+    set(kGrass, {0x78B450, 0x84C05A, 0x6EA848, 0x96CC6A, 0x649C40, 0xDCC894, 0xC8B27C});
     set(kCopperRoof,
-        {0x5A9C84, 0x447A66, 0x8E4E36, 0x6C3A2A, 0x9496A0, 0x74767F, 0xB08A3C, 0x8A6A2C, 0xD06A48});
+        {0x5AAA90, 0x44846E, 0xA45A3E, 0x7C4230, 0xA0A2AC, 0x7C7E88, 0xC09840, 0x967430, 0xD06A48});
 }
 
 namespace {
@@ -142,7 +143,6 @@ struct BoxStyle {
     bool timber = false;
     int windowRows = 1;
     bool door = true;
-    bool battlements = false;
 };
 
 // A point along a wall from a to b at fraction f, raised by h.
@@ -240,15 +240,6 @@ void DrawBox(Canvas8& c, const Base& base, int cellsU, int cellsV, const BoxStyl
         }
         break;
     }
-    }
-    if (st.battlements) {
-        for (int i = 0; i < 4; ++i) {
-            const double f0 = (i + 0.2) / 4, f1 = (i + 0.6) / 4;
-            Face(c, {Along(lt, bt, f0, 0), Along(lt, bt, f1, 0), Along(lt, bt, f1, 4), Along(lt, bt, f0, 4)},
-                 st.wallColour);
-            Face(c, {Along(bt, rt, f0, 0), Along(bt, rt, f1, 0), Along(bt, rt, f1, 4), Along(bt, rt, f0, 4)},
-                 uint8_t(st.wallColour + 1));
-        }
     }
 }
 
@@ -565,7 +556,6 @@ void DrawPortTower(Canvas8& c, const TileDrawing& d) {
     st.roofColour = uint8_t(kRoof + 2 * (d.region % 5));
     st.roofKind = Roof::Hip;
     st.windowRows = 3;
-    st.battlements = false;
     const Base base = Inset(f, 0.62);
     FitHeights(base, st, 0.34, 1);
     DrawBox(c, base, 1, 1, st);
