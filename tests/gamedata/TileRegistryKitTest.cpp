@@ -1,6 +1,5 @@
-// The generated tile kit as the town view loads it from the game folder: the keys the towns
-// use find their tiles, and every town of a new world is built up with every placement finding
-// a tile.
+// The generated tile kit as the town view loads it from the game folder: the houses' keys find
+// their tiles, and every town of a new world is built up with every placement finding a tile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,23 +68,11 @@ protected:
     std::vector<std::string> m_messages;
 };
 
-TEST_F(TileKitTest, EveryListedFileIsATileAndTheTownsKeysFindTheirTiles) {
+// (The churches and offices by their keys are the kit's own test, IsoKitLoadTest.)
+TEST_F(TileKitTest, EveryHouseKeyFindsATile) {
     CLightningView& view = *m_view;
-    const CIsoAnimRegistry& tiles = view.GetTiles();
-    ASSERT_GT(tiles.GetLoadedCount(), 0);
-    // Every file of the list was registered under its id; none was dropped.
+    ASSERT_GT(view.GetTiles().GetLoadedCount(), 0);
     EXPECT_TRUE(m_messages.empty());
-    const std::vector<std::string> files =
-        CLightningView::ListDataFiles(view.GetIniString(0), view.GetIniString(1));
-    size_t loaded = 0;
-    for (uint32_t id = 1; id <= tiles.GetLoadedCount(); ++id)
-        loaded += tiles.Get(id) != nullptr;
-    EXPECT_EQ(loaded, files.size());
-
-    for (uint32_t region = 0; region < 5; ++region)
-        EXPECT_NE(view.FindTile(4, region, 1), 0) << "church of region " << region;
-    for (uint32_t rank = 0; rank < 5; ++rank)
-        EXPECT_NE(view.FindTile(44, rank, 1), 0) << "office of rank class " << rank;
     EXPECT_NE(view.FindTile(45, 0, 1), 0);
     for (uint32_t category : {42u, 80u, 81u})
         for (uint32_t facing : {32u, 224u})

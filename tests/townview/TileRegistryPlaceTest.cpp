@@ -191,6 +191,20 @@ TEST_F(TileRegistryPlaceTest, TheOwnerIsWrittenOverTheFootprintOnlyForATrader) {
     EXPECT_EQ(owners(), expected);
 }
 
+TEST_F(TileRegistryPlaceTest, OnAnAttackMapTheMapsOffsetMovesLotCellsAndGhostTiles) {
+    CLightningView& view = Load({{5, 82}, {6, 46}});
+    view.m_attackColumn = 2;
+    view.m_attackRow = 4;
+    EXPECT_TRUE(view.PlaceLotTile(7, 10, 82, 0, 255));
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 9, 14)->index, 5);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 7, 10)->index, 0);
+    // Off the grid only with the offset.
+    EXPECT_FALSE(view.PlaceLotTile(18, 3, 82, 0, 255));
+    EXPECT_TRUE(view.PlaceLotTile(-2, -4, 82, 0, 255));
+    view.SetGhostTiles({{1, 1, 46, 0}});
+    EXPECT_EQ(view.GetGhostTiles(), (std::vector<CLightningView::PlacedGhost>{{3, 5, 6}}));
+}
+
 TEST_F(TileRegistryPlaceTest, GhostTilesResolveTheirTilesAndAGatesPiecesAlongItsDirection) {
     CLightningView& view = Load({{5, 46}, {6, 47}, {7, 41}});
     view.SetGhostTiles({{10, 5, 46, 64},
