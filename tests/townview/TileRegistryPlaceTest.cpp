@@ -44,27 +44,27 @@ protected:
         ViewTest::TearDown();
     }
     // Loads the tiles (id, category, footprint) and shows town 6 on a 20 x 40 default grid.
-    struct Spec {
+    struct LoadedTile {
         uint16_t id;
         uint32_t category;
         uint32_t w = 1, h = 1;
     };
-    CLightningView& Load(const std::vector<Spec>& specs) {
+    CLightningView& Load(const std::vector<LoadedTile>& tiles) {
         std::string list;
-        for (const Spec& s : specs) {
+        for (const LoadedTile& s : tiles) {
             const std::string name = std::to_string(s.id) + ".let";
             WriteFile("tiles/" + name, TileHeader(s.id, s.category));
             list += name + '\0';
         }
         WriteFile("tiles/files.lst", std::vector<uint8_t>(list.begin(), list.end()));
         // The footprint reaches each tile through its maker, in list order.
-        m_specs = specs;
-        s_order = &m_specs;
+        m_loadedTiles = tiles;
+        s_order = &m_loadedTiles;
         s_next = 0;
         const IsoAnimMaker previous = SetIsoAnimMaker(&MakeInOrder);
         CLightningView& view = LoadedView();
         SetIsoAnimMaker(previous);
-        for (const Spec& s : specs)
+        for (const LoadedTile& s : tiles)
             if (auto* tile = static_cast<TestTile*>(view.GetTiles().Get(s.id)))
                 tile->m_id = s.id;
         view.ShowMap(6, false, false);
@@ -72,12 +72,12 @@ protected:
         return view;
     }
     static std::unique_ptr<CIsoAnim> MakeInOrder(uint32_t category, uint32_t, bool) {
-        const Spec& s = (*s_order)[s_next++];
+        const LoadedTile& s = (*s_order)[s_next++];
         return std::make_unique<SizedTile>(category, s.w, s.h);
     }
 
-    std::vector<Spec> m_specs;
-    static inline const std::vector<Spec>* s_order = nullptr;
+    std::vector<LoadedTile> m_loadedTiles;
+    static inline const std::vector<LoadedTile>* s_order = nullptr;
     static inline size_t s_next = 0;
     uint16_t m_oldTraders = 0;
 };
