@@ -3,6 +3,8 @@
 #include <set>
 
 #include "LightningViewFixture.h"
+#include "common/Views.h"
+#include "townview/TownViewPorts.h"
 #include "world/World.h"
 
 using namespace lvtest;
@@ -203,6 +205,20 @@ TEST_F(TileRegistryPlaceTest, OnAnAttackMapTheMapsOffsetMovesLotCellsAndGhostTil
     EXPECT_TRUE(view.PlaceLotTile(-2, -4, 82, 0, 255));
     view.SetGhostTiles({{1, 1, 46, 0}});
     EXPECT_EQ(view.GetGhostTiles(), (std::vector<CLightningView::PlacedGhost>{{3, 5, 6}}));
+}
+
+TEST_F(TileRegistryPlaceTest, TheTownCodesCallsReachTheViewThroughTheSeam) {
+    CLightningView& view = Load({{5, 82}, {6, 46}});
+    InstallPorts(&view, nullptr, nullptr);
+    ILightningView& seam = *Views().townView;
+    seam.PlaceTile(4, 10, 82, 0, 255);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 4, 10)->index, 5);
+    seam.SetGhostTiles({{1, 1, 46, 0}});
+    EXPECT_EQ(view.GetGhostTiles().size(), 1u);
+    seam.SetWinterLevel(3);
+    EXPECT_EQ(view.GetWinterLevel(), 3);
+    seam.SetWinterLevel(0);
+    ResetPorts();
 }
 
 TEST_F(TileRegistryPlaceTest, GhostTilesResolveTheirTilesAndAGatesPiecesAlongItsDirection) {
