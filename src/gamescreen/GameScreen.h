@@ -18,6 +18,7 @@
 #include "2DLib/TextBox.h"
 #include "2DLib/ViperButton.h"
 #include "common/Views.h"
+#include "gamescreen/GameMusic.h"
 
 class CChatEntryLine;
 
@@ -150,6 +151,11 @@ public:
 
     // The chat entry line (loaded from the screen's file, index 0).
     std::unique_ptr<CChatEntryLine> m_chatLine;
+
+    // The music tables (read by the set-up, freed by the teardown) and the title timers.
+    CGameMusic m_music;
+    // The scene the music choice reads: the frame time and what is shown now.
+    MusicScene CurrentMusicScene() const;
 
 protected:
     // Side-menu geometry, computed once by the set-up.

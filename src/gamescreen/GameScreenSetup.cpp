@@ -58,6 +58,7 @@ constexpr const char* kParchmentFile = "./scripts/parchment.ini";
 constexpr const char* kSideMenuFile = "./scripts/sidemenu.ini";
 constexpr const char* kScrollMapsFile = "./scripts/scrollmaps.ini";
 constexpr const char* kAccelMapFile = "./scripts/accelMap.ini";
+constexpr const char* kSoundFile = "./scripts/sound.ini";
 constexpr const char* kAnimationFile = "./scripts/animation.ini";
 constexpr const char* kBuildingParchmentFile = "./scripts/BuildingParchment.ini";
 
@@ -398,6 +399,7 @@ bool CGameScreen::Setup(const char* file, unsigned index) {
     }
 
     CDialogBG::LoadSharedSettings(kParchmentFile, 0);
+    m_music.Tables().Load(kSoundFile);
 
     // The screen that started the game leaves the stack.
     g_ScreenList.Remove(g_NewGameScreen);
@@ -480,6 +482,7 @@ bool CGameScreen::Teardown() {
     CMenuBase::FreeSharedResources();
     g_StatisticsMenu.Reset();
     g_InfoMenu.Unload();
+    m_music.Tables().Clear();
 
     for (CDrawable* child : std::initializer_list<CDrawable*>{
              g_TownView,       g_SeaMap,          g_NavMap,        &m_vorlaufBtn,      &m_optionenBtn,

@@ -1,4 +1,5 @@
 #include "gamescreen/NavMap.h"
+#include "gamescreen/SeaMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +41,15 @@ constexpr int32_t kBackgroundHeight = 1800;
 // ---- calls into parts of the game screen that come later ----
 
 // The overview map's view rectangle and whether it is dragging the view.
-void SetOverviewMapViewRect(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
-void HideOverviewMapViewRect() {}
-bool OverviewMapDragging() { return false; }
-// Positional sounds and the ambient and weather animations of the chart.
-void RepanPositionalSounds() {}
-void ClearPositionalSounds() {}
+void SetOverviewMapViewRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (g_SeaMap)
+        g_SeaMap->SetViewRect(x, y, x + width, y + height);
+}
+void HideOverviewMapViewRect() {
+    if (g_SeaMap)
+        g_SeaMap->ClearViewRect();
+}
+bool OverviewMapDragging() { return g_SeaMap != nullptr && g_SeaMap->IsDragging(); }
 
 using kvplat::VK_DOWN;
 using kvplat::VK_LEFT;
@@ -264,7 +268,7 @@ void CNavMap::ClearGameState() {
     m_courseDrag = false;
     m_bandActive = false;
     m_tooltipShown = false;
-    ClearPositionalSounds();
+    ClearSoundState();
     m_copyScrollAllowed = true;
     m_pictureIntact = true;
     m_lastTickTime = FrameClock::Now();
@@ -356,9 +360,6 @@ ChartPos CNavMap::GetTownPoint(int town) const {
     return {g_TownChartPoints[town].harbourX, g_TownChartPoints[town].harbourY};
 }
 
-void CNavMap::PlaySoundEvent(int /*kind*/, uint16_t /*ship*/, int32_t /*x*/, int32_t /*y*/,
-                             int32_t /*extra*/) {}
-
 void CNavMap::AddBattleMarker(int id, int32_t x, int32_t y) {
     m_battleMarkers.push_back({x, y, id});
     InvalidateView();
@@ -425,7 +426,7 @@ void CNavMap::InvalidateKept(const DodRect& rect) {
 
 void CNavMap::Tick() {
     CDrawable::Tick();
-    RepanPositionalSounds();
+    UpdateSoundPanning();
     m_tooltipShown = false;
 
     std::vector<DodRect> pending;
@@ -600,8 +601,6 @@ bool CNavMap::UpdateRouteHover(bool mouseInside) {
     }
     return false;
 }
-
-void CNavMap::TickAmbientAndWeather() {}
 
 void CNavMap::CountPortShips() {
     uint8_t single[kTownCount] = {};

@@ -27,12 +27,29 @@ struct ChartPolyline {
 };
 
 // One weather slot of the chart (kind 255: empty).
+namespace kvplat {
+struct SndSample;
+}
+
+// A storm, calm or iceberg of the fleet's weather slots as the chart animates it.
 struct ChartWeatherSlot {
-    uint8_t kind = 255;
-    uint32_t startTime = 0;
-    uint32_t nextTime = 0;
-    int32_t frame = 0;
-    int32_t step = 0;
+    uint32_t nextTurnTime = 0;
+    uint32_t nextFrameTime = 0;
+    uint8_t frameCount = 0;
+    uint8_t frame = 0;
+    uint8_t kind = 255;  // 0 storm, 1 calm, 2 iceberg; 255 free
+    uint8_t frameTime = 0;
+    uint8_t forward = 1;
+    int16_t x = 0;
+    int16_t y = 0;
+};
+// A chart sound placed on the map.
+struct ChartSound {
+    kvplat::SndSample* sample = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t distance2 = 0;
+    uint32_t endTime = 0;
 };
 
 // The rubber band in map coordinates (y includes the chart's top); all -1 when none is shown.
@@ -183,11 +200,31 @@ public:
     // Adds a screen rectangle to the dirty region when it overlaps the chart.
     void InvalidateScreenRect(const DodRect& rect);
 
+    // ---- weather, ambient animations and positional sounds ----
+    // The fleet's weather slots, frame by frame.
+    void SyncWeatherSlots();
+    // Icebergs before the ships, storms and calms after everything.
+    void DrawIcebergs();
+    void DrawStormsAndCalms();
+    void PlaceWeatherAnimations();
+    // Re-pans the weather and ship sounds after a scroll and ends the sighting's silence.
+    void UpdateSoundPanning();
+    // Pan 0..127 and volume 0..127 of a map point by its distance from the view's centre.
+    void GetSoundPanVolume(int32_t x, int32_t y, int32_t* pan, int32_t* volume) const;
+    void ClearSoundState();
+    const ChartWeatherSlot& GetWeatherSlot(int i) const { return m_weatherSlots[i]; }
+    // Chart sounds of a kind 2..5 still listed.
+    int32_t CountSounds(int kind) const;
+    bool IsSoundBusy() const { return m_soundBusy; }
+    int32_t CountPendingSightings() const { return static_cast<int32_t>(m_pendingSightings.size()); }
+
     // ---- read by tests and the overview map ----
     int32_t GetScrollX() const { return m_scrollX; }
     int32_t GetScrollY() const { return m_scrollY; }
     uint32_t GetRouteColor() const { return m_routeColor; }
     uint16_t GetHoveredTown() const { return m_hoveredTown; }
+    // The overview map's right click names its town this way for the order.
+    void SetHoveredTown(uint16_t town) { m_hoveredTown = town; }
     uint16_t GetBobOffset() const { return m_bobOffset; }
     uint8_t GetBlinkAlpha() const { return m_blinkAlpha; }
     uint16_t GetChaseTarget() const { return m_chaseTarget; }
@@ -364,6 +401,17 @@ protected:
     // The route colour for the mouse over the single selected ship's route; true when it changed.
     bool UpdateRouteHover(bool mouseInside);
     void TickAmbientAndWeather();
+    // One weather slot's animation step and its frame.
+    void StepWeatherSlot(ChartWeatherSlot& slot, uint32_t now);
+    void DrawWeatherSlot(const ChartWeatherSlot& slot);
+    // A point evenly inside an area of the weighted set (y without the chart top); false when
+    // the draw falls past the last weight.
+    static bool PickAreaPoint(const WeightedChartArea* areas, int count, int32_t* x, int32_t* y);
+    // The screen rectangle of an ambient animation at its map point; whether it shows on the chart.
+    DodRect AnimationRect(const C2DAnimation& anim) const;
+    bool IsOnChart(const DodRect& rect) const;
+    // Places an animation at its map point and, while it runs and shows, redraws its area.
+    void PlaceAnimation(C2DAnimation& anim, int32_t x, int32_t y);
     // The local player's ships in port by town; a changed harbour marker is redrawn.
     void CountPortShips();
     void InvalidateFadingShips();
@@ -489,6 +537,24 @@ protected:
 
     int32_t m_panDist = 0;
     int32_t m_volDist = 0;
+
+    // Map points of the ambient animations (y without the chart top) and the drifting figure.
+    ChartPoint m_anim1Pos[2] = {};
+    ChartPoint m_anim2Pos[10] = {};
+    ChartPoint m_anim7Pos[3] = {};
+    ChartPoint m_anim3to6Pos[4] = {};
+    int32_t m_anim8Heading = 0;
+    uint32_t m_anim8NextTurn = 0;
+    // Chart sounds of kinds 2..5, the sightings waiting for the silence to end, the selection's
+    // sound and the silence of a sighting.
+    std::array<std::vector<ChartSound>, 4> m_sounds;
+    struct PendingSighting {
+        uint16_t id;
+        int32_t x, y, extra;
+    };
+    std::vector<PendingSighting> m_pendingSightings;
+    kvplat::SndSample* m_selectSample = nullptr;
+    bool m_soundBusy = false;
 };
 
 // The sea chart; made by the game screen's set-up, deleted by its teardown.

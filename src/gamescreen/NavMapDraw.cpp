@@ -35,11 +35,8 @@ constexpr uint32_t kTradeRouteBarColor = 0xffc8c800;
 // A route whose predecessor this frame drew this many segments is drawn from its plain points.
 constexpr int32_t kPlainRouteSegments = 67;
 
-// The fast-forward map sets this while it runs.
-bool FastForwardRunning() { return false; }
-// The icebergs, storms and calms of the weather slots.
-void DrawIcebergs(intptr_t /*target*/) {}
-void DrawStormsAndCalms(intptr_t /*target*/) {}
+// While time runs fast the fast-forward map is shown instead of the chart.
+bool FastForwardRunning() { return CurrentSession().m_speedMode == kSpeedFast; }
 
 uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 
@@ -165,7 +162,7 @@ void CNavMap::Draw(intptr_t target, Point3 /*origin*/) {
     DrawHarbourMarkers();
     DrawBand();
     DrawWaypointLabels();
-    DrawIcebergs(target);
+    DrawIcebergs();
     DrawFadingShips();
     DrawShips();
     for (C2DAnimation* anim :
@@ -182,7 +179,7 @@ void CNavMap::Draw(intptr_t target, Point3 /*origin*/) {
     for (C2DAnimation* anim : {&m_anim16, &m_anim17})
         if (anim->IsRunning())
             anim->Draw(target, animOrigin);
-    DrawStormsAndCalms(target);
+    DrawStormsAndCalms();
 
     dod_SetRenderSource(oldSource);
     dod_SetTextMode(oldMode);

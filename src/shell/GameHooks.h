@@ -8,9 +8,9 @@
 void ApplyTownViewDisplayOptions(const uint8_t details[6]);
 // Frees the sea router at shutdown: it is the program's own object here, nothing to delete.
 void ReleaseSeaRouter();
-// The game screen's per-frame music and atmosphere choice: none before the game screen plays.
+// The game screen's per-frame music and atmosphere choice: nothing while no game is set up.
 void UpdateGameScreenMusic();
-// The game screen's next music and atmosphere start times: none before the game screen plays.
+// Moves the game screen's next music and atmosphere start times.
 void SetGameScreenMusicTimes(uint32_t nextMusic, uint32_t nextAtmosphere);
 
 // The tutorial overlay of a running tutorial; null while none runs (none does before the

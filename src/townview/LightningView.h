@@ -120,6 +120,7 @@ public:
     int32_t GetMapId() const { return m_mapId; }
     uint8_t GetViewPlayer() const { return m_viewPlayer; }
     int GetRegionGroup() const { return m_regionGroup; }
+    int GetWinterLevel() const { return m_winterLevel; }
     CIsoAnimRegistry& GetTiles() { return m_tiles; }
     const CIsoAnimRegistry& GetTiles() const { return m_tiles; }
     CTownStateBox* GetStateBox(int k) const;
