@@ -170,7 +170,8 @@ DodRect CNavMap::AnimationRect(const C2DAnimation& anim) const {
 
 bool CNavMap::IsOnChart(const DodRect& rect) const {
     const DodRect chart = ChartRect();
-    return rect.left < chart.right && chart.left < rect.right && rect.top < chart.bottom && chart.top < rect.bottom;
+    return rect.left < chart.right && chart.left < rect.right && rect.top < chart.bottom &&
+           chart.top < rect.bottom;
 }
 
 void CNavMap::PlaceAnimation(C2DAnimation& anim, int32_t x, int32_t y) {
@@ -199,7 +200,8 @@ void CNavMap::PlaceWeatherAnimations() {
                 for (C2DAnimation& other : m_anim3to6)
                     if (other.IsRunning()) {
                         const DodRect o = AnimationRect(other);
-                        if (rect.left < o.right && o.left < rect.right && rect.top < o.bottom && o.top < rect.bottom)
+                        if (rect.left < o.right && o.left < rect.right && rect.top < o.bottom &&
+                            o.top < rect.bottom)
                             free = false;
                     }
                 for (const VisibleShip& ship : m_visibleShips) {
@@ -323,7 +325,8 @@ void CNavMap::PlaySoundEvent(int kind, uint16_t id, int32_t x, int32_t y, int32_
         return;
     }
     const uint32_t now = FrameClock::Now();
-    const uint32_t listId = kind == 3 ? 3000u + 100u * static_cast<uint32_t>(extra) : 1000u * static_cast<uint32_t>(kind);
+    const uint32_t listId =
+        kind == 3 ? 3000u + 100u * static_cast<uint32_t>(extra) : 1000u * static_cast<uint32_t>(kind);
     const uint32_t size = g_SoundManager->GetSoundListSize(listId);
     if (size == 0)
         return;
@@ -368,7 +371,8 @@ void CNavMap::PlaySoundEvent(int kind, uint16_t id, int32_t x, int32_t y, int32_
     }
     const int64_t dx = x - (m_scrollX + GetWidth() / 2);
     const int64_t dy = y - (m_scrollY + GetHeight() / 2);
-    list.push_back({sample, x, y, static_cast<uint32_t>(std::min<int64_t>(dx * dx + dy * dy, UINT32_MAX)), end});
+    list.push_back(
+        {sample, x, y, static_cast<uint32_t>(std::min<int64_t>(dx * dx + dy * dy, UINT32_MAX)), end});
     if (kind == 2)
         m_soundBusy = true;
 }
@@ -376,8 +380,8 @@ void CNavMap::PlaySoundEvent(int kind, uint16_t id, int32_t x, int32_t y, int32_
 void CNavMap::UpdateSoundPanning() {
     if (m_soundBusy) {
         const std::vector<ChartSound>& sightings = m_sounds[0];
-        const bool playing =
-            std::any_of(sightings.begin(), sightings.end(), [](const ChartSound& s) { return SamplePlaying(s.sample); });
+        const bool playing = std::any_of(sightings.begin(), sightings.end(),
+                                         [](const ChartSound& s) { return SamplePlaying(s.sample); });
         if (!playing) {
             m_soundBusy = false;
             // The sightings that waited for the silence to end play now.

@@ -28,7 +28,8 @@ protected:
         // Lists 2000 (sightings) and 4000 (ships in view), one sound each.
         std::string ini;
         for (uint32_t list : {2000u, 4000u}) {
-            ini += "[SoundList" + std::to_string(list) + "]\nCount=1\nFiles=x\nIDs=" + std::to_string(list) + "\n";
+            ini += "[SoundList" + std::to_string(list) + "]\nCount=1\nFiles=x\nIDs=" + std::to_string(list) +
+                   "\n";
             ini += "[SAMPLE" + std::to_string(list) + "]\nSampleFile=s" + std::to_string(list) + ".wav\n";
             WriteGameFile("s" + std::to_string(list) + ".wav", LevelWav(1000, 300));
         }
@@ -53,7 +54,8 @@ protected:
         g_IniCache.Clear();
     }
     void SetDistances(int32_t pan, int32_t volume) {
-        const std::string ini = "[Navmap0]\nPanDist=" + std::to_string(pan) + "\nVolDist=" + std::to_string(volume) + "\n";
+        const std::string ini =
+            "[Navmap0]\nPanDist=" + std::to_string(pan) + "\nVolDist=" + std::to_string(volume) + "\n";
         WriteGameFile("scripts/nav.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
         g_IniCache.Clear();
         m_chart.LoadFromIni("./scripts/nav.ini", 0);
@@ -71,7 +73,8 @@ TEST_F(ChartSoundTest, PanAndVolumeByDistanceFromTheViewsCentre) {
         int32_t dx, dy;
         int32_t pan, volume;
     } cases[] = {
-        {0, 0, 64, 127}, {-300, 0, 0, 56}, {300, 0, 127, 56}, {-900, 0, 0, 0}, {150, 0, 96, 110}, {0, 400, 64, 0},
+        {0, 0, 64, 127}, {-300, 0, 0, 56},  {300, 0, 127, 56},
+        {-900, 0, 0, 0}, {150, 0, 96, 110}, {0, 400, 64, 0},
     };
     for (const auto& c : cases) {
         int32_t pan = -1, volume = -1;

@@ -238,6 +238,13 @@ TEST_F(PublicTileTest, WinterWhitensTheFlaggedPalettesByLevelAndLevelZeroRestore
         EXPECT_EQ(shown(), step.colour) << "level " << step.level;
         EXPECT_EQ(view.GetWinterLevel(), step.remembered) << "level " << step.level;
     }
+
+    // A view made afresh in deep winter (a game loaded after another) whitens its new textures.
+    view.SetWinterLevel(4);
+    m_view.reset();
+    CIsoAnim* again = LoadedView().GetTiles().Get(1);
+    m_view->SetWinterLevel(4);
+    EXPECT_EQ(DrawnAt(20, 15, [&] { again->Draw(10, 50, 0); }), kRoofLevel4);
 }
 
 // The town hall is made for every placement, yet its graphics are the loaded file's: a town
