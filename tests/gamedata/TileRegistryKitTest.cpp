@@ -40,7 +40,7 @@ public:
     std::vector<std::string> m_failed;
 };
 
-class TileKitTest : public ::testing::Test {
+class TileRegistryKit : public ::testing::Test {
 protected:
     void SetUp() override {
         m_oldReceiver = SetMessageReceiver([this](const std::string& m) { m_messages.push_back(m); });
@@ -69,7 +69,7 @@ protected:
 };
 
 // (The churches and offices by their keys are the kit's own test, IsoKitLoadTest.)
-TEST_F(TileKitTest, EveryHouseKeyFindsATile) {
+TEST_F(TileRegistryKit, EveryHouseKeyFindsATile) {
     CLightningView& view = *m_view;
     ASSERT_GT(view.GetTiles().GetLoadedCount(), 0);
     EXPECT_TRUE(m_messages.empty());
@@ -81,7 +81,7 @@ TEST_F(TileKitTest, EveryHouseKeyFindsATile) {
                     << "house " << category << " facing " << facing << " variant " << variant;
 }
 
-TEST_F(TileKitTest, EveryTownOfANewWorldPlacesEveryTile) {
+TEST_F(TileRegistryKit, EveryTownOfANewWorldPlacesEveryTile) {
     SetUpDemoWorld(0, 1300);
     PlacementRecorder recorder(*m_view);
     Views().townView = &recorder;
