@@ -236,7 +236,6 @@ public:
     bool PlaceWallGate(int row, int column, uint32_t direction);
     // The building sound of a tile ticked this frame at a screen position.
     void RequestBuildingSound(int32_t x, int32_t y, uint32_t category);
-    int GetWinterLevel() const { return m_winterLevel; }
     // --- end of t2-kinds ---
 
     // --- t2-draw ---

@@ -10,3 +10,4 @@ kv_add_game_folder_test(NAME uidemo_game_folder COMMAND uidemo --game --shots ${
   LABELS gamedata)
 # The sea chart's pictures for review go to build/shots.
 kv_path_definitions("${srcs}" KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")
+target_link_libraries(${target} PRIVATE kvdemo)

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "LightningViewFixture.h"
+#include "common/Views.h"
+#include "townview/TownViewPorts.h"
 #include "world/World.h"
 
 using namespace lvtest;
@@ -44,27 +46,27 @@ protected:
         ViewTest::TearDown();
     }
     // Loads the tiles (id, category, footprint) and shows town 6 on a 20 x 40 default grid.
-    struct Spec {
+    struct LoadedTile {
         uint16_t id;
         uint32_t category;
         uint32_t w = 1, h = 1;
     };
-    CLightningView& Load(const std::vector<Spec>& specs) {
+    CLightningView& Load(const std::vector<LoadedTile>& tiles) {
         std::string list;
-        for (const Spec& s : specs) {
+        for (const LoadedTile& s : tiles) {
             const std::string name = std::to_string(s.id) + ".let";
             WriteFile("tiles/" + name, TileHeader(s.id, s.category));
             list += name + '\0';
         }
         WriteFile("tiles/files.lst", std::vector<uint8_t>(list.begin(), list.end()));
         // The footprint reaches each tile through its maker, in list order.
-        m_specs = specs;
-        s_order = &m_specs;
+        m_loadedTiles = tiles;
+        s_order = &m_loadedTiles;
         s_next = 0;
         const IsoAnimMaker previous = SetIsoAnimMaker(&MakeInOrder);
         CLightningView& view = LoadedView();
         SetIsoAnimMaker(previous);
-        for (const Spec& s : specs)
+        for (const LoadedTile& s : tiles)
             if (auto* tile = static_cast<TestTile*>(view.GetTiles().Get(s.id)))
                 tile->m_id = s.id;
         view.ShowMap(6, false, false);
@@ -72,12 +74,12 @@ protected:
         return view;
     }
     static std::unique_ptr<CIsoAnim> MakeInOrder(uint32_t category, uint32_t, bool) {
-        const Spec& s = (*s_order)[s_next++];
+        const LoadedTile& s = (*s_order)[s_next++];
         return std::make_unique<SizedTile>(category, s.w, s.h);
     }
 
-    std::vector<Spec> m_specs;
-    static inline const std::vector<Spec>* s_order = nullptr;
+    std::vector<LoadedTile> m_loadedTiles;
+    static inline const std::vector<LoadedTile>* s_order = nullptr;
     static inline size_t s_next = 0;
     uint16_t m_oldTraders = 0;
 };
@@ -189,6 +191,34 @@ TEST_F(TileRegistryPlaceTest, TheOwnerIsWrittenOverTheFootprintOnlyForATrader) {
     ASSERT_TRUE(view.PlaceLotTile(0, 1, 7, 0, 3));
     Cells expected = {{5, 20}, {4, 19}, {5, 19}, {5, 18}, {6, 18}, {5, 17}, {0, 1}, {0, 0}, {1, 0}};
     EXPECT_EQ(owners(), expected);
+}
+
+TEST_F(TileRegistryPlaceTest, OnAnAttackMapTheMapsOffsetMovesLotCellsAndGhostTiles) {
+    CLightningView& view = Load({{5, 82}, {6, 46}});
+    view.m_attackColumn = 2;
+    view.m_attackRow = 4;
+    EXPECT_TRUE(view.PlaceLotTile(7, 10, 82, 0, 255));
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 9, 14)->index, 5);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 7, 10)->index, 0);
+    // Off the grid only with the offset.
+    EXPECT_FALSE(view.PlaceLotTile(18, 3, 82, 0, 255));
+    EXPECT_TRUE(view.PlaceLotTile(-2, -4, 82, 0, 255));
+    view.SetGhostTiles({{1, 1, 46, 0}});
+    EXPECT_EQ(view.GetGhostTiles(), (std::vector<CLightningView::PlacedGhost>{{3, 5, 6}}));
+}
+
+TEST_F(TileRegistryPlaceTest, TheTownCodesCallsReachTheViewThroughTheSeam) {
+    CLightningView& view = Load({{5, 82}, {6, 46}});
+    InstallPorts(&view, nullptr, nullptr);
+    ILightningView& seam = *Views().townView;
+    seam.PlaceTile(4, 10, 82, 0, 255);
+    EXPECT_EQ(view.m_grid.At(kObjectLayer, 4, 10)->index, 5);
+    seam.SetGhostTiles({{1, 1, 46, 0}});
+    EXPECT_EQ(view.GetGhostTiles().size(), 1u);
+    seam.SetWinterLevel(3);
+    EXPECT_EQ(view.GetWinterLevel(), 3);
+    seam.SetWinterLevel(0);
+    ResetPorts();
 }
 
 TEST_F(TileRegistryPlaceTest, GhostTilesResolveTheirTilesAndAGatesPiecesAlongItsDirection) {
