@@ -471,6 +471,8 @@ private:
     };
     // Row r of the visible grid (0 the origin row, negative above it).
     RowWalk VisibleRow(int32_t r) const;
+    // Whether the tile size and down vector let the passes walk rows and cells (settings read).
+    bool HasRowGeometry() const { return m_tileSize[0] > 0 && m_downVector[1] > 0; }
     // Calls f (column, x) for the cells of a row inside the grid, left to right, while x lies
     // left of the limit.
     template <class F> void ForEachRowCell(const RowWalk& row, int32_t right, F&& f) const;

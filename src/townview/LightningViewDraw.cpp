@@ -113,7 +113,7 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
 void CLightningView::DrawGroundPass() {
     CViewDrawTarget* target = m_drawTarget;
     // 1. A clean offscreen buffer keeps its picture.
-    if (!target || !target->BeginDraw())
+    if (!target || !HasRowGeometry() || !target->BeginDraw())
         return;
     const int32_t bottom = GetY() + GetHeight();
     m_currentLayer = kGroundLayer;
@@ -148,7 +148,7 @@ void CLightningView::DrawGroundPass() {
 }
 
 void CLightningView::DrawSiteOverlay() {
-    if (!m_sampleTile || m_grid.Empty())
+    if (!m_sampleTile || m_grid.Empty() || !HasRowGeometry())
         return;
     const int32_t w = m_tileSize[0];
     const int32_t h = m_tileSize[1];

@@ -126,6 +126,8 @@ void CLightningView::MergeFigureStrip(int32_t x, int32_t y, const TownCell* cell
 }
 
 void CLightningView::DrawObjectPass() {
+    if (!HasRowGeometry())
+        return;
     // 1.
     const uint32_t shade = m_previewTile != 0 ? kObjectShade : kWhite;
     dod_SetConstantColor(shade);
@@ -205,6 +207,8 @@ void CLightningView::DrawFogPass() {
     dod_SetRenderSource(oldSource);
 
     // 2. The objects again through their masks; figures stay under the fog.
+    if (!HasRowGeometry())
+        return;
     const uint32_t shade = m_previewTile != 0 ? kObjectShade : kWhite;
     dod_SetConstantColor(shade);
     m_currentLayer = kObjectLayer;
