@@ -2,18 +2,110 @@
 
 #include <algorithm>
 
+#include "2DLib/StringTable.h"
+#include "townview/LightningView.h"
+#include "townview/PublicTiles.h"
+#include "townview/TileTextureCache.h"
+
 namespace {
+
 IsoAnimMaker s_maker = nullptr;
+
+// The building names of the categories, as the string table keeps them.
+struct CategoryName {
+    uint32_t category;
+    const char* name;
+};
+constexpr CategoryName kCategoryNames[] = {
+    {0, "Market hall"},
+    {1, "Shipyard"},
+    {2, "Tavern"},
+    {3, "Town Hall"},
+    {4, "Church"},
+    {5, "Money lender"},
+    {6, "Market"},
+    {7, "Guild"},
+    {8, "Weapon smith"},
+    {9, "Bath house"},
+    {10, "Town information"},
+    {11, "Arsenal"},
+    {21, "Harbourmaster"},
+    {22, "Trade"},
+    {42, "Half timberedhouse"},
+    {44, "Trading office"},
+    {45, "Competition"},
+    {80, "Gabledhouse"},
+    {81, "Merchantshouse"},
+    {82, "Well"},
+    {83, "Corn farm"},
+    {84, "Hemp farm"},
+    {85, "Sheep farm"},
+    {86, "Cattle farm"},
+    {87, "Fisherman's house"},
+    {88, "Brewery"},
+    {89, "Apiculture"},
+    {90, "Weaving mill"},
+    {91, "Workshop"},
+    {92, "Vineyard"},
+    {93, "Hunting lodge"},
+    {94, "Salt maker"},
+    {95, "Coalmine"},
+    {96, "Iron smelting"},
+    {97, "Pitch distillery"},
+    {98, "Brickworks"},
+    {99, "Pottery"},
+    {100, "Sawmill"},
+    {101, "Hospital"},
+};
+
+// Kinds whose every placement is an object of its own. Houses, workshops, walls, gates and
+// towers join this list with their own kinds; until then they are made at loading as the
+// default kind and share its loaded tiles like any other.
+bool IsMadeForEveryPlacement(uint32_t category) { return category == 3; }
+
+std::unique_ptr<CIsoAnim> MakeKind(uint32_t category) {
+    switch (category) {
+    case 0: return std::make_unique<CMarketHallTile>();
+    case 3: return std::make_unique<CTownHallTile>();
+    case 4: return std::make_unique<CStadtKirche>();
+    case 5: return std::make_unique<CLenderTile>();
+    case 6: return std::make_unique<CCelebrationTile>();
+    case 7: return std::make_unique<CGuildTile>();
+    case 8: return std::make_unique<CWeaponSmithTile>();
+    case 10: return std::make_unique<CTownInfoTile>();
+    case 22: return std::make_unique<CMarketPlaceTile>();
+    case 44: return std::make_unique<CKontorTile>();
+    case 45: return std::make_unique<CRivalKontorTile>();
+    default: return std::make_unique<CDefaultTile>();
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool atLoading) {
-    return s_maker ? s_maker(category, key, atLoading) : nullptr;
+    if (s_maker)
+        return s_maker(category, key, atLoading);
+    if (!atLoading && !IsMadeForEveryPlacement(category))
+        return nullptr;
+    return MakeKind(category);
 }
 
 IsoAnimMaker SetIsoAnimMaker(IsoAnimMaker maker) {
     const IsoAnimMaker previous = s_maker;
     s_maker = maker;
     return previous;
+}
+
+const char* TileCategoryName(uint32_t category) {
+    for (const CategoryName& entry : kCategoryNames)
+        if (entry.category == category)
+            return entry.name;
+    return nullptr;
+}
+
+void RegisterBuildingTexts() {
+    for (const CategoryName& entry : kCategoryNames)
+        SetStringText(kFirstBuildingText + int32_t(entry.category), entry.name);
 }
 
 CIsoAnimRegistry::CIsoAnimRegistry() : m_categories(kTileCategoryCount) {}
@@ -72,6 +164,7 @@ void CIsoAnimRegistry::ReleaseInstances() {
 }
 
 void CIsoAnimRegistry::Clear() {
+    TileTextureCache::FreeAll();
     for (auto& tile : m_tiles)
         if (tile)
             tile->ReleaseGraphics();

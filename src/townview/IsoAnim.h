@@ -108,9 +108,15 @@ private:
     std::vector<std::vector<uint16_t>> m_categories;
 };
 
-// The tile factory: a new tile of the category's kind, or null when the kind shares loaded
-// tiles. No kind exists yet, so it makes nothing unless a maker is installed.
+// The tile factory: a new tile of the category's kind, or null when the kind shares the tiles
+// made at loading (atLoading false). Kinds with state of their own per placement are made in
+// any case. A maker installed with SetIsoAnimMaker takes every request instead (test kinds).
 std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool atLoading);
-// A maker that CreateIsoAnim hands every request to (test kinds); returns the one it replaces.
 using IsoAnimMaker = std::unique_ptr<CIsoAnim> (*)(uint32_t category, uint32_t key, bool atLoading);
 IsoAnimMaker SetIsoAnimMaker(IsoAnimMaker maker);
+
+// The building name of a category (the text 30000 + category of the string table), null for a
+// category without one.
+const char* TileCategoryName(uint32_t category);
+// Puts the building names into the string table.
+void RegisterBuildingTexts();

@@ -191,6 +191,7 @@ void CLightningView::Reset() {
         m_sampleTile = nullptr;
     }
     m_previewTile = 0;
+    m_ghostTiles.clear();
     if (m_shaderTexture) {
         dod_FreeMemoryTexture(m_shaderTexture);
         m_shaderTexture = nullptr;
@@ -240,7 +241,8 @@ bool CLightningView::LoadData() {
     LockMouseMap();
     if (!m_rectClipper)
         m_rectClipper = dod_GetRectClipper();
-    // 4. and 5. Tiles and figures.
+    // 4. and 5. Tiles (with their building names) and figures.
+    RegisterBuildingTexts();
     LoadTiles();
     LoadFigures();
     // 6. The figures' iso aspect.
@@ -445,38 +447,6 @@ uint16_t CLightningView::GroundCategoryAt(int32_t x, int32_t y) const {
         return 0;
     MapToCell(x, y, &column, &row);
     return CategoryAt(row * m_grid.columns + column, kGroundLayer);
-}
-
-uint16_t CLightningView::FindTile(uint32_t category, uint32_t key, uint16_t minIndex) {
-    const std::vector<uint16_t>& list = m_tiles.GetCategoryList(category);
-    if (list.empty())
-        return 0;
-    uint16_t index = 0;
-    switch (category) {
-    case kCategoryWater: index = list[size_t(g_UiRandom.Next()) % list.size()]; break;
-    case 23:
-    case 25: index = list[key % list.size()]; break;
-    // These match the key against their kind's own variant; the kinds come with the tiles.
-    case 4:
-    case 18:
-    case 19:
-    case 41:
-    case 42:
-    case 44:
-    case 46:
-    case 47:
-    case 80:
-    case 81:
-    case 95: return 0;
-    default:
-        for (uint16_t candidate : list)
-            if (candidate >= minIndex) {
-                index = candidate;
-                break;
-            }
-    }
-    const CIsoAnim* tile = m_tiles.Get(index);
-    return tile ? tile->GetTileId() : 0;
 }
 
 bool CLightningView::FindObjectBaseCell(int32_t& column, int32_t& row) const {

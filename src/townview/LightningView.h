@@ -225,6 +225,22 @@ public:
     // --- end of t1-view ---
 
     // --- t2-kinds ---
+    // A ghost tile as the view keeps it: its grid cell and the loaded tile it shows (0: none).
+    struct PlacedGhost {
+        int32_t column = 0;
+        int32_t row = 0;
+        uint16_t tile = 0;
+        bool operator==(const PlacedGhost&) const = default;
+    };
+    const std::vector<PlacedGhost>& GetGhostTiles() const { return m_ghostTiles; }
+    // PlaceTile with its result: false for a cell outside the grid, and for a shared category
+    // without a loaded tile matching the key.
+    bool PlaceLotTile(int row, int column, int category, uint32_t key, uint8_t owner);
+    // The three pieces of a gate from a lot cell along the direction; the last one's result.
+    bool PlaceWallGate(int row, int column, uint32_t direction);
+    // The building sound of a tile ticked this frame at a screen position.
+    void RequestBuildingSound(int32_t x, int32_t y, uint32_t category);
+    int GetWinterLevel() const { return m_winterLevel; }
     // --- end of t2-kinds ---
 
     // --- t2-draw ---
@@ -458,6 +474,11 @@ private:
     // --- end of t1-view ---
 
     // --- t2-kinds ---
+    // The ghost tiles of wall sites, drawn over the object layer.
+    std::vector<PlacedGhost> m_ghostTiles;
+    // The build preview's cell relative to the origin.
+    int32_t m_previewColumn = 0;
+    int32_t m_previewRow = 0;
     // --- end of t2-kinds ---
 
     // --- t2-draw ---

@@ -4,11 +4,8 @@
 // does nothing yet.
 #include "townview/LightningView.h"
 
-void CLightningView::PlaceTile(int, int, int, uint32_t, uint8_t) {}
 void CLightningView::SetBuildPreview(uint16_t) {}
 void CLightningView::PostBuildCommand() {}
-void CLightningView::SetWinterLevel(int) {}
-void CLightningView::SetGhostTiles(const std::vector<GhostTile>&) {}
 void CLightningView::UpdateChurchBells() {}
 void CLightningView::ReleaseChurchBell() {}
 void CLightningView::RebuildSiteOverlay() {}
@@ -43,5 +40,4 @@ void CLightningView::OnFigureClick(uint16_t) {}
 void CLightningView::OnBuildingClick(uint32_t, uint32_t, int) {}
 void CLightningView::StartRectSelection(const Point3&) {}
 bool CLightningView::EndRectSelection(const Point3&) { return false; }
-void CLightningView::MarkOwner(uint32_t, uint32_t, uint16_t, uint8_t) {}
 void CLightningView::UpdateFog() {}

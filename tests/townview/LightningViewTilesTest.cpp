@@ -1,6 +1,10 @@
 // The table of loaded tiles and per-map instances.
 #include "LightningViewFixture.h"
 
+#include <typeinfo>
+
+#include "townview/PublicTiles.h"
+
 using namespace lvtest;
 
 namespace {
@@ -68,10 +72,42 @@ TEST(IsoAnimRegistry, LoadedTilesStayWhileInstancesComeAndGo) {
     EXPECT_EQ(TestTile::s_alive, alive);
 }
 
-TEST(IsoAnimRegistry, TheFactoryMakesNothingWithoutAKind) {
+TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsLater) {
     const IsoAnimMaker old = SetIsoAnimMaker(nullptr);
-    EXPECT_EQ(CreateIsoAnim(42, 0, true), nullptr);
-    EXPECT_EQ(CreateIsoAnim(40, 0, false), nullptr);
+    struct Case {
+        uint32_t category;
+        const std::type_info& kind;
+    };
+    const Case cases[] = {
+        {0, typeid(CMarketHallTile)},
+        {3, typeid(CTownHallTile)},
+        {4, typeid(CStadtKirche)},
+        {5, typeid(CLenderTile)},
+        {6, typeid(CCelebrationTile)},
+        {7, typeid(CGuildTile)},
+        {8, typeid(CWeaponSmithTile)},
+        {10, typeid(CTownInfoTile)},
+        {22, typeid(CMarketPlaceTile)},
+        {44, typeid(CKontorTile)},
+        {45, typeid(CRivalKontorTile)},
+        {14, typeid(CDefaultTile)},
+        {40, typeid(CDefaultTile)},
+        {82, typeid(CDefaultTile)},
+        {103, typeid(CDefaultTile)},
+        // Houses, workshops and walls show one picture per category until their kinds exist.
+        {42, typeid(CDefaultTile)},
+        {47, typeid(CDefaultTile)},
+        {95, typeid(CDefaultTile)},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<CIsoAnim> loaded = CreateIsoAnim(c.category, 0, true);
+        ASSERT_NE(loaded, nullptr) << c.category;
+        const CIsoAnim& tile = *loaded;
+        EXPECT_EQ(typeid(tile), c.kind) << c.category;
+        // A placement makes an object only of a kind with state of its own: the town hall
+        // (which then has no graphics; no lot ever builds one).
+        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, c.category == 3) << c.category;
+    }
     SetIsoAnimMaker(old);
 }
 

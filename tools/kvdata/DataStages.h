@@ -59,7 +59,8 @@ bool StageNames(BuildContext& ctx, SourceError& error);
 // and writes each as iso/towns/stadtplatzNN.tow and the town view's map files of map id NN,
 // checked as read back. A data set without the towns' table has none.
 bool StageTowns(BuildContext& ctx, SourceError& error);
-// The town view's kit: scripts/iso.ini, the mouse map, the sample tile, the sea shader (IsoKit.h).
+// The town view's kit: scripts/iso.ini, the mouse map, the sample tile, the sea shader, the tile
+// atlases, tile files and "files.lst" (IsoKit.h).
 bool StageIsoKit(BuildContext& ctx, SourceError& error);
 
 // Renders every sound recipe of data/audio into its WAV file and writes scripts/sound.ini from

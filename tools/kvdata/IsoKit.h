@@ -24,6 +24,13 @@ constexpr const char* kIsoSampleTile = "iso/sampletile.tga";
 constexpr const char* kIsoMouseMapFile = "iso/mousemap.bmp";
 constexpr int kIsoMouseMapTexture = 22000;  // DetectBitmap
 constexpr int kSeaBattleShaderMap = 255;
+// The tile kit: the list of tile files in TilePath, the folder of their atlases, the font of
+// the buildings' signs, and the dwelling records carrying the two shared fire frame sets.
+constexpr const char* kIsoTileList = "files.lst";
+constexpr const char* kIsoTileArtPath = "iso/art/";
+constexpr int kTileSignFont = 2;
+constexpr uint32_t kLetRecordFire1 = 3;
+constexpr uint32_t kLetRecordFire2 = 4;
 
 // The mouse map: (W + 2) x (H + 3) = 36 x 24 pixels, one diamond's rectangle with a margin of
 // one pixel; above 224 the diamond itself, else the direction of the neighbour owning the pixel.
@@ -32,6 +39,10 @@ Canvas8 MakeMouseMap();
 // Reads data/art/tiles.txt into the catalogue.
 bool LoadTileCatalogue(const BuildContext& ctx, TileCatalogue& tiles, SourceError& error);
 
+// Draws the tile atlases and writes a tile file for every catalogue row and "files.lst".
+bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& error);
+
 // Writes scripts/iso.ini, the mouse map (its TEX section through ctx.generatedTextures, so the
-// stage runs before the art stage), the sample tile and the sea battles' shader picture.
+// stage runs before the art stage), the sample tile, the sea battles' shader picture and the
+// tile kit.
 bool StageIsoKit(BuildContext& ctx, SourceError& error);

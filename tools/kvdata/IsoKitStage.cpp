@@ -93,6 +93,10 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
     if (!AddFile(ctx, kIsoSampleTile, bytes, error))
         return false;
 
+    TileCatalogue tiles;
+    if (!LoadTileCatalogue(ctx, tiles, error) || !WriteTileKit(ctx, tiles, error))
+        return false;
+
     // One plain sea under map id 255 for the sea battles.
     Canvas32 sea(128, 128, 0xFF4070A0);
     ValueNoise(sea, Rect{0, 0, 128, 128}, 255, 32, 0xFF3A6898, 0xFF5080B0);
