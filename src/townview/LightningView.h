@@ -492,6 +492,8 @@ private:
     };
     // Row r of the visible grid (0 the origin row, negative above it).
     RowWalk VisibleRow(int32_t r) const;
+    // The running pass is at a cell of the current layer (also for the tiles' owner test).
+    void EnterCell(const TownCell* cell);
     // Whether the tile size and down vector let the passes walk rows and cells (settings read).
     bool HasRowGeometry() const { return m_tileSize[0] > 0 && m_downVector[1] > 0; }
     // Calls f (column, x) for the cells of a row inside the grid, left to right, while x lies
@@ -534,16 +536,6 @@ private:
     bool m_previewDrawn = false;
     int32_t m_previewDrawnX = 0;
     int32_t m_previewDrawnY = 0;
-    // Stand-ins until the tile kinds' block is merged.
-    struct PlacedGhost {
-        int32_t column;
-        int32_t row;
-        uint16_t tile;
-    };
-    std::vector<PlacedGhost> m_ghostTiles;
-    const std::vector<PlacedGhost>& GetGhostTiles() const { return m_ghostTiles; }
-    int32_t m_previewColumn = 0;
-    int32_t m_previewRow = 0;
     // --- end of t2-draw ---
 
 public:

@@ -8,6 +8,7 @@
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "townview/AnimState.h"
 #include "townview/LightningViewDrawRows.h"
 
 namespace {
@@ -33,6 +34,16 @@ CLightningView::RowWalk CLightningView::VisibleRow(int32_t r) const {
     row.column = m_originColumn;
     row.x = (row.row & 1) ? GetX() : GetX() - m_downVector[0];
     return row;
+}
+
+void CLightningView::EnterCell(const TownCell* cell) {
+    m_currentCell = cell;
+    const std::vector<TownCell>& layer = m_grid.layers[size_t(m_currentLayer)];
+    if (!cell || m_grid.columns == 0 || layer.empty() || cell < layer.data() ||
+        cell >= layer.data() + layer.size())
+        return;
+    const size_t at = size_t(cell - layer.data());
+    SetTilePassCell(uint32_t(at % m_grid.columns), uint32_t(at / m_grid.columns));
 }
 
 void CLightningView::Draw(intptr_t target, Point3 origin) {
@@ -198,7 +209,7 @@ void CLightningView::DrawShadowPass() {
             CIsoAnim* tile = cell ? TileOf(*cell) : nullptr;
             const uint8_t strip = cell ? DrawnStrip(*cell, tile) : kNoStrip;
             if (tile && strip != kNoStrip && strip == tile->GetFootprintWidth() - 1 && tile->HasShadow()) {
-                m_currentCell = cell;
+                EnterCell(cell);
                 tile->DrawShadow(x, y, strip);
             }
             const TownCell* figures = m_grid.At(kFigureLayer, uint32_t(column), uint32_t(row));

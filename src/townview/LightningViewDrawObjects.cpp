@@ -51,7 +51,7 @@ void CLightningView::DrawRowStrips(const RowWalk& row, StripMode mode, uint32_t 
         const uint8_t strip = cell ? DrawnStrip(*cell, tile) : kNoStrip;
         if (!tile || strip == kNoStrip)
             return;
-        m_currentCell = cell;
+        EnterCell(cell);
         switch (mode) {
         case StripMode::kGround: tile->DrawToTarget(m_drawTarget, x, row.y, strip); break;
         case StripMode::kObject: tile->Draw(x, row.y, strip); break;
@@ -90,7 +90,7 @@ void CLightningView::DrawCollectedStrips(StripMode mode) {
         CIsoAnim* tile = entry.tile != 0 ? m_tiles.Get(entry.tile) : nullptr;
         if (!tile)
             continue;
-        m_currentCell = entry.cell;
+        EnterCell(entry.cell);
         if (mode == StripMode::kGround)
             tile->DrawToTarget(m_drawTarget, entry.x, entry.y, entry.strip);
         else
@@ -178,7 +178,7 @@ void CLightningView::DrawSortedStrips() {
         CIsoAnim* tile = entry.tile != 0 ? m_tiles.Get(entry.tile) : nullptr;
         if (!tile)
             continue;
-        m_currentCell = entry.cell;
+        EnterCell(entry.cell);
         tile->Draw(entry.x, entry.y, entry.strip);
     }
 }
@@ -200,10 +200,12 @@ void CLightningView::DrawFogPass() {
     // 1. The fog picture, moving with the map.
     const intptr_t oldSource = dod_SetRenderSource(Handle(m_fogTexture));
     dod_SetConstantColor(m_fogTint);
-    for (int32_t ty = ((-m_scrollY) & (kFogTileSide - 1)) - kFogTileSide; ty < GetHeight(); ty += kFogTileSide)
-        for (int32_t tx = ((-m_scrollX) & (kFogTileSide - 1)) - kFogTileSide; tx < GetWidth(); tx += kFogTileSide)
-            dod_StretchBitmapRect(0, 0, GetX() + tx, GetY() + ty, kFogTextureSide, kFogTextureSide, kFogTileSide,
-                                  kFogTileSide);
+    for (int32_t ty = ((-m_scrollY) & (kFogTileSide - 1)) - kFogTileSide; ty < GetHeight();
+         ty += kFogTileSide)
+        for (int32_t tx = ((-m_scrollX) & (kFogTileSide - 1)) - kFogTileSide; tx < GetWidth();
+             tx += kFogTileSide)
+            dod_StretchBitmapRect(0, 0, GetX() + tx, GetY() + ty, kFogTextureSide, kFogTextureSide,
+                                  kFogTileSide, kFogTileSide);
     dod_SetRenderSource(oldSource);
 
     // 2. The objects again through their masks; figures stay under the fog.

@@ -36,7 +36,7 @@ void CLightningView::TickCell(int32_t column, int32_t row, int32_t x, int32_t y,
     const uint8_t strip = cell ? DrawnStrip(*cell, tile) : kNoStrip;
     if (!tile || strip == kNoStrip || (!anyStrip && strip != 0))
         return;
-    m_currentCell = cell;
+    EnterCell(cell);
     tile->Tick(strip >= tile->GetFootprintWidth() ? x + m_downVector[0] : x, y, strip);
 }
 

@@ -24,7 +24,8 @@ inline CMemoryTexture* SolidTexture(int32_t w, int32_t h, uint32_t colour) {
     if (!texture || !dod_LockTexture(reinterpret_cast<intptr_t>(texture), &lock, 3))
         return texture;
     for (int32_t row = 0; row < lock.height; ++row) {
-        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.pixels) + size_t(row) * size_t(lock.pitch));
+        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.pixels) +
+                                                   size_t(row) * size_t(lock.pitch));
         for (int32_t i = 0; i < lock.width; ++i)
             pixels[i] = colour;
     }
@@ -121,9 +122,9 @@ private:
 // The tiles of the fixture map.
 constexpr uint16_t kGround = 1;
 constexpr uint16_t kWater = 2;
-constexpr uint16_t kHouse = 10;   // 1 x 1, one row pair high
-constexpr uint16_t kHall = 11;    // 3 x 2, 80 pixels
-constexpr uint16_t kTower = 12;   // 1 x 1, 130 pixels: reaches five row pairs up
+constexpr uint16_t kHouse = 10;  // 1 x 1, one row pair high
+constexpr uint16_t kHall = 11;   // 3 x 2, 80 pixels
+constexpr uint16_t kTower = 12;  // 1 x 1, 130 pixels: reaches five row pairs up
 constexpr uint32_t kGroundColour = 0xFF3C7832u;
 constexpr uint32_t kWaterColour = 0xFF2850A0u;
 constexpr uint32_t kHouseColour = 0xFFC83C28u;
@@ -216,7 +217,8 @@ protected:
     // The presented frame as a picture file.
     bool SaveFrame(const std::string& name) const {
         kvplat::PresentedFrame frame = Presented();
-        return kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng, name.c_str());
+        return kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
+                                         name.c_str());
     }
     // FNV-1a over the view's presented pixels.
     uint64_t ViewHash() const {

@@ -178,7 +178,8 @@ TEST_F(SceneTest, AScrollBlitsTheScreenPictureExceptRightAfterInvalidateView) {
         return dod_IsRectInClippingRegion_4i(kViewX, kViewY, kViewX + kViewW - 34, kViewY + kViewH) != 0;
     };
     const auto rightDirty = [] {
-        return dod_IsRectInClippingRegion_4i(kViewX + kViewW - 34, kViewY, kViewX + kViewW, kViewY + kViewH) != 0;
+        return dod_IsRectInClippingRegion_4i(kViewX + kViewW - 34, kViewY, kViewX + kViewW,
+                                             kViewY + kViewH) != 0;
     };
     FullFrame();
 
