@@ -154,7 +154,8 @@ protected:
                         right = std::max(right, mx + 1);
                         bottom = std::max(bottom, my + 1);
                     }
-                if (view.m_originColumn < column || column + view.GetVisibleColumns() >= int32_t(view.GridWidth()))
+                if (view.m_originColumn < column ||
+                    column + view.GetVisibleColumns() >= int32_t(view.GridWidth()))
                     break;
             }
             if (view.m_originRow < row || row + view.GetVisibleRows() >= int32_t(view.GridHeight()))
@@ -230,8 +231,8 @@ TEST_F(TownViewGameTest, ReviewPicturesOfTheTilesAndTheTowns) {
         int index;
         const char* file;
     };
-    for (const Town& town : {Town{0, "town-lubeck.png"}, Town{12, "town-bergen.png"}, Town{9, "town-novgorod.png"},
-                             Town{16, "town-cologne.png"}}) {
+    for (const Town& town : {Town{0, "town-lubeck.png"}, Town{12, "town-bergen.png"},
+                             Town{9, "town-novgorod.png"}, Town{16, "town-cologne.png"}}) {
         view.ShowMap(town.index, true, false);
         Frames(1);
         ShootWholeMap(town.file);
