@@ -2,7 +2,7 @@
 // chart geography's without its review pictures), the navigation stage against the geography
 // stage, the chart's pictures against a bare pass over as many pixels, and
 // the pack step against its peer, zlib's compress of the same bytes; the sound stage against
-// a bare sine of as many samples.
+// a bare sine of as many samples; the town view's kit against a bare pass over its bytes.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -190,6 +190,46 @@ void BM_TownStagePeerCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TownStagePeerCopy)->Unit(benchmark::kMillisecond);
+
+// The town view's kit: the tile atlases drawn, shadows, sites, fog masks and a tile file per
+// catalogue row (the fonts made once before); against its peer, one bare pass writing as many
+// pixels as the kit's pictures hold.
+size_t KitPixels() {
+    static const size_t pixels = [] {
+        size_t n = 0;
+        const BuildContext ctx = Staged({"fonts", "isokit"});
+        for (const auto& [name, data] : ctx.outputs.Files())
+            n += name.rfind("iso/art/", 0) == 0 ? data.size() : 0;
+        return n;
+    }();
+    return pixels;
+}
+
+void BM_IsoKitStage(benchmark::State& state) {
+    const BuildContext fonts = Staged({"fonts"});
+    for (auto _ : state) {
+        BuildContext ctx;
+        ctx.dataDir = KV_DATA_DIR;
+        ctx.fonts = fonts.fonts;
+        SourceError error;
+        if (!StageIsoKit(ctx, error))
+            std::abort();
+        benchmark::DoNotOptimize(ctx.outputs.Files().size());
+    }
+    state.counters["bytes"] = double(KitPixels());
+}
+BENCHMARK(BM_IsoKitStage)->Unit(benchmark::kMillisecond);
+
+void BM_IsoKitStagePeerPixelPass(benchmark::State& state) {
+    std::vector<uint8_t> out(KitPixels());
+    for (auto _ : state) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = uint8_t((i * 31) ^ (i >> 7));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size());
+}
+BENCHMARK(BM_IsoKitStagePeerPixelPass)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

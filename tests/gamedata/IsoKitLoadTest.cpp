@@ -110,14 +110,17 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(hasSite, building && category != 9 && category != 21);
         if (hasSite) {
             EXPECT_GT(site.w, 0u);
+            EXPECT_NE(tile->GetGraphics()->m_siteFogMask, nullptr) << "the site's fog mask";
         }
+        // The object layer's tiles are drawn again through their fog masks in fog.
+        EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
     EXPECT_EQ(perCategory.size(), 29u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Five atlases and the shadows: every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 6u);
+    // Five atlases, the fog masks of three and the shadows: every file naming one shares it.
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 9u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;

@@ -52,7 +52,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
     // towns, the sea battles' shader, the mouse map and the sample tile, the ship side menu's
     // 44 pictures of the registry and its deck sheet, and the info side menu's 7 pictures.
-    EXPECT_EQ(archived, 511u);
+    EXPECT_EQ(archived, 514u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

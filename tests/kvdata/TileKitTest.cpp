@@ -168,6 +168,8 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
         EXPECT_EQ(site != nullptr, building && f.category != 9 && f.category != 21);
         if (site) {
             ASSERT_EQ(site->set.frames.size(), 1u);
+            EXPECT_EQ(site->set.texture, f.texture)
+                << "the site lies in the tile's atlas, beside its fog mask";
             EXPECT_EQ(site->set.params.size(), 4u) << "four fire points";
             for (uint32_t point : site->set.params) {
                 EXPECT_NE(point, 0u);
@@ -265,6 +267,34 @@ TEST(TileKit, RoofsAndOpenGroundUseTheWinterEntries) {
     EXPECT_EQ(ground.palette[0] & 0xFFFFFF, 0xFF00FFu);
     for (int i = 1; i < 256; ++i)
         EXPECT_NE(ground.palette[size_t(i)] & 0xFFFFFF, 0xFF00FFu) << i;
+}
+
+// The object layer's atlases carry fog masks beside them ("fogmaps/"), of their size, weighing
+// exactly their drawn pixels; the ground and water draw no fog pass and have none.
+TEST(TileKit, ObjectAtlasesHaveFogMasksOfTheirShape) {
+    std::set<std::string> textures;
+    for (const auto& [id, f] : Lets())
+        textures.insert(f.texture);
+    int masks = 0;
+    for (const std::string& name : textures) {
+        SCOPED_TRACE(name);
+        const std::string maskName =
+            name.substr(0, name.rfind('/') + 1) + "fogmaps/" + name.substr(name.rfind('/') + 1);
+        const bool object =
+            name.find("ground") == std::string::npos && name.find("water") == std::string::npos;
+        ASSERT_EQ(Kit().count(maskName) == 1, object);
+        if (!object)
+            continue;
+        ++masks;
+        const kvplat::DecodedImage& atlas = Texture(name);
+        const kvplat::DecodedImage& mask = Texture(maskName);
+        ASSERT_TRUE(mask.info.paletted);
+        ASSERT_EQ(mask.info.width, atlas.info.width);
+        ASSERT_EQ(mask.info.height, atlas.info.height);
+        for (size_t i = 0; i < atlas.indices.size(); ++i)
+            ASSERT_EQ(mask.indices[i] != 0, atlas.indices[i] != 0) << "pixel " << i;
+    }
+    EXPECT_EQ(masks, 3);
 }
 
 // Ground pieces laid as the view lays its cells (columns 34 apart, rows 11 apart, odd rows half

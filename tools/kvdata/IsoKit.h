@@ -44,5 +44,5 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
 
 // Writes scripts/iso.ini, the mouse map (its TEX section through ctx.generatedTextures, so the
 // stage runs before the art stage), the sample tile, the sea battles' shader picture and the
-// tile kit.
+// tile kit (none when the data set has no tile catalogue).
 bool StageIsoKit(BuildContext& ctx, SourceError& error);

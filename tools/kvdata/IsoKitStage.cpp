@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "CprWriter.h"
@@ -93,8 +94,10 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
     if (!AddFile(ctx, kIsoSampleTile, bytes, error))
         return false;
 
+    // A data set without the tile catalogue has no tiles.
     TileCatalogue tiles;
-    if (!LoadTileCatalogue(ctx, tiles, error) || !WriteTileKit(ctx, tiles, error))
+    if (std::filesystem::exists(ctx.dataDir / "art" / "tiles.txt") &&
+        (!LoadTileCatalogue(ctx, tiles, error) || !WriteTileKit(ctx, tiles, error)))
         return false;
 
     // One plain sea under map id 255 for the sea battles.

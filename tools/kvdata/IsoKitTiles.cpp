@@ -58,15 +58,16 @@ struct Family {
     const char* name;
     uint32_t flags;
     std::vector<uint32_t> categories;
+    bool fogMask;  // the object layer's families: the fog pass draws them through it
 };
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
-        {"ground", kWinterFlags, {40, 16, 23, 25}},
-        {"water", 0, {14}},
-        {"nature", kWinterFlags, {50, 51, 82}},
-        {"public", kWinterFlags, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 41, 44, 45, 101}},
-        {"houses", kWinterFlags, {42, 80, 81}},
+        {"ground", kWinterFlags, {40, 16, 23, 25}, false},
+        {"water", 0, {14}, false},
+        {"nature", kWinterFlags, {50, 51, 82}, true},
+        {"public", kWinterFlags, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 41, 44, 45, 101}, true},
+        {"houses", kWinterFlags, {42, 80, 81}, true},
     };
     return families;
 }
@@ -113,6 +114,24 @@ bool Add(BuildContext& ctx, const std::string& name, std::vector<uint8_t> bytes,
     if (!ctx.outputs.Add(name, std::move(bytes), why))
         return error.Set("data/art/tiles.txt", 0, why);
     return true;
+}
+
+// The fog mask of an atlas: per pixel the weight (0..255) with which the fog pass draws it over
+// the fog. Buildings and trees show through as shapes, their paving and sites only faintly.
+Canvas8 FogMask(const Canvas8& atlas) {
+    Canvas8 mask(atlas.Width(), atlas.Height(), 0);
+    for (int i = 0; i < 256; ++i)
+        mask.Palette()[size_t(i)] = 0xFF000000u | uint32_t(i) * 0x010101u;
+    for (int y = 0; y < atlas.Height(); ++y)
+        for (int x = 0; x < atlas.Width(); ++x) {
+            const uint8_t i = atlas.Get(x, y);
+            if (i == tilepal::kKey)
+                continue;
+            const bool ground = i == tilepal::kFoundation || i == tilepal::kFoundation + 1 ||
+                                i == tilepal::kEarth || (i >= tilepal::kSquare && i < tilepal::kSquare + 4);
+            mask.Plot(x, y, ground ? 48 : 150);
+        }
+    return mask;
 }
 
 Canvas32 ToArgb(const Canvas8& c) {
@@ -213,6 +232,9 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                 r.set.y = at.y + t.height - SiteHeight(t);
                 const Rect& fr = found->second;
                 r.set.frames.push_back({uint32_t(fr.x), uint32_t(fr.y), uint32_t(fr.w), uint32_t(fr.h)});
+                // Named, although it is the tile's own atlas, so that the site finds its fog mask.
+                r.set.texture = f.texture;
+                r.set.colourKey = kTileColourKey;
                 f.records.push_back(std::move(r));
             }
             files.emplace(t.id, std::move(f));
@@ -227,10 +249,17 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
             return error.Set(name, 0, why);
         if (!Add(ctx, name, std::move(bytes), error))
             return false;
+        if (family.fogMask) {
+            const std::string mask = TexturePath(std::string("fogmaps/") + family.name + ".bmp");
+            if (!EncodeCanvas(FogMask(atlas), kvplat::kVexSaveBmp8, bytes, why))
+                return error.Set(mask, 0, why);
+            if (!Add(ctx, mask, std::move(bytes), error))
+                return false;
+        }
         if (ctx.drawReview) {
             std::vector<uint8_t> png;
             if (EncodeCanvas(ToArgb(atlas), kvplat::kVexSavePng, png, why))
-                ctx.review["tiles-" + std::string(family.name) + ".png"] = std::move(png);
+                ctx.review["kit-" + std::string(family.name) + ".png"] = std::move(png);
         }
     }
 

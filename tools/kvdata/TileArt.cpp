@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "FontStrips.h"
 #include "common/Random.h"
@@ -142,7 +143,6 @@ struct BoxStyle {
     bool timber = false;
     int windowRows = 1;
     bool door = true;
-    bool battlements = false;
 };
 
 // A point along a wall from a to b at fraction f, raised by h.
@@ -240,15 +240,6 @@ void DrawBox(Canvas8& c, const Base& base, int cellsU, int cellsV, const BoxStyl
         }
         break;
     }
-    }
-    if (st.battlements) {
-        for (int i = 0; i < 4; ++i) {
-            const double f0 = (i + 0.2) / 4, f1 = (i + 0.6) / 4;
-            Face(c, {Along(lt, bt, f0, 0), Along(lt, bt, f1, 0), Along(lt, bt, f1, 4), Along(lt, bt, f0, 4)},
-                 st.wallColour);
-            Face(c, {Along(bt, rt, f0, 0), Along(bt, rt, f1, 0), Along(bt, rt, f1, 4), Along(bt, rt, f0, 4)},
-                 uint8_t(st.wallColour + 1));
-        }
     }
 }
 
@@ -565,7 +556,6 @@ void DrawPortTower(Canvas8& c, const TileDrawing& d) {
     st.roofColour = uint8_t(kRoof + 2 * (d.region % 5));
     st.roofKind = Roof::Hip;
     st.windowRows = 3;
-    st.battlements = false;
     const Base base = Inset(f, 0.62);
     FitHeights(base, st, 0.34, 1);
     DrawBox(c, base, 1, 1, st);
