@@ -201,6 +201,7 @@ void CLightningView::Reset() {
     UnlockMouseMap();
     RemoveStateBoxes();
     DeleteDrawTarget();
+    ResetDrawState();
     m_waterSparkleTexture = nullptr;
     m_winterLevel = 0;
     m_originColumn = m_originRow = m_prevOriginColumn = m_prevOriginRow = 0;

@@ -492,6 +492,8 @@ private:
     };
     // Row r of the visible grid (0 the origin row, negative above it).
     RowWalk VisibleRow(int32_t r) const;
+    // The drawing's lists and overlays back to none (the view's reset).
+    void ResetDrawState();
     // The running pass is at a cell of the current layer (also for the tiles' owner test).
     void EnterCell(const TownCell* cell);
     // Whether the tile size and down vector let the passes walk rows and cells (settings read).

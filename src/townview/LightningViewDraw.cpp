@@ -36,6 +36,22 @@ CLightningView::RowWalk CLightningView::VisibleRow(int32_t r) const {
     return row;
 }
 
+void CLightningView::ResetDrawState() {
+    m_depthStrips.clear();
+    m_depthCount = 0;
+    for (SpeechBubble& bubble : m_speechBubbles) {
+        bubble.inUse = false;
+        bubble.text.Reset();
+        bubble.figure = 0;
+    }
+    m_siteOverlay.clear();
+    m_fogTexture = nullptr;
+    m_rectSelectState = 0;
+    m_selectRect = m_prevSelectRect = {};
+    m_previewDrawn = false;
+    m_currentCell = nullptr;
+}
+
 void CLightningView::EnterCell(const TownCell* cell) {
     m_currentCell = cell;
     const std::vector<TownCell>& layer = m_grid.layers[size_t(m_currentLayer)];

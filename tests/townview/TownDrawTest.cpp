@@ -4,6 +4,7 @@
 #include "TownDrawFixture.h"
 
 #include "townview/IsoFootprint.h"
+#include "townview/TownAxes.h"
 
 using namespace tdtest;
 
@@ -216,6 +217,45 @@ TEST_F(SceneTest, AScrollBlitsTheScreenPictureExceptRightAfterInvalidateView) {
     view.InvalidateView(true);
     Frame();
     EXPECT_EQ(ViewHash(), diagonal);
+}
+
+// What is drawn over the map: a speech bubble at its map place, the dragged selection
+// rectangle's outline, and ghost tiles in their tint.
+TEST_F(SceneTest, BubblesSelectionAndGhostTilesAreDrawnOverTheMap) {
+    CLightningView& view = Scene();
+    CLightningView::SpeechBubble& bubble = view.m_speechBubbles[1];
+    bubble.inUse = true;
+    bubble.x = view.m_scrollX + 20;
+    bubble.y = view.m_scrollY + 120;
+    bubble.w = 60;
+    bubble.h = 30;
+    view.m_rectSelectState = 2;
+    // Screen (130, 110) .. (200, 170), given the other way round.
+    view.m_selectRect = {200 + view.m_scrollX, 170 - kViewY + view.m_scrollY, 130 + view.m_scrollX,
+                         110 - kViewY + view.m_scrollY};
+    const GridCellPos lot = LotToGrid(3, 4);
+    view.SetGhostTiles({GhostTile{3, 4, 0, 0}});
+    m_log.clear();
+    FullFrame();
+
+    const uint32_t ground = kGroundColour & 0xFFFFFFu;
+    EXPECT_EQ(Pixel(20, 120), 0u);  // the bubble's frame
+    EXPECT_EQ(Pixel(79, 149), 0u);
+    const uint32_t inside = Pixel(50, 135);
+    EXPECT_GT(inside & 0xFF, ground & 0xFF);  // whitened ground
+    EXPECT_NE(Pixel(165, 110), ground);       // the selection's top and left edges
+    EXPECT_NE(Pixel(130, 140), ground);
+    EXPECT_NE(Pixel(200, 140), ground);
+    EXPECT_EQ(Pixel(165, 140), ground);  // its inside untouched
+    ASSERT_TRUE(view.m_grid.Contains(uint32_t(lot.column), uint32_t(lot.row)));
+    EXPECT_GE(Find("W 10 " + std::to_string(0xB4FFFFFFu)), 0);
+
+    // Gone again: the bubble unused, the selection ended.
+    bubble.inUse = false;
+    view.m_rectSelectState = 0;
+    FullFrame();
+    EXPECT_EQ(Pixel(20, 120), ground);
+    EXPECT_EQ(Pixel(165, 110), ground);
 }
 
 // The fixture map from the test origin, drawn whole: water, ground, the houses, the tower.
