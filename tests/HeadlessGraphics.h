@@ -35,6 +35,9 @@ public:
         m_window.Destroy();
     }
 
+    // The window whose presented frames the tests read.
+    kvplat::DisplayWindow* Window() const { return m_window.GetWindow(); }
+
 private:
     CGameWindow m_window;
     bool m_started = false;

@@ -143,24 +143,6 @@ void CLightningView::SetSize3(const Point3& size) { SetSize(size.x, size.y, size
 
 void CLightningView::Render(intptr_t target) { Draw(target, {}); }
 
-void CLightningView::Draw(intptr_t target, Point3 origin) {
-    DodRect rect{};
-    if (!VisibleAreaAt(*this, origin, &rect))
-        return;
-    const intptr_t oldDest = dod_SetRenderDest(target);
-    const uint32_t oldColour = dod_SetConstantColor(kPlainTownViewColour);
-    dod_FillSolidRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    const int town = ShownTown();
-    if (town != 255) {
-        dod_SetConstantColor(0xFF000000u);
-        const CSGLFont& font = g_Fonts[kTownViewNameFont];
-        font.DrawText(target, (rect.left + rect.right) / 2,
-                      (rect.top + rect.bottom - font.GetCellHeight()) / 2, GetTownName(town), 3);
-    }
-    dod_SetConstantColor(oldColour);
-    dod_SetRenderDest(oldDest);
-}
-
 void CLightningView::AddDirtyToClip(Point3 origin) {
     // The view's own drawing keeps its dirty area until it is done.
     if (!m_drawing)
@@ -219,6 +201,7 @@ void CLightningView::Reset() {
     UnlockMouseMap();
     RemoveStateBoxes();
     DeleteDrawTarget();
+    ResetDrawState();
     m_waterSparkleTexture = nullptr;
     m_winterLevel = 0;
     m_originColumn = m_originRow = m_prevOriginColumn = m_prevOriginRow = 0;
@@ -424,14 +407,6 @@ int CLightningView::ShownMapId() const { return m_mapId < 0 ? 255 : m_mapId; }
 void CLightningView::SetShown(bool shown) {
     SetVisible(shown);
     SetEnabled(shown);
-}
-
-void CLightningView::InvalidateView(bool redraw) {
-    if (redraw)
-        Invalidate();
-    m_scrollBlit = false;
-    m_prevOriginColumn = m_originColumn;
-    m_prevOriginRow = m_originRow;
 }
 
 void CLightningView::ScrollToOrigin() { ScrollTo(m_originColumn, m_originRow); }

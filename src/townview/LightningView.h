@@ -60,6 +60,11 @@ extern float g_IsoAspect;
 #include "townview/ViewDrawTarget.h"
 // --- end of t1-grid ---
 
+// --- t2-draw ---
+// The speech bubbles' texts.
+#include "2DLib/TextLayout.h"
+// --- end of t2-draw ---
+
 class CLightningView : public CDrawable, public ILightningViewPort, public ITownViewRedraw {
 public:
     // --- t1-view ---
@@ -239,6 +244,69 @@ public:
     // --- end of t2-kinds ---
 
     // --- t2-draw ---
+    // A tile strip or figure slice drawn after the visible rows: its screen position, where y
+    // is the depth key (the screen y of the cell row it stands on), the cell, the tile and
+    // strip (tile 0: none) and the figure and slice (figure 0: none).
+    struct DepthStrip {
+        int32_t x;
+        int32_t y;
+        const TownCell* cell;
+        uint16_t tile;
+        uint16_t figure;
+        uint8_t strip;
+        uint8_t slice;
+    };
+    // A speech bubble over a figure (the figure clicks fill them): its text, its map rectangle
+    // and whether it is shown.
+    struct SpeechBubble {
+        bool inUse = false;
+        CTextLayout text;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t w = 0;
+        int32_t h = 0;
+        uint16_t figure = 0;
+    };
+    static constexpr int kSpeechBubbleCount = 4;
+
+    // The passes of a frame, in the order Draw runs them.
+    void DrawGroundPass();
+    void DrawSiteOverlay();
+    void DrawShadowPass();
+    void DrawObjectPass();
+    void DrawSortedStrips();
+    void DrawFogPass();
+    // The view's rectangle joins the frame's dirty region.
+    void InvalidateWholeView();
+    // Adds the outline of a rectangle (inclusive corners) to the dirty region.
+    static void InvalidateRectOutline(const DodRect& rect);
+
+    // The depth strip list as the last pass left it.
+    const DepthStrip* GetDepthStrips() const { return m_depthStrips.data(); }
+    size_t GetDepthStripCount() const { return m_depthCount; }
+    size_t GetDepthStripCapacity() const { return m_depthStrips.size(); }
+    // The layer and cell the running pass is at (null between passes).
+    int GetCurrentLayer() const { return m_currentLayer; }
+    const TownCell* GetCurrentCell() const { return m_currentCell; }
+    bool IsScrollBlitAllowed() const { return m_scrollBlit; }
+
+    // A figure's slice and its shadow. The figures are not on the map yet: until they are, a
+    // stand-in (the tests') draws them, and without one nothing is drawn.
+    void DrawFigureSlice(uint16_t figure, uint8_t slice);
+    void DrawFigureShadow(uint16_t figure, uint8_t slice);
+    using FigureStandIn = std::function<void(uint16_t figure, uint8_t slice, bool shadow)>;
+    void SetFigureStandIn(FigureStandIn standIn) { m_figureStandIn = std::move(standIn); }
+
+    std::array<SpeechBubble, kSpeechBubbleCount> m_speechBubbles;
+    // One byte per cell, set on the cells allowed for the selected building; empty for none.
+    std::vector<uint8_t> m_siteOverlay;
+    // The fog weather's texture (none without fog).
+    CMemoryTexture* m_fogTexture = nullptr;
+    // The rectangle selection: its state (above 1 while dragged) and the dragged rectangle in
+    // map pixels, with the one drawn the frame before.
+    int32_t m_rectSelectState = 0;
+    DodRect m_selectRect{};
+    DodRect m_prevSelectRect{};
     // --- end of t2-draw ---
 
     // --- t1-grid ---
@@ -414,6 +482,62 @@ private:
     // --- end of t2-kinds ---
 
     // --- t2-draw ---
+    // A row of cells as the passes walk it: the grid row, the screen y of its cells, and the
+    // grid column and screen x of its first cell.
+    struct RowWalk {
+        int32_t row = 0;
+        int32_t y = 0;
+        int32_t column = 0;
+        int32_t x = 0;
+    };
+    // Row r of the visible grid (0 the origin row, negative above it).
+    RowWalk VisibleRow(int32_t r) const;
+    // The drawing's lists and overlays back to none (the view's reset).
+    void ResetDrawState();
+    // The running pass is at a cell of the current layer (also for the tiles' owner test).
+    void EnterCell(const TownCell* cell);
+    // Whether the tile size and down vector let the passes walk rows and cells (settings read).
+    bool HasRowGeometry() const { return m_tileSize[0] > 0 && m_downVector[1] > 0; }
+    // Calls f (column, x) for the cells of a row inside the grid, left to right, while x lies
+    // left of the limit.
+    template <class F> void ForEachRowCell(const RowWalk& row, int32_t right, F&& f) const;
+    // One row of a layer's tile strips (ground into the draw target, objects on the screen,
+    // through the fog masks); figures on the object layer.
+    enum class StripMode { kGround, kObject, kMasked };
+    void DrawRowStrips(const RowWalk& row, StripMode mode, uint32_t shade);
+    // The tall strips standing 2, 4, ... rows below the cells of a row, by their overdraw.
+    void CollectTallStrips(const RowWalk& row, int layer);
+    void DrawCollectedStrips(StripMode mode);
+    // Inserts after the last entry whose depth key is not larger.
+    void InsertDepthStrip(const DepthStrip& entry);
+    void MergeFigureStrip(int32_t x, int32_t y, const TownCell* cell, uint16_t figure, uint8_t slice);
+    void DrawFigureChain(const TownCell* figureCell, uint32_t shade);
+    void DrawGhostTiles();
+    void DrawSpeechBubbles(intptr_t target);
+    void DrawRectSelection();
+    void DrawBuildPreview();
+    void TickCell(int32_t column, int32_t row, int32_t x, int32_t y, bool anyStrip);
+    // The scroll blit's repair of what does not move with the map.
+    void InvalidateFixedOverlays(int32_t sx, int32_t sy);
+    // Drawing of the figures and effects that come with their parts; nothing yet.
+    void DrawSparkles();
+    void DrawShipsAndRipples();
+    void DrawOverlayFigures();
+    void DrawBirdShadows();
+    void DrawShipLabelsBirdsAndOverlays();
+    void DrawMarkersAndBattleEffects();
+    void DrawFogCloud(int32_t band, int32_t cloud);
+    void ScrollRipples(int32_t sx, int32_t sy);
+
+    std::vector<DepthStrip> m_depthStrips;
+    size_t m_depthCount = 0;
+    int m_currentLayer = kGroundLayer;
+    const TownCell* m_currentCell = nullptr;
+    FigureStandIn m_figureStandIn;
+    // The build preview's last drawn place, for the next frame's invalidation.
+    bool m_previewDrawn = false;
+    int32_t m_previewDrawnX = 0;
+    int32_t m_previewDrawnY = 0;
     // --- end of t2-draw ---
 
 public:

@@ -13,13 +13,11 @@ void CLightningView::UpdatePreviewTint() {}
 void CLightningView::UpdateRectSelection() {}
 void CLightningView::ToggleOwnBuildingsView() {}
 void CLightningView::CenterOnNextOwnShip() {}
-void CLightningView::ScrollBlit() {}
 void CLightningView::OrderBattleShipsToMouse() {}
 void CLightningView::StepRipples() {}
 void CLightningView::SpawnOfficial() {}
 void CLightningView::UpdateWalkers() {}
 void CLightningView::UpdateGlitterAndFish() {}
-void CLightningView::TickVisibleTiles() {}
 void CLightningView::StepPortTowerMarkers() {}
 void CLightningView::StartBuildingSounds() {}
 void CLightningView::UpdateCreatures() {}

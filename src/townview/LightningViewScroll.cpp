@@ -117,7 +117,7 @@ bool CLightningView::ScrollTo(int32_t column, int32_t row) {
     m_originColumn = column;
     m_originRow = row;
     RecomputeScrollOffsets();
-    Invalidate();
+    InvalidateWholeView();
     return true;
 }
 
@@ -152,7 +152,7 @@ void CLightningView::ScrollStep(uint8_t direction) {
     }
     if (moved) {
         RecomputeScrollOffsets();
-        Invalidate();
+        InvalidateWholeView();
     }
 }
 

@@ -409,10 +409,12 @@ TEST_F(GameScreenSetupTest, TownViewDrawsTheShownTownAndKeepsItsMap) {
     m_game.m_townQuitBtn.SetEnabled(false);
     g_TownView->ShowMap(7, false, false);
     EXPECT_TRUE(m_game.m_townQuitBtn.IsEnabled());
-    // The view is a plain area for now.
+    // The view draws the town's map; this game folder mounts no archives, so no tile is
+    // loaded and the view shows its empty ground buffer, black.
     g_TownView->ShowMap(3, false, false);
     Step();
-    EXPECT_TRUE(PixelIs(100, 300, kPlainTownViewColour & 0xFFFFFF));
+    EXPECT_EQ(g_TownView->GetTiles().GetLoadedCount(), 0);
+    EXPECT_TRUE(PixelIs(100, 300, 0));
     g_TownView->SetShown(false);
     EXPECT_FALSE(Views().townView->IsShown());
     EXPECT_FALSE(g_TownView->IsEnabled());
