@@ -1032,7 +1032,6 @@ void CSideMenu_Ship::SetDisplayedSailLevel(uint8_t level) { m_displayedSail = le
 // The route page's actions come with the route page; until then these do nothing. Crew,
 // trading and battle are in SideMenuShipCrew.cpp, the convoys in SideMenuShipConvoy.cpp.
 
-
 bool RemoveIndexFromArray(std::vector<uint16_t>& ships, uint16_t value) {
     const auto it = std::find(ships.begin(), ships.end(), value);
     if (it == ships.end())

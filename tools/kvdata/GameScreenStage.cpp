@@ -434,7 +434,8 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     std::vector<int> listed = {parchment->id, background->id, shadow->id, separator->id};
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
         return false;
-    if (!EmitBuildMenuSections(ctx, ini, listed, error) || !EmitSelectionListSections(ctx, ini, listed, error))
+    if (!EmitBuildMenuSections(ctx, ini, listed, error) ||
+        !EmitSelectionListSections(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
