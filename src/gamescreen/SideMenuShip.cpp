@@ -412,6 +412,9 @@ void CSideMenu_Ship::OnOpenFinished() {
 void CSideMenu_Ship::BeginClose() {
     if (g_CreateConvoyDialog && g_CreateConvoyDialog->IsOpen())
         g_CreateConvoyDialog->Close();
+    // An open town list belongs to the ship going away: its choice must not reach the next one.
+    if (m_townChoice.IsListOpen())
+        m_townChoice.Close();
     m_remembered = -1;
     if (m_view != VIEW_SHIPS && GetMenuState() == kMenuOpen) {
         const uint16_t shown =

@@ -141,6 +141,18 @@ TEST_F(ShipMenuRouteTest, AShipWithoutARouteChoosesItsFirstTown) {
     EXPECT_TRUE(m_menu->m_routeTownBtns[0].IsEnabled());
 }
 
+TEST_F(ShipMenuRouteTest, TheMenuClosingClosesItsTownList) {
+    OpenPage({Led()});
+    Click(m_menu->m_routeTownBtns[0]);
+    Frames(1);
+    ASSERT_TRUE(m_menu->m_townChoice.IsListOpen());
+    m_menu->BeginClose();
+    EXPECT_FALSE(m_menu->m_townChoice.IsListOpen());
+    m_menu->OnTownChosen(5);
+    Frames(1);
+    EXPECT_TRUE(Posted().empty());
+}
+
 TEST_F(ShipMenuRouteTest, ATownChoiceEditsTheStopOfItsRow) {
     // The ring starts at its mark: pool stops b, c, a with the mark on the third are listed
     // a, b, c.

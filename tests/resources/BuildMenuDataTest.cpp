@@ -48,13 +48,9 @@ protected:
 };
 
 TEST_F(BuildMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
-    const std::vector<std::string> problems =
-        LintLayouts({kSideMenuIni, Text("BtnFile"), "./scripts/buttons.ini", "./scripts/tex_gen.ini",
-                     "./scripts/default.ini"});
-    std::string text;
-    for (const std::string& line : problems)
-        text += line + "\n";
-    EXPECT_TRUE(problems.empty()) << text;
+    EXPECT_EQ(LintReport({kSideMenuIni, Text("BtnFile"), "./scripts/buttons.ini", "./scripts/tex_gen.ini",
+                          "./scripts/default.ini"}),
+              "");
 }
 
 TEST_F(BuildMenuDataTest, TheTabsTheBackButtonAndTheMoneyIconLoad) {

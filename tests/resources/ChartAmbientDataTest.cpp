@@ -36,12 +36,7 @@ protected:
 };
 
 TEST_F(ChartAmbientDataTest, TheLayoutLintPasses) {
-    const std::vector<std::string> problems =
-        LintLayouts({kChartIni, kAccelIni, "./scripts/tex_gen.ini", "./scripts/default.ini"});
-    std::string text;
-    for (const std::string& line : problems)
-        text += line + "\n";
-    EXPECT_TRUE(problems.empty()) << text;
+    EXPECT_EQ(LintReport({kChartIni, kAccelIni, "./scripts/tex_gen.ini", "./scripts/default.ini"}), "");
 }
 
 TEST_F(ChartAmbientDataTest, WeatherListsAndAmbientAnimationsLoad) {

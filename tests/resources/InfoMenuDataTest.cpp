@@ -42,12 +42,9 @@ protected:
 };
 
 TEST_F(InfoMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
-    const std::vector<std::string> problems = LintLayouts(
-        {kSideMenuIni, kParchmentIni, Text("BtnFile"), "./scripts/tex_gen.ini", "./scripts/default.ini"});
-    std::string text;
-    for (const std::string& line : problems)
-        text += line + "\n";
-    EXPECT_TRUE(problems.empty()) << text;
+    EXPECT_EQ(LintReport({kSideMenuIni, kParchmentIni, Text("BtnFile"), "./scripts/tex_gen.ini",
+                          "./scripts/default.ini"}),
+              "");
 }
 
 TEST_F(InfoMenuDataTest, TheSectionNamesTheFilesFontsAndDialog) {

@@ -488,3 +488,10 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
 bool LayoutHasSection(const std::string& file, const std::string& section, std::string* missing) {
     return HasSection(file, section, missing);
 }
+
+std::string LintReport(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& line : LintLayouts(files))
+        text += line + "\n";
+    return text;
+}

@@ -20,6 +20,8 @@
 #include <vector>
 
 std::vector<std::string> LintLayouts(const std::vector<std::string>& files);
+// The same problems one a line, empty when the files are clean (for a test's expectation).
+std::string LintReport(const std::vector<std::string>& files);
 
 // Whether a file the game can read holds the section (any letter case); what is missing goes
 // into *missing.

@@ -63,12 +63,9 @@ TEST_F(SelectionListDataTest, TheTownChoiceListLoadsItsSectionAndScrollBar) {
     EXPECT_TRUE(list.GetSortButton().IsVisible());
     EXPECT_GT(list.GetSortButton().GetWidth(), 1);
 
-    std::string problems;
-    for (const std::string& p :
-         LintLayouts({kSideMenuIni, kParchmentIni, "./scripts/shipmenu.ini", "./scripts/buttons.ini",
-                      "./scripts/tex_gen.ini", "./scripts/default.ini"}))
-        problems += p + "\n";
-    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_EQ(LintReport({kSideMenuIni, kParchmentIni, "./scripts/shipmenu.ini", "./scripts/buttons.ini",
+                          "./scripts/tex_gen.ini", "./scripts/default.ini"}),
+              "");
 }
 
 }  // namespace

@@ -56,11 +56,7 @@ TEST_F(ShipListDataTest, TheTableFilePassesTheLint) {
     char file[256] = {};
     g_IniCache.GetString("ShipList0", "ChartFile", "", file, sizeof file, kParchmentIni);
     ASSERT_NE(file[0], 0);
-    const std::vector<std::string> problems = LintLayouts({file});
-    std::string text;
-    for (const std::string& p : problems)
-        text += p + "\n";
-    EXPECT_TRUE(problems.empty()) << text;
+    EXPECT_EQ(LintReport({file}), "");
 }
 
 TEST_F(ShipListDataTest, TheSectionLoadsWithEveryPartItNames) {

@@ -82,10 +82,7 @@ TEST_F(ShipMenuDataTest, TheLayoutLintPassesOverTheMenusFiles) {
         "./scripts/default.ini"};
     if (Text("ScrollbarFile") != btnFile)
         files.push_back(Text("ScrollbarFile"));
-    std::string problems;
-    for (const std::string& p : LintLayouts(files))
-        problems += p + "\n";
-    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_EQ(LintReport(files), "");
 }
 
 TEST_F(ShipMenuDataTest, EveryPictureIsLoadedWithTheFramesTheMenuDraws) {

@@ -8,15 +8,6 @@ script=$1
 . "$(dirname "$0")/road.sh"
 run_road "$script" shipmenu shipmenu-deck shipmenu-foreign
 
-# The pixel a probe saw at a frame and point, as 0xAARRGGBB.
-pixel() { sed -n "s/^probe $1 pixel $2 $3 \\([0-9A-F]*\\)\$/\\1/p" <<<"$out"; }
-# Whether the pixel's red, green and blue lie within the ranges given (each "low high", hex).
-within() {
-  local v=$((16#$1))
-  local r=$(((v >> 16) & 255)) g=$(((v >> 8) & 255)) b=$((v & 255))
-  [ "$r" -ge $((16#$2)) ] && [ "$r" -le $((16#$3)) ] && [ "$g" -ge $((16#$4)) ] && [ "$g" -le $((16#$5)) ] &&
-    [ "$b" -ge $((16#$6)) ] && [ "$b" -le $((16#$7)) ]
-}
 name=$(pixel 150 596 297)
 goods=$(pixel 150 610 378)
 crew=$(pixel 160 610 378)

@@ -2,6 +2,7 @@
 // the money icon is a small stack of coins for the total line of a building's costs.
 #include "BuildMenuData.h"
 
+#include "DataStages.h"
 #include "GameScreenRecipes.h"
 
 #include <algorithm>
@@ -181,9 +182,8 @@ bool EmitBuildMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<i
     }
     if (!ok)
         return error.Set(file, 0, ini.Error());
-    std::string why;
-    if (!ctx.outputs.Add(file, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
-        return error.Set(file, 0, why);
+    if (!StoreIni(ctx, file, ini, error))
+        return false;
     sideMenuList.push_back(money->id);
 
     sideMenu.Comment("The build side menu: its tab buttons, the headline's offset, the detail page's margin");

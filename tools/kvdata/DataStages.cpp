@@ -318,3 +318,10 @@ bool StageScripts(BuildContext& ctx, SourceError& error) {
     }
     return true;
 }
+
+bool StoreIni(BuildContext& ctx, const std::string& name, const IniWriter& ini, SourceError& error) {
+    std::string why;
+    if (!ctx.outputs.Add(name, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
+        return error.Set(name, 0, why);
+    return true;
+}

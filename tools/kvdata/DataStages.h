@@ -6,6 +6,8 @@
 
 #include "DataBuild.h"
 
+class IniWriter;
+
 // Copies data/game as it stands (settings files and the save folder); KV.CFG.default is also
 // offered as KV.CFG, which the commit writes only where the game folder has none.
 bool StageCopyGame(BuildContext& ctx, SourceError& error);
@@ -69,6 +71,8 @@ bool StageAudio(BuildContext& ctx, SourceError& error);
 
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
+// Adds a written INI file to the outputs; false with the reason set on the file's name.
+bool StoreIni(BuildContext& ctx, const std::string& name, const IniWriter& ini, SourceError& error);
 // Draws one texture and encodes it by its file's extension; the review picture as PNG.
 bool DrawTexture(const TextureEntry& tex, std::vector<uint8_t>& file, std::vector<uint8_t>& png,
                  std::string& why);

@@ -116,13 +116,6 @@ bool EmitButton(IniWriter& ini, const std::string& file, const ButtonSpec& b, in
     return ok;
 }
 
-bool Store(BuildContext& ctx, const std::string& name, const IniWriter& ini, SourceError& error) {
-    std::string why;
-    if (!ctx.outputs.Add(name, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
-        return error.Set(name, 0, why);
-    return true;
-}
-
 bool StorePicture(BuildContext& ctx, const std::string& file, const Canvas32& c, SourceError& error) {
     std::vector<uint8_t> data, png;
     std::string why;
@@ -166,7 +159,7 @@ bool WriteButtons(BuildContext& ctx, Pictures& pics, SourceError& error) {
         if (!EmitButton(ini, kButtonsIni, b, 4 * n))
             return error.Set(kButtonsIni, 0, ini.Error());
     }
-    return Store(ctx, "scripts/buttons.ini", ini, error);
+    return StoreIni(ctx, "scripts/buttons.ini", ini, error);
 }
 
 // ---- ScreenGame.ini ----
@@ -388,7 +381,7 @@ bool WriteScreenGame(BuildContext& ctx, Pictures& pics, SourceError& error) {
     ok = ok && EmitTexList(ini, kGameScreenList, listed);
     if (!ok)
         return fail();
-    if (!Store(ctx, file, ini, error))
+    if (!StoreIni(ctx, file, ini, error))
         return false;
 
     // The collections' pictures.
@@ -449,7 +442,7 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("Pos", "0 0") && ini.Key("TexCol", std::to_string(kMenuRowButton));
     if (!ok)
         return error.Set(file, 0, ini.Error());
-    if (!Store(ctx, file, ini, error))
+    if (!StoreIni(ctx, file, ini, error))
         return false;
     for (int f = 0; f < kMenuRowFrames; ++f) {
         Canvas32 c(kColumnWidth, kMenuRowHeight, 0);
@@ -548,7 +541,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     for (int i = 0; i < 3; ++i)
         if (!EmitButton(ini, kParchmentIni, scroll[i], 4 * scroll[i].number))
             return error.Set(file, 0, ini.Error());
-    if (!Store(ctx, file, ini, error))
+    if (!StoreIni(ctx, file, ini, error))
         return false;
 
     const StripFont& font = ctx.fonts->fonts[size_t(kInitialFont)];

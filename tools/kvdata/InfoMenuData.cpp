@@ -2,6 +2,7 @@
 // frame are drawn in ink and brass for the parchment they lie on.
 #include "InfoMenuData.h"
 
+#include "DataStages.h"
 #include "GameScreenRecipes.h"
 
 #include <algorithm>
@@ -204,9 +205,8 @@ bool EmitInfoMenuSections(BuildContext& ctx, IniWriter& sideMenu, std::vector<in
          ini.Key("BackgroundTexID", std::to_string(track->id));
     if (!ok)
         return error.Set(file, 0, ini.Error());
-    std::string why;
-    if (!ctx.outputs.Add(file, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
-        return error.Set(file, 0, why);
+    if (!StoreIni(ctx, file, ini, error))
+        return false;
 
     sideMenu.Comment(
         "The info side menu: its buttons and scroll bar, the letter settings dialog (Parchment3),");

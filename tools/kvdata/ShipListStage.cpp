@@ -134,9 +134,5 @@ bool EmitShipListSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
          own.Key("HeadHeight", std::to_string(kHeadHeight)) && own.Key("Pos", "0 0");
     if (!ok)
         return fail(own, "scripts/shiplist.ini");
-    std::string why;
-    if (!ctx.outputs.Add("scripts/shiplist.ini", std::vector<uint8_t>(own.Text().begin(), own.Text().end()),
-                         why))
-        return error.Set("scripts/shiplist.ini", 0, why);
-    return true;
+    return StoreIni(ctx, "scripts/shiplist.ini", own, error);
 }

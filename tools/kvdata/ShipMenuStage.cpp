@@ -27,13 +27,6 @@ std::string Hex(uint32_t v) {
 }
 std::string Pos(int x, int y) { return std::to_string(x) + " " + std::to_string(y) + " 0"; }
 
-bool Store(BuildContext& ctx, const std::string& name, const IniWriter& ini, SourceError& error) {
-    std::string why;
-    if (!ctx.outputs.Add(name, std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), why))
-        return error.Set(name, 0, why);
-    return true;
-}
-
 // The registry's entry of a picture the menu names, with the frame count its drawing uses.
 const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames,
                                SourceError& error) {
@@ -325,7 +318,7 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     for (const ButtonSpec& b : scroll)
         if (!EmitButton(own, kShipMenuIni, b, 4 * b.number))
             return fail(own, "scripts/shipmenu.ini");
-    return Store(ctx, "scripts/shipmenu.ini", own, error);
+    return StoreIni(ctx, "scripts/shipmenu.ini", own, error);
 }
 
 bool EmitAutoTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed, SourceError& error) {
