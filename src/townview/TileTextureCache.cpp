@@ -124,6 +124,8 @@ void TileTextureCache::FreeAll() {
     g_entries.shrink_to_fit();
     g_FireFrameSets[0].reset();
     g_FireFrameSets[1].reset();
+    // Nothing is left whitened: the next view starts in summer and sets its own level.
+    g_winterAmount = 0;
 }
 
 void TileTextureCache::ApplyWinter(int32_t amount) {

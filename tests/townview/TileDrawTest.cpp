@@ -184,4 +184,20 @@ TEST_F(TileDrawTest, WinterChangesOnlyEntries224UpOfFlaggedTexturesAndZeroRestor
     EXPECT_PRED2(Near, Pixel(1, 20), summer230);
 }
 
+TEST_F(TileDrawTest, FreeingTheCacheLeavesNoWinterForTheNextTextures) {
+    WriteTexture("tiles/snow.bmp", 34, 40, [](int32_t, int32_t) { return uint8_t(230); });
+    LetFile file = OneCellTile(3, "tiles/snow.bmp");
+    file.params = {1};
+    WriteTile("tiles/snow.let", file);
+    TileTextureCache::ApplyWinter(110);
+    TileTextureCache::FreeAll();
+    EXPECT_EQ(TileTextureCache::GetWinterAmount(), 0);
+    // A tile loaded afterwards shows its summer colours.
+    CObjectTile tile;
+    ASSERT_TRUE(tile.LoadFile("tiles/snow.let"));
+    BeginCanvas(40, 50);
+    tile.DrawWhole(0, 45, 0xFFFFFFFFu);
+    EXPECT_PRED2(Near, Pixel(1, 20), Rgb(RampPalette()[230]));
+}
+
 }  // namespace
