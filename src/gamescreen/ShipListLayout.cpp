@@ -72,34 +72,6 @@ Column ColumnOf(const CChartLayout& table, int32_t column) {
     return {at.x, table.GetColumnWidth(column)};
 }
 
-// Limits drawing to a rectangle for the scope (inside the clipping already in force).
-class ScopedClip {
-public:
-    explicit ScopedClip(const DodRect& rect) {
-        dod_GetClipRect_r(&m_oldRect);
-        m_oldMode = dod_Get2dClippingMode();
-        DodRect clip = rect;
-        if (m_oldMode == 1 || m_oldMode == 3) {
-            clip.left = std::max(clip.left, m_oldRect.left);
-            clip.top = std::max(clip.top, m_oldRect.top);
-            clip.right = std::min(clip.right, m_oldRect.right);
-            clip.bottom = std::min(clip.bottom, m_oldRect.bottom);
-        }
-        dod_Set2dClippingMode(3);
-        dod_SetClipRect_r(&clip);
-    }
-    ~ScopedClip() {
-        dod_SetClipRect_r(&m_oldRect);
-        dod_Set2dClippingMode(m_oldMode);
-    }
-    ScopedClip(const ScopedClip&) = delete;
-    ScopedClip& operator=(const ScopedClip&) = delete;
-
-private:
-    DodRect m_oldRect{};
-    int32_t m_oldMode = 0;
-};
-
 // The area the list centres on: the town view, else the logical screen.
 void ViewArea(Point3* position, Point3* size) {
     const ParchmentViews& views = GetParchmentViews();

@@ -57,36 +57,6 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 bool IsPirateShip(const CShip& ship) { return ship.m_state == kShipStatePirate || ship.m_attackFlag != 0; }
 
-// Limits drawing to a rectangle for the scope (within the clip region or rectangle already in
-// force) and puts the old clipping back afterwards.
-class ScopedClip {
-public:
-    explicit ScopedClip(const DodRect& rect) {
-        dod_GetClipRect_r(&m_oldRect);
-        m_oldMode = dod_Get2dClippingMode();
-        const bool region = m_oldMode == 2 || m_oldMode == 3;
-        DodRect clip = rect;
-        if (m_oldMode == 1 || m_oldMode == 3) {
-            clip.left = std::max(clip.left, m_oldRect.left);
-            clip.top = std::max(clip.top, m_oldRect.top);
-            clip.right = std::min(clip.right, m_oldRect.right);
-            clip.bottom = std::min(clip.bottom, m_oldRect.bottom);
-        }
-        dod_Set2dClippingMode(region ? 3 : 1);
-        dod_SetClipRect_r(&clip);
-    }
-    ~ScopedClip() {
-        dod_SetClipRect_r(&m_oldRect);
-        dod_Set2dClippingMode(m_oldMode);
-    }
-    ScopedClip(const ScopedClip&) = delete;
-    ScopedClip& operator=(const ScopedClip&) = delete;
-
-private:
-    DodRect m_oldRect{};
-    int32_t m_oldMode = 0;
-};
-
 // The rows a table shows: its row count, and one more while a row is partly scrolled out.
 int32_t VisibleRows(const CChartLayout& table, const CScrollListHelper& list) {
     return std::max(table.GetRows(), 0) + (list.GetRemainder() > 0 ? 1 : 0);

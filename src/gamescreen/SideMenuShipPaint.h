@@ -1,10 +1,11 @@
 #pragma once
 // The few drawing calls the ship menu's figures and pages share: a frame of a packed texture
-// with a colour factor, its rectangle, and a text in a colour.
+// with a colour factor, its rectangle, a text in a colour, and a clip rectangle for a scope.
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ship_menu_paint {
@@ -55,5 +56,35 @@ inline void DrawTextIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t
     font.DrawText(target, x, y, text, mode);
     dod_SetConstantColor(old);
 }
+
+// Limits drawing to a rectangle for the scope (within the clip region or rectangle already in
+// force) and puts the old clipping back afterwards.
+class ScopedClip {
+public:
+    explicit ScopedClip(const DodRect& rect) {
+        dod_GetClipRect_r(&m_oldRect);
+        m_oldMode = dod_Get2dClippingMode();
+        const bool region = m_oldMode == 2 || m_oldMode == 3;
+        DodRect clip = rect;
+        if (m_oldMode == 1 || m_oldMode == 3) {
+            clip.left = std::max(clip.left, m_oldRect.left);
+            clip.top = std::max(clip.top, m_oldRect.top);
+            clip.right = std::min(clip.right, m_oldRect.right);
+            clip.bottom = std::min(clip.bottom, m_oldRect.bottom);
+        }
+        dod_Set2dClippingMode(region ? 3 : 1);
+        dod_SetClipRect_r(&clip);
+    }
+    ~ScopedClip() {
+        dod_SetClipRect_r(&m_oldRect);
+        dod_Set2dClippingMode(m_oldMode);
+    }
+    ScopedClip(const ScopedClip&) = delete;
+    ScopedClip& operator=(const ScopedClip&) = delete;
+
+private:
+    DodRect m_oldRect{};
+    int32_t m_oldMode = 0;
+};
 
 }  // namespace ship_menu_paint

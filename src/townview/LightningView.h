@@ -507,6 +507,9 @@ private:
     void DrawRowStrips(const RowWalk& row, StripMode mode, uint32_t shade);
     // The tall strips standing 2, 4, ... rows below the cells of a row, by their overdraw.
     void CollectTallStrips(const RowWalk& row, int layer);
+    // The object layer's visible rows, then the rows just below the view with their tall strips
+    // collected; the index of the first row not walked.
+    int32_t DrawViewRows(StripMode mode, uint32_t shade);
     void DrawCollectedStrips(StripMode mode);
     // Inserts after the last entry whose depth key is not larger.
     void InsertDepthStrip(const DepthStrip& entry);

@@ -125,24 +125,29 @@ void CLightningView::MergeFigureStrip(int32_t x, int32_t y, const TownCell* cell
     InsertDepthStrip({x, y, cell, 0, figure, 0, slice});
 }
 
+int32_t CLightningView::DrawViewRows(StripMode mode, uint32_t shade) {
+    m_currentLayer = kObjectLayer;
+    const int32_t bottom = GetY() + GetHeight();
+    int32_t r = 0;
+    for (; VisibleRow(r).y < bottom; ++r)
+        DrawRowStrips(VisibleRow(r), mode, shade);
+    m_depthCount = 0;
+    for (; VisibleRow(r).y < bottom + m_tileSize[1]; ++r) {
+        DrawRowStrips(VisibleRow(r), mode, shade);
+        CollectTallStrips(VisibleRow(r), kObjectLayer);
+    }
+    return r;
+}
+
 void CLightningView::DrawObjectPass() {
     if (!HasRowGeometry())
         return;
     // 1.
     const uint32_t shade = m_previewTile != 0 ? kObjectShade : kWhite;
     dod_SetConstantColor(shade);
-    m_currentLayer = kObjectLayer;
-    const int32_t bottom = GetY() + GetHeight();
-    // 2. The visible rows.
-    int32_t r = 0;
-    for (; VisibleRow(r).y < bottom; ++r)
-        DrawRowStrips(VisibleRow(r), StripMode::kObject, shade);
-    // 3. The rows below the view; the tall strips standing further down.
-    m_depthCount = 0;
-    for (; VisibleRow(r).y < bottom + m_tileSize[1]; ++r) {
-        DrawRowStrips(VisibleRow(r), StripMode::kObject, shade);
-        CollectTallStrips(VisibleRow(r), kObjectLayer);
-    }
+    // 2. and 3. The visible rows, then the rows below the view; the tall strips standing further
+    // down.
+    int32_t r = DrawViewRows(StripMode::kObject, shade);
     // 4. Figures standing further down whose slices reach up into the view.
     const int32_t figureRows = 2 * std::max(m_maxCreatureStripHeight, 0);
     for (int32_t k = 0; k < figureRows; ++k, ++r) {
@@ -213,16 +218,7 @@ void CLightningView::DrawFogPass() {
         return;
     const uint32_t shade = m_previewTile != 0 ? kObjectShade : kWhite;
     dod_SetConstantColor(shade);
-    m_currentLayer = kObjectLayer;
-    const int32_t bottom = GetY() + GetHeight();
-    int32_t r = 0;
-    for (; VisibleRow(r).y < bottom; ++r)
-        DrawRowStrips(VisibleRow(r), StripMode::kMasked, shade);
-    m_depthCount = 0;
-    for (; VisibleRow(r).y < bottom + m_tileSize[1]; ++r) {
-        DrawRowStrips(VisibleRow(r), StripMode::kMasked, shade);
-        CollectTallStrips(VisibleRow(r), kObjectLayer);
-    }
+    DrawViewRows(StripMode::kMasked, shade);
     DrawCollectedStrips(StripMode::kMasked);
     m_currentCell = nullptr;
 
