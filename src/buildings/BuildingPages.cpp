@@ -1,9 +1,7 @@
 #include "buildings/BuildingPages.h"
 
 CShipyardPage* g_ShipyardPage = nullptr;
-CDwellingPage* g_DwellingPage = nullptr;
 CKontorPage* g_KontorPage = nullptr;
-CBuildingInfoPage* g_BuildingInfoPage = nullptr;
 CMarketHallPage* g_MarketHallPage = nullptr;
 CTavernPage* g_TavernPage = nullptr;
 CGuildPage* g_GuildPage = nullptr;
@@ -27,17 +25,9 @@ CShipyardPage::CShipyardPage() : CBuildingPage("CShipyardPage") {}
 
 std::string CShipyardPage::GetClassName() const { return "CShipyardPage"; }
 
-CDwellingPage::CDwellingPage() : CBuildingPage("CDwellingPage") {}
-
-std::string CDwellingPage::GetClassName() const { return "CDwellingPage"; }
-
 CKontorPage::CKontorPage() : CBuildingPage("CKontorPage") {}
 
 std::string CKontorPage::GetClassName() const { return "CKontorPage"; }
-
-CBuildingInfoPage::CBuildingInfoPage() : CBuildingPage("CBuildingInfoPage") {}
-
-std::string CBuildingInfoPage::GetClassName() const { return "CBuildingInfoPage"; }
 
 CMarketHallPage::CMarketHallPage() : CBuildingPage("CMarketHallPage") {}
 
@@ -67,6 +57,3 @@ CChurchPage::CChurchPage() : CBuildingPage("CChurchPage") {}
 
 std::string CChurchPage::GetClassName() const { return "CChurchPage"; }
 
-bool BuildingNumberEntryHasFocus() {
-    return g_BuildingInfoPage && g_BuildingInfoPage->NumberEntryHasKeyboard();
-}

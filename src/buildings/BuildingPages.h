@@ -2,6 +2,7 @@
 // The building side pages: one page of the side-menu area per kind of building, shown when the
 // player clicks a building of the town view. Each is created by the game screen's set-up, loaded
 // from "./scripts/sidemenu.ini" and released before it is deleted; their contents come later.
+// The pages of houses and businesses are in BuildingInfoPage.h and DwellingPage.h.
 #include <cstdint>
 #include <string>
 
@@ -26,27 +27,10 @@ public:
     std::string GetClassName() const override;
 };
 
-class CDwellingPage : public CBuildingPage {
-public:
-    CDwellingPage();
-    std::string GetClassName() const override;
-};
-
 class CKontorPage : public CBuildingPage {
 public:
     CKontorPage();
     std::string GetClassName() const override;
-};
-
-class CBuildingInfoPage : public CBuildingPage {
-public:
-    CBuildingInfoPage();
-    std::string GetClassName() const override;
-    // Whether its number entry holds the keyboard (Return then belongs to it).
-    bool NumberEntryHasKeyboard() const { return m_numberEntryActive; }
-
-private:
-    bool m_numberEntryActive = false;
 };
 
 class CMarketHallPage : public CBuildingPage {
@@ -93,9 +77,7 @@ public:
 
 // Made by the game screen's set-up, null between games.
 extern CShipyardPage* g_ShipyardPage;
-extern CDwellingPage* g_DwellingPage;
 extern CKontorPage* g_KontorPage;
-extern CBuildingInfoPage* g_BuildingInfoPage;
 extern CMarketHallPage* g_MarketHallPage;
 extern CTavernPage* g_TavernPage;
 extern CGuildPage* g_GuildPage;
@@ -104,5 +86,3 @@ extern CTownHallPage* g_TownHallPage;
 extern CBathHousePage* g_BathHousePage;
 extern CChurchPage* g_ChurchPage;
 
-// Whether the building information page's number entry holds the keyboard.
-bool BuildingNumberEntryHasFocus();

@@ -34,6 +34,15 @@ void CBuildingWindow::ExcludeFromClip() {}
 
 void CBuildingWindow::ReleaseControls() {}
 
+void CBuildingWindow::Open() {}
+
+void CBuildingWindow::Close() {
+    if (IsOpen())
+        CDialogBG::Close();
+}
+
+bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
+
 CShipyardParchment::CShipyardParchment() : CBuildingWindow("CShipyardParchment") {}
 
 std::string CShipyardParchment::GetClassName() const { return "CShipyardParchment"; }
@@ -103,3 +112,17 @@ CWellInfoDialog::CWellInfoDialog() : CBuildingWindow("CWellInfoDialog") {}
 std::string CWellInfoDialog::GetClassName() const { return "CWellInfoDialog"; }
 
 void CTownInfoDialog::Open(int town) { m_town = town; }
+
+// The selections of the windows whose contents come later: nothing to show yet.
+void CShipyardParchment::SelectPage(int) {}
+void CChurchParchment::SelectPage(int) {}
+void CTavernParchment::SelectPerson(int) {}
+void CMarketHallParchment::SelectPage(int) {}
+void CKontorParchment::SelectPage(int) {}
+void CLenderDialog::SetMode(int) {}
+void CGuildParchment::SetPage(int) {}
+void CTownHallParchment::SelectPage(int) {}
+void CBathHouseDialog::SelectPerson(int) {}
+void CCelebrationDialog::Open(std::unique_ptr<BuildingCellRecord>) {}
+void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}
+void CWellInfoDialog::Open(uint8_t) {}

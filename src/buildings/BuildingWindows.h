@@ -4,9 +4,11 @@
 // each once per game and loads it from its file; none is a child of the screen until it opens.
 // Their contents come later; until then a window holds only what the set-up gives it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "2DLib/ParchmentBase.h"
+#include "buildings/BuildingCell.h"
 #include "common/Views.h"
 
 class CBuildingWindow : public CDialogBG {
@@ -20,6 +22,11 @@ public:
     void ExcludeFromClip() override;
     // Lets go of the window's controls before it is deleted.
     virtual void ReleaseControls();
+    // A window without its contents opens nothing, so it is never shown and the side page
+    // that asked for it closes itself again.
+    void Open() override;
+    void Close() override;
+    bool IsVisible() const override;
     const std::string& LoadedFile() const { return m_file; }
     int32_t LoadedSection() const { return m_section; }
 
@@ -32,18 +39,24 @@ class CShipyardParchment : public CBuildingWindow {
 public:
     CShipyardParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window (0..4).
+    void SelectPage(int page);
 };
 
 class CChurchParchment : public CBuildingWindow {
 public:
     CChurchParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window (0..3).
+    void SelectPage(int page);
 };
 
 class CTavernParchment : public CBuildingWindow {
 public:
     CTavernParchment();
     std::string GetClassName() const override;
+    // Shows the page of the person chosen on the tavern page (0..8).
+    void SelectPerson(int person);
 };
 
 class CRivalOfficeDialog : public CBuildingWindow {
@@ -56,18 +69,24 @@ class CMarketHallParchment : public CBuildingWindow {
 public:
     CMarketHallParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window (0..2).
+    void SelectPage(int page);
 };
 
 class CKontorParchment : public CBuildingWindow {
 public:
     CKontorParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window (0..5).
+    void SelectPage(int page);
 };
 
 class CLenderDialog : public CBuildingWindow {
 public:
     CLenderDialog();
     std::string GetClassName() const override;
+    // Shows the loans offered, the loans granted or the shares.
+    void SetMode(int mode);
 };
 
 class CExpeditionParchment : public CBuildingWindow {
@@ -82,18 +101,24 @@ class CGuildParchment : public CBuildingWindow, public IGuildParchmentView {
 public:
     CGuildParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window.
+    void SetPage(int page);
 };
 
 class CTownHallParchment : public CBuildingWindow {
 public:
     CTownHallParchment();
     std::string GetClassName() const override;
+    // Shows a page of the window (0..6).
+    void SelectPage(int page);
 };
 
 class CBathHouseDialog : public CBuildingWindow {
 public:
     CBathHouseDialog();
     std::string GetClassName() const override;
+    // Shows the conversation with a guest of the bath house.
+    void SelectPerson(int person);
 };
 
 class CWeaponSmithParchment : public CBuildingWindow {
@@ -112,6 +137,7 @@ class CTownInfoDialog : public CBuildingWindow {
 public:
     CTownInfoDialog();
     std::string GetClassName() const override;
+    using CBuildingWindow::Open;
     // Shows the information of the town (the last town asked for is kept).
     void Open(int town);
     int ShownTown() const { return m_town; }
@@ -124,18 +150,27 @@ class CCelebrationDialog : public CBuildingWindow {
 public:
     CCelebrationDialog();
     std::string GetClassName() const override;
+    using CBuildingWindow::Open;
+    // Shows the dialog for the clicked building; takes the record.
+    void Open(std::unique_ptr<BuildingCellRecord> cell);
 };
 
 class CHospitalDialog : public CBuildingWindow {
 public:
     CHospitalDialog();
     std::string GetClassName() const override;
+    using CBuildingWindow::Open;
+    // Shows the dialog for the clicked hospital; takes the record.
+    void Open(std::unique_ptr<BuildingCellRecord> cell);
 };
 
 class CWellInfoDialog : public CBuildingWindow {
 public:
     CWellInfoDialog();
     std::string GetClassName() const override;
+    using CBuildingWindow::Open;
+    // Shows the information of the wells of an owner (the clicked cell's owner byte).
+    void Open(uint8_t owner);
 };
 
 // Made by the game screen's set-up, null between games.

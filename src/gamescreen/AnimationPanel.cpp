@@ -14,3 +14,15 @@ bool CAnimationPanel::LoadFromIni(const char*, int32_t section) {
 }
 
 bool CAnimationPanel::SaveToIni(const char*, int32_t) { return false; }
+
+void CAnimationPanel::OpenCentered() {
+    m_opened = true;
+    m_hole = DodRect{};
+    m_textAreaTop = 0;
+}
+
+void CAnimationPanel::ShowAnimation(int32_t) { m_opened = true; }
+
+void CAnimationPanel::Close() { m_opened = false; }
+
+void CAnimationPanel::Hide() {}

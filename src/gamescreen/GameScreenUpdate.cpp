@@ -7,6 +7,7 @@
 #include "2DLib/Graphics.h"
 #include "2DLib/MenuBase.h"
 #include "2DLib/ScreenList.h"
+#include "buildings/BuildingInfoPage.h"
 #include "buildings/BuildingPages.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"

@@ -576,6 +576,25 @@ public:
     CViewDrawTarget* m_drawTarget = nullptr;
     bool m_minimapRefresh = false;
     // --- end of t1-grid ---
+
+    // --- t4-base ---
+    // --- end of t4-base ---
+
+    // --- t4-walk ---
+    // --- end of t4-walk ---
+
+    // --- t3-click ---
+    // --- end of t3-click ---
+
+private:
+    // --- t4-base (private) ---
+    // --- end of t4-base (private) ---
+
+    // --- t4-walk (private) ---
+    // --- end of t4-walk (private) ---
+
+    // --- t3-click (private) ---
+    // --- end of t3-click (private) ---
 };
 
 // Made by the game screen's set-up, null between games.
