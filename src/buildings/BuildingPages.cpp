@@ -56,4 +56,3 @@ std::string CBathHousePage::GetClassName() const { return "CBathHousePage"; }
 CChurchPage::CChurchPage() : CBuildingPage("CChurchPage") {}
 
 std::string CChurchPage::GetClassName() const { return "CChurchPage"; }
-

@@ -85,4 +85,3 @@ extern CLenderPage* g_LenderPage;
 extern CTownHallPage* g_TownHallPage;
 extern CBathHousePage* g_BathHousePage;
 extern CChurchPage* g_ChurchPage;
-
