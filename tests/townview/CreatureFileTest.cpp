@@ -83,8 +83,8 @@ TEST(CreatureDirectionTest, DirectionBytesPickTheNearestOfTheSetsDirections) {
         uint32_t n;
         uint8_t direction;
         uint32_t index;
-    } cases[] = {{8, 240, 0}, {8, 16, 1}, {8, 15, 0}, {8, 0x60, 3}, {8, 0xE0, 7},
-                 {16, 8, 1},  {4, 0x40, 1}, {4, 0x80, 2}, {4, 0xA0, 3}, {2, 0x80, 1}, {1, 0x80, 0}};
+    } cases[] = {{8, 240, 0},  {8, 16, 1},   {8, 15, 0},   {8, 0x60, 3}, {8, 0xE0, 7}, {16, 8, 1},
+                 {4, 0x40, 1}, {4, 0x80, 2}, {4, 0xA0, 3}, {2, 0x80, 1}, {1, 0x80, 0}};
     for (const auto& c : cases) {
         CreatureAnimSet set;
         set.directions.resize(c.n);
@@ -193,7 +193,11 @@ TEST_F(CreatureFileTest, MalformedFilesAreRefusedAndChangeNothing) {
         {"slice count past the end", [](auto& b) { Put(b, kSliceCountAt, 200); }},
         {"slice outside the texture", [](auto& b) { Put(b, kSliceAt, 60); }},
         {"frame outside the texture", [](auto& b) { Put(b, kCornersAt + 12, 64); }},
-        {"corners the wrong way round", [](auto& b) { Put(b, kCornersAt + 8, 0); Put(b, kCornersAt, 9); }},
+        {"corners the wrong way round",
+         [](auto& b) {
+             Put(b, kCornersAt + 8, 0);
+             Put(b, kCornersAt, 9);
+         }},
         {"main name past the end", [](auto& b) { Put(b, b.size() - 4 - 20, 0x7FFFFFFF); }},
         {"trailing records past the end", [](auto& b) { Put(b, b.size() - 4, 3); }},
         {"cut in the middle", [](auto& b) { b.resize(b.size() / 2); }},
