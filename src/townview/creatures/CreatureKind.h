@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "townview/creatures/Creature.h"
+#include "townview/creatures/CreatureAnimator.h"
 #include "townview/creatures/CreatureOps.h"
 
 template <class Kind, uint32_t TypeId> class TCreatureKind : public CCreature {
