@@ -65,7 +65,8 @@ public:
     void Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t) override {
         PlaceOnSet(0, x, y, direction, id);
         // 40 pixels a second in 16.16 per millisecond, y halved on the iso map.
-        static const int32_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+        static const int32_t kStep[8][2] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                            {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
         const int d = (direction >> 5) & 7;
         m_vx = kStep[d][0] * 2621;
         m_vy = kStep[d][1] * 1310;
@@ -88,7 +89,8 @@ void MakeWalkerSet() {
     TextureLockRecord lock{};
     if (g_texture && dod_LockTexture(reinterpret_cast<intptr_t>(g_texture), &lock, 3)) {
         for (int32_t row = 0; row < lock.height; ++row) {
-            auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.pixels) + size_t(row) * lock.pitch);
+            auto* pixels =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.pixels) + size_t(row) * lock.pitch);
             for (int32_t i = 0; i < lock.width; ++i)
                 pixels[i] = row < 32 ? 0xFFB04020u + uint32_t(i) : 0x80000000u;
         }
@@ -225,11 +227,13 @@ int main(int argc, char** argv) {
     const double none = reporter.rate["BM_TownViewNoFigures"] * 1000.0;
     const double walkers = reporter.rate["BM_TownView200Walkers"] * 1000.0;
     const double copy = reporter.rate["BM_FrameMemcpy"] * 1000.0;
-    std::printf("\n1280x1024 town view, town %d's generated map, whole redraw with the figures' update; ms per frame\n",
+    std::printf("\n1280x1024 town view, town %d's generated map, whole redraw with the figures' update; ms "
+                "per frame\n",
                 kTown);
     std::printf("200 walkers %8.4f   no figures %8.4f   memcpy of a frame %8.4f\n", walkers, none, copy);
     std::printf("to memcpy: walkers %7.2f   no figures %7.2f   walkers/no figures %6.3f\n",
-                copy > 0 ? walkers / copy : 0.0, copy > 0 ? none / copy : 0.0, none > 0 ? walkers / none : 0.0);
+                copy > 0 ? walkers / copy : 0.0, copy > 0 ? none / copy : 0.0,
+                none > 0 ? walkers / none : 0.0);
     g_scene->view.reset();
     g_TownView = nullptr;
     BenchWalker::KindTable().Clear();
