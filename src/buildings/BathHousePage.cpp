@@ -19,7 +19,8 @@ constexpr uint32_t kRollTicks = 256;
 }  // namespace
 
 CBathHousePage::CBathHousePage()
-    : CBuildingSidePage("CBathHousePage", {BuildingPageKind::BathHouse, 5, kCaptions, 8, -1, -1, false, true, true}),
+    : CBuildingSidePage("CBathHousePage",
+                        {BuildingPageKind::BathHouse, 5, kCaptions, 8, -1, -1, false, true, true}),
       m_rollTick(g_World.GetTick() + kRollTicks) {}
 
 std::string CBathHousePage::GetClassName() const { return "CBathHousePage"; }
@@ -35,11 +36,12 @@ bool CBathHousePage::LoadFromIni(const char* file, int32_t section) {
     // not read.
     for (int i = 0; i < m_count; ++i) {
         g_SharedButtons[4].CopyTo(&m_buttons[i]);
-        m_buttons[i].SetTextColours(0xFF000000u, m_buttons[i].GetHighlightColour(), m_buttons[i].GetDisabledColour());
+        m_buttons[i].SetTextColours(0xFF000000u, m_buttons[i].GetHighlightColour(),
+                                    m_buttons[i].GetDisabledColour());
         m_buttons[i].BindValue(&m_values[i]);
         m_buttons[i].SetType(kButtonCheck);
+        SetCaption(i, kCaptions[i]);
     }
-    SetCaption(0, kCaptions[0]);
     m_headingFontHeight = height;
     return true;
 }

@@ -83,7 +83,9 @@ public:
             g_SoundManager->SetBuildingMode(on, voice);
     }
     bool IsSound7100Playing() override { return g_SoundManager && g_SoundManager->IsSound7100Playing(); }
-    int32_t CountPlayingSamples() override { return g_SoundManager ? g_SoundManager->CountPlayingSamples() : 0; }
+    int32_t CountPlayingSamples() override {
+        return g_SoundManager ? g_SoundManager->CountPlayingSamples() : 0;
+    }
     void PlaySample(uint32_t soundId, int32_t pan, bool holdBack, bool forced) override {
         if (g_SoundManager)
             g_SoundManager->PlaySample(soundId, false, false, -1, pan, holdBack, forced);

@@ -47,12 +47,9 @@ void CBuildingPage::ReleaseControls() { m_loaded = false; }
 // ---- the pattern ----
 
 CBuildingSidePage::CBuildingSidePage(const char* className, const Style& style)
-    : CBuildingPage(className), m_kind(style.kind), m_count(style.count), m_animation(style.animation),
-      m_firstCurtain(style.firstCurtain), m_changeCurtain(style.changeCurtain),
-      m_enablingRules(style.enablingRules), m_centred(style.centred), m_wideStep(style.wideStep) {
-    for (int i = 0; i < m_count; ++i)
-        m_buttons[i].SetText(style.captions[i]);
-}
+    : CBuildingPage(className), m_kind(style.kind), m_count(style.count), m_captions(style.captions),
+      m_animation(style.animation), m_firstCurtain(style.firstCurtain), m_changeCurtain(style.changeCurtain),
+      m_enablingRules(style.enablingRules), m_centred(style.centred), m_wideStep(style.wideStep) {}
 
 CBuildingSidePage::~CBuildingSidePage() { DetachButtons(); }
 
@@ -77,6 +74,7 @@ bool CBuildingSidePage::LoadFromIni(const char* file, int32_t section) {
         button.SetTextColours(kBlack, button.GetHighlightColour(), button.GetDisabledColour());
         button.BindValue(&m_values[i]);
         button.SetType(kButtonCheck);
+        SetCaption(i, m_captions[i]);
     }
     const int32_t font = g_IniCache.GetInt(kFontSection, "HeadlFont", kDefaultHeadingFont, file);
     m_headingFontHeight = static_cast<uint16_t>(FontOrFirst(font).GetCellHeight());

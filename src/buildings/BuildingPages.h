@@ -10,6 +10,7 @@
 // The shared pattern is in BuildingPages.cpp, each page's own rules in a file of its own.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2DLib/CellValue.h"
 #include "2DLib/MenuBase.h"
@@ -31,6 +32,15 @@ private:
 };
 
 constexpr uint8_t kNoPageSelection = 255;
+
+// A line of text a page draws under its heading.
+struct PageTextLine {
+    int32_t font;
+    int32_t x;
+    int32_t y;
+    std::string text;
+    int32_t mode;  // 1 left, 3 centred
+};
 constexpr int kMaxPageButtons = 9;
 
 // The pattern of the nine public buildings' pages.
@@ -142,6 +152,7 @@ protected:
 
     BuildingPageKind m_kind;
     int m_count;
+    const char* const* m_captions;
     int32_t m_animation;
     int32_t m_firstCurtain;
     int32_t m_changeCurtain;
@@ -277,7 +288,6 @@ class CTavernPage : public CBuildingSidePage {
 public:
     CTavernPage();
     std::string GetClassName() const override;
-    bool LoadFromIni(const char* file, int32_t section) override;
     void Show(intptr_t ownerKey) override;
     void BeginOpen() override;
     void BeginClose() override;
@@ -358,6 +368,8 @@ public:
     // The shipyard window changed its page itself.
     void ClearSelection();
 
+    // The yard's lines under the heading for the page's top-left corner.
+    std::vector<PageTextLine> BodyLines(int32_t left, int32_t top) const;
     const std::string& ListDate() const { return m_listDate; }
     const std::string& ShipDate() const { return m_shipDate; }
     bool IsStartSelected() const { return m_startSelected; }

@@ -12,7 +12,8 @@ constexpr int32_t kChurchAnimation = 3;
 }  // namespace
 
 CChurchPage::CChurchPage()
-    : CBuildingSidePage("CChurchPage", {BuildingPageKind::Church, 4, kCaptions, kChurchAnimation, -1, -1, false, false, true}) {}
+    : CBuildingSidePage("CChurchPage", {BuildingPageKind::Church, 4, kCaptions, kChurchAnimation, -1, -1,
+                                        false, false, true}) {}
 
 std::string CChurchPage::GetClassName() const { return "CChurchPage"; }
 

@@ -9,13 +9,16 @@
 
 namespace {
 
-const char* const kCaptions[6] = {"Join", "Auctions", "Auction hall", "Convoys", "Members", "Goods trading centres"};
+const char* const kCaptions[6] = {"Join",    "Auctions", "Auction hall",
+                                  "Convoys", "Members",  "Goods trading centres"};
 const char* const kGuildNames[kTownCount] = {
-    "St. Jacobs Guild",     "Guild of St. John's", "Guild of St. Mary's",     "Maria's guild",
-    "Grotto Guild",         "Sword Brother's Guild", "Freemasons",            "Carmelites Guild",
-    "The Guild of St. Eric's", "Guild of St. Peter's", "St. Stephen's Guild", "Danske Guild",
-    "Mathilde Guild",       "Workers Guild",       "Weavers Guild",           "Steelyard Guild",
-    "Guild of St. Nicholas", "Prussian Guild",     "German Guild",            "Scottish Guild"};
+    "St. Jacobs Guild",     "Guild of St. John's",   "Guild of St. Mary's",
+    "Maria's guild",        "Grotto Guild",          "Sword Brother's Guild",
+    "Freemasons",           "Carmelites Guild",      "The Guild of St. Eric's",
+    "Guild of St. Peter's", "St. Stephen's Guild",   "Danske Guild",
+    "Mathilde Guild",       "Workers Guild",         "Weavers Guild",
+    "Steelyard Guild",      "Guild of St. Nicholas", "Prussian Guild",
+    "German Guild",         "Scottish Guild"};
 enum { kJoin, kAuctions, kAuctionHall, kConvoys, kMembers, kTradingCentres };
 constexpr double kHookChance = 0.99;
 // The auction's states up to the knocking down of its last lot.
@@ -24,7 +27,8 @@ constexpr uint8_t kLastAuctionState = 7;
 }  // namespace
 
 CGuildPage::CGuildPage()
-    : CBuildingSidePage("CGuildPage", {BuildingPageKind::Guild, 6, kCaptions, 6, -1, -1, true, false, false}) {}
+    : CBuildingSidePage("CGuildPage",
+                        {BuildingPageKind::Guild, 6, kCaptions, 6, -1, -1, true, false, false}) {}
 
 std::string CGuildPage::GetClassName() const { return "CGuildPage"; }
 
@@ -35,7 +39,8 @@ bool CGuildPage::UpdateEnabledStates() {
     const bool member = player < g_World.GetTraderCount() &&
                         ((g_World.GetTrader(static_cast<uint16_t>(player))->m_guildMask >> m_town) & 1) != 0;
     const uint16_t record = g_Towns[m_town].m_auctionRecord;
-    const EventRecord* auction = record < g_EventQueue.GetCapacity() ? g_EventQueue.GetRecord(record) : nullptr;
+    const EventRecord* auction =
+        record < g_EventQueue.GetCapacity() ? g_EventQueue.GetRecord(record) : nullptr;
     const bool auctionRuns = auction && auction->m_type == EREIGNIS_VERSTEIGERUNG &&
                              auction->U8(kAuctionStateAt) <= kLastAuctionState;
     const bool oldJoin = m_allowed[kJoin];

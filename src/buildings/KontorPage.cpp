@@ -16,7 +16,8 @@ constexpr double kHookChance = 0.99;
 }  // namespace
 
 CKontorPage::CKontorPage()
-    : CBuildingSidePage("CKontorPage", {BuildingPageKind::Kontor, 6, kCaptions, 1, -1, -1, false, false, false}) {}
+    : CBuildingSidePage("CKontorPage",
+                        {BuildingPageKind::Kontor, 6, kCaptions, 1, -1, -1, false, false, false}) {}
 
 std::string CKontorPage::GetClassName() const { return "CKontorPage"; }
 
@@ -25,7 +26,8 @@ std::string CKontorPage::Heading() const { return "Trading office"; }
 std::string CKontorPage::RemainingTimeText(int days) {
     char text[96];
     std::snprintf(text, sizeof text,
-                  days == 1 ? "\\c\\f1_Remaining building time: %i day" : "\\c\\f1_Remaining building time: %i days",
+                  days == 1 ? "\\c\\f1_Remaining building time: %i day"
+                            : "\\c\\f1_Remaining building time: %i days",
                   days);
     return text;
 }
@@ -68,7 +70,7 @@ void CKontorPage::DrawBody(intptr_t target, int32_t left, int32_t top) {
         return;
     static_cast<void>(target);
     const int32_t width = m_size.x - 80;
-    const int32_t bottom =
-        m_text.Draw("\\c\\f1This building is still under construction", left + 40, top + 80, width, 0xFF000000u);
+    const int32_t bottom = m_text.Draw("\\c\\f1This building is still under construction", left + 40,
+                                       top + 80, width, 0xFF000000u);
     m_text.Draw(RemainingTimeText(m_remainingDays).c_str(), left + 40, bottom + 20, width, 0xFF000000u);
 }

@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kCaptions[6] = {"Take out loan", "Repay loan", "Grant loan", "Buy shares", "Sell shares",
-                                  "Granted loans"};
+const char* const kCaptions[6] = {"Take out loan", "Repay loan",  "Grant loan",
+                                  "Buy shares",    "Sell shares", "Granted loans"};
 // "Granted loans" stands in the fourth row, between "Grant loan" and "Buy shares".
 constexpr int kRows[6] = {0, 1, 2, 4, 5, 3};
 constexpr uint16_t kCurtain = 205;
@@ -14,7 +14,9 @@ constexpr double kHookChance = 0.99;
 }  // namespace
 
 CLenderPage::CLenderPage()
-    : CBuildingSidePage("CLenderPage", {BuildingPageKind::Lender, 6, kCaptions, 4, kCurtain, kCurtain, false, false, true}) {}
+    : CBuildingSidePage("CLenderPage",
+                        {BuildingPageKind::Lender, 6, kCaptions, 4, kCurtain, kCurtain, false, false, true}) {
+}
 
 std::string CLenderPage::GetClassName() const { return "CLenderPage"; }
 

@@ -10,7 +10,8 @@ constexpr double kHookChance = 0.99;
 }  // namespace
 
 CMarketHallPage::CMarketHallPage()
-    : CBuildingSidePage("CMarketHallPage", {BuildingPageKind::MarketHall, 3, kCaptions, 5, -1, -1, false, false, true}) {}
+    : CBuildingSidePage("CMarketHallPage",
+                        {BuildingPageKind::MarketHall, 3, kCaptions, 5, -1, -1, false, false, true}) {}
 
 std::string CMarketHallPage::GetClassName() const { return "CMarketHallPage"; }
 

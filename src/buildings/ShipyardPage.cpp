@@ -34,8 +34,8 @@ std::string DateText(uint32_t tick) {
 }  // namespace
 
 CShipyardPage::CShipyardPage()
-    : CBuildingSidePage("CShipyardPage",
-                        {BuildingPageKind::Shipyard, 5, kCaptions, 2, kFirstCurtain, kChangeCurtain, true, false, false}) {}
+    : CBuildingSidePage("CShipyardPage", {BuildingPageKind::Shipyard, 5, kCaptions, 2, kFirstCurtain,
+                                          kChangeCurtain, true, false, false}) {}
 
 std::string CShipyardPage::GetClassName() const { return "CShipyardPage"; }
 
@@ -74,7 +74,9 @@ void CShipyardPage::UpdateEnabledStates() {
     const uint32_t player = CurrentSession().m_currentPlayer;
     const auto lists = [&](int kind) {
         return player < g_World.GetTraderCount() &&
-               !g_Fleet.ListTraderShipsInTown(static_cast<uint16_t>(player), static_cast<uint8_t>(m_town), kind, 0)
+               !g_Fleet
+                    .ListTraderShipsInTown(static_cast<uint16_t>(player), static_cast<uint8_t>(m_town), kind,
+                                           0)
                     .empty();
     };
     m_buttons[kName].SetEnabled(lists(0));
@@ -121,16 +123,12 @@ void CShipyardPage::ClearSelection() {
     m_selected = kNoPageSelection;
 }
 
-void CShipyardPage::DrawBody(intptr_t target, int32_t left, int32_t top) {
+std::vector<PageTextLine> CShipyardPage::BodyLines(int32_t left, int32_t top) const {
     const CTown& town = g_Towns[m_town % kTownCount];
     const uint16_t ship = town.m_shipyard.constructionList;
-    if (ship >= g_Fleet.GetShipCapacity()) {
-        DrawTextAt(target, 1, left + m_size.x / 2, top + 60, "The shipyard is free", kAlignCentre, kBlack);
-        return;
-    }
+    if (ship >= g_Fleet.GetShipCapacity())
+        return {{1, left + m_size.x / 2, top + 60, "The shipyard is free", kAlignCentre}};
     const int32_t x = left + 15;
-    DrawTextAt(target, 1, x, top + 46, "The shipyard will be free on " + m_listDate + ".", kAlignLeft, kBlack);
-    DrawTextAt(target, 0, x, top + 66, "Currently under construction", kAlignLeft, kBlack);
     const CShip& s = g_Fleet.m_ships[ship];
     std::string line = std::string(kShipTypes[s.Class()]) + " for ";
     if (s.m_owner < g_World.GetTraderCount()) {
@@ -140,6 +138,13 @@ void CShipyardPage::DrawBody(intptr_t target, int32_t left, int32_t top) {
         if (owner->m_familyName)
             line += owner->m_familyName;
     }
-    DrawTextAt(target, 1, x, top + 82, line, kAlignLeft, kBlack);
-    DrawTextAt(target, 1, x, top + 98, "Completion on " + m_shipDate, kAlignLeft, kBlack);
+    return {{1, x, top + 46, "The shipyard will be free on " + m_listDate + ".", kAlignLeft},
+            {0, x, top + 66, "Currently under construction", kAlignLeft},
+            {1, x, top + 82, line, kAlignLeft},
+            {1, x, top + 98, "Completion on " + m_shipDate, kAlignLeft}};
+}
+
+void CShipyardPage::DrawBody(intptr_t target, int32_t left, int32_t top) {
+    for (const PageTextLine& line : BodyLines(left, top))
+        DrawTextAt(target, line.font, line.x, line.y, line.text, line.mode, kBlack);
 }

@@ -17,11 +17,11 @@ namespace {
 const char* const kCaptions[9] = {"",          "Trader",         "Sailors", "Captain", "Informer",
                                   "Traveller", "Weapons dealer", "Burglar", "Pirate"};
 const char* const kTavernNames[kTownCount] = {
-    "To The Crows Nest",   "Man Overboard",         "Ahabs Beard",         "To Blond Hans",
-    "Vodka and Cabbage Soup", "Danziger Girl",      "To the Castaway",     "To the Stiff Breeze",
-    "Jolly Mussel",        "To the Dancing Bear",   "To the Golden Anchor", "Barbarian Tavern",
-    "Ship's Kobold",       "Clairvoyant",           "To the Viking's Bride", "To the Cooked Boar",
-    "The Beer Cellar",     "Don's Cellar",          "Gourmets Table",      "To the Caledonian"};
+    "To The Crows Nest",      "Man Overboard",       "Ahabs Beard",           "To Blond Hans",
+    "Vodka and Cabbage Soup", "Danziger Girl",       "To the Castaway",       "To the Stiff Breeze",
+    "Jolly Mussel",           "To the Dancing Bear", "To the Golden Anchor",  "Barbarian Tavern",
+    "Ship's Kobold",          "Clairvoyant",         "To the Viking's Bride", "To the Cooked Boar",
+    "The Beer Cellar",        "Don's Cellar",        "Gourmets Table",        "To the Caledonian"};
 enum { kGuest, kTrader, kSailors, kCaptain, kInformer, kTraveller, kWeaponsDealer, kBurglar, kPirate };
 // The farewell's person: every contact of the player in the town.
 constexpr uint32_t kEveryPerson = 9;
@@ -32,18 +32,12 @@ uint32_t LocalPlayer() { return CurrentSession().m_currentPlayer; }
 }  // namespace
 
 CTavernPage::CTavernPage()
-    : CBuildingSidePage("CTavernPage", {BuildingPageKind::Tavern, 9, kCaptions, 0, kCurtain, -1, false, true, false}) {}
+    : CBuildingSidePage("CTavernPage",
+                        {BuildingPageKind::Tavern, 9, kCaptions, 0, kCurtain, -1, false, true, false}) {}
 
 std::string CTavernPage::GetClassName() const { return "CTavernPage"; }
 
 std::string CTavernPage::Heading() const { return kTavernNames[m_town % kTownCount]; }
-
-bool CTavernPage::LoadFromIni(const char* file, int32_t section) {
-    CBuildingSidePage::LoadFromIni(file, section);
-    for (int i = 1; i < m_count; ++i)
-        SetCaption(i, kCaptions[i]);
-    return true;
-}
 
 void CTavernPage::UpdatePresence() {
     for (bool& present : m_presence)
@@ -142,7 +136,8 @@ void CTavernPage::TickAfterSelection() {
         y += step;
     }
     if (m_present != before)
-        g_ScreenList.AddDirtyRect({m_position.x, m_position.y, m_position.x + m_size.x, m_position.y + m_size.y});
+        g_ScreenList.AddDirtyRect(
+            {m_position.x, m_position.y, m_position.x + m_size.x, m_position.y + m_size.y});
 }
 
 void CTavernPage::BeginClose() {

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kCaptions[7] = {"Notices",        "Outrigger",       "Move",           "Town info",
-                                  "Hanseatic info", "Conference room", "Town hall cellar"};
+const char* const kCaptions[7] = {"Notices",         "Outrigger",       "Move", "Town info", "Hanseatic info",
+                                  "Conference room", "Town hall cellar"};
 enum { kNotices, kOutrigger, kMove, kTownInfo, kLeagueInfo, kConferenceRoom, kCellar };
 constexpr int32_t kRowFont = 1;
 constexpr double kHookChance = 0.99;
@@ -27,7 +27,8 @@ bool FallsOn(const EventRecord* meeting, uint32_t tick) {
 }  // namespace
 
 CTownHallPage::CTownHallPage()
-    : CBuildingSidePage("CTownHallPage", {BuildingPageKind::TownHall, 7, kCaptions, 7, -1, -1, true, false, false}) {}
+    : CBuildingSidePage("CTownHallPage",
+                        {BuildingPageKind::TownHall, 7, kCaptions, 7, -1, -1, true, false, false}) {}
 
 std::string CTownHallPage::GetClassName() const { return "CTownHallPage"; }
 
