@@ -85,9 +85,10 @@ void CShipyardPage::UpdateEnabledStates() {
 }
 
 void CShipyardPage::Show(intptr_t ownerKey) {
-    CMenuBase::Show(ownerKey);
+    // Known before the side menu's switch, which opens the page at once in an empty area.
     m_town = ShownTownOfView();
     m_startSelected = ownerKey != 0;
+    CMenuBase::Show(ownerKey);
     RefreshYard();
     UpdateEnabledStates();
     m_buttons[kContract].SetEnabled(true);

@@ -46,8 +46,8 @@ TEST_F(PageTest, GrantedLoansStandsInTheFourthRow) {
     std::vector<std::string> captions;
     for (int i : byRow)
         captions.push_back(m_page->GetButton(i).GetText());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Take out loan", "Repay loan", "Grant loan", "Granted loans",
-                                                  "Buy shares", "Sell shares"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Take out loan", "Repay loan", "Grant loan",
+                                                  "Granted loans", "Buy shares", "Sell shares"}));
     const int32_t h = m_page->GetButton(0).GetHeight();
     EXPECT_EQ(Y(5) - Y(2), h + h / 2);
     EXPECT_EQ(m_page->GetHeadingFontHeight(), kFontHeight);
