@@ -162,9 +162,10 @@ TEST_F(BuildingAnimationsTest, TheFourPiecesStandByTheWindow) {
     SaveShot("buildinganims.png");
 
     // Without texture 31014 its two pieces are left out; 31013's stay.
-    WriteFile("scripts/animation.ini",
-              "[TEXLIST31000]\nCount = 1\nFiles = ./scripts/animation.ini\nIDs = 31013\n"
-              "[TEX31013]\nTextureFile = art/deco.tga\nUseAlpha = true\nCount = 1\nOffsetNSize0 = 0 0 280 8\n");
+    WriteFile(
+        "scripts/animation.ini",
+        "[TEXLIST31000]\nCount = 1\nFiles = ./scripts/animation.ini\nIDs = 31013\n"
+        "[TEX31013]\nTextureFile = art/deco.tga\nUseAlpha = true\nCount = 1\nOffsetNSize0 = 0 0 280 8\n");
     g_IniCache.Clear();
     g_TextureRegistry.Clear();
     ASSERT_TRUE(g_TextureRegistry.LoadList("./scripts/animation.ini", 31000));

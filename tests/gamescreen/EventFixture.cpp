@@ -20,12 +20,12 @@ using namespace event_fixture;
 
 namespace {
 std::string Tex(int32_t id, const std::string& file, const std::vector<std::array<int32_t, 4>>& rects) {
-    std::string s = "[TEX" + std::to_string(id) + "]\nTextureFile = " + file + "\nUseAlpha = true\nCount = " +
-                    std::to_string(rects.size()) + "\n";
+    std::string s = "[TEX" + std::to_string(id) + "]\nTextureFile = " + file +
+                    "\nUseAlpha = true\nCount = " + std::to_string(rects.size()) + "\n";
     for (size_t i = 0; i < rects.size(); ++i)
         s += "OffsetNSize" + std::to_string(i) + " = " + std::to_string(rects[i][0]) + " " +
-             std::to_string(rects[i][1]) + " " + std::to_string(rects[i][2]) + " " + std::to_string(rects[i][3]) +
-             "\n";
+             std::to_string(rects[i][1]) + " " + std::to_string(rects[i][2]) + " " +
+             std::to_string(rects[i][3]) + "\n";
     return s;
 }
 std::vector<std::array<int32_t, 4>> Row(int32_t count, int32_t w, int32_t h) {
@@ -83,9 +83,11 @@ void EventTest::SetUp() {
     WritePicture("art/deco.tga", 300, 160, 0xFF000000u | kGreen);
 }
 
-void EventTest::WriteAnimationIni(int32_t anims, const std::vector<int32_t>& filmKinds, const std::string& extra) {
-    std::string ini = "[Video]\nAnims = " + std::to_string(anims) + "\nBGID = 31102\nRahmenID = 31101\n"
-                                                                      "PergamentID = 31102\n";
+void EventTest::WriteAnimationIni(int32_t anims, const std::vector<int32_t>& filmKinds,
+                                  const std::string& extra) {
+    std::string ini = "[Video]\nAnims = " + std::to_string(anims) +
+                      "\nBGID = 31102\nRahmenID = 31101\n"
+                      "PergamentID = 31102\n";
     for (int32_t k = 0; k < 27; ++k) {
         const bool film = std::find(filmKinds.begin(), filmKinds.end(), k) != filmKinds.end();
         ini += "Name" + std::to_string(k) + " = " + (film ? "video/film.kvf" : "") + "\n";

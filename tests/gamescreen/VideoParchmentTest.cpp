@@ -15,9 +15,9 @@
 #include "platform/Time.h"
 #include "world/World.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <functional>
 
 using namespace event_fixture;
@@ -333,8 +333,14 @@ TEST_F(DrawAroundRectTest, TheHolesPixelsAreLeftAlone) {
         {"no hole", {0, 0, 0, 0}, {{0, 0, kOrange}, {400, 485, kOrange}, {401, 100, 0}}},
         {"inside",
          {100, 50, 200, 120},
-         {{100, 50, 0}, {199, 119, 0}, {99, 50, kOrange}, {200, 50, kOrange}, {150, 49, kOrange},
-          {150, 120, kOrange}, {0, 0, kOrange}, {400, 485, kOrange}}},
+         {{100, 50, 0},
+          {199, 119, 0},
+          {99, 50, kOrange},
+          {200, 50, kOrange},
+          {150, 49, kOrange},
+          {150, 120, kOrange},
+          {0, 0, kOrange},
+          {400, 485, kOrange}}},
         {"over the corner", {-20, -20, 30, 40}, {{0, 0, 0}, {29, 39, 0}, {30, 0, kOrange}, {0, 40, kOrange}}},
         {"outside the picture", {500, 500, 600, 600}, {{0, 0, kOrange}, {400, 485, kOrange}}},
     };

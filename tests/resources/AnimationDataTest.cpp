@@ -48,7 +48,8 @@ TEST_F(AnimationDataTest, EveryKindHasAStillPictureThatLoads) {
         g_IniCache.GetString("Video", key, "x", film, sizeof film, kAnimationIni);
         EXPECT_STREQ(film, "") << "the data set ships no films";
         std::snprintf(key, sizeof key, "Schluss%d", kind);
-        const CPackedTexture* still = g_TextureRegistry.Find(g_IniCache.GetInt("Video", key, 0, kAnimationIni));
+        const CPackedTexture* still =
+            g_TextureRegistry.Find(g_IniCache.GetInt("Video", key, 0, kAnimationIni));
         ASSERT_NE(still, nullptr);
         ASSERT_NE(still->GetImage(), nullptr);
         TexRect r{};
@@ -64,7 +65,8 @@ TEST_F(AnimationDataTest, EveryKindHasAStillPictureThatLoads) {
         EXPECT_NE(t->GetImage(), nullptr);
     }
     TexRect piece{};
-    EXPECT_TRUE(g_TextureRegistry.Find(g_IniCache.GetInt("Video", "RahmenID", 0, kAnimationIni))->GetRect(7, &piece))
+    EXPECT_TRUE(
+        g_TextureRegistry.Find(g_IniCache.GetInt("Video", "RahmenID", 0, kAnimationIni))->GetRect(7, &piece))
         << "the frame has eight pieces";
     g_TextureRegistry.ReleaseList(kAnimationIni, 31000);
 }

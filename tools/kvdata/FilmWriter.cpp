@@ -2,13 +2,14 @@
 
 #include "platform/Video.h"
 
-bool MakeFilm(const std::string& name, const std::vector<Canvas32>& frames, uint32_t frameMs, FilmFiles& files,
-              std::string& why) {
+bool MakeFilm(const std::string& name, const std::vector<Canvas32>& frames, uint32_t frameMs,
+              FilmFiles& files, std::string& why) {
     if (frames.empty() || frames.size() > kvplat::kVideoMaxFrames)
         return (why = "a film has 1.." + std::to_string(kvplat::kVideoMaxFrames) + " frames", false);
     const int32_t width = frames[0].Width(), height = frames[0].Height();
     if (width < 1 || height < 1 || width > kvplat::kVideoMaxSide || height > kvplat::kVideoMaxSide)
-        return (why = "a film's frames are 1.." + std::to_string(kvplat::kVideoMaxSide) + " pixels a side", false);
+        return (why = "a film's frames are 1.." + std::to_string(kvplat::kVideoMaxSide) + " pixels a side",
+                false);
     if (frameMs < 1 || frameMs > 60000)
         return (why = "a frame lasts 1..60000 ms", false);
     kvplat::VideoInfo info;

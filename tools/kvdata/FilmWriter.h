@@ -13,5 +13,5 @@ using FilmFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 // The files of a film named `name` (e.g. "video/rank.kvf") whose frames are the canvases, all of
 // one size, each shown frameMs. False with the reason when the frames differ in size, there are
 // none or too many, or a frame cannot be encoded.
-bool MakeFilm(const std::string& name, const std::vector<Canvas32>& frames, uint32_t frameMs, FilmFiles& files,
-              std::string& why);
+bool MakeFilm(const std::string& name, const std::vector<Canvas32>& frames, uint32_t frameMs,
+              FilmFiles& files, std::string& why);
