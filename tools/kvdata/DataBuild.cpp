@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "AnimationStage.h"
 #include "AudioSynth.h"
 #include "CprWriter.h"
 #include "DataStages.h"
@@ -104,11 +105,22 @@ bool OutputSet::Add(const std::string& name, std::vector<uint8_t> data, std::str
 const std::vector<DataStage>& DataStages() {
     // The chart's stages come before the art stage, which lists the chart's textures.
     static const std::vector<DataStage> stages = {
-        {"game", &StageCopyGame},   {"fonts", &StageFonts},       {"menu", &StageMenu},
-        {"geo", &StageGeo},         {"nav", &StageNav},           {"chart", &StageChart},
-        {"isokit", &StageIsoKit},   {"shipmenu", &StageShipMenu}, {"art", &StageArt},
-        {"scripts", &StageScripts}, {"defaults", &StageDefaults}, {"names", &StageNames},
-        {"towns", &StageTowns},     {"audio", &StageAudio},       {"gamescreen", &StageGameScreen},
+        {"game", &StageCopyGame},
+        {"fonts", &StageFonts},
+        {"menu", &StageMenu},
+        {"geo", &StageGeo},
+        {"nav", &StageNav},
+        {"chart", &StageChart},
+        {"isokit", &StageIsoKit},
+        {"shipmenu", &StageShipMenu},
+        {"animation", &StageAnimation},
+        {"art", &StageArt},
+        {"scripts", &StageScripts},
+        {"defaults", &StageDefaults},
+        {"names", &StageNames},
+        {"towns", &StageTowns},
+        {"audio", &StageAudio},
+        {"gamescreen", &StageGameScreen},
     };
     return stages;
 }
