@@ -13,11 +13,12 @@ constexpr const char* kIniOutput = "scripts/animation.ini";
 constexpr const char* kIniFile = "./scripts/animation.ini";
 constexpr int kTextureList = 31000;
 // Texture ids of list 31000. The building animations' decoration is 31013 and 31014 (fixed by
-// the game); the animation panel takes its ids from 31000..31099. The event parchment's are:
-constexpr int kVideoBackgroundId = 31100;  // BGID: selected as render source, never drawn
-constexpr int kVideoFrameId = 31101;       // RahmenID: the eight frame pieces
-constexpr int kVideoTextBackId = 31102;    // PergamentID: its first frame lies under the text
-constexpr int kFirstStillId = 31110;       // Schluss0..26: 31110..31136
+// the game); the animation panel takes its ids from 31000..31099, the building windows' pictures
+// from 31100 on. The event parchment's are:
+constexpr int kVideoBackgroundId = 31200;  // BGID: selected as render source, never drawn
+constexpr int kVideoFrameId = 31201;       // RahmenID: the eight frame pieces
+constexpr int kVideoTextBackId = 31202;    // PergamentID: its first frame lies under the text
+constexpr int kFirstStillId = 31210;       // Schluss0..26: 31210..31236
 constexpr int kEventKinds = 27;
 // The still pictures' size: the film rectangle's width and the room the parchment (429 x 432)
 // leaves above its heading, text and buttons.
