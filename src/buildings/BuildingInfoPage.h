@@ -68,13 +68,11 @@ private:
     // Command 77 with the box's level.
     void PostLevel() const;
     void PlaceControls();
-    void AddToTopScreen(CDrawable* drawable);
-    void RemoveFromTopScreen(CDrawable* drawable);
     // Whether demolition is allowed now: no siege, or the cell lies inside the wall.
     bool DemolishAllowed() const;
     // The owner's rank title, first and family name; empty for the town.
     std::string OwnerLine() const;
-    void DrawGoodsLists(intptr_t target, int32_t top);
+    void DrawGoodsLists(intptr_t target, int32_t pageLeft, int32_t top);
 
     CViperButton m_minusBtn;
     CViperButton m_plusBtn;

@@ -98,8 +98,6 @@ public:
 private:
     // The question's answer: the asking page's request is posted for "Yes" and freed always.
     static void OnDemolishAnswer(int32_t argument);
-    void AddToTopScreen(CDrawable* drawable);
-    void RemoveFromTopScreen(CDrawable* drawable);
     bool DemolishAllowed() const;
     std::string OwnerLine() const;
     void DrawFinished(intptr_t target, int32_t left, int32_t top, int32_t width);

@@ -113,9 +113,10 @@ bool EmitNumberBox(IniWriter& ini, int number, int width, const std::string& com
     bool ok = ini.Section("TextBox" + std::to_string(number));
     ini.Comment(comment);
     return ok && ini.Key("Decoration", "1 1 1 1") && ini.Key("Size", std::to_string(width) + " 20") &&
-           ini.Key("Pos", "0 0") && ini.Key("Background", Hex(kBoxPaper)) && ini.Key("TextColor", Hex(kInk)) &&
-           ini.Key("TextHLColor", Hex(0xFF003C8C)) && ini.Key("Font", "0") && ini.Key("HAlign", "center") &&
-           ini.Key("VAlign", "vcenter") && ini.Key("CursorCol", Hex(0xFF000000));
+           ini.Key("Pos", "0 0") && ini.Key("Background", Hex(kBoxPaper)) &&
+           ini.Key("TextColor", Hex(kInk)) && ini.Key("TextHLColor", Hex(0xFF003C8C)) &&
+           ini.Key("Font", "0") && ini.Key("HAlign", "center") && ini.Key("VAlign", "vcenter") &&
+           ini.Key("CursorCol", Hex(0xFF000000));
 }
 }  // namespace
 
