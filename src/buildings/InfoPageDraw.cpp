@@ -1,12 +1,12 @@
 #include "buildings/InfoPageDraw.h"
 
+#include "2DLib/SGLFont.h"
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
-#include "2DLib/SGLFont.h"
 #include "2DLib/TextLayout.h"
+#include "common/SessionLink.h"
 #include "common/Views.h"
 #include "pixmoor/device2d/core/DodExports.h"
-#include "common/SessionLink.h"
 #include "world/Trader.h"
 #include "world/World.h"
 
