@@ -84,7 +84,8 @@ bool ReadStills(const BuildContext& ctx, std::vector<StillSource>& out, bool& pr
     for (int k = 0; k < kEventKinds; ++k)
         if (!seen[size_t(k)])
             return error.Set(kShown, 0, "kind " + std::to_string(k) + " has no still picture");
-    std::sort(out.begin(), out.end(), [](const StillSource& a, const StillSource& b) { return a.kind < b.kind; });
+    std::sort(out.begin(), out.end(),
+              [](const StillSource& a, const StillSource& b) { return a.kind < b.kind; });
     return true;
 }
 
@@ -110,8 +111,12 @@ struct Pen {
         for (int d = 0; d < 3; ++d)
             OutlineCircle(c, P(x, y), R(r) - d, d == 1 ? colour : kInk);
     }
-    void Line(int x0, int y0, int x1, int y1, uint32_t colour = kInk) { DrawLine(c, P(x0, y0), P(x1, y1), colour); }
-    void Bar(int x, int y, int w, int h, uint32_t fill) { Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, fill); }
+    void Line(int x0, int y0, int x1, int y1, uint32_t colour = kInk) {
+        DrawLine(c, P(x0, y0), P(x1, y1), colour);
+    }
+    void Bar(int x, int y, int w, int h, uint32_t fill) {
+        Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, fill);
+    }
 };
 
 void ShipShape(Pen& p, int dx, int dy, int size) {
@@ -125,7 +130,11 @@ void ShipShape(Pen& p, int dx, int dy, int size) {
 void DrawEmblem(Pen& p, const std::string& name) {
     if (name == "rank") {
         for (int i = 0; i < 3; ++i)
-            p.Poly({{-30, -14 + i * 16}, {0, -30 + i * 16}, {30, -14 + i * 16}, {30, -4 + i * 16}, {0, -20 + i * 16},
+            p.Poly({{-30, -14 + i * 16},
+                    {0, -30 + i * 16},
+                    {30, -14 + i * 16},
+                    {30, -4 + i * 16},
+                    {0, -20 + i * 16},
                     {-30, -4 + i * 16}},
                    i == 0 ? kSeal : kBrassDark);
     } else if (name == "council") {
@@ -141,7 +150,8 @@ void DrawEmblem(Pen& p, const std::string& name) {
     } else if (name == "chain") {
         for (int i = 0; i < 9; ++i) {
             const double a = 3.14159265 * (0.15 + 0.7 * i / 8.0);
-            p.Ring(int(std::lround(34 * std::cos(a))), int(std::lround(-10 + 26 * std::sin(a) - 20)), 5, kBrass);
+            p.Ring(int(std::lround(34 * std::cos(a))), int(std::lround(-10 + 26 * std::sin(a) - 20)), 5,
+                   kBrass);
         }
         p.Disc(0, 24, 12, kBrassLight);
         p.Disc(0, 24, 5, kSeal);
@@ -162,7 +172,15 @@ void DrawEmblem(Pen& p, const std::string& name) {
         p.Poly({{0, -36}, {7, -7}, {0, 0}}, kSeal);
         p.Disc(0, 0, 4, kInk);
     } else if (name == "feast") {
-        p.Poly({{-20, -26}, {20, -26}, {14, 0}, {4, 6}, {4, 20}, {16, 26}, {-16, 26}, {-4, 20}, {-4, 6},
+        p.Poly({{-20, -26},
+                {20, -26},
+                {14, 0},
+                {4, 6},
+                {4, 20},
+                {16, 26},
+                {-16, 26},
+                {-4, 20},
+                {-4, 6},
                 {-14, 0}},
                kBrassLight);
         p.Poly({{-17, -18}, {17, -18}, {13, -4}, {-13, -4}}, kSeal);
@@ -197,8 +215,9 @@ void DrawEmblem(Pen& p, const std::string& name) {
         p.Disc(10, -6, 7, kInk);
         p.Poly({{0, 4}, {4, 12}, {-4, 12}}, kInk);
     } else if (name == "flame") {
-        p.Poly({{0, -36}, {14, -10}, {24, -20}, {28, 8}, {16, 30}, {-16, 30}, {-28, 8}, {-18, -14}, {-10, -2}},
-               kFire);
+        p.Poly(
+            {{0, -36}, {14, -10}, {24, -20}, {28, 8}, {16, 30}, {-16, 30}, {-28, 8}, {-18, -14}, {-10, -2}},
+            kFire);
         p.Poly({{0, -10}, {10, 10}, {8, 26}, {-8, 26}, {-10, 10}}, kBrassLight);
     } else if (name == "sword") {
         p.Poly({{-4, -38}, {0, -44}, {4, -38}, {4, 16}, {-4, 16}}, kSteel);
@@ -206,8 +225,22 @@ void DrawEmblem(Pen& p, const std::string& name) {
         p.Bar(-3, 22, 6, 14, kWood);
         p.Disc(0, 38, 4, kBrass);
     } else if (name == "tower") {
-        p.Poly({{-20, 34}, {-20, -20}, {-24, -20}, {-24, -34}, {-14, -34}, {-14, -26}, {-5, -26}, {-5, -34},
-                {5, -34}, {5, -26}, {14, -26}, {14, -34}, {24, -34}, {24, -20}, {20, -20}, {20, 34}},
+        p.Poly({{-20, 34},
+                {-20, -20},
+                {-24, -20},
+                {-24, -34},
+                {-14, -34},
+                {-14, -26},
+                {-5, -26},
+                {-5, -34},
+                {5, -34},
+                {5, -26},
+                {14, -26},
+                {14, -34},
+                {24, -34},
+                {24, -20},
+                {20, -20},
+                {20, 34}},
                0xFFA89878);
         p.Poly({{-8, 34}, {-8, 16}, {0, 8}, {8, 16}, {8, 34}}, kWoodDark);
         p.Bar(-4, -12, 8, 12, kInk);
@@ -222,7 +255,15 @@ void DrawEmblem(Pen& p, const std::string& name) {
         p.Ring(0, -28, 7, kSteel);
         p.Bar(-3, -21, 6, 50, kSteel);
         p.Bar(-18, -14, 36, 5, kSteel);
-        p.Poly({{-30, 10}, {-22, 14}, {-14, 26}, {0, 34}, {14, 26}, {22, 14}, {30, 10}, {24, 30}, {0, 40},
+        p.Poly({{-30, 10},
+                {-22, 14},
+                {-14, 26},
+                {0, 34},
+                {14, 26},
+                {22, 14},
+                {30, 10},
+                {24, 30},
+                {0, 40},
                 {-24, 30}},
                kSteel);
     } else if (name == "tents") {
@@ -259,7 +300,8 @@ Canvas32 DrawStill(const StillSource& s, const FontSet* fonts) {
     FillPolygon(c, ribbon, kSeal);
     OutlinePolygon(c, ribbon, kInk);
     if (fonts && fonts->fonts.size() > 3)
-        fonts->fonts[3].DrawText(c, kStillWidth / 2, 32 - fonts->fonts[3].CellHeight() / 2, s.title, kPaperLight, 3);
+        fonts->fonts[3].DrawText(c, kStillWidth / 2, 32 - fonts->fonts[3].CellHeight() / 2, s.title,
+                                 kPaperLight, 3);
     return c;
 }
 
@@ -319,8 +361,8 @@ Canvas32 DrawBackground() {
     return c;
 }
 
-bool StorePicture(BuildContext& ctx, int id, const std::string& file, const Canvas32& c, std::vector<Rect> rects,
-                  std::vector<int>& listed, SourceError& error) {
+bool StorePicture(BuildContext& ctx, int id, const std::string& file, const Canvas32& c,
+                  std::vector<Rect> rects, std::vector<int>& listed, SourceError& error) {
     std::vector<uint8_t> tga, png;
     std::string why;
     if (!EncodeCanvas(c, 4, tga, why) || !EncodeCanvas(c, kvplat::kVexSavePng, png, why) ||
@@ -343,8 +385,8 @@ bool EmitVideoSection(BuildContext& ctx, IniWriter& ini, std::vector<int>& liste
         return true;
     const auto whole = [](const Canvas32& c) { return std::vector<Rect>{{0, 0, c.Width(), c.Height()}}; };
     const Canvas32 background = DrawBackground(), frame = DrawFrame(), text = DrawTextBack();
-    if (!StorePicture(ctx, kVideoBackgroundId, "art/event/background.tga", background, whole(background), listed,
-                      error) ||
+    if (!StorePicture(ctx, kVideoBackgroundId, "art/event/background.tga", background, whole(background),
+                      listed, error) ||
         !StorePicture(ctx, kVideoFrameId, "art/event/frame.tga", frame, FrameRects(), listed, error) ||
         !StorePicture(ctx, kVideoTextBackId, "art/event/text.tga", text, whole(text), listed, error))
         return false;
@@ -358,7 +400,8 @@ bool EmitVideoSection(BuildContext& ctx, IniWriter& ini, std::vector<int>& liste
     const auto id = [](int v) { return std::to_string(v); };
     bool ok = ini.Section("Video");
     ini.Comment("The event parchment: no films (Name0..26 empty), so every announcement shows its still");
-    ini.Comment("picture Schluss<kind>; RahmenID holds the frame's eight pieces, PergamentID lies under the text.");
+    ini.Comment(
+        "picture Schluss<kind>; RahmenID holds the frame's eight pieces, PergamentID lies under the text.");
     ok = ok && ini.Key("Anims", id(kEventKinds)) && ini.Key("BGID", id(kVideoBackgroundId)) &&
          ini.Key("RahmenID", id(kVideoFrameId)) && ini.Key("PergamentID", id(kVideoTextBackId));
     for (int k = 0; k < kEventKinds && ok; ++k)
