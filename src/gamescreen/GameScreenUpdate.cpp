@@ -104,8 +104,8 @@ int32_t CGameScreen::Update() {
         return kLeaveGame;
 
     UpdateMusic();
-    if (g_VideoParchment && g_VideoParchment->HasQueuedAnnouncements())
-        g_VideoParchment->ShowNextAnnouncement();
+    if (g_VideoParchment && g_VideoParchment->IsWaiting())
+        g_VideoParchment->ShowNextQueued();
 
     // The view buttons: the first that acts.
     if (m_citizensBtn.WasClicked()) {
