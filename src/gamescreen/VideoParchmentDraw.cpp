@@ -56,8 +56,7 @@ void DrawTextureAroundRect(const CPackedTexture* texture, const DodRect& hole, i
 
 int32_t CVideoParchment::HeadingOffset(int32_t kind) {
     switch (kind) {
-    case 16:
-        return 20;
+    case 16: return 20;
     case 7:
     case 8:
     case 14:
@@ -67,10 +66,8 @@ int32_t CVideoParchment::HeadingOffset(int32_t kind) {
     case 22:
     case 24:
     case 25:
-    case 26:
-        return 30;
-    default:
-        return 40;
+    case 26: return 30;
+    default: return 40;
     }
 }
 

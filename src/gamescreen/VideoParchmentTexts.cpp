@@ -51,7 +51,8 @@ std::string Objective() {
     return GetObjectiveText(g_GameSettings.m_objective, g_GameSettings.m_objectiveParam);
 }
 
-constexpr const char* kShipHeadings[4] = {"Snaikka finished", "Crayer finished", "Cog finished", "Holk finished"};
+constexpr const char* kShipHeadings[4] = {"Snaikka finished", "Crayer finished", "Cog finished",
+                                          "Holk finished"};
 
 }  // namespace
 
@@ -96,7 +97,8 @@ AnnouncementTexts ComposeAnnouncement(int32_t kind, uint16_t id1, uint16_t id2, 
     case 6:
         t.ticker = male ? "You are Fleet Master" : "You are Fleet Mistress";
         t.heading = male ? "\\c\\f4_You are Fleet Master" : "\\c\\f4_You are Fleet Mistress";
-        t.body = Format("\\c\\f1_You have been elected the new %s of the league.", male ? "chairman" : "chairwoman");
+        t.body = Format("\\c\\f1_You have been elected the new %s of the league.",
+                        male ? "chairman" : "chairwoman");
         break;
     case 7:
         t.ticker = "Discovery of America";
@@ -106,7 +108,8 @@ AnnouncementTexts ComposeAnnouncement(int32_t kind, uint16_t id1, uint16_t id2, 
     case 8:
         t.ticker = "Discovery of new transhipment location";
         t.heading = "\\c\\f4_New transhipment area";
-        t.body = "\\c\\f1_" + TraderWords(id1) + " has found new trading possibilities in the Mediterranean area.";
+        t.body =
+            "\\c\\f1_" + TraderWords(id1) + " has found new trading possibilities in the Mediterranean area.";
         break;
     case 9:
         t.ticker = Format("Great celebration in %s", townOfId1);
@@ -125,13 +128,12 @@ AnnouncementTexts ComposeAnnouncement(int32_t kind, uint16_t id1, uint16_t id2, 
         const char* family = Family(id2 & 0xFF);
         t.ticker = Format("Wedding with %s %s", first, family);
         t.heading = "\\c\\f4_Wedding";
-        t.body = Format(male ? "\\c\\f1_You have wed the lovely %s %s." : "\\c\\f1_You have wed the full-figured %s %s.",
+        t.body = Format(male ? "\\c\\f1_You have wed the lovely %s %s."
+                             : "\\c\\f1_You have wed the full-figured %s %s.",
                         first, family);
         break;
     }
-    case 15:
-        t.heading = "\\c\\f4_You have achieved the game's objective";
-        break;
+    case 15: t.heading = "\\c\\f4_You have achieved the game's objective"; break;
     case 16:
         if (id1 < g_World.GetTraderCount()) {
             t.heading = "\\c\\f4_Competitor has achieved the game's objective";
@@ -186,8 +188,7 @@ AnnouncementTexts ComposeAnnouncement(int32_t kind, uint16_t id1, uint16_t id2, 
         t.heading = "\\c\\f4_Mission lost";
         t.body = "\\c\\f1_You have lost this mission.";
         break;
-    default:
-        break;
+    default: break;
     }
     return t;
 }

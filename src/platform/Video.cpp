@@ -47,16 +47,16 @@ bool FileExists(ArcContainer* container, const std::string& name) {
 }
 
 bool ParseHeader(const std::vector<uint8_t>& bytes, VideoInfo& info) {
-    if (bytes.size() != kVideoHeaderSize || std::memcmp(bytes.data(), "KVFM", 4) != 0 || U16(&bytes[4]) != 1 ||
-        U16(&bytes[14]) != 0)
+    if (bytes.size() != kVideoHeaderSize || std::memcmp(bytes.data(), "KVFM", 4) != 0 ||
+        U16(&bytes[4]) != 1 || U16(&bytes[14]) != 0)
         return false;
     info.width = U16(&bytes[6]);
     info.height = U16(&bytes[8]);
     info.frameCount = U16(&bytes[10]);
     info.frameMs = U16(&bytes[12]);
-    return info.width >= 1 && info.width <= kVideoMaxSide && info.height >= 1 && info.height <= kVideoMaxSide &&
-           info.frameCount >= 1 && info.frameCount <= kVideoMaxFrames && info.frameMs >= 1 &&
-           info.frameMs <= 60000;
+    return info.width >= 1 && info.width <= kVideoMaxSide && info.height >= 1 &&
+           info.height <= kVideoMaxSide && info.frameCount >= 1 && info.frameCount <= kVideoMaxFrames &&
+           info.frameMs >= 1 && info.frameMs <= 60000;
 }
 
 // Decodes frame n into the pixels; false when it cannot be read or has another size.
@@ -159,9 +159,8 @@ std::vector<uint8_t> VideoHeaderBytes(const VideoInfo& info) {
 std::string VideoFrameName(const std::string& film, uint32_t frame) {
     const size_t slash = film.find_last_of("/\\");
     const size_t dot = film.find_last_of('.');
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? film.substr(0, dot)
-                                 : film;
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? film.substr(0, dot) : film;
     char number[16];
     std::snprintf(number, sizeof number, "_%04u.tga", frame);
     return stem + number;

@@ -10,12 +10,11 @@ namespace {
 
 using SceneTableTest = DataFixture;
 
-constexpr const char* kGood =
-    "frame 31020\n"
-    "scene 0 31021 tavern 1\n"
-    "scene 1 31022 church 1\n"
-    "building-anim 0 6 120\n"
-    "building-anim 1 8 140\n";
+constexpr const char* kGood = "frame 31020\n"
+                              "scene 0 31021 tavern 1\n"
+                              "scene 1 31022 church 1\n"
+                              "building-anim 0 6 120\n"
+                              "building-anim 1 8 140\n";
 
 TEST_F(SceneTableTest, AFaultyTableIsRefusedAtItsLine) {
     struct Case {
@@ -61,8 +60,8 @@ TEST_F(SceneTableTest, AGoodTableWritesItsSectionsAndListsEveryPicture) {
     ASSERT_TRUE(EmitAnimationPanelSections(ctx, ini, listed, error)) << error.Text();
     EXPECT_EQ(listed, (std::vector<int>{31020, 31021, 31022, 31013, 31014}));
     const std::string& text = ini.Text();
-    for (const char* line : {"[Animation]", "Anims = 2", "[Rahmen]", "RahmenID = 31020", "[Anim1]", "BGID = 31022",
-                             "[GebaeudeAni]", "FramesAni1 = 8", "FrameTime1 = 140"})
+    for (const char* line : {"[Animation]", "Anims = 2", "[Rahmen]", "RahmenID = 31020", "[Anim1]",
+                             "BGID = 31022", "[GebaeudeAni]", "FramesAni1 = 8", "FrameTime1 = 140"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Every listed picture is drawn and handed to the art stage, the scenes without alpha.
     ASSERT_EQ(ctx.generatedTextures.size(), 5u);

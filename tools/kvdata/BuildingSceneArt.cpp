@@ -67,8 +67,8 @@ uint32_t DecoMoulding(int d, int w, bool lit) {
 // A whole frame of size w x h with the four widths, the moulding by the distance from the
 // outer edge (corners mitred), and a stud every `step` pixels along the edges, counted from
 // where the edge pieces start.
-Canvas32 DrawRing(int w, int h, int left, int top, int right, int bottom, uint32_t (*moulding)(int, int, bool),
-                  int stepAlong, int stepDown, uint32_t stud) {
+Canvas32 DrawRing(int w, int h, int left, int top, int right, int bottom,
+                  uint32_t (*moulding)(int, int, bool), int stepAlong, int stepDown, uint32_t stud) {
     Canvas32 c(w, h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -80,8 +80,8 @@ Canvas32 DrawRing(int w, int h, int left, int top, int right, int bottom, uint32
                 int d, width;
                 bool lit;
             };
-            const Side sides[4] = {{x, left, true}, {y, top, true}, {w - 1 - x, right, false},
-                                   {h - 1 - y, bottom, false}};
+            const Side sides[4] = {
+                {x, left, true}, {y, top, true}, {w - 1 - x, right, false}, {h - 1 - y, bottom, false}};
             const Side* best = nullptr;
             for (const Side& s : sides)
                 if (s.d < s.width && (!best || s.d * best->width < best->d * s.width))
@@ -105,8 +105,10 @@ Canvas32 DrawRing(int w, int h, int left, int top, int right, int bottom, uint32
             dot(w - (right + 1) / 2, y);
         }
     // A larger stud on each corner.
-    for (const auto& [cx, cy] : {std::pair{left / 2, top / 2}, {w - (right + 1) / 2, top / 2},
-                                 {w - (right + 1) / 2, h - (bottom + 1) / 2}, {left / 2, h - (bottom + 1) / 2}}) {
+    for (const auto& [cx, cy] : {std::pair{left / 2, top / 2},
+                                 {w - (right + 1) / 2, top / 2},
+                                 {w - (right + 1) / 2, h - (bottom + 1) / 2},
+                                 {left / 2, h - (bottom + 1) / 2}}) {
         FillCircle(c, {cx, cy}, 3, kBrassDark);
         FillCircle(c, {cx, cy}, 2, kBrass);
         c.Plot(cx - 1, cy - 1, kBrassLight);
@@ -145,7 +147,8 @@ std::vector<std::string> SceneNames() {
 }
 
 bool DrawBuildingScene(const std::string& name, Canvas32& out) {
-    const auto it = std::find_if(std::begin(kScenes), std::end(kScenes), [&](const Named& n) { return name == n.name; });
+    const auto it =
+        std::find_if(std::begin(kScenes), std::end(kScenes), [&](const Named& n) { return name == n.name; });
     if (it == std::end(kScenes))
         return false;
     scene::Scene s(kSceneWidth, kSceneHeight, it->base);
@@ -156,9 +159,10 @@ bool DrawBuildingScene(const std::string& name, Canvas32& out) {
 
 Canvas32 DrawPanelFrame(std::vector<Rect>& rects) {
     const int w = kPanelWidth, h = kPanelHeight;
-    const int tile = (w - kFrameLeft - kFrameRight) / kTopTiles, step = (h - kFrameTop - kFrameBottom) / kSideTiles;
-    const Canvas32 ring =
-        DrawRing(w, h, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, &PanelMoulding, tile, step, kBrassLight);
+    const int tile = (w - kFrameLeft - kFrameRight) / kTopTiles,
+              step = (h - kFrameTop - kFrameBottom) / kSideTiles;
+    const Canvas32 ring = DrawRing(w, h, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, &PanelMoulding,
+                                   tile, step, kBrassLight);
     const int r = w - kFrameRight, b = h - kFrameBottom;
     return Cut(ring,
                {{0, 0, kFrameLeft, kFrameTop},
@@ -179,14 +183,16 @@ Canvas32 DecorationRing() {
 }  // namespace
 
 Canvas32 DrawDecorationBars(std::vector<Rect>& rects) {
-    return Cut(DecorationRing(), {{0, 0, kDecoWidth, kDecoBar}, {0, kDecoHeight - kDecoBar, kDecoWidth, kDecoBar}},
-               rects, false);
+    return Cut(DecorationRing(),
+               {{0, 0, kDecoWidth, kDecoBar}, {0, kDecoHeight - kDecoBar, kDecoWidth, kDecoBar}}, rects,
+               false);
 }
 
 Canvas32 DrawDecorationSides(std::vector<Rect>& rects) {
     const int side = kDecoHeight - 2 * kDecoBar;
     return Cut(DecorationRing(),
-               {{0, kDecoBar, kDecoBar, side}, {kDecoWidth - kDecoBar, kDecoBar, kDecoBar, side}}, rects, true);
+               {{0, kDecoBar, kDecoBar, side}, {kDecoWidth - kDecoBar, kDecoBar, kDecoBar, side}}, rects,
+               true);
 }
 
 }  // namespace scenes

@@ -25,13 +25,14 @@ bool ParseInt(const std::string& text, int& value) {
 
 // Reads the numbers of a line's words from `first` on; false with the reason on the first
 // word that is not a whole number in lo..hi.
-bool Numbers(const std::vector<std::string>& f, size_t first, size_t count, int lo, int hi, std::vector<int>& out,
-             std::string& why) {
+bool Numbers(const std::vector<std::string>& f, size_t first, size_t count, int lo, int hi,
+             std::vector<int>& out, std::string& why) {
     out.clear();
     for (size_t i = first; i < first + count; ++i) {
         int v = 0;
         if (!ParseInt(f[i], v) || v < lo || v > hi)
-            return (why = "'" + f[i] + "' is not a number in " + std::to_string(lo) + ".." + std::to_string(hi),
+            return (why =
+                        "'" + f[i] + "' is not a number in " + std::to_string(lo) + ".." + std::to_string(hi),
                     false);
         out.push_back(v);
     }
@@ -88,7 +89,8 @@ bool LoadSceneTable(const BuildContext& ctx, SceneTable& table, SourceError& err
             continue;
         const auto newId = [&](int id) {
             if (id == kDecoBarsTexture || id == kDecoSidesTexture)
-                return error.Set(kShown, lineNo, "texture " + std::to_string(id) + " is the windows' decoration");
+                return error.Set(kShown, lineNo,
+                                 "texture " + std::to_string(id) + " is the windows' decoration");
             if (!ids.insert(id).second)
                 return error.Set(kShown, lineNo, "texture " + std::to_string(id) + " is given twice");
             return true;
@@ -137,7 +139,8 @@ bool LoadSceneTable(const BuildContext& ctx, SceneTable& table, SourceError& err
     }
     for (const auto& [index, a] : anims) {
         if (index != int(table.anims.size()))
-            return error.Set(kShown, 0, "building animation " + std::to_string(table.anims.size()) + " is missing");
+            return error.Set(kShown, 0,
+                             "building animation " + std::to_string(table.anims.size()) + " is missing");
         table.anims.push_back(a);
     }
     if (!table.entries.empty() && table.frameTexture == 0)
@@ -179,7 +182,8 @@ bool DrawScenePictures(BuildContext& ctx, const SceneTable& table, SourceError& 
 
 }  // namespace
 
-bool EmitAnimationPanelSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed, SourceError& error) {
+bool EmitAnimationPanelSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed,
+                                SourceError& error) {
     SceneTable table;
     if (!LoadSceneTable(ctx, table, error))
         return false;
@@ -201,7 +205,8 @@ bool EmitAnimationPanelSections(BuildContext& ctx, IniWriter& ini, std::vector<i
             std::replace(shown.begin(), shown.end(), '-', ' ');
             ini.Comment("The " + shown + " scene.");
         }
-        ok = ok && ini.Key("Animations", std::to_string(e.frames)) && ini.Key("BGID", std::to_string(e.texture));
+        ok = ok && ini.Key("Animations", std::to_string(e.frames)) &&
+             ini.Key("BGID", std::to_string(e.texture));
         listed.push_back(e.texture);
     }
     if (!ok)

@@ -43,4 +43,5 @@ bool LoadSceneTable(const BuildContext& ctx, SceneTable& table, SourceError& err
 // A part of the animation.ini stage: draws the table's pictures (handing them to the art
 // stage), writes the panel's and the building animations' sections and adds their texture ids
 // to `listed`. Nothing without the table.
-bool EmitAnimationPanelSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed, SourceError& error);
+bool EmitAnimationPanelSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed,
+                                SourceError& error);

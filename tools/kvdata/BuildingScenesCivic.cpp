@@ -21,23 +21,28 @@ void Chair(Sketch& k, double x, double y, double h, uint32_t wood, uint32_t cush
 
 // A shield with a simple sign: a cog's hull and sail.
 void GuildShield(Sketch& k, double cx, double y, double w, uint32_t field) {
-    k.Poly({{cx - w / 2, y}, {cx + w / 2, y}, {cx + w / 2, y + w * 0.6}, {cx, y + w * 1.15}, {cx - w / 2, y + w * 0.6}},
+    k.Poly({{cx - w / 2, y},
+            {cx + w / 2, y},
+            {cx + w / 2, y + w * 0.6},
+            {cx, y + w * 1.15},
+            {cx - w / 2, y + w * 0.6}},
            field);
-    k.Poly({{cx - w * 0.3, y + w * 0.62}, {cx + w * 0.3, y + w * 0.62}, {cx + w * 0.2, y + w * 0.78},
+    k.Poly({{cx - w * 0.3, y + w * 0.62},
+            {cx + w * 0.3, y + w * 0.62},
+            {cx + w * 0.2, y + w * 0.78},
             {cx - w * 0.2, y + w * 0.78}},
            kGold);
     k.Box(cx - 1.5, y + w * 0.18, 3, w * 0.44, kGold);
-    k.Poly({{cx - w * 0.2, y + w * 0.2}, {cx + w * 0.2, y + w * 0.2}, {cx + w * 0.17, y + w * 0.5},
+    k.Poly({{cx - w * 0.2, y + w * 0.2},
+            {cx + w * 0.2, y + w * 0.2},
+            {cx + w * 0.17, y + w * 0.5},
             {cx - w * 0.17, y + w * 0.5}},
            kLinen);
 }
 
 void Steam(Scene& s, double x, double y, double r) {
-    s.Wash({int(x - r * 2), int(y - r * 2), int(r * 4), int(r * 4)}, [&](Sketch& k) {
-        k.Disc(x, y, r, 0x38FFFFFF);
-        k.Disc(x + r * 0.8, y - r * 0.6, r * 0.7, 0x30FFFFFF);
-        k.Disc(x - r * 0.7, y - r * 0.9, r * 0.6, 0x28FFFFFF);
-    });
+    s.Glow(x, y, r, 0xFFFFFF, 0xC0);
+    s.Glow(x + r * 0.8, y - r * 0.7, r * 0.7, 0xFFFFFF, 0x90);
 }
 
 }  // namespace
@@ -210,14 +215,17 @@ void DrawBathHouseScene(Scene& s) {
     const uint32_t tile = 0xFFD8E0DC;
     DrawRoom(s, {{60, 50, 305, 260}, tile, 0xFFB8C4C0, 0xFF9AA6A8, 0xFF6A4A2C, 0, 3});
     // Tiles on the back wall.
-    s.Layer({60, 50, 305, 260}, [&](Sketch& k) {
-        for (double y = 70; y < 310; y += 20)
-            k.Line(60, y, 365, y, 1, Tone(tile, -40));
-        for (double y = 50; y < 310; y += 20)
-            for (double x = 60 + (int(y / 20) % 2) * 10; x < 365; x += 20)
-                k.Line(x, y, x, y + 20, 1, Tone(tile, -40));
-        k.Box(60, 140, 305, 10, 0xFF5A8AA0);
-    }, false);
+    s.Layer(
+        {60, 50, 305, 260},
+        [&](Sketch& k) {
+            for (double y = 70; y < 310; y += 20)
+                k.Line(60, y, 365, y, 1, Tone(tile, -40));
+            for (double y = 50; y < 310; y += 20)
+                for (double x = 60 + (int(y / 20) % 2) * 10; x < 365; x += 20)
+                    k.Line(x, y, x, y + 20, 1, Tone(tile, -40));
+            k.Box(60, 140, 305, 10, 0xFF5A8AA0);
+        },
+        false);
     // The stove with hot stones at the left.
     s.Layer({70, 150, 96, 162}, [](Sketch& k) {
         k.Box(78, 190, 82, 120, kBrick);
@@ -253,9 +261,21 @@ void DrawBathHouseScene(Scene& s) {
     const auto tub = [&](double cx, double top, double rx, bool bather) {
         s.Layer({int(cx - rx) - 4, int(top) - 70, int(rx * 2) + 8, 160}, [&](Sketch& k) {
             if (bather) {
-                Person(k, cx, top - 56, 110, 0xFFE8C8A0, 0);
+                // The head above the rim; the shoulders follow in the water.
+                k.Disc(cx, top - 24, 15, 0xFFE8C8A0);
+                k.Poly({{cx - 15, top - 24},
+                        {cx - 12, top - 36},
+                        {cx, top - 41},
+                        {cx + 12, top - 36},
+                        {cx + 15, top - 24},
+                        {cx + 9, top - 30},
+                        {cx - 9, top - 30}},
+                       0xFF6A4428);
+                k.Disc(cx - 5, top - 22, 1.6, 0xFF2A2018);
+                k.Disc(cx + 5, top - 22, 1.6, 0xFF2A2018);
             }
-            k.Poly({{cx - rx, top}, {cx + rx, top}, {cx + rx * 0.88, top + 74}, {cx - rx * 0.88, top + 74}}, kWood);
+            k.Poly({{cx - rx, top}, {cx + rx, top}, {cx + rx * 0.88, top + 74}, {cx - rx * 0.88, top + 74}},
+                   kWood);
             for (int i = 1; i < 6; ++i) {
                 const double t = i / 6.0;
                 k.Line(cx - rx + 2 * rx * t, top, cx - rx * 0.88 + 1.76 * rx * t, top + 74, 1.2,
@@ -266,8 +286,8 @@ void DrawBathHouseScene(Scene& s) {
             k.Ellipse(cx, top, rx, 12, Tone(kWood, 25));
             k.Ellipse(cx, top + 2, rx - 8, 8, kWater);
             if (bather) {
-                k.Box(cx - 22, top - 8, 44, 12, 0xFFE8C8A0);
-                k.Ellipse(cx, top + 6, rx - 12, 5, 0xC03E72A6);
+                k.Ellipse(cx, top - 1, 26, 7, 0xFFE8C8A0);
+                k.Ellipse(cx, top + 5, 34, 3, Tone(kWater, 40));
             }
         });
     };
@@ -281,13 +301,16 @@ void DrawBathHouseScene(Scene& s) {
 void DrawSmithyScene(Scene& s) {
     DrawRoom(s, {{60, 50, 305, 270}, 0xFFB8AE9C, 0xFF9C9282, 0xFF8A8070, 0xFF4A3626, 0, 2});
     // Stone courses of the walls.
-    s.Layer({60, 50, 305, 270}, [](Sketch& k) {
-        for (double y = 74; y < 320; y += 24)
-            k.Line(60, y, 365, y, 1, 0xFF8A8070);
-        for (double y = 50; y < 320; y += 24)
-            for (double x = 60 + (int(y / 24) % 2) * 22; x < 365; x += 44)
-                k.Line(x, y, x, y + 24, 1, 0xFF8A8070);
-    }, false);
+    s.Layer(
+        {60, 50, 305, 270},
+        [](Sketch& k) {
+            for (double y = 74; y < 320; y += 24)
+                k.Line(60, y, 365, y, 1, 0xFF8A8070);
+            for (double y = 50; y < 320; y += 24)
+                for (double x = 60 + (int(y / 24) % 2) * 22; x < 365; x += 44)
+                    k.Line(x, y, x, y + 24, 1, 0xFF8A8070);
+        },
+        false);
     // The forge with its hood and bellows.
     s.Glow(132, 220, 120, 0xFF9040, 0x80);
     s.Layer({66, 40, 150, 282}, [](Sketch& k) {
@@ -327,7 +350,14 @@ void DrawSmithyScene(Scene& s) {
     s.Layer({120, 330, 200, 150}, [](Sketch& k) {
         k.Box(176, 410, 64, 66, 0xFF6A4428);
         k.Ellipse(208, 410, 32, 7, 0xFF8A6038);
-        k.Poly({{160, 372}, {252, 372}, {266, 362}, {252, 384}, {232, 384}, {228, 408}, {188, 408}, {184, 384},
+        k.Poly({{160, 372},
+                {252, 372},
+                {266, 362},
+                {252, 384},
+                {232, 384},
+                {228, 408},
+                {188, 408},
+                {184, 384},
                 {160, 384}},
                0xFF3E3E44);
         k.Box(160, 370, 92, 4, 0xFF6A6A72);

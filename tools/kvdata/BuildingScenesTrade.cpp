@@ -222,8 +222,9 @@ void DrawLenderScene(Scene& s) {
         k.Box(164, 72, 102, 140, 0xFF8A2A24);
         k.Box(172, 80, 86, 124, 0xFFA83A30);
         for (int i = 0; i < 3; ++i)
-            k.Poly({{215, 96.0 + i * 36}, {229, 110.0 + i * 36}, {215, 124.0 + i * 36}, {201, 110.0 + i * 36}},
-                   kGold);
+            k.Poly(
+                {{215, 96.0 + i * 36}, {229, 110.0 + i * 36}, {215, 124.0 + i * 36}, {201, 110.0 + i * 36}},
+                kGold);
         for (double x = 168; x < 266; x += 8)
             k.Box(x, 210, 4, 8, kGold);
     });
@@ -341,27 +342,33 @@ void DrawShipyardScene(Scene& s) {
         }
     });
     // The town across the water.
-    s.Layer({0, 180, 425, 72}, [](Sketch& k) {
-        const uint32_t far = 0xFF8A98AE;
-        k.Box(0, 226, 425, 24, far);
-        double x = 0;
-        for (int i = 0; x < 425; ++i) {
-            const double w = 26 + (i * 7) % 14, h = 18 + (i * 11) % 16;
-            const uint32_t wall = i % 2 ? far : Tone(far, 24);
-            k.Box(x, 226 - h, w, h, wall);
-            k.Poly({{x - 1, 226 - h}, {x + w / 2, 226 - h - 14}, {x + w + 1, 226 - h}}, Tone(0xFF9A6A5A, i % 3 * 16));
-            k.Box(x + w / 2 - 3, 230 - h, 6, 6, 0xFF5A6478);
-            x += w;
-        }
-        k.Box(300, 186, 12, 40, far);
-        k.Poly({{296, 188}, {306, 160}, {316, 188}}, far);
-    }, false);
+    s.Layer(
+        {0, 180, 425, 72},
+        [](Sketch& k) {
+            const uint32_t far = 0xFF8A98AE;
+            k.Box(0, 226, 425, 24, far);
+            double x = 0;
+            for (int i = 0; x < 425; ++i) {
+                const double w = 26 + (i * 7) % 14, h = 18 + (i * 11) % 16;
+                const uint32_t wall = i % 2 ? far : Tone(far, 24);
+                k.Box(x, 226 - h, w, h, wall);
+                k.Poly({{x - 1, 226 - h}, {x + w / 2, 226 - h - 14}, {x + w + 1, 226 - h}},
+                       Tone(0xFF9A6A5A, i % 3 * 16));
+                k.Box(x + w / 2 - 3, 230 - h, 6, 6, 0xFF5A6478);
+                x += w;
+            }
+            k.Box(300, 186, 12, 40, far);
+            k.Poly({{296, 188}, {306, 160}, {316, 188}}, far);
+        },
+        false);
     // The hull on the stocks: the lower strakes planked, the ribs standing above them up to
     // the sheer line, stem and stern post at the ends.
     s.Layer({60, 110, 330, 230}, [](Sketch& k) {
         for (double x = 118; x < 340; x += 44)
             k.Box(x, 296, 14, 38, kTimber);
-        const auto sheer = [](double x) { return 172 + 22 * std::sin((x - 80) / 280 * 3.14159) - 0.04 * (x - 80); };
+        const auto sheer = [](double x) {
+            return 172 + 22 * std::sin((x - 80) / 280 * 3.14159) - 0.04 * (x - 80);
+        };
         const auto bottom = [](double x) {
             const double t = (x - 80) / 280;
             return 296 - 60 * std::pow(std::abs(2 * t - 1), 3);

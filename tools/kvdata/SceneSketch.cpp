@@ -125,51 +125,54 @@ void Scene::Glow(double x, double y, double r, uint32_t rgb, int alpha) {
 void DrawRoom(Scene& s, const Room& r) {
     const double W = s.Width(), H = s.Height();
     const double x0 = r.back.x, y0 = r.back.y, x1 = r.back.x + r.back.w, y1 = r.back.y + r.back.h;
-    s.Layer({0, 0, s.Width(), s.Height()}, [&](Sketch& k) {
-        k.Poly({{0, 0}, {W, 0}, {x1, y0}, {x0, y0}}, r.ceiling);
-        k.Poly({{0, 0}, {x0, y0}, {x0, y1}, {0, H}}, r.side);
-        k.Poly({{W, 0}, {W, H}, {x1, y1}, {x1, y0}}, Tone(r.side, -20));
-        k.Poly({{x0, y1}, {x1, y1}, {W, H}, {0, H}}, r.floor);
-        k.Box(x0, y0, x1 - x0, y1 - y0, r.wall);
-        // The corners of the room.
-        const uint32_t edge = Tone(r.side, -60);
-        k.Line(0, 0, x0, y0, 1.5, edge);
-        k.Line(W, 0, x1, y0, 1.5, edge);
-        k.Line(0, H, x0, y1, 1.5, edge);
-        k.Line(W, H, x1, y1, 1.5, edge);
-        k.Line(x0, y0, x1, y0, 1.5, edge);
-        k.Line(x0, y1, x1, y1, 1.5, edge);
-        k.Line(x0, y0, x0, y1, 1.5, edge);
-        k.Line(x1, y0, x1, y1, 1.5, edge);
-        // Floor boards run to the back wall; flagstones are rows and joints.
-        const uint32_t joint = Tone(r.floor, -40);
-        if (r.boards > 0) {
-            for (int i = 1; i < r.boards; ++i) {
-                const double t = double(i) / r.boards;
-                k.Line(x0 + (x1 - x0) * t, y1, W * t, H, 1.2, joint);
-            }
-        } else {
-            double y = y1;
-            for (int row = 0; y < H; ++row) {
-                const double t = (y - y1) / (H - y1);
-                const double left = x0 - x0 * t, right = x1 + (W - x1) * t;
-                const double next = y + 14 + 30 * t;
-                k.Line(left, y, right, y, 1.2, joint);
-                for (int j = 0; j <= 6; ++j) {
-                    const double u = (j + (row % 2) * 0.5) / 6.5;
-                    const double xa = x0 + (x1 - x0) * u, xb = W * u;
-                    const double ta = t, tb = std::min(1.0, (next - y1) / (H - y1));
-                    k.Line(xa + (xb - xa) * ta, y, xa + (xb - xa) * tb, std::min(H, next), 1.0, joint);
+    s.Layer(
+        {0, 0, s.Width(), s.Height()},
+        [&](Sketch& k) {
+            k.Poly({{0, 0}, {W, 0}, {x1, y0}, {x0, y0}}, r.ceiling);
+            k.Poly({{0, 0}, {x0, y0}, {x0, y1}, {0, H}}, r.side);
+            k.Poly({{W, 0}, {W, H}, {x1, y1}, {x1, y0}}, Tone(r.side, -20));
+            k.Poly({{x0, y1}, {x1, y1}, {W, H}, {0, H}}, r.floor);
+            k.Box(x0, y0, x1 - x0, y1 - y0, r.wall);
+            // The corners of the room.
+            const uint32_t edge = Tone(r.side, -60);
+            k.Line(0, 0, x0, y0, 1.5, edge);
+            k.Line(W, 0, x1, y0, 1.5, edge);
+            k.Line(0, H, x0, y1, 1.5, edge);
+            k.Line(W, H, x1, y1, 1.5, edge);
+            k.Line(x0, y0, x1, y0, 1.5, edge);
+            k.Line(x0, y1, x1, y1, 1.5, edge);
+            k.Line(x0, y0, x0, y1, 1.5, edge);
+            k.Line(x1, y0, x1, y1, 1.5, edge);
+            // Floor boards run to the back wall; flagstones are rows and joints.
+            const uint32_t joint = Tone(r.floor, -40);
+            if (r.boards > 0) {
+                for (int i = 1; i < r.boards; ++i) {
+                    const double t = double(i) / r.boards;
+                    k.Line(x0 + (x1 - x0) * t, y1, W * t, H, 1.2, joint);
                 }
-                y = next;
+            } else {
+                double y = y1;
+                for (int row = 0; y < H; ++row) {
+                    const double t = (y - y1) / (H - y1);
+                    const double left = x0 - x0 * t, right = x1 + (W - x1) * t;
+                    const double next = y + 14 + 30 * t;
+                    k.Line(left, y, right, y, 1.2, joint);
+                    for (int j = 0; j <= 6; ++j) {
+                        const double u = (j + (row % 2) * 0.5) / 6.5;
+                        const double xa = x0 + (x1 - x0) * u, xb = W * u;
+                        const double ta = t, tb = std::min(1.0, (next - y1) / (H - y1));
+                        k.Line(xa + (xb - xa) * ta, y, xa + (xb - xa) * tb, std::min(H, next), 1.0, joint);
+                    }
+                    y = next;
+                }
             }
-        }
-        for (int i = 1; i <= r.beams; ++i) {
-            const double t = double(i) / (r.beams + 1);
-            const double bx0 = x0 + (x1 - x0) * t, bx1 = W * t;
-            k.Poly({{bx0 - 4, y0}, {bx0 + 4, y0}, {bx1 + 12, 0}, {bx1 - 12, 0}}, Tone(r.ceiling, -50));
-        }
-    }, false);
+            for (int i = 1; i <= r.beams; ++i) {
+                const double t = double(i) / (r.beams + 1);
+                const double bx0 = x0 + (x1 - x0) * t, bx1 = W * t;
+                k.Poly({{bx0 - 4, y0}, {bx0 + 4, y0}, {bx1 + 12, 0}, {bx1 - 12, 0}}, Tone(r.ceiling, -50));
+            }
+        },
+        false);
 }
 
 void Barrel(Sketch& s, double x, double y, double w, double h, uint32_t wood) {
