@@ -102,9 +102,9 @@ TEST_F(AnimationPanelShotTest, EveryEntryInTheFrameOpenAndUnderItsCurtain) {
         int entry;
         const char* name;
         uint16_t curtain;
-    } shots[] = {{0, "tavern", 225},     {1, "office", 205},      {2, "shipyard", 210},
-                 {3, "church", 205},     {4, "lender", 205},      {5, "market-hall", 205},
-                 {6, "guild-hall", 205}, {7, "town-hall", 205},   {8, "bath-house", 205},
+    } shots[] = {{0, "tavern", 225},     {1, "office", 205},    {2, "shipyard", 210},
+                 {3, "church", 205},     {4, "lender", 205},    {5, "market-hall", 205},
+                 {6, "guild-hall", 205}, {7, "town-hall", 205}, {8, "bath-house", 205},
                  {9, "smithy", 110},     {10, "back-room", 205}};
     ASSERT_EQ(m_panel->GetEntryCount(), int32_t(std::size(shots)));
     for (const auto& shot : shots) {
