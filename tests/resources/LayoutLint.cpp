@@ -392,6 +392,17 @@ std::vector<std::string> LintLayouts(const std::vector<std::string>& files) {
             auto fail = [&](const std::string& what) { problems.push_back(where + ": " + what); };
             if (LintListWidgetSection(file, section.name, fail))
                 continue;
+            // The animation panel's entries ("Anim%i" with a background, in animation.ini) share
+            // the 2D animations' section names without their letter case: a picture and a frame
+            // count, not an animation.
+            char background[32] = {};
+            if (KindOf(section.name, &n) == Kind::Anim &&
+                g_IniCache.Lookup(section.name.c_str(), "BGID", background, sizeof background, f)) {
+                used.push_back({where, std::atoi(background)});
+                if (g_IniCache.GetInt(section.name.c_str(), "Animations", 0, f) < 1)
+                    fail("the panel entry has no frames (Animations)");
+                continue;
+            }
             switch (KindOf(section.name, &n)) {
             case Kind::None: break;
             case Kind::Tex: {

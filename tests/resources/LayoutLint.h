@@ -13,7 +13,8 @@
 // exist and load; and each texture id is defined
 // by one section over all the files. The files are named as the game names them, relative to the current
 // folder; the images they name must be readable (mount the data container first). Each problem names its file
-// and section. Slider, State, STATUSBAR, ListBox and ComboBox sections load and the sections
+// and section. An animation panel entry ("Anim%i" with a "BGID") names a defined texture and
+// a frame count. Slider, State, STATUSBAR, ListBox and ComboBox sections load and the sections
 // they name exist and load.
 #include <functional>
 #include <string>

@@ -175,6 +175,10 @@ TEST_F(LayoutLintTest, EachFaultIsNamedWithItsFileAndSection) {
          "[MENUBASE1]\nFiles = a.ini\nParchmentTexID = 11\nBackgroundTexID = 10\nShadowTexID = 10\n"
          "SeparatorTexID = 10\n",
          "a.ini [MENUBASE1]: ParchmentTexID: a.ini has no [TEX11]"},
+        {"animation panel entry naming an undefined texture", "b.ini", "[Anim0]\nAnimations = 1\nBGID = 82\n",
+         "b.ini [Anim0]: texture 82"},
+        {"animation panel entry without frames", "b.ini", "[Anim5]\nBGID = 10\n",
+         "b.ini [Anim5]: the panel entry has no frames"},
         {"animated button without its frames", "a.ini", "[AnimButton2]\nFiles = a.ini\nTexCol = 5\n",
          "a.ini [AnimButton2]: the frames: a.ini has no [TEXCOL5]"},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BuildingSceneStage.h"
 #include "DataStages.h"
 
 using namespace animation;
@@ -9,6 +10,7 @@ using namespace animation;
 const std::vector<AnimationIniPart>& AnimationIniParts() {
     static const std::vector<AnimationIniPart> parts = {
         &EmitVideoSection,
+        &EmitAnimationPanelSections,
     };
     return parts;
 }
