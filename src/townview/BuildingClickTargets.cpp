@@ -111,7 +111,9 @@ public:
         p.closable = 1;
         ShowGameParchment(p);
     }
-    void ClickAttackMapCell(int32_t column, int32_t row) override { shown_battle::ClickBuilding(column, row); }
+    void ClickAttackMapCell(int32_t column, int32_t row) override {
+        shown_battle::ClickBuilding(column, row);
+    }
 };
 
 GameClickTargets s_gameTargets;

@@ -158,7 +158,8 @@ void CLightningView::OpenTownTrade() {
     const uint32_t count = targets.GetSelectedShips(&ships);
     if (count == 1 && ships) {
         const CShip* ship = LiveShip(ships[0]);
-        if (ship && ship->m_currentTown == town && ship->m_owner == player && ship->m_state < kFirstBusyShipState) {
+        if (ship && ship->m_currentTown == town && ship->m_owner == player &&
+            ship->m_state < kFirstBusyShipState) {
             targets.OpenShipTrade();
             return;
         }
