@@ -36,9 +36,16 @@ void CLightningView::GetPanVolume(int32_t x, int32_t y, uint8_t* pan, uint8_t* v
         *volume = 0;
         return;
     }
-    const int64_t p = std::clamp<int64_t>(dx * 64 / m_panDist + 64, 0, 127);
-    const int64_t q = (dx * dx + dy * dy) * 127 / (int64_t(m_volDist) * m_volDist);
-    *pan = uint8_t(p);
+    *pan = uint8_t(std::clamp<int64_t>(dx * 64 / m_panDist + 64, 0, 127));
+    // Squares in 64 bits: each side below VolDist, else the point is out of hearing anyway.
+    const int64_t v = m_volDist;
+    if (dx <= -v || dx >= v || dy <= -v || dy >= v) {
+        *volume = 0;
+        return;
+    }
+    const uint64_t d2 = uint64_t(dx * dx) + uint64_t(dy * dy);
+    const uint64_t v2 = uint64_t(v * v);
+    const uint64_t q = d2 >= v2 ? 127 : uint64_t((static_cast<unsigned __int128>(d2) * 127) / v2);
     *volume = q < 127 ? uint8_t(127 - q) : 0;
 }
 
@@ -97,12 +104,15 @@ void CLightningView::RequestBuildingSound(int32_t x, int32_t y, uint32_t categor
     // 3. The screen point on the map, no farther from the middle than GebaeudeMinDist.
     if (m_gebaeudeMinDist < 1)
         return;
-    const int32_t mx = x - GetX() + ViewOriginX();
-    const int32_t my = y - GetY() + ViewOriginY();
+    const int32_t mx = int32_t(int64_t(x) - GetX() + ViewOriginX());
+    const int32_t my = int32_t(int64_t(y) - GetY() + ViewOriginY());
     const int64_t dx = int64_t(mx) - (int64_t(ViewOriginX()) + GetWidth() / 2);
     const int64_t dy = int64_t(my) - (int64_t(ViewOriginY()) + GetHeight() / 2);
-    const uint64_t distance = uint64_t(dx * dx + dy * dy);
-    if (distance > uint64_t(m_gebaeudeMinDist) * uint64_t(m_gebaeudeMinDist))
+    const int64_t reach = m_gebaeudeMinDist;
+    if (dx < -reach || dx > reach || dy < -reach || dy > reach)
+        return;
+    const uint64_t distance = uint64_t(dx * dx) + uint64_t(dy * dy);
+    if (distance > uint64_t(reach * reach))
         return;
     // 4. and 5.
     const int k = ChooseAmbienceChannel(distance, category);

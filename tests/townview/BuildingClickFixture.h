@@ -35,17 +35,23 @@ public:
 class RecordingClickTargets : public IBuildingClickTargets {
 public:
     void ShowPage(BuildingPageKind page) override { calls.push_back("page " + std::to_string(int(page))); }
-    void ShowDwelling(std::unique_ptr<BuildingCellRecord> cell) override { calls.push_back("dwelling" + At(*cell)); }
+    void ShowDwelling(std::unique_ptr<BuildingCellRecord> cell) override {
+        calls.push_back("dwelling" + At(*cell));
+    }
     void ShowBuildingInfo(std::unique_ptr<BuildingCellRecord> cell) override {
         calls.push_back("business" + At(*cell));
     }
-    void OpenWindow(BuildingWindowKind window) override { calls.push_back("window " + std::to_string(int(window))); }
+    void OpenWindow(BuildingWindowKind window) override {
+        calls.push_back("window " + std::to_string(int(window)));
+    }
     void OpenTownInfo(int town) override { calls.push_back("town info " + std::to_string(town)); }
     void OpenWellInfo(uint8_t owner) override { calls.push_back("well " + std::to_string(owner)); }
     void OpenCelebration(std::unique_ptr<BuildingCellRecord> cell) override {
         calls.push_back("celebration" + At(*cell));
     }
-    void OpenHospital(std::unique_ptr<BuildingCellRecord> cell) override { calls.push_back("hospital" + At(*cell)); }
+    void OpenHospital(std::unique_ptr<BuildingCellRecord> cell) override {
+        calls.push_back("hospital" + At(*cell));
+    }
     void OpenTownShipList(uint8_t town, uint16_t player) override {
         calls.push_back("ship list " + std::to_string(town) + " " + std::to_string(player));
     }
@@ -59,7 +65,8 @@ public:
     }
     void OpenShipTrade() override { calls.push_back("ship trade " + std::to_string(selection.at(0))); }
     void OpenTrade(int32_t mode, uint16_t subject, uint8_t town) override {
-        calls.push_back("trade " + std::to_string(mode) + " " + std::to_string(subject) + " " + std::to_string(town));
+        calls.push_back("trade " + std::to_string(mode) + " " + std::to_string(subject) + " " +
+                        std::to_string(town));
     }
     void ShowMessage(const char* text) override { calls.push_back(std::string("message ") + text); }
     void ClickAttackMapCell(int32_t column, int32_t row) override {
@@ -94,7 +101,9 @@ public:
         return reinterpret_cast<kvplat::SndSample*>(static_cast<uintptr_t>(played.size()) * 16);
     }
     void SetSamplePan(kvplat::SndSample* sample, int32_t pan) override { pans[Index(sample)] = pan; }
-    void SetSampleVolume(kvplat::SndSample* sample, int32_t volume) override { volumes[Index(sample)] = volume; }
+    void SetSampleVolume(kvplat::SndSample* sample, int32_t volume) override {
+        volumes[Index(sample)] = volume;
+    }
     void ReleaseSample(kvplat::SndSample* sample) override { released.push_back(Index(sample)); }
     uint32_t SampleLengthMs(kvplat::SndSample*) override { return length; }
     bool SampleFinished(kvplat::SndSample* sample) override { return finished.count(Index(sample)) != 0; }

@@ -14,8 +14,9 @@ constexpr int32_t kLeft = -2;
 constexpr int32_t kRight = -3;
 const std::string kSingleShip =
     "message \f1_\n\nIn order to trade, you must select a single ship or convoy in this town.";
-const std::string kNeedOffice = "message \f1_\n\nIn order to trade, you must at least have a trading office, a "
-                                "selected ship or a selected convoy in the town.";
+const std::string kNeedOffice =
+    "message \f1_\n\nIn order to trade, you must at least have a trading office, a "
+    "selected ship or a selected convoy in the town.";
 
 class BuildingClickTest : public ClickViewTest {
 protected:
@@ -26,7 +27,8 @@ protected:
     // One tile of each category the table clicks, at id 100 + category.
     CLightningView& LoadCategories() {
         std::vector<LoadedTile> tiles;
-        for (uint32_t c : {0u, 1u, 4u, 6u, 8u, 10u, 11u, 21u, 22u, 23u, 41u, 42u, 44u, 45u, 82u, 91u, 95u, 101u})
+        for (uint32_t c :
+             {0u, 1u, 4u, 6u, 8u, 10u, 11u, 21u, 22u, 23u, 41u, 42u, 44u, 45u, 82u, 91u, 95u, 101u})
             tiles.push_back({uint16_t(100 + c), c});
         return Load(tiles);
     }
@@ -88,8 +90,8 @@ TEST_F(BuildingClickTest, EachCategoryOpensItsTargetByButtonCtrlAndOverlayState)
         Tile(uint16_t(100 + c.category)).m_overlayState = c.overlay;
         KeyStateTable[kvplat::VK_CONTROL] = c.ctrl;
         view.OnBuildingClick(4, 9, layer, c.event);
-        EXPECT_EQ(Calls(), c.calls) << "category " << c.category << " event " << c.event << " ctrl " << int(c.ctrl)
-                                    << " overlay " << c.overlay;
+        EXPECT_EQ(Calls(), c.calls) << "category " << c.category << " event " << c.event << " ctrl "
+                                    << int(c.ctrl) << " overlay " << c.overlay;
         // A left click reads Ctrl and consumes it: held stays, pressed goes.
         EXPECT_EQ(KeyStateTable[kvplat::VK_CONTROL], c.event == kLeft ? c.ctrl & 2 : c.ctrl);
     }
