@@ -33,17 +33,17 @@ uint32_t CLightningView::PreviewTintAt(int32_t column, int32_t row) const {
 void CLightningView::ReplaceSiteOverlay() {
     m_siteOverlay.clear();
     if (g_BuildMenu && m_mapId >= 0 && m_mapId < kFirstNonTownMap && !m_grid.Empty()) {
-        // The build menu's sites are in lot order (lot row = grid column); the overlay is one
-        // byte per grid cell, row after row.
+        // The build menu's sites run lot column after lot column, and the lot map's row is the
+        // grid's column: one byte per grid cell, row after row, of a grid as wide as the lot
+        // map has rows.
         const std::vector<uint8_t> sites = g_BuildMenu->FindBuildSites(m_mapId);
         const CTownLotMap& lots = g_Towns[m_mapId].m_lotMap;
-        if (!sites.empty() && sites.size() == size_t(lots.m_rows) * size_t(lots.m_columns)) {
+        const size_t width = size_t(lots.m_rows);
+        if (!sites.empty() && sites.size() == width * size_t(lots.m_columns)) {
             m_siteOverlay.assign(size_t(m_grid.columns) * m_grid.rows, 0);
-            for (uint32_t r = 0; r < m_grid.rows; ++r)
-                for (uint32_t c = 0; c < m_grid.columns; ++c)
-                    if (int32_t(c) < lots.m_rows && int32_t(r) < lots.m_columns)
-                        m_siteOverlay[size_t(r) * m_grid.columns + c] =
-                            sites[size_t(c) * size_t(lots.m_columns) + r] != 0 ? 1 : 0;
+            for (uint32_t r = 0; r < m_grid.rows && r < uint32_t(lots.m_columns); ++r)
+                for (uint32_t c = 0; c < m_grid.columns && c < width; ++c)
+                    m_siteOverlay[size_t(r) * m_grid.columns + c] = sites[size_t(r) * width + c] != 0 ? 1 : 0;
         }
     }
     if (g_TownMap)

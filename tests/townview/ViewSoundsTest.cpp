@@ -22,7 +22,8 @@ std::vector<std::string> SoundLines(int panDist, int volDist, int minDist, int t
          {"GebaeudeSoundListBase=" + std::to_string(kBase), "SoundsProGebaeude=" + std::to_string(kStep),
           "GebaeudeMinDist=" + std::to_string(minDist), "PanDist=" + std::to_string(panDist),
           "VolDist=" + std::to_string(volDist), "GebaeudeTypLockTime=" + std::to_string(typLock),
-          "GebaeudeKanalLockTime=" + std::to_string(kanalLock), "ShipInOutSoundList=" + std::to_string(kHarbourList)})
+          "GebaeudeKanalLockTime=" + std::to_string(kanalLock),
+          "ShipInOutSoundList=" + std::to_string(kHarbourList)})
         lines.push_back(line);
     return lines;
 }
@@ -48,9 +49,7 @@ protected:
         return view;
     }
     // The view's middle on the map.
-    Point3 Mid() {
-        return {View().m_scrollX + 170, View().m_scrollY + 115, 0};
-    }
+    Point3 Mid() { return {View().m_scrollX + 170, View().m_scrollY + 115, 0}; }
     int SlotsWith(uint16_t sound, int first, int end) {
         int n = 0;
         for (int k = first; k < end; ++k)
@@ -72,8 +71,8 @@ TEST_F(ViewSoundsTest, PanAndVolumeFollowTheDistanceToTheMiddle) {
         uint8_t pan, volume;
     };
     const Case cases[] = {
-        {0, 0, 64, 127},      {-200, 0, 32, 113},  {400, 0, 127, 71}, {-800, 0, 0, 0},
-        {0, 300, 64, 96},     {0, 600, 64, 0},    {360, 480, 121, 0},  // 600 away: silent
+        {0, 0, 64, 127},  {-200, 0, 32, 113}, {400, 0, 127, 71},  {-800, 0, 0, 0},
+        {0, 300, 64, 96}, {0, 600, 64, 0},    {360, 480, 121, 0},  // 600 away: silent
         {0, 599, 64, 1},
     };
     for (const Case& c : cases) {
