@@ -184,19 +184,19 @@ bool CTown::CancelShipOrder(uint16_t trader, uint16_t ship) {
 }
 
 uint32_t CTown::GetBuildQueueInfo(uint16_t ship) const {
+    // Asked by the shipyard's page and windows every frame, so it writes nothing.
     int64_t delay = 0, missing = 0;
     bool found = false;
     for (uint16_t i : ShipChain(m_shipyard.constructionList, &CShip::m_nextInList)) {
-        // A negative hull counts as 0 (the windows ask this; the record is left as it is).
+        // A negative hull counts as 0; the record is left as it is.
         const CShip& s = g_Fleet.m_ships[i];
         const int32_t hull = std::max(s.m_hull, 0);
         if (hull < kHullBeforeDelay)
             delay += int64_t{kHullBeforeDelay - hull} * kTicksPerDay;
         missing += int64_t{s.m_maxHull} - hull;
-        if (i == ship) {
-            found = true;
+        found = i == ship || ship == kWholeBuildList;
+        if (i == ship)
             break;
-        }
     }
     if (!found)
         return 0;

@@ -384,8 +384,10 @@ public:
     // and the ship gone. Either way the trader is written to (refund -1 when the order
     // stands). False, with nothing changed, when the ship is not the trader's order here.
     bool CancelShipOrder(uint16_t trader, uint16_t ship);
-    // The tick at which a ship of the construction list is expected to be finished; 0 when it
-    // is not in the list.
+    // The tick at which a ship of the construction list is expected to be finished, or with
+    // kWholeBuildList the whole list; 0 when it is not in the list (or the list is empty).
+    // Reads only: a negative hull counts as 0 and stays as it is.
+    static constexpr uint16_t kWholeBuildList = 0xFFFF;
     uint32_t GetBuildQueueInfo(uint16_t ship) const;
     // What the repair of the ship costs (0 for a ship without maximum hull); for the ship's
     // whole convoy when it belongs to one.

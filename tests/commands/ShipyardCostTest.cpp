@@ -154,6 +154,9 @@ TEST_F(ShipyardTest, BuildQueueCompletionOfThreeShipsOnTheStocks) {
     EXPECT_EQ(Yard().GetBuildQueueInfo(a), today + 32 * 256);
     EXPECT_EQ(Yard().GetBuildQueueInfo(b), today + (28 + 74) * 256);
     EXPECT_EQ(Yard().GetBuildQueueInfo(c), today + (56 + 116) * 256);
+    // The whole list ends with its last ship; an empty list gives 0.
+    EXPECT_EQ(Yard().GetBuildQueueInfo(CTown::kWholeBuildList), today + (56 + 116) * 256);
+    EXPECT_EQ(g_Towns[kNear].GetBuildQueueInfo(CTown::kWholeBuildList), 0u);
     EXPECT_EQ(Ship(b).m_hull, -5);  // the question changes no ship
     g_World.m_tick = today + 5;     // the town's day still comes today
     EXPECT_EQ(Yard().GetBuildQueueInfo(a), today + 31 * 256);

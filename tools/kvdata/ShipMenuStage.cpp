@@ -286,6 +286,8 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     ok = ok && ini.Section("SIDEMENU_STATISTIK");
     ini.Comment("The town choice list of the route page: section Parchment1 of this file.");
     ok = ok && ini.Key("ParchmentID", std::to_string(kTownChoiceParchment));
+    ini.Comment("The building side pages' heading font (the title font); its height spaces their rows.");
+    ok = ok && ini.Key("HeadlFont", "3");
     if (!ok)
         return fail(ini, file);
 
