@@ -3,6 +3,6 @@
 # folder; the world is a small hand-made one and the windows, the animation panel and the
 # sound manager are recording stand-ins.
 target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widgets/WidgetFixture.cpp)
-target_link_libraries(${target} PRIVATE kvui kvplatformui)
+target_link_libraries(${target} PRIVATE kvui kvplatformui kvdemo kvnavdata)
 kv_run_tests_in_game_folder(${target})
 add_dependencies(${target} pixmoor)

@@ -2,6 +2,7 @@
 // the registry's pictures: every size a file states is the size of the picture it names, so
 // the frame closes at each screen width, and every id comes from data/art/textures.txt.
 #include "BuildMenuData.h"
+#include "BuildingParchmentData.h"
 #include "ChartAmbientArt.h"
 #include "DataStages.h"
 #include "FontStrips.h"
@@ -568,6 +569,8 @@ bool StageGameScreen(BuildContext& ctx, SourceError& error) {
     Pictures pics(ctx, error);
     if (!WriteButtons(ctx, pics, error) || !WriteScreenGame(ctx, pics, error) ||
         !WriteSideMenu(ctx, pics, error) || !WriteParchment(ctx, pics, error))
+        return false;
+    if (!WriteBuildingParchment(ctx, error))
         return false;
     ctx.notes.push_back("game screen: frame for 800, 1024 and 1280, side menus " +
                         std::to_string(kColumnWidth) + " x " + std::to_string(kSideMenuHeight));

@@ -1,6 +1,7 @@
 #include "Recipes.h"
 
 #include "BuildMenuData.h"
+#include "BuildingParchmentData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
@@ -194,6 +195,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddShipListRecipes(recipes);
     AddInfoMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
+    AddBuildingParchmentRecipes(recipes);
     return recipes;
 }
 

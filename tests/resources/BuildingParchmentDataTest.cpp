@@ -1,0 +1,66 @@
+// The building windows' shared file in the game folder: it passes the layout lint, its demolish
+// button and its two number boxes load through their own loaders with their looks and sizes,
+// and its texture list holds the title banner every window draws.
+#include "2DLib/EditBox.h"
+#include "2DLib/GraphicsArchives.h"
+#include "2DLib/TextureRegistry.h"
+#include "2DLib/ViperButton.h"
+#include "LayoutLint.h"
+#include "ResourceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFile = "./scripts/BuildingParchment.ini";
+
+class BuildingParchmentDataTest : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        fs::current_path(KV_GAME_DIR);
+        MountArchives("kvarch%d_eng_demo.cpr");
+        ASSERT_TRUE(g_TextureRegistry.LoadList(kFile, 32000));
+    }
+    void TearDown() override {
+        g_TextureRegistry.ReleaseList(kFile, 32000);
+        fs::current_path(m_dir);
+        ResourceTest::TearDown();
+    }
+};
+
+TEST_F(BuildingParchmentDataTest, TheLayoutLintPasses) {
+    EXPECT_EQ(LintReport({kFile, "./scripts/tex_gen.ini", "./scripts/default.ini"}), "");
+}
+
+TEST_F(BuildingParchmentDataTest, TheSectionsLoadThroughTheirWidgetsLoaders) {
+    CViperButton demolish;
+    demolish.LoadFromIni(kFile, 3);
+    for (int32_t state = 0; state < 4; ++state)
+        EXPECT_NE(demolish.GetStateDrawable(state), nullptr) << state;
+    EXPECT_EQ(demolish.GetWidth(), 26);
+
+    // The level box and the number box: entries that load, framed, wide enough for their
+    // figures in font 0.
+    for (const auto& [section, width] : {std::pair{1, 36}, std::pair{4, 72}}) {
+        CNumberEditBox box;
+        EXPECT_TRUE(box.LoadFromIni(kFile, section)) << section;
+        EXPECT_EQ(box.GetWidth(), width) << section;
+        EXPECT_EQ(box.GetFont(), 0) << section;
+        EXPECT_TRUE(box.IsEnabled()) << section;
+    }
+
+    // The title banner is drawn centred 146 pixels either side of the window's middle.
+    const CPackedTexture* banner = g_TextureRegistry.Find(31006);
+    ASSERT_NE(banner, nullptr);
+    TexRect rect{};
+    ASSERT_TRUE(banner->GetRect(0, &rect));
+    EXPECT_EQ(rect.width, 292);
+    EXPECT_GT(rect.height, 20);
+}
+
+}  // namespace
