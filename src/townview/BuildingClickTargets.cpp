@@ -12,17 +12,17 @@
 
 namespace {
 
-CBuildingPage* PageOf(BuildingPageKind page) {
+CBuildingSidePage* PageOf(BuildingPageKind page) {
     switch (page) {
-    case BuildingPageKind::kMarketHall: return g_MarketHallPage;
-    case BuildingPageKind::kShipyard: return g_ShipyardPage;
-    case BuildingPageKind::kTavern: return g_TavernPage;
-    case BuildingPageKind::kTownHall: return g_TownHallPage;
-    case BuildingPageKind::kChurch: return g_ChurchPage;
-    case BuildingPageKind::kLender: return g_LenderPage;
-    case BuildingPageKind::kGuild: return g_GuildPage;
-    case BuildingPageKind::kBathHouse: return g_BathHousePage;
-    case BuildingPageKind::kKontor: return g_KontorPage;
+    case BuildingPageKind::MarketHall: return g_MarketHallPage;
+    case BuildingPageKind::Shipyard: return g_ShipyardPage;
+    case BuildingPageKind::Tavern: return g_TavernPage;
+    case BuildingPageKind::TownHall: return g_TownHallPage;
+    case BuildingPageKind::Church: return g_ChurchPage;
+    case BuildingPageKind::Lender: return g_LenderPage;
+    case BuildingPageKind::Guild: return g_GuildPage;
+    case BuildingPageKind::BathHouse: return g_BathHousePage;
+    case BuildingPageKind::Kontor: return g_KontorPage;
     }
     return nullptr;
 }
@@ -39,20 +39,18 @@ CBuildingWindow* WindowOf(BuildingWindowKind window) {
 class GameClickTargets final : public IBuildingClickTargets {
 public:
     void ShowPage(BuildingPageKind kind) override {
-        if (CBuildingPage* page = PageOf(kind)) {
-            // TODO(t3-pages): the page's ResetSelection before it is shown.
+        if (CBuildingSidePage* page = PageOf(kind)) {
+            static_cast<void>(page->ResetSelection());
             page->Show(0);
         }
     }
-    void ShowDwelling(std::unique_ptr<BuildingCellRecord>) override {
-        // TODO(t3-info): the page takes the record.
+    void ShowDwelling(std::unique_ptr<BuildingCellRecord> cell) override {
         if (g_DwellingPage)
-            g_DwellingPage->Show(0);
+            g_DwellingPage->Show(std::move(cell));
     }
-    void ShowBuildingInfo(std::unique_ptr<BuildingCellRecord>) override {
-        // TODO(t3-info): the page takes the record.
+    void ShowBuildingInfo(std::unique_ptr<BuildingCellRecord> cell) override {
         if (g_BuildingInfoPage)
-            g_BuildingInfoPage->Show(0);
+            g_BuildingInfoPage->Show(std::move(cell));
     }
     void OpenWindow(BuildingWindowKind kind) override {
         if (CBuildingWindow* window = WindowOf(kind))

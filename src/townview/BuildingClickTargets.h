@@ -7,19 +7,8 @@
 #include <memory>
 
 #include "buildings/BuildingCell.h"
+#include "buildings/BuildingPageLinks.h"
 
-// The pages a building's click slides in.
-enum class BuildingPageKind {
-    kMarketHall,
-    kShipyard,
-    kTavern,
-    kTownHall,
-    kChurch,
-    kLender,
-    kGuild,
-    kBathHouse,
-    kKontor
-};
 // The windows opened with their plain Open.
 enum class BuildingWindowKind { kWeaponSmith, kArsenal, kRivalOffice };
 

@@ -91,16 +91,16 @@ void CLightningView::OnTownLeftClick(uint32_t column, uint32_t row, uint32_t cat
     };
     const bool open = tile.GetOverlayState() <= kLastOpenOverlayState;
     switch (category) {
-    case 0: targets.ShowPage(BuildingPageKind::kMarketHall); return;
-    case 1: targets.ShowPage(BuildingPageKind::kShipyard); return;
-    case 2: targets.ShowPage(BuildingPageKind::kTavern); return;
-    case 3: targets.ShowPage(BuildingPageKind::kTownHall); return;
-    case 4: targets.ShowPage(BuildingPageKind::kChurch); return;
-    case 5: targets.ShowPage(BuildingPageKind::kLender); return;
+    case 0: targets.ShowPage(BuildingPageKind::MarketHall); return;
+    case 1: targets.ShowPage(BuildingPageKind::Shipyard); return;
+    case 2: targets.ShowPage(BuildingPageKind::Tavern); return;
+    case 3: targets.ShowPage(BuildingPageKind::TownHall); return;
+    case 4: targets.ShowPage(BuildingPageKind::Church); return;
+    case 5: targets.ShowPage(BuildingPageKind::Lender); return;
     case 6: targets.OpenCelebration(cellRecord()); return;
-    case 7: targets.ShowPage(BuildingPageKind::kGuild); return;
+    case 7: targets.ShowPage(BuildingPageKind::Guild); return;
     case 8: targets.OpenWindow(BuildingWindowKind::kWeaponSmith); return;
-    case 9: targets.ShowPage(BuildingPageKind::kBathHouse); return;
+    case 9: targets.ShowPage(BuildingPageKind::BathHouse); return;
     case 10: targets.OpenTownInfo(ShownTown()); return;
     case 11: targets.OpenWindow(BuildingWindowKind::kArsenal); return;
     case 21: targets.OpenTownShipList(uint8_t(ShownTown()), LocalPlayer()); return;
@@ -111,7 +111,7 @@ void CLightningView::OnTownLeftClick(uint32_t column, uint32_t row, uint32_t cat
         if (open)
             targets.ShowDwelling(cellRecord());
         return;
-    case 44: targets.ShowPage(BuildingPageKind::kKontor); return;
+    case 44: targets.ShowPage(BuildingPageKind::Kontor); return;
     case 45: targets.OpenWindow(BuildingWindowKind::kRivalOffice); return;
     case 82: {
         const TownCell* owner = CellAt(column, row, kFigureLayer);

@@ -61,7 +61,8 @@ protected:
         g_DwellingPage = m_dwelling.get();
         m_info = std::make_unique<CBuildingInfoPage>();
         g_BuildingInfoPage = m_info.get();
-        for (CMenuBase* page : {static_cast<CMenuBase*>(m_dwelling.get()), static_cast<CMenuBase*>(m_info.get())}) {
+        for (CMenuBase* page :
+             {static_cast<CMenuBase*>(m_dwelling.get()), static_cast<CMenuBase*>(m_info.get())}) {
             page->SetSize(216, 338, 0);
             page->LoadFromIni("./scripts/sidemenu.ini", 0);
         }
@@ -89,7 +90,8 @@ protected:
         return cell;
     }
     // A lot on a list; the lot's first coordinate is the grid column.
-    static uint16_t Lot(uint16_t& list, int32_t column, int32_t row, uint8_t owner, int type, uint8_t remaining = 0) {
+    static uint16_t Lot(uint16_t& list, int32_t column, int32_t row, uint8_t owner, int type,
+                        uint8_t remaining = 0) {
         return Town().AddLotAtHead(list, column, row, owner, type, 32, remaining);
     }
     // One frame: the clock moves on, then the page's tick.

@@ -47,7 +47,8 @@ TEST_F(TavernTest, ChangingFromTheCaptainToTheInformerReleasesOneAndTakesTheOthe
 
     Click(kCaptain);
     const uint32_t first = static_cast<uint32_t>(ui.Next()) << 16;
-    EXPECT_EQ(Posted(), (std::vector<GameCommand>{{CMD_TAVERN_CONTACT, first + m_captain, m_player, town, 3}}));
+    EXPECT_EQ(Posted(),
+              (std::vector<GameCommand>{{CMD_TAVERN_CONTACT, first + m_captain, m_player, town, 3}}));
     Click(kInformer);
     const uint32_t second = static_cast<uint32_t>(ui.Next()) << 16;
     EXPECT_EQ(Posted(), (std::vector<GameCommand>{{CMD_TAVERN_CONTACT, second + m_captain, traders, town, 3},
@@ -78,7 +79,8 @@ TEST_F(TavernTest, AGuestWhoLeavesIsGoneAtTheNextFrameAndTheOthersCloseUp) {
     EXPECT_EQ(ShownInRows(), expected);
     EXPECT_EQ(Page().PresentCount(), static_cast<int32_t>(expected.size()));
     // The remaining persons are centred again on the page.
-    const int32_t top = m_page->GetY() + kHeight / 2 - static_cast<int32_t>(expected.size() / 2) * kFontHeight;
+    const int32_t top =
+        m_page->GetY() + kHeight / 2 - static_cast<int32_t>(expected.size() / 2) * kFontHeight;
     EXPECT_EQ(Y(expected.front()), top);
     EXPECT_TRUE(Posted().empty());
 }

@@ -66,7 +66,8 @@ protected:
         g_GameSession.SetCommandJournal(true);
         return out;
     }
-    static GameCommand Build(uint16_t player, int32_t column, int32_t row, uint32_t category, uint32_t variant) {
+    static GameCommand Build(uint16_t player, int32_t column, int32_t row, uint32_t category,
+                             uint32_t variant) {
         return GameCommand(CMD_BUILD_BY_CODE,
                            player | uint32_t(kClickTown) << 8 | uint32_t(column) << 16 | uint32_t(row) << 24,
                            category | variant << 8);

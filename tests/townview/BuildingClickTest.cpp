@@ -56,10 +56,10 @@ TEST_F(BuildingClickTest, EachCategoryOpensItsTargetByButtonCtrlAndOverlayState)
     };
     const std::string cell = " 4,9";
     const Case cases[] = {
-        {0, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::kMarketHall))}},
-        {1, kLeft, 2, 0, {"page " + std::to_string(int(BuildingPageKind::kShipyard))}},
-        {4, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::kChurch))}},
-        {44, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::kKontor))}},
+        {0, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::MarketHall))}},
+        {1, kLeft, 2, 0, {"page " + std::to_string(int(BuildingPageKind::Shipyard))}},
+        {4, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::Church))}},
+        {44, kLeft, 0, 0, {"page " + std::to_string(int(BuildingPageKind::Kontor))}},
         {6, kLeft, 0, 0, {"celebration" + cell}},
         {8, kLeft, 0, 0, {"window " + std::to_string(int(BuildingWindowKind::kWeaponSmith))}},
         {11, kLeft, 0, 0, {"window " + std::to_string(int(BuildingWindowKind::kArsenal))}},
