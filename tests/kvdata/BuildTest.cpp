@@ -52,10 +52,11 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
     // towns, the sea battles' shader, the mouse map and the sample tile, the ship side menu's
     // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
-    // build side menu's 6, the ship list's 5, and the chart's weather and ambient sheets, the
+    // build side menu's 6, the ship list's 5, the building windows' 2 (title banner, demolish
+    // button), and the chart's weather and ambient sheets, the
     // overview picture and the fast-forward map's 6 pictures (12); the tile kit's 145 tile files,
     // their list, 5 atlases, 3 fog masks, the shadows and the fire (156).
-    EXPECT_EQ(archived, 537u);
+    EXPECT_EQ(archived, 539u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
