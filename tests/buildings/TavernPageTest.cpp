@@ -3,6 +3,8 @@
 // page is open.
 #include "PageFixture.h"
 
+#include <algorithm>
+
 #include "common/CommandTypes.h"
 #include "fleet/Fleet.h"
 
