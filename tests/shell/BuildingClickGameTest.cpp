@@ -23,8 +23,8 @@
 #include "townview/LightningView.h"
 #include "world/BuildingTypes.h"
 #include "world/Kontor.h"
-#include "world/Trader.h"
 #include "world/Town.h"
+#include "world/Trader.h"
 #include "world/World.h"
 
 using namespace kvtest;
@@ -196,7 +196,8 @@ TEST_F(BuildingClickGameTest, HouseBuildPreviewAndMarketPlaceThroughTheWindowLay
     Point3 allowedAt{}, refusedAt{};
     int32_t allowedColumn = -1, allowedRow = -1;
     bool haveAllowed = false, haveRefused = false;
-    for (int32_t r = view.m_originRow + 4; r < view.m_originRow + rows - 6 && !(haveAllowed && haveRefused); ++r)
+    for (int32_t r = view.m_originRow + 4; r < view.m_originRow + rows - 6 && !(haveAllowed && haveRefused);
+         ++r)
         for (int32_t c = view.m_originColumn + 2; c < view.m_originColumn + columns - 2; ++c) {
             const bool allowed = g_BuildMenu->CanPlaceAt(m_town, c, r);
             Point3 p{};
@@ -273,8 +274,8 @@ TEST_F(BuildingClickGameTest, HouseBuildPreviewAndMarketPlaceThroughTheWindowLay
     ASSERT_TRUE(placed);
     view.InvalidateView(true);
     Frames(2);
-    ASSERT_TRUE(
-        FindTilePoint([](uint32_t, uint32_t, const CIsoAnim& tile) { return tile.GetCategory() == 22; }, &at));
+    ASSERT_TRUE(FindTilePoint(
+        [](uint32_t, uint32_t, const CIsoAnim& tile) { return tile.GetCategory() == 22; }, &at));
     ClickAt(at.x, at.y);
     EXPECT_EQ(g_ShipMenu->m_tradeWindowOpens, trades + 1);
     const uint16_t* selected = nullptr;
