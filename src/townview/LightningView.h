@@ -681,6 +681,8 @@ private:
     int32_t ViewOriginY() const { return m_scrollY; }
 
     bool m_objectShading = false;
+    // The town's lots-changed flag was answered (some site masks leave it set).
+    bool m_lotChangeSeen = false;
     TowerTargetMarker m_towerMarker;
     std::array<SoundSlot, kSoundSlotCount> m_soundSlots{};
     std::array<SoundSlot, kSpecialSlotCount> m_specialSlots{};

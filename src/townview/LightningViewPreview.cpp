@@ -131,9 +131,14 @@ void CLightningView::UpdatePreviewTint() {
 void CLightningView::RebuildSiteOverlay() {
     if (m_siteOverlay.empty() || m_mapId < 0 || m_mapId >= kFirstNonTownMap)
         return;
-    if (g_Towns[m_mapId].m_lotMap.m_changed == 0)
+    // Once per change: not every site mask clears the town's flag.
+    const bool changed = g_Towns[m_mapId].m_lotMap.m_changed != 0;
+    const bool seen = m_lotChangeSeen;
+    m_lotChangeSeen = changed;
+    if (!changed || seen)
         return;
     ReplaceSiteOverlay();
+    m_lotChangeSeen = g_Towns[m_mapId].m_lotMap.m_changed != 0;
     InvalidateView(true);
 }
 
