@@ -145,6 +145,9 @@ public:
     bool m_wallOrder = false;
     int32_t m_moneyTexId = 0;
     int32_t m_selectedCode = -1;
+    // The facing a house's preview tile was found by (0x20 or 0xE0); the town view's build
+    // command carries it.
+    uint8_t m_previewFacing = 0x20;
     uint16_t m_pendingLot = 0xFFFF;
     std::string m_title;
     BuildDetailTexts m_texts;

@@ -66,6 +66,7 @@ bool CBuildMenu::CanPlaceAt(int town, int row, int column) {
         const int r = map.IsCellFreeFor(code, row, column, true);
         const int orientation =
             r == 2 || (r == 3 && t.m_houseBalance > 0) ? kOrientationEast : kOrientationWest;
+        m_previewFacing = static_cast<uint8_t>(orientation);
         View().SetBuildPreview(
             View().FindTile(g_BuildingTypes[code].category, static_cast<uint32_t>(orientation) << 16, 1));
         return r != 0;

@@ -192,6 +192,9 @@ void CLightningView::Reset() {
         m_sampleTile = nullptr;
     }
     m_previewTile = 0;
+    m_objectShading = false;
+    m_towerMarker = {};
+    ResetSoundState();
     m_ghostTiles.clear();
     if (m_shaderTexture) {
         dod_FreeMemoryTexture(m_shaderTexture);

@@ -23,6 +23,9 @@ class CMemoryTexture;
 class CPackedTexture;
 class CTownStateBox;
 class CViewDrawTarget;
+namespace kvplat {
+struct SndSample;
+}
 
 // The plain colour of the view's area (0xAARRGGBB) and the font of the town's name.
 constexpr uint32_t kPlainTownViewColour = 0xFF4A6E3Au;
@@ -224,7 +227,6 @@ public:
     void RecomputeBuildingSoundChannels();
     void DetachSpeechBubbles();
     void OnFigureClick(uint16_t figure);
-    void OnBuildingClick(uint32_t column, uint32_t row, int layer);
     void StartRectSelection(const Point3& point);
     bool EndRectSelection(const Point3& point);
     void MarkOwner(uint32_t column, uint32_t row, uint16_t tile, uint8_t owner);
@@ -416,7 +418,7 @@ private:
     // Three empty layers, every ground cell a loaded tile of the category.
     void MakeGrid(uint32_t columns, uint32_t rows, uint32_t groundCategory);
     // The click dispatch of a button going up inside the view.
-    void DispatchClick(const Point3& point);
+    void DispatchClick(const Point3& point, int32_t event);
     // The harbour traffic follows the shown map (255 none).
     static void SetHarbourTown(int map);
     void UpdateStateBoxes();
@@ -599,6 +601,71 @@ public:
     // --- end of t4-walk ---
 
     // --- t3-click ---
+    // A click on the tile of a cell in a layer (event -2 left, -3 right): the building's side
+    // page, page, dialog or window, or the trading; see LightningViewClicks.cpp.
+    void OnBuildingClick(uint32_t column, uint32_t row, int layer, int32_t event);
+    // The target marker a right click on a port tower of an attack map asked for (screen
+    // point); the tower kind draws it.
+    struct TowerTargetMarker {
+        bool shown = false;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    const TowerTargetMarker& GetTowerTargetMarker() const { return m_towerMarker; }
+
+    // The build preview: the tile, its grid cell and tint, and whether the objects are shaded.
+    uint16_t GetPreviewTile() const { return m_previewTile; }
+    uint32_t GetPreviewTint() const { return m_previewTint; }
+    int32_t GetPreviewColumn() const { return m_previewColumn; }
+    int32_t GetPreviewRow() const { return m_previewRow; }
+    bool IsObjectShading() const { return m_objectShading; }
+
+    // Sounds. A slot: its map position, the squared distance of a pending ambience request,
+    // the playing sample (null while only pending), the clock at which it may be freed, the
+    // sound (ambience: the category; one-shot and special: the sound id; harbour: the index)
+    // and whether it is in use.
+    struct SoundSlot {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint64_t nearest = 0;
+        kvplat::SndSample* sample = nullptr;
+        uint32_t endTime = 0;
+        uint16_t sound = 0;
+        uint8_t active = 0;
+    };
+    static constexpr int kAmbienceChannels = 4;
+    static constexpr int kFirstOneShotSlot = 4;
+    static constexpr int kFirstHarbourSlot = 14;
+    static constexpr int kSoundSlotCount = 17;
+    static constexpr int kSpecialSlotCount = 4;
+    // Sound ids that play as special sounds (full volume, centre, one copy at a time).
+    static constexpr uint16_t kFirstSpecialSound = 60060;
+    static constexpr uint16_t kLastSpecialSound = 60999;
+
+    // Pan 0..127 and volume 0..127 of a map point by its distance to the view's centre.
+    void GetPanVolume(int32_t x, int32_t y, uint8_t* pan, uint8_t* volume) const;
+    // A one-shot sound at a map point; false only when every one-shot slot is busy (true also
+    // when nothing plays: silent or no sample).
+    bool PlaySoundAt(int32_t x, int32_t y, uint16_t id);
+    // The seam's form: 1 for true, 0 for false.
+    uint32_t PlaySoundAt(uint32_t sound, int32_t x, int32_t y) override;
+    bool PlaySpecialSound(uint16_t id);
+    void StopSpecialSound(uint16_t id);
+    // A ship entering or leaving the harbour: list ShipInOutSoundList + index.
+    void PlayHarbourSound(int32_t x, int32_t y, int index) override;
+    // A building collapses at a map point: a random collapse sound once, and the fire sounds
+    // at that point end.
+    void PlayCollapseSound(int32_t x, int32_t y);
+    // Frees finished slots and re-pans the playing ones after a scroll.
+    void UpdateViewSounds();
+    // Lock times, slots and special slots back to zero.
+    void ResetSoundState();
+    const SoundSlot& GetSoundSlot(int k) const { return m_soundSlots[static_cast<size_t>(k)]; }
+    const SoundSlot& GetSpecialSlot(int k) const { return m_specialSlots[static_cast<size_t>(k)]; }
+    uint32_t GetSoundLockTime(uint32_t category) const {
+        return category < m_soundLocks.size() ? m_soundLocks[category] : 0;
+    }
+    bool HasReducedSoundChannels() const { return m_reducedSoundChannels; }
     // --- end of t3-click ---
 
 private:
@@ -624,6 +691,34 @@ private:
     // --- end of t4-walk (private) ---
 
     // --- t3-click (private) ---
+    // The cell the pointer is over while a building is placed, and the tint for it.
+    void MovePreviewTo(const Point3& point);
+    uint32_t PreviewTintAt(int32_t column, int32_t row) const;
+    // The lot overlay from the build menu's sites, handed to the minimap too.
+    void ReplaceSiteOverlay();
+    void ClearSiteOverlay();
+    // The variant byte of command 33 for the preview tile.
+    uint8_t PreviewVariant(const CIsoAnim& tile);
+    void OnTownLeftClick(uint32_t column, uint32_t row, uint32_t category, const CIsoAnim& tile,
+                         bool ctrlHeld);
+    void OnMarketRightClick();
+    // The ambience channel a building request may take (-1 none).
+    int ChooseAmbienceChannel(uint64_t distance, uint32_t category) const;
+    // A slot whose sample has finished and whose end time is past is freed.
+    void FreeFinishedSlot(SoundSlot& slot, uint32_t now);
+    // The view origin in map pixels.
+    int32_t ViewOriginX() const { return m_scrollX; }
+    int32_t ViewOriginY() const { return m_scrollY; }
+
+    bool m_objectShading = false;
+    // The town's lots-changed flag was answered (some site masks leave it set).
+    bool m_lotChangeSeen = false;
+    TowerTargetMarker m_towerMarker;
+    std::array<SoundSlot, kSoundSlotCount> m_soundSlots{};
+    std::array<SoundSlot, kSpecialSlotCount> m_specialSlots{};
+    std::array<uint32_t, kTileCategoryCount> m_soundLocks{};
+    int32_t m_soundOriginX = 0;
+    int32_t m_soundOriginY = 0;
     // --- end of t3-click (private) ---
 };
 

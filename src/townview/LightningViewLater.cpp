@@ -4,12 +4,8 @@
 // does nothing yet.
 #include "townview/LightningView.h"
 
-void CLightningView::SetBuildPreview(uint16_t) {}
-void CLightningView::PostBuildCommand() {}
 void CLightningView::UpdateChurchBells() {}
 void CLightningView::ReleaseChurchBell() {}
-void CLightningView::RebuildSiteOverlay() {}
-void CLightningView::UpdatePreviewTint() {}
 void CLightningView::UpdateRectSelection() {}
 void CLightningView::ToggleOwnBuildingsView() {}
 void CLightningView::CenterOnNextOwnShip() {}
@@ -19,11 +15,9 @@ void CLightningView::SpawnOfficial() {}
 void CLightningView::UpdateWalkers() {}
 void CLightningView::UpdateGlitterAndFish() {}
 void CLightningView::StepPortTowerMarkers() {}
-void CLightningView::StartBuildingSounds() {}
 void CLightningView::UpdateSpeechBubbles() {}
 void CLightningView::AnimateHarbourOrBattle() {}
 void CLightningView::UpdateSparkles() {}
-void CLightningView::OpenTownTrade() {}
 void CLightningView::SpawnBirds() {}
 void CLightningView::SpawnAnimals() {}
 void CLightningView::PopulateTown() {}
@@ -31,11 +25,8 @@ void CLightningView::SetSparklesIdle() {}
 void CLightningView::SelectBattleShips() {}
 void CLightningView::PrefetchEffectTextures() {}
 void CLightningView::RemoveAmbientFigures() {}
-void CLightningView::ResetBuildingSounds() {}
-void CLightningView::RecomputeBuildingSoundChannels() {}
 void CLightningView::DetachSpeechBubbles() {}
 void CLightningView::OnFigureClick(uint16_t) {}
-void CLightningView::OnBuildingClick(uint32_t, uint32_t, int) {}
 void CLightningView::StartRectSelection(const Point3&) {}
 bool CLightningView::EndRectSelection(const Point3&) { return false; }
 void CLightningView::UpdateFog() {}

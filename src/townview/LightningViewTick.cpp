@@ -116,11 +116,11 @@ void CLightningView::OnMouse(const Point3& point, int32_t code) {
         if (wasSelecting && EndRectSelection(point))
             return;
         if (inside)
-            DispatchClick(point);
+            DispatchClick(point, code);
     }
 }
 
-void CLightningView::DispatchClick(const Point3& point) {
+void CLightningView::DispatchClick(const Point3& point, int32_t event) {
     uint32_t column = 0, row = 0;
     const int layer = PickCell(point.x, point.y, &column, &row);
     uint32_t figureColumn = 0, figureRow = 0;
@@ -129,5 +129,5 @@ void CLightningView::DispatchClick(const Point3& point) {
     if (PickObject(point.x, point.y, &figureColumn, &figureRow, &figure) && figureRow >= row)
         OnFigureClick(figure);
     else
-        OnBuildingClick(column, row, layer);
+        OnBuildingClick(column, row, layer, event);
 }

@@ -92,9 +92,6 @@ bool CLightningView::PlaceLotTile(int row, int column, int category, uint32_t ke
 // Gates are placed piece by piece once their kind exists; until then a gate shows nothing.
 bool CLightningView::PlaceWallGate(int, int, uint32_t) { return false; }
 
-// The building sounds come with the view's sounds; a ticked tile asks for its sound here.
-void CLightningView::RequestBuildingSound(int32_t, int32_t, uint32_t) {}
-
 void CLightningView::MarkOwner(uint32_t column, uint32_t row, uint16_t tileId, uint8_t owner) {
     const CIsoAnim* tile = m_tiles.Get(tileId);
     if (!tile || owner >= g_World.GetTraderCount() || !m_grid.Contains(column, row))

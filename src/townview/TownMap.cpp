@@ -15,4 +15,14 @@ bool CTownMap::LoadFromIni(const char*, int32_t section) {
 
 bool CTownMap::SaveToIni(const char*, int32_t) { return false; }
 
-void CTownMap::Reset() { m_section = -1; }
+void CTownMap::Reset() {
+    m_section = -1;
+    m_sites.clear();
+}
+
+void CTownMap::SetSiteOverlay(const std::vector<uint8_t>* sites) {
+    if (sites)
+        m_sites = *sites;
+    else
+        m_sites.clear();
+}

@@ -3,6 +3,7 @@
 // by the game screen's set-up; its picture comes later.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2DLib/Drawable.h"
 
@@ -19,9 +20,14 @@ public:
     // Class-wide preparation; nothing to do.
     static void StaticInit() {}
     int32_t LoadedSection() const { return m_section; }
+    // The cells where the building chosen in the build menu may go (one byte per grid cell,
+    // row after row; 1 allowed), shown over the map while it is placed; null clears them.
+    void SetSiteOverlay(const std::vector<uint8_t>* sites);
+    const std::vector<uint8_t>& GetSiteOverlay() const { return m_sites; }
 
 private:
     int32_t m_section = -1;
+    std::vector<uint8_t> m_sites;
 };
 
 // Made by the game screen's set-up, null between games.

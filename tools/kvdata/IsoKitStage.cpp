@@ -5,6 +5,7 @@
 #include "DataStages.h"
 #include "IniWriter.h"
 #include "IsoKit.h"
+#include "SoundRegistry.h"
 #include "common/IsoGeometry.h"
 #include "platform/Image.h"
 
@@ -35,6 +36,45 @@ bool LoadTileCatalogue(const BuildContext& ctx, TileCatalogue& tiles, SourceErro
 }
 
 namespace {
+// The building ambiences: heard within GebaeudeMinDist of the view's middle, silent at VolDist,
+// full left or right at PanDist; a category waits GebaeudeTypLockTime (plus a random part) before
+// it sounds again and holds its channel for GebaeudeKanalLockTime more.
+constexpr int kGebaeudeMinDist = 450;
+constexpr int kPanDist = 400;
+constexpr int kVolDist = 600;
+constexpr int kGebaeudeTypLockTime = 6000;
+constexpr int kGebaeudeKanalLockTime = 1500;
+// The registry's names the view reads, in the order it reads them.
+constexpr const char* kSoundNames[] = {"GebaeudeSoundListBase", "SoundsProGebaeude",  "BuildingCollapseList",
+                                       "ShipSelSoundID",        "ShipInOutSoundList", "ChurchSoundList"};
+
+// The sound keys of the view's section; the list ids come from the sound registry (a data set
+// without sounds has none).
+bool WriteSoundKeys(const BuildContext& ctx, IniWriter& ini, SourceError& error) {
+    const auto id = [](int v) { return std::to_string(v); };
+    if (!ini.Key("GebaeudeMinDist", id(kGebaeudeMinDist)) || !ini.Key("PanDist", id(kPanDist)) ||
+        !ini.Key("VolDist", id(kVolDist)) || !ini.Key("GebaeudeTypLockTime", id(kGebaeudeTypLockTime)) ||
+        !ini.Key("GebaeudeKanalLockTime", id(kGebaeudeKanalLockTime)))
+        return error.Set("scripts/iso.ini", 0, ini.Error());
+    const std::filesystem::path registry = ctx.dataDir / "audio" / "lists.txt";
+    if (!std::filesystem::exists(registry))
+        return true;
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(registry, bytes))
+        return error.Set("data/audio/lists.txt", 0, "cannot read");
+    SoundRegistry reg;
+    if (!ParseSoundRegistry("data/audio/lists.txt", std::string(bytes.begin(), bytes.end()), reg, error))
+        return false;
+    for (const char* name : kSoundNames) {
+        const auto it = reg.names.find(name);
+        if (it == reg.names.end())
+            return error.Set("data/audio/lists.txt", 0, std::string("the town view needs the name ") + name);
+        if (!ini.Key(name, id(it->second)))
+            return error.Set("scripts/iso.ini", 0, ini.Error());
+    }
+    return true;
+}
+
 // The lot overlay's mark: a translucent diamond on the colour key.
 Canvas32 DrawSampleTile() {
     iso::Grid grid;
@@ -76,6 +116,8 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
          ini.Key("MaxCreatureStripHeight", "6") && ini.Key("SeaBattleShaderCnt", "1");
     if (!ok)
         return error.Set(shown, 0, ini.Error());
+    if (!WriteSoundKeys(ctx, ini, error))
+        return false;
     if (!AddFile(ctx, "scripts/iso.ini", std::vector<uint8_t>(ini.Text().begin(), ini.Text().end()), error))
         return false;
 
