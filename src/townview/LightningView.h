@@ -581,6 +581,8 @@ public:
     // --- end of t4-base ---
 
     // --- t4-walk ---
+    // Whether a figure other than ownId stands in the cell's figure list.
+    bool HoldsOtherFigure(uint32_t column, uint32_t row, uint16_t ownId) const;
     // --- end of t4-walk ---
 
     // --- t3-click ---
