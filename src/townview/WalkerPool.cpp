@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/Random.h"
+
 int WalkerPoolOfType(uint32_t type) {
     for (int k = 0; k < kWalkerPoolCount; ++k)
         if (kWalkerPoolTypes[k] == type)
@@ -119,4 +121,15 @@ void WalkerPool::Clear() {
     m_ids.shrink_to_fit();
     m_active = m_arriving = m_leaving = 0;
     m_nextArrival = m_nextDeparture = 0;
+}
+
+std::vector<uint32_t> ChooseWallPlaces(uint32_t places, uint32_t missing, CRandom& random) {
+    std::vector<uint32_t> chosen;
+    if (places == 0 || missing == 0)
+        return chosen;
+    for (uint32_t k = 0; k < missing; ++k) {
+        const uint64_t draw = static_cast<uint32_t>(random.Next()) % places;
+        chosen.push_back(static_cast<uint32_t>((draw + uint64_t{places} * k) / missing));
+    }
+    return chosen;
 }

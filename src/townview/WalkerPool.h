@@ -21,6 +21,11 @@ uint32_t WalkerArrivalRate(int32_t count, int32_t previous);
 uint32_t WalkerDepartureRate(int32_t count, int32_t previous);
 uint32_t WalkerInterval(uint32_t rate);
 
+// The wall places of `missing` new defenders among `places` places in lot order: the k-th goes
+// to (rand mod places + places x k) / missing, so the places never go back.
+class CRandom;
+std::vector<uint32_t> ChooseWallPlaces(uint32_t places, uint32_t missing, CRandom& random);
+
 class WalkerPool {
 public:
     static constexpr uint16_t kGrowth = 100;

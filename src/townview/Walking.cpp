@@ -135,12 +135,14 @@ ProbeOffsets OffsetsFor(uint8_t sector, int32_t w) {
 }
 
 // The eighth of the compass a direction lies in: 0 up (0xF0..0x0F), 1 up-right, ... 7 up-left.
-uint8_t SectorOf(uint8_t direction) { return static_cast<uint8_t>(static_cast<uint8_t>(direction + 0x10) >> 5); }
+uint8_t SectorOf(uint8_t direction) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(direction + 0x10) >> 5);
+}
 
 }  // namespace
 
-bool CWalkChecker::ProbePoint(const CLightningView& view, int32_t x, int32_t y, uint8_t direction, bool strict,
-                              uint16_t ownId) const {
+bool CWalkChecker::ProbePoint(const CLightningView& view, int32_t x, int32_t y, uint8_t direction,
+                              bool strict, uint16_t ownId) const {
     uint32_t column = 0;
     uint32_t row = 0;
     view.MapToCell(x, y, &column, &row);

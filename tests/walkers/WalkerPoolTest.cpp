@@ -131,8 +131,10 @@ TEST(WalkerPool, RatesFollowTheDailyChange) {
     };
     for (const Case& c : {Case{290, 200, 20000, 200000}, Case{200, 200, 200000, 200000},
                           Case{100, 190, 200000, 20000}, Case{0, 0, 200000, 200000}}) {
-        EXPECT_EQ(WalkerInterval(WalkerArrivalRate(c.now, c.before)), c.arrival) << c.now << " / " << c.before;
-        EXPECT_EQ(WalkerInterval(WalkerDepartureRate(c.now, c.before)), c.departure) << c.now << " / " << c.before;
+        EXPECT_EQ(WalkerInterval(WalkerArrivalRate(c.now, c.before)), c.arrival)
+            << c.now << " / " << c.before;
+        EXPECT_EQ(WalkerInterval(WalkerDepartureRate(c.now, c.before)), c.departure)
+            << c.now << " / " << c.before;
     }
     EXPECT_EQ(WalkerPoolOfType(4), kPoolBeggars);
     EXPECT_EQ(WalkerPoolOfType(2), kPoolRich);

@@ -28,9 +28,9 @@ TEST(Walking, VelocityOfTheEightDirections) {
         int32_t vx, vy;
     };
     // Speed 1000: 6553 across, 4240 up or down, 4633 and 2998 on the diagonals.
-    for (const Case& c : {Case{0x00, 0, -4240}, Case{0x20, 4633, -2998}, Case{0x40, 6553, 0},
-                          Case{0x60, 4633, 2998}, Case{0x80, 0, 4240}, Case{0xA0, -4633, 2998},
-                          Case{0xC0, -6553, 0}, Case{0xE0, -4633, -2998}}) {
+    for (const Case& c :
+         {Case{0x00, 0, -4240}, Case{0x20, 4633, -2998}, Case{0x40, 6553, 0}, Case{0x60, 4633, 2998},
+          Case{0x80, 0, 4240}, Case{0xA0, -4633, 2998}, Case{0xC0, -6553, 0}, Case{0xE0, -4633, -2998}}) {
         int32_t vx = 1, vy = 1;
         EXPECT_TRUE(MoverVelocity(1000, c.direction, &vx, &vy));
         EXPECT_EQ(vx, c.vx) << int(c.direction);
@@ -137,7 +137,9 @@ protected:
         for (TownCell& cell : m_view->m_grid.layers[kGroundLayer])
             cell.index = kGround;
     }
-    void Put(int layer, std::pair<uint32_t, uint32_t> at, uint16_t tile) { Cell(layer, at.first, at.second).index = tile; }
+    void Put(int layer, std::pair<uint32_t, uint32_t> at, uint16_t tile) {
+        Cell(layer, at.first, at.second).index = tile;
+    }
     std::pair<int32_t, int32_t> Centre(uint32_t column, uint32_t row) const {
         int32_t x = 0, y = 0;
         m_view->CellToMap(column, row, &x, &y);
@@ -211,7 +213,8 @@ TEST_F(WalkCheckerTest, AThinFigureProbesOneCellOnDiagonalsAndTwoStraight) {
     };
     const auto [cx, cy] = Centre(c, r);
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "direction " << int(k.direction) << " at " << k.dx << ", " << k.dy);
+        SCOPED_TRACE(testing::Message()
+                     << "direction " << int(k.direction) << " at " << k.dx << ", " << k.dy);
         // Every cell of the neighbourhood but the probed ones blocked: the probe is free.
         for (uint32_t row = r - 3; row <= r + 3; ++row)
             for (uint32_t column = c - 2; column <= c + 2; ++column)

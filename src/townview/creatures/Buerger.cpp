@@ -183,8 +183,8 @@ bool CBuerger::StartOnPath(const CreatureAnimSet& set, int32_t* x, int32_t* y, u
         const auto target = CellOf(*view, midX, midY);
         const int32_t sx = midX - m_self.MapX();
         const int32_t sy = midY - m_self.MapY();
-        const uint8_t diagonal = sx < 0 ? (sy < 0 ? iso::kUpLeft : iso::kDownLeft)
-                                        : (sy < 0 ? iso::kUpRight : iso::kDownRight);
+        const uint8_t diagonal =
+            sx < 0 ? (sy < 0 ? iso::kUpLeft : iso::kDownLeft) : (sy < 0 ? iso::kUpRight : iso::kDownRight);
         bool reached = std::make_pair(c, r) == target;
         for (int k = 0; k < kJoinSteps && !reached; ++k) {
             if (!view->StepCell(&c, &r, diagonal))
@@ -213,6 +213,23 @@ bool CBuerger::StartOnPath(const CreatureAnimSet& set, int32_t* x, int32_t* y, u
     m_walk.m_pass47 = 1;
     m_hurry = 0;
     return true;
+}
+
+void CBuerger::PutOnPath(const CreatureAnimSet& set, int32_t x, int32_t y, uint8_t direction,
+                         uint8_t walkMode, uint8_t path, uint8_t node) {
+    m_walkMode = walkMode;
+    m_pathIndex = path;
+    m_nodeIndex = node;
+    m_stop = 0;
+    m_detour = kDetourNone;
+    m_walk.m_pass47 = 1;
+    m_targetDirection = direction;
+    // The diagonal's velocity here is 31856 / 10625 up or down (not SetVelocity's 31859).
+    const auto across = static_cast<int32_t>(int64_t{set.speed} * 2896 / 625);
+    const auto upDown = static_cast<int32_t>(int64_t{set.speed} * 31856 / 10625);
+    m_vx = (direction == iso::kDownLeft || direction == iso::kUpLeft) ? -across : across;
+    m_vy = (direction == iso::kUpRight || direction == iso::kUpLeft) ? -upDown : upDown;
+    StorePose(set, x, y, direction, m_self.m_frame);
 }
 
 // ---- walking ----
@@ -301,8 +318,8 @@ bool CBuerger::WalkStep(const CreatureAnimSet& set) {
             const bool passed = (m_vx > 0 && wx >= tx) || (m_vx < 0 && tx >= wx) || (m_vy > 0 && wy >= ty) ||
                                 (m_vy < 0 && ty >= wy);
             if (passed) {
-                const bool last = m_detour != kDetourFirst && m_detour != kDetourSecond &&
-                                  m_nodeIndex + 1u >= path->size();
+                const bool last =
+                    m_detour != kDetourFirst && m_detour != kDetourSecond && m_nodeIndex + 1u >= path->size();
                 x = Fixed(tx);
                 y = Fixed(ty);
                 if (last || m_stop) {

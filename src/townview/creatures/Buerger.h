@@ -37,10 +37,14 @@ public:
     bool Tick(const CreatureAnimSet& set);
     // Puts the figure on a path by the parameter (x, y in 16.16 and the direction in and out);
     // false when it cannot join.
-    bool StartOnPath(const CreatureAnimSet& set, int32_t* x, int32_t* y, uint8_t* direction, uint32_t parameter,
-                     bool arrival);
+    bool StartOnPath(const CreatureAnimSet& set, int32_t* x, int32_t* y, uint8_t* direction,
+                     uint32_t parameter, bool arrival);
     // The town is attacked: a through walker turns back along its arrival path, everyone hurries.
     void LeaveTown(const CreatureAnimSet& set);
+    // Puts the figure at a point of a path (16.16) facing a diagonal, with the walk mode, path
+    // and node, and the velocity of that diagonal (the streams that run ahead).
+    void PutOnPath(const CreatureAnimSet& set, int32_t x, int32_t y, uint8_t direction, uint8_t walkMode,
+                   uint8_t path, uint8_t node);
     // The shared choice of the next action (poor, wealthy and rich).
     void OnActionEnd(const CreatureAnimSet& set) override;
 

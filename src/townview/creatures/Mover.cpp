@@ -9,7 +9,9 @@
 namespace {
 
 // Milliseconds of one cell step at a speed; at least 1 so that no speed divides by 0.
-uint32_t CellStepTime(uint32_t speed) { return std::max<uint32_t>(258160u / std::max<uint32_t>(speed, 1), 1); }
+uint32_t CellStepTime(uint32_t speed) {
+    return std::max<uint32_t>(258160u / std::max<uint32_t>(speed, 1), 1);
+}
 
 }  // namespace
 
