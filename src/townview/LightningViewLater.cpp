@@ -11,8 +11,6 @@ void CLightningView::ToggleOwnBuildingsView() {}
 void CLightningView::CenterOnNextOwnShip() {}
 void CLightningView::OrderBattleShipsToMouse() {}
 void CLightningView::StepRipples() {}
-void CLightningView::SpawnOfficial() {}
-void CLightningView::UpdateWalkers() {}
 void CLightningView::UpdateGlitterAndFish() {}
 void CLightningView::StepPortTowerMarkers() {}
 void CLightningView::UpdateSpeechBubbles() {}
@@ -20,7 +18,6 @@ void CLightningView::AnimateHarbourOrBattle() {}
 void CLightningView::UpdateSparkles() {}
 void CLightningView::SpawnBirds() {}
 void CLightningView::SpawnAnimals() {}
-void CLightningView::PopulateTown() {}
 void CLightningView::SetSparklesIdle() {}
 void CLightningView::SelectBattleShips() {}
 void CLightningView::PrefetchEffectTextures() {}
