@@ -10,6 +10,7 @@
 #include "AudioSynth.h"
 #include "CprWriter.h"
 #include "DataStages.h"
+#include "FigureStage.h"
 #include "Sha256.h"
 #include "ShipMenuStage.h"
 
@@ -109,6 +110,7 @@ const std::vector<DataStage>& DataStages() {
         {"isokit", &StageIsoKit},   {"shipmenu", &StageShipMenu}, {"art", &StageArt},
         {"scripts", &StageScripts}, {"defaults", &StageDefaults}, {"names", &StageNames},
         {"towns", &StageTowns},     {"audio", &StageAudio},       {"gamescreen", &StageGameScreen},
+        {"figures", &StageFigures},
     };
     return stages;
 }
