@@ -180,6 +180,7 @@ void CLightningView::Reset() {
     FreeGrid();
     CDrawable::Reset();
     m_tiles.Clear();
+    ClearCreatures();
     for (std::string& path : m_paths)
         path.clear();
     if (m_rectClipper) {
@@ -311,11 +312,6 @@ void CLightningView::LoadTiles() {
             m_tiles.Remove(id, true);
     }
     m_tiles.FinishLoading();
-}
-
-void CLightningView::LoadFigures() {
-    // The figure kinds come with the figures; their files are only listed for now.
-    ListDataFiles(m_paths[kCreaturePath], m_paths[kCreatureFormat]);
 }
 
 void CLightningView::LoadAttackMapOffsets() {

@@ -60,6 +60,11 @@ extern float g_IsoAspect;
 #include "townview/ViewDrawTarget.h"
 // --- end of t1-grid ---
 
+// --- t4-base ---
+#include "townview/creatures/CreatureRegistry.h"
+struct CreatureSliceLink;
+// --- end of t4-base ---
+
 // --- t2-draw ---
 // The speech bubbles' texts.
 #include "2DLib/TextLayout.h"
@@ -578,6 +583,16 @@ public:
     // --- end of t1-grid ---
 
     // --- t4-base ---
+    // The figures on the view, by id; the cells' painter lists of the figure layer.
+    CCreatureRegistry& GetCreatures() { return m_creatures; }
+    const CCreatureRegistry& GetCreatures() const { return m_creatures; }
+    // The figure of an id, null when the registry holds none.
+    CCreature* GetCreature(uint32_t id) const;
+    // (figure, slice) into the list of a figure-layer cell, behind every entry of equal or
+    // lower depth; out of it again (nothing when it is not there). Cells outside the grid are
+    // passed over; entries naming a figure the registry no longer holds are forgotten.
+    void LinkCreatureSlice(uint32_t column, uint32_t row, uint16_t id, uint8_t slice);
+    void UnlinkCreatureSlice(uint32_t column, uint32_t row, uint16_t id, uint8_t slice);
     // --- end of t4-base ---
 
     // --- t4-walk ---
@@ -588,6 +603,21 @@ public:
 
 private:
     // --- t4-base (private) ---
+    // The view's figure registry: its removal listener is OnCreatureRemoved.
+    class ViewCreatureRegistry : public CCreatureRegistry {
+    public:
+        explicit ViewCreatureRegistry(CLightningView* view) : m_view(view) {}
+        void OnRemove(CCreature* figure) override { m_view->OnCreatureRemoved(figure); }
+
+    private:
+        CLightningView* m_view;
+    };
+    // The registry cleared (kinds unloaded, figure textures freed): the view's reset.
+    void ClearCreatures();
+    // The figure behind (id, slice) in a cell list, with the slice's link entry; null (and the
+    // entry not set) when the registry no longer holds it or it lacks the slice.
+    CCreature* LinkedEntry(uint16_t id, uint8_t slice, CreatureSliceLink** link) const;
+    ViewCreatureRegistry m_creatures{this};
     // --- end of t4-base (private) ---
 
     // --- t4-walk (private) ---

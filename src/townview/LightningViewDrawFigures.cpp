@@ -1,17 +1,7 @@
-// The figures' and effects' share of the town view's frame. The figures, birds, ships, fog
-// clouds, ripples, sparkles, markers and battle effects are not on the map yet: their steps
-// draw nothing, except figure slices through the stand-in a test installs.
+// The figures' and effects' share of the town view's frame. The birds, ships, fog clouds,
+// ripples, sparkles, markers and battle effects are not on the map yet: their steps draw
+// nothing. (The figures' slices and shadows are in LightningViewCreatures.cpp.)
 #include "townview/LightningView.h"
-
-void CLightningView::DrawFigureSlice(uint16_t figure, uint8_t slice) {
-    if (m_figureStandIn)
-        m_figureStandIn(figure, slice, false);
-}
-
-void CLightningView::DrawFigureShadow(uint16_t figure, uint8_t slice) {
-    if (m_figureStandIn)
-        m_figureStandIn(figure, slice, true);
-}
 
 void CLightningView::DrawSparkles() {}
 void CLightningView::DrawShipsAndRipples() {}

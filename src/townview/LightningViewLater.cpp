@@ -20,7 +20,6 @@ void CLightningView::UpdateWalkers() {}
 void CLightningView::UpdateGlitterAndFish() {}
 void CLightningView::StepPortTowerMarkers() {}
 void CLightningView::StartBuildingSounds() {}
-void CLightningView::UpdateCreatures() {}
 void CLightningView::UpdateSpeechBubbles() {}
 void CLightningView::AnimateHarbourOrBattle() {}
 void CLightningView::UpdateSparkles() {}
@@ -32,7 +31,6 @@ void CLightningView::SetSparklesIdle() {}
 void CLightningView::SelectBattleShips() {}
 void CLightningView::PrefetchEffectTextures() {}
 void CLightningView::RemoveAmbientFigures() {}
-void CLightningView::RemoveAllCreatures() {}
 void CLightningView::ResetBuildingSounds() {}
 void CLightningView::RecomputeBuildingSoundChannels() {}
 void CLightningView::DetachSpeechBubbles() {}

@@ -246,16 +246,6 @@ int32_t CLightningView::FreeGrid() {
     return previous;
 }
 
-CCreature* CLightningView::AddCreature(int32_t, int32_t, uint32_t, uint32_t, uint8_t, uint16_t, CCreature*) {
-    // Figures need the figure registry, which comes with the figures themselves.
-    return nullptr;
-}
-
-void CLightningView::OnCreatureRemoved(CCreature*) {
-    // The walker pools, the siege lists and the replacements of birds and animals follow the
-    // figures; nothing is registered yet.
-}
-
 void CLightningView::StartFog() {
     // The fog's clouds come with the effects; the view keeps that fog is running.
     m_fogRunning = true;

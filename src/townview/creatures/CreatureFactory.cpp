@@ -1,0 +1,54 @@
+#include "townview/creatures/CreatureFactory.h"
+
+#include "townview/creatures/Creature.h"
+
+// --- the kinds' headers ---
+// (each built kind's header here)
+// --- end of the kinds' headers ---
+
+namespace {
+
+struct CreatureKindEntry {
+    uint32_t type;
+    CreatureMaker make;
+};
+
+// One line per built kind: {type id, MakeCreature<kind class>}. Types not listed make nothing.
+const CreatureKindEntry kCreatureKinds[] = {
+    // --- townsfolk (types 0..7) ---
+    // --- end of townsfolk ---
+    // --- soldiers, ships, animals, effects (types 8..28) ---
+    // --- end of soldiers, ships, animals, effects ---
+    {kCreatureTypeNone, nullptr},  // type 12 has no kind
+};
+
+CreatureMakerHook g_hook = nullptr;
+
+CreatureMaker FindMaker(uint32_t type) {
+    for (const CreatureKindEntry& entry : kCreatureKinds)
+        if (entry.type == type)
+            return entry.make;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<CCreature> CreateCreature(uint32_t type) {
+    if (type >= kCreatureTypeCount || type == kCreatureTypeNone)
+        return nullptr;
+    if (g_hook)
+        if (std::unique_ptr<CCreature> figure = g_hook(type))
+            return figure;
+    const CreatureMaker make = FindMaker(type);
+    return make ? make() : nullptr;
+}
+
+CreatureMakerHook SetCreatureMaker(CreatureMakerHook hook) {
+    const CreatureMakerHook old = g_hook;
+    g_hook = hook;
+    return old;
+}
+
+bool IsCreatureTypeBuilt(uint32_t type) {
+    return type < kCreatureTypeCount && type != kCreatureTypeNone && FindMaker(type) != nullptr;
+}
