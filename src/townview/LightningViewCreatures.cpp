@@ -33,7 +33,8 @@ void CLightningView::LoadFigures() {
         if (!image.Create(GetArchiveContainer(), name.c_str()) || image.Size() < 8)
             continue;
         const uint8_t* d = image.Data();
-        const uint32_t type = uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24;
+        const uint32_t type =
+            uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24;
         image.Release();
         std::unique_ptr<CCreature> prototype = CreateCreature(type);
         if (!prototype)
@@ -75,8 +76,8 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
     // 1. Its speech bubble goes with it.
     for (SpeechBubble& bubble : m_speechBubbles)
         if (bubble.inUse && bubble.figure == id) {
-            g_ScreenList.AddDirtyRect({bubble.x - m_scrollX, bubble.y - m_scrollY, bubble.x - m_scrollX + bubble.w,
-                                       bubble.y - m_scrollY + bubble.h});
+            g_ScreenList.AddDirtyRect({bubble.x - m_scrollX, bubble.y - m_scrollY,
+                                       bubble.x - m_scrollX + bubble.w, bubble.y - m_scrollY + bubble.h});
             bubble.inUse = false;
             bubble.figure = 0;
         }

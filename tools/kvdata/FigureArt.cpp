@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSin = 22.0 / 34.0;
 const double kCos = std::sqrt(1.0 - kSin * kSin);
 constexpr uint32_t kOutline = 0xFF1C140Eu;
-constexpr int kSamples = 2;  // per pixel side
+constexpr int kSamples = 2;         // per pixel side
 constexpr double kBodySize = 1.12;  // map pixels per body unit
 constexpr double kContourDepth = 2.5;
 
@@ -47,17 +47,17 @@ struct Plane {
 
 struct Prim {
     enum Kind : uint8_t { Cone, Ellipsoid, Box } kind = Cone;
-    V3 a, b;             // cone: axis ends; ellipsoid, box: centre in a
+    V3 a, b;  // cone: axis ends; ellipsoid, box: centre in a
     double ra = 0, rb = 0;
-    double ys = 1;       // a cone's cross-section squashed front to back
-    V3 r;                // ellipsoid radii, box half sizes
+    double ys = 1;  // a cone's cross-section squashed front to back
+    V3 r;           // ellipsoid radii, box half sizes
     Plane planes[2];
     int planeCount = 0;
     bool planeUnion = false;  // inside either plane's half (else inside both)
     uint32_t colour = 0;
     uint32_t colour2 = 0;  // right of the body's middle (x > 0)
     uint32_t patches = 0;
-    bool flat = false;     // one tone (small bright things)
+    bool flat = false;  // one tone (small bright things)
 };
 
 double ConeDistance(const Prim& p, V3 q) {
@@ -209,12 +209,8 @@ void Body::Head() {
         hood.planeCount = 1;
         break;
     }
-    case FigureHat::Cap:
-        Ellipsoid(HeadPt({0, 0.35, 0.75 * r}), {r + 0.15, r + 0.45, 0.95}, hat);
-        break;
-    case FigureHat::Beret:
-        Ellipsoid(HeadPt({0.3, -0.3, 0.95 * r}), {r + 0.35, r + 0.3, 0.85}, hat);
-        break;
+    case FigureHat::Cap: Ellipsoid(HeadPt({0, 0.35, 0.75 * r}), {r + 0.15, r + 0.45, 0.95}, hat); break;
+    case FigureHat::Beret: Ellipsoid(HeadPt({0.3, -0.3, 0.95 * r}), {r + 0.35, r + 0.3, 0.85}, hat); break;
     case FigureHat::TallHat:
         Ellipsoid(HeadPt({0, 0, 0.6 * r}), {r + 0.9, r + 0.9, 0.4}, hat);
         Cone(HeadPt({0, 0, 0.6 * r}), r - 0.3, HeadPt({0, -0.2, 0.6 * r + 3.4}), r - 0.5, hat);
@@ -253,9 +249,7 @@ void Body::Props(V3 handL, V3 handR) {
         Ellipsoid(handR + axis * 2.5, {0.4, 0.4, 0.4}, 0xFF604818u).flat = true;
         break;
     }
-    case FigureProp::Bowl:
-        Ellipsoid(handR + V3{0, 0.2, 0.5}, {1.0, 1.0, 0.55}, 0xFF8A6034u);
-        break;
+    case FigureProp::Bowl: Ellipsoid(handR + V3{0, 0.2, 0.5}, {1.0, 1.0, 0.55}, 0xFF8A6034u); break;
     case FigureProp::Scroll:
     case FigureProp::Balls: break;
     }
@@ -323,7 +317,6 @@ bool OnPatch(V3 q) {
     const int u = int(std::floor((q.x + 12) / 1.7)), v = int(std::floor(q.z / 2.1));
     return ((u * 7 + v * 5) % 6) == 0;
 }
-
 
 struct Hit {
     bool found = false;
@@ -497,6 +490,9 @@ FigurePicture DrawFigure(const FigureLook& look, const FigurePose& pose, uint8_t
     --minY;
     ++maxX;
     ++maxY;
+    // Every frame ends the same rows below the feet, so that a figure links into the same cell
+    // whichever foot is forward.
+    maxY = std::max(maxY, 1 - kTop + kFigureFeetRows - 1);
     out.picture = Canvas32(maxX - minX + 1, maxY - minY + 1, 0);
     for (int y = minY; y <= maxY; ++y)
         for (int x = minX; x <= maxX; ++x)

@@ -3,62 +3,44 @@
 
 #include "FigureStage.h"
 
-namespace {
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-void PutName(std::vector<uint8_t>& out, const std::string& name) {
-    Put32(out, uint32_t(name.size() + 1));
-    out.insert(out.end(), name.begin(), name.end());
-    out.push_back(0);
-}
-}  // namespace
-
-std::vector<uint8_t> EncodeFigureSet(const FigureSetSource& source, const FigureSetArt& art) {
-    std::vector<uint8_t> out = {0, 6, uint8_t(source.set), uint8_t(source.set >> 8)};
-    Put32(out, source.type);
-    Put32(out, 0);  // no colour key: the textures carry alpha
-    Put32(out, 0);  // variant
-    Put32(out, source.speed);
-    Put32(out, uint32_t(art.directions.size()));
-    Put32(out, source.fps);
-    out.push_back(1);  // slices
-    Put32(out, uint32_t(source.params.size()));
-    for (uint32_t v : source.params)
-        Put32(out, v);
-    Put32(out, uint32_t(art.phases.size()));
-    for (const FigurePhaseRecord& p : art.phases) {
-        Put32(out, p.first);
-        Put32(out, p.last);
-        Put32(out, p.code);
-    }
-    PutName(out, art.shadowTexture);
+LcrFile FigureSetFile(const FigureSetSource& source, const FigureSetArt& art) {
+    LcrFile f;
+    f.setIndex = source.set;
+    f.typeId = source.type;
+    f.colourKey = 0;  // the textures carry alpha
+    f.speed = source.speed;
+    f.fps = source.fps;
+    f.sliceFlag = true;
+    f.params = source.params;
+    for (const FigurePhaseRecord& p : art.phases)
+        f.phases.push_back({p.first, p.last, p.code});
+    f.shadowTexture = art.shadowTexture;
+    const auto rect = [](const FigureRect& r) {
+        return LetRect{uint32_t(r.x), uint32_t(r.y), uint32_t(r.w), uint32_t(r.h)};
+    };
     for (const auto& frames : art.directions) {
-        Put32(out, uint32_t(frames.size()));
-        for (const FigureFrameArt& f : frames) {
-            Put32(out, uint32_t(f.anchorX));
-            Put32(out, uint32_t(f.anchorY));
-            Put32(out, uint32_t(art.shadow.x));
-            Put32(out, uint32_t(art.shadow.y));
-            Put32(out, uint32_t(art.shadow.w));
-            Put32(out, uint32_t(art.shadow.h));
-            Put32(out, uint32_t(f.anchorX + art.shadowDx));
-            Put32(out, uint32_t(f.anchorY + art.shadowDy));
-            Put32(out, 1);
-            Put32(out, uint32_t(f.rect.x));
-            Put32(out, uint32_t(f.rect.y));
-            Put32(out, uint32_t(f.rect.w));
-            Put32(out, uint32_t(f.rect.h));
-            Put32(out, uint32_t(f.rect.x));
-            Put32(out, uint32_t(f.rect.y));
-            Put32(out, uint32_t(f.rect.x + f.rect.w - 1));
-            Put32(out, uint32_t(f.rect.y + f.rect.h - 1));
+        std::vector<LcrFrame>& out = f.directions.emplace_back();
+        for (const FigureFrameArt& a : frames) {
+            LcrFrame frame;
+            frame.anchorX = a.anchorX;
+            frame.anchorY = a.anchorY;
+            if (!art.shadowTexture.empty()) {
+                frame.shadow = rect(art.shadow);
+                frame.shadowX = a.anchorX + art.shadowDx;
+                frame.shadowY = a.anchorY + art.shadowDy;
+            }
+            // One slice, the whole frame: a person stands on one cell.
+            frame.slices = {rect(a.rect)};
+            frame.rect = rect(a.rect);
+            out.push_back(std::move(frame));
         }
     }
-    PutName(out, art.textureName);
-    Put32(out, 0);  // no trailing records
-    return out;
+    f.texture = art.textureName;
+    return f;
+}
+
+std::vector<uint8_t> EncodeFigureSet(const FigureSetSource& source, const FigureSetArt& art) {
+    return WriteLcrFile(FigureSetFile(source, art));
 }
 
 Canvas32 FigureReviewSheet(const std::vector<std::pair<const FigureSetSource*, const FigureSetArt*>>& sets) {

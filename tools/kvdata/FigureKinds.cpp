@@ -142,13 +142,12 @@ std::vector<FigurePose> Read(int n) {
 }
 
 std::vector<FigurePhaseArt> CitizenPhases() {
-    return {{2, Cycle(8, 24, 35, 20, 15, 0, 0)}, {3, LookAround()}, {4, Wave()},
-            {5, Idle()},                          {6, Run()}};
+    return {{2, Cycle(8, 24, 35, 20, 15, 0, 0)}, {3, LookAround()}, {4, Wave()}, {5, Idle()}, {6, Run()}};
 }
 
 std::vector<FigurePhaseArt> ChildPhases() {
-    return {{2, Cycle(8, 26, 40, 26, 20, 0, 0.2)}, {3, Hop(7, 3.5)}, {4, Wave()}, {5, Hop(8, 1.5)},
-            {6, Run()}};
+    return {
+        {2, Cycle(8, 26, 40, 26, 20, 0, 0.2)}, {3, Hop(7, 3.5)}, {4, Wave()}, {5, Hop(8, 1.5)}, {6, Run()}};
 }
 
 std::vector<FigurePhaseArt> BeggarPhases() {
@@ -232,17 +231,17 @@ bool ParseUnsigned(const std::string& s, uint32_t& v, int base = 10) {
 bool ParseKey(FigureSetSource& set, const std::string& key, const std::string& value, std::string& why) {
     FigureLook& l = set.look;
     static const std::map<std::string, uint32_t FigureLook::*> colours = {
-        {"robe", &FigureLook::robe},   {"robe2", &FigureLook::robe2},   {"trim", &FigureLook::trim},
-        {"legs", &FigureLook::legs},   {"shoes", &FigureLook::shoes},   {"skin", &FigureLook::skin},
-        {"hair", &FigureLook::hair},   {"hatc", &FigureLook::hat},      {"hatc2", &FigureLook::hat2},
+        {"robe", &FigureLook::robe},     {"robe2", &FigureLook::robe2},    {"trim", &FigureLook::trim},
+        {"legs", &FigureLook::legs},     {"shoes", &FigureLook::shoes},    {"skin", &FigureLook::skin},
+        {"hair", &FigureLook::hair},     {"hatc", &FigureLook::hat},       {"hatc2", &FigureLook::hat2},
         {"collar", &FigureLook::collar}, {"patches", &FigureLook::patches}};
     static const std::map<std::string, double FigureLook::*> numbers = {{"hem", &FigureLook::robeBottom},
-                                                                         {"width", &FigureLook::robeWidth},
-                                                                         {"scale", &FigureLook::scale},
-                                                                         {"head", &FigureLook::headSize}};
+                                                                        {"width", &FigureLook::robeWidth},
+                                                                        {"scale", &FigureLook::scale},
+                                                                        {"head", &FigureLook::headSize}};
     static const std::map<std::string, FigureHat> hats = {
-        {"none", FigureHat::None},       {"hood", FigureHat::Hood},       {"cap", FigureHat::Cap},
-        {"beret", FigureHat::Beret},     {"tall", FigureHat::TallHat},    {"brimmed", FigureHat::Brimmed},
+        {"none", FigureHat::None},           {"hood", FigureHat::Hood},    {"cap", FigureHat::Cap},
+        {"beret", FigureHat::Beret},         {"tall", FigureHat::TallHat}, {"brimmed", FigureHat::Brimmed},
         {"feathered", FigureHat::Feathered}, {"jester", FigureHat::Jester}};
     static const std::map<std::string, FigureProp> props = {{"none", FigureProp::None},
                                                             {"bell", FigureProp::Bell},
@@ -317,7 +316,8 @@ std::vector<uint8_t> FigureActions(uint32_t type) {
     }
 }
 
-bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets, int& line, std::string& why) {
+bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets, int& line,
+                     std::string& why) {
     std::istringstream lines(text);
     std::string row;
     std::map<std::string, int> names;

@@ -43,4 +43,5 @@ struct FigureSetSource {
 };
 
 // Reads the table; false with the line and the reason.
-bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets, int& line, std::string& why);
+bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets, int& line,
+                     std::string& why);

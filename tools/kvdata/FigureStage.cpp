@@ -86,6 +86,11 @@ bool DrawFigureSet(const FigureSetSource& source, FigureSetArt& art) {
         art.phases.push_back({first, first + uint32_t(p.frames.size()) - 1, p.code});
         first += uint32_t(p.frames.size());
     }
+    // Every action the kind plays finds its phase.
+    for (uint8_t action : FigureActions(source.type))
+        if (std::none_of(art.phases.begin(), art.phases.end(),
+                         [action](const FigurePhaseRecord& r) { return r.code == (action & 0x1Fu); }))
+            return false;
     Shelves shelves;
     std::vector<std::pair<FigurePicture, Point>> placed;
     for (uint32_t d = 0; d < kDirections; ++d)
@@ -144,7 +149,8 @@ bool StageFigures(BuildContext& ctx, SourceError& error) {
         const FigureSetSource& source = sets[i];
         auto [ok, art] = work[i].get();
         if (!ok)
-            return error.Set(kFigureTable, source.line, "the figure draws an empty frame");
+            return error.Set(kFigureTable, source.line,
+                             "the figure lacks a phase its kind plays or draws an empty frame");
         const int s = source.look.scale < 0.85 ? 1 : 0;
         art.shadowTexture = shadowName;
         art.shadow = shadows.rect[s];

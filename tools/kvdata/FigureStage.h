@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "DataBuild.h"
 #include "FigureKinds.h"
+#include "townview/creatures/LcrWriter.h"
 
 using FigureRect = Rect;
 
@@ -39,11 +40,12 @@ struct FigureSetArt {
 };
 
 // Draws every frame of the set (8 directions x the phases of its type) into its texture.
-// False when a frame comes out empty.
+// False when an action of the type finds no phase or a frame comes out empty.
 bool DrawFigureSet(const FigureSetSource& source, FigureSetArt& art);
 
 // The figure file of a drawn set: header, the kind's parameters, phases, shadow, per direction
 // the frames with their one slice, the texture's name, no trailing records.
+LcrFile FigureSetFile(const FigureSetSource& source, const FigureSetArt& art);
 std::vector<uint8_t> EncodeFigureSet(const FigureSetSource& source, const FigureSetArt& art);
 
 // Every set in rows, enlarged on stripes of grass and paving.

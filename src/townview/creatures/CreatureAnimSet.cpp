@@ -215,7 +215,8 @@ bool CLcrReader::LoadCreatureData(const uint8_t* data, size_t size, CreatureAnim
     bool loaded = true;
     if (fresh.hasShadow)
         CreatureTextureCache::GetOrLoad(file.shadowTexture.c_str(), &fresh.shadowTexture, file.colourKey, 0);
-    loaded = CreatureTextureCache::GetOrLoad(file.texture.c_str(), &fresh.texture, file.colourKey, textureFlags);
+    loaded =
+        CreatureTextureCache::GetOrLoad(file.texture.c_str(), &fresh.texture, file.colourKey, textureFlags);
     // With the textures known, every rectangle must lie inside its texture.
     if (loaded && !RectsInsideTextures(fresh))
         return false;

@@ -29,7 +29,7 @@ struct CreatureFrameSlices {
 
 struct CreatureDirection {
     std::vector<CreatureFrame> frames;
-    std::vector<CreatureFrame> shadows;        // one per frame with a shadow texture, else none
+    std::vector<CreatureFrame> shadows;       // one per frame with a shadow texture, else none
     std::vector<CreatureFrameSlices> slices;  // one per frame with the slice flag, else none
 };
 

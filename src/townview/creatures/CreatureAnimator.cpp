@@ -62,7 +62,8 @@ uint8_t CCreatureAnimator::EndActionNow(const CreatureAnimSet& set) {
 
 void CCreatureAnimator::OnActionEnd(const CreatureAnimSet&) {}
 
-uint8_t CCreatureAnimator::Step(const CreatureAnimSet& set, const CreaturePosition& position, uint8_t* counter) {
+uint8_t CCreatureAnimator::Step(const CreatureAnimSet& set, const CreaturePosition& position,
+                                uint8_t* counter) {
     const uint32_t now = FrameClock::Now();
     if (now < m_nextFrameTime)
         return position.m_frame;

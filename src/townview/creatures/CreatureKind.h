@@ -8,8 +8,7 @@
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/CreatureOps.h"
 
-template <class Kind, uint32_t TypeId>
-class TCreatureKind : public CCreature {
+template <class Kind, uint32_t TypeId> class TCreatureKind : public CCreature {
 public:
     static constexpr uint32_t kTypeId = TypeId;
     // The kind's sets, one per loaded file, in loading order.

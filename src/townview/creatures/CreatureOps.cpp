@@ -44,23 +44,24 @@ void DrawRecord(const CCreature& figure, const CreatureFrame& record, CMemoryTex
         return;
     const DodRect r = RectOf(figure, record);
     dod_SetRenderSource(reinterpret_cast<intptr_t>(texture));
-    dod_DrawBitmapRect(int32_t(record.srcX), int32_t(record.srcY), r.left + view->GetX(), r.top + view->GetY(),
-                       int32_t(record.width), int32_t(record.height));
+    dod_DrawBitmapRect(int32_t(record.srcX), int32_t(record.srcY), r.left + view->GetX(),
+                       r.top + view->GetY(), int32_t(record.width), int32_t(record.height));
 }
 
 // The cell under a slice's bottom centre.
-bool SliceCell(const CLightningView& view, const CCreature& figure, const CreatureFrame& slice, uint32_t* column,
-               uint32_t* row) {
+bool SliceCell(const CLightningView& view, const CCreature& figure, const CreatureFrame& slice,
+               uint32_t* column, uint32_t* row) {
     if (view.m_grid.Empty())
         return false;
-    view.MapToCell(figure.MapX() + slice.dx + int32_t(slice.width / 2), figure.MapY() + slice.dy + int32_t(slice.height),
-                   column, row);
+    view.MapToCell(figure.MapX() + slice.dx + int32_t(slice.width / 2),
+                   figure.MapY() + slice.dy + int32_t(slice.height), column, row);
     return true;
 }
 
 // Calls f (index, slice) for the current frame's slices that have a link entry, last first.
 template <class F> void ForEachLinkedSlice(const CCreature& figure, const CreatureAnimSet& set, F&& f) {
-    const uint32_t count = std::min(set.SliceCount(figure.m_direction, figure.m_frame), figure.SliceLinkCount());
+    const uint32_t count =
+        std::min(set.SliceCount(figure.m_direction, figure.m_frame), figure.SliceLinkCount());
     for (uint32_t i = count; i-- > 0;)
         if (const CreatureFrame* slice = set.Slice(figure.m_direction, figure.m_frame, i))
             f(static_cast<uint8_t>(i), *slice);

@@ -44,7 +44,9 @@ public:
     uint16_t GetHighestId() const { return m_highest; }
     uint32_t GetCount() const;
     size_t GetPrototypeCount() const { return m_prototypes.size(); }
-    CCreature* GetPrototype(size_t i) const { return i < m_prototypes.size() ? m_prototypes[i].get() : nullptr; }
+    CCreature* GetPrototype(size_t i) const {
+        return i < m_prototypes.size() ? m_prototypes[i].get() : nullptr;
+    }
     uint32_t GetLastTime() const { return m_lastTime; }
     // Milliseconds between the last two updates.
     uint32_t GetElapsed() const { return m_elapsed; }

@@ -49,7 +49,8 @@ CMemoryTexture* CreatureTextureCache::Load(const char* name, uint32_t colourKey,
         return nullptr;
     g_entries.push_back({nullptr, name});
     const uint32_t oldKey = dod_SetColorKey(colourKey);
-    CMemoryTexture* texture = LoadMemoryTextureFromArchive(name, flags | (colourKey ? kLoadKeyed : kLoadPlain));
+    CMemoryTexture* texture =
+        LoadMemoryTextureFromArchive(name, flags | (colourKey ? kLoadKeyed : kLoadPlain));
     dod_SetColorKey(oldKey);
     if (!texture) {
         g_entries.pop_back();
