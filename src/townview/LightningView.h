@@ -65,6 +65,10 @@ extern float g_IsoAspect;
 struct CreatureSliceLink;
 // --- end of t4-base ---
 
+// --- t4-walk ---
+#include "townview/WalkerPool.h"
+// --- end of t4-walk ---
+
 // --- t2-draw ---
 // The speech bubbles' texts.
 #include "2DLib/TextLayout.h"
@@ -596,6 +600,42 @@ public:
     // --- end of t4-base ---
 
     // --- t4-walk ---
+    // Whether a figure other than ownId stands in the cell's figure list.
+    bool HoldsOtherFigure(uint32_t column, uint32_t row, uint16_t ownId) const;
+    // The shown town's lot-map byte of a grid cell (0 off the lot map or on no town map).
+    uint8_t LotMapByte(uint32_t column, uint32_t row) const;
+    // Whether a map point lies more than margin pixels outside the visible view.
+    bool IsOutsideView(int32_t x, int32_t y, int32_t margin) const;
+    // The shown town's siege: whether it is active, and the path index its walkers leave by.
+    bool IsShownSiegeActive() const;
+    int ShownSiegeExitPath() const;
+    // The bottom point of a cell (16.16), where new walkers stand.
+    void CellBottomPoint(uint32_t column, uint32_t row, int32_t* x, int32_t* y) const;
+
+    // The walker pools (beggars, poor, wealthy, rich) and the children.
+    const WalkerPool& GetWalkerPool(int k) const { return m_walkerPools[static_cast<size_t>(k)]; }
+    const std::vector<uint16_t>& GetChildren() const { return m_children; }
+    uint32_t GetOfficialTimer() const { return m_officialTimer; }
+    void SetOfficialTimer(uint32_t clock) { m_officialTimer = clock; }
+    uint32_t GetNextStreamTick() const { return m_nextStreamTick; }
+    // The map has spawn points of class 1.
+    bool AreWalkersEnabled() const { return !m_spawnCells[1].empty(); }
+
+    bool PickSpawnCell(uint32_t* column, uint32_t* row, bool onLotCells, bool offScreen) const;
+    uint32_t GetChildrenTarget() const;
+    void SyncWallDefenders(bool removeExtra);
+    void SpawnFixedWalkers();
+    void ActivatePendingWalkers() override;
+    void RemoveWalkers() override;
+    void RemoveFromWalkerPool(int pool, uint16_t index);
+    void RemoveChild(uint16_t index);
+    void FreeWalkerPools();
+    // An arriving citizen reached the town's lots: it joins the active part of its pool.
+    void OnWalkerArrived(CCreature& figure);
+    // A removed figure leaves its pool or the children's list.
+    void ForgetWalker(uint16_t id, uint32_t type);
+    // The stream run-ahead of PopulateTown; the passes it took (tests).
+    uint32_t RunStreamsAhead();
     // --- end of t4-walk ---
 
     // --- t3-click ---
@@ -621,6 +661,18 @@ private:
     // --- end of t4-base (private) ---
 
     // --- t4-walk (private) ---
+    // A new walker of a type at a cell's bottom point; null when none was made.
+    CCreature* SpawnWalkerAt(uint32_t column, uint32_t row, uint32_t type, uint8_t direction, uint32_t kind);
+    // A new walker on a cell from PickSpawnCell; null when no cell qualifies.
+    CCreature* SpawnWalker(uint32_t type, bool offScreen, uint8_t direction, uint32_t kind);
+    // The first figure of a list more than 50 pixels off screen, or -1.
+    int FirstOffScreen(const std::vector<uint16_t>& ids, size_t count) const;
+    // The town shown (0..19) or -1.
+    int WalkerTown() const;
+    std::array<WalkerPool, kWalkerPoolCount> m_walkerPools;
+    std::vector<uint16_t> m_children;
+    uint32_t m_officialTimer = 0;
+    uint32_t m_nextStreamTick = 0;
     // --- end of t4-walk (private) ---
 
     // --- t3-click (private) ---

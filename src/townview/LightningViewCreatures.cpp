@@ -73,6 +73,7 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
     if (!figure)
         return;
     const uint16_t id = figure->m_id;
+    const uint32_t type = figure->GetTypeId();
     // 1. Its speech bubble goes with it.
     for (SpeechBubble& bubble : m_speechBubbles)
         if (bubble.inUse && bubble.figure == id) {
@@ -87,6 +88,7 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
     if (m_creatures.Get(id) == figure)
         m_creatures.Remove(id);
     // 4. Walkers leave their pools, children their list; birds and animals are replaced.
+    ForgetWalker(id, type);
 }
 
 void CLightningView::UpdateCreatures() { m_creatures.Update(); }

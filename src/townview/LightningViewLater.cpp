@@ -15,8 +15,6 @@ void CLightningView::ToggleOwnBuildingsView() {}
 void CLightningView::CenterOnNextOwnShip() {}
 void CLightningView::OrderBattleShipsToMouse() {}
 void CLightningView::StepRipples() {}
-void CLightningView::SpawnOfficial() {}
-void CLightningView::UpdateWalkers() {}
 void CLightningView::UpdateGlitterAndFish() {}
 void CLightningView::StepPortTowerMarkers() {}
 void CLightningView::StartBuildingSounds() {}
@@ -26,7 +24,6 @@ void CLightningView::UpdateSparkles() {}
 void CLightningView::OpenTownTrade() {}
 void CLightningView::SpawnBirds() {}
 void CLightningView::SpawnAnimals() {}
-void CLightningView::PopulateTown() {}
 void CLightningView::SetSparklesIdle() {}
 void CLightningView::SelectBattleShips() {}
 void CLightningView::PrefetchEffectTextures() {}

@@ -77,6 +77,11 @@ public:
     int GetDistanceToTarget() const;
     void ClaimTargetNear(int32_t x, int32_t y);
     void RemoveCreature(uint32_t figure, int kind);
+    // A defender the town view placed for the town (guards, wall defenders) joins its list.
+    void AdoptDefender(int kind, uint32_t figure) {
+        if (kind >= 0 && kind < kDefenderKinds && figure != 0 && m_defenders[kind].size() < kDefenderCap)
+            m_defenders[kind].push_back(figure);
+    }
     void ClearFigureSlot(uint32_t figure);
 
     // --- internal steps, open to the tests ---

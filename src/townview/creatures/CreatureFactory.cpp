@@ -4,6 +4,7 @@
 
 // --- the kinds' headers ---
 // (each built kind's header here)
+#include "townview/creatures/Townsfolk.h"
 // --- end of the kinds' headers ---
 
 namespace {
@@ -16,6 +17,14 @@ struct CreatureKindEntry {
 // One line per built kind: {type id, MakeCreature<kind class>}. Types not listed make nothing.
 const CreatureKindEntry kCreatureKinds[] = {
     // --- townsfolk (types 0..7) ---
+    {0, MakeCreature<CBuergerArm>},
+    {1, MakeCreature<CBuergerWohlhabend>},
+    {2, MakeCreature<CBuergerReich>},
+    {3, MakeCreature<CKind>},
+    {4, MakeCreature<CBettler>},
+    {5, MakeCreature<CMarktschreier>},
+    {6, MakeCreature<CJongleur>},
+    {7, MakeCreature<CBeamter>},
     // --- end of townsfolk ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
     // --- end of soldiers, ships, animals, effects ---
