@@ -142,8 +142,8 @@ TEST(FigureKitTest, PeopleStandAboutTwoThirdsOfADiamondTallAndChildrenSmaller) {
         tallest[f.typeId] = std::max(tallest[f.typeId], h);
         shortest[f.typeId] = shortest.count(f.typeId) ? std::min(shortest[f.typeId], h) : h;
     }
-    for (uint32_t type : {kFigurePoor, kFigureWealthy, kFigureRich, kFigureBeggar, kFigureCrier, kFigureJuggler,
-                          kFigureOfficial}) {
+    for (uint32_t type : {kFigurePoor, kFigureWealthy, kFigureRich, kFigureBeggar, kFigureCrier,
+                          kFigureJuggler, kFigureOfficial}) {
         EXPECT_GE(shortest[type], 14u) << "type " << type;
         EXPECT_LE(tallest[type], 22u) << "type " << type;
     }

@@ -20,8 +20,8 @@ protected:
         if (HasFatalFailure())
             return;
         m_oldMaker = SetCreatureMaker(&MakeTestFigure);
-        WriteFile("figures/man.bmp",
-                  tiletest::Bmp8(64, 64, [](int32_t, int32_t) { return kBody; }, BodyPalette()));
+        WriteFile("figures/man.bmp", tiletest::Bmp8(
+                                         64, 64, [](int32_t, int32_t) { return kBody; }, BodyPalette()));
         WriteFile("figures/shade.bmp", tiletest::Bmp8(32, 8, [](int32_t, int32_t) { return kShade; }));
         WriteFile("figures/a.lcr", WriteLcrFile(ManFile(1, true)));
         LcrFile twoSlices = ManFile(2, true);
@@ -83,8 +83,8 @@ protected:
 };
 
 TEST_F(CreatureCellTest, LoadDataMakesAPrototypePerFileOfABuiltKind) {
-    WriteFile("figures/files.lst", {'a', '.', 'l', 'c', 'r', 0, 'm', 'i', 's', 's', 0, 'b', '.', 'l', 'c', 'r',
-                                    0, 'c', '.', 'l', 'c', 'r', 0});
+    WriteFile("figures/files.lst", {'a', '.', 'l', 'c', 'r', 0,   'm', 'i', 's', 's', 0, 'b',
+                                    '.', 'l', 'c', 'r', 0,   'c', '.', 'l', 'c', 'r', 0});
     FigureView();
     // The missing file and the type-12 file make none.
     EXPECT_EQ(View().GetCreatures().GetPrototypeCount(), 2u);

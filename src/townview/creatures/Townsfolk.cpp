@@ -4,8 +4,8 @@
 
 #include "common/FrameClock.h"
 #include "common/Random.h"
-#include "townview/LightningView.h"
 #include "townview/LetWriter.h"
+#include "townview/LightningView.h"
 #include "townview/creatures/CreatureRegistry.h"
 
 namespace {
@@ -106,7 +106,8 @@ void CBettler::OnActionEnd(const CreatureAnimSet& set) {
 // ---- the crier and the juggler ----
 
 template <class Kind, uint32_t TypeId>
-void TStandingKind<Kind, TypeId>::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) {
+void TStandingKind<Kind, TypeId>::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id,
+                                        uint32_t parameter) {
     const CreatureKindTable& table = TCreatureKind<Kind, TypeId>::KindTable();
     // A parameter naming no loaded set counts as none.
     const uint32_t set = parameter != 0 && parameter < table.Count() ? parameter : RandomSet(table);
@@ -181,7 +182,8 @@ bool CJongleur::Tick() {
     const TurnParams params = m_set < Params().size() ? Params()[m_set] : TurnParams{};
     if (m_stepCounter != counter && uint32_t{m_stepCounter} > params.turnBase) {
         // A range of 0 turns after turnBase steps alone.
-        const uint32_t draw = params.turnRange ? static_cast<uint32_t>(g_UiRandom.Next()) % params.turnRange : 0;
+        const uint32_t draw =
+            params.turnRange ? static_cast<uint32_t>(g_UiRandom.Next()) % params.turnRange : 0;
         m_stepCounter = static_cast<uint8_t>(params.turnBase - draw);
         if (m_animator.m_action == 5) {
             if ((m_stepCounter & 1) && direction != 64)
@@ -260,8 +262,8 @@ bool CBeamter::Tick() {
         const int32_t iy = MapY();
         const int32_t tx = m_targetX;
         const int32_t ty = m_targetY;
-        const bool passed = (ix < tx && m_dx < 0) || (tx < ix && m_dx > 0) || (iy < ty && m_dy < 0) ||
-                            (ty < iy && m_dy > 0);
+        const bool passed =
+            (ix < tx && m_dx < 0) || (tx < ix && m_dx > 0) || (iy < ty && m_dy < 0) || (ty < iy && m_dy > 0);
         if (passed) {
             x = static_cast<int32_t>(static_cast<uint32_t>(tx) << 16);
             y = static_cast<int32_t>(static_cast<uint32_t>(ty) << 16);
@@ -294,8 +296,9 @@ bool CBeamter::Tick() {
     if (m_animator.m_action != 2) {
         direction = m_targetDir;
     } else if (stepped && direction != m_targetDir) {
-        direction = static_cast<uint8_t>(m_targetDir - direction) & 0x80 ? static_cast<uint8_t>(direction - 32)
-                                                                         : static_cast<uint8_t>(direction + 32);
+        direction = static_cast<uint8_t>(m_targetDir - direction) & 0x80
+                        ? static_cast<uint8_t>(direction - 32)
+                        : static_cast<uint8_t>(direction + 32);
     }
     SetPose(x, y, direction, frame);
     return true;

@@ -28,7 +28,8 @@ public:
 
 protected:
     // Place on set index `set` through the citizen base.
-    void PlaceCitizen(uint32_t set, int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) {
+    void PlaceCitizen(uint32_t set, int32_t x, int32_t y, uint8_t direction, uint16_t id,
+                      uint32_t parameter) {
         this->m_set = set;
         if (const CreatureAnimSet* s = this->GetSet())
             CBuerger::Place(*s, x, y, direction, id, parameter);
@@ -72,8 +73,7 @@ public:
 };
 
 // A figure standing at its spot and playing its animation, with a frame-step counter.
-template <class Kind, uint32_t TypeId>
-class TStandingKind : public TCreatureKind<Kind, TypeId> {
+template <class Kind, uint32_t TypeId> class TStandingKind : public TCreatureKind<Kind, TypeId> {
 public:
     TStandingKind() : m_animator(static_cast<Kind&>(*this)) {}
     // The set (the parameter when it names one, else a random one), action 5, standing.
