@@ -54,8 +54,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
     // build side menu's 6, the ship list's 5, and the chart's weather and ambient sheets, the
     // overview picture and the fast-forward map's 6 pictures (12); the tile kit's 145 tile files,
-    // their list, 5 atlases, 3 fog masks, the shadows and the fire (156).
-    EXPECT_EQ(archived, 537u);
+    // their list, 5 atlases, 3 fog masks, the shadows and the fire (156); the townsfolk's 17
+    // figure files, their list, their 17 textures and the shared shadows (36).
+    EXPECT_EQ(archived, 573u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

@@ -20,10 +20,10 @@
 #include "platform/Image.h"
 #include "shell/NewGameTables.h"
 #include "shell/SinglePlayerStart.h"
+#include "townview/IsoAnim.h"
 #include "townview/LightningView.h"
 #include "townview/creatures/Buerger.h"
 #include "townview/creatures/Creature.h"
-#include "townview/IsoAnim.h"
 
 using namespace kvtest;
 
@@ -150,8 +150,8 @@ TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArr
 
     // Ten seconds, looked at every half second.
     std::map<uint16_t, Seen> last = first;
-    std::set<uint16_t> moved;      // position changed while it lived
-    std::set<uint16_t> animated;   // frame or direction changed
+    std::set<uint16_t> moved;     // position changed while it lived
+    std::set<uint16_t> animated;  // frame or direction changed
     int arrivals = 0;
     const std::vector<NodePath>& arrivalPaths = view.m_nodePaths[1];
     ASSERT_EQ(arrivalPaths.size(), 3u);
@@ -167,9 +167,8 @@ TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArr
                     animated.insert(id);
             }
             if (s.type != kCrier && s.type != kJuggler) {
-                EXPECT_FALSE(IsBlocking(s.x, s.y))
-                    << "type " << s.type << " id " << id << " at " << s.x << ", " << s.y << " after "
-                    << (step + 1) * 500 << " ms";
+                EXPECT_FALSE(IsBlocking(s.x, s.y)) << "type " << s.type << " id " << id << " at " << s.x
+                                                   << ", " << s.y << " after " << (step + 1) * 500 << " ms";
             }
             // A citizen on its arrival path keeps to that path's line.
             const auto* citizen = dynamic_cast<const CBuerger*>(view.GetCreatures().Get(id));
@@ -204,7 +203,8 @@ TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArr
     ASSERT_NE(crier, nullptr);
     uint32_t column = 0, row = 0;
     ASSERT_TRUE(view.MapToCell(crier->MapX(), crier->MapY(), &column, &row));
-    view.ScrollTo(int32_t(column) - view.GetVisibleColumns() / 2, (int32_t(row) - view.GetVisibleRows() / 2) & ~1);
+    view.ScrollTo(int32_t(column) - view.GetVisibleColumns() / 2,
+                  (int32_t(row) - view.GetVisibleRows() / 2) & ~1);
     view.InvalidateView(true);
     Frames(1);
     const kvplat::PresentedFrame frame = Frame();
