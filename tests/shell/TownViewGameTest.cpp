@@ -183,6 +183,10 @@ protected:
 TEST_F(TownViewGameTest, ANewGameShowsTheHomeTownAndAScrolledFrameMatchesOneDrawnWhole) {
     StartGame();
     CLightningView& view = *g_TownView;
+    // The tiles alone: the townsfolk walk between the frames compared here.
+    view.GetCreatures().RemoveAll(true);
+    view.InvalidateView(true);
+    Frames(1);
     ASSERT_TRUE(view.IsVisible());
     EXPECT_EQ(view.GetMapId(), m_homeTown);
     EXPECT_GT(view.GetTiles().GetLoadedCount(), 100);

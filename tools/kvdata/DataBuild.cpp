@@ -11,6 +11,7 @@
 #include "AudioSynth.h"
 #include "CprWriter.h"
 #include "DataStages.h"
+#include "FigureStage.h"
 #include "Sha256.h"
 #include "ShipMenuStage.h"
 
@@ -121,6 +122,7 @@ const std::vector<DataStage>& DataStages() {
         {"towns", &StageTowns},
         {"audio", &StageAudio},
         {"gamescreen", &StageGameScreen},
+        {"figures", &StageFigures},
     };
     return stages;
 }
