@@ -36,7 +36,8 @@ protected:
             town.m_citizens[k] = town.m_yesterdayCitizens[k] = 0;
         town.m_stateFlags = 0;
         town.m_lots.clear();
-        town.m_guardStanding[0] = town.m_guardStanding[1] = town.m_guardStanding[2] = town.m_guardStanding[3] = 0;
+        town.m_guardStanding[0] = town.m_guardStanding[1] = town.m_guardStanding[2] =
+            town.m_guardStanding[3] = 0;
         // Every grid cell on the town's lots (the lot map's rows are the grid's columns).
         town.m_lotMap.m_rows = int32_t(kColumns);
         town.m_lotMap.m_columns = int32_t(kRows);
@@ -58,8 +59,9 @@ protected:
         TownViewTest::TearDown();
     }
     static std::vector<CreatureKindTable*> Tables() {
-        return {&CBuergerArm::KindTable(),   &CBuergerWohlhabend::KindTable(), &CBuergerReich::KindTable(),
-                &CKind::KindTable(),         &CBettler::KindTable(),           &CMarktschreier::KindTable(),
+        return {&CBuergerArm::KindTable(),   &CBuergerWohlhabend::KindTable(),
+                &CBuergerReich::KindTable(), &CKind::KindTable(),
+                &CBettler::KindTable(),      &CMarktschreier::KindTable(),
                 &CJongleur::KindTable(),     &CBeamter::KindTable()};
     }
     static CreatureAnimSet& AddSet(CreatureKindTable& table) {
