@@ -8,35 +8,37 @@ namespace {
 
 constexpr uint32_t kMaxFootprintSide = 16;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+void PutParams(std::vector<uint8_t>& out, const std::vector<uint32_t>& params) {
+    LetPutU32(out, static_cast<uint32_t>(params.size()));
+    for (uint32_t value : params)
+        LetPutU32(out, value);
+}
+
+}  // namespace
+
+void LetPutU32(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutRect(std::vector<uint8_t>& out, const LetRect& r) {
-    PutU32(out, r.x);
-    PutU32(out, r.y);
-    PutU32(out, r.w);
-    PutU32(out, r.h);
+void LetPutRect(std::vector<uint8_t>& out, const LetRect& r) {
+    LetPutU32(out, r.x);
+    LetPutU32(out, r.y);
+    LetPutU32(out, r.w);
+    LetPutU32(out, r.h);
 }
 
-void PutName(std::vector<uint8_t>& out, const std::string& name) {
+void LetPutName(std::vector<uint8_t>& out, const std::string& name) {
     if (name.empty()) {
-        PutU32(out, 0);
+        LetPutU32(out, 0);
         return;
     }
-    PutU32(out, static_cast<uint32_t>(name.size() + 1));
+    LetPutU32(out, static_cast<uint32_t>(name.size() + 1));
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(0);
 }
 
-void PutParams(std::vector<uint8_t>& out, const std::vector<uint32_t>& params) {
-    PutU32(out, static_cast<uint32_t>(params.size()));
-    for (uint32_t value : params)
-        PutU32(out, value);
-}
-
-bool ReadFrameSet(LetCursor& c, LetFrameSet& set) {
+bool ReadLetFrameSet(LetCursor& c, LetFrameSet& set) {
     const uint32_t p = c.ReadU32();
     if (!c.Fits(p, 4))
         return false;
@@ -61,8 +63,6 @@ bool ReadFrameSet(LetCursor& c, LetFrameSet& set) {
     return !c.Failed();
 }
 
-}  // namespace
-
 std::vector<LetRect> LetStripRects(const LetRect& picture, uint32_t fw, uint32_t fh) {
     std::vector<LetRect> strips;
     for (const IsoRect& r : IsoStrips(fw, fh, static_cast<int32_t>(picture.h)))
@@ -73,14 +73,14 @@ std::vector<LetRect> LetStripRects(const LetRect& picture, uint32_t fw, uint32_t
 
 void AppendLetFrameSet(std::vector<uint8_t>& out, const LetFrameSet& set) {
     PutParams(out, set.params);
-    PutU32(out, static_cast<uint32_t>(set.x));
-    PutU32(out, static_cast<uint32_t>(set.y));
-    PutU32(out, static_cast<uint32_t>(set.frames.size()));
+    LetPutU32(out, static_cast<uint32_t>(set.x));
+    LetPutU32(out, static_cast<uint32_t>(set.y));
+    LetPutU32(out, static_cast<uint32_t>(set.frames.size()));
     for (const LetRect& frame : set.frames)
-        PutRect(out, frame);
-    PutName(out, set.texture);
+        LetPutRect(out, frame);
+    LetPutName(out, set.texture);
     if (!set.texture.empty())
-        PutU32(out, set.colourKey);
+        LetPutU32(out, set.colourKey);
 }
 
 std::vector<uint8_t> WriteLetFile(const LetFile& file) {
@@ -89,18 +89,18 @@ std::vector<uint8_t> WriteLetFile(const LetFile& file) {
     out.push_back('R');
     out.push_back(static_cast<uint8_t>(file.id));
     out.push_back(static_cast<uint8_t>(file.id >> 8));
-    PutU32(out, file.category);
-    PutU32(out, file.colourKey);
-    PutRect(out, file.picture);
-    PutU32(out, file.fw);
-    PutU32(out, file.fh);
+    LetPutU32(out, file.category);
+    LetPutU32(out, file.colourKey);
+    LetPutRect(out, file.picture);
+    LetPutU32(out, file.fw);
+    LetPutU32(out, file.fh);
     PutParams(out, file.params);
     for (const LetRect& strip : file.strips)
-        PutRect(out, strip);
-    PutName(out, file.texture);
-    PutU32(out, static_cast<uint32_t>(file.records.size()));
+        LetPutRect(out, strip);
+    LetPutName(out, file.texture);
+    LetPutU32(out, static_cast<uint32_t>(file.records.size()));
     for (const LetRecord& record : file.records) {
-        PutU32(out, record.type);
+        LetPutU32(out, record.type);
         AppendLetFrameSet(out, record.set);
     }
     return out;
@@ -224,7 +224,7 @@ bool ParseLetFile(const uint8_t* data, size_t size, LetFile& file) {
     out.records.resize(r);
     for (auto& record : out.records) {
         record.type = c.ReadU32();
-        if (!ReadFrameSet(c, record.set))
+        if (!ReadLetFrameSet(c, record.set))
             return false;
     }
     if (c.Failed())

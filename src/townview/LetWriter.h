@@ -66,6 +66,12 @@ std::vector<uint8_t> WriteLetFile(const LetFile& file);
 // One frame-set body (without its type), as WriteLetFile writes it.
 void AppendLetFrameSet(std::vector<uint8_t>& out, const LetFrameSet& set);
 
+// The little-endian pieces the tile and figure files are made of.
+void LetPutU32(std::vector<uint8_t>& out, uint32_t value);
+void LetPutRect(std::vector<uint8_t>& out, const LetRect& r);
+// A name as u32 L and L bytes with its NUL; an empty name as L = 0.
+void LetPutName(std::vector<uint8_t>& out, const std::string& name);
+
 // A bounded walk over a tile file's bytes. Every read past the end yields 0, reads nothing
 // and sets the sticky failure flag, so a reader checks Failed() once where it matters.
 class LetCursor {
@@ -96,6 +102,9 @@ private:
     size_t m_pos = 0;
     bool m_failed = false;
 };
+
+// One frame-set body (without its type); false when it runs past the end.
+bool ReadLetFrameSet(LetCursor& c, LetFrameSet& set);
 
 // Walks over one frame-set body; false (cursor failed) when it runs past the end.
 bool SkipLetFrameSet(LetCursor& cursor);

@@ -8,29 +8,7 @@ constexpr uint8_t kMagic1 = 6;
 // A frame's smallest size in the file: anchor and corners.
 constexpr uint64_t kMinFrameBytes = 24;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
-
-void PutRect(std::vector<uint8_t>& out, const LetRect& r) {
-    PutU32(out, r.x);
-    PutU32(out, r.y);
-    PutU32(out, r.w);
-    PutU32(out, r.h);
-}
-
-void PutName(std::vector<uint8_t>& out, const std::string& name) {
-    if (name.empty()) {
-        PutU32(out, 0);
-        return;
-    }
-    PutU32(out, static_cast<uint32_t>(name.size() + 1));
-    out.insert(out.end(), name.begin(), name.end());
-    out.push_back(0);
-}
+void PutI32(std::vector<uint8_t>& out, int32_t value) { LetPutU32(out, static_cast<uint32_t>(value)); }
 
 // u32 s and s bytes of a NUL-terminated name.
 bool ReadName(LetCursor& c, std::string& name) {
@@ -51,31 +29,6 @@ bool ReadBaseParams(LetCursor& c, std::vector<uint32_t>& params) {
     return !c.Failed();
 }
 
-bool ReadFrameSetBody(LetCursor& c, LetFrameSet& set) {
-    const uint32_t p = c.ReadU32();
-    if (!c.Fits(p, 4))
-        return false;
-    set.params.resize(p);
-    for (uint32_t& value : set.params)
-        value = c.ReadU32();
-    set.x = c.ReadI32();
-    set.y = c.ReadI32();
-    const uint32_t f = c.ReadU32();
-    if (!c.Fits(f, 16))
-        return false;
-    set.frames.resize(f);
-    for (LetRect& frame : set.frames)
-        frame = c.ReadRect();
-    const uint32_t length = c.ReadU32();
-    if (length > 0) {
-        if (!c.Fits(uint64_t(length) + 4, 1))
-            return false;
-        set.texture = c.ReadName(length);
-        set.colourKey = c.ReadU32();
-    }
-    return !c.Failed();
-}
-
 }  // namespace
 
 bool IsLcrDirectionCount(uint32_t n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
@@ -86,49 +39,49 @@ std::vector<uint8_t> WriteLcrFile(const LcrFile& file) {
     out.push_back(kMagic1);
     out.push_back(static_cast<uint8_t>(file.setIndex));
     out.push_back(static_cast<uint8_t>(file.setIndex >> 8));
-    PutU32(out, file.typeId);
-    PutU32(out, file.colourKey);
-    PutU32(out, file.variant);
-    PutU32(out, file.speed);
-    PutU32(out, static_cast<uint32_t>(file.directions.size()));
-    PutU32(out, file.fps);
+    LetPutU32(out, file.typeId);
+    LetPutU32(out, file.colourKey);
+    LetPutU32(out, file.variant);
+    LetPutU32(out, file.speed);
+    LetPutU32(out, static_cast<uint32_t>(file.directions.size()));
+    LetPutU32(out, file.fps);
     out.push_back(file.sliceFlag ? 1 : 0);
-    PutU32(out, static_cast<uint32_t>(file.params.size()));
+    LetPutU32(out, static_cast<uint32_t>(file.params.size()));
     for (uint32_t value : file.params)
-        PutU32(out, value);
-    PutU32(out, static_cast<uint32_t>(file.phases.size()));
+        LetPutU32(out, value);
+    LetPutU32(out, static_cast<uint32_t>(file.phases.size()));
     for (const LcrPhase& phase : file.phases) {
-        PutU32(out, phase.first);
-        PutU32(out, phase.last);
-        PutU32(out, phase.code);
+        LetPutU32(out, phase.first);
+        LetPutU32(out, phase.last);
+        LetPutU32(out, phase.code);
     }
-    PutName(out, file.shadowTexture);
+    LetPutName(out, file.shadowTexture);
     for (const auto& frames : file.directions) {
-        PutU32(out, static_cast<uint32_t>(frames.size()));
+        LetPutU32(out, static_cast<uint32_t>(frames.size()));
         for (const LcrFrame& frame : frames) {
             PutI32(out, frame.anchorX);
             PutI32(out, frame.anchorY);
             if (!file.shadowTexture.empty()) {
-                PutRect(out, frame.shadow);
+                LetPutRect(out, frame.shadow);
                 PutI32(out, frame.shadowX);
                 PutI32(out, frame.shadowY);
             }
             if (file.sliceFlag) {
-                PutU32(out, static_cast<uint32_t>(frame.slices.size()));
+                LetPutU32(out, static_cast<uint32_t>(frame.slices.size()));
                 for (const LetRect& slice : frame.slices)
-                    PutRect(out, slice);
+                    LetPutRect(out, slice);
             }
             // Inclusive corners.
-            PutU32(out, frame.rect.x);
-            PutU32(out, frame.rect.y);
-            PutU32(out, frame.rect.x + frame.rect.w - 1);
-            PutU32(out, frame.rect.y + frame.rect.h - 1);
+            LetPutU32(out, frame.rect.x);
+            LetPutU32(out, frame.rect.y);
+            LetPutU32(out, frame.rect.x + frame.rect.w - 1);
+            LetPutU32(out, frame.rect.y + frame.rect.h - 1);
         }
     }
-    PutName(out, file.texture);
-    PutU32(out, static_cast<uint32_t>(file.records.size()));
+    LetPutName(out, file.texture);
+    LetPutU32(out, static_cast<uint32_t>(file.records.size()));
     for (const LcrRecord& record : file.records) {
-        PutU32(out, static_cast<uint32_t>(record.sets.size()));
+        LetPutU32(out, static_cast<uint32_t>(record.sets.size()));
         for (const LetFrameSet& set : record.sets)
             AppendLetFrameSet(out, set);
     }
@@ -219,7 +172,7 @@ bool ParseLcrRecords(LetCursor& c, std::vector<LcrRecord>& records) {
             return false;
         record.sets.resize(q);
         for (LetFrameSet& set : record.sets)
-            if (!ReadFrameSetBody(c, set))
+            if (!ReadLetFrameSet(c, set))
                 return false;
     }
     if (c.Failed())
