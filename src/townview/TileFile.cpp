@@ -9,6 +9,12 @@
 
 namespace {
 
+bool RectInside(const TileRect& r, int32_t width, int32_t height) {
+    return RectInsideTexture(r.x, r.y, r.w, r.h, width, height);
+}
+
+}  // namespace
+
 bool TextureSize(CMemoryTexture* texture, int32_t* width, int32_t* height) {
     if (!texture)
         return false;
@@ -18,12 +24,6 @@ bool TextureSize(CMemoryTexture* texture, int32_t* width, int32_t* height) {
     *height = info.height;
     return true;
 }
-
-bool RectInside(const TileRect& r, int32_t width, int32_t height) {
-    return RectInsideTexture(r.x, r.y, r.w, r.h, width, height);
-}
-
-}  // namespace
 
 bool RectInsideTexture(int64_t x, int64_t y, int64_t w, int64_t h, int32_t width, int32_t height) {
     return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width && y + h <= height;

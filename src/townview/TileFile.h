@@ -9,6 +9,7 @@
 
 #include "townview/LetWriter.h"
 
+class CMemoryTexture;
 class CTileGraphics;
 
 // Footprints above this many cells on a side are refused.
@@ -40,3 +41,5 @@ protected:
 std::string FogMaskName(const std::string& textureName);
 // Whether a rectangle lies inside a texture of that size.
 bool RectInsideTexture(int64_t x, int64_t y, int64_t w, int64_t h, int32_t width, int32_t height);
+// A loaded texture's size; false for none.
+bool TextureSize(CMemoryTexture* texture, int32_t* width, int32_t* height);

@@ -22,16 +22,6 @@ CreatureFrame FrameFrom(const LetRect& r, int32_t anchorX, int32_t anchorY) {
     return frame;
 }
 
-bool TextureSize(CMemoryTexture* texture, int32_t* width, int32_t* height) {
-    if (!texture)
-        return false;
-    TextureInfoRecord info{};
-    dod_GetTextureInfo(texture, &info);
-    *width = info.width;
-    *height = info.height;
-    return true;
-}
-
 bool Inside(const CreatureFrame& f, int32_t width, int32_t height) {
     return RectInsideTexture(f.srcX, f.srcY, f.width, f.height, width, height);
 }
