@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kLevelBoxSection = 1;
 constexpr int32_t kTextFont = 1;
 constexpr int32_t kDepth = 100;
-constexpr int32_t kLotInsideWall = 0x80;
 // The controls' row: its own line below the four figure lines, so that the template buttons'
 // width never pushes "+" off the page nor over the workers' line.
 constexpr int32_t kControlRowY = 155;
@@ -138,16 +137,7 @@ bool CBuildingInfoPage::RefreshInfo() {
     return g_Towns[m_town].GetBuildingInfo(m_info, m_cell->column, m_cell->row);
 }
 
-bool CBuildingInfoPage::DemolishAllowed() const {
-    if (m_town >= kTownCount || !m_cell)
-        return false;
-    const CTown& town = g_Towns[m_town];
-    if ((town.m_stateFlags & TSF_SIEGE) == 0)
-        return true;
-    const CTownLotMap& map = town.m_lotMap;
-    return map.InGrid(m_cell->column, m_cell->row) &&
-           (map.Cell(m_cell->column, m_cell->row) & kLotInsideWall) != 0;
-}
+bool CBuildingInfoPage::DemolishAllowed() const { return infopage::DemolishAllowedAt(m_town, m_cell.get()); }
 
 void CBuildingInfoPage::PlaceControls() {
     const int32_t total =

@@ -19,7 +19,6 @@ CDwellingPage* CDwellingPage::s_asking = nullptr;
 
 namespace {
 constexpr int32_t kTextFont = 1;
-constexpr int32_t kLotInsideWall = 0x80;
 constexpr int32_t kRowStep = 20;
 constexpr int32_t kTaxPerDwelling = 280;
 constexpr int32_t kCurrencySign = 16014;
@@ -192,16 +191,7 @@ void CDwellingPage::UpdateDwellingInfo() {
     m_figures = f;
 }
 
-bool CDwellingPage::DemolishAllowed() const {
-    if (m_town >= kTownCount || !m_cell)
-        return false;
-    const CTown& town = g_Towns[m_town];
-    if ((town.m_stateFlags & TSF_SIEGE) == 0)
-        return true;
-    const CTownLotMap& map = town.m_lotMap;
-    return map.InGrid(m_cell->column, m_cell->row) &&
-           (map.Cell(m_cell->column, m_cell->row) & kLotInsideWall) != 0;
-}
+bool CDwellingPage::DemolishAllowed() const { return infopage::DemolishAllowedAt(m_town, m_cell.get()); }
 
 void CDwellingPage::BeginOpen() {
     if (IsOwnHouse()) {

@@ -4,9 +4,11 @@
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextLayout.h"
+#include "buildings/BuildingCell.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
 
@@ -72,6 +74,17 @@ void AddToTopScreen(CDrawable* drawable) {
 void RemoveFromTopScreen(CDrawable* drawable) {
     if (CScreen* top = g_ScreenList.GetTopScreen())
         top->RemoveChild(drawable);
+}
+
+bool DemolishAllowedAt(uint8_t town, const BuildingCellRecord* cell) {
+    if (town >= kTownCount || !cell)
+        return false;
+    const CTown& record = g_Towns[town];
+    if ((record.m_stateFlags & TSF_SIEGE) == 0)
+        return true;
+    const CTownLotMap& map = record.m_lotMap;
+    return map.InGrid(cell->column, cell->row) &&
+           (map.Cell(cell->column, cell->row) & CTownLotMap::kInsideWall) != 0;
 }
 
 }  // namespace infopage

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing helpers the business and dwelling pages share: text in a colour and text mode, the
-// pages' heading, the menu shadow, the owner's line and the top screen's children.
+// pages' heading, the menu shadow, the owner's line, the demolish rule and the top screen's
+// children.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "2DLib/PackedTexture.h"
 
 class CSGLFont;
+struct BuildingCellRecord;
 
 namespace infopage {
 
@@ -35,6 +37,9 @@ uint32_t LocalPlayer();
 bool IsTraderOwner(uint32_t owner);
 // The shown town of the town view (255 when it shows none).
 uint8_t ShownTown();
+// Whether the player may pull down the building at the cell: always, but during a siege only
+// inside the wall.
+bool DemolishAllowedAt(uint8_t town, const BuildingCellRecord* cell);
 // Adds to or takes from the top screen; nothing without one.
 void AddToTopScreen(CDrawable* drawable);
 void RemoveFromTopScreen(CDrawable* drawable);

@@ -138,6 +138,8 @@ public:
     TownPoint m_entryPoints[4];  // start cells of the wall stages 0..3
     TownPoint m_points[8];       // 0 centre, 1 office site, 2 rivals' marker, 3 church, 4..7 kept
     std::vector<uint8_t> m_cells;
+    // The cell bit of the cells inside the town wall (where citizens walk).
+    static constexpr uint8_t kInsideWall = 0x80;
 
 private:
     // Cell reads and writes by index; outside the cell array a cell reads as barrier ground

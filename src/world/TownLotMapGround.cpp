@@ -11,7 +11,7 @@
 namespace {
 constexpr uint8_t kFree = 0x20;
 constexpr uint8_t kMark = 0x40;
-constexpr uint8_t kInside = 0x80;
+constexpr uint8_t kInside = CTownLotMap::kInsideWall;
 constexpr uint8_t kOccupied = 11;
 constexpr uint8_t kStreet = 2;
 constexpr uint8_t kPath = 4;

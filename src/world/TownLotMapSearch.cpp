@@ -10,7 +10,7 @@
 
 namespace {
 constexpr uint8_t kFree = 0x20;
-constexpr uint8_t kInside = 0x80;
+constexpr uint8_t kInside = CTownLotMap::kInsideWall;
 constexpr uint8_t kHouseLot = 132;
 constexpr uint8_t kFishingSite = 14;
 constexpr uint8_t kLargeWellSite = 15;

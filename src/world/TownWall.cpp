@@ -22,7 +22,7 @@
 namespace {
 constexpr uint16_t kNoLot = 0xFFFF;
 constexpr uint8_t kTownOwner = 255;
-constexpr uint8_t kInsideBit = 0x80;
+constexpr uint8_t kInsideBit = CTownLotMap::kInsideWall;
 constexpr int kWallPartTileCategory = 46;
 constexpr int kGateTileCategory = 47;
 constexpr int kTowerTileCategory = 41;
