@@ -287,9 +287,11 @@ void Body::Build() {
     Leg(-1, p.legL);
     Leg(1, p.legR);
     // Torso, belt and robe.
+    // The primitives live in a vector: no reference is kept past the next one added.
+    const auto robe2 = l.robe2 ? l.robe2 : l.robe;
     Prim& torso = Cone(m_pelvis + V3{0, 0, 0.4}, 2.15, m_neck + V3{0, 0, -0.6}, 2.45, l.robe);
     torso.ys = 0.85;
-    torso.colour2 = l.robe2 ? l.robe2 : l.robe;
+    torso.colour2 = robe2;
     torso.patches = l.patches;
     if (l.trim) {
         Prim& belt = Cone(Upper({0, 0, m_hip + 0.9}), 2.3, Upper({0, 0, m_hip + 1.3}), 2.3, l.trim);
@@ -300,7 +302,7 @@ void Body::Build() {
         const double width = p.sitting ? l.robeWidth + 0.9 : l.robeWidth;
         Prim& skirt = Cone(Upper({0, 0, m_hip + 1.2}), 2.2, {0, p.sitting ? 1.6 : 0.0, hem}, width, l.robe);
         skirt.ys = 0.9;
-        skirt.colour2 = torso.colour2;
+        skirt.colour2 = robe2;
         skirt.patches = l.patches;
     }
     if (l.collar)
