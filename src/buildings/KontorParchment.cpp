@@ -46,15 +46,16 @@ const char* const kPageNames[CKontorParchment::kPageCount] = {
     "Overview", "Stock of goods", "Stock of weapons", "Warehouse capacity", "Autom. purchase", "Personal"};
 const char* const kBalanceLabels[5] = {"Rental income", "Automatic purchase", "Wages cost", "Basic tax",
                                        "Miscellaneous"};
-const char* const kWeaponNames[10] = {"sword",          "bow",           "crossbow",       "carbine",
-                                      "small catapult", "small ballista", "large catapult", "large ballista",
+const char* const kWeaponNames[10] = {"sword",          "bow",
+                                      "crossbow",       "carbine",
+                                      "small catapult", "small ballista",
+                                      "large catapult", "large ballista",
                                       "bombardment",    "canon"};
 const char* const kMaterialNames[3] = {"timber", "iron goods", "tiles"};
 const char* const kStandingWords[4] = {"unknown", "known", "respected", "extremely respected"};
-const char* const kInfluenceTexts[4] = {"does not have anything to do with councillors.",
-                                        "in contact with only a few councillors.",
-                                        "enjoys high respect among many councillors.",
-                                        "enjoys the highest respect among councillors."};
+const char* const kInfluenceTexts[4] = {
+    "does not have anything to do with councillors.", "in contact with only a few councillors.",
+    "enjoys high respect among many councillors.", "enjoys the highest respect among councillors."};
 // Weeks of the extension steps from level L to L + 1.
 constexpr int32_t kStepWeeks[3] = {6, 7, 8};
 
@@ -175,10 +176,11 @@ void CKontorParchment::CopyControls() {
 void CKontorParchment::PlaceControls() {
     const int32_t x = m_position.x, y = m_position.y;
     const int32_t w = m_size.x, h = m_size.y;
-    m_closeButton.SetPosition(x + w - 3 - m_closeButton.GetWidth(), y + h - 3 - m_closeButton.GetHeight(), kDepth + 1);
+    m_closeButton.SetPosition(x + w - 3 - m_closeButton.GetWidth(), y + h - 3 - m_closeButton.GetHeight(),
+                              kDepth + 1);
     m_actionButton.SetPosition(x + m_actionX, y + 480, kDepth + 1);
-    m_minus.SetPosition(x + w / 2 - 40 - m_minus.GetWidth() / 2, y + 200, kDepth + 1);
-    m_plus.SetPosition(x + w / 2 + 40 - m_plus.GetWidth() / 2, y + 200, kDepth + 1);
+    m_minus.SetPosition(x + w / 2 - 40, y + 200, kDepth + 1);
+    m_plus.SetPosition(x + w / 2 + 40, y + 200, kDepth + 1);
     for (int row = 0; row < kKontorRows; ++row) {
         const int32_t ry = y + 70 + 20 * row;
         m_rowMinus[row].SetPosition(x + 230, ry, kDepth + 1);
@@ -375,23 +377,12 @@ void CKontorParchment::SelectPage(int page) {
 
 void CKontorParchment::Tick() {
     switch (m_page) {
-    case PAGE_OVERVIEW:
-        TickOverview();
-        break;
-    case PAGE_GOODS:
-        TickGoods();
-        break;
-    case PAGE_WEAPONS:
-        TickWeapons();
-        break;
-    case PAGE_WAREHOUSE:
-        TickWarehouse();
-        break;
-    case PAGE_PURCHASE:
-        TickPurchase();
-        break;
-    default:
-        break;
+    case PAGE_OVERVIEW: TickOverview(); break;
+    case PAGE_GOODS: TickGoods(); break;
+    case PAGE_WEAPONS: TickWeapons(); break;
+    case PAGE_WAREHOUSE: TickWarehouse(); break;
+    case PAGE_PURCHASE: TickPurchase(); break;
+    default: break;
     }
     if (m_closeButton.WasClicked())
         Close();
@@ -420,7 +411,8 @@ void CKontorParchment::TickOverview() {
         balance[2 * s + 1] = l;
     }
     const auto sum = [&](int column) {
-        return balance[column] - balance[2 + column] - balance[4 + column] - balance[6 + column] + balance[8 + column];
+        return balance[column] - balance[2 + column] - balance[4 + column] - balance[6 + column] +
+               balance[8 + column];
     };
     const int32_t forecastSum = sum(0), lastSum = sum(1);
     const int32_t buildings[4] = {office->m_productionBuildings, office->m_houses, office->m_workersToday,
@@ -701,26 +693,13 @@ void CKontorParchment::Draw(intptr_t target, Point3) {
     if (m_page >= 0)
         m_text.DrawTitleBanner(title, *this);
     switch (m_page) {
-    case PAGE_OVERVIEW:
-        DrawOverview(target);
-        break;
-    case PAGE_GOODS:
-        DrawGoods(target);
-        break;
-    case PAGE_WEAPONS:
-        DrawWeapons(target);
-        break;
-    case PAGE_WAREHOUSE:
-        DrawWarehouse(target);
-        break;
-    case PAGE_PURCHASE:
-        DrawPurchase(target);
-        break;
-    case PAGE_PERSONAL:
-        DrawPersonal(target);
-        break;
-    default:
-        break;
+    case PAGE_OVERVIEW: DrawOverview(target); break;
+    case PAGE_GOODS: DrawGoods(target); break;
+    case PAGE_WEAPONS: DrawWeapons(target); break;
+    case PAGE_WAREHOUSE: DrawWarehouse(target); break;
+    case PAGE_PURCHASE: DrawPurchase(target); break;
+    case PAGE_PERSONAL: DrawPersonal(target); break;
+    default: break;
     }
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
@@ -738,11 +717,14 @@ void CKontorParchment::DrawOverview(intptr_t target) {
         DrawTextIn(target, 1, x0, y, kBalanceLabels[s], kAlignLeft, kBlack);
         DrawFigure(target, 1, x0 + 200, y, Format("%i", m_balance[2 * s + 1]).c_str(), kBlack,
                    g_CurrencySignTexture);
-        DrawFigure(target, 1, x0 + 300, y, Format("%i", m_balance[2 * s]).c_str(), kBlack, g_CurrencySignTexture);
+        DrawFigure(target, 1, x0 + 300, y, Format("%i", m_balance[2 * s]).c_str(), kBlack,
+                   g_CurrencySignTexture);
     }
     DrawTextIn(target, 0, x0, y0 + 130, "Sum", kAlignLeft, kBlack);
-    DrawFigure(target, 0, x0 + 200, y0 + 130, Format("%i", m_lastWeekSum).c_str(), kBlack, g_CurrencySignTexture);
-    DrawFigure(target, 0, x0 + 300, y0 + 130, Format("%i", m_forecastSum).c_str(), kBlack, g_CurrencySignTexture);
+    DrawFigure(target, 0, x0 + 200, y0 + 130, Format("%i", m_lastWeekSum).c_str(), kBlack,
+               g_CurrencySignTexture);
+    DrawFigure(target, 0, x0 + 300, y0 + 130, Format("%i", m_forecastSum).c_str(), kBlack,
+               g_CurrencySignTexture);
     DrawTextIn(target, 0, x0, y0 + 160, "Buildings", kAlignLeft, kBlack);
     const int32_t housing =
         office->m_housingCapacity[0] + office->m_housingCapacity[1] + office->m_housingCapacity[2];
@@ -764,7 +746,8 @@ void CKontorParchment::DrawOverview(intptr_t target) {
     }
     int32_t y = y0 + 240;
     if ((office->m_goods.m_status >> 16) != 0) {
-        DrawTextIn(target, 1, x0, y0 + 220, "A few businesses did not get all the required", kAlignLeft, kRed);
+        DrawTextIn(target, 1, x0, y0 + 220, "A few businesses did not get all the required", kAlignLeft,
+                   kRed);
         DrawTextIn(target, 1, x0, y0 + 240, "raw materials last week.", kAlignLeft, kRed);
         y += 40;
     }
@@ -794,15 +777,18 @@ void CKontorParchment::DrawGoods(intptr_t target) {
         const int32_t ry = y + 20 + 20 * row;
         const float stock = static_cast<float>(m_rowValues[row]);
         const bool low = stock < m_consumption[row];
-        DrawTextIn(target, 1, x0, ry, g_GoodNames[row], kAlignRight, low || m_understaffed[row] ? kRed : kBlack);
+        DrawTextIn(target, 1, x0, ry, g_GoodNames[row], kAlignRight,
+                   low || m_understaffed[row] ? kRed : kBlack);
         if (m_rowValues[row] != 0)
             DrawFigure(target, 1, x0 + 60, ry, Format("%i", m_rowValues[row]).c_str(), low ? kRed : kBlack,
                        UnitSign(row));
         if (m_production[row] != 0.0f || m_understaffed[row])
-            DrawFigure(target, 1, x0 + 140, ry, Format("%10.1f", static_cast<double>(m_production[row])).c_str(),
+            DrawFigure(target, 1, x0 + 140, ry,
+                       Format("%10.1f", static_cast<double>(m_production[row])).c_str(),
                        m_understaffed[row] ? kRed : kBlack, UnitSign(row));
         if (m_consumption[row] != 0.0f)
-            DrawFigure(target, 1, x0 + 220, ry, Format("%10.1f", static_cast<double>(m_consumption[row])).c_str(),
+            DrawFigure(target, 1, x0 + 220, ry,
+                       Format("%10.1f", static_cast<double>(m_consumption[row])).c_str(),
                        m_consumption[row] > stock ? kRed : kBlack, UnitSign(row));
     }
 }
@@ -815,7 +801,8 @@ void CKontorParchment::DrawWeapons(intptr_t target) {
     DrawTextIn(target, 0, right, y, "Stock", kAlignCentre, kBlack);
     for (int k = 0; k < 10; ++k) {
         DrawTextIn(target, 1, left, y + 20 + 20 * k, kWeaponNames[k], kAlignCentre, kBlack);
-        DrawTextIn(target, 1, right, y + 20 + 20 * k, Format("%i", m_rowValues[k]).c_str(), kAlignCentre, kBlack);
+        DrawTextIn(target, 1, right, y + 20 + 20 * k, Format("%i", m_rowValues[k]).c_str(), kAlignCentre,
+                   kBlack);
     }
 }
 
@@ -832,7 +819,8 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
                   {"Cost (per day)", m_rented, g_CurrencySignTexture}};
     for (int i = 0; i < 4; ++i) {
         DrawTextIn(target, 1, wx + 80, y0 + 20 * i, block[i].label, kAlignLeft, kBlack);
-        DrawFigure(target, 1, wx + 280, y0 + 20 * i, Format("%i", block[i].value).c_str(), kBlack, block[i].sign);
+        DrawFigure(target, 1, wx + 280, y0 + 20 * i, Format("%i", block[i].value).c_str(), kBlack,
+                   block[i].sign);
     }
     const CKontor* office = Office();
     const bool running = office && office->m_buildDays != 0;
@@ -849,8 +837,8 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
         DrawPicture(target, g_LoadSignTexture, after, y);
         DrawTextIn(target, 1, after + 20, y, "Was ordered.", kAlignLeft, kBlack);
         DrawTextIn(target, 1, wx + 40, y + 20,
-                   Format("%s %i %s.", "Remaining construction time", m_remainingDays, "days").c_str(), kAlignLeft,
-                   kBlack);
+                   Format("%s %i %s.", "Remaining construction time", m_remainingDays, "days").c_str(),
+                   kAlignLeft, kBlack);
         return;
     }
     Point3 minusAt{}, plusAt{};
@@ -858,7 +846,7 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
     m_plus.GetPosition(&plusAt);
     DrawTextIn(target, 0, wx + 20, minusAt.y - 20, "Extend warehouse", kAlignLeft, kBlack);
     DrawTextIn(target, 1, wx + 20, minusAt.y, "Extend warehouse to", kAlignLeft, kBlack);
-    const int32_t middle = wx + m_size.x / 2;
+    const int32_t middle = (minusAt.x + m_minus.GetWidth() + plusAt.x) / 2;
     DrawFigure(target, 1, middle + 6, minusAt.y + 5, Format("%i", Capacity(m_selection + 1)).c_str(), kBlack,
                g_LoadSignTexture);
     const CPackedTexture* kohle = g_TextureRegistry.Find(m_kohleId);
@@ -872,10 +860,10 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
     }
     if (time && time->GetRect(0, &rect))
         DrawPicture(target, time, plusMid - rect.width / 2, plusAt.y + 30);
-    DrawTextIn(target, 1, minusMid, minusAt.y + 32 + pictureHeight, Format("%i", m_costs.money).c_str(), kAlignCentre,
-               kBlack);
-    DrawTextIn(target, 1, plusMid, plusAt.y + 32 + pictureHeight, Format("%i %s", m_costs.buildDays, "days").c_str(),
+    DrawTextIn(target, 1, minusMid, minusAt.y + 32 + pictureHeight, Format("%i", m_costs.money).c_str(),
                kAlignCentre, kBlack);
+    DrawTextIn(target, 1, plusMid, plusAt.y + 32 + pictureHeight,
+               Format("%i %s", m_costs.buildDays, "days").c_str(), kAlignCentre, kBlack);
 
     Point3 table{};
     m_chart.GetPosition(&table);
@@ -894,7 +882,8 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
     for (int m = 0; m < 3; ++m) {
         const int32_t y = headY + 20 + pitch * m;
         const uint32_t colour = m_costs.missing[m] ? kRed : kBlack;
-        const CPackedTexture* sign = m == KontorExtensionCosts::IRON_GOODS ? g_BarrelSignTexture : g_LoadSignTexture;
+        const CPackedTexture* sign =
+            m == KontorExtensionCosts::IRON_GOODS ? g_BarrelSignTexture : g_LoadSignTexture;
         DrawTextIn(target, 1, wx + 20, y, kMaterialNames[m], kAlignLeft, colour);
         DrawFigure(target, 1, wx + 20 + 120, y, Format("%i", m_costs.needed[m]).c_str(), colour, sign);
         DrawFigure(target, 1, wx + 20 + 200, y, Format("%i", m_costs.available[m]).c_str(), colour, sign);
@@ -902,17 +891,19 @@ void CKontorParchment::DrawWarehouse(intptr_t target) {
         DrawFigure(target, 1, wx + 20 + 345, y, Format("%i", m_costs.marketCost[m]).c_str(), colour,
                    g_CurrencySignTexture);
     }
-    const int32_t total = m_costs.money + m_costs.marketCost[0] + m_costs.marketCost[1] + m_costs.marketCost[2];
-    m_text.Draw(Format("\\f0_The total costs amount to %i\\C.", total).c_str(), wx + 20, headY + 20 + pitch * 3 + 10,
-                m_size.x - 40, m_costs.moneyMissing != 0 ? kRed : kBlack);
+    const int32_t total =
+        m_costs.money + m_costs.marketCost[0] + m_costs.marketCost[1] + m_costs.marketCost[2];
+    m_text.Draw(Format("\\f0_The total costs amount to %i\\C.", total).c_str(), wx + 20,
+                headY + 20 + pitch * 3 + 10, m_size.x - 40, m_costs.moneyMissing != 0 ? kRed : kBlack);
 }
 
 void CKontorParchment::DrawPurchase(intptr_t target) {
     const int32_t x0 = m_position.x + 100, y = m_position.y + 50;
     if (!m_boxes[0].IsVisible()) {
-        m_text.Draw("\\f1_You have to employ a trading office administator in order to make automatic purchases "
-                    "possible.",
-                    m_position.x + 50, m_position.y + 440, m_size.x - 100, kBlack);
+        m_text.Draw(
+            "\\f1_You have to employ a trading office administator in order to make automatic purchases "
+            "possible.",
+            m_position.x + 50, m_position.y + 440, m_size.x - 100, kBlack);
         return;
     }
     DrawTextIn(target, 0, x0, y, "Goods", kAlignRight, kBlack);
@@ -936,11 +927,13 @@ std::vector<std::string> CKontorParchment::PersonalLines() const {
     const bool male = (trader->m_male & 1) != 0;
     const char* word = CTrader::GetRankLevelText(trader->GetRankLevel());
     lines.push_back("Name");
-    lines.push_back(Format("\\f1_%s %s (%s %s)\\nage %i", trader->m_firstName ? trader->m_firstName : "",
+    lines.push_back(Format("\\f1_%s %s (%s %s)\nage %i", trader->m_firstName ? trader->m_firstName : "",
                            trader->m_familyName ? trader->m_familyName : "", word ? word : "",
-                           TitleIn(*trader, trader->m_homeTown), (tick - trader->m_birthTick) / kTicksPerYear));
+                           TitleIn(*trader, trader->m_homeTown),
+                           (tick - trader->m_birthTick) / kTicksPerYear));
     lines.push_back("Date of birth");
-    lines.push_back(Format("on %s in %s", DateText(trader->m_birthTick).c_str(), GetTownName(trader->m_birthTown)));
+    lines.push_back(
+        Format("on %s in %s", DateText(trader->m_birthTick).c_str(), GetTownName(trader->m_birthTown)));
     lines.push_back("Home town");
     lines.push_back(GetTownName(trader->m_homeTown));
     if (trader->m_spouseTown >= kTownCount)
@@ -951,7 +944,8 @@ std::vector<std::string> CKontorParchment::PersonalLines() const {
     const char* spouseName = g_NameGenerator.GetFirstName(firstIndex);
     const uint32_t spouseBirth = static_cast<uint32_t>(trader->m_value1);
     lines.push_back(std::string("Name ") + (male ? "of wife" : "of husband"));
-    lines.push_back(Format("%s, %s %i", spouseName ? spouseName : "", "Age", (tick - spouseBirth) / kTicksPerYear));
+    lines.push_back(
+        Format("%s, %s %i", spouseName ? spouseName : "", "Age", (tick - spouseBirth) / kTicksPerYear));
     lines.push_back("Date of birth");
     lines.push_back(Format("on %s in %s", DateText(spouseBirth).c_str(), GetTownName(trader->m_spouseTown)));
     lines.push_back("Children");
@@ -959,7 +953,8 @@ std::vector<std::string> CKontorParchment::PersonalLines() const {
     lines.push_back(children ? Format("%i", children) : std::string("none"));
     const uint8_t standing = trader->m_spouseStandingA;
     lines.push_back(std::string(male ? "Your wife is" : "Your husband is") + " " +
-                    (standing < 4 ? kStandingWords[standing] : "") + " by the citizens of " + GetTownName(m_town));
+                    (standing < 4 ? kStandingWords[standing] : "") + " by the citizens of " +
+                    GetTownName(m_town));
     const uint8_t influence = trader->m_spouseStandingB;
     lines.push_back(influence < 4 ? std::string("and ") + kInfluenceTexts[influence] : std::string("and"));
     return lines;

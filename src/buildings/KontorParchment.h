@@ -33,8 +33,16 @@ int32_t KontorForecast(int32_t thisWeek, int32_t lastWeek, int32_t k, bool charg
 
 class CKontorParchment : public CBuildingWindow {
 public:
-    enum Page : int32_t { PAGE_NONE = -1, PAGE_OVERVIEW, PAGE_GOODS, PAGE_WEAPONS, PAGE_WAREHOUSE, PAGE_PURCHASE,
-                          PAGE_PERSONAL, kPageCount };
+    enum Page : int32_t {
+        PAGE_NONE = -1,
+        PAGE_OVERVIEW,
+        PAGE_GOODS,
+        PAGE_WEAPONS,
+        PAGE_WAREHOUSE,
+        PAGE_PURCHASE,
+        PAGE_PERSONAL,
+        kPageCount
+    };
 
     CKontorParchment();
     ~CKontorParchment() override;

@@ -64,8 +64,9 @@ protected:
                   "[TextBox1]\nSize = 36 16\nFont = 0\n"
                   "[Kontorparchment]\nBestaet2DPos = 164 480 0\nKohleID = 0\nTimeID = 0\n"
                   "ChartFile = ./scripts/KontorChart.ini\n");
-        WriteFile("scripts/KontorChart.ini", "[Chart0]\nColumns = 10\nRows = 3\nRowHeight = 20\nHeadFontID = -1\n"
-                                             "ColumnSize = 30 40 40 40 20 20 20 25 30 30\n");
+        WriteFile("scripts/KontorChart.ini",
+                  "[Chart0]\nColumns = 10\nRows = 3\nRowHeight = 20\nHeadFontID = -1\n"
+                  "ColumnSize = 30 40 40 40 20 20 20 25 30 30\n");
         m_window = std::make_unique<CKontorParchment>();
         m_window->SetSize(425, 510, 0);
         ASSERT_TRUE(m_window->LoadFromIni("./scripts/BuildingParchment.ini", 0));
@@ -250,9 +251,10 @@ TEST_F(KontorParchmentTest, AutomaticPurchaseRowsPostTheirSettings) {
     m_window->AmountBox(GOOD_BEER).SetValue(3);
     HoldForATick(m_window->RowPlus(GOOD_BEER));
     const uint32_t office = OfficeIndex();
-    EXPECT_EQ(Posted(), (std::vector<GameCommand>{
-                            {CMD_SET_KONTOR_AUTOTRADE, 9999 * kUnitsPerLoad, kKontorBuyAnyPrice, office, GOOD_GRAIN},
-                            {CMD_SET_KONTOR_AUTOTRADE, 4 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_BEER}}));
+    EXPECT_EQ(Posted(),
+              (std::vector<GameCommand>{
+                  {CMD_SET_KONTOR_AUTOTRADE, 9999 * kUnitsPerLoad, kKontorBuyAnyPrice, office, GOOD_GRAIN},
+                  {CMD_SET_KONTOR_AUTOTRADE, 4 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_BEER}}));
     EXPECT_EQ(m_window->AmountBox(GOOD_GRAIN).GetNumber(), 9999);
     EXPECT_FALSE(m_window->RowPlus(GOOD_GRAIN).IsEnabled());
     EXPECT_FALSE(m_window->RowMinus(GOOD_MEAT).IsEnabled());  // at 0
@@ -293,15 +295,16 @@ TEST_F(KontorParchmentTest, AFocusedBoxPostsOncePerChangeNotPerTick) {
     box.SetValue(15);
     m_window->Tick();
     const uint32_t office = OfficeIndex();
-    EXPECT_EQ(Posted(), (std::vector<GameCommand>{
-                            {CMD_SET_KONTOR_AUTOTRADE, 12 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_SALT},
-                            {CMD_SET_KONTOR_AUTOTRADE, 15 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_SALT}}));
+    EXPECT_EQ(Posted(),
+              (std::vector<GameCommand>{
+                  {CMD_SET_KONTOR_AUTOTRADE, 12 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_SALT},
+                  {CMD_SET_KONTOR_AUTOTRADE, 15 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_SALT}}));
     // Leaving the box posts its value once more.
     box.Deactivate();
     m_window->Tick();
     m_window->Tick();
-    EXPECT_EQ(Posted(), (std::vector<GameCommand>{
-                            {CMD_SET_KONTOR_AUTOTRADE, 15 * kUnitsPerBarrel, kKontorBuyAnyPrice, office, GOOD_SALT}}));
+    EXPECT_EQ(Posted(), (std::vector<GameCommand>{{CMD_SET_KONTOR_AUTOTRADE, 15 * kUnitsPerBarrel,
+                                                   kKontorBuyAnyPrice, office, GOOD_SALT}}));
 }
 
 TEST_F(KontorParchmentTest, UnderstaffedBusinessesMarkTheirGoods) {

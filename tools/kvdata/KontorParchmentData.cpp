@@ -90,8 +90,13 @@ void Face(const TextureEntry& tex, Picture& out) {
 
     const int cx = w / 2, headR = w / 5, headY = h * 2 / 5;
     // Shoulders and clothes.
-    FillPolygon(c, {{2, h}, {6, h * 3 / 4}, {cx - headR, h * 2 / 3}, {cx + headR, h * 2 / 3}, {w - 7, h * 3 / 4},
-                    {w - 3, h}},
+    FillPolygon(c,
+                {{2, h},
+                 {6, h * 3 / 4},
+                 {cx - headR, h * 2 / 3},
+                 {cx + headR, h * 2 / 3},
+                 {w - 7, h * 3 / 4},
+                 {w - 3, h}},
                 cloth);
     FillRect(c, {cx - 3, h * 2 / 3 - 2, 6, 6}, skin);  // neck
     // Rank: a collar from merchant up, a chain from councillor up, a second chain for the top two.
@@ -114,7 +119,8 @@ void Face(const TextureEntry& tex, Picture& out) {
         // Short hair or a cap; a beard on every third man.
         FillRect(c, {cx - headR, headY - headR - 1, 2 * headR + 1, headR / 2 + 1}, hair);
         if (n % 3 == 0)
-            FillPolygon(c, {{cx - headR + 1, headY + 2}, {cx, headY + headR + 3}, {cx + headR, headY + 2}}, hair);
+            FillPolygon(c, {{cx - headR + 1, headY + 2}, {cx, headY + headR + 3}, {cx + headR, headY + 2}},
+                        hair);
         if (rank >= 3) {
             FillRect(c, {cx - headR - 3, headY - headR - 2, 2 * headR + 7, 3}, cloth);
             FillRect(c, {cx - headR + 1, headY - headR - 7, 2 * headR - 1, 6}, cloth);
@@ -124,7 +130,8 @@ void Face(const TextureEntry& tex, Picture& out) {
         FillRect(c, {cx - headR - 1, headY - headR - 1, 2 * headR + 3, headR / 2 + 2},
                  rank >= 4 ? cloth : 0xFFF4F0E4);
         if (rank >= 4)
-            FillPolygon(c, {{cx - headR, headY - headR}, {cx, headY - headR - 10}, {cx + headR, headY - headR}},
+            FillPolygon(c,
+                        {{cx - headR, headY - headR}, {cx, headY - headR - 10}, {cx + headR, headY - headR}},
                         cloth);
     }
     OutlineRect(c, {0, 0, w, h}, kInk);
@@ -148,7 +155,8 @@ bool KontorParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, Sou
     for (const char* name : {"bp/coins", "bp/hourglass"}) {
         const TextureEntry* tex = Find(ctx, name);
         if (!tex)
-            return error.Set(kTextures, 0, std::string("the trading office window needs the texture ") + name);
+            return error.Set(kTextures, 0,
+                             std::string("the trading office window needs the texture ") + name);
         ids.push_back(tex->id);
     }
     return true;
@@ -163,8 +171,8 @@ bool EmitKontorParchment(IniWriter& ini, const BuildContext& ctx) {
     ini.Comment("The trading office window: the action button's x offset (then y and depth, unused),");
     ini.Comment("the money and building-time pictures of the extension form, its material table.");
     return ok && ini.Key("Bestaet2DPos", std::to_string(kActionButtonX) + " 480 0") &&
-           ini.Key("KohleID", std::to_string(coins->id)) && ini.Key("TimeID", std::to_string(hourglass->id)) &&
-           ini.Key("ChartFile", kChartIni);
+           ini.Key("KohleID", std::to_string(coins->id)) &&
+           ini.Key("TimeID", std::to_string(hourglass->id)) && ini.Key("ChartFile", kChartIni);
 }
 
 bool WriteKontorParchmentFiles(BuildContext& ctx, SourceError& error) {
