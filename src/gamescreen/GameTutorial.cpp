@@ -260,7 +260,8 @@ void CGameTutorial::Tick() {
     // 1. The box and its buttons stay the three topmost children.
     if (g_GameScreen) {
         const int32_t n = g_GameScreen->GetChildCount();
-        if (n < 3 || g_GameScreen->GetChildAt(n - 3) != this || g_GameScreen->GetChildAt(n - 2) != &m_nextButton ||
+        if (n < 3 || g_GameScreen->GetChildAt(n - 3) != this ||
+            g_GameScreen->GetChildAt(n - 2) != &m_nextButton ||
             g_GameScreen->GetChildAt(n - 1) != &m_previousButton)
             BringToFront();
     }
@@ -370,7 +371,8 @@ void CGameTutorial::StepBrightness(TutorialFrame* frame) {
 
 DodRect CGameTutorial::FrameRect(const TutorialFrame& frame, int32_t screenWidth, int32_t screenHeight) {
     const int32_t right = screenWidth - frame.x - 1;
-    return {std::max(0, right - frame.width), frame.y, right, std::min(frame.y + frame.height, screenHeight - 1)};
+    return {std::max(0, right - frame.width), frame.y, right,
+            std::min(frame.y + frame.height, screenHeight - 1)};
 }
 
 uint32_t CGameTutorial::RingColour(uint16_t brightness, int32_t ring) {
@@ -387,7 +389,8 @@ void CGameTutorial::PulseFrames(int32_t window, bool forced) {
             continue;
         const DodRect r = FrameRect(frame, g_ScreenWidth, g_ScreenHeight);
         // 1. A frame over the town view needs the view drawn under it.
-        if (g_TownView && r.left < g_TownView->GetX() + g_TownView->GetWidth() && r.bottom >= g_TownView->GetY())
+        if (g_TownView && r.left < g_TownView->GetX() + g_TownView->GetWidth() &&
+            r.bottom >= g_TownView->GetY())
             RedrawMainView();
         // 2.
         if (!forced && g_FrameTime < frame.nextPulse)

@@ -135,9 +135,15 @@ TEST(TutorialFrames, RectCodesInAnyCaseGiveTheFrameAndOthersNone) {
         const char* code;
         bool frame;
     } cases[] = {
-        {"rect 700,40,90,30", true}, {"RECT 700,40,90,30", true}, {"Rect 700, 40, 90, 30", true},
-        {"rect 700,40,90", false},   {"rect a,b,c,d", false},     {"rect 700;40;90;30", false},
-        {"", false},                 {"circle 1,2,3,4", false},   {"rect 70000,40,90,30", false},
+        {"rect 700,40,90,30", true},
+        {"RECT 700,40,90,30", true},
+        {"Rect 700, 40, 90, 30", true},
+        {"rect 700,40,90", false},
+        {"rect a,b,c,d", false},
+        {"rect 700;40;90;30", false},
+        {"", false},
+        {"circle 1,2,3,4", false},
+        {"rect 70000,40,90,30", false},
         {"rect -1,40,90,30", false},
     };
     for (const auto& c : cases) {
@@ -286,9 +292,11 @@ TEST_F(Tutorial, SpeechWaitsForTheDelayAndTheTownViewsDrawAndASilentWindowStaysS
     tutorial.Tick();
     EXPECT_FALSE(tutorial.IsSpoken());
     EXPECT_EQ(g_SoundManager->GetVoiceStream(), nullptr);
-    // Drawn, but not yet due.
+    // Drawn (a frame of the game screen draws the town view), but not yet due.
     tutorial.ShowWindow(true);
-    tutorial.SetSpeechAllowed(true);
+    Step();
+    EXPECT_TRUE(tutorial.IsSpeechAllowed());
+    g_FrameTime = 20600;
     tutorial.Tick();
     EXPECT_FALSE(tutorial.IsSpoken());
     EXPECT_EQ(g_SoundManager->GetVoiceStream(), nullptr);
@@ -367,7 +375,8 @@ TEST_F(Tutorial, AFailedNextLoadKeepsTheTutorialAndItsWindowsAndSaysWhy) {
     ASSERT_EQ(tutorial.GetWindowCount(), 2);
     EXPECT_EQ(tutorial.GetWindow(1).text, "The last window of the first tutorial");
     ASSERT_EQ(message.lines.size(), 1u);
-    EXPECT_EQ(message.lines[0], "The next tutorial could not be loaded. Its savegame 'TutB' is missing or damaged.");
+    EXPECT_EQ(message.lines[0],
+              "The next tutorial could not be loaded. Its savegame 'TutB' is missing or damaged.");
     // The running game goes on.
     EXPECT_EQ(PlayerHomeTown(), 3);
     EXPECT_TRUE(TheGameScreen()->IsSetUp());
@@ -379,6 +388,39 @@ TEST_F(Tutorial, TheTeardownDeletesTheOverlay) {
     TheGameScreen()->Teardown();
     EXPECT_EQ(g_TutorialOverlay, nullptr);
     EXPECT_FALSE(g_SoundManager->m_tutorial);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tutorial, TheFrameIsDrawnAsFiveRingsAtItsPlace) {
+    StartGame(3);
+    CGameTutorial& tutorial = StartTutorial();
+    Step();
+    Step();
+    TutorialFrame& frame = tutorial.GetWindow(0).frames[0];
+    const DodRect r = CGameTutorial::FrameRect(frame, g_ScreenWidth, g_ScreenHeight);
+    ASSERT_EQ(r.right, g_ScreenWidth - 701);
+    const int32_t y = (r.top + r.bottom) / 2;
+    // The right edge's five rings, one pixel each, and a pixel either side of them.
+    std::vector<uint32_t> shown;
+    for (int32_t x = r.right - 5; x <= r.right + 1; ++x)
+        shown.push_back(Pixel(x, y));
+    frame.active = 1;
+    TheGameScreen()->InvalidateAll();
+    Step();
+    for (int32_t i = 0; i < 7; ++i) {
+        const uint32_t plain = Pixel(r.right - 5 + i, y);
+        const bool ring = i >= 1 && i <= 5;
+        EXPECT_EQ(Near(shown[size_t(i)], plain, 4), !ring) << "x " << r.right - 5 + i;
+        // The rings are bluish white, the middle one the brightest.
+        if (ring) {
+            EXPECT_GT(shown[size_t(i)] & 0xFF, plain & 0xFF) << "x " << r.right - 5 + i;
+        }
+    }
+    EXPECT_GT(shown[3] >> 16 & 0xFF, shown[1] >> 16 & 0xFF);
+    EXPECT_GT(shown[3] >> 16 & 0xFF, shown[5] >> 16 & 0xFF);
 }
 
 }  // namespace
