@@ -337,7 +337,8 @@ TEST_F(Tutorial, NextPagesAndOnTheLastWindowLoadsTheNextTutorialUntilTheLastOne)
     EXPECT_FALSE(tutorial.GetPreviousButton().IsEnabled());
     EXPECT_TRUE(tutorial.GetNextButton().IsEnabled());
 
-    tutorial.Next();
+    // A click on Next as the mouse makes it, in the game screen's frame.
+    ClickOn(tutorial.GetNextButton());
     EXPECT_EQ(tutorial.GetCurrentWindow(), 1);
     EXPECT_TRUE(tutorial.GetPreviousButton().IsEnabled());
     // The last window of an earlier tutorial: Next leads on.
