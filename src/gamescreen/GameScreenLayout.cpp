@@ -6,6 +6,7 @@
 #include "dialogs/ChatEntryLine.h"
 #include "gamescreen/AccelMapScreen.h"
 #include "gamescreen/GameScreen.h"
+#include "gamescreen/GameTutorial.h"
 #include "gamescreen/NavMap.h"
 #include "gamescreen/SeaMap.h"
 #include "townview/LightningView.h"
@@ -112,6 +113,10 @@ void CGameScreen::LayoutForResolution() {
         m_chatLine->SetSize(barX, kChatLineHeight, 0);
         m_chatLine->SetPosition(0, g_ScreenHeight - kChatLineHeight, 0);
     }
+
+    // The tutorial's box follows the new width; its speech goes on.
+    if (g_TutorialOverlay)
+        g_TutorialOverlay->ShowWindow(false);
 
     SetSize(g_ScreenWidth, g_ScreenHeight, 0);
     LayoutTopBar();

@@ -32,6 +32,7 @@
 #include "gamescreen/BuildMenu.h"
 #include "gamescreen/BuildingAnimations.h"
 #include "gamescreen/GameScreen.h"
+#include "gamescreen/GameTutorial.h"
 #include "gamescreen/InfoMenu.h"
 #include "gamescreen/NavMap.h"
 #include "gamescreen/SeaMap.h"

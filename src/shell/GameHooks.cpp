@@ -2,8 +2,6 @@
 
 #include "gamescreen/GameScreen.h"
 
-CTutorialOverlay* g_TutorialOverlay = nullptr;
-
 void ApplyTownViewDisplayOptions(const uint8_t[6]) {}
 
 void ReleaseSeaRouter() {}

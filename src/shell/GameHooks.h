@@ -13,10 +13,6 @@ void UpdateGameScreenMusic();
 // Moves the game screen's next music and atmosphere start times.
 void SetGameScreenMusicTimes(uint32_t nextMusic, uint32_t nextAtmosphere);
 
-// The tutorial overlay of a running tutorial; null while none runs (none does before the
-// tutorial itself exists).
-class CTutorialOverlay {
-public:
-    virtual ~CTutorialOverlay() = default;
-};
-extern CTutorialOverlay* g_TutorialOverlay;
+// The tutorial overlay of a running tutorial (gamescreen/GameTutorial.h); null while none runs.
+class CGameTutorial;
+extern CGameTutorial* g_TutorialOverlay;

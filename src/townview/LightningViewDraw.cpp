@@ -7,6 +7,7 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
+#include "gamescreen/GameTutorial.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "townview/AnimState.h"
 #include "townview/LightningViewDrawRows.h"
@@ -135,6 +136,9 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
     dod_SetRenderDest(oldDest);
     m_currentCell = nullptr;
     m_drawing = false;
+    // The tutorial speaks only once the view it talks about has been drawn.
+    if (g_TutorialOverlay)
+        g_TutorialOverlay->SetSpeechAllowed(true);
 }
 
 void CLightningView::DrawGroundPass() {

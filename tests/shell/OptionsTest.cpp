@@ -7,6 +7,7 @@
 #include "common/GameSettings.h"
 #include "common/Paths.h"
 #include "common/Views.h"
+#include "gamescreen/GameTutorial.h"
 #include "session/GameSession.h"
 #include "shell/GameHooks.h"
 #include "shell/LaterScreens.h"
@@ -293,7 +294,7 @@ TEST_F(OptionsInGame, LoadAndSaveFollowTheGameTypeAndTheTutorial) {
         {GameSettings::kHotSeat, false, false, true},     {GameSettings::kLanHost, false, false, true},
         {GameSettings::kMission, false, false, true},     {GameSettings::kSinglePlayer, true, false, false},
     };
-    CTutorialOverlay tutorial;
+    CGameTutorial tutorial;
     for (const Case& c : cases) {
         g_GameSettings.m_gameType = c.gameType;
         g_TutorialOverlay = c.tutorial ? &tutorial : nullptr;
