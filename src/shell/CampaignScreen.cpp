@@ -83,4 +83,6 @@ int32_t CCampaignScreen::Update() {
     return start ? StartCampaign() : -1;
 }
 
-void CCampaignScreen::Draw(intptr_t target, Point3 origin) { DrawList(target, origin, "Campaign", "Choose campaign"); }
+void CCampaignScreen::Draw(intptr_t target, Point3 origin) {
+    DrawList(target, origin, "Campaign", "Choose campaign");
+}

@@ -41,8 +41,8 @@ struct Column {
     int32_t x;
     const char* head;
 };
-constexpr Column kColumns[] = {{163, "Points"}, {263, "Reputation"}, {363, "Value"},    {448, "Ships"},
-                               {533, "Offices"}, {618, "Buildings"}, {703, "Employees"}};
+constexpr Column kColumns[] = {{163, "Points"},  {263, "Reputation"}, {363, "Value"},    {448, "Ships"},
+                               {533, "Offices"}, {618, "Buildings"},  {703, "Employees"}};
 }  // namespace
 
 CGameEndScreen::CGameEndScreen() : CScreen("CGameEndScreen") {}
@@ -67,7 +67,8 @@ bool CGameEndScreen::LoadFromIni(const char* file, int32_t index) {
         AddChild(&m_okButton);
 
     char music[4096] = {};
-    if (!g_IniCache.Lookup("Hauptmenu", "Titel1", music, sizeof music, kSoundIniForMusic) || music[0] == '\0') {
+    if (!g_IniCache.Lookup("Hauptmenu", "Titel1", music, sizeof music, kSoundIniForMusic) ||
+        music[0] == '\0') {
         music[0] = '\0';
         kvplat::ShowMessageBox(kProductTitle, "Musik fehlt", kvplat::MB_KIND_WARNING);
     }
@@ -143,9 +144,10 @@ std::string CGameEndScreen::NameLine(uint16_t index) {
         std::snprintf(line, sizeof line, "The %s %s %s.", level ? level : "", first, family);
         return line;
     }
-    const char* title = CTrader::GetSocialRankTitle(trader.m_socialRank[trader.m_homeTown], trader.m_male == 1);
-    std::snprintf(line, sizeof line, "The %s %s %s %s from %s.", level ? level : "", title ? title : "", first,
-                  family, GetTownName(trader.m_homeTown));
+    const char* title =
+        CTrader::GetSocialRankTitle(trader.m_socialRank[trader.m_homeTown], trader.m_male == 1);
+    std::snprintf(line, sizeof line, "The %s %s %s %s from %s.", level ? level : "", title ? title : "",
+                  first, family, GetTownName(trader.m_homeTown));
     return line;
 }
 

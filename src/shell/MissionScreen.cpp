@@ -3,8 +3,8 @@
 #include "2DLib/GameWindow.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
-#include "fleet/MissionList.h"
 #include "files/IniCache.h"
+#include "fleet/MissionList.h"
 #include "gamescreen/NavMap.h"
 #include "platform/DiskPath.h"
 #include "session/GameSession.h"
@@ -74,7 +74,8 @@ void CMissionScreen::LoadCampaign(int32_t campaign) {
     std::snprintf(section, sizeof section, "Campaign_%d", campaign);
     m_campaignName = IniText(section, "Name", "");
     // The settings byte holds missions 0..15 only.
-    const int32_t count = std::clamp(g_IniCache.GetInt(section, "QuestCount", 0, kMissionsIni), 0, kMaxMissions);
+    const int32_t count =
+        std::clamp(g_IniCache.GetInt(section, "QuestCount", 0, kMissionsIni), 0, kMaxMissions);
     m_entries.assign(size_t(count), QuestRecord{});
     for (int32_t n = 0; n < count; ++n) {
         char key[32];

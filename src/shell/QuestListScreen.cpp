@@ -1,9 +1,9 @@
 #include "shell/MissionScreen.h"
 
 #include "2DLib/FrameClockStep.h"
+#include "2DLib/GameWindow.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/SGLFont.h"
-#include "2DLib/GameWindow.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
 #include "platform/WindowMessages.h"
@@ -66,7 +66,8 @@ CQuestListScreen::CQuestListScreen(const char* className) : CScreen(className) {
 
 CQuestListScreen::~CQuestListScreen() = default;
 
-bool CQuestListScreen::LoadWidgets(const char* file, int32_t index, int32_t screenId, const char* startCaption) {
+bool CQuestListScreen::LoadWidgets(const char* file, int32_t index, int32_t screenId,
+                                   const char* startCaption) {
     const bool loaded = CScreen::LoadFromIni(file, index);
     SetIniIndex(screenId);
     g_TextureRegistry.LoadList(kParchmentIni, kParchmentTextures);
@@ -94,7 +95,8 @@ bool CQuestListScreen::LoadWidgets(const char* file, int32_t index, int32_t scre
 int32_t CQuestListScreen::VisibleRows() const { return kListHeight / m_rowHeight; }
 
 Point3 CQuestListScreen::RowPoint(int32_t entry) const {
-    return {kListLeft + 10, kListTop + (entry - m_listScroller.GetFirstRow()) * m_rowHeight + m_rowHeight / 2, 0};
+    return {kListLeft + 10, kListTop + (entry - m_listScroller.GetFirstRow()) * m_rowHeight + m_rowHeight / 2,
+            0};
 }
 
 void CQuestListScreen::SetPicture(QuestRecord& record, int32_t textureId) {
@@ -246,7 +248,7 @@ void CQuestListScreen::DrawList(intptr_t target, Point3 origin, const char* head
     const int32_t last = std::min(count, first + VisibleRows());
     for (int32_t k = first; k < last; ++k) {
         const bool open = k < m_openCount;
-        const uint32_t colour = k == m_selected             ? kSelectedColour
+        const uint32_t colour = k == m_selected          ? kSelectedColour
                                 : open && k == m_hovered ? kHoverColour
                                 : open                   ? kFrontEndCaption
                                                          : kClosedColour;
