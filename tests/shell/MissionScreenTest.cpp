@@ -217,7 +217,8 @@ TEST_F(GameEndTest, TheRowsNameTheTradersInTheirColours) {
     CTrader& home = *g_World.GetTrader(other);
     home.m_firstName = "Jorin";
     home.m_familyName = "Haldeck";
-    EXPECT_NE(CGameEndScreen::NameLine(other).find(CTrader::GetSocialRankTitle(home.m_socialRank[4], home.m_male == 1)),
+    EXPECT_NE(CGameEndScreen::NameLine(other).find(
+                  CTrader::GetSocialRankTitle(home.m_socialRank[4], home.m_male == 1)),
               std::string::npos);
 }
 
