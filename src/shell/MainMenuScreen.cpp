@@ -371,9 +371,9 @@ void CMainMenuScreen::DeleteScreens() {
     if (g_CreditsScreen)
         g_CreditsScreen->Unload();
     if (g_MissionScreen)
-        g_MissionScreen->Unload();
+        g_MissionScreen->Reset();
     if (g_CampaignScreen)
-        g_CampaignScreen->Unload();
+        g_CampaignScreen->Reset();
     DeleteScreen(g_NewGameScreen);
     DeleteScreen(g_NetworkSetupScreen);
     DeleteScreen(g_OptionsScreen);

@@ -46,7 +46,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
         EXPECT_EQ((plain != packed.end() ? plain : inArchive)->second, entry) << name;
     }
     // The kit's pictures, the 2D layer's defaults, the six font strips, the four navigation files,
-    // the four name files, the front end's 39 pictures of the registry and the main menu's 5,
+    // the four name files, the front end's 43 pictures of the registry and the main menu's 5,
     // the 20 town maps, the sea chart's background and 14 sprite pictures, the game screen's
     // 71 pictures of the registry and its 52 collection frames (money 8, date 12, side-menu row
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
@@ -59,7 +59,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
     // 17 textures and the shared shadows (36).
-    EXPECT_EQ(archived, 641u);
+    EXPECT_EQ(archived, 643u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

@@ -76,6 +76,9 @@ TEST_F(FrontEndTest, EveryPictureAScreenDrawsIsInAListLoadedWhileItShows) {
         {"new game", {3}, {39, 33}, {3, 4, 7, 8, 9, 10}, {}},
         {"details", {4}, {39}, {4, 7, 8}, {}},
         {"load game", {6}, {40, 41, 52}, {3, 4}, {}},
+        {"missions", {10}, {47}, {4}, {}},
+        {"campaigns", {11}, {47}, {4}, {}},
+        {"game end", {12}, {48}, {3}, {}},
         {"multiplayer set-up", {5}, {3, 7, 8, 33, 44, 45, 49, 50}, {1, 3, 4, 5, 9, 10, 14}, {}},
     };
     for (const ScreenTextures& s : screens) {

@@ -90,3 +90,11 @@ kv_add_game_folder_test(NAME korvalen_shiplist_road
   LABELS shell)
 set_tests_properties(korvalen_shiplist_road PROPERTIES TIMEOUT 120
   ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")
+
+# The one-year game's ending: fast forward to the end of the year, the end announcement, the
+# game end screen with the ranking, the menu again, the mission and campaign screens.
+kv_add_game_folder_test(NAME korvalen_ending_road
+  COMMAND ${dir}/run-ending-road.sh ${dir}/ending-road.kvs
+  LABELS shell)
+set_tests_properties(korvalen_ending_road PROPERTIES TIMEOUT 300
+  ENVIRONMENT "KORVALEN_HEADLESS=1;KORVALEN_SHOTS=${CMAKE_BINARY_DIR}/shots")

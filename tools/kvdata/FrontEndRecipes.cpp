@@ -261,6 +261,28 @@ void LoadingPicture(const TextureEntry& tex, Picture& out) {
         0xFFB8AC8C);
 }
 
+// The mission and campaign screens: the heading, the picture, the list, the description and
+// the two buttons each on a panel.
+void MissionsBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {420, 4, 372, 52});
+    FramedPanel(c, {30, 112, 344, 270});
+    FramedPanel(c, {382, 116, 362, 272});
+    FramedPanel(c, {30, 386, 714, 118});
+    FramedPanel(c, {440, 516, 342, 52});
+}
+
+// The game end screen: the heading, the result lines and the ranking table with its OK below.
+void GameEndBack(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    NightSea(c, SeedFromName(tex.name));
+    FramedPanel(c, {520, 0, 276, 52});
+    FramedPanel(c, {60, 72, 680, 56});
+    FramedPanel(c, {14, 128, 772, 396});
+    FramedPanel(c, {290, 532, 220, 56});
+}
+
 void CreditsBack(const TextureEntry& tex, Picture& out) {
     Canvas32& c = NewCanvas(tex, out);
     NightSea(c, SeedFromName(tex.name));
@@ -403,6 +425,8 @@ void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
         {"fe-sign-load", &SignLoad},
         {"fe-options-back", &OptionsBack},
         {"fe-credits-back", &CreditsBack},
+        {"fe-missions-back", &MissionsBack},
+        {"fe-gameend-back", &GameEndBack},
         {"fe-newgame-back", &NewGameBack},
         {"fe-load-back", &LoadBack},
         {"fe-loading", &LoadingPicture},
