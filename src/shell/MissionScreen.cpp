@@ -5,6 +5,7 @@
 #include "2DLib/TextureRegistry.h"
 #include "files/IniCache.h"
 #include "fleet/MissionList.h"
+#include "gamescreen/GameTutorial.h"
 #include "gamescreen/NavMap.h"
 #include "platform/DiskPath.h"
 #include "session/GameSession.h"
@@ -158,11 +159,11 @@ bool CMissionScreen::StartMission() {
     std::string name;
     const int32_t speed = g_GameSettings.m_speedOption;
     if (m_campaign == 0) {
-        char section[40];
-        std::snprintf(section, sizeof section, "GameTutorialBase%d", int(m_selected));
-        char text[260] = {};
-        g_IniCache.GetString(section, "SaveGame", "", text, sizeof text, kTutorialIni);
-        name = text;
+        // A tutorial mission brings its overlay, which names the save it plays on.
+        delete g_TutorialOverlay;
+        g_TutorialOverlay = new CGameTutorial;
+        name = g_TutorialOverlay->GetSaveName(kTutorialIni, m_selected);
+        g_TutorialOverlay->LoadFromIni(kTutorialIni, m_selected);
         loader->SetContext(CLoadGameScreen::kContextMenu);
     } else {
         name = GetMissionSaveName();
@@ -173,6 +174,8 @@ bool CMissionScreen::StartMission() {
         loader->RemoveLoadingPictureFrom(this);
         loader->DropFailedLoad();
         m_startFailure = "The mission's savegame '" + name + "' is missing or could not be read.";
+        delete g_TutorialOverlay;
+        g_TutorialOverlay = nullptr;
         return false;
     }
     if (m_campaign == 0) {
@@ -188,6 +191,8 @@ bool CMissionScreen::StartMission() {
         g_TownView->ShowMap(0, false, false);
     if (g_NavMap)
         g_NavMap->CenterOn(kChartCentreX, kChartCentreY);
+    if (m_campaign == 0 && g_TutorialOverlay)
+        g_TutorialOverlay->Start();
     return true;
 }
 

@@ -27,7 +27,6 @@ struct QuestRecord {
 };
 
 constexpr const char* kMissionsIni = "./scripts/missions_eng.ini";
-constexpr const char* kTutorialIni = "./scripts/tutorial_eng.ini";
 constexpr const char* kProgressFile = "optionen.dat";
 constexpr int32_t kProgressFileSize = 137;
 // Byte 20 of the game settings holds the campaign in four bits and the mission in four.
