@@ -70,8 +70,12 @@ void Put(Canvas32& strip, int f, int w, const Canvas32& picture) {
 void TradeBarrel(const TextureEntry& tex, Picture& out) {
     const double w = tex.width, h = tex.height;
     Big b(tex.width, tex.height);
-    b.Poly({{w * 0.28, h * 0.06}, {w * 0.72, h * 0.06}, {w * 0.86, h * 0.5}, {w * 0.72, h * 0.94},
-            {w * 0.28, h * 0.94}, {w * 0.14, h * 0.5}},
+    b.Poly({{w * 0.28, h * 0.06},
+            {w * 0.72, h * 0.06},
+            {w * 0.86, h * 0.5},
+            {w * 0.72, h * 0.94},
+            {w * 0.28, h * 0.94},
+            {w * 0.14, h * 0.5}},
            kWood);
     for (double k : {0.38, 0.5, 0.62})
         b.Box(w * k - 0.3, h * 0.1, 0.6, h * 0.8, kWoodDark);
@@ -86,8 +90,14 @@ void TradeLoad(const TextureEntry& tex, Picture& out) {
     const double w = tex.width, h = tex.height;
     Big b(tex.width, tex.height);
     // A tied sack on a pallet.
-    b.Poly({{w * 0.38, h * 0.08}, {w * 0.62, h * 0.08}, {w * 0.56, h * 0.24}, {w * 0.84, h * 0.5},
-            {w * 0.86, h * 0.8}, {w * 0.14, h * 0.8}, {w * 0.16, h * 0.5}, {w * 0.44, h * 0.24}},
+    b.Poly({{w * 0.38, h * 0.08},
+            {w * 0.62, h * 0.08},
+            {w * 0.56, h * 0.24},
+            {w * 0.84, h * 0.5},
+            {w * 0.86, h * 0.8},
+            {w * 0.14, h * 0.8},
+            {w * 0.16, h * 0.5},
+            {w * 0.44, h * 0.24}},
            kSack);
     b.Box(w * 0.4, h * 0.22, w * 0.2, 1.0, kWoodDark);
     b.Box(w * 0.06, h * 0.82, w * 0.88, h * 0.12, kWood);
@@ -156,10 +166,16 @@ void TradeMarket(const TextureEntry& tex, Picture& out) {
         b.Box(w * (x + 0.02), h * 0.6, w * 0.32, h * 0.06, kSepiaLight);
     }
     for (double x : {0.16, 0.62}) {
-        b.Poly({{w * x, h * 0.7}, {w * (x + 0.1), h * 0.7}, {w * (x + 0.12), h * 0.8}, {w * (x + 0.1), h * 0.9},
-                {w * x, h * 0.9}, {w * (x - 0.02), h * 0.8}},
+        b.Poly({{w * x, h * 0.7},
+                {w * (x + 0.1), h * 0.7},
+                {w * (x + 0.12), h * 0.8},
+                {w * (x + 0.1), h * 0.9},
+                {w * x, h * 0.9},
+                {w * (x - 0.02), h * 0.8}},
                kWood);
-        b.Poly({{w * (x + 0.16), h * 0.9}, {w * (x + 0.18), h * 0.72}, {w * (x + 0.26), h * 0.72},
+        b.Poly({{w * (x + 0.16), h * 0.9},
+                {w * (x + 0.18), h * 0.72},
+                {w * (x + 0.26), h * 0.72},
                 {w * (x + 0.28), h * 0.9}},
                kSack);
     }

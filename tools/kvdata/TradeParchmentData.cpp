@@ -19,7 +19,8 @@ constexpr const char* kParchmentIni = "./scripts/parchment.ini";
 constexpr int kWindowWidth = 512;
 constexpr int kMargin = 16;
 
-const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames, SourceError& error) {
+const TextureEntry* Registered(const BuildContext& ctx, const std::string& name, int frames,
+                               SourceError& error) {
     const auto it = ctx.textures.find(name);
     if (it == ctx.textures.end()) {
         error.Set(kShown, 0, "the trading window needs the texture " + name);
@@ -49,7 +50,8 @@ bool EmitTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>& lis
         listed.push_back(tex[i]->id);
     }
     if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kRowFont))
-        return error.Set("scripts/parchment.ini", 0, "the trading window's table needs the fonts of data/fonts/fonts.txt");
+        return error.Set("scripts/parchment.ini", 0,
+                         "the trading window's table needs the fonts of data/fonts/fonts.txt");
     const StripFont& font = ctx.fonts->fonts[size_t(kRowFont)];
 
     // The goods' column is as wide as the longest name it shows: the 24 goods and the six ship
@@ -64,14 +66,16 @@ bool EmitTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>& lis
     // Amounts of up to five figures with the 16-pixel unit sign; prices with the coin.
     const int amountWidth = font.TextWidth("99999") + 2 + 16;
     const int spill = kPriceButtonWidth - kPriceColumn;
-    const int widths[kColumns] = {nameWidth + 4, amountWidth, kPriceColumn, kPriceColumn, amountWidth, amountWidth};
+    const int widths[kColumns] = {nameWidth + 4, amountWidth, kPriceColumn,
+                                  kPriceColumn,  amountWidth, amountWidth};
     const int spacing[kColumns] = {6, 8, spill + 4, spill + 6, 8, 0};
     int tableWidth = 0;
     for (int c = 0; c < kColumns; ++c)
         tableWidth += widths[c] + spacing[c];
     if (tableWidth + 2 * kMargin > kWindowWidth)
         return error.Set("scripts/parchment.ini", 0,
-                         "the trading window's table (" + std::to_string(tableWidth) + " pixels) is wider than its window");
+                         "the trading window's table (" + std::to_string(tableWidth) +
+                             " pixels) is wider than its window");
     const int chartX = (kWindowWidth - tableWidth) / 2;
     std::string columns, spacings;
     for (int c = 0; c < kColumns; ++c) {
@@ -84,24 +88,29 @@ bool EmitTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>& lis
     bool ok = ini.Section("Tradeparchment0");
     ini.Comment("The trading window. Its table is Chart" + std::to_string(kChart) +
                 " of ChartFile; the barrel, load and money signs, the");
-    ini.Comment("office, market and ship pictures are ids of the parchments' texture list. Positions: x y z from");
+    ini.Comment(
+        "office, market and ship pictures are ids of the parchments' texture list. Positions: x y z from");
     ini.Comment("the window's top left corner.");
-    ok = ok && ini.Key("FassTexID", std::to_string(tex[0]->id)) && ini.Key("LastTexID", std::to_string(tex[1]->id)) &&
+    ok = ok && ini.Key("FassTexID", std::to_string(tex[0]->id)) &&
+         ini.Key("LastTexID", std::to_string(tex[1]->id)) &&
          ini.Key("MoneyTexID", std::to_string(tex[2]->id)) && ini.Key("ChartID", std::to_string(kChart)) &&
-         ini.Key("KontorTexID", std::to_string(tex[3]->id)) && ini.Key("MarktTexID", std::to_string(tex[4]->id)) &&
+         ini.Key("KontorTexID", std::to_string(tex[3]->id)) &&
+         ini.Key("MarktTexID", std::to_string(tex[4]->id)) &&
          ini.Key("SchiffTexID", std::to_string(tex[5]->id)) && ini.Key("TitleYPos", "8") &&
          ini.Key("InfoYPos", "58") && ini.Key("InfoXOffs", "14") && ini.Key("QuantitySpacing", "6") &&
-         ini.Key("Chart2DPos", Pos(chartX, 76)) && ini.Key("Quantity2DPos", Pos(kMargin + pictureW + 8, 28)) &&
-         ini.Key("Price2DPos", Pos(kWindowWidth / 2 + 60, 31)) && ini.Key("Close2DPos", Pos(kWindowWidth - 30, 8)) &&
-         ini.Key("LeftImg2DPos", Pos(kMargin, 8)) && ini.Key("RightImg2DPos", Pos(rightPicture - 20, 8)) &&
-         ini.Key("ChartFile", kParchmentIni);
+         ini.Key("Chart2DPos", Pos(chartX, 76)) &&
+         ini.Key("Quantity2DPos", Pos(kMargin + pictureW + 8, 28)) &&
+         ini.Key("Price2DPos", Pos(kWindowWidth / 2 + 60, 31)) &&
+         ini.Key("Close2DPos", Pos(kWindowWidth - 30, 8)) && ini.Key("LeftImg2DPos", Pos(kMargin, 8)) &&
+         ini.Key("RightImg2DPos", Pos(rightPicture - 20, 8)) && ini.Key("ChartFile", kParchmentIni);
     ok = ok && ini.Section("Chart" + std::to_string(kChart));
     ini.Comment("The trading window's table: goods, left amount, buy or \"<\", sell or \">\", right amount,");
     ini.Comment("average price. One row per good; the weapons mode uses the first ten.");
     ok = ok && ini.Key("Columns", std::to_string(kColumns)) && ini.Key("ColumnSize", columns) &&
          ini.Key("ColumnSpacing", spacings) && ini.Key("Rows", std::to_string(kRows)) &&
          ini.Key("FontID", std::to_string(kRowFont)) && ini.Key("RowHeight", std::to_string(kRowHeight)) &&
-         ini.Key("RowSpacing", std::to_string(kRowSpacing)) && ini.Key("HeadFontID", std::to_string(kHeadFont)) &&
+         ini.Key("RowSpacing", std::to_string(kRowSpacing)) &&
+         ini.Key("HeadFontID", std::to_string(kHeadFont)) &&
          ini.Key("HeadHeight", std::to_string(kHeadHeight)) && ini.Key("Pos", "0 0");
     if (!ok)
         return error.Set("scripts/parchment.ini", 0, ini.Error());
