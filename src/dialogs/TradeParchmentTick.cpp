@@ -143,6 +143,8 @@ void CTradeParchment::Tick() {
             InvalidatePriceArea();
         m_priceColour = 0xFFFFFFFFu;
         m_moneyFrame = m_hoverColumn == 2 ? 1 : 0;
+        // The fade starts from the last frame over a price.
+        m_nextFadeTick = now;
     }
 
     // 4. The records again, as far as their flags say they changed.
