@@ -83,12 +83,6 @@ protected:
     }
     static void Release(CViperButton& button) { button.OnMouse({}, kMouseLeftReleased); }
 
-    // The trading window as its dialog keeps it while it is up: open, in the mode last asked.
-    void OpenWindow() {
-        CParchmentBase& base = m_window;
-        base.Open();
-    }
-
     static std::vector<GameCommand> Posted() {
         std::vector<GameCommand> out;
         for (const JournalEntry& e : g_GameSession.GetCommandJournal())
@@ -172,9 +166,9 @@ TEST_F(ShipMenuCrewTest, OpeningTradeShowsTheTogglesOnlyWithAnOffice) {
         NewMenu();
         Wire();
         Open({Ship(static_cast<uint8_t>(m_player), town)});
-        const int32_t opens = m_window.OpenCount();
+        m_window.Reset();
         m_menu->OpenTradeWindow();
-        EXPECT_EQ(m_window.OpenCount(), opens + 1);
+        EXPECT_TRUE(m_window.IsOpen());
         EXPECT_EQ(m_window.GetMode(), 1);
         EXPECT_EQ(m_menu->GetTab(), office ? TAB_TRADING : TAB_GOODS);
         EXPECT_EQ(m_menu->m_tradeToggles[kToggleTownShip].IsChecked(), office);
@@ -196,9 +190,9 @@ TEST_F(ShipMenuCrewTest, AConvoyTradesInModeFourWithoutWeapons) {
     NewMenu();
     m_window.Reset();
     Open({Ship(static_cast<uint8_t>(m_rival), 4)});
-    const int32_t opens = m_window.OpenCount();
     m_menu->OpenTradeWindow();
-    EXPECT_EQ(m_window.OpenCount(), opens);
+    EXPECT_FALSE(m_window.IsOpen());
+    EXPECT_EQ(m_window.GetMode(), -1);
 }
 
 TEST_F(ShipMenuCrewTest, ShipOfficePressedWhileTownShipIsDownSwitchesTheWindowInTheSameFrame) {
@@ -206,7 +200,6 @@ TEST_F(ShipMenuCrewTest, ShipOfficePressedWhileTownShipIsDownSwitchesTheWindowIn
     g_World.FindKontor(m_player, 4, true);
     Open({ship});
     m_menu->OpenTradeWindow();
-    OpenWindow();
     Frames(1);
     ASSERT_EQ(m_menu->GetTab(), TAB_TRADING);
     ASSERT_EQ(m_window.GetMode(), 1);
@@ -245,7 +238,6 @@ TEST_F(ShipMenuCrewTest, ALeavingShipEndsTradingAndClosesTheWindowUnlessTownOffi
         g_World.FindKontor(m_player, 4, true);
         Open({ship});
         m_menu->OpenTradeWindow();
-        OpenWindow();
         if (c.toggle != kToggleTownShip)
             Click(m_menu->m_tradeToggles[c.toggle]);
         Frames(1);
