@@ -1,6 +1,7 @@
 #include "buildings/BuildingPageLinks.h"
 
 #include "buildings/BuildingWindows.h"
+#include "buildings/KontorParchment.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

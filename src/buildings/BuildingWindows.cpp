@@ -5,7 +5,6 @@ CChurchParchment* g_ChurchParchment = nullptr;
 CTavernParchment* g_TavernParchment = nullptr;
 CRivalOfficeDialog* g_RivalOfficeDialog = nullptr;
 CMarketHallParchment* g_MarketHallParchment = nullptr;
-CKontorParchment* g_KontorParchment = nullptr;
 CLenderDialog* g_LenderDialog = nullptr;
 CExpeditionParchment* g_ExpeditionParchment = nullptr;
 CGuildParchment* g_GuildParchment = nullptr;
@@ -63,10 +62,6 @@ CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParch
 
 std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
 
-CKontorParchment::CKontorParchment() : CBuildingWindow("CKontorParchment") {}
-
-std::string CKontorParchment::GetClassName() const { return "CKontorParchment"; }
-
 CLenderDialog::CLenderDialog() : CBuildingWindow("CLenderDialog") {}
 
 std::string CLenderDialog::GetClassName() const { return "CLenderDialog"; }
@@ -118,7 +113,6 @@ void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
 void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
-void CKontorParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
 void CTownHallParchment::SelectPage(int) {}

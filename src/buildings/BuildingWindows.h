@@ -35,6 +35,9 @@ private:
     int32_t m_section = -1;
 };
 
+// The trading office window has its own header, buildings/KontorParchment.h.
+class CKontorParchment;
+
 class CShipyardParchment : public CBuildingWindow {
 public:
     CShipyardParchment();
@@ -70,14 +73,6 @@ public:
     CMarketHallParchment();
     std::string GetClassName() const override;
     // Shows a page of the window (0..2).
-    void SelectPage(int page);
-};
-
-class CKontorParchment : public CBuildingWindow {
-public:
-    CKontorParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..5).
     void SelectPage(int page);
 };
 

@@ -14,6 +14,7 @@
 #include "buildings/BuildingPages.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
+#include "buildings/KontorParchment.h"
 #include "common/GameSettings.h"
 #include "debug/live/DebugWindowHost.h"
 #include "dialogs/AutoTradeParchment.h"

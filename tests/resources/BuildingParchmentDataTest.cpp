@@ -7,6 +7,8 @@
 #include "2DLib/ViperButton.h"
 #include "LayoutLint.h"
 #include "ResourceFixture.h"
+#include "buildings/KontorParchment.h"
+#include "files/IniCache.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,35 @@ protected:
 };
 
 TEST_F(BuildingParchmentDataTest, TheLayoutLintPasses) {
-    EXPECT_EQ(LintReport({kFile, "./scripts/tex_gen.ini", "./scripts/default.ini"}), "");
+    EXPECT_EQ(LintReport({kFile, "./scripts/KontorChart.ini", "./scripts/Gesichter.ini",
+                          "./scripts/tex_gen.ini", "./scripts/default.ini"}),
+              "");
+}
+
+// The trading office window loads through its own loader: its section names the table's file,
+// whose material table has the three column groups the extension form heads; both pictures and
+// all twenty faces exist.
+TEST_F(BuildingParchmentDataTest, TheTradingOfficeWindowAndTheFacesLoad) {
+    CKontorParchment window;
+    window.SetSize(425, 510, 0);
+    EXPECT_TRUE(window.LoadFromIni(kFile, 0));
+    const CChartLayout& chart = window.Chart();
+    EXPECT_EQ(chart.GetColumns(), 10);
+    EXPECT_EQ(chart.GetRows(), 3);
+    EXPECT_GT(chart.GetRowHeight(), 0);
+    for (int32_t id : {g_IniCache.GetInt("Kontorparchment", "KohleID", 0, kFile),
+                       g_IniCache.GetInt("Kontorparchment", "TimeID", 0, kFile)}) {
+        const CPackedTexture* texture = g_TextureRegistry.Find(id);
+        ASSERT_NE(texture, nullptr) << id;
+        TexRect rect{};
+        EXPECT_TRUE(texture->GetRect(0, &rect)) << id;
+    }
+    // The amount boxes come from TextBox1 and are wide enough for 9999 in font 0.
+    EXPECT_GE(window.AmountBox(0).GetWidth(), 32);
+    for (int32_t face = 35000; face < 35020; ++face)
+        EXPECT_TRUE(g_TextureRegistry.HasSubTexture(face, 0)) << face;
+    window.ReleaseControls();
+    EXPECT_EQ(g_TextureRegistry.GetListRefCount(35000), -1);
 }
 
 TEST_F(BuildingParchmentDataTest, TheSectionsLoadThroughTheirWidgetsLoaders) {

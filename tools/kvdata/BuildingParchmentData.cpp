@@ -5,6 +5,7 @@
 #include "DataStages.h"
 #include "GameScreenRecipes.h"
 #include "IniWriter.h"
+#include "KontorParchmentData.h"
 #include "Recipes.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ bool EmitNumberBox(IniWriter& ini, int number, int width, const std::string& com
 void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-banner", &Banner);
     recipes.emplace("bp-demolish", &DemolishButton);
+    AddKontorParchmentRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -134,12 +136,15 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
         return error.Set(kTextures, banner->line,
                          "bp/banner must be texture " + std::to_string(kBannerId) +
                              ": the windows draw their title banner by that id");
+    std::vector<int> listIds{banner->id, demolish->id};
+    if (!KontorParchmentTextures(ctx, listIds, error))
+        return false;
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
     ini.Comment("the production level box (TextBox1), the number box of amounts and bids (TextBox4) and");
     ini.Comment("texture list 32000, which every building window loads; it holds the title banner 31006.");
     ini.Comment("The windows add their own sections under numbers not yet taken.");
-    bool ok = EmitTexList(ini, kBuildingWindowList, {banner->id, demolish->id});
+    bool ok = EmitTexList(ini, kBuildingWindowList, listIds);
     ok = ok && EmitButton(ini, kDemolishButton, *demolish,
                           "The demolish button of the business and dwelling pages, at the menu row.");
     ok = ok && EmitNumberBox(ini, kLevelBox, 36,
@@ -147,7 +152,8 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              "church windows use it too.");
     ok = ok && EmitNumberBox(ini, kNumberBox, 72,
                              "The amount of the bath house, the guild's bid and the church's donation.");
+    ok = ok && EmitKontorParchment(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
-    return StoreIni(ctx, kFile, ini, error);
+    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
 }
