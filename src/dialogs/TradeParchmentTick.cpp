@@ -49,16 +49,16 @@ int32_t RoundUpToBarrel(int64_t units) {
     return static_cast<int32_t>((units + kBarrel - 1) / kBarrel * kBarrel);
 }
 
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 CShip* LiveShip(int32_t index) { return index >= 0 ? g_Fleet.GetLiveShip(uint32_t(index)) : nullptr; }
 
 CConvoy* LiveConvoy(int32_t index) { return index >= 0 ? g_Fleet.GetLiveConvoy(uint32_t(index)) : nullptr; }
 
 // The ship's load as the window shows it: cargo plus the weapons' weight rounded up to a barrel.
-int32_t ShipLoad(const CShip& ship) { return Clamp32(int64_t{ship.m_cargoLoad} + RoundUpToBarrel(ship.m_extraWeight)); }
+int32_t ShipLoad(const CShip& ship) {
+    return Clamp32(int64_t{ship.m_cargoLoad} + RoundUpToBarrel(ship.m_extraWeight));
+}
 
 int32_t LocalCash() {
     const CTrader* trader = g_World.FindTrader(LocalPlayer());
@@ -93,7 +93,8 @@ int32_t CTradeParchment::StepAmount(int32_t sourceUnits) const {
 const CKontor* CTradeParchment::Office() const {
     if (m_townIndex < 0 || m_townIndex >= kTownCount)
         return nullptr;
-    return g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_townIndex), false);
+    return g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_townIndex),
+                              false);
 }
 
 int32_t CTradeParchment::OfficeCapacity() const {
@@ -166,7 +167,8 @@ void CTradeParchment::Tick() {
         if (changed || m_forceRefresh)
             RebuildInfoTexts();
     } else if (IsOfficeMode()) {
-        changed = m_mode == ShipKontor ? RefreshShipCargo(m_forceRefresh) : RefreshConvoyCargo(m_forceRefresh);
+        changed =
+            m_mode == ShipKontor ? RefreshShipCargo(m_forceRefresh) : RefreshConvoyCargo(m_forceRefresh);
         changed |= RefreshKontorStock();
         if (changed || hoverChanged || m_forceRefresh)
             UpdateKontorRoomFlag();
@@ -251,8 +253,9 @@ void CTradeParchment::HandleInput() {
 }
 
 void CTradeParchment::HandleTownRows() {
-    const uint32_t buyType =
-        m_mode == TownShip ? CMD_BUY_INTO_SHIP : m_mode == TownKontor ? CMD_BUY_INTO_KONTOR : CMD_CONVOY_BUY;
+    const uint32_t buyType = m_mode == TownShip     ? CMD_BUY_INTO_SHIP
+                             : m_mode == TownKontor ? CMD_BUY_INTO_KONTOR
+                                                    : CMD_CONVOY_BUY;
     const uint32_t sellType = m_mode == TownShip     ? CMD_SELL_FROM_SHIP
                               : m_mode == TownKontor ? CMD_SELL_FROM_KONTOR
                                                      : CMD_CONVOY_SELL;
@@ -408,16 +411,16 @@ void CTradeParchment::UpdateUnitPrices() {
             buyN * unit + int64_t{m_rightUnits[24]} * kBarrel > m_rightCapacity)
             buyN = (int64_t{m_rightCapacity} - int64_t{m_rightUnits[24]} * kBarrel) / unit;
         const int64_t buyUnits = buyN * unit;
-        m_buyUnitPrice[g] =
-            buyUnits <= 0 ? 0
-                          : static_cast<int32_t>(
-                                g_PriceTable.GetPurchaseCost(g, m_townIndex, Clamp32(buyUnits)) / buyN);
+        m_buyUnitPrice[g] = buyUnits <= 0
+                                ? 0
+                                : static_cast<int32_t>(
+                                      g_PriceTable.GetPurchaseCost(g, m_townIndex, Clamp32(buyUnits)) / buyN);
         const int64_t sellN = m_step == 0 ? 1 : m_step == 1 ? 5 : m_rightUnits[g];
         const int64_t sellUnits = sellN * unit;
         m_sellUnitPrice[g] =
-            sellUnits <= 0
-                ? 0
-                : static_cast<int32_t>(g_PriceTable.GetSaleRevenue(g, m_townIndex, Clamp32(sellUnits)) / sellN);
+            sellUnits <= 0 ? 0
+                           : static_cast<int32_t>(
+                                 g_PriceTable.GetSaleRevenue(g, m_townIndex, Clamp32(sellUnits)) / sellN);
     }
     // The buttons show the prices of their row's good.
     if (IsTownMode())
@@ -565,8 +568,8 @@ bool CTradeParchment::RefreshConvoyCargo(bool force) {
                 const int64_t divisor = (c + held) / kBarrel;
                 if (divisor < 1)
                     continue;
-                const int64_t value =
-                    static_cast<int64_t>(static_cast<float>(c) * member.m_avgPrice[g]) * (g_GoodIsBarrel[g] ? 1 : 10);
+                const int64_t value = static_cast<int64_t>(static_cast<float>(c) * member.m_avgPrice[g]) *
+                                      (g_GoodIsBarrel[g] ? 1 : 10);
                 m_averagePrice[g] = Clamp32((held / kBarrel * m_averagePrice[g] + value) / divisor);
             }
         for (int32_t g = 0; g < kGoodsCount; ++g)
@@ -637,7 +640,8 @@ void CTradeParchment::RefreshWeaponsMode() {
     const CShip* ship = LiveShip(m_subjectId);
     m_leftText = Format("%u/%u %s", uint32_t(m_leftUnits[24]), uint32_t(m_leftCapacity / kBarrel),
                         ship ? ship->m_name : "");
-    m_rightText = Format("%u/%u %s", uint32_t(m_rightUnits[24]), uint32_t(m_rightCapacity / kBarrel), "Office");
+    m_rightText =
+        Format("%u/%u %s", uint32_t(m_rightUnits[24]), uint32_t(m_rightCapacity / kBarrel), "Office");
     std::fill(std::begin(m_shipWeaponCount), std::end(m_shipWeaponCount), 0);
     if (ship)
         for (uint8_t slot : ship->m_weaponSlots)

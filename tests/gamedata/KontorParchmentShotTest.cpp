@@ -143,7 +143,8 @@ protected:
             office.m_weeklyStats[s][0] = weekly[s][0];
             office.m_weeklyStats[s][1] = weekly[s][1];
         }
-        for (auto [type, workers, wanted] : {std::tuple{WF_FISHERMEN, 8, 15}, std::tuple{WF_GRAIN_GROWERS, 20, 20}}) {
+        for (auto [type, workers, wanted] :
+             {std::tuple{WF_FISHERMEN, 8, 15}, std::tuple{WF_GRAIN_GROWERS, 20, 20}}) {
             const uint16_t b = g_World.AllocateBusiness();
             CBusiness& business = *g_World.GetBusiness(b);
             business.m_type = static_cast<uint8_t>(type);
@@ -200,8 +201,8 @@ protected:
 };
 
 TEST_F(KontorParchmentShotTest, TheSixPagesOverThePanel) {
-    const char* names[CKontorParchment::kPageCount] = {"overview", "goods",    "weapons",
-                                                        "warehouse", "purchase", "personal"};
+    const char* names[CKontorParchment::kPageCount] = {"overview",  "goods",    "weapons",
+                                                       "warehouse", "purchase", "personal"};
     m_panel->OpenCentered();
     m_panel->ShowAnimation(1);
     m_panel->Close();
@@ -224,7 +225,8 @@ TEST_F(KontorParchmentShotTest, TheSixPagesOverThePanel) {
         previous = hash;
         fs::create_directories(KV_SHOTS_DIR);
         EXPECT_TRUE(kvplat::WriteFramePng(
-            frame, (fs::path(KV_SHOTS_DIR) / (std::string("office-") + names[page] + ".png")).string().c_str()));
+            frame,
+            (fs::path(KV_SHOTS_DIR) / (std::string("office-") + names[page] + ".png")).string().c_str()));
     }
 }
 

@@ -18,10 +18,10 @@
 
 #include "CprWriter.h"
 #include "DataStages.h"
-#include "kvdriver/DemoRun.h"
-#include "kvdriver/DemoWorld.h"
 #include "files/IniCache.h"
 #include "fleet/SeaRouter.h"
+#include "kvdriver/DemoRun.h"
+#include "kvdriver/DemoWorld.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/ExplorationMap.h"
@@ -130,8 +130,8 @@ std::vector<std::string> SavedFiles(const fs::path& folder, const std::string& t
 
 bool StageDemoSave(BuildContext& ctx, SourceError& error) {
     const auto& made = ctx.outputs.Files();
-    const size_t present =
-        std::count_if(std::begin(kNeeded), std::end(kNeeded), [&](const char* n) { return made.count(n) != 0; });
+    const size_t present = std::count_if(std::begin(kNeeded), std::end(kNeeded),
+                                         [&](const char* n) { return made.count(n) != 0; });
     if (present == 0)
         return true;
     if (present != std::size(kNeeded))
@@ -170,8 +170,8 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
             return error.Set(name, 0, why);
     }
     ctx.notes.push_back("demo save " + std::string(kDemoSaveName) + ": " + std::to_string(kDemoDays) +
-                        " days from " + std::to_string(kDemoYear) + ", saved on " + std::to_string(day) + "." +
-                        std::to_string(month) + "." + std::to_string(year) + " as " + files[0] + " and " +
-                        files[1]);
+                        " days from " + std::to_string(kDemoYear) + ", saved on " + std::to_string(day) +
+                        "." + std::to_string(month) + "." + std::to_string(year) + " as " + files[0] +
+                        " and " + files[1]);
     return true;
 }
