@@ -114,7 +114,8 @@ TEST_F(DemoSave, AnAutomaticSaveDuringTheGameLoadsBack) {
     ASSERT_TRUE(Screen().LoadSave("DEMO", CLoadGameScreen::kFolderSingle));
     const uint32_t loadedTick = g_World.GetTick();
     // Time running at fast speed for a while.
-    ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF)));
+    ASSERT_TRUE(g_GameSession.PostCommand(
+        GameCommand(CMD_SET_SPEED, 0xFFFFFFFF, 0xFFFFFFFF, kSpeedFast, 0xFFFFFFFF)));
     Frames(200);
     ASSERT_GT(g_World.GetTick(), loadedTick);
     g_GameSession.m_autosaveOn = 1;
