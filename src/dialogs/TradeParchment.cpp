@@ -32,6 +32,8 @@ constexpr uint32_t kTitleShadow = 0xFFEFD7C0u;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+// The rows' texts: the hovered row's and the others'.
+constexpr uint32_t kHoverText = 0xFF0020CCu;
 constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kStepTemplate = 1;
 constexpr const char* kStepCaptions[3] = {"1", "5", "Max"};
@@ -269,16 +271,19 @@ void CTradeParchment::SetArrowCaptions() {
 void CTradeParchment::PlaceControls() {
     m_shown = true;
     SetVisible(true);
-    // The size in whole tiles: the table with its left margin on both sides, down to the close
-    // button with half a margin under it.
+    // The size in whole tiles: the table with its left margin on both sides, down to the lowest
+    // of the table, the step buttons and the close button with half a margin under it.
     const int32_t t = std::max(GetTileSize(), 1);
     const int32_t margin = std::max(m_layout.chart2DPos.x, 0);
     const int32_t contentW = std::max(2 * margin + m_chart.GetWidth(), t);
-    const int32_t contentH = std::max(m_layout.close2DPos.y + m_closeButton.GetHeight() + margin / 2, t);
+    const int32_t bottom = std::max({m_layout.chart2DPos.y + m_chart.GetHeight(),
+                                     m_layout.close2DPos.y + m_closeButton.GetHeight(),
+                                     m_layout.quantity2DPos.y + m_stepButtons[0].GetHeight()});
+    const int32_t contentH = std::max(bottom + margin / 2, t);
     const int32_t w = (contentW + t - 1) / t * t;
     const int32_t h = (contentH + t - 1) / t * t;
-    CreateTileMap(w, h, true);
-    const int32_t width = w + 2 * (HasTileMap() ? GetCornerWidth() : 0);
+    CreateTileMap(w, h, false);
+    const int32_t width = w;
     const DodRect area = ViewArea();
     int32_t x = area.left + (area.right - area.left - width) / 2;
     // Toward zero to a multiple of 4.
@@ -475,8 +480,7 @@ void CTradeParchment::DrawRow(intptr_t target, const DodRect&, int32_t row) {
         return;
     const bool shipWeapon = m_mode == ShipKontorWeapons && row >= 4;
     const CSGLFont& font = FontOrFirst(m_chart.GetFont());
-    const uint32_t colour =
-        row == m_hoverRow ? m_stepButtons[0].GetHighlightColour() : m_stepButtons[0].GetTextColour();
+    const uint32_t colour = row == m_hoverRow ? kHoverText : kBlack;
     DodRect cell{};
     if (!m_chart.GetCellRect(0, row, &cell))
         return;
@@ -555,13 +559,12 @@ void CTradeParchment::Draw(intptr_t target, Point3 origin) {
         const int32_t py = r.top + p.y;
         DrawTexture(m_moneyTex, m_moneyFrame, px, py, m_priceColour);
         const uint32_t alpha = m_priceColour & 0xFF000000u;
-        const uint32_t textColour =
-            m_tooExpensive ? kRed : (m_stepButtons[0].GetTextColour() & 0x00FFFFFFu) | alpha;
+        const uint32_t textColour = m_tooExpensive ? kRed : (kBlack & 0x00FFFFFFu) | alpha;
         DrawIn(target, font, px + TextureWidth(m_moneyTex) + 4, py, m_priceText.c_str(), kAlignLeft,
                textColour);
     }
     const int32_t infoY = r.top + m_layout.infoYPos;
-    const uint32_t normal = m_stepButtons[0].GetTextColour();
+    const uint32_t normal = kBlack;
     DrawIn(target, font, cx - m_layout.infoXOffs, infoY, m_leftText.c_str(), kAlignRight,
            m_noRoomSide == 1 ? kRed : normal);
     DrawIn(target, font, cx + m_layout.infoXOffs, infoY, m_rightText.c_str(), kAlignLeft,

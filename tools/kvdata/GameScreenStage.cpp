@@ -13,6 +13,7 @@
 #include "SelectionListData.h"
 #include "ShipListStage.h"
 #include "ShipMenuStage.h"
+#include "TradeParchmentData.h"
 #include "platform/Image.h"
 
 #include <cstdio>
@@ -506,6 +507,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!EmitAutoTradeParchment(ctx, ini, listed, error))
         return false;
     if (!EmitShipListSections(ctx, ini, listed, error))
+        return false;
+    if (!EmitTradeParchment(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");

@@ -7,6 +7,7 @@
 #include "InfoMenuData.h"
 #include "ShipListArt.h"
 #include "ShipMenuArt.h"
+#include "TradeArt.h"
 
 #include <algorithm>
 #include <map>
@@ -193,6 +194,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
     AddShipListRecipes(recipes);
+    AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
