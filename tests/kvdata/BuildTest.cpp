@@ -62,8 +62,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 17 textures and the shared shadows (36).
     EXPECT_EQ(archived, 649u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
-    // The layout INIs and settings stay plain files in the packed layout.
-    for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})
+    // The layout INIs, settings and the demo save stay plain files in the packed layout.
+    for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",
+                              "save/Ein/DEMO.kvg", "save/Ein/DEMO.kvh"})
         EXPECT_TRUE(fs::is_regular_file(m_dir / "a" / plain)) << plain;
 }
 
@@ -74,9 +75,17 @@ TEST_F(DataBuildTest, RebuildKeepsUnchangedFilesThePlayersFilesAndDropsWhatIsNoL
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
     fs::last_write_time(out / "gl.cfg", old);
     fs::last_write_time(out / kArchiveGraphics, old);
-    // The player's files: settings, a save, a screenshot, and a save the data also ships.
+    // The demo save is the build's: an unchanged file keeps its time, a changed one is made again.
+    const std::string demo = ReadText(out / "save/Ein/DEMO.kvg");
+    ASSERT_FALSE(demo.empty());
+    fs::last_write_time(out / "save/Ein/DEMO.kvh", old);
+    // The player's files: settings, saves (the automatic one and the one after a failed sync
+    // check among them), a screenshot, and a file the data also ships.
     ASSERT_TRUE(WriteTextFiles(out, {{"KV.CFG", "player"},
-                                     {"save/Ein", "game"},
+                                     {"save/Ein/AUTO.kvg", "game"},
+                                     {"save/Ein/AUTO.kvh", "history"},
+                                     {"save/Mehr/NETWORK.kvg", "lost sync"},
+                                     {"save/Ein/DEMO.kvg", "an older demo"},
                                      {"grabs/shot1.bmp", "x"},
                                      {"save/.keep", "the player's now"}}));
     const fs::path data = CopyOfData(KV_DATA_DIR);
@@ -85,7 +94,11 @@ TEST_F(DataBuildTest, RebuildKeepsUnchangedFilesThePlayersFilesAndDropsWhatIsNoL
 
     EXPECT_EQ(fs::last_write_time(out / "gl.cfg"), old);
     EXPECT_EQ(ReadText(out / "KV.CFG"), "player");
-    EXPECT_EQ(ReadText(out / "save/Ein"), "game");
+    EXPECT_EQ(ReadText(out / "save/Ein/AUTO.kvg"), "game");
+    EXPECT_EQ(ReadText(out / "save/Ein/AUTO.kvh"), "history");
+    EXPECT_EQ(ReadText(out / "save/Mehr/NETWORK.kvg"), "lost sync");
+    EXPECT_EQ(ReadText(out / "save/Ein/DEMO.kvg"), demo);
+    EXPECT_EQ(fs::last_write_time(out / "save/Ein/DEMO.kvh"), old);
     EXPECT_EQ(ReadText(out / "save/.keep"), "the player's now");
     EXPECT_TRUE(fs::exists(out / "grabs/shot1.bmp"));
     // The loose build has no archive: the packed build's one is gone, its files are plain.

@@ -27,6 +27,13 @@ namespace {
 
 class LoadGame : public FrontEndTest {
 protected:
+    // These tests list and load saves of their own: the demo save the game folder ships is
+    // set aside.
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        for (const char* file : {"Save/Ein/DEMO.kvg", "Save/Ein/DEMO.kvh"})
+            fs::remove(kvplat::ResolveDiskPath(file));
+    }
     // A game a test started is left as the session loop leaves it, before the window goes.
     void TearDown() override {
         if (CGameScreen* game = TheGameScreen())

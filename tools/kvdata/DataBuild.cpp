@@ -1,6 +1,7 @@
 #include "DataBuild.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,7 @@ const std::vector<DataStage>& DataStages() {
         {"audio", &StageAudio},
         {"gamescreen", &StageGameScreen},
         {"figures", &StageFigures},
+        {"demosave", &StageDemoSave},
     };
     return stages;
 }
@@ -142,8 +144,18 @@ bool RunStages(BuildContext& ctx, const std::vector<std::string>& only, SourceEr
     return true;
 }
 
+// The saves the build makes itself: its own outputs, rewritten when their bytes change.
+bool IsShippedSave(const std::string& folded) {
+    std::string demo = "save/ein/";
+    for (const char* p = kDemoSaveName; *p; ++p)
+        demo += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return folded == demo + ".kvg" || folded == demo + ".kvh";
+}
+
 bool IsPlayerOwned(const std::string& name) {
     const std::string f = Fold(name);
+    if (IsShippedSave(f))
+        return false;
     return f == "kv.cfg" || StartsWith(f, "save/") || StartsWith(f, "grabs/");
 }
 

@@ -96,7 +96,8 @@ struct LaidOut {
 bool LayOut(const OutputSet& outputs, DataLayout layout, LaidOut& out, SourceError& error);
 
 // Whether a name belongs to the player once it exists (the settings file, saves, screenshots):
-// a build creates it when missing, never rewrites or deletes it.
+// a build creates it when missing, never rewrites or deletes it. The demo save the build makes
+// is the build's own.
 bool IsPlayerOwned(const std::string& name);
 
 // Moves a build into the game folder: changed files are written into a staging folder beside

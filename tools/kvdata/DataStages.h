@@ -69,6 +69,14 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error);
 // the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.
 bool StageAudio(BuildContext& ctx, SourceError& error);
 
+// The demo save's name: "save/Ein/DEMO.kvg" and ".kvh" in the game folder.
+constexpr const char* kDemoSaveName = "DEMO";
+// Runs a new single-player game headless over the data built so far (a fixed start year,
+// home town and seed, a fixed number of days) and adds what the game's save command writes for
+// it as "DEMO" into the single-player save folder. Needs the navigation, names and towns
+// stages; a data set with none of them has no demo save.
+bool StageDemoSave(BuildContext& ctx, SourceError& error);
+
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);
 // Adds a written INI file to the outputs; false with the reason set on the file's name.

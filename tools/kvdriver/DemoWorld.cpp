@@ -165,6 +165,27 @@ void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withTraders) {
         std::fprintf(stderr, "no new world for seed %u\n", seed);
 }
 
+GameSettings DemoGameSettings(const DemoNewGame& game) {
+    GameSettings settings;
+    settings.m_startYear = static_cast<int32_t>(game.year);
+    settings.m_townProduction = game.production;
+    settings.m_pirateActivity = game.pirates;
+    settings.m_objective = game.objective;
+    settings.m_objectiveParam = game.duration;
+    // A single-player game runs the free-play missions of letters "a" and "s".
+    if (game.singlePlayer)
+        settings.m_gameType = GameSettings::kSinglePlayer;
+    return settings;
+}
+
+uint16_t StartDemoPlayerGame(const DemoNewGame& game, const DemoPlayer& player) {
+    if (!StartDemoGame(DemoGameSettings(game), game.seed)) {
+        std::fprintf(stderr, "kvdriver: no new game was started\n");
+        return 0xFFFF;
+    }
+    return AddDemoPlayer(player, game.seed);
+}
+
 uint16_t AddDemoPlayer(const DemoPlayer& player, uint32_t seed) {
     CGameSession& session = g_GameSession;
     const GameSettings& settings = g_GameSettings;

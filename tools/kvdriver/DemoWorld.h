@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-struct GameSettings;
+#include "common/GameSettings.h"
 
 // The local player of a driver's game, as the new-game screen sets it up.
 struct DemoPlayer {
@@ -30,6 +30,26 @@ bool StartDemoGame(const GameSettings& settings, uint32_t seed, bool withTraders
 // A new game of the year with the default settings otherwise: seed 0 sets the towns up from
 // the fixed tables ("realistic" town production), any other seed from a seed ("random").
 void SetUpDemoWorld(uint32_t seed, uint16_t year, bool withTraders = true);
+
+// The choices of a new game as the new-game screen takes them, for the games the driver and the
+// data build's demo save start.
+struct DemoNewGame {
+    uint32_t year = 1300;
+    uint32_t seed = 1;
+    uint8_t production = GameSettings().m_townProduction;  // 0 the fixed town set-up, 1 seeded
+    uint8_t pirates = GameSettings().m_pirateActivity;
+    uint8_t objective = 0;
+    uint8_t duration = 0;
+    bool singlePlayer = true;  // false: a LAN host's game, whose players come through the lobby
+};
+
+// The game settings of those choices, the rest the defaults.
+GameSettings DemoGameSettings(const DemoNewGame& game);
+
+// A single-player new game started as the new-game screen starts one: the world from the
+// choices and the seed, then the player's trader (AddDemoPlayer). The trader index, or 0xFFFF
+// (reported) when no game or no trader was made.
+uint16_t StartDemoPlayerGame(const DemoNewGame& game, const DemoPlayer& player);
 
 // Puts the chart fixture into the sea router unless the router is loaded or the game folder
 // has navigation data of its own (the new-world command loads those). False (reported) when

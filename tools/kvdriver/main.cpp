@@ -570,32 +570,34 @@ int main(int argc, char** argv) {
                     g_World.m_day, kMonthNames[g_World.m_month % 12], g_World.m_year, g_World.GetTick(),
                     g_World.GetTraderCount(), LiveShips());
     } else {
-        GameSettings settings;
-        settings.m_startYear = static_cast<int32_t>(opts.year);
-        settings.m_townProduction = static_cast<uint8_t>(opts.production);
-        settings.m_pirateActivity = static_cast<uint8_t>(opts.pirates);
-        settings.m_objective = static_cast<uint8_t>(opts.objective);
-        settings.m_objectiveParam = static_cast<uint8_t>(opts.duration);
-        // A single-player game runs the free-play missions of letters "a" and "s".
-        if (!opts.Hosting())
-            settings.m_gameType = GameSettings::kSinglePlayer;
-        if (!StartDemoGame(settings, opts.seed)) {
-            std::fprintf(stderr, "kvdriver: no new game was started\n");
-            return 1;
-        }
-        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
-                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
-        // The player, as the new-game screen makes one; in a LAN game every machine makes its
-        // own through the lobby.
-        if (opts.Hosting())
+        DemoNewGame game;
+        game.year = opts.year;
+        game.seed = opts.seed;
+        game.production = static_cast<uint8_t>(opts.production);
+        game.pirates = static_cast<uint8_t>(opts.pirates);
+        game.objective = static_cast<uint8_t>(opts.objective);
+        game.duration = static_cast<uint8_t>(opts.duration);
+        game.singlePlayer = !opts.Hosting();
+        // In a LAN game every machine makes its own player through the lobby.
+        if (opts.Hosting()) {
+            if (!StartDemoGame(DemoGameSettings(game), opts.seed)) {
+                std::fprintf(stderr, "kvdriver: no new game was started\n");
+                return 1;
+            }
+            std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                        opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
             return RunLanHost(opts) ? 0 : 1;
+        }
+        // The player, as the new-game screen makes one.
         DemoPlayer player;
         player.firstName = opts.firstName;
         player.familyName = opts.familyName;
         player.homeTown = static_cast<uint8_t>(opts.homeTown);
-        const uint16_t trader = AddDemoPlayer(player, opts.seed);
+        const uint16_t trader = StartDemoPlayerGame(game, player);
         if (trader == 0xFFFF)
             return 1;
+        std::printf("new game of %u from seed %u  nav points %d  traders %u  ships %u\n", opts.year,
+                    opts.seed, g_SeaRouter.NavPointCount(), g_World.GetTraderCount(), LiveShips());
         const CTrader& human = *g_World.GetTrader(trader);
         std::printf("player trader %u  %s %s  home %u  money %d\n", trader, human.m_firstName,
                     human.m_familyName, human.m_homeTown, static_cast<int32_t>(human.m_money));
