@@ -110,7 +110,9 @@ CShipyardTile::CShipyardTile() {
     m_playerB.Reset();
 }
 
-bool CShipyardTile::IsLoaded() { return FirstHasFrames(s_listA) && FirstHasFrames(s_listB) && HasFrames(s_setC); }
+bool CShipyardTile::IsLoaded() {
+    return FirstHasFrames(s_listA) && FirstHasFrames(s_listB) && HasFrames(s_setC);
+}
 
 void CShipyardTile::ReadRecord(LetCursor& cursor, CTileGraphics& graphics) {
     const uint32_t type = cursor.ReadU32();
@@ -360,7 +362,9 @@ void CHospitalTile::DrawMasked(int32_t x, int32_t y, uint32_t strip) {
     dod_SetConstantColor(saved);
 }
 
-void CHospitalTile::Tick(int32_t x, int32_t y, uint32_t strip) { CBuildingOverlay::Tick(x, y, strip, *m_graphics); }
+void CHospitalTile::Tick(int32_t x, int32_t y, uint32_t strip) {
+    CBuildingOverlay::Tick(x, y, strip, *m_graphics);
+}
 
 void CHospitalTile::SetOverlay(uint16_t done, uint16_t total, int32_t x, int32_t y, bool burning) {
     SetState(done, total, x, y, burning, *this, *m_graphics);
