@@ -26,7 +26,9 @@ constexpr LetRect kSiteFrame{34, 0, 34, 40};
 constexpr uint32_t kSoundListBase = 1000;
 constexpr uint32_t kSoundsPerBuilding = 10;
 
-inline uint32_t FrameColour(int k) { return uint32_t(0x30 + 0x18 * k) << 16 | 0x00C000u | uint32_t(0x10 * k); }
+inline uint32_t FrameColour(int k) {
+    return uint32_t(0x30 + 0x18 * k) << 16 | 0x00C000u | uint32_t(0x10 * k);
+}
 // Frame k's rectangle in the picture.
 inline LetRect Frame(int k) { return {uint32_t(68 + 8 * k), 0, 8, 8}; }
 // A set of frames first..first + count - 1 placed at (x, y) of the tile picture.
@@ -65,7 +67,8 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         SetIsoAnimMaker(nullptr);
-        fixtures::Paletted picture{136, 40, {}, {0xFF000000u, 0xFF000000u | kColourA, 0xFF000000u | kColourB}};
+        fixtures::Paletted picture{
+            136, 40, {}, {0xFF000000u, 0xFF000000u | kColourA, 0xFF000000u | kColourB}};
         for (int k = 0; k < kFrameColours; ++k)
             picture.palette.push_back(0xFF000000u | FrameColour(k));
         for (int y = 0; y < 40; ++y)
@@ -89,8 +92,8 @@ protected:
     }
 
     // A 1 x 1 tile file of the category over the picture, with its parameters and records.
-    void Tile(uint16_t id, uint32_t category, std::vector<uint32_t> params, std::vector<LetRecord> records = {},
-              LetRect picture = kPicture) {
+    void Tile(uint16_t id, uint32_t category, std::vector<uint32_t> params,
+              std::vector<LetRecord> records = {}, LetRect picture = kPicture) {
         LetFile file;
         file.id = id;
         file.category = category;
@@ -137,8 +140,8 @@ protected:
         dod_SetRenderDest(oldDest);
         TextureLockRecord record{};
         EXPECT_TRUE(dod_LockTexture(target, &record, 3));
-        const uint32_t pixel =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) + y * record.pitch)[x];
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) +
+                                                                 y * record.pitch)[x];
         dod_UnlockTexture(target);
         return Nearest(pixel & 0xFFFFFFu);
     }

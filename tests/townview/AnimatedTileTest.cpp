@@ -60,7 +60,9 @@ TEST_F(AnimatedTileTest, ATavernWithAnimationsOffShowsNoFrameAndRestartsItsLoopW
         CIsoAnim& tavern = *view.GetTiles().Get(2);
         ASSERT_EQ(typeid(tavern), typeid(CTavernTile));
         const auto shown = [&] { return FrameAt(kLoopX, kLoopY, [&] { tavern.Draw(10, 50, 0); }); };
-        const auto shownInFog = [&] { return FrameAt(kLoopX, kLoopY, [&] { tavern.DrawMasked(10, 50, 0); }); };
+        const auto shownInFog = [&] {
+            return FrameAt(kLoopX, kLoopY, [&] { tavern.DrawMasked(10, 50, 0); });
+        };
         TickAfter(tavern, 0);
         TickAfter(tavern, 100);
         TickAfter(tavern, 100);
@@ -161,7 +163,8 @@ TEST_F(AnimatedTileTest, TheHospitalIsGreyedOnlyForAnotherOwnersCellWithTheOwnBu
         uint8_t owner;
         bool greyed;
     };
-    for (const Case& c : {Case{false, 0, false}, Case{false, 3, false}, Case{true, 0, false}, Case{true, 3, true}}) {
+    for (const Case& c :
+         {Case{false, 0, false}, Case{false, 3, false}, Case{true, 0, false}, Case{true, 3, true}}) {
         if (view.IsOwnBuildingsTinted() != c.ownBuildings)
             view.ToggleOwnBuildingsTint();
         view.CellAt(4, 6, kFigureLayer)->overdraw = c.owner;
@@ -173,7 +176,8 @@ TEST_F(AnimatedTileTest, TheHospitalIsGreyedOnlyForAnotherOwnersCellWithTheOwnBu
                 else
                     first->Draw(10, 50, 0);
             });
-            EXPECT_EQ(colour == kColourA, !c.greyed) << c.ownBuildings << " owner " << int(c.owner) << fogPass;
+            EXPECT_EQ(colour == kColourA, !c.greyed)
+                << c.ownBuildings << " owner " << int(c.owner) << fogPass;
             EXPECT_NE(colour, kBackground);
             // The colour is restored after the draw.
             EXPECT_EQ(dod_GetConstantColor(), 0xFFFFFFFFu);

@@ -43,7 +43,7 @@ TEST_F(DwellingTileTest, AFileAndAKeySelectTheirRecordAndOutOfRangeValuesFallBac
         {81, {1, 2, 224, 4}, 89},  // merchant's house, variant 2, facing 224, region 4
         {42, {1, 0, 32, 0}, 0},
         {80, {1, 1, 224, 3}, 3 * 18 + 9 + 3 + 1},
-        {42, {1}, 2 * 18},                     // without region: region 2, variant 0, facing 32
+        {42, {1}, 2 * 18},                      // without region: region 2, variant 0, facing 32
         {80, {1, 1, 224}, 2 * 18 + 9 + 3 + 1},  // three values: region 2
         {81, {1, 1, 224, 1, 77, 78}, 18 + 9 + 6 + 1},
         // Values beyond their tables: region 2, variant 0, facing 32.
@@ -95,17 +95,19 @@ TEST_F(DwellingTileTest, ARegionWithoutAHouseShowsRegion2sAndTheKeyFindsItsFacin
     struct Case {
         int group;
         uint32_t category, key;
-        uint16_t found;       // FindTile's tile
-        uint32_t region;      // the placed house's region
-        uint32_t height;      // and its picture
+        uint16_t found;   // FindTile's tile
+        uint32_t region;  // the placed house's region
+        uint32_t height;  // and its picture
     };
     const Case cases[] = {
         {4, 42, 0x200000, 1, 2, 30},  // region 4 has no half-timbered houses
-        {4, 42, 0xE00000, 2, 2, 32},  {4, 42, 0xE00001, 3, 2, 34},
-        {4, 42, 0xE00002, 0, 2, 0},   // no such size anywhere: nothing to show
+        {4, 42, 0xE00000, 2, 2, 32},
+        {4, 42, 0xE00001, 3, 2, 34},
+        {4, 42, 0xE00002, 0, 2, 0},  // no such size anywhere: nothing to show
         // The search asks the region's first record (its half-timbered house), the placement
         // the house's own: region 4's gabled house is placed but not found.
-        {4, 80, 0x200000, 0, 4, 36},  {2, 80, 0x200000, 0, 2, 0},
+        {4, 80, 0x200000, 0, 4, 36},
+        {2, 80, 0x200000, 0, 2, 0},
         {1, 42, 0xE00000, 2, 2, 32},  // a region without any house finds region 2's
     };
     for (const Case& c : cases) {
@@ -136,7 +138,8 @@ TEST_F(DwellingTileTest, ABurningLargeHouseAt44ShowsItsSmallestPicture) {
         uint32_t variant, height;
     };
     // Building and the fire's first stages keep the large house; 44 of a fire makes it small.
-    const Step steps[] = {{10, false, 2, 40}, {80, true, 2, 40}, {45, true, 2, 40}, {44, true, 0, 30}, {0, true, 0, 30}};
+    const Step steps[] = {
+        {10, false, 2, 40}, {80, true, 2, 40}, {45, true, 2, 40}, {44, true, 0, 30}, {0, true, 0, 30}};
     std::unique_ptr<CIsoAnim> house = CreateIsoAnim(42, 0x200002, false);
     for (const Step& s : steps) {
         house->SetOverlay(s.done, 100, 10, 50, s.burning);
@@ -159,23 +162,25 @@ TEST_F(DwellingTileTest, OnlyGabledHousesAskForTheirSoundAndNotWhileBuiltOrBurni
         bool sound;
     };
     const Case cases[] = {
-        {42, 100, false, false}, {80, 100, false, true}, {81, 100, false, false},
-        {80, 10, false, false},  // under construction
-        {80, 80, true, false},   // burning
+        {42, 100, false, false}, {80, 100, false, true},
+        {81, 100, false, false}, {80, 10, false, false},  // under construction
+        {80, 80, true, false},                            // burning
     };
     for (const Case& c : cases) {
         std::unique_ptr<CIsoAnim> house = CreateIsoAnim(c.category, 0x200000, false);
         house->SetOverlay(c.done, 100, 10, 50, c.burning);
         m_sounds.asked.clear();
         house->Tick(10, 50, 0);
-        const bool asked = std::find(m_sounds.asked.begin(), m_sounds.asked.end(), 80u) != m_sounds.asked.end();
+        const bool asked =
+            std::find(m_sounds.asked.begin(), m_sounds.asked.end(), 80u) != m_sounds.asked.end();
         EXPECT_EQ(asked, c.sound) << c.category << " at " << c.done;
     }
 }
 
 TEST_F(DwellingTileTest, HousesAreGreyedForOtherOwnersAndCarryTheSharedFireSets) {
     LetFrameSet fire = Frames(0, 3, {90, 1}, 0, 0);
-    Tile(1, 80, {1, 0, 32, 2}, {Site(), Record(kDwellingRecordFire1, fire), Record(kDwellingRecordFire2, fire)});
+    Tile(1, 80, {1, 0, 32, 2},
+         {Site(), Record(kDwellingRecordFire1, fire), Record(kDwellingRecordFire2, fire)});
     CLightningView& view = Load();
     view.ShowMap(TownOfRegion(2), false, false);
     view.CreateDefaultGrid(20, 40);
@@ -188,7 +193,8 @@ TEST_F(DwellingTileTest, HousesAreGreyedForOtherOwnersAndCarryTheSharedFireSets)
     for (uint8_t owner : {0, 2}) {
         view.CellAt(4, 6, kFigureLayer)->overdraw = owner;
         EXPECT_EQ(DrawnAt(20, 20, [&] { house.Draw(10, 50, 0); }) == kColourA, owner == 0) << int(owner);
-        EXPECT_EQ(DrawnAt(20, 20, [&] { house.DrawMasked(10, 50, 0); }) == kColourA, owner == 0) << int(owner);
+        EXPECT_EQ(DrawnAt(20, 20, [&] { house.DrawMasked(10, 50, 0); }) == kColourA, owner == 0)
+            << int(owner);
     }
 }
 
