@@ -76,12 +76,12 @@ std::vector<Canvas8> Puffs(uint8_t light, uint8_t shade, int w, int h, int frame
 // A worker seen from the front: coat, head and, by the frame, the tool in the raised arm.
 Canvas8 Figure(uint8_t coat, int armRaise, uint8_t tool, int toolLength) {
     Canvas8 c(12, 16, kKey);
-    Box(c, 4, 6, 4, 6, coat);            // body
-    Box(c, 4, 12, 1, 4, kOutline);       // legs
+    Box(c, 4, 6, 4, 6, coat);       // body
+    Box(c, 4, 12, 1, 4, kOutline);  // legs
     Box(c, 7, 12, 1, 4, kOutline);
-    Disc(c, 6, 3.5, 2.2, kRose);         // head
-    Box(c, 4, 1, 4, 1, kTrunk);          // hair
-    const int hand = 8 - armRaise;       // the arm from the shoulder to the hand
+    Disc(c, 6, 3.5, 2.2, kRose);    // head
+    Box(c, 4, 1, 4, 1, kTrunk);     // hair
+    const int hand = 8 - armRaise;  // the arm from the shoulder to the hand
     DrawLine(c, Point{8, 7}, Point{10, hand}, coat);
     if (toolLength > 0)
         DrawLine(c, Point{10, hand}, Point{10 - (armRaise > 2 ? 0 : 1), hand - toolLength}, tool);
@@ -89,14 +89,15 @@ Canvas8 Figure(uint8_t coat, int armRaise, uint8_t tool, int toolLength) {
 }
 
 std::vector<Canvas8> Hammering() {
-    return {Figure(kClothBlue, 0, kMetal, 3), Figure(kClothBlue, 3, kMetal, 3), Figure(kClothBlue, 6, kMetal, 3)};
+    return {Figure(kClothBlue, 0, kMetal, 3), Figure(kClothBlue, 3, kMetal, 3),
+            Figure(kClothBlue, 6, kMetal, 3)};
 }
 
 std::vector<Canvas8> Sawing() {
     std::vector<Canvas8> out;
     for (int f = 0; f < 3; ++f) {
         Canvas8 c = Figure(kOchre, 0, kMetal, 0);
-        Box(c, 0, 10, 12, 2, kWood);             // the plank on the trestle
+        Box(c, 0, 10, 12, 2, kWood);                             // the plank on the trestle
         DrawLine(c, Point{6 + f, 9}, Point{11, 6 + f}, kMetal);  // the saw
         out.push_back(std::move(c));
     }
