@@ -47,7 +47,7 @@ std::vector<Canvas8> Flag(uint8_t cloth, int frames) {
         Box(c, 1, 0, 1, 13, kOutline);
         for (int x = 0; x < 8; ++x) {
             const int wave = int(std::lround(1.2 * std::sin((x + f * 2) * 0.9)));
-            Box(c, 2 + x, 1 + wave + 1, 1, 4, x % 3 == 2 ? uint8_t(cloth) : cloth);
+            Box(c, 2 + x, 2 + wave, 1, 4, cloth);
             c.Plot(2 + x, 1 + wave + 5, kOutline);
         }
         out.push_back(std::move(c));
