@@ -282,6 +282,11 @@ void SetTilePassCell(uint32_t column, uint32_t row) {
     g_passRow = row;
 }
 
+void GetTilePassCell(uint32_t* column, uint32_t* row) {
+    *column = g_passColumn;
+    *row = g_passRow;
+}
+
 bool IsTileOwnerWorking(uint32_t type) {
     if (!g_TownView || type >= 32)
         return false;

@@ -100,6 +100,7 @@ struct CAnimStateRepeat {
 
 // The cell the view's running pass is at; the passes set it before a tile's drawing or tick.
 void SetTilePassCell(uint32_t column, uint32_t row);
+void GetTilePassCell(uint32_t* column, uint32_t* row);
 // Whether the owner of the running pass's cell (the figure layer's owner byte) works the
 // business of that workforce type in the shown town.
 bool IsTileOwnerWorking(uint32_t type);

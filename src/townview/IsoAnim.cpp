@@ -5,6 +5,10 @@
 #include "2DLib/StringTable.h"
 #include "townview/LightningView.h"
 #include "townview/PublicTiles.h"
+// --- t5-public ---
+#include "townview/AnimatedTiles.h"
+#include "townview/DwellingTile.h"
+// --- end of t5-public ---
 #include "townview/TileTextureCache.h"
 
 namespace {
@@ -61,7 +65,14 @@ constexpr CategoryName kCategoryNames[] = {
 // Kinds whose every placement is an object of its own. Houses, workshops, walls, gates and
 // towers join this list with their own kinds; until then they are made at loading as the
 // default kind and share its loaded tiles like any other.
-bool IsMadeForEveryPlacement(uint32_t category) { return category == 3; }
+bool IsMadeForEveryPlacement(uint32_t category) {
+    // --- t5-public ---
+    // Houses and hospitals: construction, fire and a picture of their own per placement.
+    if (category == 42 || category == 80 || category == 81 || category == 101)
+        return true;
+    // --- end of t5-public ---
+    return category == 3;
+}
 
 std::unique_ptr<CIsoAnim> MakeKind(uint32_t category) {
     switch (category) {
@@ -76,6 +87,20 @@ std::unique_ptr<CIsoAnim> MakeKind(uint32_t category) {
     case 22: return std::make_unique<CMarketPlaceTile>();
     case 44: return std::make_unique<CKontorTile>();
     case 45: return std::make_unique<CRivalKontorTile>();
+    // --- t5-public ---
+    case 1: return std::make_unique<CShipyardTile>();
+    case 2: return std::make_unique<CTavernTile>();
+    case 9: return std::make_unique<CBathHouseTile>();
+    case 11: return std::make_unique<CArsenalTile>();
+    case 18: return std::make_unique<CRiff>();
+    case 21: return std::make_unique<CHarbourTile>();
+    case 101: return std::make_unique<CHospitalTile>();
+    // --- end of t5-public ---
+    // --- t5-public ---
+    case 42:
+    case 80:
+    case 81: return std::make_unique<CDwellingTile>();
+    // --- end of t5-public ---
     default: return std::make_unique<CDefaultTile>();
     }
 }
@@ -87,7 +112,12 @@ std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool at
         return s_maker(category, key, atLoading);
     if (!atLoading && !IsMadeForEveryPlacement(category))
         return nullptr;
-    return MakeKind(category);
+    std::unique_ptr<CIsoAnim> tile = MakeKind(category);
+    // --- t5-public ---
+    if (category == 42 || category == 80 || category == 81)
+        static_cast<CDwellingTile*>(tile.get())->SelectGraphics(category, key);
+    // --- end of t5-public ---
+    return tile;
 }
 
 IsoAnimMaker SetIsoAnimMaker(IsoAnimMaker maker) {

@@ -6,6 +6,7 @@
 #include "common/SessionLink.h"
 #include "gamescreen/BuildMenu.h"
 #include "session/GameSession.h"
+#include "townview/DwellingTile.h"
 #include "townview/LightningView.h"
 #include "townview/TownMap.h"
 #include "world/Town.h"
@@ -144,9 +145,12 @@ void CLightningView::RebuildSiteOverlay() {
 
 uint8_t CLightningView::PreviewVariant(const CIsoAnim& tile) {
     const uint32_t category = tile.GetCategory();
-    // A house's facing is the one its preview tile was found by.
-    if (IsDwellingCategory(category))
-        return g_BuildMenu ? g_BuildMenu->m_previewFacing : 0x20;
+    // A house's facing is its preview tile's: the build menu finds the tile by the facing the
+    // lot allows.
+    if (IsDwellingCategory(category)) {
+        const auto* house = dynamic_cast<const CDwellingTile*>(&tile);
+        return uint8_t(house ? house->GetFacing() : kFacingWest);
+    }
     // The large well's key is the one that finds its tile.
     if (category == kLargeWellCategory) {
         for (uint32_t key : kLargeWellKeys)

@@ -6,6 +6,9 @@
 #include "common/Random.h"
 #include "townview/LightningView.h"
 #include "townview/PublicTiles.h"
+// --- t5-public ---
+#include "townview/DwellingTile.h"
+// --- end of t5-public ---
 #include "townview/TileTextureCache.h"
 #include "townview/TownAxes.h"
 #include "world/World.h"
@@ -19,9 +22,29 @@ constexpr int kHighestWinterLevel = 4;
 constexpr uint32_t kGatePieces = 3;
 constexpr int kStepsPerGatePiece = 2;
 
+// --- t5-public ---
+// A house answers its facing << 16 | size variant in the view's region, or in region 2 when
+// that region's first house record has no picture.
+bool MatchesDwellingKey(const CIsoAnim& tile, uint32_t key, int group) {
+    const auto* house = dynamic_cast<const CDwellingTile*>(&tile);
+    if (!house || key != (house->GetFacing() << 16 | house->GetVariant()))
+        return false;
+    uint32_t region =
+        group >= 0 && uint32_t(group) < kDwellingRegions ? uint32_t(group) : kDwellingFallbackRegion;
+    if (!CDwellingTile::HasGraphics(region * 18))
+        region = kDwellingFallbackRegion;
+    return house->GetRegion() == region;
+}
+// --- end of t5-public ---
+
 // Whether a loaded tile of the category answers the key.
-bool MatchesKey(const CIsoAnim& tile, uint32_t category, uint32_t key) {
+bool MatchesKey(const CIsoAnim& tile, uint32_t category, uint32_t key, int regionGroup) {
     switch (category) {
+    // --- t5-public ---
+    case 42:
+    case 80:
+    case 81: return MatchesDwellingKey(tile, key, regionGroup);
+    // --- end of t5-public ---
     case 4: {
         const auto* church = dynamic_cast<const CStadtKirche*>(&tile);
         return church && church->GetKey() == key;
@@ -53,7 +76,7 @@ uint16_t CLightningView::FindTile(uint32_t category, uint32_t key, uint16_t minI
     default:
         for (uint16_t candidate : list) {
             const CIsoAnim* tile = m_tiles.Get(candidate);
-            if (candidate >= minIndex && tile && MatchesKey(*tile, category, key)) {
+            if (candidate >= minIndex && tile && MatchesKey(*tile, category, key, m_regionGroup)) {
                 index = candidate;
                 break;
             }

@@ -8,18 +8,31 @@ void RequestTileSound(int32_t x, int32_t y, uint32_t category) {
         g_TownView->RequestBuildingSound(x, y, category);
 }
 
+uint32_t ReadParamValues(LetCursor& cursor, uint32_t* values, uint32_t wanted) {
+    const uint32_t n = cursor.ReadU32();
+    if (!cursor.Fits(n, 4))
+        return 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t value = cursor.ReadU32();
+        if (i < wanted)
+            values[i] = value;
+    }
+    return n;
+}
+
 void CStadtKirche::ReadParams(LetCursor& cursor, CTileGraphics& graphics) {
-    cursor.ReadU32();
-    graphics.m_textureFlags = cursor.ReadU32();
-    const uint32_t low = cursor.ReadU32() & 0xFFFF;
-    const uint32_t high = cursor.ReadU32() & 0xFFFF;
-    m_key = high << 16 | low;
+    // Texture flags and the key's two halves, each taken as 16 bits.
+    uint32_t values[3] = {0, 0, 0};
+    ReadParamValues(cursor, values, 3);
+    graphics.m_textureFlags = values[0];
+    m_key = (values[2] & 0xFFFF) << 16 | (values[1] & 0xFFFF);
 }
 
 void CKontorTile::ReadParams(LetCursor& cursor, CTileGraphics& graphics) {
-    cursor.ReadU32();
-    graphics.m_textureFlags = cursor.ReadU32();
-    m_key = cursor.ReadU32();
+    uint32_t values[2] = {0, 0};
+    ReadParamValues(cursor, values, 2);
+    graphics.m_textureFlags = values[0];
+    m_key = values[1];
 }
 
 void CDefaultTile::DrawToTarget(CViewDrawTarget* target, int32_t x, int32_t y, uint32_t strip) {

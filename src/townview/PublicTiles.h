@@ -17,6 +17,11 @@ enum PublicTileTraits : uint32_t {
     kTileBuildingSound = 2,  // asks for its building sound every frame it is ticked
 };
 
+// The values a parameter block holds, up to `wanted` of them into `values` (the others keep
+// what they hold); values beyond are skipped, so the next field is read where it lies. The
+// count the block gives.
+uint32_t ReadParamValues(LetCursor& cursor, uint32_t* values, uint32_t wanted);
+
 // The shown view's building sound for a ticked tile.
 void RequestTileSound(int32_t x, int32_t y, uint32_t category);
 

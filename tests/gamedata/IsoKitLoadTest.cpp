@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "files/ArchiveFile.h"
 #include "platform/DisplaySurface.h"
 #include "platform/DisplayWindow.h"
+#include "townview/AnimatedTiles.h"
+#include "townview/DwellingTile.h"
 #include "townview/IsoAnim.h"
 #include "townview/LightningView.h"
 #include "townview/TileBase.h"
@@ -107,8 +110,11 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
                               category == 81 || category == 101;
         TileRect site{};
         const bool hasSite = tile->GetSecondSprite(&site) != nullptr;
-        EXPECT_EQ(hasSite, building && category != 9 && category != 21);
-        if (hasSite) {
+        // The bath house and the harbour master read their type-1 records as their own moving
+        // parts, which the base reader here takes for a site without a fog mask.
+        const bool ownSets = category == 9 || category == 21;
+        EXPECT_EQ(hasSite, building);
+        if (hasSite && !ownSets) {
             EXPECT_GT(site.w, 0u);
             EXPECT_NE(tile->GetGraphics()->m_siteFogMask, nullptr) << "the site's fog mask";
         }
@@ -119,8 +125,9 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
     EXPECT_EQ(perCategory.size(), 29u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Five atlases, the fog masks of three and the shadows: every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 9u);
+    // Five atlases, the fog masks of three, the shadows and the public buildings' moving parts:
+    // every file naming one shares it.
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 10u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;
@@ -171,5 +178,40 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
         }
     }
     EXPECT_EQ(view->FindTile(4, 5, 1), 0) << "no church of a sixth region";
+    view->Reset();
+}
+
+// The kinds of the animated public buildings find the moving parts they play in their files,
+// and the houses fill all 90 records, each file its own, with the shared fire sets.
+TEST_F(IsoKitData, TheAnimatedBuildingsFindTheirSetsAndTheHousesFillEveryRecord) {
+    auto view = std::make_unique<CLightningView>();
+    view->SetPosition(0, 40, 0);
+    view->SetSize(800, 500, 0);
+    ASSERT_TRUE(view->LoadData());
+    const CIsoAnimRegistry& tiles = view->GetTiles();
+    const auto first = [&](uint32_t category) { return tiles.Get(tiles.GetCategoryList(category).at(0)); };
+    EXPECT_TRUE(CShipyardTile::IsLoaded());
+    EXPECT_GE(CShipyardTile::s_listA.size(), 2u);
+    EXPECT_GT(CTavernTile::s_setC.GetFrameCount(), 1u);
+    EXPECT_TRUE(CArsenalTile::IsLoaded());
+    EXPECT_TRUE(dynamic_cast<const CBathHouseTile&>(*first(9)).IsLoaded());
+    EXPECT_GT(dynamic_cast<const CHarbourTile&>(*first(21)).m_set.GetFrameCount(), 1u);
+    // The players choose among sets with a start chance of at least 1 and a frame time.
+    for (const FrameSetList* list : {&CShipyardTile::s_listA, &CShipyardTile::s_listB, &CArsenalTile::s_setB})
+        for (const auto& set : *list) {
+            EXPECT_GE(set->GetParam(3), 1u);
+            EXPECT_GT(set->GetParam(0), 0u);
+        }
+
+    std::set<uint32_t> records;
+    for (uint32_t category : {42u, 80u, 81u})
+        for (uint16_t id : tiles.GetCategoryList(category))
+            records.insert(dynamic_cast<const CDwellingTile&>(*tiles.Get(id)).GetRecordIndex());
+    EXPECT_EQ(records.size(), kDwellingRecordCount);
+    for (uint32_t i = 0; i < kDwellingRecordCount; ++i)
+        EXPECT_TRUE(CDwellingTile::HasGraphics(i)) << "record " << i;
+    ASSERT_NE(g_FireFrameSets[0], nullptr);
+    ASSERT_NE(g_FireFrameSets[1], nullptr);
+    EXPECT_GT(g_FireFrameSets[0]->GetFrameCount(), g_FireFrameSets[0]->GetParam(1));
     view->Reset();
 }

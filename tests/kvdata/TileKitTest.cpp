@@ -163,9 +163,10 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
         EXPECT_EQ(RecordOf(f, kLetRecordShadow) != nullptr, f.category != 14 && f.category != 16 &&
                                                                 f.category != 23 && f.category != 25 &&
                                                                 f.category != 40);
-        const LetRecord* site = RecordOf(f, kLetRecordSite);
         // The bath house and the harbour read record 1 as an animation of their own.
-        EXPECT_EQ(site != nullptr, building && f.category != 9 && f.category != 21);
+        const bool ownSets = f.category == 9 || f.category == 21;
+        const LetRecord* site = ownSets ? nullptr : RecordOf(f, kLetRecordSite);
+        EXPECT_EQ(site != nullptr, building && !ownSets);
         if (site) {
             ASSERT_EQ(site->set.frames.size(), 1u);
             EXPECT_EQ(site->set.texture, f.texture)

@@ -16,6 +16,7 @@
 #include "platform/Image.h"
 #include "shell/NewGameTables.h"
 #include "shell/SinglePlayerStart.h"
+#include "townview/DwellingTile.h"
 #include "townview/LightningView.h"
 
 using namespace kvtest;
@@ -183,8 +184,11 @@ protected:
 TEST_F(TownViewGameTest, ANewGameShowsTheHomeTownAndAScrolledFrameMatchesOneDrawnWhole) {
     StartGame();
     CLightningView& view = *g_TownView;
-    // The tiles alone: the townsfolk walk between the frames compared here.
+    // The tiles alone: the townsfolk walk and the buildings' moving parts play between the
+    // frames compared here.
     view.GetCreatures().RemoveAll(true);
+    view.SetDisplayOption(kOptionBuildingAnims, 0);
+    Frames(1);
     view.InvalidateView(true);
     Frames(1);
     ASSERT_TRUE(view.IsVisible());
@@ -262,6 +266,44 @@ TEST_F(TownViewGameTest, ReviewPicturesOfTheTilesAndTheTowns) {
     view.SetWinterLevel(4);
     ShootWholeMap("tiles-winter.png");
     view.SetWinterLevel(0);
+}
+
+// The review picture of the houses: a row per region, in each the half-timbered, gabled and
+// merchant's houses in their three sizes, facing 32 and then 224, as the view draws them; and
+// the moving public buildings after a few seconds of play.
+TEST_F(TownViewGameTest, ReviewPictureOfTheHousesOfEveryRegionSizeAndFacing) {
+    StartGame();
+    CLightningView& view = *g_TownView;
+    const CIsoAnimRegistry& tiles = view.GetTiles();
+    constexpr uint32_t kPerRow = 18;
+    constexpr uint32_t kColumnsPerHouse = 4;
+    constexpr uint32_t kRowsPerRegion = 16;
+    view.CreateDefaultGrid(kPerRow * kColumnsPerHouse + 4, kDwellingRegions * kRowsPerRegion + 12);
+    size_t houses = 0;
+    for (uint32_t category : {42u, 80u, 81u})
+        for (uint16_t id : tiles.GetCategoryList(category)) {
+            const auto& house = dynamic_cast<const CDwellingTile&>(*tiles.Get(id));
+            // Within a region: facing, then type, then size.
+            const uint32_t index = house.GetRecordIndex();
+            const uint32_t at = index % 18;
+            const uint32_t slot = (at % 9) * 2 + at / 9;
+            view.SetCellTile(slot * kColumnsPerHouse + 3, (index / 18) * kRowsPerRegion + 14, id);
+            ++houses;
+        }
+    EXPECT_EQ(houses, size_t(kDwellingRecordCount));
+    ShootWholeMap("houses.png");
+
+    // The public buildings with their moving parts, three seconds on.
+    std::vector<uint16_t> publicTiles;
+    for (uint32_t category : {1u, 2u, 9u, 11u, 21u})
+        for (uint16_t id : tiles.GetCategoryList(category))
+            publicTiles.push_back(id);
+    view.CreateDefaultGrid(6 * 8, 24);
+    for (size_t i = 0; i < publicTiles.size(); ++i)
+        view.SetCellTile(uint32_t(i) * 8 + 5, 18, publicTiles[i]);
+    view.ScrollTo(0, 0);
+    Frames(150);
+    ShootWholeMap("public-anims.png");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "common/CommandTypes.h"
 #include "gamescreen/BuildMenu.h"
 #include "session/GameSession.h"
+#include "textures/ImageFixtures.h"
+#include "townview/LetWriter.h"
 #include "townview/TownMap.h"
 #include "world/BuildingTypes.h"
 #include "world/Town.h"
@@ -38,7 +40,21 @@ protected:
         g_BuildMenu = m_menu.get();
         g_TownMap = m_map.get();
         CBuildMenu::SetView(nullptr);
-        Load({{142, 42}, {188, 88}, {195, 95}});
+        // The half-timbered house in both facings, as real house tiles: the build menu finds
+        // the one the lot allows and the command carries that tile's facing.
+        fixtures::Paletted picture{34, 40, std::vector<uint8_t>(34 * 40, 1), {0xFF000000u, 0xFF808080u}};
+        WriteFile("tiles/house.bmp", fixtures::MakeBmpPaletted(picture, 8));
+        for (const auto& [id, facing] : {std::pair<uint16_t, uint32_t>{142, 32}, {143, 224}}) {
+            LetFile house;
+            house.id = id;
+            house.category = 42;
+            house.picture = {0, 0, 34, 40};
+            house.params = {0, 0, facing, 2};
+            house.strips = LetStripRects(house.picture, 1, 1);
+            house.texture = "tiles/house.bmp";
+            WriteFile("tiles/" + std::to_string(id) + ".let", WriteLetFile(house));
+        }
+        Load({{142, 42, 1, 1, true}, {143, 42, 1, 1, true}, {188, 88}, {195, 95}});
         g_TownView = &View();
         View().ScrollTo(0, 0);
         // The lot map's rows are the grid's columns.

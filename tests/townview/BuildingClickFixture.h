@@ -127,6 +127,8 @@ protected:
         uint16_t id;
         uint32_t category;
         uint32_t w = 1, h = 1;
+        // A tile file the test wrote itself, loaded with the real factory.
+        bool real = false;
     };
     void SetUp() override {
         ViewTest::SetUp();
@@ -148,7 +150,8 @@ protected:
         std::string list;
         for (const LoadedTile& s : tiles) {
             const std::string name = std::to_string(s.id) + ".let";
-            WriteFile("tiles/" + name, TileHeader(s.id, s.category));
+            if (!s.real)
+                WriteFile("tiles/" + name, TileHeader(s.id, s.category));
             list += name + '\0';
         }
         WriteFile("tiles/files.lst", std::vector<uint8_t>(list.begin(), list.end()));
@@ -158,14 +161,20 @@ protected:
         CLightningView& view = LoadedView();
         SetIsoAnimMaker(previous);
         for (const LoadedTile& s : tiles)
-            if (auto* tile = static_cast<TestTile*>(view.GetTiles().Get(s.id)))
+            if (auto* tile = static_cast<TestTile*>(view.GetTiles().Get(s.id)); tile && !s.real)
                 tile->m_id = s.id;
         view.ShowMap(kClickTown, false, false);
         view.CreateDefaultGrid(20, 40);
         return view;
     }
-    static std::unique_ptr<CIsoAnim> MakeInOrder(uint32_t category, uint32_t, bool) {
+    static std::unique_ptr<CIsoAnim> MakeInOrder(uint32_t category, uint32_t key, bool atLoading) {
         const LoadedTile& s = (*s_order)[s_next++];
+        if (s.real) {
+            const IsoAnimMaker maker = SetIsoAnimMaker(nullptr);
+            std::unique_ptr<CIsoAnim> tile = CreateIsoAnim(category, key, atLoading);
+            SetIsoAnimMaker(maker);
+            return tile;
+        }
         return std::make_unique<FootprintTile>(category, s.w, s.h);
     }
     TestTile& Tile(uint16_t id) { return *static_cast<TestTile*>(View().GetTiles().Get(id)); }

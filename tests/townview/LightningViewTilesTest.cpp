@@ -3,6 +3,8 @@
 
 #include <typeinfo>
 
+#include "townview/AnimatedTiles.h"
+#include "townview/DwellingTile.h"
 #include "townview/PublicTiles.h"
 
 using namespace lvtest;
@@ -77,6 +79,7 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
     struct Case {
         uint32_t category;
         const std::type_info& kind;
+        bool everyPlacement = false;
     };
     const Case cases[] = {
         {0, typeid(CMarketHallTile)},
@@ -94,8 +97,18 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         {40, typeid(CDefaultTile)},
         {82, typeid(CDefaultTile)},
         {103, typeid(CDefaultTile)},
-        // Houses, workshops and walls show one picture per category until their kinds exist.
-        {42, typeid(CDefaultTile)},
+        {1, typeid(CShipyardTile)},
+        {2, typeid(CTavernTile)},
+        {9, typeid(CBathHouseTile)},
+        {11, typeid(CArsenalTile)},
+        {18, typeid(CRiff)},
+        {21, typeid(CHarbourTile)},
+        // Houses and hospitals: an object for every placement.
+        {42, typeid(CDwellingTile), true},
+        {80, typeid(CDwellingTile), true},
+        {81, typeid(CDwellingTile), true},
+        {101, typeid(CHospitalTile), true},
+        // Workshops and walls show one picture per category until their kinds exist.
         {47, typeid(CDefaultTile)},
         {95, typeid(CDefaultTile)},
     };
@@ -106,7 +119,8 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         EXPECT_EQ(typeid(tile), c.kind) << c.category;
         // A placement makes an object only of a kind with state of its own: the town hall
         // (which then has no graphics; no lot ever builds one).
-        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, c.category == 3) << c.category;
+        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, c.category == 3 || c.everyPlacement)
+            << c.category;
     }
     SetIsoAnimMaker(old);
 }

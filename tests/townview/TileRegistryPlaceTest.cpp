@@ -93,8 +93,6 @@ TEST_F(TileRegistryPlaceTest, FindTileFollowsTheKeyRuleOfEachCategory) {
                                  {20, 19, 2, 1},
                                  {21, 19, 1, 2},
                                  {22, 19, 1, 1},
-                                 {30, 42},
-                                 {31, 42},
                                  {40, 14},
                                  {41, 14},
                                  {900, 7}});
@@ -103,17 +101,12 @@ TEST_F(TileRegistryPlaceTest, FindTileFollowsTheKeyRuleOfEachCategory) {
         uint16_t minIndex, found;
     };
     const Case cases[] = {
-        {23, 0, 1, 3},         {23, 1, 1, 5},
-        {23, 5, 1, 9},  // key mod count, whatever the minimum
-        {23, 7, 100, 5},       {40, 0, 1, 10},
-        {40, 99, 11, 12},  // the first at or above the minimum
-        {40, 0, 13, 0},        {19, 0x10002, 1, 20},
-        {19, 0x20001, 1, 21},  // rocks by footprint h << 16 | w
-        {19, 0x10001, 1, 22},  {19, 0x20002, 1, 0},
-        {19, 0x10001, 23, 0},                           // no such rock, none above
-        {42, 0xE00002, 1, 30}, {42, 0x200000, 31, 31},  // houses: one picture per category
-        {7, 0, 1, 900},                                 // the highest id like any other
-        {8, 0, 1, 0},          {200, 0, 1, 0},          // no tile of the category
+        {23, 0, 1, 3},        {23, 1, 1, 5},        {23, 5, 1, 9},     // key mod count, whatever the minimum
+        {23, 7, 100, 5},      {40, 0, 1, 10},       {40, 99, 11, 12},  // the first at or above the minimum
+        {40, 0, 13, 0},       {19, 0x10002, 1, 20}, {19, 0x20001, 1, 21},  // rocks by footprint h << 16 | w
+        {19, 0x10001, 1, 22}, {19, 0x20002, 1, 0},  {19, 0x10001, 23, 0},  // no such rock, none above
+        {7, 0, 1, 900},                                                    // the highest id like any other
+        {8, 0, 1, 0},         {200, 0, 1, 0},                              // no tile of the category
     };
     for (const Case& c : cases)
         EXPECT_EQ(view.FindTile(c.category, c.key, c.minIndex), c.found)

@@ -6,6 +6,7 @@
 
 #include "FontStrips.h"
 #include "IsoKit.h"
+#include "PublicAnimArt.h"
 #include "TileArt.h"
 #include "platform/Image.h"
 #include "townview/LetWriter.h"
@@ -169,6 +170,8 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
     ShelfPacker shadowPack;
     std::vector<Placed<Canvas32>> shadows;
     std::map<std::string, Rect> shadowByKey;
+    // The frames of the animated public buildings, in an atlas of their own.
+    PublicAnimAtlas anims;
 
     for (const Family& family : Families()) {
         ShelfPacker pack;
@@ -237,6 +240,7 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                 r.set.colourKey = kTileColourKey;
                 f.records.push_back(std::move(r));
             }
+            anims.AddRecords(t, at, f.records);
             files.emplace(t.id, std::move(f));
         }
         if (pictures.empty())
@@ -260,6 +264,20 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
             std::vector<uint8_t> png;
             if (EncodeCanvas(ToArgb(atlas), kvplat::kVexSavePng, png, why))
                 ctx.review["kit-" + std::string(family.name) + ".png"] = std::move(png);
+        }
+    }
+
+    if (!anims.Empty()) {
+        const Canvas8 atlas = anims.Compose();
+        std::vector<uint8_t> bytes;
+        if (!EncodeCanvas(atlas, kvplat::kVexSaveBmp8, bytes, why))
+            return error.Set(PublicAnimAtlas::Name(), 0, why);
+        if (!Add(ctx, PublicAnimAtlas::Name(), std::move(bytes), error))
+            return false;
+        if (ctx.drawReview) {
+            std::vector<uint8_t> png;
+            if (EncodeCanvas(ToArgb(atlas), kvplat::kVexSavePng, png, why))
+                ctx.review["kit-public-anims.png"] = std::move(png);
         }
     }
 
