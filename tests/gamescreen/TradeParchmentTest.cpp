@@ -25,9 +25,10 @@ protected:
     void SetUp() override {
         ShipMenuTest::SetUp();
         SortGoodsDisplayOrder();
-        WriteFile("trade.ini", "[Tradeparchment0]\nChartFile = ./trade.ini\nChartID = 0\nChart2DPos = 10 40 0\n"
-                               "[Chart0]\nColumns = 6\nColumnSize = 60 20 20 20 20 20\n"
-                               "ColumnSpacing = 2 2 2 2 2 0\nRows = 20\nRowHeight = 10\nHeadHeight = 0\n");
+        WriteFile("trade.ini",
+                  "[Tradeparchment0]\nChartFile = ./trade.ini\nChartID = 0\nChart2DPos = 10 40 0\n"
+                  "[Chart0]\nColumns = 6\nColumnSize = 60 20 20 20 20 20\n"
+                  "ColumnSpacing = 2 2 2 2 2 0\nRows = 20\nRowHeight = 10\nHeadHeight = 0\n");
         g_GameSession.SetCommandJournal(true);
         g_World.FindTrader(m_player)->m_money = 1000000;
         for (int g = 0; g < kGoodsCount; ++g)
@@ -95,10 +96,10 @@ TEST_F(TradeParchmentTest, TheButtonsPostTheAmountsTheStepsAndTheRoomGive) {
         int32_t mode;
         int32_t step;
         int good;
-        int32_t capacity;    // the ship's
-        int32_t holding;     // units of the good on the ship, or in the office for mode 2
-        int32_t otherLoad;   // wine (barrels) on board besides the good
-        int32_t column;      // 2 buy or "<", 3 sell or ">"
+        int32_t capacity;   // the ship's
+        int32_t holding;    // units of the good on the ship, or in the office for mode 2
+        int32_t otherLoad;  // wine (barrels) on board besides the good
+        int32_t column;     // 2 buy or "<", 3 sell or ">"
         bool posts;
         uint32_t type, amount;  // the command when one is posted
         uint32_t third;         // p3 for office modes (player and direction)
@@ -109,7 +110,8 @@ TEST_F(TradeParchmentTest, TheButtonsPostTheAmountsTheStepsAndTheRoomGive) {
          CMD_BUY_INTO_SHIP, 400, 0},
         {"step 1 on a bulk good with room for a load", TownShip, 0, GOOD_GRAIN, 2000, 0, 0, 2, true,
          CMD_BUY_INTO_SHIP, 2000, 0},
-        {"an overloaded ship has negative room: nothing", TownShip, 0, GOOD_BEER, 200, 0, 600, 2, false, 0, 0, 0},
+        {"an overloaded ship has negative room: nothing", TownShip, 0, GOOD_BEER, 200, 0, 600, 2, false, 0, 0,
+         0},
         {"selling Max sells whole barrels only", TownShip, 2, GOOD_BEER, 4000, 750, 0, 3, true,
          CMD_SELL_FROM_SHIP, 600, 0},
         {"selling with nothing held posts nothing", TownShip, 0, GOOD_BEER, 4000, 0, 0, 3, false, 0, 0, 0},
@@ -119,8 +121,8 @@ TEST_F(TradeParchmentTest, TheButtonsPostTheAmountsTheStepsAndTheRoomGive) {
          CMD_SELL_FROM_KONTOR, 4000, 0},
         {"into the office: a load of grain", ShipKontor, 0, GOOD_GRAIN, 8000, 4000, 0, 3, true,
          CMD_SHIP_KONTOR_GOODS, 2000, me},
-        {"out of the office cut to a full ship: nothing", ShipKontor, 0, GOOD_BEER, 200, 0, 200, 2, false, 0, 0,
-         0},
+        {"out of the office cut to a full ship: nothing", ShipKontor, 0, GOOD_BEER, 200, 0, 200, 2, false, 0,
+         0, 0},
     };
     CKontor* office = g_World.FindKontor(static_cast<uint16_t>(me), kTown, true);
     ASSERT_NE(office, nullptr);
