@@ -4,6 +4,7 @@
 
 #include "2DLib/StringTable.h"
 #include "townview/LightningView.h"
+#include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
 #include "townview/TileTextureCache.h"
 
@@ -61,9 +62,19 @@ constexpr CategoryName kCategoryNames[] = {
 // Kinds whose every placement is an object of its own. Houses, workshops, walls, gates and
 // towers join this list with their own kinds; until then they are made at loading as the
 // default kind and share its loaded tiles like any other.
-bool IsMadeForEveryPlacement(uint32_t category) { return category == 3; }
+bool IsMadeForEveryPlacement(uint32_t category) {
+    // --- t5-prod ---
+    if (category >= kFirstProductionCategory && category <= kLastProductionCategory)
+        return true;
+    // --- end of t5-prod ---
+    return category == 3;
+}
 
-std::unique_ptr<CIsoAnim> MakeKind(uint32_t category) {
+std::unique_ptr<CIsoAnim> MakeKind(uint32_t category, uint32_t key) {
+    // --- t5-prod ---
+    if (category >= kFirstProductionCategory && category <= kLastProductionCategory)
+        return MakeProductionTile(category, key);
+    // --- end of t5-prod ---
     switch (category) {
     case 0: return std::make_unique<CMarketHallTile>();
     case 3: return std::make_unique<CTownHallTile>();
@@ -87,7 +98,7 @@ std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool at
         return s_maker(category, key, atLoading);
     if (!atLoading && !IsMadeForEveryPlacement(category))
         return nullptr;
-    return MakeKind(category);
+    return MakeKind(category, key);
 }
 
 IsoAnimMaker SetIsoAnimMaker(IsoAnimMaker maker) {
