@@ -3,13 +3,13 @@
 // distillery and pottery, and the sawmill's two channels.
 #include <algorithm>
 
+#include "2DLib/GraphicsArchives.h"
 #include "common/FrameClock.h"
 #include "common/Random.h"
 #include "files/ArchiveFileImage.h"
-#include "2DLib/GraphicsArchives.h"
 #include "townview/LightningView.h"
-#include "townview/PublicTiles.h"
 #include "townview/ProductionTiles.h"
+#include "townview/PublicTiles.h"
 #include "townview/TileFile.h"
 #include "townview/creatures/Creature.h"
 #include "world/World.h"
@@ -273,7 +273,9 @@ void CLargeWellTile::Tick(int32_t x, int32_t y, uint32_t strip) {
         StepWorking(x, y, strip);
 }
 
-void CLargeWellTile::StepWorking(int32_t x, int32_t y, uint32_t strip) { StepLoop(m_loop, Set(0), x, y, strip); }
+void CLargeWellTile::StepWorking(int32_t x, int32_t y, uint32_t strip) {
+    StepLoop(m_loop, Set(0), x, y, strip);
+}
 
 void CLargeWellTile::DrawFrames(int32_t x, int32_t y, uint32_t strip) {
     if (AnimationsOn())

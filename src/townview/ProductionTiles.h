@@ -92,7 +92,8 @@ protected:
     void DrawSetFrame(const CSpriteFrameSet& set, uint32_t frame, int32_t x, int32_t y, uint32_t strip) const;
     void MarkFrame(const CSpriteFrameSet& set, uint32_t frame, int32_t x, int32_t y, uint32_t strip) const;
     // A plain loop's step: an ended loop starts again at frame 0.
-    uint8_t StepLoop(CAnimState& loop, const CSpriteFrameSet& set, int32_t x, int32_t y, uint32_t strip) const;
+    uint8_t StepLoop(CAnimState& loop, const CSpriteFrameSet& set, int32_t x, int32_t y,
+                     uint32_t strip) const;
     // A parked loop: last frame, ended; it draws nothing and restarts when stepped.
     static void ParkLoop(CAnimState& loop, const CSpriteFrameSet& set);
     static bool IsEnded(const CAnimState& loop) { return loop.m_mode == kAnimEnded; }
@@ -100,9 +101,12 @@ protected:
     template <class Player>
     void DrawPlayer(const Player& p, const FrameSetList& sets, int32_t x, int32_t y, uint32_t strip) const {
         if (!sets.empty())
-            DrawSetFrame(*sets[p.CurrentSet() < sets.size() ? p.CurrentSet() : 0], p.m_state.m_frame, x, y, strip);
+            DrawSetFrame(*sets[p.CurrentSet() < sets.size() ? p.CurrentSet() : 0], p.m_state.m_frame, x, y,
+                         strip);
     }
-    template <class Player> static bool IsPlaying(const Player& p) { return (p.m_flags & kAnimIdleFlag) == 0; }
+    template <class Player> static bool IsPlaying(const Player& p) {
+        return (p.m_flags & kAnimIdleFlag) == 0;
+    }
 
     // The view's building-animation option.
     static bool AnimationsOn();

@@ -59,7 +59,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
     // 17 textures and the shared shadows (36).
-    EXPECT_EQ(archived, 619u);
+    EXPECT_EQ(archived, 640u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

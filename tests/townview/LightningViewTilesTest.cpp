@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
 
 using namespace lvtest;
@@ -97,7 +98,12 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         // Houses, workshops and walls show one picture per category until their kinds exist.
         {42, typeid(CDefaultTile)},
         {47, typeid(CDefaultTile)},
-        {95, typeid(CDefaultTile)},
+        // The production buildings and the large well: an object of its kind per placement.
+        {83, typeid(CGrainFarmTile)},
+        {84, typeid(CBauernhofHanf)},
+        {95, typeid(CLargeWellTile)},
+        {96, typeid(CSmeltingWorksTile)},
+        {100, typeid(CSawmillTile)},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<CIsoAnim> loaded = CreateIsoAnim(c.category, 0, true);
@@ -106,7 +112,9 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         EXPECT_EQ(typeid(tile), c.kind) << c.category;
         // A placement makes an object only of a kind with state of its own: the town hall
         // (which then has no graphics; no lot ever builds one).
-        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, c.category == 3) << c.category;
+        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr,
+                  c.category == 3 || (c.category >= 83 && c.category <= 100))
+            << c.category;
     }
     SetIsoAnimMaker(old);
 }
