@@ -7,7 +7,24 @@ namespace {
 using namespace tilepal;
 
 // What a frame set shows.
-enum class Look { Worker, Carrier, Sheep, Cow, Calf, Smoke, Steam, Fire, BigFire, Ripple, Bees, Wheel, Cloth, Logs, Saw, Field };
+enum class Look {
+    Worker,
+    Carrier,
+    Sheep,
+    Cow,
+    Calf,
+    Smoke,
+    Steam,
+    Fire,
+    BigFire,
+    Ripple,
+    Bees,
+    Wheel,
+    Cloth,
+    Logs,
+    Saw,
+    Field
+};
 
 // A crop of the fields: the colours of its stages.
 enum class Crop { None, Corn, Hemp };
@@ -33,7 +50,8 @@ bool IsFarm(uint32_t category) {
 
 // The ground point of a footprint position in the picture.
 Point Ground(const TileInfo& t, double a, double c) {
-    return {int(std::lround(17.0 * t.fw - 17.0 * a + 17.0 * c)), int(std::lround(t.height - 11.0 * a - 11.0 * c))};
+    return {int(std::lround(17.0 * t.fw - 17.0 * a + 17.0 * c)),
+            int(std::lround(t.height - 11.0 * a - 11.0 * c))};
 }
 
 // The fields lie on the front-left two rows of a farm's footprint.
@@ -90,7 +108,8 @@ Canvas8 DrawWorker(int f, uint8_t colour, bool carrying) {
         FillRect(c, Rect{1, 3 + (f % 2), 9, 3}, kTrunk);
     } else {
         const double angle = -1.2 + 0.6 * (f % 4);
-        DrawLine(c, Point{7, 6}, Point{7 + int(std::lround(3 * std::cos(angle))), 6 + int(std::lround(5 * std::sin(angle)))},
+        DrawLine(c, Point{7, 6},
+                 Point{7 + int(std::lround(3 * std::cos(angle))), 6 + int(std::lround(5 * std::sin(angle)))},
                  kMetal);
     }
     return c;
@@ -258,9 +277,7 @@ const std::vector<SetSpec>& SpecsOf(uint32_t wanted) {
           {4, Look::Cow, 4, 260, 0.7, 3.4, 0},
           {5, Look::Calf, 4, 200, 0.5, 2.0, 0}}},
         // Fisherman: the net mender (loop A) and the water at the jetty (loop B).
-        {87,
-         {{2, Look::Worker, 4, 220, 0.25, 0.6, 0, kClothBlue},
-          {3, Look::Ripple, 4, 200, 0.1, 1.8, 0}}},
+        {87, {{2, Look::Worker, 4, 220, 0.25, 0.6, 0, kClothBlue}, {3, Look::Ripple, 4, 200, 0.1, 1.8, 0}}},
         // Brewery: smoke (loop A), the cooper (random over B).
         {88, {{2, Look::Smoke, 4, 200, 1.0, 0.9, 34}, {3, Look::Carrier, 4, 220, 0.2, 0.6, 0, kClothRed}}},
         // Apiculture: the beekeeper (group over A), the bees (loop B).
@@ -339,8 +356,8 @@ const std::vector<SetSpec>& SpecsOf(uint32_t wanted) {
 bool IsProductionCategory(uint32_t category) { return category >= 83 && category <= 100; }
 
 const char* ProductionSign(uint32_t category) {
-    static const char* const kSigns[] = {"C",  "H", "Sh", "Ca", "F", "Br", "Ap", "We", "Wo",
-                                         "V",  "Hu", "Sa", "",   "Sm", "P", "Bk", "Po", "Sw"};
+    static const char* const kSigns[] = {"C", "H",  "Sh", "Ca", "F",  "Br", "Ap", "We", "Wo",
+                                         "V", "Hu", "Sa", "",   "Sm", "P",  "Bk", "Po", "Sw"};
     return IsProductionCategory(category) ? kSigns[category - 83] : "";
 }
 
