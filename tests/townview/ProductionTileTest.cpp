@@ -28,7 +28,9 @@ constexpr uint8_t kSiteIndex = 2;
 constexpr uint8_t kFirstFrameIndex = 10;  // frame k of record r: 10 + 8 r + k
 constexpr uint32_t kFramesAcross = 8;
 
-uint32_t PaletteColour(uint32_t i) { return ((i * 37) & 0xFF) << 16 | ((i * 91 + 40) & 0xFF) << 8 | ((i * 53) & 0xFF); }
+uint32_t PaletteColour(uint32_t i) {
+    return ((i * 37) & 0xFF) << 16 | ((i * 91 + 40) & 0xFF) << 8 | ((i * 53) & 0xFF);
+}
 
 // Counts the building sounds asked for.
 class CountingSounds : public IViewSoundOutput {
@@ -56,7 +58,9 @@ struct Rec {
 };
 
 // A player's set that starts at once in group `group` and names `next` as the group after it.
-std::vector<uint32_t> Group(uint32_t ms, uint32_t group, uint32_t next) { return {ms, 0, 0, 1, 0, group, next, 1, 0}; }
+std::vector<uint32_t> Group(uint32_t ms, uint32_t group, uint32_t next) {
+    return {ms, 0, 0, 1, 0, group, next, 1, 0};
+}
 
 class ProductionTileTest : public ViewTest {
 protected:
@@ -100,8 +104,8 @@ protected:
 
     // A 1 x 1 tile file of the category with the records; record r draws its frames at
     // (2 + 8 (r % 4), 2 + 9 (r / 4)) of the picture.
-    void Tile(uint16_t id, uint32_t category, const std::vector<Rec>& records, std::vector<uint32_t> params = {0},
-              bool site = false) {
+    void Tile(uint16_t id, uint32_t category, const std::vector<Rec>& records,
+              std::vector<uint32_t> params = {0}, bool site = false) {
         LetFile file;
         file.id = id;
         file.category = category;
@@ -170,10 +174,11 @@ protected:
         dod_SetRenderDest(oldDest);
         TextureLockRecord record{};
         EXPECT_TRUE(dod_LockTexture(target, &record, 3));
-        const int32_t x = kCellX + int32_t(2 + 8 * (r % 4)) + 3, y = kCellY - 40 + int32_t(2 + 9 * (r / 4)) + 3;
-        const uint32_t pixel =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) + y * record.pitch)[x] &
-            0xFFFFFFu;
+        const int32_t x = kCellX + int32_t(2 + 8 * (r % 4)) + 3,
+                      y = kCellY - 40 + int32_t(2 + 9 * (r / 4)) + 3;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(record.pixels) +
+                                                                 y * record.pitch)[x] &
+                               0xFFFFFFu;
         dod_UnlockTexture(target);
         if (pixel == 0)
             return -1;
@@ -206,7 +211,10 @@ constexpr uint32_t kDay = 256;
 TEST_F(ProductionTileTest, TheCornFarmSowsGrowsWaitsRipeIsHarvestedAndLiesFallowAgain) {
     // Four stages; A's sets are in a group the reset player never picks: it keeps waiting.
     Tile(1, 83,
-         {{2, 4, {0}}, {3, 2, Group(100, 1, 1)}, {3, 2, Group(100, 1, 1)}, {4, 2, Group(100, 0, 1)},
+         {{2, 4, {0}},
+          {3, 2, Group(100, 1, 1)},
+          {3, 2, Group(100, 1, 1)},
+          {4, 2, Group(100, 0, 1)},
           {4, 2, Group(100, 1, 0)}},
          {0, 2});
     Load();
@@ -299,8 +307,7 @@ TEST_F(ProductionTileTest, TheHempFarmCyclesItsStagesAndWraps) {
 // with nothing, and S4 with S3 while A plays S1.
 TEST_F(ProductionTileTest, TheSawmillStartsS1OnlyBesideS5AndFollowsS4WithS3WhileS1Plays) {
     // S0..S5 from the record types 2, 3, 4, 7, 5, 6.
-    Tile(1, 100,
-         {{2, 2, {50}}, {3, 2, {50}}, {4, 2, {50}}, {7, 2, {50}}, {5, 2, {50}}, {6, 2, {100000}}});
+    Tile(1, 100, {{2, 2, {50}}, {3, 2, {50}}, {4, 2, {50}}, {7, 2, {50}}, {5, 2, {50}}, {6, 2, {100000}}});
     Load();
     Works(10);
     CSawmillTile& mill = Place<CSawmillTile>(100);
@@ -504,7 +511,8 @@ TEST_F(ProductionTileTest, TheFarmsReadTheirParametersWhateverTheCountAndDaysBel
     };
     for (const uint32_t category : {83u, 84u}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "category " << category << ", " << c.params.size() << " values");
+            SCOPED_TRACE(testing::Message()
+                         << "category " << category << ", " << c.params.size() << " values");
             m_list.clear();
             g_TownView = nullptr;
             m_view.reset();
