@@ -160,7 +160,9 @@ protected:
         for (int32_t y = 0; y < kBoxH * 2; ++y)
             for (int32_t x = 0; x < kBoxW * 2; ++x) {
                 uint32_t v = 0;
-                std::memcpy(&v, static_cast<const uint8_t*>(record.pixels) + size_t(y) * size_t(record.pitch) + size_t(x) * 4,
+                std::memcpy(&v,
+                            static_cast<const uint8_t*>(record.pixels) + size_t(y) * size_t(record.pitch) +
+                                size_t(x) * 4,
                             4);
                 hash ^= v & 0xFFFFFFu;
                 hash *= 1099511628211ull;
@@ -238,7 +240,8 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
         ASSERT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
         // The picture reaches fw - 1 cells left of its front cell and stands on its bottom row.
         int32_t sx = 0, sy = 0;
-        view.CellToScreen(int32_t(p.column) - view.m_originColumn, int32_t(p.row) - view.m_originRow, &sx, &sy);
+        view.CellToScreen(int32_t(p.column) - view.m_originColumn, int32_t(p.row) - view.m_originRow, &sx,
+                          &sy);
         const int32_t pictureLeft = sx - 17 * (int32_t(p.tile->GetFootprintWidth()) - 1);
         const int32_t left = pictureLeft + int32_t(p.tile->GetPictureWidth()) / 2 - kBoxW / 2;
         const int32_t top = sy + 21 + 8 - kBoxH;
@@ -247,7 +250,8 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
             for (int32_t x = 0; x < kBoxW; ++x) {
                 const int32_t fx = left + x, fy = top + y;
                 if (fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height)
-                    sheet[size_t(by + y) * kBoxW * kAcross + size_t(bx + x)] = 0xFF000000u | frame.Pixel(fx, fy);
+                    sheet[size_t(by + y) * kBoxW * kAcross + size_t(bx + x)] =
+                        0xFF000000u | frame.Pixel(fx, fy);
             }
         ++box;
     }
