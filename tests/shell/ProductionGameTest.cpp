@@ -1,8 +1,9 @@
 // The home town of a new game with a business of every production kind, built by the player's
 // build commands (and the town's large well by the town's), finished at once and working: in
 // the view every production building's own frames change within five seconds of game clock,
-// and the view's frame at a fixed clock is the one the test knows. The buildings at work are
-// written to the shots folder as one contact sheet.
+// the view's frame at a fixed clock is the one the test knows, and a click on one opens the
+// building information page. The buildings at work are written to the shots folder as one
+// contact sheet.
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "2DLib/Graphics.h"
+#include "2DLib/MenuBase.h"
+#include "buildings/BuildingInfoPage.h"
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
 #include "common/GameCommand.h"
@@ -271,6 +274,36 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     Frames(50);
     const uint64_t hash = ViewHash();
     EXPECT_EQ(hash, 15005425784847536012ull) << hash;
+
+    // A click on a production building in sight opens the building information page.
+    Point3 at{};
+    bool inSight = false;
+    for (int32_t y = view.GetY() + 20; y < view.GetY() + view.GetHeight() - 20 && !inSight; y += 3)
+        for (int32_t x = view.GetX() + 20; x < view.GetX() + view.GetWidth() - 20 && !inSight; x += 3) {
+            uint32_t column = 0, row = 0, fc = 0, fr = 0;
+            uint16_t figure = 0;
+            const int layer = view.PickCell(x, y, &column, &row);
+            const TownCell* cell = view.CellAt(column, row, layer);
+            const CIsoAnim* tile = cell ? view.TileOf(*cell) : nullptr;
+            if (layer != kObjectLayer || !tile || tile->GetCategory() == kLargeWellCategory ||
+                !dynamic_cast<const CProductionTile*>(tile) ||
+                (view.PickObject(x, y, &fc, &fr, &figure) && fr >= row))
+                continue;
+            at = {x, y, 0};
+            inSight = true;
+        }
+    ASSERT_TRUE(inSight);
+    MoveTo(at.x, at.y);
+    Frames(1);
+    LeftButton(true);
+    Frames(1);
+    LeftButton(false);
+    bool opened = false;
+    for (int i = 0; i < 100 && !opened; ++i) {
+        Frames(1);
+        opened = g_BuildingInfoPage && CMenuBase::GetActive() == g_BuildingInfoPage;
+    }
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
