@@ -297,3 +297,8 @@ bool IsTileOwnerWorking(uint32_t type) {
     const CTrader* owner = g_World.FindTrader(cell->overdraw);
     return owner && ((owner->m_idleMasks[town] >> type) & 1u);
 }
+
+uint32_t TilePassOwner() {
+    const TownCell* cell = g_TownView ? g_TownView->CellAt(g_passColumn, g_passRow, kFigureLayer) : nullptr;
+    return cell ? cell->overdraw : 0xFF;
+}

@@ -104,3 +104,5 @@ void GetTilePassCell(uint32_t* column, uint32_t* row);
 // Whether the owner of the running pass's cell (the figure layer's owner byte) works the
 // business of that workforce type in the shown town.
 bool IsTileOwnerWorking(uint32_t type);
+// The owner byte of the running pass's cell (its figure layer's); 255 without one.
+uint32_t TilePassOwner();

@@ -4,6 +4,7 @@
 
 #include "2DLib/StringTable.h"
 #include "townview/LightningView.h"
+#include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
 // --- t5-public ---
 #include "townview/AnimatedTiles.h"
@@ -71,10 +72,18 @@ bool IsMadeForEveryPlacement(uint32_t category) {
     if (category == 42 || category == 80 || category == 81 || category == 101)
         return true;
     // --- end of t5-public ---
+    // --- t5-prod ---
+    if (category >= kFirstProductionCategory && category <= kLastProductionCategory)
+        return true;
+    // --- end of t5-prod ---
     return category == 3;
 }
 
-std::unique_ptr<CIsoAnim> MakeKind(uint32_t category) {
+std::unique_ptr<CIsoAnim> MakeKind(uint32_t category, uint32_t key) {
+    // --- t5-prod ---
+    if (category >= kFirstProductionCategory && category <= kLastProductionCategory)
+        return MakeProductionTile(category, key);
+    // --- end of t5-prod ---
     switch (category) {
     case 0: return std::make_unique<CMarketHallTile>();
     case 3: return std::make_unique<CTownHallTile>();
@@ -112,7 +121,7 @@ std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool at
         return s_maker(category, key, atLoading);
     if (!atLoading && !IsMadeForEveryPlacement(category))
         return nullptr;
-    std::unique_ptr<CIsoAnim> tile = MakeKind(category);
+    std::unique_ptr<CIsoAnim> tile = MakeKind(category, key);
     // --- t5-public ---
     if (category == 42 || category == 80 || category == 81)
         static_cast<CDwellingTile*>(tile.get())->SelectGraphics(category, key);

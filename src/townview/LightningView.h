@@ -601,6 +601,12 @@ public:
     void UnlinkCreatureSlice(uint32_t column, uint32_t row, uint16_t id, uint8_t slice);
     // --- end of t4-base ---
 
+    // --- t5-prod ---
+    // A fishing boat sent out from a fisherman's house at a map position; none while the view
+    // has no fishing boats.
+    CCreature* SpawnFishingBoat(int32_t mapX, int32_t mapY);
+    // --- end of t5-prod ---
+
     // --- t4-walk ---
     // Whether a figure other than ownId stands in the cell's figure list.
     bool HoldsOtherFigure(uint32_t column, uint32_t row, uint16_t ownId) const;

@@ -5,6 +5,7 @@
 
 #include "common/Random.h"
 #include "townview/LightningView.h"
+#include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
 // --- t5-public ---
 #include "townview/DwellingTile.h"
@@ -53,6 +54,12 @@ bool MatchesKey(const CIsoAnim& tile, uint32_t category, uint32_t key, int regio
         const auto* office = dynamic_cast<const CKontorTile*>(&tile);
         return office && office->GetKey() == key;
     }
+    // --- t5-prod ---
+    case kLargeWellCategory: {
+        const auto* well = dynamic_cast<const CLargeWellTile*>(&tile);
+        return well && well->GetKey() == key;
+    }
+    // --- end of t5-prod ---
     // Islands and rocks by their footprint.
     case 18:
     case 19: return key == (tile.GetFootprintHeight() << 16 | (tile.GetFootprintWidth() & 0xFFFF));

@@ -107,7 +107,7 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->HasShadow(), !ground);
         const bool building = category < 12 || category == 21 || category == 22 || category == 41 ||
                               category == 42 || category == 44 || category == 45 || category == 80 ||
-                              category == 81 || category == 101;
+                              category == 81 || category == 101 || (category >= 83 && category <= 100);
         TileRect site{};
         const bool hasSite = tile->GetSecondSprite(&site) != nullptr;
         // The bath house and the harbour master read their type-1 records as their own moving
@@ -122,12 +122,12 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
-    EXPECT_EQ(perCategory.size(), 29u);
+    EXPECT_EQ(perCategory.size(), 47u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Five atlases, the fog masks of three, the shadows and the public buildings' moving parts:
+    // Six atlases, the fog masks of four, the shadows and the public buildings' moving parts:
     // every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 10u);
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 12u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;
@@ -156,7 +156,9 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
     const std::map<uint32_t, size_t> want = {
         {40, 4}, {16, 3},  {14, 4}, {23, 4}, {25, 4},  {50, 3},  {51, 2},  {0, 1},  {1, 1},  {2, 1},
         {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
-        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}};
+        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1},
+        {84, 1}, {85, 1},  {86, 1}, {87, 1}, {88, 1},  {89, 1},  {90, 1},  {91, 1}, {92, 1}, {93, 1},
+        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}};
     size_t listed = 0;
     for (uint32_t category = 0; category < 104; ++category) {
         const size_t n = tiles.GetCategoryList(category).size();
@@ -178,6 +180,11 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
         }
     }
     EXPECT_EQ(view->FindTile(4, 5, 1), 0) << "no church of a sixth region";
+    // The large well's two variants by the site's orientation.
+    const uint16_t wellA = view->FindTile(95, 96, 1), wellB = view->FindTile(95, 160, 1);
+    EXPECT_NE(wellA, 0);
+    EXPECT_NE(wellB, 0);
+    EXPECT_NE(wellA, wellB);
     view->Reset();
 }
 

@@ -109,7 +109,8 @@ const LetRecord* RecordOf(const LetFile& f, uint32_t type) {
 
 bool IsBuilding(uint32_t category) {
     return category < 14 || category == 21 || category == 22 || category == 41 || category == 42 ||
-           category == 44 || category == 45 || category == 80 || category == 81 || category == 101;
+           category == 44 || category == 45 || category == 80 || category == 81 || category == 101 ||
+           (category >= 83 && category <= 100);
 }
 
 }  // namespace
@@ -187,7 +188,7 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
 // Each kind reads its own parameters; the view finds its tiles by them.
 TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
     std::map<uint32_t, int> count;
-    std::set<uint32_t> churches, offices, towers;
+    std::set<uint32_t> churches, offices, towers, wells;
     std::map<uint32_t, std::set<std::tuple<uint32_t, uint32_t, uint32_t>>>
         dwellings;  // region, facing, variant
     bool fireSets = false;
@@ -214,15 +215,24 @@ TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
                 EXPECT_GT(r->set.params[0], 0u) << "frame time";
                 EXPECT_LT(r->set.params[1], r->set.frames.size()) << "the loop starts inside the set";
             }
+        } else if (f.category == 83 || f.category == 84) {
+            ASSERT_EQ(f.params.size(), 2u) << "the farms' days per stage";
+            EXPECT_GE(f.params[1], 1u);
+        } else if (f.category == 95) {
+            ASSERT_EQ(f.params.size(), 2u);
+            wells.insert(f.params[1]);
         } else {
             EXPECT_EQ(f.params.size(), 1u) << "category " << f.category;
         }
     }
     EXPECT_TRUE(fireSets);
+    EXPECT_EQ(wells, (std::set<uint32_t>{96, 160})) << "the large well's two variants";
     const std::map<uint32_t, int> want = {
         {40, 4}, {16, 3},  {14, 4}, {23, 4}, {25, 4},  {50, 3},  {51, 2},  {0, 1},  {1, 1},  {2, 1},
         {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
-        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}};
+        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1},
+        {84, 1}, {85, 1},  {86, 1}, {87, 1}, {88, 1},  {89, 1},  {90, 1},  {91, 1}, {92, 1}, {93, 1},
+        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}};
     EXPECT_EQ(count, want);
     EXPECT_EQ(churches, (std::set<uint32_t>{0, 1, 2, 3, 4})) << "a church for each region, stage 0";
     EXPECT_EQ(offices, (std::set<uint32_t>{0, 1, 2, 3, 4})) << "an office for each rank class";
@@ -295,7 +305,7 @@ TEST(TileKit, ObjectAtlasesHaveFogMasksOfTheirShape) {
         for (size_t i = 0; i < atlas.indices.size(); ++i)
             ASSERT_EQ(mask.indices[i] != 0, atlas.indices[i] != 0) << "pixel " << i;
     }
-    EXPECT_EQ(masks, 3);
+    EXPECT_EQ(masks, 4);  // nature, public buildings, houses and production
 }
 
 // Ground pieces laid as the view lays its cells (columns 34 apart, rows 11 apart, odd rows half
@@ -332,4 +342,74 @@ TEST(TileKit, TwoBuildsGiveTheSameBytes) {
     SourceError error;
     ASSERT_TRUE(StageIsoKit(ctx, error)) << error.Text();
     EXPECT_TRUE(ctx.outputs.Files() == Kit());
+}
+
+namespace {
+
+// The typed records of a production tile as (type, number of records) runs, in file order.
+std::vector<std::pair<uint32_t, int>> RecordRuns(const LetFile& f) {
+    std::vector<std::pair<uint32_t, int>> runs;
+    for (const LetRecord& r : f.records) {
+        if (r.type <= kLetRecordSite)
+            continue;
+        if (runs.empty() || runs.back().first != r.type)
+            runs.push_back({r.type, 0});
+        ++runs.back().second;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// Each production kind finds the records its animation reads, as many as its lists use, and
+// every frame set stands over its building's picture, where the strips draw it.
+TEST(TileKit, ProductionTilesCarryTheRecordsTheirKindsRead) {
+    using Runs = std::vector<std::pair<uint32_t, int>>;
+    const std::map<uint32_t, Runs> want = {
+        {83, {{2, 1}, {3, 2}, {4, 2}}},  // stages; field work (two: the first sows); harvest
+        {84, {{2, 1}, {3, 2}}},
+        {85, {{2, 2}, {3, 1}, {4, 1}}},
+        {86, {{2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+        {87, {{2, 1}, {3, 1}}},
+        {88, {{2, 1}, {3, 1}}},
+        {89, {{2, 2}, {3, 1}}},
+        {90, {{2, 1}, {3, 1}}},
+        {91, {{2, 2}, {3, 1}}},
+        {92, {{2, 2}, {3, 1}}},
+        {93, {{2, 2}}},
+        {94, {{2, 1}, {3, 1}, {4, 1}}},
+        {95, {{2, 1}}},
+        {96, {{2, 2}, {3, 6}, {4, 1}}},  // two furnace sets; the workers' animation 5 exists
+        {97, {{2, 1}, {3, 2}, {4, 1}}},
+        {98, {{2, 2}}},
+        {99, {{2, 1}, {3, 2}}},
+        {100, {{2, 1}, {3, 1}, {4, 1}, {7, 1}, {5, 1}, {6, 1}}},  // S0..S5 in the sawmill's order
+    };
+    std::set<uint32_t> seen;
+    for (const auto& [id, f] : Lets()) {
+        if (f.category < 83 || f.category > 100)
+            continue;
+        SCOPED_TRACE(testing::Message() << "tile " << id << " category " << f.category);
+        seen.insert(f.category);
+        EXPECT_EQ(RecordRuns(f), want.at(f.category));
+        for (const LetRecord& r : f.records) {
+            if (r.type <= kLetRecordSite)
+                continue;
+            EXPECT_TRUE(r.set.texture.empty()) << "the frames lie in the tile's atlas";
+            ASSERT_FALSE(r.set.frames.empty());
+            EXPECT_GT(r.set.params.size(), 4u);
+            if (!(f.category == 83 && r.type == 2) && !(f.category == 84 && r.type == 2)) {
+                EXPECT_GT(r.set.params[0], 0u) << "frame time of record " << r.type;
+            }
+            const int64_t left = r.set.x, right = r.set.x + int64_t(r.set.frames[0].w);
+            EXPECT_GE(left, int64_t(f.picture.x)) << "record " << r.type;
+            EXPECT_LE(right, int64_t(f.picture.x + f.picture.w)) << "record " << r.type;
+            EXPECT_GE(r.set.y, int64_t(f.picture.y)) << "record " << r.type;
+        }
+        // The farms' stage sets have one frame per stage.
+        if (f.category == 83 || f.category == 84) {
+            EXPECT_EQ(RecordOf(f, 2)->set.frames.size(), f.category == 83 ? 5u : 4u);
+        }
+    }
+    EXPECT_EQ(seen.size(), want.size());
 }

@@ -137,7 +137,8 @@ TEST_F(BuildPreviewTest, TheButtonGoingUpOrdersTheBuildingWithItsVariantOnlyWher
         {BT_HALF_TIMBERED_HOUSE, 142, kAnyLot, 42, 32},
         {BT_HALF_TIMBERED_HOUSE, 142, kEastHouseLot, 42, 224},
         {kBrewery, 188, kAnyLot, 88, 0},
-        {BT_LARGE_WELL, 195, kAnyLot, 95, 96},
+        // A well's file without the key 96 is the second variant.
+        {BT_LARGE_WELL, 195, kAnyLot, 95, 160},
     };
     for (const Case& c : cases) {
         m_menu->m_selectedCode = c.code;

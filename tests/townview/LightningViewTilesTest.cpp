@@ -5,6 +5,7 @@
 
 #include "townview/AnimatedTiles.h"
 #include "townview/DwellingTile.h"
+#include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
 
 using namespace lvtest;
@@ -108,9 +109,14 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         {80, typeid(CDwellingTile), true},
         {81, typeid(CDwellingTile), true},
         {101, typeid(CHospitalTile), true},
-        // Workshops and walls show one picture per category until their kinds exist.
+        // Walls show one picture per category until their kinds exist.
         {47, typeid(CDefaultTile)},
-        {95, typeid(CDefaultTile)},
+        // The production buildings and the large well: an object of its kind per placement.
+        {83, typeid(CGrainFarmTile), true},
+        {84, typeid(CBauernhofHanf), true},
+        {95, typeid(CLargeWellTile), true},
+        {96, typeid(CSmeltingWorksTile), true},
+        {100, typeid(CSawmillTile), true},
     };
     for (const Case& c : cases) {
         const std::unique_ptr<CIsoAnim> loaded = CreateIsoAnim(c.category, 0, true);

@@ -7,6 +7,7 @@
 #include "FontStrips.h"
 #include "IsoKit.h"
 #include "PublicAnimArt.h"
+#include "ProductionArt.h"
 #include "TileArt.h"
 #include "platform/Image.h"
 #include "townview/LetWriter.h"
@@ -69,6 +70,12 @@ const std::vector<Family>& Families() {
         {"nature", kWinterFlags, {50, 51, 82}, true},
         {"public", kWinterFlags, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 41, 44, 45, 101}, true},
         {"houses", kWinterFlags, {42, 80, 81}, true},
+        // --- t5-prod ---
+        {"production",
+         kWinterFlags,
+         {83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100},
+         true},
+        // --- end of t5-prod ---
     };
     return families;
 }
@@ -182,8 +189,13 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                 family.categories.end())
                 continue;
             const int region = regionOf[t.id];
-            const TileDrawing d = DescribeTile(t, region);
-            Canvas8 picture = DrawTilePicture(d, font);
+            TileDrawing d = DescribeTile(t, region);
+            // --- t5-prod ---
+            const bool production = IsProductionCategory(t.category);
+            if (production)
+                d.sign = ProductionSign(t.category);
+            // --- end of t5-prod ---
+            Canvas8 picture = production ? DrawProductionPicture(d, font) : DrawTilePicture(d, font);
             const Point at = pack.Place(picture.Width(), picture.Height());
             LetFile f;
             f.id = t.id;
@@ -193,7 +205,7 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                          uint32_t(picture.Height())};
             f.fw = t.fw;
             f.fh = t.fh;
-            f.params = KindParams(t, region, family.flags);
+            f.params = production ? ProductionParams(t, family.flags) : KindParams(t, region, family.flags);
             f.strips = LetStripRects(f.picture, t.fw, t.fh);
             f.texture = TexturePath(std::string(family.name) + ".bmp");
             pictures.push_back({std::move(picture), at});
@@ -241,6 +253,15 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
                 f.records.push_back(std::move(r));
             }
             anims.AddRecords(t, at, f.records);
+            // --- t5-prod ---
+            if (production)
+                for (LetRecord& r : ProductionRecords(t, at, [&](Canvas8 frame) {
+                         const Point fat = pack.Place(frame.Width(), frame.Height());
+                         pictures.push_back({std::move(frame), fat});
+                         return fat;
+                     }))
+                    f.records.push_back(std::move(r));
+            // --- end of t5-prod ---
             files.emplace(t.id, std::move(f));
         }
         if (pictures.empty())

@@ -489,7 +489,29 @@ BuildingLook LookOf(uint32_t category, int region) {
     case 101: return {kPlaster, kCopperRoof, Roof::GableU, 0.86, 0.40, 2};  // hospital
     case 42: return {kPlaster, regionRoof, Roof::GableU, 0.80, 0.48, 1};    // half-timbered
     case 80: return {kBrick, regionRoof, Roof::GableV, 0.80, 0.55, 1};      // gabled
-    case 81: return {kStone, regionRoof, Roof::Hip, 0.84, 0.38, 2};         // merchant's
+    case 81:
+        return {kStone, regionRoof, Roof::Hip, 0.84, 0.38, 2};  // merchant's
+    // --- t5-prod: the production buildings ---
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 92: return {kWood, kTileRoof, Roof::GableU, 0.88, 0.50, 1};  // farms
+    case 87:
+    case 93: return {kWood, kLeadRoof, Roof::GableU, 0.80, 0.50, 1};  // fisherman, hunter
+    case 88:
+    case 90:
+    case 91: return {kPlaster, kTileRoof, Roof::GableU, 0.80, 0.45, 1};  // brewery, weaver, workshop
+    case 89:
+    case 94:
+    case 99: return {kOchre, kTileRoof, Roof::Hip, 0.78, 0.45, 1};  // apiary, salt, pottery
+    case 95: return {kStone, kLeadRoof, Roof::Hip, 0.60, 0.55, 0};  // large well
+    case 96:
+    case 97:
+    case 98: return {kBrick, kLeadRoof, Roof::GableV, 0.80, 0.45, 1};  // furnaces and kilns
+    case 100:
+        return {kWood, kTileRoof, Roof::GableU, 0.80, 0.45, 1};  // sawmill
+    // --- end of t5-prod ---
     default: return {kPlaster, regionRoof, Roof::Hip, 0.82, 0.42, 1};
     }
 }
@@ -692,6 +714,32 @@ Canvas8 DrawTilePicture(const TileDrawing& d, const StripFont* font) {
     case TileLook::Cross: DrawMarketCross(c, d); break;
     case TileLook::Building: DrawBuilding(c, d, font); break;
     }
+    return c;
+}
+
+Canvas8 DrawYardPicture(const TileDrawing& d, double a0, double a1, double c0, double c1, bool vines,
+                        const StripFont* font) {
+    const TileInfo& t = *d.tile;
+    Canvas8 c(int(17 * (t.fw + t.fh)), t.height, kKey);
+    SetTilePalette(c);
+    const Footprint f(int(t.fw), int(t.fh), int(t.height));
+    PaveFootprint(c, f, kGrass, uint8_t(kGrass + 1));
+    if (vines)
+        f.EachPixel([&](int x, int y, int lx, int ly) {
+            if ((lx + 2 * ly) % 9 < 3)
+                c.Plot(x, y, uint8_t(kFoliage + 3));
+        });
+    const BuildingLook look = LookOf(t.category, d.region);
+    BoxStyle st;
+    st.wallColour = look.wall;
+    st.roofColour = look.roof;
+    st.roofKind = look.roofKind;
+    st.windowRows = 1;
+    const Base base = SubBase(f, a0, a1, c0, c1, 0.88);
+    FitHeights(base, st, look.roofShare, 1);
+    DrawBox(c, base, std::max(int(a1 - a0), 1), std::max(int(c1 - c0), 1), st);
+    if (!d.sign.empty())
+        DrawSign(c, Along(base.l, base.b, 0.4, std::min(st.wall - 2.0, st.wall * 0.5 + 9)), d.sign, font);
     return c;
 }
 

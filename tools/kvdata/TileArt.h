@@ -90,6 +90,11 @@ TileDrawing DescribeTile(const TileInfo& tile, int region);
 // The tile's picture: width 17 x (fw + fh), the catalogue's height.
 Canvas8 DrawTilePicture(const TileDrawing& d, const StripFont* font);
 
+// A yard of the kit's style: the footprint in grass (with vine rows when vines is set) and the
+// building on its cells [a0, a1) up-left x [c0, c1) up-right, with the drawing's sign.
+Canvas8 DrawYardPicture(const TileDrawing& d, double a0, double a1, double c0, double c1, bool vines,
+                        const StripFont* font);
+
 // The construction site of a building: the bottom rows of the picture's size; siteHeight rows.
 int SiteHeight(const TileInfo& tile);
 Canvas8 DrawSitePicture(const TileDrawing& d);
