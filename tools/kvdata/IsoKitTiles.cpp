@@ -6,8 +6,8 @@
 
 #include "FontStrips.h"
 #include "IsoKit.h"
-#include "PublicAnimArt.h"
 #include "ProductionArt.h"
+#include "PublicAnimArt.h"
 #include "TileArt.h"
 #include "platform/Image.h"
 #include "townview/LetWriter.h"
