@@ -3,7 +3,7 @@
 // and sailing there, that town's view, a right click on its market place opening the trading
 // window on the ship, a load bought and sold back by the window's buttons (the commands read
 // from the session's journal, the ship's cargo, the town's stock and the player's money after
-// them), and the game saved and loaded again.
+// them), the home town's trading office window, and the game saved and loaded again.
 #include "FrontEndFixture.h"
 
 #include <algorithm>
@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "2DLib/MenuBase.h"
+#include "2DLib/ParchmentBase.h"
+#include "buildings/BuildingPages.h"
+#include "buildings/KontorParchment.h"
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
 #include "common/Goods.h"
@@ -27,6 +30,7 @@
 #include "shell/NewGameScreen.h"
 #include "townview/IsoAnim.h"
 #include "townview/LightningView.h"
+#include "world/PriceTable.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -72,6 +76,25 @@ protected:
             if (CommandTypeOf(e.command) == type)
                 out.push_back(e.command);
         return out;
+    }
+    // A screen point of the view where picking finds a tile of the category on the object layer
+    // and no figure stands in front of it.
+    static bool PointOnCategory(uint32_t category, Point3* at) {
+        CLightningView& view = *g_TownView;
+        for (int32_t y = view.GetY() + 20; y < view.GetY() + view.GetHeight() - 20; y += 3)
+            for (int32_t x = view.GetX() + 20; x < view.GetX() + view.GetWidth() - 20; x += 3) {
+                uint32_t column = 0, row = 0, fc = 0, fr = 0;
+                uint16_t figure = 0;
+                const int layer = view.PickCell(x, y, &column, &row);
+                const TownCell* cell = view.CellAt(column, row, layer);
+                const CIsoAnim* tile = cell ? view.TileOf(*cell) : nullptr;
+                if (layer != kObjectLayer || !tile || tile->GetCategory() != category ||
+                    (view.PickObject(x, y, &fc, &fr, &figure) && fr >= row))
+                    continue;
+                *at = {x, y, 0};
+                return true;
+            }
+        return false;
     }
     uint16_t PlayerShip(uint16_t player) {
         for (uint16_t i = 0; i < g_Fleet.m_ships.size(); ++i)
@@ -182,21 +205,7 @@ TEST_F(MainRoadGameTest, NewGameChartSailingMarketTradeAndSaveAndLoad) {
     view.InvalidateView(true);
     Frames(2);
     Point3 marketAt{};
-    bool found = false;
-    for (int32_t y = view.GetY() + 20; y < view.GetY() + view.GetHeight() - 20 && !found; y += 3)
-        for (int32_t x = view.GetX() + 20; x < view.GetX() + view.GetWidth() - 20 && !found; x += 3) {
-            uint32_t column = 0, row = 0, fc = 0, fr = 0;
-            uint16_t figure = 0;
-            const int layer = view.PickCell(x, y, &column, &row);
-            const TownCell* cell = view.CellAt(column, row, layer);
-            const CIsoAnim* tile = cell ? view.TileOf(*cell) : nullptr;
-            if (layer != kObjectLayer || !tile || tile->GetCategory() != 22 ||
-                (view.PickObject(x, y, &fc, &fr, &figure) && fr >= row))
-                continue;
-            marketAt = {x, y, 0};
-            found = true;
-        }
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(PointOnCategory(22, &marketAt));
     RightClickAt(marketAt.x, marketAt.y);
     ASSERT_NE(g_TradeParchment, nullptr);
     CTradeParchment& trade = *g_TradeParchment;
@@ -226,25 +235,68 @@ TEST_F(MainRoadGameTest, NewGameChartSailingMarketTradeAndSaveAndLoad) {
         LeftButton(false);
         Frames(2);
     };
+    // The price the town asks for one barrel and, after it, what it pays back for it.
+    const int64_t cost = g_PriceTable.GetPurchaseCost(GOOD_BEER, target, kUnitsPerBarrel);
     g_GameSession.SetCommandJournal(true);
     press(trade.GetRowButton(beerRow, 2));
     const std::vector<GameCommand> bought = Posted(CMD_BUY_INTO_SHIP);
     ASSERT_EQ(bought.size(), 1u);
+    const uint32_t shipAndGood = uint32_t(GOOD_BEER) | uint32_t(ship) << 16;
+    const uint32_t playerAndTown = uint32_t(player) | uint32_t(target) << 16;
+    EXPECT_EQ(bought[0].p1, uint32_t(kUnitsPerBarrel));
+    EXPECT_EQ(bought[0].p2, shipAndGood);
+    EXPECT_EQ(bought[0].p3, playerAndTown);
     EXPECT_EQ(g_Fleet.m_ships[ship].m_cargo[GOOD_BEER], cargo + kUnitsPerBarrel);
     EXPECT_EQ(g_Towns[target].m_goods.m_stock[GOOD_BEER], stock - kUnitsPerBarrel);
     const int64_t paid = money - int64_t(trader.m_money);
     EXPECT_GT(paid, 0);
+    EXPECT_EQ(paid, cost);
+    const int64_t revenue = g_PriceTable.GetSaleRevenue(GOOD_BEER, target, kUnitsPerBarrel);
     g_GameSession.SetCommandJournal(true);
     press(trade.GetRowButton(beerRow, 3));
     const std::vector<GameCommand> sold = Posted(CMD_SELL_FROM_SHIP);
     ASSERT_EQ(sold.size(), 1u);
+    EXPECT_EQ(sold[0].p1, uint32_t(kUnitsPerBarrel));
+    EXPECT_EQ(sold[0].p2, shipAndGood);
+    EXPECT_EQ(sold[0].p3, playerAndTown);
     EXPECT_EQ(g_Fleet.m_ships[ship].m_cargo[GOOD_BEER], cargo);
     EXPECT_EQ(g_Towns[target].m_goods.m_stock[GOOD_BEER], stock);
     // Sold for less than it cost: the town buys below its selling price.
     const int64_t back = int64_t(trader.m_money) - (money - paid);
+    EXPECT_EQ(back, revenue);
     EXPECT_GT(back, 0);
     EXPECT_LT(back, paid);
     trade.Close();
+    Frames(2);
+
+    // The home town's trading office: a click on it slides in its page, which opens the office
+    // window over the town view.
+    g_TownView->ShowMap(home, true, false);
+    Frames(2);
+    bool centred = false;
+    for (int32_t r = 0; r < view.GridHeight() && !centred; ++r)
+        for (int32_t c = 0; c < view.GridWidth() && !centred; ++c) {
+            const TownCell* cell = view.CellAt(uint32_t(c), uint32_t(r), kObjectLayer);
+            const CIsoAnim* tile = cell ? view.TileOf(*cell) : nullptr;
+            if (tile && tile->GetCategory() == 44) {
+                view.CenterOnCell(c, r);
+                centred = true;
+            }
+        }
+    ASSERT_TRUE(centred) << "the home town shows no office of the player";
+    view.InvalidateView(true);
+    Frames(2);
+    Point3 officeAt{};
+    ASSERT_TRUE(PointOnCategory(44, &officeAt));
+    MoveTo(officeAt.x, officeAt.y);
+    Frames(1);
+    LeftButton(true);
+    Frames(1);
+    LeftButton(false);
+    ASSERT_TRUE(FramesUntil([] { return CMenuBase::GetActive() == g_KontorPage; }, 100));
+    ASSERT_NE(g_KontorParchment, nullptr);
+    EXPECT_TRUE(FramesUntil([] { return g_KontorParchment->IsVisible(); }, 100));
+    EXPECT_TRUE(CParchmentBase::CloseTop());
     Frames(2);
 
     // Saved and loaded through the load screen: the same day, the ship where it lay.
