@@ -2,8 +2,8 @@
 // build commands (and the town's large well by the town's), finished at once and working: in
 // the view every production building's own frames change within five seconds of game clock,
 // the view's frame at a fixed clock is the one the test knows, and a click on one opens the
-// building information page. The buildings at work are written to the shots folder as one
-// contact sheet.
+// building information page, whose "+" posts the business's new level. The buildings at work are written to
+// the shots folder as one contact sheet.
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
@@ -275,7 +275,12 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     const uint64_t hash = ViewHash();
     EXPECT_EQ(hash, 15005425784847536012ull) << hash;
 
-    // A click on a production building in sight opens the building information page.
+    // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
+    // production building in sight opens the building information page.
+    for (int type = 3; type <= BT_LAST_PRODUCTION; ++type)
+        ASSERT_TRUE(
+            g_GameSession.PostCommand(GameCommand(CMD_SET_BUSINESS_LEVEL, m_player, m_town, type, 60)));
+    Frames(3);
     Point3 at{};
     bool inSight = false;
     for (int32_t y = view.GetY() + 20; y < view.GetY() + view.GetHeight() - 20 && !inSight; y += 3)
@@ -303,7 +308,37 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
         Frames(1);
         opened = g_BuildingInfoPage && CMenuBase::GetActive() == g_BuildingInfoPage;
     }
-    EXPECT_TRUE(opened);
+    ASSERT_TRUE(opened);
+
+    // The player's business: "+" posts its new level for the owner, town and building type.
+    CBuildingInfoPage& page = *g_BuildingInfoPage;
+    for (int i = 0; i < 100 && page.GetMenuState() != kMenuOpen; ++i)
+        Frames(1);
+    ASSERT_EQ(page.GetMenuState(), kMenuOpen);
+    const BuildingInfoRecord info = page.GetInfo();
+    ASSERT_EQ(info.owner, m_player);
+    const int32_t level = page.GetLevelBox().GetNumber();
+    ASSERT_EQ(level, 60);
+    CViperButton& plus = page.GetPlusButton();
+    Point3 plusAt{};
+    plus.GetPosition(&plusAt);
+    g_GameSession.SetCommandJournal(true);
+    MoveTo(plusAt.x + plus.GetWidth() / 2, plusAt.y + plus.GetHeight() / 2);
+    Frames(1);
+    LeftButton(true);
+    Frames(1);
+    LeftButton(false);
+    Frames(2);
+    std::vector<GameCommand> levels;
+    for (const JournalEntry& e : g_GameSession.GetCommandJournal())
+        if (CommandTypeOf(e.command) == CMD_SET_BUSINESS_LEVEL)
+            levels.push_back(e.command);
+    g_GameSession.SetCommandJournal(false);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].p1, uint32_t(m_player));
+    EXPECT_EQ(levels[0].p2, uint32_t(m_town));
+    EXPECT_EQ(levels[0].p3, uint32_t(info.type));
+    EXPECT_EQ(levels[0].p4, uint32_t(level + 1));
 }
 
 }  // namespace
