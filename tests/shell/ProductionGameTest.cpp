@@ -2,8 +2,8 @@
 // build commands (and the town's large well by the town's), finished at once and working: in
 // the view every production building's own frames change within five seconds of game clock,
 // the view's frame at a fixed clock is the one the test knows, and a click on one opens the
-// building information page, whose "+" posts the business's new level. The buildings at work are written to
-// the shots folder as one contact sheet.
+// building information page, whose "+" posts the business's new level. The buildings at work
+// are written to the shots folder as one contact sheet.
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
