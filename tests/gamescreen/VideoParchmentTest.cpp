@@ -292,7 +292,7 @@ TEST_F(VideoParchmentTest, TheHeadingStandsHigherForKindsSixteenAndSeven) {
         EXPECT_EQ(At(f, 400, top - 2), kBlue);
         EXPECT_EQ(At(f, 400, top + 2), 0x000000u);
         if (c.kind == 16)
-            SaveShot("event.png");
+            SaveShot("event-fixture.png");
         m_parchment->Close();
         m_game->m_gameOverRequest = false;
     }
