@@ -2,6 +2,7 @@
 // end screen's lines and rows, on small "missions_eng.ini" files written by the tests.
 #include "AnsweringMessage.h"
 #include "FrontEndFixture.h"
+#include "PreparedSave.h"
 
 #include "files/IniCache.h"
 #include "session/GameSession.h"
@@ -162,6 +163,25 @@ TEST_F(MissionScreenTest, AMissingMissionSaveStaysOnTheScreenWithTheReason) {
     ASSERT_EQ(message.lines.size(), 1u);
     EXPECT_NE(message.lines[0].find("0100"), std::string::npos) << message.lines[0];
     EXPECT_NE(Missions().GetStartFailure().find("missing"), std::string::npos);
+}
+
+TEST_F(MissionScreenTest, ACampaignMissionStartsFromItsPreparedSaveWithThePlayersSpeed) {
+    UseMissions(kThreeMissions);
+    PrepareMissionSave("0200", 3);
+    // The player's own speed, which the mission's save does not bring.
+    g_GameSettings.m_speedOption = 4;
+    Missions().LoadCampaign(2);
+    Missions().Show();
+    EXPECT_EQ(ClickOn(Missions().GetStartButton()), -3);
+    Missions().Hide();
+    EXPECT_EQ(g_GameSettings.m_gameType, GameSettings::kCampaign);
+    EXPECT_EQ(g_GameSettings.m_campaignPosition, 2 * 16 + 0);
+    EXPECT_EQ(g_GameSettings.m_speedOption, 4);
+    const uint32_t player = g_GameSession.m_currentPlayer;
+    ASSERT_LT(player, g_World.m_traderCount);
+    EXPECT_EQ(g_World.GetTrader(uint16_t(player))->m_homeTown, 3);
+    if (CGameScreen* game = TheGameScreen())
+        game->Teardown();
 }
 
 TEST_F(MissionScreenTest, BackFromTheMissionsKeepsTheCampaignAndTheAutoStartStartsAtOnce) {

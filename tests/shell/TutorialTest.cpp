@@ -3,6 +3,7 @@
 // buttons and the step to the next tutorial's prepared save.
 #include "AnsweringMessage.h"
 #include "FrontEndFixture.h"
+#include "PreparedSave.h"
 
 #include "2DLib/FrameClockStep.h"
 #include "common/CommandTypes.h"
@@ -90,32 +91,8 @@ protected:
         FrontEndTest::TearDown();
     }
 
-    // A single-player game from the home town, running with its game screen set up.
-    void StartGame(uint8_t homeTown) {
-        g_GameSettings = GameSettings{};
-        g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
-        SinglePlayerChoice choice;
-        choice.homeTown = homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        g_GameSession.RunCommands();
-    }
-    // A prepared tutorial save in the mission save folder: a game of the home town saved as
-    // the game saves it, moved there.
-    void PrepareSave(const char* name, uint8_t homeTown) {
-        StartGame(homeTown);
-        GameCommand save(CMD_SAVE_GAME, 0);
-        PackCommandText(save, 2, name, 12);
-        ASSERT_TRUE(g_GameSession.PostCommand(save));
-        g_GameSession.RunCommands();
-        const fs::path from = kvplat::ResolveDiskPath("Save/Ein");
-        const fs::path to = fs::path(kvplat::ResolveDiskPath(".")) / "MISSAV";
-        fs::create_directories(to);
-        for (const char* ext : {".kvg", ".kvh"})
-            fs::rename(from / (std::string(name) + ext), to / (std::string(name) + ext));
-        TheGameScreen()->Teardown();
-        g_GameSession.ResetWorld();
-    }
+    void StartGame(uint8_t homeTown) { StartPreparedGame(homeTown); }
+    void PrepareSave(const char* name, uint8_t homeTown) { PrepareMissionSave(name, homeTown); }
     // The tutorial made and started as the mission screen does it, in a running game.
     CGameTutorial& StartTutorial(int32_t tutorial = 0) {
         g_TutorialOverlay = new CGameTutorial;
