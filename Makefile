@@ -24,12 +24,17 @@ asan: deps
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The simulation's tests, the file readers and the data tool under the sanitizers (the CI's second job).
+# The data build's own bookkeeping tests (bad sources, rebuilds, two builds, the settings files)
+# repeat whole builds of the data set; under the sanitizers the build of the game folder and the
+# kit's tests run the same stages once, so those run in the default job only.
+ASAN_SKIP ?= ^(DataBuildTest|SettingsFileTest)\.
 ASAN_TESTS ?= test_common test_session test_commands test_world test_towns test_traders test_business test_fleet test_textures test_kvdata
 asan-sim: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target $(ASAN_TESTS)
 	KORVALEN_HEADLESS=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS) \
-	  -L '^(common|session|commands|world|towns|traders|business|fleet|textures|kvdata)$$'
+	  -L '^(common|session|commands|world|towns|traders|business|fleet|textures|kvdata)$$' \
+	  -E '$(ASAN_SKIP)'
 
 bench: deps
 	cmake --preset bench
