@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "townview/PublicTiles.h"
+#include "townview/WallTiles.h"
 
 using namespace lvtest;
 
@@ -96,7 +97,11 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         {103, typeid(CDefaultTile)},
         // Houses, workshops and walls show one picture per category until their kinds exist.
         {42, typeid(CDefaultTile)},
-        {47, typeid(CDefaultTile)},
+        // --- t5-walls ---
+        {41, typeid(CPortTowerTile)},
+        {46, typeid(CMauer)},
+        {47, typeid(CWallGateTile)},
+        // --- end of t5-walls ---
         {95, typeid(CDefaultTile)},
     };
     for (const Case& c : cases) {
@@ -106,7 +111,9 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         EXPECT_EQ(typeid(tile), c.kind) << c.category;
         // A placement makes an object only of a kind with state of its own: the town hall
         // (which then has no graphics; no lot ever builds one).
-        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, c.category == 3) << c.category;
+        // Towers, walls and gates are built and destroyed piece by piece: one object each.
+        const bool perPlacement = c.category == 3 || c.category == 41 || c.category == 46 || c.category == 47;
+        EXPECT_EQ(CreateIsoAnim(c.category, 0, false) != nullptr, perPlacement) << c.category;
     }
     SetIsoAnimMaker(old);
 }
