@@ -41,7 +41,8 @@ void CLightningView::FillWallGatePieces(WallPieceRecord (&entry)[3]) {
     const uint8_t direction = uint8_t(entry[0].tileId & 0xFF);
     uint32_t column = uint32_t(entry[0].x), row = uint32_t(entry[0].y);
     for (uint32_t piece = 0; piece < kGatePieceCount; ++piece) {
-        entry[piece] = {int32_t(column), int32_t(row), FindTile(kCategoryWallGate, uint32_t(direction) << 16 | piece, 1)};
+        entry[piece] = {int32_t(column), int32_t(row),
+                        FindTile(kCategoryWallGate, uint32_t(direction) << 16 | piece, 1)};
         for (int k = 0; k < kStepsPerPiece; ++k)
             StepCell(&column, &row, direction);
     }

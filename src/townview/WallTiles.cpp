@@ -15,9 +15,16 @@ namespace {
 constexpr uint8_t kIsoDirections[8] = {0, 32, 64, 96, 128, 160, 192, 224};
 
 constexpr std::array<uint8_t, 10> MakeWallCodes() {
-    return {kIsoDirections[0],     kIsoDirections[2],     kIsoDirections[4],     kIsoDirections[6],
-            kIsoDirections[1],     kIsoDirections[7],     uint8_t(kIsoDirections[1] | 1),
-            uint8_t(kIsoDirections[3] | 1), uint8_t(kIsoDirections[5] | 1), uint8_t(kIsoDirections[7] | 1)};
+    return {kIsoDirections[0],
+            kIsoDirections[2],
+            kIsoDirections[4],
+            kIsoDirections[6],
+            kIsoDirections[1],
+            kIsoDirections[7],
+            uint8_t(kIsoDirections[1] | 1),
+            uint8_t(kIsoDirections[3] | 1),
+            uint8_t(kIsoDirections[5] | 1),
+            uint8_t(kIsoDirections[7] | 1)};
 }
 
 // The tile file's header ahead of its parameter block.
@@ -81,7 +88,8 @@ void CWallPieceTile::SetOverlay(uint16_t done, uint16_t total, int32_t x, int32_
     SetState(done, total, x, y, burning, *this, *m_graphics);
 }
 
-bool CWallPieceTile::ReadFileParams(const char* name, std::vector<uint8_t>& bytes, std::vector<uint32_t>& values) {
+bool CWallPieceTile::ReadFileParams(const char* name, std::vector<uint8_t>& bytes,
+                                    std::vector<uint32_t>& values) {
     CArchiveFileImage image;
     if (!name || !image.Create(GetArchiveContainer(), name))
         return false;
@@ -117,7 +125,9 @@ void CPortTowerTile::ReleaseGraphics() {
     s_head = nullptr;
 }
 
-void CPortTowerTile::Tick(int32_t x, int32_t y, uint32_t strip) { CBuildingOverlay::Tick(x, y, strip, *m_graphics); }
+void CPortTowerTile::Tick(int32_t x, int32_t y, uint32_t strip) {
+    CBuildingOverlay::Tick(x, y, strip, *m_graphics);
+}
 
 bool CPortTowerTile::LoadFile(const char* name) {
     std::vector<uint8_t> bytes;
@@ -338,7 +348,8 @@ bool WallTileMatches(const CIsoAnim& tile, uint32_t category, uint32_t key, uint
         break;
     case kCategoryWall:
         if (const auto* wall = dynamic_cast<const CMauer*>(&tile))
-            return wall->GetOrientationCode() == key && wall->GetRegion() == LoadedGroup(CMauer::Table(), 10, group);
+            return wall->GetOrientationCode() == key &&
+                   wall->GetRegion() == LoadedGroup(CMauer::Table(), 10, group);
         break;
     case kCategoryWallGate:
         if (const auto* gate = dynamic_cast<const CWallGateTile*>(&tile))

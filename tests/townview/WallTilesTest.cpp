@@ -2,8 +2,8 @@
 // piece and region group (with the fall-backs for values outside the tables), a gate's three
 // pieces placed and previewed, the construction split between its pieces and the target
 // marker of a port tower.
-#include "TileTestFixture.h"
 #include "townview/WallTiles.h"
+#include "TileTestFixture.h"
 #include "townview/TownAxes.h"
 
 using namespace lvtest;
@@ -138,8 +138,8 @@ TEST_F(WallTilesTest, GatePiecesAndTowerRegionsOutsideTheirTablesFallBack) {
 TEST_F(WallTilesTest, FilesWithValuesOutsideTheTablesLoadIntoTheFallBackEntries) {
     WriteFile("tiles/wall.bmp", tiletest::Bmp8(34, 40, [](int32_t, int32_t) { return uint8_t(7); }));
     std::string list;
-    Tile(list, 1, kCategoryWall, {0, 97, 9});        // group 9: group 2
-    Tile(list, 2, kCategoryWall, {0, 13});           // no group: group 2, code 13: orientation 0
+    Tile(list, 1, kCategoryWall, {0, 97, 9});  // group 9: group 2
+    Tile(list, 2, kCategoryWall, {0, 13});     // no group: group 2, code 13: orientation 0
     Tile(list, 3, kCategoryWallGate, {0, 7, 224, 250});
     Tile(list, 4, kCategoryPortTower, {0, 99});
     CMauer wall, plainWall;
@@ -175,7 +175,8 @@ TEST_F(WallTilesTest, AGateOfPieceFFFFBecomesThreePiecesTwoCellsApartAsThePrevie
         const uint32_t startColumn = 8, startRow = direction == 32 ? 20 : 10;
         const LotCellPos lot = GridToLot(int32_t(startColumn), int32_t(startRow));
         view.PlaceTile(lot.row, lot.column, kCategoryWallGate, direction << 16 | 0xFFFF, 0);
-        CLightningView::WallPieceRecord preview[3] = {{int32_t(startColumn), int32_t(startRow), uint16_t(direction)}};
+        CLightningView::WallPieceRecord preview[3] = {
+            {int32_t(startColumn), int32_t(startRow), uint16_t(direction)}};
         view.FillWallGatePieces(preview);
         uint32_t column = startColumn, row = startRow;
         for (uint32_t piece = 0; piece < 3; ++piece) {
@@ -220,8 +221,8 @@ TEST_F(WallTilesTest, TheOuterPiecesAreBuiltInTheFirstHalfAndTheMiddleInTheSecon
     for (const Case& c : cases) {
         view.SetTileOverlay(lot.row, lot.column, c.done, c.total, 0);
         for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE("progress " + std::to_string(c.done) + " of " + std::to_string(c.total) + ", piece " +
-                         std::to_string(i));
+            SCOPED_TRACE("progress " + std::to_string(c.done) + " of " + std::to_string(c.total) +
+                         ", piece " + std::to_string(i));
             // What the piece is given; an unfinished overlay keeps it less a tenth of its total.
             const uint16_t given = i == 1 ? c.middleDone : c.outerDone;
             EXPECT_EQ(piece(i)->m_done, given < c.half ? std::max(0, given - c.half / 10) : given);
