@@ -68,6 +68,9 @@ const std::vector<Family>& Families() {
         {"nature", kWinterFlags, {50, 51, 82}, true},
         {"public", kWinterFlags, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 41, 44, 45, 101}, true},
         {"houses", kWinterFlags, {42, 80, 81}, true},
+        // --- t5-walls ---
+        {"walls", kWinterFlags, {46, 47}, true},
+        // --- end of t5-walls ---
     };
     return families;
 }
@@ -79,7 +82,8 @@ bool IsDwelling(uint32_t category) { return category == 42 || category == 80 || 
 bool HasSite(const TileDrawing& d) {
     const uint32_t c = d.tile->category;
     return (d.look == TileLook::Building || d.look == TileLook::Church || d.look == TileLook::Tower ||
-            d.look == TileLook::Stalls || d.look == TileLook::Cross) &&
+            d.look == TileLook::Stalls || d.look == TileLook::Cross || d.look == TileLook::Wall ||
+            d.look == TileLook::Gate) &&
            c != 9 && c != 21;
 }
 
@@ -89,7 +93,8 @@ bool HasShadow(const TileDrawing& d) {
     case TileLook::Sand:
     case TileLook::Water:
     case TileLook::Street:
-    case TileLook::Square: return false;
+    case TileLook::Square:
+    case TileLook::Wall: return false;
     default: return true;
     }
 }
@@ -101,7 +106,13 @@ std::vector<uint32_t> KindParams(const TileInfo& t, int region, uint32_t flags) 
     switch (t.category) {
     case 4: return {flags, uint32_t(region), 0};  // the church: region, stage
     case 44: return {flags, t.key};               // the office: its rank class
-    case 41: return {flags, uint32_t(region)};    // the port tower: its region
+    case 41:
+        return {flags, uint32_t(region)};  // the port tower: its region
+    // --- t5-walls ---
+    case 46: return {flags, t.key & 0xFF, uint32_t(region)};  // code, region
+    case 47:
+        return {flags, t.key & 0xFFFF, t.key >> 16, uint32_t(region)};  // piece, direction, region
+    // --- end of t5-walls ---
     case 42:
     case 80:
     case 81: return {flags, t.key & 0xFF, t.key >> 16, uint32_t(region)};  // variant, facing, region
@@ -149,14 +160,14 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
     const StripFont* font = ctx.fonts && ctx.fonts->fonts.size() > size_t(kTileSignFont)
                                 ? &ctx.fonts->fonts[size_t(kTileSignFont)]
                                 : nullptr;
-    // Regions: a church's and a port tower's key is its region; the dwellings of one category and
-    // key come in region order.
+    // Regions: a church's and a port tower's key is its region; the dwellings, walls and gates of
+    // one category and key come in region order.
     std::map<uint16_t, int> regionOf;
     std::map<std::pair<uint32_t, uint32_t>, int> seen;
     for (const TileInfo& t : tiles.Tiles()) {
         if (t.category == 4 || t.category == 41)
             regionOf[t.id] = int(t.key & 0xFFFF);
-        else if (IsDwelling(t.category))
+        else if (IsDwelling(t.category) || t.category == 46 || t.category == 47)
             regionOf[t.id] = seen[{t.category, t.key}]++;
         else
             regionOf[t.id] = 0;

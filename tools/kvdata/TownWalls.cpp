@@ -16,7 +16,9 @@ void PQ(int row, int column, int& p, int& q) {
     q = (x - y) / 2;
 }
 
-std::string Cell(int row, int column) { return "row " + std::to_string(row) + " column " + std::to_string(column); }
+std::string Cell(int row, int column) {
+    return "row " + std::to_string(row) + " column " + std::to_string(column);
+}
 
 // The lot cells a path stands on: its parts and gates, a gate's two further cells, and the
 // gate-code cell from which the tracer turned into each gate.
@@ -127,8 +129,8 @@ bool CheckTownWalls(const CTownLotMap& lots, std::string& why, uint32_t& leastRo
         if (StageLeaks(built, path, leakRow, leakColumn)) {
             const WallPathEntry& end = path[path.Count() - 1];
             why = named + "the wall leaks: the street at " + Cell(leakRow, leakColumn) +
-                  " outside a gate is inside after the stage (the line runs from " + Cell(path[0].row, path[0].column) +
-                  " to " + Cell(end.row, end.column) + ")";
+                  " outside a gate is inside after the stage (the line runs from " +
+                  Cell(path[0].row, path[0].column) + " to " + Cell(end.row, end.column) + ")";
             return false;
         }
         const WallPathEntry& last = path[path.Count() - 1];
@@ -138,12 +140,14 @@ bool CheckTownWalls(const CTownLotMap& lots, std::string& why, uint32_t& leastRo
                 if (stage == 0) {
                     const bool planned = (lots.Cell(r, c) & kInside) != 0;
                     if (planned && !inside) {
-                        why = named + "the cell at " + Cell(r, c) + " is inside in the map but outside the wall";
+                        why = named + "the cell at " + Cell(r, c) +
+                              " is inside in the map but outside the wall";
                         return false;
                     }
                     if (inside && !planned) {
-                        why = named + "the wall leaks: " + Cell(r, c) + " is inside after the stage (the line ends at " +
-                              Cell(last.row, last.column) + ")";
+                        why = named + "the wall leaks: " + Cell(r, c) +
+                              " is inside after the stage (the line ends at " + Cell(last.row, last.column) +
+                              ")";
                         return false;
                     }
                 } else if ((first.Cell(r, c) & kInside) && !inside) {
@@ -157,8 +161,8 @@ bool CheckTownWalls(const CTownLotMap& lots, std::string& why, uint32_t& leastRo
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             if (IsWallLineCell(lots.Cell(r, c)) && !covered[size_t(r) * size_t(columns) + size_t(c)]) {
-                why = "the wall line's cell at " + Cell(r, c) + " (code " + std::to_string(lots.Cell(r, c) & 31) +
-                      ") lies on no stage's path";
+                why = "the wall line's cell at " + Cell(r, c) + " (code " +
+                      std::to_string(lots.Cell(r, c) & 31) + ") lies on no stage's path";
                 return false;
             }
     return true;
