@@ -101,10 +101,11 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetPictureWidth(), 17 * (tile->GetFootprintWidth() + tile->GetFootprintHeight()));
         const bool ground =
             category == 40 || category == 16 || category == 14 || category == 23 || category == 25;
-        EXPECT_EQ(tile->HasShadow(), !ground);
+        // The wall's parts stand in a line: the towers of its gates cast the shadows.
+        EXPECT_EQ(tile->HasShadow(), !ground && category != 46);
         const bool building = category < 12 || category == 21 || category == 22 || category == 41 ||
                               category == 42 || category == 44 || category == 45 || category == 80 ||
-                              category == 81 || category == 101;
+                              category == 81 || category == 101 || category == 46 || category == 47;
         TileRect site{};
         const bool hasSite = tile->GetSecondSprite(&site) != nullptr;
         EXPECT_EQ(hasSite, building && category != 9 && category != 21);
@@ -116,11 +117,11 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
-    EXPECT_EQ(perCategory.size(), 29u);
+    EXPECT_EQ(perCategory.size(), 31u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Five atlases, the fog masks of three and the shadows: every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 9u);
+    // Six atlases, the fog masks of four and the shadows: every file naming one shares it.
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 11u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;
@@ -147,9 +148,10 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
     }
     EXPECT_EQ(tiles.GetLoadedCount(), highest);
     const std::map<uint32_t, size_t> want = {
-        {40, 4}, {16, 3},  {14, 4}, {23, 4}, {25, 4},  {50, 3},  {51, 2},  {0, 1},  {1, 1},  {2, 1},
-        {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
-        {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}};
+        {40, 4},  {16, 3},  {14, 4},  {23, 4}, {25, 4}, {50, 3},  {51, 2}, {0, 1},
+        {1, 1},   {2, 1},   {3, 1},   {4, 5},  {5, 1},  {6, 1},   {7, 1},  {8, 1},
+        {9, 1},   {10, 1},  {11, 1},  {21, 1}, {22, 1}, {101, 1}, {44, 5}, {45, 1},
+        {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {46, 50}, {47, 30}};
     size_t listed = 0;
     for (uint32_t category = 0; category < 104; ++category) {
         const size_t n = tiles.GetCategoryList(category).size();
@@ -171,5 +173,15 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
         }
     }
     EXPECT_EQ(view->FindTile(4, 5, 1), 0) << "no church of a sixth region";
+    // --- t5-walls ---
+    // Every wall code and gate piece of the shown region has its tile.
+    for (uint32_t code : {0u, 64u, 128u, 192u, 32u, 224u, 33u, 97u, 161u, 225u})
+        EXPECT_NE(view->FindTile(46, code, 1), 0) << "wall code " << code;
+    for (uint32_t direction : {32u, 224u})
+        for (uint32_t piece = 0; piece < 3; ++piece)
+            EXPECT_NE(view->FindTile(47, direction << 16 | piece, 1), 0)
+                << "gate " << direction << " " << piece;
+    EXPECT_NE(view->FindTile(41, 0, 1), 0);
+    // --- end of t5-walls ---
     view->Reset();
 }

@@ -54,12 +54,12 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
     // build side menu's 6, the ship list's 5, the building windows' 2 (title banner, demolish
     // button), and the chart's weather and ambient sheets, the
-    // overview picture and the fast-forward map's 6 pictures (12); the tile kit's 145 tile files,
-    // their list, 5 atlases, 3 fog masks, the shadows and the fire (156); animation.ini's
+    // overview picture and the fast-forward map's 6 pictures (12); the tile kit's 225 tile files,
+    // their list, 6 atlases, 4 fog masks, the shadows and the fire (238); animation.ini's
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
     // 17 textures and the shared shadows (36).
-    EXPECT_EQ(archived, 619u);
+    EXPECT_EQ(archived, 701u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs and settings stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini"})

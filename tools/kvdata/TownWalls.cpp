@@ -118,22 +118,41 @@ bool CheckTownWalls(const CTownLotMap& lots, std::string& why, uint32_t& leastRo
             return false;
         }
         leastRoom = std::min(leastRoom, room);
+        for (const auto& [r, c] : PathCells(path))
+            if (lots.InGrid(r, c))
+                covered[size_t(r) * size_t(columns) + size_t(c)] = 1;
+        // Where the line goes on beyond the path's end, the tracer stopped at a fault: a code
+        // that does not fit the way the line runs there, or a gap.
+        const WallPathEntry& end = path[path.Count() - 1];
+        const WallPathEntry& before = path[path.Count() - (path.Count() >= 2 ? 2 : 1)];
+        const int dr = end.row - before.row, dc = (end.column - before.column) / 2;
+        // (A gate's entry stands one double step before the cell after it, or three.)
+        if (end.kind == kWallPart && (dr == 1 || dr == -1) && (dc == 1 || dc == -1)) {
+            const int r1 = end.row + dr, c1 = end.column + 2 * dc;
+            const int r2 = end.row + 2 * dr, c2 = end.column + 4 * dc;
+            if (lots.InGrid(r1, c1) && IsWallLineCell(lots.Cell(r1, c1))) {
+                why = named + "the line stops at " + Cell(end.row, end.column) + ": the code " +
+                      std::to_string(lots.Cell(r1, c1) & 31) + " at " + Cell(r1, c1) +
+                      " does not fit the way the line runs there";
+                return false;
+            }
+            if (lots.InGrid(r2, c2) && IsWallLineCell(lots.Cell(r2, c2))) {
+                why = named + "the line has a gap at " + Cell(r1, c1);
+                return false;
+            }
+        }
         if (path.m_second == 0) {
             why = named + "the line from " + Cell(path[0].row, path[0].column) + " has no gate";
             return false;
         }
-        for (const auto& [r, c] : PathCells(path))
-            if (lots.InGrid(r, c))
-                covered[size_t(r) * size_t(columns) + size_t(c)] = 1;
         int leakRow = 0, leakColumn = 0;
         if (StageLeaks(built, path, leakRow, leakColumn)) {
-            const WallPathEntry& end = path[path.Count() - 1];
             why = named + "the wall leaks: the street at " + Cell(leakRow, leakColumn) +
                   " outside a gate is inside after the stage (the line runs from " +
                   Cell(path[0].row, path[0].column) + " to " + Cell(end.row, end.column) + ")";
             return false;
         }
-        const WallPathEntry& last = path[path.Count() - 1];
+        const WallPathEntry& last = end;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const bool inside = (built.Cell(r, c) & kInside) != 0;
