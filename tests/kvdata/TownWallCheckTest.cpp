@@ -2,6 +2,8 @@
 // lines fail the check naming the cell, and a new world stands inside the first stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,9 @@ const TownPlan& Plan() {
     return plan;
 }
 
-std::string At(int row, int column) { return "row " + std::to_string(row) + " column " + std::to_string(column); }
+std::string At(int row, int column) {
+    return "row " + std::to_string(row) + " column " + std::to_string(column);
+}
 
 TEST(TownWallCheck, BrokenWallLinesFailNamingTheCell) {
     const CTownLotMap& good = Plan().lots;
@@ -97,7 +101,8 @@ TEST(TownWallCheck, BrokenWallLinesFailNamingTheCell) {
          "the code 9 at " + At(code7.first, code7.second)},
         {"a gate code for the other direction", code9.first, code9.second, 7,
          "the code 7 at " + At(code9.first, code9.second)},
-        {"a gate code off the line", outside.first, outside.second, 8, At(outside.first, outside.second) + " (code 8)"},
+        {"a gate code off the line", outside.first, outside.second, 8,
+         At(outside.first, outside.second) + " (code 8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -115,6 +120,50 @@ TEST(TownWallCheck, BrokenWallLinesFailNamingTheCell) {
     CTownLotMap none = good;
     none.m_entryPoints[0] = TownPoint{};
     EXPECT_FALSE(CheckTownWalls(none, why, room, queue));
+}
+
+// Every town's three arrival paths and three through paths (node classes 1 and 2) cross its
+// first wall stage through a gate: each passes its middle piece, where the street goes through.
+TEST(TownWallCheck, EveryArrivalAndThroughPathPassesAGateOfTheFirstStage) {
+    TileCatalogue tiles;
+    int line = 0;
+    std::string why;
+    ASSERT_TRUE(tiles.Read(ReadSource("art/tiles.txt"), line, why)) << why;
+    std::vector<TownSource> towns;
+    ASSERT_TRUE(ReadTownSources(ReadSource("towns/towns.txt"), towns, line, why)) << why;
+    for (const TownSource& source : towns) {
+        SCOPED_TRACE(source.index);
+        TownPlan plan;
+        ASSERT_TRUE(MakeTownPlan(source, tiles, plan, why)) << why;
+        CWaypointList path;
+        plan.lots.TraceWallPath(0, path);
+        // The middle pieces' map positions (lot row, column = grid column, row).
+        std::vector<GridCell> middles;
+        for (const WallPathEntry& e : path)
+            if (e.kind != kWallPart) {
+                const int side = e.kind == 37 ? 1 : -1;
+                middles.push_back(GridCellToMap({e.row + side, e.column - 2}));
+            }
+        ASSERT_FALSE(middles.empty());
+        for (int nodeClass : {1, 2}) {
+            ASSERT_EQ(plan.nodes[size_t(nodeClass)].size(), 3u);
+            for (const std::vector<GridCell>& points : plan.nodes[size_t(nodeClass)]) {
+                // The nearest a segment of the path comes to a middle piece.
+                double nearest = 1e9;
+                for (size_t i = 0; i + 1 < points.size(); ++i)
+                    for (const GridCell& m : middles) {
+                        const double ax = points[i].column, ay = points[i].row;
+                        const double bx = points[i + 1].column, by = points[i + 1].row;
+                        const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+                        const double t =
+                            len > 0 ? std::clamp(((m.column - ax) * dx + (m.row - ay) * dy) / len, 0.0, 1.0)
+                                    : 0.0;
+                        nearest = std::min(nearest, std::hypot(ax + t * dx - m.column, ay + t * dy - m.row));
+                    }
+                EXPECT_LT(nearest, 20.0) << "class " << nodeClass << " path misses every gate";
+            }
+        }
+    }
 }
 
 // A new world builds every town's first stage from the shipped maps: its parts and gates stand
@@ -165,7 +214,8 @@ TEST_F(ShippedWalls, ANewWorldBuildsEveryTownsFirstStageAndTheInsideIsTheMapsCor
         // The count starts at 1 for a town without a wall; a part adds 1, a gate 3.
         EXPECT_EQ(town.m_wallSize, 1 + path.Count() - path.m_second + 3 * path.m_second);
         for (const WallPathEntry& e : path)
-            EXPECT_EQ(town.m_lotMap.Cell(e.row, e.column) & 0x3F, 5) << "built wall at " << At(e.row, e.column);
+            EXPECT_EQ(town.m_lotMap.Cell(e.row, e.column) & 0x3F, 5)
+                << "built wall at " << At(e.row, e.column);
         // The fill with the wall standing gives the shipped inside bits, and every house lot
         // of the map lies inside.
         CTownLotMap filled = town.m_lotMap;
@@ -174,7 +224,8 @@ TEST_F(ShippedWalls, ANewWorldBuildsEveryTownsFirstStageAndTheInsideIsTheMapsCor
         for (int r = 0; r < filled.m_rows; ++r)
             for (int c = 0; c < filled.m_columns; ++c) {
                 ASSERT_EQ(filled.Cell(r, c) & 0x80, shipped.Cell(r, c) & 0x80) << At(r, c);
-                if ((shipped.Cell(r, c) & 0xE3) == 0xA0 + (shipped.Cell(r, c) & 3) && (shipped.Cell(r, c) & 3)) {
+                if ((shipped.Cell(r, c) & 0xE3) == 0xA0 + (shipped.Cell(r, c) & 3) &&
+                    (shipped.Cell(r, c) & 3)) {
                     ++houseLots;
                     EXPECT_TRUE(filled.Cell(r, c) & 0x80) << "house lot at " << At(r, c);
                 }
