@@ -11,6 +11,9 @@
 #include "townview/DwellingTile.h"
 // --- end of t5-public ---
 #include "townview/TileTextureCache.h"
+// --- t5-walls ---
+#include "townview/WallTiles.h"
+// --- end of t5-walls ---
 
 namespace {
 
@@ -119,6 +122,11 @@ std::unique_ptr<CIsoAnim> MakeKind(uint32_t category, uint32_t key) {
 std::unique_ptr<CIsoAnim> CreateIsoAnim(uint32_t category, uint32_t key, bool atLoading) {
     if (s_maker)
         return s_maker(category, key, atLoading);
+    // --- t5-walls ---
+    // Towers, walls and gates: an object for every placement and every loaded file.
+    if (std::unique_ptr<CIsoAnim> piece = CreateWallKind(category, key))
+        return piece;
+    // --- end of t5-walls ---
     if (!atLoading && !IsMadeForEveryPlacement(category))
         return nullptr;
     std::unique_ptr<CIsoAnim> tile = MakeKind(category, key);

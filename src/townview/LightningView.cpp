@@ -193,7 +193,6 @@ void CLightningView::Reset() {
     }
     m_previewTile = 0;
     m_objectShading = false;
-    m_towerMarker = {};
     ResetSoundState();
     m_ghostTiles.clear();
     if (m_shaderTexture) {

@@ -254,6 +254,20 @@ public:
     void RequestBuildingSound(int32_t x, int32_t y, uint32_t category);
     // --- end of t2-kinds ---
 
+    // --- t5-walls ---
+    // One piece of a gate preview: its grid cell and the loaded tile it shows (0: none). On
+    // input the first record holds the gate's cell and, in the tile field, its direction.
+    struct WallPieceRecord {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint16_t tileId = 0;
+    };
+    // The three pieces of a gate, two cells apart along its direction, with their tiles.
+    void FillWallGatePieces(WallPieceRecord (&entry)[3]);
+    // FindTile's rule for towers, walls and gates: the key in the shown region group.
+    uint16_t FindWallTile(uint32_t category, uint32_t key, uint16_t minIndex) const;
+    // --- end of t5-walls ---
+
     // --- t2-draw ---
     // A tile strip or figure slice drawn after the visible rows: its screen position, where y
     // is the depth key (the screen y of the cell row it stands on), the cell, the tile and
@@ -650,14 +664,6 @@ public:
     // A click on the tile of a cell in a layer (event -2 left, -3 right): the building's side
     // page, page, dialog or window, or the trading; see LightningViewClicks.cpp.
     void OnBuildingClick(uint32_t column, uint32_t row, int layer, int32_t event);
-    // The target marker a right click on a port tower of an attack map asked for (screen
-    // point); the tower kind draws it.
-    struct TowerTargetMarker {
-        bool shown = false;
-        int32_t x = 0;
-        int32_t y = 0;
-    };
-    const TowerTargetMarker& GetTowerTargetMarker() const { return m_towerMarker; }
 
     // The build preview: the tile, its grid cell and tint, and whether the objects are shaded.
     uint16_t GetPreviewTile() const { return m_previewTile; }
@@ -771,7 +777,6 @@ private:
     bool m_objectShading = false;
     // The town's lots-changed flag was answered (some site masks leave it set).
     bool m_lotChangeSeen = false;
-    TowerTargetMarker m_towerMarker;
     std::array<SoundSlot, kSoundSlotCount> m_soundSlots{};
     std::array<SoundSlot, kSpecialSlotCount> m_specialSlots{};
     std::array<uint32_t, kTileCategoryCount> m_soundLocks{};

@@ -8,6 +8,7 @@
 #include "platform/WindowMessages.h"
 #include "townview/BuildingClickTargets.h"
 #include "townview/LightningView.h"
+#include "townview/WallTiles.h"
 #include "world/World.h"
 
 namespace {
@@ -60,7 +61,8 @@ void CLightningView::OnBuildingClick(uint32_t column, uint32_t row, int layer, i
             FindObjectBaseCell(&baseColumn, &baseRow, layer);
             int32_t x = 0, y = 0;
             CellToScreen(int32_t(baseColumn) - m_originColumn, int32_t(baseRow) - m_originRow, &x, &y);
-            m_towerMarker = {true, x + m_tileSize[0], y};
+            if (auto* tower = dynamic_cast<CPortTowerTile*>(TileOf(*cell)))
+                tower->ShowTargetMarker(x + m_tileSize[0], y);
         }
         return;
     }

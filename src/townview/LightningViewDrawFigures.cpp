@@ -2,12 +2,17 @@
 // ripples, sparkles, markers and battle effects are not on the map yet: their steps draw
 // nothing. (The figures' slices and shadows are in LightningViewCreatures.cpp.)
 #include "townview/LightningView.h"
+// --- t5-walls ---
+#include "townview/WallTiles.h"
+// --- end of t5-walls ---
 
 void CLightningView::DrawSparkles() {}
 void CLightningView::DrawShipsAndRipples() {}
 void CLightningView::DrawOverlayFigures() {}
 void CLightningView::DrawBirdShadows() {}
 void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
-void CLightningView::DrawMarkersAndBattleEffects() {}
+// --- t5-walls ---
+void CLightningView::DrawMarkersAndBattleEffects() { CPortTowerTile::DrawMarkers(m_scrollX, m_scrollY); }
+// --- end of t5-walls ---
 void CLightningView::DrawFogCloud(int32_t, int32_t) {}
 void CLightningView::ScrollRipples(int32_t, int32_t) {}

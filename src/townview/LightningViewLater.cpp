@@ -12,7 +12,6 @@ void CLightningView::CenterOnNextOwnShip() {}
 void CLightningView::OrderBattleShipsToMouse() {}
 void CLightningView::StepRipples() {}
 void CLightningView::UpdateGlitterAndFish() {}
-void CLightningView::StepPortTowerMarkers() {}
 void CLightningView::UpdateSpeechBubbles() {}
 void CLightningView::AnimateHarbourOrBattle() {}
 void CLightningView::UpdateSparkles() {}

@@ -12,6 +12,9 @@
 // --- end of t5-public ---
 #include "townview/TileTextureCache.h"
 #include "townview/TownAxes.h"
+// --- t5-walls ---
+#include "townview/WallTiles.h"
+// --- end of t5-walls ---
 #include "world/World.h"
 
 namespace {
@@ -21,7 +24,6 @@ constexpr int32_t kWinterAmounts[5] = {0, 40, 70, 90, 110};
 constexpr int kHighestWinterLevel = 4;
 // A gate's pieces stand two cells apart along its direction.
 constexpr uint32_t kGatePieces = 3;
-constexpr int kStepsPerGatePiece = 2;
 
 // --- t5-public ---
 // A house answers its facing << 16 | size variant in the view's region, or in region 2 when
@@ -76,6 +78,10 @@ uint16_t CLightningView::FindTile(uint32_t category, uint32_t key, uint16_t minI
     if (list.empty())
         return 0;
     uint16_t index = 0;
+    // --- t5-walls ---
+    if (category == kCategoryPortTower || category == kCategoryWall || category == kCategoryWallGate)
+        return FindWallTile(category, key, minIndex);
+    // --- end of t5-walls ---
     switch (category) {
     case kCategoryWater: index = list[size_t(g_UiRandom.Next()) % list.size()]; break;
     case 23:
@@ -103,10 +109,14 @@ bool CLightningView::PlaceLotTile(int row, int column, int category, uint32_t ke
         return false;
     if (category == int(kCategoryWallGate) && (key & 0xFFFF) == 0xFFFF)
         return PlaceWallGate(row, column, key >> 16);
+    // --- t5-walls ---
+    CIsoAnim* placed = nullptr;
+    // --- end of t5-walls ---
     uint16_t index = 0;
     if (std::unique_ptr<CIsoAnim> tile = CreateIsoAnim(uint32_t(category), key, false)) {
         // A kind with state of its own: this placement's object, above the loaded tiles.
         index = m_tiles.NextFreeIndex();
+        placed = tile.get();
         if (!m_tiles.Add(std::move(tile), index))
             return false;
     } else {
@@ -116,11 +126,13 @@ bool CLightningView::PlaceLotTile(int row, int column, int category, uint32_t ke
     }
     SetCellTile(uint32_t(at.column), uint32_t(at.row), index);
     MarkOwner(uint32_t(at.column), uint32_t(at.row), index, owner);
+    // --- t5-walls ---
+    // The towers of attack maps and the sea battle can carry a target marker.
+    if (auto* tower = dynamic_cast<CPortTowerTile*>(placed); tower && m_mapId >= kFirstNonTownMap)
+        tower->AddToTowerList();
+    // --- end of t5-walls ---
     return true;
 }
-
-// Gates are placed piece by piece once their kind exists; until then a gate shows nothing.
-bool CLightningView::PlaceWallGate(int, int, uint32_t) { return false; }
 
 void CLightningView::MarkOwner(uint32_t column, uint32_t row, uint16_t tileId, uint8_t owner) {
     const CIsoAnim* tile = m_tiles.Get(tileId);
@@ -158,19 +170,28 @@ void CLightningView::SetGhostTiles(const std::vector<GhostTile>& tiles) {
         uint32_t column = uint32_t(at.column);
         uint32_t row = uint32_t(at.row);
         uint32_t key = ghost.key;
+        uint16_t tile = 0;
         if (ghost.category == kCategoryWallGate) {
+            // --- t5-walls ---
             // A gate's records name their piece; each piece stands further along the direction.
             const uint32_t piece = key & 0xFFFF;
-            const uint8_t direction = uint8_t(key >> 16);
             if (piece >= kGatePieces)
                 continue;
-            for (uint32_t k = 0; k < piece * kStepsPerGatePiece; ++k)
-                StepCell(&column, &row, direction);
-            key = uint32_t(direction) << 16 | piece;
+            WallPieceRecord pieces[kGatePieces] = {
+                {int32_t(column), int32_t(row), uint16_t(key >> 16 & 0xFF)}};
+            FillWallGatePieces(pieces);
+            if (pieces[piece].x < 0 || pieces[piece].y < 0)
+                continue;
+            column = uint32_t(pieces[piece].x);
+            row = uint32_t(pieces[piece].y);
+            tile = pieces[piece].tileId;
+            // --- end of t5-walls ---
+        } else {
+            tile = FindTile(ghost.category, key, 1);
         }
         if (!m_grid.Contains(column, row))
             continue;
-        const PlacedGhost placed{int32_t(column), int32_t(row), FindTile(ghost.category, key, 1)};
+        const PlacedGhost placed{int32_t(column), int32_t(row), tile};
         // A tower's pieces all name the one tower: it is shown once.
         if (std::find(m_ghostTiles.begin(), m_ghostTiles.end(), placed) == m_ghostTiles.end())
             m_ghostTiles.push_back(placed);

@@ -86,8 +86,10 @@ public:
     void MarkTowerCells(int row, int column);
     // Marks a cell as built wall.
     void MarkWallCells(int row, int column);
-    // The inside bit of every cell from a flood fill out of point 0, stopped by walls.
-    void MarkInsideWall();
+    // The inside bit of every cell from a flood fill out of point 0, stopped by walls. With
+    // leastRoom given, the fewest free places its ring queue had during the fill (0: the queue
+    // ran full and wrapped over entries not yet taken).
+    void MarkInsideWall(uint32_t* leastRoom = nullptr);
     // Opens the building sites around a gate (after a gate is built, and for old saves).
     void OpenGateSites(int row, int column, int type);
     // Paves up to 16 unpaved street cells nearest point 0; the number paved.

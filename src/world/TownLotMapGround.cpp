@@ -357,7 +357,7 @@ void CTownLotMap::MarkWallCells(int row, int column) {
 
 // Flood fill from point 0 through a ring queue of 4 x (rows + columns) cell indexes; every
 // index fits its 16 bits since maps are at most 254 x 254 cells.
-void CTownLotMap::MarkInsideWall() {
+void CTownLotMap::MarkInsideWall(uint32_t* leastRoom) {
     if (!InGrid(m_points[0].row, m_points[0].column))
         return;
     for (uint8_t& c : m_cells)
@@ -367,6 +367,7 @@ void CTownLotMap::MarkInsideWall() {
     const int start = Index(m_points[0].row, m_points[0].column);
     m_cells[start] |= kInside;
     queue[write++] = static_cast<uint16_t>(start);
+    size_t most = 1;
     auto barrier = [](uint8_t cell) {
         const int low = cell & 63;
         return (low >= 5 && low <= 10) || low == 12 || low == 13;
@@ -381,8 +382,12 @@ void CTownLotMap::MarkInsideWall() {
             m_cells[n] |= kInside;
             queue[write] = static_cast<uint16_t>(n);
             write = (write + 1) % queue.size();
+            const size_t queued = (write + queue.size() - read) % queue.size();
+            most = std::max(most, queued == 0 ? queue.size() : queued);
         }
     }
+    if (leastRoom)
+        *leastRoom = static_cast<uint32_t>(queue.size() - most);
     m_changed = 1;
 }
 

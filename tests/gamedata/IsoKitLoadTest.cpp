@@ -104,10 +104,12 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetPictureWidth(), 17 * (tile->GetFootprintWidth() + tile->GetFootprintHeight()));
         const bool ground =
             category == 40 || category == 16 || category == 14 || category == 23 || category == 25;
-        EXPECT_EQ(tile->HasShadow(), !ground);
+        // The wall's parts stand in a line: the towers of its gates cast the shadows.
+        EXPECT_EQ(tile->HasShadow(), !ground && category != 46);
         const bool building = category < 12 || category == 21 || category == 22 || category == 41 ||
                               category == 42 || category == 44 || category == 45 || category == 80 ||
-                              category == 81 || category == 101 || (category >= 83 && category <= 100);
+                              category == 81 || category == 101 || (category >= 83 && category <= 100) ||
+                              category == 46 || category == 47;
         TileRect site{};
         const bool hasSite = tile->GetSecondSprite(&site) != nullptr;
         // The bath house and the harbour master read their type-1 records as their own moving
@@ -122,12 +124,12 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
-    EXPECT_EQ(perCategory.size(), 47u);
+    EXPECT_EQ(perCategory.size(), 49u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
-    // Six atlases, the fog masks of four, the shadows and the public buildings' moving parts:
+    // Seven atlases, the fog masks of five, the shadows and the public buildings' moving parts:
     // every file naming one shares it.
-    EXPECT_EQ(TileTextureCache::GetEntryCount(), 12u);
+    EXPECT_EQ(TileTextureCache::GetEntryCount(), 14u);
     for (const auto& [name, tile] : m_tiles) {
         SCOPED_TRACE(name);
         const bool water = tile->GetCategory() == 14;
@@ -158,7 +160,7 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
         {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
         {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1},
         {84, 1}, {85, 1},  {86, 1}, {87, 1}, {88, 1},  {89, 1},  {90, 1},  {91, 1}, {92, 1}, {93, 1},
-        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}};
+        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}, {46, 50}, {47, 30}};
     size_t listed = 0;
     for (uint32_t category = 0; category < 104; ++category) {
         const size_t n = tiles.GetCategoryList(category).size();
@@ -185,6 +187,16 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
     EXPECT_NE(wellA, 0);
     EXPECT_NE(wellB, 0);
     EXPECT_NE(wellA, wellB);
+    // --- t5-walls ---
+    // Every wall code and gate piece of the shown region has its tile.
+    for (uint32_t code : {0u, 64u, 128u, 192u, 32u, 224u, 33u, 97u, 161u, 225u})
+        EXPECT_NE(view->FindTile(46, code, 1), 0) << "wall code " << code;
+    for (uint32_t direction : {32u, 224u})
+        for (uint32_t piece = 0; piece < 3; ++piece)
+            EXPECT_NE(view->FindTile(47, direction << 16 | piece, 1), 0)
+                << "gate " << direction << " " << piece;
+    EXPECT_NE(view->FindTile(41, 0, 1), 0);
+    // --- end of t5-walls ---
     view->Reset();
 }
 

@@ -244,8 +244,8 @@ TEST_F(ShippedData, TheNameListsLoadWithTheirCountsAndNames) {
 }
 
 // Each town loads the plan generated for it from data/towns, and a new game's searches find room
-// on it: a house near the church, a production building near the centre, a fisherman's site.
-// Towns start without a wall: no wall stage has an entry point.
+// on it: a house near the church, a production building near the centre, a fisherman's site,
+// and the entry points of its wall's stages.
 TEST_F(ShippedData, EachTownLoadsThePlanMadeForIt) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(fs::path(KV_DATA_DIR) / "art/tiles.txt", bytes));
@@ -276,8 +276,10 @@ TEST_F(ShippedData, EachTownLoadsThePlanMadeForIt) {
         column = map.m_points[0].column;
         EXPECT_TRUE(map.FindBuildSite(row, column, 3, 32, false));
         EXPECT_TRUE(map.FindShoreSite(row, column));
+        // Every town has the first stage of its wall; the later ones where the map has room.
+        EXPECT_TRUE(map.HasEntryPoint(0));
         for (int stage = 0; stage < 4; ++stage)
-            EXPECT_FALSE(map.HasEntryPoint(stage));
+            EXPECT_EQ(map.m_entryPoints[stage], plan.lots.m_entryPoints[stage]) << "stage " << stage;
     }
 }
 

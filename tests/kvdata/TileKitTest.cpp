@@ -110,7 +110,7 @@ const LetRecord* RecordOf(const LetFile& f, uint32_t type) {
 bool IsBuilding(uint32_t category) {
     return category < 14 || category == 21 || category == 22 || category == 41 || category == 42 ||
            category == 44 || category == 45 || category == 80 || category == 81 || category == 101 ||
-           (category >= 83 && category <= 100);
+           (category >= 83 && category <= 100) || category == 46 || category == 47;
 }
 
 }  // namespace
@@ -161,9 +161,10 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
                 EXPECT_TRUE(Inside(frame, own)) << "record " << r.type;
         }
         const bool building = IsBuilding(f.category);
+        // The wall's parts stand in a line and cast none; the towers of its gates do.
         EXPECT_EQ(RecordOf(f, kLetRecordShadow) != nullptr, f.category != 14 && f.category != 16 &&
                                                                 f.category != 23 && f.category != 25 &&
-                                                                f.category != 40);
+                                                                f.category != 40 && f.category != 46);
         // The bath house and the harbour read record 1 as an animation of their own.
         const bool ownSets = f.category == 9 || f.category == 21;
         const LetRecord* site = ownSets ? nullptr : RecordOf(f, kLetRecordSite);
@@ -189,6 +190,8 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
 TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
     std::map<uint32_t, int> count;
     std::set<uint32_t> churches, offices, towers, wells;
+    std::set<std::tuple<uint32_t, uint32_t>> walls;            // region, code
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> gates;  // region, direction, piece
     std::map<uint32_t, std::set<std::tuple<uint32_t, uint32_t, uint32_t>>>
         dwellings;  // region, facing, variant
     bool fireSets = false;
@@ -203,6 +206,12 @@ TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
         } else if (f.category == 41) {
             ASSERT_EQ(f.params.size(), 2u);
             towers.insert(f.params[1]);
+        } else if (f.category == 46) {
+            ASSERT_EQ(f.params.size(), 3u);
+            walls.insert({f.params[2], f.params[1]});
+        } else if (f.category == 47) {
+            ASSERT_EQ(f.params.size(), 4u);
+            gates.insert({f.params[3], f.params[2], f.params[1]});
         } else if (f.category == 42 || f.category == 80 || f.category == 81) {
             ASSERT_EQ(f.params.size(), 4u);
             dwellings[f.category].insert({f.params[3], f.params[2], f.params[1]});
@@ -232,8 +241,19 @@ TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
         {3, 1},  {4, 5},   {5, 1},  {6, 1},  {7, 1},   {8, 1},   {9, 1},   {10, 1}, {11, 1}, {21, 1},
         {22, 1}, {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1},
         {84, 1}, {85, 1},  {86, 1}, {87, 1}, {88, 1},  {89, 1},  {90, 1},  {91, 1}, {92, 1}, {93, 1},
-        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}};
+        {94, 1}, {95, 2},  {96, 1}, {97, 1}, {98, 1},  {99, 1},  {100, 1}, {46, 50}, {47, 30}};
     EXPECT_EQ(count, want);
+    std::set<std::tuple<uint32_t, uint32_t>> allWalls;
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> allGates;
+    for (uint32_t region = 0; region < 5; ++region) {
+        for (uint32_t code : {0u, 64u, 128u, 192u, 32u, 224u, 33u, 97u, 161u, 225u})
+            allWalls.insert({region, code});
+        for (uint32_t direction : {32u, 224u})
+            for (uint32_t piece = 0; piece < 3; ++piece)
+                allGates.insert({region, direction, piece});
+    }
+    EXPECT_EQ(walls, allWalls) << "a wall part for each region and orientation code";
+    EXPECT_EQ(gates, allGates) << "the three gate pieces for each region and direction";
     EXPECT_EQ(churches, (std::set<uint32_t>{0, 1, 2, 3, 4})) << "a church for each region, stage 0";
     EXPECT_EQ(offices, (std::set<uint32_t>{0, 1, 2, 3, 4})) << "an office for each rank class";
     EXPECT_EQ(towers, (std::set<uint32_t>{0, 1, 2, 3, 4})) << "a port tower for each region";
@@ -269,7 +289,7 @@ TEST(TileKit, RoofsAndOpenGroundUseTheWinterEntries) {
         }
         if (f.category == 40 || f.category == 16) {
             EXPECT_EQ(winter, opaque) << "open ground is whitened whole";
-        } else if (IsBuilding(f.category) && f.category != 6 && f.category != 22) {
+        } else if (IsBuilding(f.category) && f.category != 6 && f.category != 22 && f.category != 46) {
             EXPECT_GT(winter * 10, opaque) << "a roof that winter whitens";
         }
     }
@@ -305,7 +325,7 @@ TEST(TileKit, ObjectAtlasesHaveFogMasksOfTheirShape) {
         for (size_t i = 0; i < atlas.indices.size(); ++i)
             ASSERT_EQ(mask.indices[i] != 0, atlas.indices[i] != 0) << "pixel " << i;
     }
-    EXPECT_EQ(masks, 4);  // nature, public buildings, houses and production
+    EXPECT_EQ(masks, 5);  // nature, public buildings, houses, production and walls
 }
 
 // Ground pieces laid as the view lays its cells (columns 34 apart, rows 11 apart, odd rows half

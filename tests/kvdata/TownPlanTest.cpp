@@ -15,6 +15,7 @@
 #include "IsoKit.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownWalls.h"
 #include "common/IsoGeometry.h"
 #include "kvdriver/DemoWorld.h"
 #include "platform/ImageCodec.h"
@@ -117,11 +118,13 @@ TEST(TownPlans, ShippedPlansPassTheirChecks) {
         EXPECT_EQ(read.rows, 192u);
         EXPECT_EQ(plan.lots.m_rows, 96);
         EXPECT_EQ(plan.lots.m_columns, 192);
-        // The centre is the market's, point 0; no wall and no wall entry points.
+        // The centre is the market's, point 0; the wall's stages trace closed round it.
         EXPECT_EQ(read.centreColumn, plan.lots.m_points[0].row);
         EXPECT_EQ(read.centreRow, plan.lots.m_points[0].column);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_FALSE(plan.lots.HasEntryPoint(i));
+        EXPECT_TRUE(plan.lots.HasEntryPoint(0));
+        uint32_t room = 0, queue = 0;
+        EXPECT_TRUE(CheckTownWalls(plan.lots, why, room, queue)) << why;
+        EXPECT_GT(room, 0u) << "the fill's ring queue never ran full";
         // The trading office's site is the 4 x 3 footprint at point 1, kept at 160.
         int kept = 0;
         const TownPoint office = plan.lots.m_points[1];

@@ -306,4 +306,30 @@ TEST_F(TownViewGameTest, ReviewPictureOfTheHousesOfEveryRegionSizeAndFacing) {
     ShootWholeMap("public-anims.png");
 }
 
+// --- t5-walls ---
+// The review pictures of the walls: two towns inside the first stage a new world builds, its
+// parts, gates and towers drawn by the view.
+TEST_F(TownViewGameTest, ReviewPicturesOfTheFirstWallStage) {
+    StartGame();
+    CLightningView& view = *g_TownView;
+    for (const auto& [town, file] : {std::pair{0, "walls-lubeck.png"}, std::pair{4, "walls-riga.png"}}) {
+        view.ShowMap(town, true, false);
+        view.GetCreatures().RemoveAll(true);
+        Frames(1);
+        // The wall stands: its parts and gates are on the map.
+        size_t walls = 0, gates = 0;
+        for (uint32_t row = 0; row < uint32_t(view.GridHeight()); ++row)
+            for (uint32_t column = 0; column < uint32_t(view.GridWidth()); ++column)
+                if (const TownCell* cell = view.CellAt(column, row, kObjectLayer))
+                    if (const CIsoAnim* tile = view.TileOf(*cell)) {
+                        walls += tile->GetCategory() == kCategoryWall ? 1 : 0;
+                        gates += tile->GetCategory() == kCategoryWallGate ? 1 : 0;
+                    }
+        EXPECT_GT(walls, 20u) << file;
+        EXPECT_GE(gates, 3u) << file;
+        ShootWholeMap(file);
+    }
+}
+// --- end of t5-walls ---
+
 }  // namespace

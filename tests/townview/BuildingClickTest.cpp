@@ -118,7 +118,6 @@ TEST_F(BuildingClickTest, OnAnAttackMapOnlyTheSelectionAndThePortTowersTargetsAn
 
     view.OnBuildingClick(5, 12, kObjectLayer, kLeft);
     EXPECT_EQ(Calls(), std::vector<std::string>{"clear"});
-    EXPECT_FALSE(view.GetTowerTargetMarker().shown);
     KeyStateTable[kvplat::VK_CONTROL] = 2;
     view.OnBuildingClick(7, 12, kObjectLayer, kLeft);  // no page opens here, and Ctrl keeps
     EXPECT_TRUE(Calls().empty());
@@ -126,13 +125,8 @@ TEST_F(BuildingClickTest, OnAnAttackMapOnlyTheSelectionAndThePortTowersTargetsAn
     EXPECT_TRUE(Calls().empty());
 
     view.OnBuildingClick(5, 12, kObjectLayer, kRight);
+    // The marker itself is the tower kind's (WallTilesTest).
     EXPECT_EQ(Calls(), std::vector<std::string>{"attack 5,12"});
-    int32_t x = 0, y = 0;
-    view.CellToScreen(5 - view.m_originColumn, 12 - view.m_originRow, &x, &y);
-    const CLightningView::TowerTargetMarker& marker = view.GetTowerTargetMarker();
-    EXPECT_TRUE(marker.shown);
-    EXPECT_EQ(marker.x, x + view.m_tileSize[0]);
-    EXPECT_EQ(marker.y, y);
 }
 
 TEST_F(BuildingClickTest, TheMarketPlacesRightClickTradesOnlyWithTheOneOwnShipInTown) {

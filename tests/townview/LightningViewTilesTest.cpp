@@ -7,6 +7,7 @@
 #include "townview/DwellingTile.h"
 #include "townview/ProductionTiles.h"
 #include "townview/PublicTiles.h"
+#include "townview/WallTiles.h"
 
 using namespace lvtest;
 
@@ -109,8 +110,10 @@ TEST(IsoAnimRegistry, TheFactoryMakesEveryKindAtLoadingAndOnlyPerPlacementKindsL
         {80, typeid(CDwellingTile), true},
         {81, typeid(CDwellingTile), true},
         {101, typeid(CHospitalTile), true},
-        // Walls show one picture per category until their kinds exist.
-        {47, typeid(CDefaultTile)},
+        // Towers, walls and gates are built and destroyed piece by piece: one object each.
+        {41, typeid(CPortTowerTile), true},
+        {46, typeid(CMauer), true},
+        {47, typeid(CWallGateTile), true},
         // The production buildings and the large well: an object of its kind per placement.
         {83, typeid(CGrainFarmTile), true},
         {84, typeid(CBauernhofHanf), true},

@@ -76,6 +76,9 @@ const std::vector<Family>& Families() {
          {83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100},
          true},
         // --- end of t5-prod ---
+        // --- t5-walls ---
+        {"walls", kWinterFlags, {46, 47}, true},
+        // --- end of t5-walls ---
     };
     return families;
 }
@@ -87,7 +90,8 @@ bool IsDwelling(uint32_t category) { return category == 42 || category == 80 || 
 bool HasSite(const TileDrawing& d) {
     const uint32_t c = d.tile->category;
     return (d.look == TileLook::Building || d.look == TileLook::Church || d.look == TileLook::Tower ||
-            d.look == TileLook::Stalls || d.look == TileLook::Cross) &&
+            d.look == TileLook::Stalls || d.look == TileLook::Cross || d.look == TileLook::Wall ||
+            d.look == TileLook::Gate) &&
            c != 9 && c != 21;
 }
 
@@ -97,7 +101,8 @@ bool HasShadow(const TileDrawing& d) {
     case TileLook::Sand:
     case TileLook::Water:
     case TileLook::Street:
-    case TileLook::Square: return false;
+    case TileLook::Square:
+    case TileLook::Wall: return false;
     default: return true;
     }
 }
@@ -109,7 +114,13 @@ std::vector<uint32_t> KindParams(const TileInfo& t, int region, uint32_t flags) 
     switch (t.category) {
     case 4: return {flags, uint32_t(region), 0};  // the church: region, stage
     case 44: return {flags, t.key};               // the office: its rank class
-    case 41: return {flags, uint32_t(region)};    // the port tower: its region
+    case 41:
+        return {flags, uint32_t(region)};  // the port tower: its region
+    // --- t5-walls ---
+    case 46: return {flags, t.key & 0xFF, uint32_t(region)};  // code, region
+    case 47:
+        return {flags, t.key & 0xFFFF, t.key >> 16, uint32_t(region)};  // piece, direction, region
+    // --- end of t5-walls ---
     case 42:
     case 80:
     case 81: return {flags, t.key & 0xFF, t.key >> 16, uint32_t(region)};  // variant, facing, region
@@ -157,14 +168,14 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
     const StripFont* font = ctx.fonts && ctx.fonts->fonts.size() > size_t(kTileSignFont)
                                 ? &ctx.fonts->fonts[size_t(kTileSignFont)]
                                 : nullptr;
-    // Regions: a church's and a port tower's key is its region; the dwellings of one category and
-    // key come in region order.
+    // Regions: a church's and a port tower's key is its region; the dwellings, walls and gates of
+    // one category and key come in region order.
     std::map<uint16_t, int> regionOf;
     std::map<std::pair<uint32_t, uint32_t>, int> seen;
     for (const TileInfo& t : tiles.Tiles()) {
         if (t.category == 4 || t.category == 41)
             regionOf[t.id] = int(t.key & 0xFFFF);
-        else if (IsDwelling(t.category))
+        else if (IsDwelling(t.category) || t.category == 46 || t.category == 47)
             regionOf[t.id] = seen[{t.category, t.key}]++;
         else
             regionOf[t.id] = 0;

@@ -631,6 +631,117 @@ void DrawMarketCross(Canvas8& c, const TileDrawing& d) {
     FillCircle(c, Point{int(foot.x), int(foot.y) - 30}, 3, kGold);
 }
 
+// --- t5-walls ---
+// A wall part stands on its 2 x 2 block of the wall line: a wall a cell thick from the block's
+// middle to each edge its line leaves by. Arms: towards the front along the up-left axis (a = 0,
+// the line's next cell down-right), towards the back (a = 2), and the same on the up-right axis
+// (c). The corner codes 0, 64, 128 and 192 join two arms, 32 and 224 run straight through, the
+// end codes 33, 97, 161 and 225 end in a pillar.
+struct WallArms {
+    bool aFront = false, aBack = false, cFront = false, cBack = false;
+};
+WallArms ArmsOf(int code) {
+    switch (code) {
+    case 224: return {true, true, false, false};
+    case 32: return {false, false, true, true};
+    case 0: return {true, false, true, false};
+    case 64: return {false, true, true, false};
+    case 128: return {false, true, false, true};
+    case 192: return {true, false, false, true};
+    case 33: return {false, false, true, false};
+    case 97: return {false, true, false, false};
+    case 161: return {false, false, false, true};
+    case 225: return {true, false, false, false};
+    default: return {};
+    }
+}
+
+BoxStyle WallStyle(int region, double wall) {
+    BoxStyle st;
+    st.wallColour = region % 2 ? kBrick : kStone;
+    st.roofColour = kDarkStone;
+    st.roofKind = Roof::Flat;
+    st.wall = wall;
+    st.roof = 0;
+    st.windowRows = 0;
+    st.door = false;
+    return st;
+}
+
+// Battlements along the top of a wall box: small merlons on its front edges.
+void DrawMerlons(Canvas8& c, const Base& b, double wall, uint8_t colour) {
+    for (const auto& [from, to] : {std::pair{b.l, b.b}, std::pair{b.b, b.r}}) {
+        const double len = std::hypot(to.x - from.x, to.y - from.y);
+        const int n = std::max(1, int(len / 7));
+        for (int i = 0; i < n; ++i) {
+            const double f0 = (i + 0.2) / n, f1 = (i + 0.6) / n;
+            Face(c,
+                 {Along(from, to, f0, wall), Along(from, to, f1, wall), Along(from, to, f1, wall + 3),
+                  Along(from, to, f0, wall + 3)},
+                 colour);
+        }
+    }
+}
+
+void DrawWallPart(Canvas8& c, const TileDrawing& d) {
+    const TileInfo& t = *d.tile;
+    const Footprint f(int(t.fw), int(t.fh), int(t.height));
+    const WallArms arms = ArmsOf(d.variant);
+    const BoxStyle st = WallStyle(d.region, 22);
+    auto box = [&](double a0, double a1, double c0, double c1, const BoxStyle& style) {
+        const Base b = SubBase(f, a0, a1, c0, c1, 1.0);
+        DrawBox(c, b, 1, 1, style);
+        DrawMerlons(c, b, style.wall, uint8_t(style.wallColour + 1));
+    };
+    // Back to front: the arms towards the back, then the middle, then the arms to the front.
+    if (arms.aBack)
+        box(0.5, 2.0, 0.5, 1.5, st);
+    if (arms.cBack)
+        box(0.5, 1.5, 0.5, 2.0, st);
+    const bool end = int(arms.aFront) + int(arms.aBack) + int(arms.cFront) + int(arms.cBack) < 2;
+    if (end)
+        box(0.3, 1.7, 0.3, 1.7, WallStyle(d.region, 28));
+    if (arms.aFront)
+        box(0.0, 1.5, 0.5, 1.5, st);
+    if (arms.cFront)
+        box(0.5, 1.5, 0.0, 1.5, st);
+}
+
+// A gate's three pieces along its line: a tower at each end, the gatehouse over the street
+// in the middle. Direction 32 runs the line along the up-right axis, 224 along the up-left.
+void DrawGatePiece(Canvas8& c, const TileDrawing& d) {
+    const TileInfo& t = *d.tile;
+    const Footprint f(int(t.fw), int(t.fh), int(t.height));
+    const int piece = d.variant % 3;
+    const bool alongA = d.variant >= 3;
+    if (piece != 1) {
+        BoxStyle st = WallStyle(d.region, 0);
+        st.roofColour = uint8_t(kRoof + 2 * (d.region % 5));
+        st.roofKind = Roof::Hip;
+        st.windowRows = 2;
+        const Base b = SubBase(f, 0.2, 1.8, 0.2, 1.8, 1.0);
+        FitHeights(b, st, 0.3, 1);
+        DrawBox(c, b, 1, 1, st);
+        return;
+    }
+    BoxStyle st = WallStyle(d.region, 0);
+    st.roofColour = uint8_t(kRoof + 2 * (d.region % 5));
+    st.roofKind = alongA ? Roof::GableU : Roof::GableV;
+    st.windowRows = 1;
+    st.door = true;
+    const Base b = alongA ? SubBase(f, 0.0, 2.0, 0.35, 1.65, 1.0) : SubBase(f, 0.35, 1.65, 0.0, 2.0, 1.0);
+    FitHeights(b, st, 0.35, 1);
+    DrawBox(c, b, alongA ? 2 : 1, alongA ? 1 : 2, st);
+    // The arch the street passes through, on the face across the street.
+    const P from = alongA ? b.b : b.l, to = alongA ? b.r : b.b;
+    const double archTop = std::min(18.0, st.wall * 0.7);
+    Face(c,
+         {Along(from, to, 0.3, 0), Along(from, to, 0.7, 0), Along(from, to, 0.7, archTop - 4),
+          Along(from, to, 0.5, archTop), Along(from, to, 0.3, archTop - 4)},
+         kDoor);
+}
+// --- end of t5-walls ---
+
 }  // namespace
 
 TileDrawing DescribeTile(const TileInfo& tile, int region) {
@@ -676,6 +787,16 @@ TileDrawing DescribeTile(const TileInfo& tile, int region) {
     case 41: d.look = TileLook::Tower; break;
     case 6: d.look = TileLook::Stalls; break;
     case 22: d.look = TileLook::Cross; break;
+    // --- t5-walls ---
+    case 46:
+        d.look = TileLook::Wall;
+        d.variant = int(tile.key & 0xFF);
+        break;
+    case 47:
+        d.look = TileLook::Gate;
+        d.variant = int(tile.key & 0xFFFF) % 3 + ((tile.key >> 16) == 224 ? 3 : 0);
+        break;
+    // --- end of t5-walls ---
     default: d.look = TileLook::Building; break;
     }
     static const std::pair<uint32_t, const char*> kSigns[] = {
@@ -713,6 +834,12 @@ Canvas8 DrawTilePicture(const TileDrawing& d, const StripFont* font) {
     case TileLook::Stalls: DrawStalls(c, d); break;
     case TileLook::Cross: DrawMarketCross(c, d); break;
     case TileLook::Building: DrawBuilding(c, d, font); break;
+    // --- t5-walls ---
+    case TileLook::Wall: DrawWallPart(c, d); break;
+    case TileLook::Gate:
+        DrawGatePiece(c, d);
+        break;
+        // --- end of t5-walls ---
     }
     return c;
 }

@@ -72,7 +72,11 @@ enum class TileLook {
     Church,
     Tower,
     Stalls,
-    Cross
+    Cross,
+    // --- t5-walls ---
+    Wall,  // variant: the orientation code
+    Gate   // variant: the piece, + 3 for the direction 224
+    // --- end of t5-walls ---
 };
 
 struct TileDrawing {

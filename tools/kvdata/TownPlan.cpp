@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "TownPlan.h"
+#include "TownWalls.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ enum class Use : uint8_t {
     Building,
     Reserved,
     Fishing,
-    Outside
+    Outside,
+    Wall,      // a cell of a wall stage's line (its code in the planner's wall codes)
+    WallBand,  // ground the built wall covers beside its line: kept free
+    WallGap    // the barrier where a ring without shore closes
 };
 
 constexpr int kClassA[5] = {2, 3, 2, 4, 4};
@@ -114,11 +118,14 @@ public:
         Centre();
         Water();
         Streets();
+        if (!Walls(why))
+            return false;
         if (!Buildings(why))
             return false;
         Woods();
         FishingSites();
         Lots();
+        MarkInside();
         Spawn();
         return Nodes(why);
     }
@@ -257,6 +264,356 @@ private:
                 if (u == Use::Free && InCore(p, q))
                     u = Use::House;
             }
+    }
+
+    // ---- the town wall ----
+    // Four stages of wall, each a ring of double steps round the core (p and q in steps of 2)
+    // that ends at the shore, at the map's edge or, with neither, at a barrier of its own; a
+    // gate where each main street crosses it. The first stage lies nearest the core, each
+    // later one further out.
+    struct Ring {
+        int p0 = 0, p1 = 0, q0 = 0, q1 = 0;
+        std::vector<std::pair<int, int>> line;                       // in trace order
+        std::vector<std::pair<std::pair<int, int>, uint8_t>> codes;  // every line cell's code
+        std::vector<std::pair<int, int>> gatePieces;                 // the gates' two further cells
+        std::vector<std::pair<int, int>> lanes;                      // main-street cells in its gates
+        bool gap = false;
+        std::pair<int, int> gapAt;
+        std::vector<std::pair<int, int>> seals;  // the anchors just beyond the line's two ends
+        size_t gates = 0;
+    };
+    static constexpr int kWallStages = 4;
+    static constexpr int kFarSide = 400;  // a side pushed past the map: the ring is open there
+
+    bool WallBlocked(int p, int q) const {
+        const Use u = m_work.Get(p, q);
+        return !m_work.Valid(p, q) || u == Use::Water || u == Use::Wall || u == Use::WallBand ||
+               u == Use::WallGap;
+    }
+    bool IsStreet(int p, int q) const { return m_work.Get(p, q) == Use::Street; }
+
+    // The ring of the rectangle p0..p1, q0..q1; false when it does not make one traceable line.
+    bool MakeRing(int p0, int p1, int q0, int q1, Ring& ring) const {
+        ring = Ring{};
+        ring.p0 = p0, ring.p1 = p1, ring.q0 = q0, ring.q1 = q1;
+        // The perimeter in the order the tracer walks it: down-right along q0, up-right along
+        // p1, up-left along q1, down-left along p0.
+        std::vector<std::pair<int, int>> around;
+        for (int p = p0; p < p1; p += 2)
+            around.push_back({p, q0});
+        for (int q = q0; q < q1; q += 2)
+            around.push_back({p1, q});
+        for (int p = p1; p > p0; p -= 2)
+            around.push_back({p, q1});
+        for (int q = q1; q > q0; q -= 2)
+            around.push_back({p0, q});
+        const size_t n = around.size();
+        std::vector<bool> blocked(n);
+        size_t firstBlocked = n;
+        for (size_t i = 0; i < n; ++i) {
+            const auto [p, q] = around[i];
+            bool b = WallBlocked(p, q);
+            // The wall's width must not run into another stage's.
+            for (int dp = -1; dp <= 0 && !b; ++dp)
+                for (int dq = -1; dq <= 0 && !b; ++dq) {
+                    const Use u = m_work.Get(p + dp, q + dq);
+                    b = u == Use::Wall || u == Use::WallBand || u == Use::WallGap;
+                }
+            blocked[i] = b;
+            if (b && firstBlocked == n)
+                firstBlocked = i;
+        }
+        std::vector<std::pair<int, int>> line;
+        if (firstBlocked == n) {
+            // Closed on land: one corner stays a barrier, where the line ends and begins.
+            ring.gap = true;
+            ring.gapAt = around[0];
+            line.assign(around.begin() + 1, around.end());
+        } else {
+            size_t runs = 0;
+            for (size_t k = 1; k <= n; ++k) {
+                const size_t i = (firstBlocked + k) % n;
+                if (!blocked[i]) {
+                    if (blocked[(i + n - 1) % n])
+                        ++runs;
+                    line.push_back(around[i]);
+                }
+            }
+            if (runs != 1) {
+                return false;
+            }
+            // The two anchors beyond each end of the line.
+            size_t start = 0;
+            while (!(!blocked[start] && blocked[(start + n - 1) % n]))
+                ++start;
+            size_t end = (start + line.size() - 1) % n;
+            for (size_t k = 1; k <= 2; ++k) {
+                ring.seals.push_back(around[(start + n - k) % n]);
+                ring.seals.push_back(around[(end + k) % n]);
+            }
+        }
+        if (line.size() < 8) {
+            return false;
+        }
+        auto indexOf = [&](int p, int q) {
+            const auto it = std::find(line.begin(), line.end(), std::pair{p, q});
+            return it == line.end() ? -1 : int(it - line.begin());
+        };
+        std::vector<uint8_t> code(line.size(), 10);
+        // A gate where a main street's two lanes cross a side: the code cell, the two cells the
+        // tracer jumps and the cell it lands on, in a row of the line.
+        struct Crossing {
+            bool crossed;
+            std::pair<int, int> at[4];
+            uint8_t code;
+            std::pair<int, int> lanes[2];
+        };
+        const Crossing crossings[4] = {
+            {IsStreet(m_pc, q0) && IsStreet(m_pc - 1, q0),
+             {{m_pc - 2, q0}, {m_pc, q0}, {m_pc + 2, q0}, {m_pc + 4, q0}},
+             9,
+             {{m_pc, q0}, {m_pc - 1, q0}}},
+            {IsStreet(p1, m_qc) && IsStreet(p1, m_qc - 1),
+             {{p1, m_qc - 2}, {p1, m_qc}, {p1, m_qc + 2}, {p1, m_qc + 4}},
+             9,
+             {{p1, m_qc}, {p1, m_qc - 1}}},
+            {IsStreet(m_pc, q1) && IsStreet(m_pc - 1, q1),
+             {{m_pc + 2, q1}, {m_pc, q1}, {m_pc - 2, q1}, {m_pc - 4, q1}},
+             8,
+             {{m_pc, q1}, {m_pc - 1, q1}}},
+            {IsStreet(p0, m_qc) && IsStreet(p0, m_qc - 1),
+             {{p0, m_qc + 2}, {p0, m_qc}, {p0, m_qc - 2}, {p0, m_qc - 4}},
+             7,
+             {{p0, m_qc}, {p0, m_qc - 1}}},
+        };
+        std::vector<bool> jumped(line.size(), false);
+        for (const Crossing& c : crossings) {
+            if (!c.crossed)
+                continue;
+            const int first = indexOf(c.at[0].first, c.at[0].second);
+            bool inRow = first > 0;
+            for (int k = 1; k < 4 && inRow; ++k)
+                inRow = indexOf(c.at[k].first, c.at[k].second) == first + k;
+            if (!inRow)
+                continue;
+            code[size_t(first)] = c.code;
+            jumped[size_t(first + 1)] = jumped[size_t(first + 2)] = true;
+            // The gate's other cells: for codes 7 and 8 the code cell is the gate and the jumped
+            // ones its pieces; for 9 the gate stands on the second jumped cell.
+            ring.gatePieces.push_back(c.at[1]);
+            ring.gatePieces.push_back(c.at[2]);
+            ring.lanes.push_back(c.lanes[0]);
+            ring.lanes.push_back(c.lanes[1]);
+            ++ring.gates;
+        }
+        if (ring.gates == 0) {
+            return false;
+        }
+        for (size_t i = 0; i < line.size(); ++i)
+            if (!jumped[i]) {
+                ring.line.push_back(line[i]);
+                ring.codes.push_back({line[i], code[i]});
+            }
+        return true;
+    }
+
+    // The ring's cells in the work map; undone when the stage does not check.
+    void PutRing(const Ring& ring, std::vector<std::pair<std::pair<int, int>, Use>>& undo) {
+        auto put = [&](int p, int q, Use use) {
+            if (Use* u = m_work.At(p, q)) {
+                undo.push_back({{p, q}, *u});
+                *u = use;
+            }
+        };
+        auto band = [&](int p, int q) {
+            for (int dp = -1; dp <= 0; ++dp)
+                for (int dq = -1; dq <= 0; ++dq) {
+                    const Use u = m_work.Get(p + dp, q + dq);
+                    if (m_work.Valid(p + dp, q + dq) && u != Use::Street && u != Use::Square &&
+                        u != Use::Water && u != Use::Wall)
+                        put(p + dp, q + dq, Use::WallBand);
+                }
+        };
+        for (const auto& [cell, code] : ring.codes) {
+            put(cell.first, cell.second, Use::Wall);
+            int row = 0, column = 0;
+            m_work.LotOf(cell.first, cell.second, row, column);
+            m_wallCode[size_t(row) * kPlanLotColumns + size_t(column)] = code;
+        }
+        for (const auto& [cell, code] : ring.codes)
+            band(cell.first, cell.second);
+        for (const auto& [p, q] : ring.gatePieces)
+            band(p, q);
+        // Where the line meets the shore, the ground beyond its ends is a barrier, so that
+        // nothing built on the shore later opens a way round the wall.
+        for (const auto& [p, q] : ring.seals)
+            for (int dp = -1; dp <= 0; ++dp)
+                for (int dq = -1; dq <= 0; ++dq) {
+                    const Use u = m_work.Get(p + dp, q + dq);
+                    if (m_work.Valid(p + dp, q + dq) && u != Use::Water && u != Use::Wall &&
+                        u != Use::WallBand && u != Use::Street)
+                        put(p + dp, q + dq, Use::WallGap);
+                }
+        if (ring.gap)
+            for (int dp = -1; dp <= 0; ++dp)
+                for (int dq = -1; dq <= 0; ++dq)
+                    put(ring.gapAt.first + dp, ring.gapAt.second + dq, Use::WallGap);
+    }
+
+    // The lot map as far as the wall needs it: barriers, streets, ground and the wall's codes.
+    CTownLotMap WallTestMap() const {
+        CTownLotMap lots;
+        lots.Resize(kPlanLotRows, kPlanLotColumns);
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                const size_t i = size_t(row) * kPlanLotColumns + size_t(column);
+                uint8_t value = 32;
+                switch (m_work.use[i]) {
+                case Use::Water: value = 13; break;
+                case Use::Sand:
+                case Use::WallGap: value = 12; break;
+                case Use::Street:
+                case Use::Square: value = 1; break;
+                case Use::Wall: value = m_wallCode[i]; break;
+                default: break;
+                }
+                lots.Cell(row, column) = value;
+            }
+        int row = 0, column = 0;
+        m_work.LotOf(m_pc, m_qc, row, column);
+        lots.m_points[0] = {uint8_t(row), uint8_t(column)};
+        return lots;
+    }
+
+    // Whether the stage's ring traces whole and, built, keeps the fill inside its rectangle;
+    // for the first stage also round most of the core's house ground.
+    bool RingChecks(const Ring& ring, int stage, int tenths = 9) const {
+        CTownLotMap lots = WallTestMap();
+        int row = 0, column = 0;
+        m_work.LotOf(ring.line[0].first, ring.line[0].second, row, column);
+        lots.m_entryPoints[stage] = {uint8_t(row), uint8_t(column)};
+        CTownLotMap built;
+        CWaypointList path;
+        if (!BuildWallStageOnCopy(lots, stage, built, path, nullptr) || path.Count() != ring.line.size() ||
+            path.m_second != ring.gates)
+            return false;
+        int leakRow = 0, leakColumn = 0;
+        if (StageLeaks(built, path, leakRow, leakColumn)) {
+            return false;
+        }
+        size_t houses = 0, housesInside = 0;
+        for (int r = 0; r < kPlanLotRows; ++r)
+            for (int c = 0; c < kPlanLotColumns; ++c) {
+                int p = 0, q = 0;
+                PQOf(r, c, p, q);
+                const bool inside = (built.Cell(r, c) & 0x80) != 0;
+                if (m_work.Get(p, q) == Use::House) {
+                    ++houses;
+                    housesInside += inside ? 1 : 0;
+                }
+            }
+        return stage > 0 || housesInside * 10 >= houses * size_t(tenths);
+    }
+
+    bool Walls(std::string& why) {
+        // The first stage a few cells round the core; each side may lie nearer or further, or
+        // past the map, to find a ring that the shore and the map's edge close.
+        const int baseP = (m_rp + 4) & ~1, baseQ = (m_rq + 4) & ~1;
+        const int steps[] = {0, 2, -2, 4, -4, 6, -6, 8, kFarSide};
+        struct Choice {
+            int cost;
+            int k[4];
+        };
+        std::vector<Choice> choices;
+        for (int a = 0; a < 9; ++a)
+            for (int b = 0; b < 9; ++b)
+                for (int c = 0; c < 9; ++c)
+                    for (int d = 0; d < 9; ++d)
+                        choices.push_back({a + b + c + d, {a, b, c, d}});
+        std::stable_sort(choices.begin(), choices.end(),
+                         [](const Choice& x, const Choice& y) { return x.cost < y.cost; });
+        auto side = [&](int base, int k) { return steps[k] == kFarSide ? kFarSide : base + steps[k]; };
+        int offsets[4] = {};
+        bool found = false;
+        // Most of the core inside the first ring; a town the shore crowds settles for less.
+        for (int tenths = 9; tenths >= 3 && !found; tenths -= 2)
+            for (const Choice& choice : choices) {
+                const int d[4] = {side(baseP, choice.k[0]), side(baseP, choice.k[1]),
+                                  side(baseQ, choice.k[2]), side(baseQ, choice.k[3])};
+                Ring ring;
+                if (!MakeRing(m_pc - d[0], m_pc + d[1], m_qc - d[2], m_qc + d[3], ring))
+                    continue;
+                std::vector<std::pair<std::pair<int, int>, Use>> undo;
+                PutRing(ring, undo);
+                if (RingChecks(ring, 0, tenths)) {
+                    std::copy(std::begin(d), std::end(d), offsets);
+                    SetEntry(ring, 0);
+                    m_gateLanes = ring.lanes;
+                    found = true;
+                    break;
+                }
+                Undo(undo);
+            }
+        if (!found) {
+            why = "no ring of wall closes round the core";
+            return false;
+        }
+        // House ground the wall leaves outside is open ground.
+        {
+            CTownLotMap lots = WallTestMap();
+            lots.m_entryPoints[0] = m_plan.lots.m_entryPoints[0];
+            CTownLotMap built;
+            CWaypointList path;
+            BuildWallStageOnCopy(lots, 0, built, path, nullptr);
+            for (int r = 0; r < kPlanLotRows; ++r)
+                for (int c = 0; c < kPlanLotColumns; ++c)
+                    if (!(built.Cell(r, c) & 0x80) &&
+                        m_work.use[size_t(r) * kPlanLotColumns + size_t(c)] == Use::House)
+                        m_work.use[size_t(r) * kPlanLotColumns + size_t(c)] = Use::Free;
+        }
+        // The later stages further out, as far as the map has room for them.
+        for (int stage = 1; stage < kWallStages; ++stage)
+            for (int spacing : {6, 8, 10, 4}) {
+                int d[4];
+                for (int i = 0; i < 4; ++i)
+                    d[i] = offsets[i] == kFarSide ? kFarSide : offsets[i] + spacing * stage;
+                Ring ring;
+                if (!MakeRing(m_pc - d[0], m_pc + d[1], m_qc - d[2], m_qc + d[3], ring))
+                    continue;
+                std::vector<std::pair<std::pair<int, int>, Use>> undo;
+                PutRing(ring, undo);
+                if (RingChecks(ring, stage)) {
+                    SetEntry(ring, stage);
+                    break;
+                }
+                Undo(undo);
+            }
+        return true;
+    }
+
+    void Undo(std::vector<std::pair<std::pair<int, int>, Use>>& undo) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            *m_work.At(it->first.first, it->first.second) = it->second;
+            int row = 0, column = 0;
+            m_work.LotOf(it->first.first, it->first.second, row, column);
+            m_wallCode[size_t(row) * kPlanLotColumns + size_t(column)] = 0;
+        }
+    }
+
+    void SetEntry(const Ring& ring, int stage) {
+        int row = 0, column = 0;
+        m_work.LotOf(ring.line[0].first, ring.line[0].second, row, column);
+        m_plan.lots.m_entryPoints[stage] = {uint8_t(row), uint8_t(column)};
+    }
+
+    // The inside bits as the fill finds them once the first stage stands.
+    void MarkInside() {
+        CTownLotMap built;
+        CWaypointList path;
+        if (!BuildWallStageOnCopy(m_plan.lots, 0, built, path, nullptr))
+            return;
+        for (size_t i = 0; i < built.m_cells.size(); ++i)
+            m_plan.lots.m_cells[i] = uint8_t((m_plan.lots.m_cells[i] & 0x7F) | (built.m_cells[i] & 0x80));
     }
 
     bool OnRiver(int p, int q) const {
@@ -530,6 +887,11 @@ private:
                 case Use::Outside: break;
                 case Use::Tree:
                 case Use::Rock: value = 12; break;
+                case Use::Wall:
+                    value = m_wallCode[static_cast<size_t>(row) * kPlanLotColumns + column];
+                    break;
+                case Use::WallBand: break;
+                case Use::WallGap: value = 12; break;
                 }
                 if (u == Use::Building && m_work.Get(p, q) == Use::Building && InsideSquare(p, q))
                     ground = PlanGround::Square;
@@ -617,11 +979,15 @@ private:
                 // Start at the square's edge.
                 const size_t skip = std::min<size_t>(kSquareHalf, w.cells.size());
                 w.cells.erase(w.cells.begin(), w.cells.begin() + static_cast<std::ptrdiff_t>(skip));
-                if (w.cells.size() >= 2)
+                // Arrivals and through paths come in and go out through a gate of the wall.
+                const bool gated = std::any_of(w.cells.begin(), w.cells.end(), [&](const auto& c) {
+                    return std::find(m_gateLanes.begin(), m_gateLanes.end(), c) != m_gateLanes.end();
+                });
+                if (w.cells.size() >= 2 && gated)
                     ways.push_back(std::move(w));
             }
         if (ways.empty()) {
-            why = "no main street reaches the edge of the map";
+            why = "no main street reaches the edge of the map through a gate";
             return false;
         }
         for (size_t i = 0; i < 3; ++i) {
@@ -680,6 +1046,8 @@ private:
     TownPlan& m_plan;
     Work m_work;
     int m_pc = 0, m_qc = 0, m_rp = 0, m_rq = 0, m_spacing = 12, m_riverQ = 0;
+    std::vector<uint8_t> m_wallCode = std::vector<uint8_t>(size_t(kPlanLotRows) * kPlanLotColumns, 0);
+    std::vector<std::pair<int, int>> m_gateLanes;  // the main streets' cells in the first stage's gates
     Rect m_stalls{}, m_townHall{}, m_shipyard{};
 };
 

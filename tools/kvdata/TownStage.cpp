@@ -13,6 +13,7 @@
 #include "IsoKit.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownWalls.h"
 #include "platform/Image.h"
 
 namespace {
@@ -114,6 +115,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     std::string why;
     if (!ReadTownSources(std::string(bytes.begin(), bytes.end()), towns, line, why))
         return error.Set("data/towns/towns.txt", line, why);
+    uint32_t leastRoom = UINT32_MAX, queueSize = 0;
+    int stages = 0;
     for (const TownSource& source : towns) {
         const std::string shown = "data/towns/towns.txt: town " + std::to_string(source.index);
         TownPlan plan;
@@ -132,6 +135,12 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, 0, "a map file does not read back");
         if (!CheckTownFiles(plan.lots, read, spawn, nodes, tiles, why))
             return error.Set(shown, 0, why);
+        uint32_t room = 0;
+        if (!CheckTownWalls(plan.lots, why, room, queueSize))
+            return error.Set(shown, 0, why);
+        leastRoom = std::min(leastRoom, room);
+        for (int stage = 0; stage < 4; ++stage)
+            stages += plan.lots.HasEntryPoint(stage) ? 1 : 0;
 
         char tow[48];
         std::snprintf(tow, sizeof tow, "iso/towns/stadtplatz%.2d.tow", source.index);
@@ -155,5 +164,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     }
     ctx.notes.push_back("towns: 20 town plans of " + std::to_string(kPlanGridColumns) + " x " +
                         std::to_string(kPlanGridRows) + " cells checked");
+    ctx.notes.push_back("towns: " + std::to_string(stages) +
+                        " wall stages traced closed; the inside fill's ring queue kept at least " +
+                        std::to_string(leastRoom) + " of its " + std::to_string(queueSize) + " places free");
     return true;
 }
