@@ -90,8 +90,8 @@ TEST_F(WallWalkersGameTest, InEveryTownWalkersEnterAndLeaveThroughTheGates) {
                 if (!f || f->GetTypeId() > kOfficial)
                     continue;
                 EXPECT_FALSE(OnWall(f->MapX(), f->MapY()))
-                    << "figure " << id << " of type " << f->GetTypeId() << " on the wall at " << f->MapX() << ", "
-                    << f->MapY();
+                    << "figure " << id << " of type " << f->GetTypeId() << " on the wall at " << f->MapX()
+                    << ", " << f->MapY();
                 const bool inside = Inside(town, f->MapX(), f->MapY());
                 const auto before = wasInside.find(uint16_t(id));
                 if (before != wasInside.end() && before->second != inside)
