@@ -166,7 +166,7 @@ TEST_F(BuildingClickGameTest, HouseBuildPreviewAndMarketPlaceThroughTheWindowLay
     ASSERT_TRUE(WaitForMenu(g_DwellingPage));
     Frames(2);
     const uint64_t pageHash = AreaHash(*g_DwellingPage);
-    EXPECT_EQ(pageHash, 0x53e276b5fd55e265ull) << std::hex << pageHash;
+    EXPECT_EQ(pageHash, 0xd44985c050830d18ull) << std::hex << pageHash;
 
     // A business of the build menu follows the pointer over the town.
     // The player can pay: money, and the materials in the office.

@@ -82,8 +82,14 @@ TEST_F(TradeWindowGameTest, TheMarketPlaceTradeBuysForTheOfficeAndTheWindowIsSho
     ASSERT_TRUE(window.IsOpen());
     EXPECT_EQ(window.GetX() % 4, 0);
 
-    // One barrel good at step 1, then a bulk good at "Max" with the key '3'.
-    const int32_t barrelGood = GOOD_BEER;
+    // One barrel good the town has in stock at step 1, then a bulk good at "Max" with the key '3'.
+    int32_t barrelGood = -1;
+    for (int32_t r = 0; r < CTradeParchment::kRows && barrelGood < 0; ++r) {
+        const int32_t g = GoodsDisplayOrder[r];
+        if (g_GoodIsBarrel[g] && g_Towns[town].m_goods.m_stock[g] >= 2 * kUnitsPerBarrel)
+            barrelGood = g;
+    }
+    ASSERT_GE(barrelGood, 0) << "the town sells no barrel good";
     const int32_t bulkGood = GOOD_GRAIN;
     const int32_t beforeBeer = office->m_goods.m_stock[barrelGood];
     const int32_t townBeer = g_Towns[town].m_goods.m_stock[barrelGood];
@@ -97,7 +103,7 @@ TEST_F(TradeWindowGameTest, TheMarketPlaceTradeBuysForTheOfficeAndTheWindowIsSho
     EXPECT_GT(office->m_goods.m_stock[bulkGood], 0);
     EXPECT_EQ(window.RightUnits(bulkGood), office->m_goods.m_stock[bulkGood] / kUnitsPerLoad);
 
-    // The pointer over the buy price of beer shows what five barrels cost.
+    // The pointer over the good's buy price shows what five barrels cost.
     CViperButton& beerBuy = *window.GetRowButton(RowOf(barrelGood), 2);
     Point3 at{};
     beerBuy.GetPosition(&at);
