@@ -4,10 +4,11 @@
 // hover), with a glyph in brass.
 #include "ShipListArt.h"
 
+#include "BigDrawing.h"
+
 #include <algorithm>
 
 namespace {
-constexpr int kUp = 3;
 constexpr uint32_t kInk = 0xFF1A120A;
 constexpr uint32_t kWood = 0xFF5C3C22;
 constexpr uint32_t kWoodLight = 0xFF8A6038;
@@ -16,28 +17,7 @@ constexpr uint32_t kBrassLight = 0xFFF0D490;
 constexpr uint32_t kIron = 0xFF4A4A50;
 constexpr uint32_t kRed = 0xFFC03028;
 
-// A drawing three times larger than the picture, in picture coordinates.
-class Big {
-public:
-    Big(int w, int h) : m_c(w * kUp, h * kUp, 0) {}
-    Point P(double x, double y) const { return {int(x * kUp + 0.5), int(y * kUp + 0.5)}; }
-    void Poly(std::initializer_list<std::pair<double, double>> pts, uint32_t c) {
-        std::vector<Point> v;
-        for (const auto& [x, y] : pts)
-            v.push_back(P(x, y));
-        FillPolygon(m_c, v, c);
-    }
-    void Box(double x, double y, double w, double h, uint32_t c) {
-        Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c);
-    }
-    void Disc(double x, double y, double r, uint32_t c) {
-        FillCircle(m_c, P(x, y), std::max(1, int(r * kUp + 0.5)), c);
-    }
-    Canvas32 Resolve() const { return Downsample(m_c, kUp); }
-
-private:
-    Canvas32 m_c;
-};
+using Big = BigDrawing;
 
 // Blends a glyph drawn at its own size, outlined in ink, onto the canvas at (x, y).
 template <class Draw> void Lay(Canvas32& c, int x, int y, int w, int h, Draw draw) {

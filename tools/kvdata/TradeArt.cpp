@@ -4,13 +4,14 @@
 // on the parchment beside the table.
 #include "TradeArt.h"
 
+#include "BigDrawing.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace {
-constexpr int kUp = 3;
 constexpr uint32_t kInk = 0xFF1A120A;
 constexpr uint32_t kWood = 0xFF8A5A2A;
 constexpr uint32_t kWoodDark = 0xFF4A3018;
@@ -26,32 +27,7 @@ constexpr uint32_t kSepiaLight = 0xFFB08C60;
 constexpr uint32_t kBrass = 0xFFC8A050;
 constexpr uint32_t kBrassDark = 0xFF6A5020;
 
-// A drawing three times larger than the picture, in picture coordinates.
-class Big {
-public:
-    Big(int w, int h) : m_c(w * kUp, h * kUp, 0) {}
-    Point P(double x, double y) const { return {int(x * kUp + 0.5), int(y * kUp + 0.5)}; }
-    void Poly(std::initializer_list<std::pair<double, double>> pts, uint32_t c) {
-        std::vector<Point> v;
-        for (const auto& [x, y] : pts)
-            v.push_back(P(x, y));
-        FillPolygon(m_c, v, c);
-    }
-    void Box(double x, double y, double w, double h, uint32_t c) {
-        Poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c);
-    }
-    void Disc(double x, double y, double r, uint32_t c) {
-        FillCircle(m_c, P(x, y), std::max(1, int(r * kUp + 0.5)), c);
-    }
-    void Line(double x0, double y0, double x1, double y1, uint32_t c) {
-        for (int i = 0; i < kUp; ++i)
-            DrawLine(m_c, {P(x0, y0).x, P(x0, y0).y + i}, {P(x1, y1).x, P(x1, y1).y + i}, c);
-    }
-    Canvas32 Resolve() const { return Downsample(m_c, kUp); }
-
-private:
-    Canvas32 m_c;
-};
+using Big = BigDrawing;
 
 Canvas32& NewStrip(const TextureEntry& tex, Picture& out, uint32_t fill = 0) {
     out.c32 = std::make_unique<Canvas32>(tex.width * tex.frames, tex.height, fill);
