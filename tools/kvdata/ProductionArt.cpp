@@ -378,14 +378,14 @@ Canvas8 DrawProductionPicture(const TileDrawing& d, const StripFont* font) {
 std::vector<LetRecord> ProductionRecords(const TileInfo& tile, Point at, const FramePlacer& place) {
     std::vector<LetRecord> records;
     const Crop crop = tile.category == 83 ? Crop::Corn : tile.category == 84 ? Crop::Hemp : Crop::None;
-    for (const SetSpec& spec : SpecsOf(tile.category)) {
+    for (const SetSpec& want : SpecsOf(tile.category)) {
         LetRecord r;
-        r.type = spec.type;
-        r.set.params = {spec.ms};
-        r.set.params.insert(r.set.params.end(), spec.more.begin(), spec.more.end());
+        r.type = want.type;
+        r.set.params = {want.ms};
+        r.set.params.insert(r.set.params.end(), want.more.begin(), want.more.end());
         int w = 0, h = 0;
-        for (int f = 0; f < spec.frames; ++f) {
-            Canvas8 picture = DrawFrame(tile, spec, f, crop);
+        for (int f = 0; f < want.frames; ++f) {
+            Canvas8 picture = DrawFrame(tile, want, f, crop);
             w = picture.Width();
             h = picture.Height();
             const Point p = place(std::move(picture));
@@ -394,11 +394,11 @@ std::vector<LetRecord> ProductionRecords(const TileInfo& tile, Point at, const F
         // The frames' place: the field's front corner on the footprint's, anything else with
         // its foot on the ground point.
         Point offset;
-        if (spec.look == Look::Field) {
+        if (want.look == Look::Field) {
             offset = {int(17 * tile.fw) - 17 * kFieldA, tile.height - h};
         } else {
-            const Point foot = Ground(tile, spec.a, spec.c);
-            offset = {foot.x - w / 2, foot.y - h - spec.lift};
+            const Point foot = Ground(tile, want.a, want.c);
+            offset = {foot.x - w / 2, foot.y - h - want.lift};
         }
         r.set.x = at.x + offset.x;
         r.set.y = at.y + offset.y;
