@@ -339,15 +339,7 @@ void CRiff::ReadParams(LetCursor& cursor, CTileGraphics& graphics) {
 // ---- hospital ----
 
 void CHospitalTile::Draw(int32_t x, int32_t y, uint32_t strip) {
-    const TileRect* r = m_graphics->GetStrip(strip);
-    if (!r)
-        return;
-    const uint32_t saved = dod_GetConstantColor();
-    if (IsForeignOwnedTintCell())
-        dod_SetConstantColor(kForeignBuildingTint);
-    if (!CBuildingOverlay::Draw(*m_graphics, *r, m_graphics->StripScreenX(strip, x), y))
-        DrawStrip(*m_graphics, x, y, strip);
-    dod_SetConstantColor(saved);
+    DrawTintedOverlayStrip(*this, *m_graphics, x, y, strip);
 }
 
 void CHospitalTile::DrawMasked(int32_t x, int32_t y, uint32_t strip) {

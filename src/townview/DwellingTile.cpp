@@ -34,6 +34,19 @@ uint32_t HouseType(uint32_t category) {
 
 }  // namespace
 
+void DrawTintedOverlayStrip(const CBuildingOverlay& overlay, const CTileGraphics& graphics, int32_t x,
+                            int32_t y, uint32_t strip) {
+    const TileRect* r = graphics.GetStrip(strip);
+    if (!r)
+        return;
+    const uint32_t saved = dod_GetConstantColor();
+    if (IsForeignOwnedTintCell())
+        dod_SetConstantColor(kForeignBuildingTint);
+    if (!overlay.Draw(graphics, *r, graphics.StripScreenX(strip, x), y))
+        CTileBase::DrawStrip(graphics, x, y, strip);
+    dod_SetConstantColor(saved);
+}
+
 bool IsForeignOwnedTintCell() {
     if (!g_TownView || !g_TownView->IsOwnBuildingsTinted())
         return false;
@@ -125,15 +138,7 @@ void CDwellingTile::ReleaseGraphics() {
 }
 
 void CDwellingTile::Draw(int32_t x, int32_t y, uint32_t strip) {
-    const TileRect* r = m_graphics->GetStrip(strip);
-    if (!r)
-        return;
-    const uint32_t saved = dod_GetConstantColor();
-    if (IsForeignOwnedTintCell())
-        dod_SetConstantColor(kForeignBuildingTint);
-    if (!CBuildingOverlay::Draw(*m_graphics, *r, m_graphics->StripScreenX(strip, x), y))
-        DrawStrip(*m_graphics, x, y, strip);
-    dod_SetConstantColor(saved);
+    DrawTintedOverlayStrip(*this, *m_graphics, x, y, strip);
 }
 
 void CDwellingTile::DrawMasked(int32_t x, int32_t y, uint32_t strip) {

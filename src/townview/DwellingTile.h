@@ -69,3 +69,7 @@ private:
 // while the own-buildings display is on: such cells are drawn greyed (0xA0A5A5A5).
 bool IsForeignOwnedTintCell();
 constexpr uint32_t kForeignBuildingTint = 0xA0A5A5A5u;
+// A strip of a house or hospital: its overlay (site or fire) while one shows, else its picture;
+// greyed on such a cell.
+void DrawTintedOverlayStrip(const CBuildingOverlay& overlay, const CTileGraphics& graphics, int32_t x,
+                            int32_t y, uint32_t strip);
