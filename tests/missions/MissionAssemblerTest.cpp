@@ -75,9 +75,9 @@ TEST_F(MissionAssemblerTest, ProgramsLoadWithTheirTablesAndSetUps) {
 }
 
 TEST_F(MissionAssemblerTest, TextsLieInTheAreaAndNameRegistersByByte) {
-    const AssembledMission m = Assemble(
-        "mission 3 a\nregisters zero town who\nset town 4\nend\n"
-        "letter 1 town 9 zero who zero 2 0 \"Title\" \"Sail to %t{town}\" \"Yes\" \"No\"\n");
+    const AssembledMission m =
+        Assemble("mission 3 a\nregisters zero town who\nset town 4\nend\n"
+                 "letter 1 town 9 zero who zero 2 0 \"Title\" \"Sail to %t{town}\" \"Yes\" \"No\"\n");
     std::string why;
     std::unique_ptr<LoadedMission> loaded = CMissionList::CheckImage(m.bytes, &why);
     ASSERT_NE(loaded, nullptr) << why;

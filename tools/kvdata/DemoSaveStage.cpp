@@ -181,8 +181,6 @@ bool ParseStarts(const std::string& text, std::vector<MissionStart>& starts, Sou
 bool MakeMissionStart(BuildContext& ctx, const DemoRunFolder& run, const MissionStart& start,
                       SourceError& error) {
     const std::string file = "missions/" + start.mission + ".kvm";
-    if (!start.mission.empty() && !ctx.outputs.Files().count(file))
-        return error.Set(kStartsTable, start.line, "no mission " + file + " was assembled");
     DemoNewGame game;
     game.year = start.year;
     game.seed = start.seed;
@@ -237,6 +235,22 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
     if (present != std::size(kNeeded))
         return error.Set(kDemoSaveName, 0, "the demo save needs the navigation, the names and the towns");
 
+    // The missions' start states are checked before any game runs.
+    std::vector<MissionStart> starts;
+    const fs::path startsPath = ctx.dataDir / "missions" / "starts.txt";
+    std::error_code exists;
+    if (fs::exists(startsPath, exists)) {
+        std::vector<uint8_t> table;
+        if (!ReadFileBytes(startsPath, table))
+            return error.Set(kStartsTable, 0, "cannot read");
+        if (!ParseStarts(std::string(table.begin(), table.end()), starts, error))
+            return false;
+        for (const MissionStart& start : starts)
+            if (!start.mission.empty() && !made.count("missions/" + start.mission + ".kvm"))
+                return error.Set(kStartsTable, start.line,
+                                 "no mission missions/" + start.mission + ".kvm was assembled");
+    }
+
     DemoRunFolder run(fs::temp_directory_path() / ("kvdata_demo_" + std::to_string(::getpid())));
     for (const auto& [name, data] : made)
         if (!IsMedia(name) && !WriteFile(run.Path() / name, data))
@@ -275,16 +289,6 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
                         " and " + files[1]);
 
     // The missions' start states, from the same folder.
-    std::vector<uint8_t> table;
-    const fs::path startsPath = ctx.dataDir / "missions" / "starts.txt";
-    std::error_code ec;
-    if (!fs::exists(startsPath, ec))
-        return true;
-    if (!ReadFileBytes(startsPath, table))
-        return error.Set(kStartsTable, 0, "cannot read");
-    std::vector<MissionStart> starts;
-    if (!ParseStarts(std::string(table.begin(), table.end()), starts, error))
-        return false;
     for (const MissionStart& start : starts)
         if (!MakeMissionStart(ctx, run, start, error))
             return false;

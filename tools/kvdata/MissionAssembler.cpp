@@ -220,7 +220,8 @@ private:
         if (!Tokenize(line, tokens, why))
             return Fail(lineNo, why);
         // Labels, possibly several, before a statement on the same line.
-        while (!tokens.empty() && !tokens[0].quoted && tokens[0].text.size() > 1 && tokens[0].text.back() == ':') {
+        while (!tokens.empty() && !tokens[0].quoted && tokens[0].text.size() > 1 &&
+               tokens[0].text.back() == ':') {
             std::string label = tokens[0].text.substr(0, tokens[0].text.size() - 1);
             if (m_labels.count(label) || m_pendingLabels.count(label))
                 return Fail(lineNo, "label '" + label + "' is given twice");
@@ -415,13 +416,14 @@ private:
             return Fail(m_statements.back().line, "the set-up ends without a stop form");
         const Statement& stop = m_statements[k];
         if (stop.opcode != kWaitUntil && stop.opcode < kWait)
-            return Fail(stop.line, "the set-up must end with waituntil, wait, repeat or end, not " +
-                                       Name(stop.opcode));
+            return Fail(stop.line,
+                        "the set-up must end with waituntil, wait, repeat or end, not " + Name(stop.opcode));
         if (stop.opcode == kWaitUntil && warnings && !stop.operands.empty()) {
             // The start tick as the set-up leaves it: the last literal written to that register.
             std::optional<int64_t> start;
             for (size_t i = 0; i < k; ++i)
-                if (m_statements[i].operands.size() == 2 && m_statements[i].operands[0].text == stop.operands[0].text)
+                if (m_statements[i].operands.size() == 2 &&
+                    m_statements[i].operands[0].text == stop.operands[0].text)
                     start = ParseNumber(m_statements[i].operands[1].text);
             if (!start || static_cast<uint32_t>(*start) - 256u < kEarliestGameTick)
                 warnings->push_back(m_shown + ":" + std::to_string(stop.line) +

@@ -81,7 +81,8 @@ bool StageSetupTool(BuildContext& ctx, SourceError& error) {
     picture.opaque = true;
     Picture drawn;
     std::vector<uint8_t> jpg, png;
-    if (!DrawRecipe(picture, drawn, why) || !drawn.c32 || !EncodeCanvas(*drawn.c32, kJpegQuality90, jpg, why) ||
+    if (!DrawRecipe(picture, drawn, why) || !drawn.c32 ||
+        !EncodeCanvas(*drawn.c32, kJpegQuality90, jpg, why) ||
         !ctx.outputs.Add(kBackgroundFile, std::move(jpg), why))
         return error.Set(kBackgroundFile, 0, why);
     if (ctx.drawReview) {
