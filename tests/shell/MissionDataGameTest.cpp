@@ -43,20 +43,6 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
     static uint16_t Player() { return uint16_t(g_GameSession.m_currentPlayer); }
     static uint16_t PlayerShip() {
         for (uint16_t i = 0; i < g_Fleet.m_ships.size(); ++i)
