@@ -30,7 +30,8 @@ struct DecodedImage {
     std::array<uint32_t, 256> palette{};  // 0xAARRGGBB; unused entries opaque black
 };
 
-// The type by the name's extension (".bmp", ".tga", ".jpg", ".rgb"; letter case ignored).
+// The type by the name's extension (".bmp", ".tga", ".jpg", ".rgb"; letter case ignored). A
+// ".vex" file is a TGA.
 ImageFileType ImageTypeFromName(const char* fileName);
 
 // Size and kind of a picture from its headers only.

@@ -16,7 +16,8 @@ ImageFileType ImageTypeFromName(const char* fileName) {
         ext += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     if (ext == "bmp")
         return ImageFileType::Bmp;
-    if (ext == "tga")
+    // The setup tool's font picture (".vex") is a TGA under its own extension.
+    if (ext == "tga" || ext == "vex")
         return ImageFileType::Tga;
     if (ext == "jpg")
         return ImageFileType::Jpeg;

@@ -59,8 +59,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // tile files, their list, 8 atlases, 5 fog masks, the shadows and the fire (260); animation.ini's
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
-    // 17 textures and the shared shadows (36).
-    EXPECT_EQ(archived, 753u);
+    // 17 textures and the shared shadows (36); the missions' 5 pictures, their 4 files and
+    // their 4 start states' 8 files, and the setup tool's picture and font (19).
+    EXPECT_EQ(archived, 772u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",
@@ -160,6 +161,10 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         {"towns/towns.txt", "town 0 N 0 0 1 2\n", "towns.txt: town 1 is missing"},
         {"art/tiles.txt", "1 40 0 1 1 21 a\n1 40 0 1 1 21 b\n", "tiles.txt:2: tile id 1 is given twice"},
         {"art/tiles.txt", "1 40 0 1 1 21 ground\n", "town 0: the tile catalogue has no market-stalls"},
+        {"missions/bad.kvs", "mission 9 s\nregisters a\nset a 1\nwait a nowhere\nend\n",
+         "bad.kvs:4: jump to a missing label 'nowhere'"},
+        {"missions/starts.txt", "TUT1 1300 1 0 1 000009_t\n",
+         "starts.txt:1: no mission missions/000009_t.kvm"},
     };
     const fs::path out = m_dir / "game";
     ASSERT_EQ(Build(KV_DATA_DIR, out), "");
@@ -169,7 +174,8 @@ TEST_F(DataBuildTest, BadSourcesStopTheBuildWithFileLineAndReasonAndLeaveTheFold
         fs::remove_all(data);
         fs::copy(KV_DATA_DIR, data, fs::copy_options::recursive);
         // The small table holds only the kit's textures: the layouts naming others go.
-        for (const char* other : {"scripts/options.ini.in", "scripts/credits_eng.ini.in"})
+        for (const char* other :
+             {"scripts/options.ini.in", "scripts/credits_eng.ini.in", "scripts/missions_eng.ini.in"})
             fs::remove(data / other);
         ASSERT_TRUE(WriteTextFiles(data, {{"art/textures.txt", table}, {"scripts/kit.ini.in", "[A]\n"}}));
         ASSERT_TRUE(WriteTextFiles(data, {{c.file, c.text}}));

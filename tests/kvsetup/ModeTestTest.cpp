@@ -224,6 +224,20 @@ TEST_F(ModeTestReal, ArchivesAreMountedUpToTheFirstGap) {
     EXPECT_EQ(context.RunTestWindow(800, 600, 32), 1);
 }
 
+// The game folder's own archives hold both files: the background picture and the font
+// picture, from which the kerning font is made.
+TEST_F(ModeTestReal, TheGameFoldersArchivesGiveThePictureAndTheFont) {
+    for (const char* archive : {"kvarch0_eng_demo.cpr", "kvarch1_eng_demo.cpr"})
+        std::filesystem::create_symlink(std::string(KV_GAME_DIR "/") + archive, archive);
+    ModeTestContext context("");
+    ASSERT_NE(context.m_container, nullptr);
+    EXPECT_EQ(kvplat::ArcArchiveCount(context.m_container), 2);
+    EXPECT_NE(context.m_background, nullptr);
+    ASSERT_NE(context.m_fontTexture, nullptr);
+    EXPECT_NE(context.m_font, nullptr);
+    EXPECT_EQ(context.RunTestWindow(1024, 768, 32), 1);
+}
+
 TEST_F(ModeTestReal, WithoutArchiveZeroNoneIsMountedAndThePicturesComeFromTheFolder) {
     WriteArchive(1, {{"images/background/ladescreen.jpg", Picture()}});
     std::filesystem::create_directories("images/background");

@@ -7,7 +7,7 @@ add_library(kvfake_setup MODULE ${CMAKE_SOURCE_DIR}/tests/graphics/module/Generi
 target_include_directories(kvfake_setup PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(kvfake_setup PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakes
   CXX_VISIBILITY_PRESET hidden)
-add_dependencies(${target} pixmoor kvfake_setup kvfake_lacking)
+add_dependencies(${target} pixmoor kvfake_setup kvfake_lacking gamedata)
 kv_path_definitions("${srcs}" KV_FAKE_SETUP="$<TARGET_FILE:kvfake_setup>"
   KV_FAKE_LACKING="$<TARGET_FILE:kvfake_lacking>")
 

@@ -45,12 +45,6 @@ protected:
         g_GameSession.RunCommands();
         ASSERT_FALSE(Bytes(std::string(name) + ".kvg").empty()) << name;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
 };
 
 TEST_F(DemoSave, TheLoadScreenListsItAndItsLoadButtonEntersTheGameScreen) {

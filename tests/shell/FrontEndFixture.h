@@ -13,6 +13,7 @@
 #include "shell/SoundManager.h"
 
 #include <cstring>
+#include <functional>
 
 namespace kvtest {
 
@@ -41,6 +42,22 @@ protected:
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
         return frame.Pixel(x, y);
+    }
+    // Frames of 20 ms on the test clock.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            kvplat::AdvanceTestClock(20);
+            Step();
+        }
+    }
+    // Frames until the condition holds; false when it does not within the limit.
+    bool FramesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            Frames(1);
+        }
+        return done();
     }
     // A key pressed and let go since the last frame.
     void Press(uint32_t virtualKey) { KeyStateTable[virtualKey & 0xFF] = 1; }

@@ -27,12 +27,6 @@ protected:
         FrontEndTest::TearDown();
     }
     // Frames of the game on the test clock, 20 ms each.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     void Key(uint32_t key, bool down) { kvplat::InjectKey(Window(), key, down); }
     void KeyUp() {
         for (uint32_t key : {kvplat::VK_LEFT, kvplat::VK_RIGHT, kvplat::VK_UP, kvplat::VK_DOWN})

@@ -156,12 +156,13 @@ TEST_F(MissionScreenTest, AnEmptyCampaignSelectsAndStartsNothing) {
 TEST_F(MissionScreenTest, AMissingMissionSaveStaysOnTheScreenWithTheReason) {
     UseMissions(kThreeMissions);
     AnsweringMessage& message = UseAnsweringMessage(-3);
-    Missions().LoadCampaign(1);
+    // The shipped data has no start state for a second campaign.
+    Missions().LoadCampaign(2);
     Missions().Show();
     EXPECT_EQ(ClickOn(Missions().GetStartButton()), -1);
     Missions().Hide();
     ASSERT_EQ(message.lines.size(), 1u);
-    EXPECT_NE(message.lines[0].find("0100"), std::string::npos) << message.lines[0];
+    EXPECT_NE(message.lines[0].find("0200"), std::string::npos) << message.lines[0];
     EXPECT_NE(Missions().GetStartFailure().find("missing"), std::string::npos);
 }
 

@@ -76,12 +76,6 @@ protected:
         MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
         Frames(2);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     uint64_t ViewHash() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));

@@ -52,12 +52,6 @@ protected:
         Frames(2);
     }
     // Frames of the game on the test clock, 20 ms each.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     kvplat::PresentedFrame Frame() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));

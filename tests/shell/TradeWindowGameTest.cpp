@@ -33,12 +33,6 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     // A press and release at the middle of the button.
     void ClickOn(CViperButton& button) {
         Point3 at{};

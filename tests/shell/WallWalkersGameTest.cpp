@@ -31,12 +31,6 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     // Whether the map point lies on a wall part or a gate's tower of the shown town.
     static bool OnWall(int32_t x, int32_t y) {
         const CLightningView& view = *g_TownView;

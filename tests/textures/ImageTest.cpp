@@ -65,6 +65,7 @@ TEST(ImageDecode, TruecolourFilesGiveTheirPixels) {
         {"tga 32 top-down", "a.tga", MakeTgaTruecolour(pic, 32, true, false), pic.argb},
         {"tga 32 rle", "a.Tga", MakeTgaTruecolour(pic, 32, false, true), pic.argb},
         {"tga 16 with alpha bit", "a.tga", MakeTgaTruecolour(pic, 16, true, false), as555Alpha},
+        {"vex font picture", "fonts\\quillon72.VEX", MakeTgaTruecolour(pic, 32, false, true), pic.argb},
         {"sgi rgb verbatim", "a.rgb", MakeSgi(pic, 3, false), Opaque(pic.argb)},
         {"sgi rgba rle", "a.rgb", MakeSgi(pic, 4, true), pic.argb},
         {"sgi grey", "a.rgb", MakeSgi(pic, 1, false), Opaque(grey.argb)},
@@ -98,6 +99,17 @@ struct PalettedCase {
     std::vector<uint8_t> bytes;
     int indexOffset;
 };
+
+// A ".vex" file is decoded as TGA: one that holds something else fails like a damaged TGA.
+TEST(ImageDecode, VexThatIsNoTgaFailsCleanly) {
+    const Picture pic = SmallPicture();
+    for (const std::vector<uint8_t>& bytes : {MakeBmpTruecolour(pic, 24), std::vector<uint8_t>(5, 0x41)}) {
+        EXPECT_FALSE(Decode("font.vex", bytes).ok);
+        VexGfxDef m;
+        EXPECT_FALSE(
+            VexGetFileFormatFromMem(&m, "font.vex", bytes.data(), static_cast<uint32_t>(bytes.size())));
+    }
+}
 
 TEST(ImageDecode, PalettisedFilesKeepIndicesAndPalette) {
     const Paletted p = SmallPaletted();

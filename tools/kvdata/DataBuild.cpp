@@ -124,6 +124,8 @@ const std::vector<DataStage>& DataStages() {
         {"audio", &StageAudio},
         {"gamescreen", &StageGameScreen},
         {"figures", &StageFigures},
+        {"setuptool", &StageSetupTool},
+        {"missions", &StageMissions},
         {"demosave", &StageDemoSave},
     };
     return stages;

@@ -69,6 +69,14 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error);
 // the sound registry data/audio/lists.txt. A data set without data/audio has no sounds.
 bool StageAudio(BuildContext& ctx, SourceError& error);
 
+// Assembles the mission sources data/missions/*.kvs into "missions/<number>_<letter>.kvm". A
+// data set without data/missions has no missions.
+bool StageMissions(BuildContext& ctx, SourceError& error);
+
+// The setup tool's display-test files: the background picture (JPEG) and the font picture, a
+// strip of 118 cells of 80 x 75 from the serif face of the font table, as TGA named ".vex".
+bool StageSetupTool(BuildContext& ctx, SourceError& error);
+
 // The demo save's name: "save/Ein/DEMO.kvg" and ".kvh" in the game folder.
 constexpr const char* kDemoSaveName = "DEMO";
 // Runs a new single-player game headless over the data built so far (a fixed start year,

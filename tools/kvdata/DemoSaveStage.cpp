@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "CprWriter.h"
 #include "DataStages.h"
+#include "common/GameSettings.h"
 #include "files/IniCache.h"
+#include "fleet/MissionList.h"
 #include "fleet/SeaRouter.h"
 #include "kvdriver/DemoRun.h"
 #include "kvdriver/DemoWorld.h"
@@ -126,6 +129,101 @@ std::vector<std::string> SavedFiles(const fs::path& folder, const std::string& t
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// One line of data/missions/starts.txt.
+struct MissionStart {
+    std::string name;
+    uint32_t year = 0;
+    uint32_t seed = 0;
+    uint8_t homeTown = 0;
+    uint32_t days = 0;
+    std::string mission;  // "000001_t", or empty
+    int line = 0;
+};
+
+constexpr const char* kStartsTable = "data/missions/starts.txt";
+
+bool ParseStarts(const std::string& text, std::vector<MissionStart>& starts, SourceError& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        MissionStart s;
+        int home = -1;
+        if (!(words >> s.name >> s.year >> s.seed >> home >> s.days >> s.mission))
+            return error.Set(kStartsTable, lineNo, "expected: name year seed home days mission");
+        if (s.name.empty() || s.name.size() > 12 || s.name.find_first_of("/\\:.") != std::string::npos)
+            return error.Set(kStartsTable, lineNo,
+                             "the save name must be a plain name of at most 12 characters");
+        if (home < 0 || home >= 20)
+            return error.Set(kStartsTable, lineNo, "the home town must be 0..19");
+        if (s.days < 1 || s.days > 60)
+            return error.Set(kStartsTable, lineNo, "the days must be 1..60");
+        for (const MissionStart& other : starts)
+            if (other.name == s.name)
+                return error.Set(kStartsTable, lineNo, "start " + s.name + " is given twice");
+        s.homeTown = static_cast<uint8_t>(home);
+        if (s.mission == "-")
+            s.mission.clear();
+        s.line = lineNo;
+        starts.push_back(std::move(s));
+    }
+    return true;
+}
+
+// Runs one start's game and saves it; its two files as outputs "MISSAV/<name>.kvg" and ".kvh".
+// A tutorial start's mission is scheduled from a folder that holds only its file, so the save
+// carries that mission and no other.
+bool MakeMissionStart(BuildContext& ctx, const DemoRunFolder& run, const MissionStart& start,
+                      SourceError& error) {
+    const std::string file = "missions/" + start.mission + ".kvm";
+    DemoNewGame game;
+    game.year = start.year;
+    game.seed = start.seed;
+    DemoPlayer player;
+    player.homeTown = start.homeTown;
+    if (StartDemoPlayerGame(game, player) == 0xFFFF)
+        return error.Set(kStartsTable, start.line, "no new game was started");
+    if (!start.mission.empty()) {
+        const fs::path only = run.Path() / "start-missions" / start.name;
+        if (!WriteFile(only / file, ctx.outputs.Files().at(file)))
+            return error.Set(kStartsTable, start.line, "cannot write " + (only / file).string());
+        CMissionList::SetSourceFolder(only.string());
+        g_GameSettings.m_gameType = GameSettings::kMission;
+        g_MissionList.ScanFiles();
+        CMissionList::SetSourceFolder("");
+        const bool scheduled = g_MissionList.GetCount() == 1 && g_MissionList.GetMission(1);
+        g_GameSettings.m_gameType = GameSettings::kSinglePlayer;
+        if (!scheduled)
+            return error.Set(kStartsTable, start.line, "mission " + start.mission + " was not scheduled");
+    }
+    std::string why;
+    if (!RunDemoDays(start.days))
+        return error.Set(kStartsTable, start.line, "the game did not run its days");
+    if (!SaveDemoGame(start.name, &why))
+        return error.Set(kStartsTable, start.line, why);
+    const std::vector<std::string> files = SavedFiles(run.Path(), start.name);
+    if (files.size() != 2)
+        return error.Set(kStartsTable, start.line, "the save did not write its two files");
+    for (const std::string& name : files) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(run.Path() / name, bytes))
+            return error.Set(name, 0, "cannot read the saved file");
+        const std::string into = "MISSAV/" + fs::path(name).filename().string();
+        if (!ctx.outputs.Add(into, std::move(bytes), why))
+            return error.Set(kStartsTable, start.line, why);
+        std::error_code ec;
+        fs::remove(run.Path() / name, ec);
+    }
+    ctx.notes.push_back("mission start " + start.name + ": " + std::to_string(start.days) + " days from " +
+                        std::to_string(start.year) +
+                        (start.mission.empty() ? std::string() : ", mission " + start.mission));
+    return true;
+}
 }  // namespace
 
 bool StageDemoSave(BuildContext& ctx, SourceError& error) {
@@ -136,6 +234,22 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
         return true;
     if (present != std::size(kNeeded))
         return error.Set(kDemoSaveName, 0, "the demo save needs the navigation, the names and the towns");
+
+    // The missions' start states are checked before any game runs.
+    std::vector<MissionStart> starts;
+    const fs::path startsPath = ctx.dataDir / "missions" / "starts.txt";
+    std::error_code exists;
+    if (fs::exists(startsPath, exists)) {
+        std::vector<uint8_t> table;
+        if (!ReadFileBytes(startsPath, table))
+            return error.Set(kStartsTable, 0, "cannot read");
+        if (!ParseStarts(std::string(table.begin(), table.end()), starts, error))
+            return false;
+        for (const MissionStart& start : starts)
+            if (!start.mission.empty() && !made.count("missions/" + start.mission + ".kvm"))
+                return error.Set(kStartsTable, start.line,
+                                 "no mission missions/" + start.mission + ".kvm was assembled");
+    }
 
     DemoRunFolder run(fs::temp_directory_path() / ("kvdata_demo_" + std::to_string(::getpid())));
     for (const auto& [name, data] : made)
@@ -173,5 +287,10 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
                         " days from " + std::to_string(kDemoYear) + ", saved on " + std::to_string(day) +
                         "." + std::to_string(month) + "." + std::to_string(year) + " as " + files[0] +
                         " and " + files[1]);
+
+    // The missions' start states, from the same folder.
+    for (const MissionStart& start : starts)
+        if (!MakeMissionStart(ctx, run, start, error))
+            return false;
     return true;
 }

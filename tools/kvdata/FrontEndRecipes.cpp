@@ -400,6 +400,69 @@ void EmblemWave(const TextureEntry& tex, Picture& out) {
             FillRect(c, {x, y, 1, 3}, MixArgb(0xFF4A7AB0, 0xFFC0D8F0, 80 * k));
         }
 }
+
+// A mission's or campaign's picture: a harbour town on a coast at dusk, a ship before it. The
+// name seeds the sky, the coast, the town's gables and where the ship lies, so each picture
+// differs. Also the setup tool's background, at its own size.
+void MissionPicture(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = NewCanvas(tex, out);
+    const int w = tex.width, h = tex.height;
+    uint32_t s = SeedFromName(tex.name);
+    auto next = [&](uint32_t range) {
+        s = s * 1103515245u + 12345u;
+        return int((s >> 16) % range);
+    };
+    const uint32_t skies[4][2] = {{0xFF3A4E78, 0xFFE0A070},
+                                  {0xFF28365A, 0xFFC07A68},
+                                  {0xFF4A6A94, 0xFFE8D0A0},
+                                  {0xFF1E2A48, 0xFF8A6A80}};
+    const auto& sky = skies[next(4)];
+    const int horizon = h * (52 + next(10)) / 100;
+    Gradient(c, {0, 0, w, horizon}, sky[0], sky[1], true);
+    Gradient(c, {0, horizon, w, h - horizon}, 0xFF24406A, 0xFF0E1A2E, true);
+    for (int y = horizon + 6; y < h; y += 9)
+        for (int x = -next(30); x < w; x += 26 + next(14))
+            DrawLine(c, {x, y}, {x + 8 + next(8), y}, MixArgb(0xFF3A5A88, sky[1], 60));
+    // The coast: a land line with the town's gables and a church tower on it.
+    const bool left = next(2) == 0;
+    const int coastEnd = w * (55 + next(20)) / 100;
+    const int x0 = left ? 0 : w - coastEnd, x1 = left ? coastEnd : w;
+    FillRect(c, {x0, horizon - h / 14, x1 - x0, h / 14 + 2}, 0xFF2A3020);
+    for (int x = x0 + 4; x < x1 - 14;) {
+        const int gw = 10 + next(10), gh = h / 16 + next(h / 12 + 1);
+        const int base = horizon - h / 14;
+        const uint32_t wall = MixArgb(0xFF4A3A2E, 0xFF6A4A34, next(256));
+        FillRect(c, {x, base - gh, gw, gh}, wall);
+        FillPolygon(c, {{x - 1, base - gh}, {x + gw / 2, base - gh - gw / 2 - 2}, {x + gw + 1, base - gh}},
+                    0xFF3A1E18);
+        if (next(3) == 0)
+            FillRect(c, {x + gw / 3, base - gh / 2, 2, 3}, 0xFFF0C060);
+        x += gw + 1 + next(4);
+    }
+    const int tower = x0 + (x1 - x0) * (30 + next(40)) / 100;
+    FillRect(c, {tower, horizon - h / 14 - h / 4, 10, h / 4}, 0xFF3E3428);
+    FillPolygon(c,
+                {{tower - 2, horizon - h / 14 - h / 4},
+                 {tower + 5, horizon - h / 14 - h / 4 - h / 8},
+                 {tower + 12, horizon - h / 14 - h / 4}},
+                0xFF2E4A3A);
+    // The ship on the water, on the open side.
+    const int sx = left ? w * (70 + next(15)) / 100 : w * (15 + next(15)) / 100;
+    const int sy = horizon + (h - horizon) / 3 + next((h - horizon) / 3 + 1);
+    const int u = std::max(2, h / 60);
+    FillPolygon(c, {{sx - 8 * u, sy}, {sx + 8 * u, sy}, {sx + 6 * u, sy + 3 * u}, {sx - 6 * u, sy + 3 * u}},
+                0xFF3A2414);
+    FillRect(c, {sx - u / 2, sy - 12 * u, u, 12 * u}, 0xFF2A1C10);
+    FillPolygon(c,
+                {{sx - 5 * u, sy - 11 * u},
+                 {sx + 5 * u, sy - 11 * u},
+                 {sx + 4 * u, sy - 2 * u},
+                 {sx - 4 * u, sy - 2 * u}},
+                0xFFE8DDBE);
+    FillRect(c, {sx - u, sy - 8 * u, 2 * u, 2 * u}, 0xFFB03030);
+    OutlineRect(c, {0, 0, w, h}, kBrassDark);
+    OutlineRect(c, {1, 1, w - 2, h - 2}, kBrass);
+}
 }  // namespace
 
 void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
@@ -442,6 +505,7 @@ void AddFrontEndRecipes(std::map<std::string, RecipeFn>& recipes) {
         {"fe-emblem-ship", &EmblemShip},
         {"fe-emblem-rose", &EmblemRose},
         {"fe-emblem-wave", &EmblemWave},
+        {"fe-mission-picture", &MissionPicture},
     };
     for (const auto& [name, fn] : entries)
         recipes.emplace(name, fn);
