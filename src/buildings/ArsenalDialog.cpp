@@ -123,7 +123,8 @@ void CArsenalDialog::Close() {
 void CArsenalDialog::OnMouse(const Point3& point, int32_t code) {
     CDialogBG::OnMouse(point, code);
     const int32_t x = point.x - m_position.x, y = point.y - m_position.y;
-    const bool inside = x > kRowsLeft && x < kRowsRight && y > kRowsTop && y < kRowsTop + kArsenalKinds * kRowHeight;
+    const bool inside =
+        x > kRowsLeft && x < kRowsRight && y > kRowsTop && y < kRowsTop + kArsenalKinds * kRowHeight;
     const auto rowRect = [this](uint8_t row) {
         const int32_t top = m_position.y + kRowsTop + row * kRowHeight;
         return DodRect{m_position.x + kRowsLeft, top, m_position.x + kRowsRight, top + kRowHeight};
@@ -246,13 +247,14 @@ void CArsenalDialog::Draw(intptr_t target, Point3 origin) {
             DrawTextIn(target, 1, x + 250, ry, Format("%i", m_inTraining[row]).c_str(), kAlignCentre, colour);
             DrawTextIn(target, 1, x + 330, ry, Format("%i", cost).c_str(), kAlignCentre, colour);
         }
-        const int32_t bottom =
-            m_text.Draw(Format("\\f1_Total cost per month: %i\\C", total).c_str(), x + 20, y + 220, w - 40, kBlack);
-        const char* message = m_message == MSG_WEAPONS
-                                  ? "\\f1_The weapons needed by this unit are not available at the weapons dealer."
-                              : m_message == MSG_BEGGARS
-                                  ? "\\f1_You cannot train this unit because there are not enough beggars in the town."
-                                  : nullptr;
+        const int32_t bottom = m_text.Draw(Format("\\f1_Total cost per month: %i\\C", total).c_str(), x + 20,
+                                           y + 220, w - 40, kBlack);
+        const char* message =
+            m_message == MSG_WEAPONS
+                ? "\\f1_The weapons needed by this unit are not available at the weapons dealer."
+            : m_message == MSG_BEGGARS
+                ? "\\f1_You cannot train this unit because there are not enough beggars in the town."
+                : nullptr;
         if (message)
             m_text.Draw(message, x + 40, bottom + 20, w - 80, kBlack);
     }

@@ -326,10 +326,12 @@ std::string CBathHouseDialog::BodyText() const {
     }
     if (m_mode == MODE_ANSWER) {
         static const char* const kAnswers[3] = {
-            "\\f1_\"Aha, a bribe eh! But all right, I'll take your gold. We'll see what I can do for you at the "
+            "\\f1_\"Aha, a bribe eh! But all right, I'll take your gold. We'll see what I can do for you at "
+            "the "
             "appointed time.\"",
             "\\f1_\"Oh, that's a very enticing sum. You can be certain of my loyalty.\"",
-            "\\f1_\"What am I supposed to do with this pittance? You ought to realise yourself, that a man in my "
+            "\\f1_\"What am I supposed to do with this pittance? You ought to realise yourself, that a man "
+            "in my "
             "position expects a little more from someone of your standing.\""};
         return kAnswers[std::min<uint8_t>(m_answer, ANSWER_REFUSED)];
     }
@@ -342,11 +344,13 @@ std::string CBathHouseDialog::BodyText() const {
     if (!IsTraderOwner(holder)) {
         if (m_refused[m_seat])
             return "\\f1_\"Are you there again?! Let me have my bath in peace, please.\"";
-        return Format("\\f1_\"Greetings, %s %s. Is it not wonderful to have a bath again at last?\"", first, family);
+        return Format("\\f1_\"Greetings, %s %s. Is it not wonderful to have a bath again at last?\"", first,
+                      family);
     }
     if (holder == LocalPlayer())
-        return Format("\\f1_\"So we meet again, %s %s. I can very well remember how pleasant our last meeting was.\"",
-                      first, family);
+        return Format(
+            "\\f1_\"So we meet again, %s %s. I can very well remember how pleasant our last meeting was.\"",
+            first, family);
     return Format("\\f1_\"Ah! You're here as well, %s %s? I have only very recently spoken to one of your "
                   "competitors.\"",
                   first, family);
@@ -359,7 +363,8 @@ void CBathHouseDialog::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     m_text.DrawTitleBanner(TitleText().c_str(), *this);
-    m_text.Draw(BodyText().c_str(), m_position.x + 70, m_position.y + m_size.y / 2 - 50, m_size.x - 140, kBlack);
+    m_text.Draw(BodyText().c_str(), m_position.x + 70, m_position.y + m_size.y / 2 - 50, m_size.x - 140,
+                kBlack);
     if (m_mode == MODE_TALK && m_bribeControlsShown) {
         Point3 box{};
         m_amountBox.GetPosition(&box);

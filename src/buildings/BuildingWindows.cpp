@@ -54,10 +54,6 @@ CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
 
 std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
 
-CRivalOfficeDialog::CRivalOfficeDialog() : CBuildingWindow("CRivalOfficeDialog") {}
-
-std::string CRivalOfficeDialog::GetClassName() const { return "CRivalOfficeDialog"; }
-
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
 std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }

@@ -62,11 +62,8 @@ public:
     void SelectPerson(int person);
 };
 
-class CRivalOfficeDialog : public CBuildingWindow {
-public:
-    CRivalOfficeDialog();
-    std::string GetClassName() const override;
-};
+// The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
+class CRivalOfficeDialog;
 
 class CMarketHallParchment : public CBuildingWindow {
 public:

@@ -112,14 +112,16 @@ void CCelebrationDialog::Tick() {
         static_cast<void>(g_GameSession.PostCommand(cmd));
         m_posted = true;
     }
-    m_office = IsTraderOwner(local) &&
-               g_World.FindKontor(static_cast<uint16_t>(local), m_town, false) != nullptr;
+    m_office =
+        IsTraderOwner(local) && g_World.FindKontor(static_cast<uint16_t>(local), m_town, false) != nullptr;
     const bool wasPlanned = m_planned;
     m_planned = g_EventQueue.FindTownFeast(m_town, &m_host, &m_date);
     if (m_planned)
         m_posted = false;
     // Money compared signed: a player in debt cannot pay.
-    const int32_t money = IsTraderOwner(local) ? static_cast<int32_t>(g_World.GetTrader(static_cast<uint16_t>(local))->m_money) : 0;
+    const int32_t money = IsTraderOwner(local)
+                              ? static_cast<int32_t>(g_World.GetTrader(static_cast<uint16_t>(local))->m_money)
+                              : 0;
     m_announceButton.SetVisible(m_office && !m_planned && !m_posted && money >= m_cost);
     bool redraw = wasPlanned != m_planned;
     const uint32_t now = g_World.GetTick();
@@ -149,24 +151,27 @@ void CCelebrationDialog::InvalidateRect(const DodRect&) {}
 std::string CCelebrationDialog::BodyText() const {
     const Date d = Split(m_date);
     if (m_planned && m_host == LocalPlayer())
-        return Format("\\f1_Rejoice! It has been decided to have the planned celebration on %i-%i-%i.\nMake sure that "
-                      "days before the event, you have enough food, and drinks of the most exquisite kind as well as "
-                      "selected luscouisnesses in your trading office.",
-                      d.month, d.day, d.year);
+        return Format(
+            "\\f1_Rejoice! It has been decided to have the planned celebration on %i-%i-%i.\nMake sure that "
+            "days before the event, you have enough food, and drinks of the most exquisite kind as well as "
+            "selected luscouisnesses in your trading office.",
+            d.month, d.day, d.year);
     if (m_planned && IsTraderOwner(m_host)) {
         const CTrader& host = *g_World.GetTrader(m_host);
         const uint8_t rank = host.m_homeTown < kTownCount ? host.m_socialRank[host.m_homeTown] : 0;
-        return Format("\\f1_%s %s %s %s %s has chosen the %i-%i-%i as jubilee day in his honour.\n\nYou should "
-                      "announce your celebration at a later time, to have the right attention.",
-                      "The", RankLevelWord(host.GetRankLevel()),
-                      Text(CTrader::GetSocialRankTitle(rank, (host.m_male & 1) != 0)), Text(host.m_firstName),
-                      Text(host.m_familyName), d.month, d.day, d.year);
+        return Format(
+            "\\f1_%s %s %s %s %s has chosen the %i-%i-%i as jubilee day in his honour.\n\nYou should "
+            "announce your celebration at a later time, to have the right attention.",
+            "The", RankLevelWord(host.GetRankLevel()),
+            Text(CTrader::GetSocialRankTitle(rank, (host.m_male & 1) != 0)), Text(host.m_firstName),
+            Text(host.m_familyName), d.month, d.day, d.year);
     }
     if (!m_planned && m_office)
-        return Format("\\f1_The %i-%i-%i would be a good date to have such a rampage of jollity that would make "
-                      "Bacchus and Lukullus go pale.\nThe playing figures will cost you %i\\C.\n\nAre you willing "
-                      "to announce a celebration?",
-                      d.month, d.day, d.year, m_cost);
+        return Format(
+            "\\f1_The %i-%i-%i would be a good date to have such a rampage of jollity that would make "
+            "Bacchus and Lukullus go pale.\nThe playing figures will cost you %i\\C.\n\nAre you willing "
+            "to announce a celebration?",
+            d.month, d.day, d.year, m_cost);
     return "\\f1_In order to organise a celebration, you must have a trading office in this town!";
 }
 

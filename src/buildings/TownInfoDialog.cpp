@@ -125,7 +125,8 @@ std::vector<std::string> CTownInfoDialog::BodyLines() const {
     return lines;
 }
 
-void CTownInfoDialog::ListProduction(std::vector<std::string>& effective, std::vector<std::string>& low) const {
+void CTownInfoDialog::ListProduction(std::vector<std::string>& effective,
+                                     std::vector<std::string>& low) const {
     effective.clear();
     low.clear();
     const CTown& town = g_Towns[m_town];

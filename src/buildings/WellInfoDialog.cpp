@@ -103,15 +103,17 @@ std::string CWellInfoDialog::DonorText() const {
     const CTrader& donor = *g_World.GetTrader(m_donor);
     const uint8_t rank = donor.m_homeTown < kTownCount ? donor.m_socialRank[donor.m_homeTown] : 0;
     const char* title = (donor.m_male & 1) ? kTitlesMale[rank & 7] : kTitlesFemale[rank & 7];
-    return Format("\\f1_This well is a donation of %s %s %s %s %s.", "the", RankLevelWord(donor.GetRankLevel()),
-                  title, Text(donor.m_firstName), Text(donor.m_familyName));
+    return Format("\\f1_This well is a donation of %s %s %s %s %s.", "the",
+                  RankLevelWord(donor.GetRankLevel()), title, Text(donor.m_firstName),
+                  Text(donor.m_familyName));
 }
 
 std::string CWellInfoDialog::SupplyText() const {
     const CTown& town = g_Towns[m_town];
     const char* word = kSupplyWords[SupplyLevel(town.m_wells, town.m_population)];
     if (m_wells == 1)
-        return Format("\\f1_\nThere is one well in this town.\nThe water supply by wells in this town is %s.", word);
+        return Format("\\f1_\nThere is one well in this town.\nThe water supply by wells in this town is %s.",
+                      word);
     return Format("\\f1_\nThere are %i wells in this town.\nThe water supply by wells in this town is %s.",
                   static_cast<int>(m_wells), word);
 }

@@ -17,6 +17,7 @@
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/RivalOfficeDialog.h"
 #include "buildings/TownInfoDialog.h"
 #include "common/GameSettings.h"
 #include "debug/live/DebugWindowHost.h"
