@@ -115,8 +115,8 @@ std::string ListName(const CTrader& trader) {
 }  // namespace
 
 CRivalOfficeDialog::CRivalOfficeDialog() : CTownDialogFrame("CRivalOfficeDialog") {
-    for (CViperButton* b : {&m_closeButton, &m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus,
-                            &m_itemPlus})
+    for (CViperButton* b :
+         {&m_closeButton, &m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus})
         b->SetVisible(false);
     m_goldBox.SetVisible(false);
     m_itemBox.SetVisible(false);
@@ -135,7 +135,8 @@ bool CRivalOfficeDialog::LoadFromIni(const char* file, int32_t section) {
     m_houseId = file ? g_IniCache.GetInt("GegnerKontorparchment", "HausID", 0, file) : 0;
     m_closeButton.LoadFromIni(kButtonsIni, kCloseSection);
     m_nextButton.LoadFromIni(kButtonsIni, kWideSection);
-    m_nextButton.SetTextColours(m_nextButton.GetTextColour(), m_nextButton.GetHighlightColour(), kDisabledCaption);
+    m_nextButton.SetTextColours(m_nextButton.GetTextColour(), m_nextButton.GetHighlightColour(),
+                                kDisabledCaption);
     m_itemButton.LoadFromIni(kButtonsIni, kWideSection);
     for (CViperButton* b : {&m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus}) {
         b->LoadFromIni(kButtonsIni, kStepSection);
@@ -152,9 +153,10 @@ bool CRivalOfficeDialog::LoadFromIni(const char* file, int32_t section) {
     m_goldBox.BindValue(&m_goldValue);
     m_itemBox.BindValue(&m_itemValue);
     m_list.GetScrollbar().LoadFromIni(kParchmentIni, kScrollSection);
-    m_choice.LoadFromIni(kParchmentIni, g_IniCache.GetInt("SIDEMENU_STATISTIK", "ParchmentID", 0, kParchmentIni));
-    for (CViperButton* b : {&m_closeButton, &m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus,
-                            &m_itemPlus})
+    m_choice.LoadFromIni(kParchmentIni,
+                         g_IniCache.GetInt("SIDEMENU_STATISTIK", "ParchmentID", 0, kParchmentIni));
+    for (CViperButton* b :
+         {&m_closeButton, &m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus})
         b->SetVisible(false);
     m_goldBox.SetVisible(false);
     m_itemBox.SetVisible(false);
@@ -207,7 +209,8 @@ void CRivalOfficeDialog::PlaceList() {
     m_list.Reset();
     const int32_t x = m_position.x + m_size.x - 40, y = m_position.y + kListTop;
     const auto count = static_cast<int32_t>(m_traders.size());
-    bar.Setup({x, y, x, y + kListRows * kRowHeight}, count * kRowHeight, kRowHeight, g_ScreenList.GetTopScreen());
+    bar.Setup({x, y, x, y + kListRows * kRowHeight}, count * kRowHeight, kRowHeight,
+              g_ScreenList.GetTopScreen());
     m_list.SetRowCount(count);
     bar.SetVisible(count > kBarShownAbove);
 }
@@ -247,12 +250,14 @@ void CRivalOfficeDialog::Open() {
     const int32_t minusX = x + 50 + m_itemButton.GetWidth() + 55;
     m_itemMinus.SetPosition(minusX, y + 190, kDepth + 1);
     m_itemBox.SetPosition(minusX + m_itemMinus.GetWidth() + 5, y + 190, kDepth + 1);
-    m_itemPlus.SetPosition(minusX + m_itemMinus.GetWidth() + 5 + m_itemBox.GetWidth() + 30, y + 190, kDepth + 1);
+    m_itemPlus.SetPosition(minusX + m_itemMinus.GetWidth() + 5 + m_itemBox.GetWidth() + 30, y + 190,
+                           kDepth + 1);
     m_goldMinus.SetPosition(x + 50, y + 250, kDepth + 1);
     m_goldBox.SetPosition(x + 50 + m_goldMinus.GetWidth() + 5, y + 250, kDepth + 1);
-    m_goldPlus.SetPosition(x + 50 + m_goldMinus.GetWidth() + 5 + m_goldBox.GetWidth() + 5, y + 250, kDepth + 1);
-    for (CDrawable* d : std::initializer_list<CDrawable*>{&m_itemButton, &m_itemMinus, &m_itemBox, &m_itemPlus,
-                                                          &m_goldMinus, &m_goldBox, &m_goldPlus}) {
+    m_goldPlus.SetPosition(x + 50 + m_goldMinus.GetWidth() + 5 + m_goldBox.GetWidth() + 5, y + 250,
+                           kDepth + 1);
+    for (CDrawable* d : std::initializer_list<CDrawable*>{
+             &m_itemButton, &m_itemMinus, &m_itemBox, &m_itemPlus, &m_goldMinus, &m_goldBox, &m_goldPlus}) {
         AddToTopScreen(d);
         d->SetVisible(false);
     }
@@ -370,7 +375,8 @@ void CRivalOfficeDialog::OpenItemChoice() {
             s = ship->m_nextOfOwner;
         }
         const bool barrels = g_GoodIsBarrel[good] != 0;
-        const auto amount = static_cast<int32_t>(std::clamp<int64_t>(units / GoodUnitSize(good), 0, INT32_MAX));
+        const auto amount =
+            static_cast<int32_t>(std::clamp<int64_t>(units / GoodUnitSize(good), 0, INT32_MAX));
         if (amount > 0)
             m_offerGoods.push_back({good, amount, barrels});
     }
@@ -399,7 +405,8 @@ void CRivalOfficeDialog::OpenItemChoice() {
 }
 
 void CRivalOfficeDialog::EnableForm(bool enabled) {
-    for (CViperButton* b : {&m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus})
+    for (CViperButton* b :
+         {&m_nextButton, &m_itemButton, &m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus})
         b->SetEnabled(enabled);
     m_goldBox.SetEnabled(enabled);
     m_itemBox.SetEnabled(enabled);
@@ -536,8 +543,9 @@ void CRivalOfficeDialog::SendOffer() {
     Close();
     if (goods && !office) {
         ParchmentParams params;
-        params.text = "\\f1_\n\nLeave the ship in the harbour, as long as the offer was not accepted. Otherwise you "
-                      "could loose the goods, because you have no trading office in this town.";
+        params.text =
+            "\\f1_\n\nLeave the ship in the harbour, as long as the offer was not accepted. Otherwise you "
+            "could loose the goods, because you have no trading office in this town.";
         ShowGameParchment(params);
     }
 }
@@ -569,9 +577,9 @@ void CRivalOfficeDialog::Close() {
         b->WasClicked();
         b->SetState(kStateNeutral);
     }
-    for (CDrawable* d : std::initializer_list<CDrawable*>{&m_closeButton, &m_nextButton, &m_itemButton, &m_itemMinus,
-                                                          &m_itemBox, &m_itemPlus, &m_goldMinus, &m_goldBox,
-                                                          &m_goldPlus}) {
+    for (CDrawable* d :
+         std::initializer_list<CDrawable*>{&m_closeButton, &m_nextButton, &m_itemButton, &m_itemMinus,
+                                           &m_itemBox, &m_itemPlus, &m_goldMinus, &m_goldBox, &m_goldPlus}) {
         RemoveFromTopScreen(d);
         d->SetVisible(false);
     }
@@ -599,7 +607,8 @@ void CRivalOfficeDialog::DrawTraders(intptr_t target) {
     DrawTextIn(target, 0, x + 330, y + 80, "Buildings", kAlignLeft, kBlack);
     const CPackedTexture* house = g_TextureRegistry.Find(m_houseId);
     const int32_t first = std::max(m_list.GetFirstRow(), 0);
-    for (int32_t row = first; row < static_cast<int32_t>(m_traders.size()) && row < first + kListRows; ++row) {
+    for (int32_t row = first; row < static_cast<int32_t>(m_traders.size()) && row < first + kListRows;
+         ++row) {
         const CTrader* trader = TraderAt(m_traders[static_cast<size_t>(row)]);
         if (!trader)
             continue;
@@ -610,8 +619,8 @@ void CRivalOfficeDialog::DrawTraders(intptr_t target) {
             DrawFrame(target, house, 0, x + 40, ry);
         const uint32_t colour = row == m_selected ? kSelected : row == m_hovered ? kHovered : kBlack;
         DrawTextIn(target, 1, x + kListLeft, ry, ListName(*trader).c_str(), kAlignLeft, colour);
-        DrawTextIn(target, 1, x + 330, ry, Format("%i", m_buildings[static_cast<size_t>(row)]).c_str(), kAlignLeft,
-                   colour);
+        DrawTextIn(target, 1, x + 330, ry, Format("%i", m_buildings[static_cast<size_t>(row)]).c_str(),
+                   kAlignLeft, colour);
     }
 }
 
@@ -620,7 +629,8 @@ void CRivalOfficeDialog::DrawForm(intptr_t target) {
     uint8_t day = 0, month = 0;
     uint16_t year = 0;
     SplitDate(m_formTick, day, month, year);
-    const std::string date = std::string(GetTownName(m_town)) + ", " + "the" + Format(" %i-%i-%i", day, month, year);
+    const std::string date =
+        std::string(GetTownName(m_town)) + ", " + "the" + Format(" %i-%i-%i", day, month, year);
     DrawTextIn(target, 1, x + w - 30, y + 60, date.c_str(), kAlignRight, kBlack);
     DrawTextIn(target, 1, x + 30, y + 60, "To", kAlignLeft, kBlack);
     if (const CTrader* addressee = TraderAt(m_addressee))
@@ -632,8 +642,10 @@ void CRivalOfficeDialog::DrawForm(intptr_t target) {
     DrawSignRightOf(target, m_goldBox, g_CurrencySignTexture);
     if (m_itemBox.IsVisible()) {
         const CPackedTexture* sign = g_CurrencySignTexture;
-        if (m_kind == KIND_GOODS && m_chosenGood >= 0 && m_chosenGood < static_cast<int32_t>(m_offerGoods.size()))
-            sign = m_offerGoods[static_cast<size_t>(m_chosenGood)].barrels ? g_BarrelSignTexture : g_LoadSignTexture;
+        if (m_kind == KIND_GOODS && m_chosenGood >= 0 &&
+            m_chosenGood < static_cast<int32_t>(m_offerGoods.size()))
+            sign = m_offerGoods[static_cast<size_t>(m_chosenGood)].barrels ? g_BarrelSignTexture
+                                                                           : g_LoadSignTexture;
         DrawSignRightOf(target, m_itemBox, sign);
     }
 }
