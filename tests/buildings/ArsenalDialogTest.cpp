@@ -1,8 +1,8 @@
 // The arsenal: who sees the buttons, what "Form unit" and "Dismiss unit" check before they
 // post, and the row selection by the mouse.
 #include "buildings/ArsenalDialog.h"
-#include "common/CommandTypes.h"
 #include "TownDialogFixture.h"
+#include "common/CommandTypes.h"
 
 namespace {
 

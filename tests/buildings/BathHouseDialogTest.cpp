@@ -1,10 +1,10 @@
 // The bath house: the bath and its record, the texts by the days since the last bath, and the
 // conversation with a councillor with its bribe, answers and refusals.
 #include "buildings/BathHouseDialog.h"
+#include "TownDialogFixture.h"
 #include "common/CommandTypes.h"
 #include "common/GameTime.h"
 #include "common/Random.h"
-#include "TownDialogFixture.h"
 
 namespace {
 
