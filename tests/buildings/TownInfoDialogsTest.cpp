@@ -1,12 +1,12 @@
 // The town information, well and celebration dialogs: the figures they show of the shown town
 // and, for the celebration, when "Announce" may post its command.
 #include "2DLib/FilledRect.h"
+#include "TownDialogFixture.h"
 #include "buildings/BuildingCell.h"
 #include "buildings/TownInfoDialog.h"
 #include "common/CommandTypes.h"
 #include "common/GameTime.h"
 #include "shell/GameApp.h"
-#include "TownDialogFixture.h"
 #include "world/Business.h"
 #include "world/Kontor.h"
 #include "world/PoliticsCommands.h"
@@ -57,8 +57,12 @@ TEST_F(TownInfoDialogsTest, KindOfTownAndBuiltInMayors) {
     const struct {
         int town;
         const char* kind;
-    } kinds[] = {{0, "\\f0_Hanseatic town"},   {9, "\\f0_Hanseatic office"},        {12, "\\f0_Hanseatic office"},
-                 {16, "\\f0_Hanseatic town"},  {10, "\\f0_Hanseatic trading station"}, {19, "\\f0_Hanseatic trading station"}};
+    } kinds[] = {{0, "\\f0_Hanseatic town"},
+                 {9, "\\f0_Hanseatic office"},
+                 {12, "\\f0_Hanseatic office"},
+                 {16, "\\f0_Hanseatic town"},
+                 {10, "\\f0_Hanseatic trading station"},
+                 {19, "\\f0_Hanseatic trading station"}};
     for (const auto& k : kinds) {
         dialog.Open(k.town);
         EXPECT_EQ(dialog.BodyLines()[0], k.kind) << k.town;
@@ -130,7 +134,8 @@ TEST_F(TownInfoDialogsTest, WellSupplyDonorAndANewWell) {
         int32_t wells, population, level;
     } levels[] = {{1, 1500, 0}, {2, 1500, 1}, {3, 1500, 3}, {0, 1500, 0}, {1, 1000, 1}, {1, 0, 3}, {0, 0, 3}};
     for (const auto& l : levels)
-        EXPECT_EQ(CWellInfoDialog::SupplyLevel(l.wells, l.population), l.level) << l.wells << " / " << l.population;
+        EXPECT_EQ(CWellInfoDialog::SupplyLevel(l.wells, l.population), l.level)
+            << l.wells << " / " << l.population;
 
     CWellInfoDialog dialog;
     UseTiles();
@@ -202,10 +207,8 @@ TEST_F(CelebrationDialogTest, AnnounceOnlyWithAnOfficeMoneyAndNoFeastPlanned) {
         bool planned;
         bool shown;
     } cases[] = {
-        {"all given", true, 1600, false, true},
-        {"no office", false, 10000, false, false},
-        {"in debt", true, -5, false, false},
-        {"too little", true, 1599, false, false},
+        {"all given", true, 1600, false, true}, {"no office", false, 10000, false, false},
+        {"in debt", true, -5, false, false},    {"too little", true, 1599, false, false},
         {"planned", true, 10000, true, false},
     };
     for (const auto& c : cases) {
@@ -222,8 +225,9 @@ TEST_F(CelebrationDialogTest, AnnounceOnlyWithAnOfficeMoneyAndNoFeastPlanned) {
         m_dialog->Tick();
         EXPECT_EQ(m_dialog->AnnounceButton().IsVisible(), c.shown) << c.what;
         if (!c.office) {
-            EXPECT_EQ(m_dialog->BodyText(),
-                      "\\f1_In order to organise a celebration, you must have a trading office in this town!");
+            EXPECT_EQ(
+                m_dialog->BodyText(),
+                "\\f1_In order to organise a celebration, you must have a trading office in this town!");
         }
         if (c.planned) {
             EXPECT_NE(m_dialog->BodyText().find("has chosen the"), std::string::npos);
@@ -243,7 +247,8 @@ TEST_F(CelebrationDialogTest, ADoubleClickPostsOneCommand) {
     m_dialog->Tick();
     Click(m_dialog->AnnounceButton());
     m_dialog->Tick();
-    EXPECT_EQ(Posted(), std::vector<GameCommand>{GameCommand(CMD_HOLD_CELEBRATION, m_player, date, kTown, 1600)});
+    EXPECT_EQ(Posted(),
+              std::vector<GameCommand>{GameCommand(CMD_HOLD_CELEBRATION, m_player, date, kTown, 1600)});
     EXPECT_FALSE(m_dialog->AnnounceButton().IsVisible());
 
     // The feast is scheduled: the player's own text.
