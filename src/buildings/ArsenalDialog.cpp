@@ -1,5 +1,6 @@
 #include "buildings/ArsenalDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "2DLib/AnimButton.h"
@@ -87,7 +88,9 @@ void CArsenalDialog::Open() {
     m_formButton.SetText("Form unit");
     m_dismissButton.SetText("Dismiss unit");
     const int32_t middle = m_position.x + m_size.x / 2;
-    const int32_t y = m_position.y + m_size.y - 80;
+    // Kept clear above the close button, whatever the template's height.
+    const int32_t y =
+        std::min(m_position.y + m_size.y - 80, m_closeButton.GetY() - m_formButton.GetHeight() - 4);
     m_formButton.SetPosition(middle - m_formButton.GetWidth() - 5, y, kDepth + 1);
     m_dismissButton.SetPosition(middle + 5, y, kDepth + 1);
     for (CViperButton* button : {&m_formButton, &m_dismissButton}) {
@@ -122,12 +125,12 @@ void CArsenalDialog::Close() {
 
 void CArsenalDialog::OnMouse(const Point3& point, int32_t code) {
     CDialogBG::OnMouse(point, code);
-    const int32_t x = point.x - m_position.x, y = point.y - m_position.y;
+    const int32_t x = point.x - ContentX(), y = point.y - m_position.y;
     const bool inside =
         x > kRowsLeft && x < kRowsRight && y > kRowsTop && y < kRowsTop + kArsenalKinds * kRowHeight;
     const auto rowRect = [this](uint8_t row) {
         const int32_t top = m_position.y + kRowsTop + row * kRowHeight;
-        return DodRect{m_position.x + kRowsLeft, top, m_position.x + kRowsRight, top + kRowHeight};
+        return DodRect{ContentX() + kRowsLeft, top, ContentX() + kRowsRight, top + kRowHeight};
     };
     const auto redraw = [&](uint8_t row) {
         if (row < kArsenalKinds)
@@ -226,7 +229,7 @@ void CArsenalDialog::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     DrawBackground(r);
-    const int32_t x = r.left, y = r.top, w = m_size.x;
+    const int32_t x = ContentX(), y = r.top, w = ContentWidth();
     if (!m_isMayor) {
         m_text.Draw("\\f1_You have to be Lord Mayor in order to carry out activities in the arsenal.", x + 40,
                     y + m_size.y / 2, w - 80, kBlack);

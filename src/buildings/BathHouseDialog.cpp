@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "2DLib/AnimButton.h"
+#include "2DLib/GameWindow.h"
 #include "2DLib/LayoutValues.h"
 #include "2DLib/MenuBase.h"
 #include "2DLib/ScreenList.h"
@@ -131,8 +132,9 @@ void CBathHouseDialog::Open() {
     if (town >= kTownCount)
         return;
     AddToTopScreen(this);
+    // Without a town view the dialog centres on the screen.
     Point3 viewAt{};
-    Point3 view{};
+    Point3 view{g_ScreenWidth, g_ScreenHeight, 0};
     if (CDrawable* townView = GetParchmentViews().townView) {
         townView->GetPosition(&viewAt);
         townView->GetSize(&view);
@@ -363,8 +365,10 @@ void CBathHouseDialog::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     m_text.DrawTitleBanner(TitleText().c_str(), *this);
-    m_text.Draw(BodyText().c_str(), m_position.x + 70, m_position.y + m_size.y / 2 - 50, m_size.x - 140,
-                kBlack);
+    // While the amount row is shown the speech keeps to its left.
+    const bool amountRow = m_mode == MODE_TALK && m_bribeControlsShown;
+    const int32_t width = amountRow ? m_minus.GetX() - 10 - (m_position.x + 70) : m_size.x - 140;
+    m_text.Draw(BodyText().c_str(), m_position.x + 70, m_position.y + m_size.y / 2 - 50, width, kBlack);
     if (m_mode == MODE_TALK && m_bribeControlsShown) {
         Point3 box{};
         m_amountBox.GetPosition(&box);

@@ -183,7 +183,7 @@ void CCelebrationDialog::Draw(intptr_t target, Point3 origin) {
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     DrawBackground(r);
     DrawTitle(target, "Announce celebration", 40);
-    m_text.Draw(BodyText().c_str(), m_position.x + 50, m_position.y + 100, m_size.x - 100, kBlack);
+    m_text.Draw(BodyText().c_str(), ContentX() + 50, m_position.y + 100, ContentWidth() - 100, kBlack);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
 }

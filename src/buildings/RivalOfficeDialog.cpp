@@ -33,6 +33,8 @@ constexpr const char* kButtonsIni = "./scripts/buttons.ini";
 constexpr const char* kParchmentIni = "./scripts/parchment.ini";
 constexpr int32_t kCloseSection = 5;
 constexpr int32_t kWideSection = 4;
+// The item button: the narrower template, so that its row of controls fits the 13 tiles.
+constexpr int32_t kItemSection = 3;
 constexpr int32_t kStepSection = 0;
 constexpr int32_t kBoxSection = 2;
 constexpr int32_t kScrollSection = 1;
@@ -137,7 +139,7 @@ bool CRivalOfficeDialog::LoadFromIni(const char* file, int32_t section) {
     m_nextButton.LoadFromIni(kButtonsIni, kWideSection);
     m_nextButton.SetTextColours(m_nextButton.GetTextColour(), m_nextButton.GetHighlightColour(),
                                 kDisabledCaption);
-    m_itemButton.LoadFromIni(kButtonsIni, kWideSection);
+    m_itemButton.LoadFromIni(kButtonsIni, kItemSection);
     for (CViperButton* b : {&m_goldMinus, &m_goldPlus, &m_itemMinus, &m_itemPlus}) {
         b->LoadFromIni(kButtonsIni, kStepSection);
         b->SetType(kButtonPermanent);
@@ -207,7 +209,7 @@ int32_t CRivalOfficeDialog::ListBottom() const {
 void CRivalOfficeDialog::PlaceList() {
     CKVScrollbar& bar = m_list.GetScrollbar();
     m_list.Reset();
-    const int32_t x = m_position.x + m_size.x - 40, y = m_position.y + kListTop;
+    const int32_t x = ContentX() + ContentWidth() - 40, y = m_position.y + kListTop;
     const auto count = static_cast<int32_t>(m_traders.size());
     bar.Setup({x, y, x, y + kListRows * kRowHeight}, count * kRowHeight, kRowHeight,
               g_ScreenList.GetTopScreen());
@@ -246,15 +248,15 @@ void CRivalOfficeDialog::Open() {
     m_page = PAGE_TRADERS;
 
     m_itemButton.SetText("Offer");
-    m_itemButton.SetPosition(x + 50, y + 190, kDepth + 1);
-    const int32_t minusX = x + 50 + m_itemButton.GetWidth() + 55;
+    m_itemButton.SetPosition(ContentX() + 50, y + 190, kDepth + 1);
+    const int32_t minusX = ContentX() + 50 + m_itemButton.GetWidth() + 55;
     m_itemMinus.SetPosition(minusX, y + 190, kDepth + 1);
     m_itemBox.SetPosition(minusX + m_itemMinus.GetWidth() + 5, y + 190, kDepth + 1);
     m_itemPlus.SetPosition(minusX + m_itemMinus.GetWidth() + 5 + m_itemBox.GetWidth() + 30, y + 190,
                            kDepth + 1);
-    m_goldMinus.SetPosition(x + 50, y + 250, kDepth + 1);
-    m_goldBox.SetPosition(x + 50 + m_goldMinus.GetWidth() + 5, y + 250, kDepth + 1);
-    m_goldPlus.SetPosition(x + 50 + m_goldMinus.GetWidth() + 5 + m_goldBox.GetWidth() + 5, y + 250,
+    m_goldMinus.SetPosition(ContentX() + 50, y + 250, kDepth + 1);
+    m_goldBox.SetPosition(ContentX() + 50 + m_goldMinus.GetWidth() + 5, y + 250, kDepth + 1);
+    m_goldPlus.SetPosition(ContentX() + 50 + m_goldMinus.GetWidth() + 5 + m_goldBox.GetWidth() + 5, y + 250,
                            kDepth + 1);
     for (CDrawable* d : std::initializer_list<CDrawable*>{
              &m_itemButton, &m_itemMinus, &m_itemBox, &m_itemPlus, &m_goldMinus, &m_goldBox, &m_goldPlus}) {
@@ -283,14 +285,14 @@ void CRivalOfficeDialog::InvalidateRow(int32_t row) const {
     if (row < 0 || shown < 0 || shown >= kListRows)
         return;
     const int32_t top = m_position.y + kListTop + shown * kRowHeight;
-    g_ScreenList.AddDirtyRect({m_position.x + 20, top, m_position.x + 380, top + kRowHeight});
+    g_ScreenList.AddDirtyRect({ContentX() + 20, top, ContentX() + 380, top + kRowHeight});
 }
 
 void CRivalOfficeDialog::OnMouse(const Point3& point, int32_t code) {
     CDialogBG::OnMouse(point, code);
     if (!IsVisible() || m_page != PAGE_TRADERS)
         return;
-    const bool inside = point.x >= m_position.x + kListLeft && point.x < m_position.x + kListRight &&
+    const bool inside = point.x >= ContentX() + kListLeft && point.x < ContentX() + kListRight &&
                         point.y >= m_position.y + kListTop && point.y < ListBottom();
     if (inside) {
         m_hovered = m_list.GetFirstRow() + (point.y - m_position.y - kListTop) / kRowHeight;
@@ -333,14 +335,14 @@ void CRivalOfficeDialog::TurnToForm() {
     m_formTick = g_World.GetTick();
     m_addressee = m_traders[static_cast<size_t>(m_selected)];
 
-    m_itemButton.SetPosition(x + 50, y + 130, kDepth + 1);
-    const int32_t minusX = x + 50 + m_itemButton.GetWidth() + 55;
+    m_itemButton.SetPosition(ContentX() + 50, y + 130, kDepth + 1);
+    const int32_t minusX = ContentX() + 50 + m_itemButton.GetWidth() + 55;
     m_itemMinus.SetPosition(minusX, y + 130, kDepth + 1);
     const int32_t itemBoxX = minusX + m_itemMinus.GetWidth() + 5;
     m_itemBox.SetPosition(itemBoxX, y + 130, kDepth + 1);
     m_itemPlus.SetPosition(itemBoxX + m_itemBox.GetWidth() + 30, y + 130, kDepth + 1);
-    m_goldMinus.SetPosition(x + 50, y + 190, kDepth + 1);
-    const int32_t goldBoxX = x + 50 + m_goldMinus.GetWidth() + 5;
+    m_goldMinus.SetPosition(ContentX() + 50, y + 190, kDepth + 1);
+    const int32_t goldBoxX = ContentX() + 50 + m_goldMinus.GetWidth() + 5;
     m_goldBox.SetPosition(goldBoxX, y + 190, kDepth + 1);
     m_goldPlus.SetPosition(minusX, y + 190, kDepth + 1);
     m_itemButton.SetVisible(true);
@@ -601,7 +603,7 @@ void CRivalOfficeDialog::InvalidateRect(const DodRect&) {}
 // ---- drawing ----
 
 void CRivalOfficeDialog::DrawTraders(intptr_t target) {
-    const int32_t x = m_position.x, y = m_position.y;
+    const int32_t x = ContentX(), y = m_position.y;
     DrawTitle(target, "Traders in this town", 30);
     DrawTextIn(target, 0, x + 80, y + 80, "Name", kAlignLeft, kBlack);
     DrawTextIn(target, 0, x + 330, y + 80, "Buildings", kAlignLeft, kBlack);
@@ -625,7 +627,7 @@ void CRivalOfficeDialog::DrawTraders(intptr_t target) {
 }
 
 void CRivalOfficeDialog::DrawForm(intptr_t target) {
-    const int32_t x = m_position.x, y = m_position.y, w = m_size.x;
+    const int32_t x = ContentX(), y = m_position.y, w = ContentWidth();
     uint8_t day = 0, month = 0;
     uint16_t year = 0;
     SplitDate(m_formTick, day, month, year);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2DLib/GameWindow.h"
 #include "2DLib/ScreenList.h"
 #include "buildings/InfoPageDraw.h"
 #include "pixmoor/device2d/core/DodExports.h"
@@ -29,8 +30,9 @@ void CTownDialogFrame::Resize(int32_t rows) {
     const int32_t t = GetTileSize();
     ResizeTileMap(kColumns * t, rows * t);
     SetSize(kColumns * t + 2 * GetCornerWidth(), rows * t, kDepth);
+    // Without a town view the dialog centres on the screen.
     Point3 viewAt{};
-    Point3 view{};
+    Point3 view{g_ScreenWidth, g_ScreenHeight, 0};
     if (CDrawable* townView = GetParchmentViews().townView) {
         townView->GetPosition(&viewAt);
         townView->GetSize(&view);

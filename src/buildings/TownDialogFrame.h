@@ -24,6 +24,9 @@ protected:
     void PlaceCloseButton(CViperButton& button);
     // The title in font 3 centred at (x + width / 2, y + top), shaded one pixel right and down.
     void DrawTitle(intptr_t target, const char* text, int32_t top) const;
+    // The parchment inside the frame: the dialog's contents are laid out from its left edge.
+    int32_t ContentX() const { return m_position.x + (IsFramed() ? GetCornerWidth() : 0); }
+    int32_t ContentWidth() const { return m_size.x - (IsFramed() ? 2 * GetCornerWidth() : 0); }
     // The dialog's rectangle into the dirty region.
     void Invalidate() const;
     // Removes the button from the top screen and resets it.

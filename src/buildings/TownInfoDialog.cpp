@@ -164,7 +164,7 @@ void CTownInfoDialog::Draw(intptr_t target, Point3 origin) {
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     DrawBackground(r);
     DrawTitle(target, Format("Information about %s", GetTownName(m_town)).c_str(), 30);
-    const int32_t x = m_position.x + 50, width = m_size.x - 100;
+    const int32_t x = ContentX() + 50, width = ContentWidth() - 100;
     int32_t top = m_position.y + kBodyTop;
     for (const std::string& line : BodyLines())
         top = m_text.Draw(line.c_str(), x, top, width, kBlack);

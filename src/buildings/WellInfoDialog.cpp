@@ -126,7 +126,7 @@ void CWellInfoDialog::Draw(intptr_t target, Point3 origin) {
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     DrawBackground(r);
     DrawTitle(target, "Well", 40);
-    const int32_t x = m_position.x + 50, width = m_size.x - 100;
+    const int32_t x = ContentX() + 50, width = ContentWidth() - 100;
     const int32_t bottom = m_text.Draw(DonorText().c_str(), x, m_position.y + 80, width, kBlack);
     m_text.Draw(SupplyText().c_str(), x, bottom + 20, width, kBlack);
     dod_SetConstantColor(oldColour);

@@ -1,10 +1,10 @@
 // A competitor's trading office: the list of the rivals in the town, their order and sizes,
 // and the offer form with its item choice and the command it posts.
 #include "buildings/RivalOfficeDialog.h"
+#include "TownDialogFixture.h"
 #include "common/CommandTypes.h"
 #include "fleet/Fleet.h"
 #include "shell/GameApp.h"
-#include "TownDialogFixture.h"
 #include "world/Kontor.h"
 
 namespace {
@@ -73,10 +73,8 @@ TEST_F(RivalOfficeDialogTest, HeightAndScrollBarByTheNumberOfRivals) {
     const struct {
         int rivals, rows;
         bool bar;
-    } cases[] = {{1, 16 * 1 / kTile + 7, false},
-                 {9, 16 * 9 / kTile + 7, false},
-                 {10, 14, false},
-                 {11, 14, true}};
+    } cases[] = {
+        {1, 16 * 1 / kTile + 7, false}, {9, 16 * 9 / kTile + 7, false}, {10, 14, false}, {11, 14, true}};
     int made = 0;
     for (const auto& c : cases) {
         for (; made < c.rivals; ++made)
@@ -102,8 +100,8 @@ TEST_F(RivalOfficeDialogTest, SortedByFamilyThenFirstNameWithoutCase) {
     const bool bFirst = std::find(listed.begin() + 1, listed.end(), bergB) <
                         std::find(listed.begin() + 1, listed.end(), bergB2);
     m_dialog->Open();
-    EXPECT_EQ(m_dialog->GetTraders(), (std::vector<uint16_t>{bergA, bFirst ? bergB : bergB2, bFirst ? bergB2 : bergB,
-                                                             vries, dorn}));
+    EXPECT_EQ(m_dialog->GetTraders(),
+              (std::vector<uint16_t>{bergA, bFirst ? bergB : bergB2, bFirst ? bergB2 : bergB, vries, dorn}));
 }
 
 TEST_F(RivalOfficeDialogTest, AComputerTraderIsHoverableButNotSelectable) {
