@@ -33,9 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -117,9 +117,9 @@ protected:
         town.m_guardStanding[0] = 2;
         town.m_guardRecruited[1] = 1;
         town.m_guardStanding[3] = 1;
-        for (auto [type, workers, productivity] : {std::tuple{WF_GRAIN_GROWERS, 20, 1300},
-                                                   std::tuple{WF_FISHERMEN, 10, 1100}, std::tuple{WF_BREWERS, 8, 500}})
-        {
+        for (auto [type, workers, productivity] :
+             {std::tuple{WF_GRAIN_GROWERS, 20, 1300}, std::tuple{WF_FISHERMEN, 10, 1100},
+              std::tuple{WF_BREWERS, 8, 500}}) {
             town.m_businesses[type].m_workers = static_cast<uint16_t>(workers);
             town.m_businesses[type].m_productivity = static_cast<uint32_t>(productivity);
         }
@@ -129,7 +129,9 @@ protected:
             const char* family;
             uint16_t flags;
             uint8_t home;
-        } rivals[] = {{"Maren", "Dorn", 0, kTown}, {"Piet", "de Vries", 1, 3}, {"Hella", "Brandt", 0, 5},
+        } rivals[] = {{"Maren", "Dorn", 0, kTown},
+                      {"Piet", "de Vries", 1, 3},
+                      {"Hella", "Brandt", 0, 5},
                       {"Oswin", "Kettle", 1, kTown}};
         for (const auto& r : rivals) {
             const uint16_t t = g_World.AddTrader(r.home, r.flags, 0, 0);
@@ -189,7 +191,8 @@ protected:
         ASSERT_GT(CDialogBG::GetTileSize(), 0);
     }
 
-    void Shoot(const char* name, CDrawable& dialog, const std::vector<CDrawable*>& controls, bool panel = false) {
+    void Shoot(const char* name, CDrawable& dialog, const std::vector<CDrawable*>& controls,
+               bool panel = false) {
         dod_SetRenderDest(-1);
         dod_ResetClipper();
         dod_AddClipRect_4i(0, 0, kWidth, kHeight);
@@ -246,16 +249,16 @@ TEST_F(TownDialogsShotTest, TheDialogsOfTheTownsBuildings) {
     m_arsenal->Tick();
     Click(m_arsenal->FormButton());
     m_arsenal->Tick();
-    Shoot("arsenal", *m_arsenal, {&m_arsenal->CloseButton(), &m_arsenal->FormButton(), &m_arsenal->DismissButton()});
+    Shoot("arsenal", *m_arsenal,
+          {&m_arsenal->CloseButton(), &m_arsenal->FormButton(), &m_arsenal->DismissButton()});
     m_arsenal->Close();
 
     m_panel->OpenCentered();
     m_panel->ShowAnimation(8);
     m_panel->Close();
     const auto bathControls = [&] {
-        return std::vector<CDrawable*>{&m_bath->CloseButton(), &m_bath->BribeButton(),
-                                                 &m_bath->MinusButton(), &m_bath->AmountBox(),
-                                                 &m_bath->PlusButton()};
+        return std::vector<CDrawable*>{&m_bath->CloseButton(), &m_bath->BribeButton(), &m_bath->MinusButton(),
+                                       &m_bath->AmountBox(), &m_bath->PlusButton()};
     };
     m_bath->Open();
     m_bath->SelectPerson(0);
@@ -271,11 +274,11 @@ TEST_F(TownDialogsShotTest, TheDialogsOfTheTownsBuildings) {
     m_bath->Close();
 
     const auto rivalControls = [&] {
-        return std::vector<CDrawable*>{&m_rival->CloseButton(),  &m_rival->NextButton(),
-                                                 &m_rival->ItemButton(),   &m_rival->ItemMinus(),
-                                                 &m_rival->ItemBox(),      &m_rival->ItemPlus(),
-                                                 &m_rival->GoldMinus(),    &m_rival->GoldBox(),
-                                                 &m_rival->GoldPlus(),     &m_rival->TraderList().GetScrollbar()};
+        return std::vector<CDrawable*>{&m_rival->CloseButton(), &m_rival->NextButton(),
+                                       &m_rival->ItemButton(),  &m_rival->ItemMinus(),
+                                       &m_rival->ItemBox(),     &m_rival->ItemPlus(),
+                                       &m_rival->GoldMinus(),   &m_rival->GoldBox(),
+                                       &m_rival->GoldPlus(),    &m_rival->TraderList().GetScrollbar()};
     };
     m_rival->Open();
     m_rival->GetPosition(&at);

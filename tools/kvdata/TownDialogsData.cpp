@@ -49,14 +49,17 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name) {
 
 }  // namespace
 
-void AddTownDialogRecipes(std::map<std::string, RecipeFn>& recipes) { recipes.emplace("bp-rival-markers", &RivalMarkers); }
+void AddTownDialogRecipes(std::map<std::string, RecipeFn>& recipes) {
+    recipes.emplace("bp-rival-markers", &RivalMarkers);
+}
 
 bool TownDialogTextures(const BuildContext& ctx, std::vector<int>& ids, SourceError& error) {
     const TextureEntry* markers = Find(ctx, "bp/rival-markers");
     if (!markers)
         return error.Set(kTextures, 0, "the rival office dialog needs the texture bp/rival-markers");
     if (markers->frames != 2)
-        return error.Set(kTextures, markers->line, "bp/rival-markers needs two frames: home town, human trader");
+        return error.Set(kTextures, markers->line,
+                         "bp/rival-markers needs two frames: home town, human trader");
     ids.push_back(markers->id);
     return true;
 }
@@ -85,5 +88,6 @@ bool EmitRivalOfficeChoice(IniWriter& ini) {
     ok = ok && ini.Key("ParchmentID", std::to_string(kChoiceSection));
     ok = ok && ini.Section("Parchment" + std::to_string(kChoiceSection));
     ini.Comment("The rival office's item choice: row font and scroll bar (KVSCROLLBAR1).");
-    return ok && ini.Key("Font", std::to_string(kChoiceFont)) && ini.Key("ScrollID", std::to_string(kChoiceScrollBar));
+    return ok && ini.Key("Font", std::to_string(kChoiceFont)) &&
+           ini.Key("ScrollID", std::to_string(kChoiceScrollBar));
 }
