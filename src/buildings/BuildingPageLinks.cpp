@@ -1,5 +1,6 @@
 #include "buildings/BuildingPageLinks.h"
 
+#include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/KontorParchment.h"
 #include "gamescreen/AnimationPanel.h"

@@ -54,10 +54,6 @@ CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
 
 std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
 
-CRivalOfficeDialog::CRivalOfficeDialog() : CBuildingWindow("CRivalOfficeDialog") {}
-
-std::string CRivalOfficeDialog::GetClassName() const { return "CRivalOfficeDialog"; }
-
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
 std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
@@ -78,35 +74,13 @@ CTownHallParchment::CTownHallParchment() : CBuildingWindow("CTownHallParchment")
 
 std::string CTownHallParchment::GetClassName() const { return "CTownHallParchment"; }
 
-CBathHouseDialog::CBathHouseDialog() : CBuildingWindow("CBathHouseDialog") {}
-
-std::string CBathHouseDialog::GetClassName() const { return "CBathHouseDialog"; }
-
 CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithParchment") {}
 
 std::string CWeaponSmithParchment::GetClassName() const { return "CWeaponSmithParchment"; }
 
-CArsenalDialog::CArsenalDialog() : CBuildingWindow("CArsenalDialog") {}
-
-std::string CArsenalDialog::GetClassName() const { return "CArsenalDialog"; }
-
-CTownInfoDialog::CTownInfoDialog() : CBuildingWindow("CTownInfoDialog") {}
-
-std::string CTownInfoDialog::GetClassName() const { return "CTownInfoDialog"; }
-
-CCelebrationDialog::CCelebrationDialog() : CBuildingWindow("CCelebrationDialog") {}
-
-std::string CCelebrationDialog::GetClassName() const { return "CCelebrationDialog"; }
-
 CHospitalDialog::CHospitalDialog() : CBuildingWindow("CHospitalDialog") {}
 
 std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
-
-CWellInfoDialog::CWellInfoDialog() : CBuildingWindow("CWellInfoDialog") {}
-
-std::string CWellInfoDialog::GetClassName() const { return "CWellInfoDialog"; }
-
-void CTownInfoDialog::Open(int town) { m_town = town; }
 
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
@@ -116,7 +90,4 @@ void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
 void CTownHallParchment::SelectPage(int) {}
-void CBathHouseDialog::SelectPerson(int) {}
-void CCelebrationDialog::Open(std::unique_ptr<BuildingCellRecord>) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}
-void CWellInfoDialog::Open(uint8_t) {}

@@ -62,11 +62,8 @@ public:
     void SelectPerson(int person);
 };
 
-class CRivalOfficeDialog : public CBuildingWindow {
-public:
-    CRivalOfficeDialog();
-    std::string GetClassName() const override;
-};
+// The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
+class CRivalOfficeDialog;
 
 class CMarketHallParchment : public CBuildingWindow {
 public:
@@ -108,13 +105,8 @@ public:
     void SelectPage(int page);
 };
 
-class CBathHouseDialog : public CBuildingWindow {
-public:
-    CBathHouseDialog();
-    std::string GetClassName() const override;
-    // Shows the conversation with a guest of the bath house.
-    void SelectPerson(int person);
-};
+// The bath house dialog has its own header, buildings/BathHouseDialog.h.
+class CBathHouseDialog;
 
 class CWeaponSmithParchment : public CBuildingWindow {
 public:
@@ -122,33 +114,14 @@ public:
     std::string GetClassName() const override;
 };
 
-class CArsenalDialog : public CBuildingWindow {
-public:
-    CArsenalDialog();
-    std::string GetClassName() const override;
-};
+// The arsenal dialog has its own header, buildings/ArsenalDialog.h.
+class CArsenalDialog;
 
-class CTownInfoDialog : public CBuildingWindow {
-public:
-    CTownInfoDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the information of the town (the last town asked for is kept).
-    void Open(int town);
-    int ShownTown() const { return m_town; }
+// The town information dialog has its own header, buildings/TownInfoDialog.h.
+class CTownInfoDialog;
 
-private:
-    int m_town = 255;
-};
-
-class CCelebrationDialog : public CBuildingWindow {
-public:
-    CCelebrationDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the dialog for the clicked building; takes the record.
-    void Open(std::unique_ptr<BuildingCellRecord> cell);
-};
+// The celebration dialog has its own header, buildings/TownInfoDialog.h.
+class CCelebrationDialog;
 
 class CHospitalDialog : public CBuildingWindow {
 public:
@@ -159,14 +132,8 @@ public:
     void Open(std::unique_ptr<BuildingCellRecord> cell);
 };
 
-class CWellInfoDialog : public CBuildingWindow {
-public:
-    CWellInfoDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the information of the wells of an owner (the clicked cell's owner byte).
-    void Open(uint8_t owner);
-};
+// The well information dialog has its own header, buildings/TownInfoDialog.h.
+class CWellInfoDialog;
 
 // Made by the game screen's set-up, null between games.
 extern CShipyardParchment* g_ShipyardParchment;

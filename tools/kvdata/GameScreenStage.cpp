@@ -13,6 +13,7 @@
 #include "SelectionListData.h"
 #include "ShipListStage.h"
 #include "ShipMenuStage.h"
+#include "TownDialogsData.h"
 #include "TradeParchmentData.h"
 #include "platform/Image.h"
 
@@ -534,6 +535,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("DownButtonID", std::to_string(kScrollDownButton)) &&
          ini.Key("ScrollButtonID", std::to_string(kScrollThumbButton)) && ini.Key("Files", kParchmentIni) &&
          ini.Key("BackgroundTexID", std::to_string(track->id));
+    ok = ok && EmitRivalOfficeChoice(ini);
     if (!ok)
         return error.Set(file, 0, ini.Error());
     // The arrows repeat while held; the thumb is dragged.
