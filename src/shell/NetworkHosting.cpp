@@ -110,8 +110,8 @@ bool CNetworkSetupScreen::HostNewGame() {
     m_slots[0].options = uint8_t(m_currentHomeTown);
     m_slots[0].male = m_male ? 1 : 0;
     OpenHostLobbySlots();
-    const uint32_t code = g_GameSession.StartHost(kHostedPlayers, true,
-                                                  BuildGameName(m_firstName.GetText(), m_familyName.GetText()).c_str());
+    const uint32_t code = g_GameSession.StartHost(
+        kHostedPlayers, true, BuildGameName(m_firstName.GetText(), m_familyName.GetText()).c_str());
     if (code != 1)
         ReportStartError(code);
     m_okButton.SetEnabled(false);
@@ -156,10 +156,10 @@ bool CNetworkSetupScreen::HostSavedGame() {
         return true;
     }
     m_slots[0].state = 2;
-    static_cast<void>(
-        g_GameSession.PostCommand(GameCommand(CMD_TAKE_OVER_TRADER, 0, m_ranking[size_t(m_chosenTraderRow)].trader)));
-    const uint32_t code = g_GameSession.StartHost(kHostedPlayers, true,
-                                                  BuildGameName(m_firstName.GetText(), m_familyName.GetText()).c_str());
+    static_cast<void>(g_GameSession.PostCommand(
+        GameCommand(CMD_TAKE_OVER_TRADER, 0, m_ranking[size_t(m_chosenTraderRow)].trader)));
+    const uint32_t code = g_GameSession.StartHost(
+        kHostedPlayers, true, BuildGameName(m_firstName.GetText(), m_familyName.GetText()).c_str());
     if (code != 1)
         ReportStartError(code);
     m_okButton.SetEnabled(false);
@@ -381,8 +381,8 @@ void CNetworkSetupScreen::JoinChosenGame() {
     m_ranking = RankTraders(true);
     g_GameSession.RunCommands();
     while (m_page == kPageClientLobby && !g_QuitRequested && ChooseTrader(-1) && m_chosenTraderRow >= 0) {
-        static_cast<void>(g_GameSession.PostCommand(
-            GameCommand(CMD_TAKE_OVER_TRADER, uint32_t(m_ownSlotIndex), m_ranking[size_t(m_chosenTraderRow)].trader)));
+        static_cast<void>(g_GameSession.PostCommand(GameCommand(
+            CMD_TAKE_OVER_TRADER, uint32_t(m_ownSlotIndex), m_ranking[size_t(m_chosenTraderRow)].trader)));
         for (int32_t step = 0; step < kTraderWaitSteps && m_slots[m_ownSlotIndex].trader == 0xFFFF; ++step) {
             kvplat::Sleep(kTraderWaitStepMs);
             g_GameSession.RunCommands();

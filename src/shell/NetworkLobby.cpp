@@ -42,7 +42,8 @@ void CNetworkSetupScreen::RedrawNameFields() {
     // The gender and the home-town values between their arrows.
     for (const CViperButton* left : {&m_maleArrow, &m_townLeft}) {
         const CViperButton* right = left == &m_maleArrow ? &m_femaleArrow : &m_townRight;
-        InvalidateRect({left->GetX() + left->GetWidth(), left->GetY() - 20, right->GetX(), left->GetY() + 30});
+        InvalidateRect(
+            {left->GetX() + left->GetWidth(), left->GetY() - 20, right->GetX(), left->GetY() + 30});
     }
     m_firstNameBox.Invalidate();
     m_familyNameBox.Invalidate();
@@ -144,7 +145,6 @@ void CNetworkSetupScreen::UpdateChatList() {
         const int32_t top = m_chatList.GetFirstRow();
         if (m_chatLineAdded) {
             m_chatList.SetRowCount(lines);
-            bar.SetVisible(lines > visible);
             // A view that ended at the line before this one follows to the new end.
             if (top == lines - visible - 1)
                 bar.SetScrollPosition((lines - visible) * m_chatRowHeight);
@@ -154,7 +154,6 @@ void CNetworkSetupScreen::UpdateChatList() {
             bar.SetScrollPosition((top - 1) * m_chatRowHeight);
         }
         m_chatLinesChanged = false;
-        m_chatList.UpdateRows();
         InvalidateRect(m_chatFrame);
     }
     if (m_chatList.Update())
@@ -164,7 +163,9 @@ void CNetworkSetupScreen::UpdateChatList() {
 void CNetworkSetupScreen::SetupChatList() {
     CKVScrollbar& bar = m_chatList.GetScrollbar();
     bar.RemoveFromScreen();
-    bar.Setup({kChatBarX, m_chatRect.top, kChatBarX, m_chatRect.bottom}, int32_t(m_chat.size()) * m_chatRowHeight,
+    // The bar's page is whole rows, so that the last line can be scrolled to the top row's place.
+    const int32_t bottom = m_chatRect.top + ChatVisibleRows() * m_chatRowHeight;
+    bar.Setup({kChatBarX, m_chatRect.top, kChatBarX, bottom}, int32_t(m_chat.size()) * m_chatRowHeight,
               m_chatRowHeight, this);
     m_chatList.SetRowCount(int32_t(m_chat.size()));
     bar.SetVisible(int32_t(m_chat.size()) > ChatVisibleRows());

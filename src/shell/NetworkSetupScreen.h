@@ -183,6 +183,8 @@ public:
     // The chat input's pixel limit from the own prefix.
     void UpdateChatInputWidth();
     void ClearChat();
+    // The chat list's bar over the chat rectangle for the lines held.
+    void SetupChatList();
     int32_t ChatVisibleRows() const;
 
     // ---- the traders of a saved game ----
@@ -291,8 +293,6 @@ private:
     void TakeHostValues();
     // Back in the host lobby of a new game: the new game screen again; false when it was left.
     bool BackToNewGameScreen();
-    // The chat list's bar over the chat rectangle for the lines held.
-    void SetupChatList();
     // The gender and home-town arrows' clicks.
     void UpdatePersonalArrows();
     // The new game screen's values into the fields (names, gender, home town, details).

@@ -42,8 +42,8 @@ void CNetworkSetupScreen::AttachLobbyWidgets(bool attach) {
         widgets.push_back(&m_rowTaken[i]);
     }
     for (CDrawable* widget : std::initializer_list<CDrawable*>{
-             &m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight, &m_backButton, &m_okButton, &m_acceptButton,
-             &m_traderListButton, &m_firstNameBox, &m_familyNameBox, &m_chatInput})
+             &m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight, &m_backButton, &m_okButton,
+             &m_acceptButton, &m_traderListButton, &m_firstNameBox, &m_familyNameBox, &m_chatInput})
         widgets.push_back(widget);
     for (CDrawable* widget : widgets) {
         RemoveChild(widget);
@@ -59,8 +59,8 @@ void CNetworkSetupScreen::DrawLobbyWidgets(intptr_t target, Point3 at) {
         widgets.push_back(&m_rowTaken[i]);
     }
     for (CDrawable* widget : std::initializer_list<CDrawable*>{
-             &m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight, &m_backButton, &m_okButton, &m_acceptButton,
-             &m_traderListButton, &m_firstNameBox, &m_familyNameBox, &m_chatInput})
+             &m_maleArrow, &m_femaleArrow, &m_townLeft, &m_townRight, &m_backButton, &m_okButton,
+             &m_acceptButton, &m_traderListButton, &m_firstNameBox, &m_familyNameBox, &m_chatInput})
         widgets.push_back(widget);
     for (CDrawable* widget : widgets)
         if (widget->IsVisible())
@@ -74,7 +74,8 @@ bool CNetworkSetupScreen::ChooseTrader(int32_t slot) {
     m_chosenTraderRow = m_preselectedTrader;
 
     AttachLobbyWidgets(false);
-    for (CDrawable* child : std::initializer_list<CDrawable*>{&m_traderListBackground, &m_overlayOk, &m_overlayCancel})
+    for (CDrawable* child :
+         std::initializer_list<CDrawable*>{&m_traderListBackground, &m_overlayOk, &m_overlayCancel})
         AddChild(child);
     m_hoveredTrader = -1;
     m_overlayOk.SetEnabled(m_chosenTraderRow >= 0);
@@ -90,8 +91,8 @@ bool CNetworkSetupScreen::ChooseTrader(int32_t slot) {
     CKVScrollbar& bar = m_traderList.GetScrollbar();
     bar.RemoveFromScreen();
     const int32_t barX = m_traderRect.right + kTraderBarGap;
-    bar.Setup({barX, m_traderRect.top, barX, m_traderRect.bottom}, entries * m_traderRowHeight, m_traderRowHeight,
-              this);
+    bar.Setup({barX, m_traderRect.top, barX, m_traderRect.top + visible * m_traderRowHeight},
+              entries * m_traderRowHeight, m_traderRowHeight, this);
     m_traderList.SetRowCount(entries);
     bar.SetVisible(entries > visible);
     if (m_chosenTraderRow >= 0) {
@@ -99,7 +100,7 @@ bool CNetworkSetupScreen::ChooseTrader(int32_t slot) {
         if (top > 0)
             bar.SetScrollPosition(top * m_traderRowHeight);
     }
-    m_traderList.UpdateRows();
+    m_traderList.Update();
 
     m_traderListUp = true;
     RedrawAll();
@@ -107,7 +108,8 @@ bool CNetworkSetupScreen::ChooseTrader(int32_t slot) {
     m_traderListUp = false;
     bar.SetVisible(false);
     bar.RemoveFromScreen();
-    for (CDrawable* child : std::initializer_list<CDrawable*>{&m_overlayOk, &m_overlayCancel, &m_traderListBackground})
+    for (CDrawable* child :
+         std::initializer_list<CDrawable*>{&m_overlayOk, &m_overlayCancel, &m_traderListBackground})
         RemoveChild(child);
     AttachLobbyWidgets(true);
     RedrawAll();
@@ -182,7 +184,8 @@ std::string CNetworkSetupScreen::TraderRowName(uint16_t index) {
     std::string name = first.empty() ? family : first.substr(0, 1) + ". " + family;
     // The rank in the home town; a trader without one has no title.
     if (trader.m_homeTown < kTownCount)
-        if (const char* title = CTrader::GetSocialRankTitle(trader.m_socialRank[trader.m_homeTown], trader.m_male != 0))
+        if (const char* title =
+                CTrader::GetSocialRankTitle(trader.m_socialRank[trader.m_homeTown], trader.m_male != 0))
             name = std::string(title) + " " + name;
     return name;
 }
