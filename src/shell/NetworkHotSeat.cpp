@@ -344,6 +344,11 @@ bool CNetworkSetupScreen::EnterSavedHotSeatPage() {
     g_ScreenList.Push(this, kSetupScreenId);
     if (result == -2)
         return false;
+    OpenSavedHotSeatPage();
+    return true;
+}
+
+void CNetworkSetupScreen::OpenSavedHotSeatPage() {
     g_GameSession.m_flags = kSessionHotSeat | kSessionGameRunning;
     g_GameSettings.m_gameType = kNewGameHotSeat;
     m_ranking = RankTraders(true);
@@ -363,7 +368,6 @@ bool CNetworkSetupScreen::EnterSavedHotSeatPage() {
     GiveTradersToSlots();
     SelectOwnTraderFields(0);
     RedrawAll();
-    return true;
 }
 
 void CNetworkSetupScreen::SelectOwnTraderFields(int32_t slot) {

@@ -255,7 +255,19 @@ void CNetworkSetupScreen::SetupListGeometry() {
     m_gameRowHeight = std::max(FontOrFirst(2).GetHeight(), 1);
     m_gameRect = {405, 260, 705, 260 + 13 * m_gameRowHeight};
     m_traderRowHeight = m_gameRowHeight;
-    m_traderRect = {145, 180, 635, 180 + 250};
+    // The trader list inside its background: the question and the column heads above it, the
+    // overlay's buttons below, the scroll bar at its right.
+    const int32_t left = m_traderListBackground.GetX();
+    const int32_t top = m_traderListBackground.GetY();
+    const int32_t width = m_traderListBackground.GetWidth();
+    const int32_t buttonsY = m_overlayOk.GetY();
+    if (width > 0 && buttonsY > top + 120) {
+        const int32_t listTop = top + 70;
+        const int32_t rows = std::max((buttonsY - 10 - listTop) / m_traderRowHeight, 1);
+        m_traderRect = {left + 16, listTop, left + width - 40, listTop + rows * m_traderRowHeight};
+    } else {
+        m_traderRect = {145, 180, 635, 180 + 250};
+    }
 }
 
 void CNetworkSetupScreen::Reset() {

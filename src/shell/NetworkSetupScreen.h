@@ -123,6 +123,8 @@ public:
     // "Load game" with "Hotseat": the load screen, then the page with the saved game's player
     // traders given to the slots.
     bool EnterSavedHotSeatPage();
+    // The hot-seat page for the loaded game: its traders ranked and the players' given out.
+    void OpenSavedHotSeatPage();
     // The hot-seat page with slot 0 taken from the new game screen's values.
     void OpenHotSeatPage();
     // Starts the hot-seat game of the accepted slots; true when the game screen was entered.

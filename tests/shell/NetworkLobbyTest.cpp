@@ -4,10 +4,14 @@
 #include "FrontEndFixture.h"
 
 #include "common/CommandTypes.h"
+#include "platform/Image.h"
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "shell/NetworkSetupScreen.h"
+#include "shell/NewGameScreen.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <tuple>
 
 using namespace kvtest;
@@ -290,6 +294,75 @@ TEST_F(NetworkLobby, StartNeedsEverySlotInUseReadyAndAnOpenSlotBlocksIt) {
     PutText(ready, 4, "D. Nor");
     RunOn(m_peers[0], ready);
     EXPECT_TRUE(Host().m_okButton.IsEnabled());
+}
+
+// The host's and a client's lobby as they draw, written to build/shots for review: the rows
+// of players, open and closed slots, "ready", and the chat with the own lines in blue.
+TEST_F(NetworkLobby, TheLobbiesDrawTheirRowsAndTheChat) {
+    const char* env = std::getenv("KORVALEN_SHOTS");
+    const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
+    std::filesystem::create_directories(folder);
+    const char* names[3] = {"A. Brand", "B. Vell", "C. Nordby"};
+    const uint8_t towns[3] = {2, 4, 17};
+    const char* chat[4][2] = {{"0", "hello from the host"},
+                              {"1", "ready when you are"},
+                              {"2", "which town do you take?"},
+                              {"1", "Lubeck, as always"}};
+    for (Peer& peer : m_peers) {
+        CNetworkSetupScreen& s = *peer.screen;
+        for (uint32_t i = 0; i < 3; ++i) {
+            s.m_slots[i].name = names[i];
+            s.m_slots[i].options = towns[i];
+            s.m_slots[i].accepted = 1;
+            s.m_slots[i].ready = i != 2;
+            s.m_slots[i].male = i != 1;
+        }
+        s.m_slots[6].state = 0;
+        s.m_slots[7].state = 0;
+        for (const auto& line : chat) {
+            const uint32_t slot = uint32_t(line[0][0] - '0');
+            s.m_slots[slot].chat = s.GetChatPrefix(int32_t(slot), line[1]);
+            s.AddChatLine(slot);
+            s.UpdateChatList();
+        }
+    }
+    const struct {
+        Peer& peer;
+        const char* file;
+    } shots[] = {{m_peers[0], "lobby-host.png"}, {m_peers[1], "lobby-client.png"}};
+    for (const auto& shot : shots) {
+        CNetworkSetupScreen& s = *shot.peer.screen;
+        Views().networkSetup = &s;
+        g_GameSession.m_role = shot.peer.slot;
+        s.m_firstName.SetText(std::string(1, names[shot.peer.slot][0]) + "rvid");
+        s.m_familyName.SetText(names[shot.peer.slot] + 3);
+        s.SetCurrentHomeTown(towns[shot.peer.slot]);
+        // The client lobby takes its fields from the new game screen.
+        g_NewGameScreen->SetNames(s.m_firstName.GetText(), s.m_familyName.GetText());
+        g_NewGameScreen->m_homeTown = s.m_homeTownPosition;
+        g_NewGameScreen->m_gender = shot.peer.slot == 1 ? 1 : 0;
+        if (shot.peer.slot == 0)
+            s.ShowHostLobby();
+        else
+            s.ShowClientLobby();
+        s.ShowPersonalWidgets(true);
+        s.m_chatInput.SetVisible(true);
+        g_ScreenList.Push(&s, 5);
+        s.Show();
+        Step();
+        Step();
+        kvplat::PresentedFrame frame;
+        ASSERT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng, (folder / shot.file).string().c_str()));
+        // The own chat lines are blue, the others white.
+        int blue = 0;
+        for (int32_t y = s.m_chatRect.top; y < s.m_chatRect.bottom; ++y)
+            for (int32_t x = s.m_chatRect.left; x < s.m_chatRect.right; ++x)
+                blue += Near(frame.Pixel(x, y), 0xFF0CA0FFu, 8) ? 1 : 0;
+        EXPECT_GT(blue, 20) << shot.file;
+        g_ScreenList.Remove(&s);
+    }
 }
 
 }  // namespace
