@@ -409,7 +409,12 @@ int32_t CNetworkSetupScreen::UpdateJoinPage() {
         return kPageStays;
     }
     const std::vector<GameInfoBlock> games = g_GameSession.GamesFound();
-    if (int32_t(games.size()) != m_gamesSeen) {
+    // A list of the same length may hold other games, or the same in another order: the
+    // chosen game is looked up again whenever its entry no longer carries its name, so that
+    // Join never takes another game than the one chosen.
+    const bool moved = m_chosenGame >= 0 && (size_t(m_chosenGame) >= games.size() ||
+                                             games[size_t(m_chosenGame)].Name() != m_chosenGameName);
+    if (int32_t(games.size()) != m_gamesSeen || moved) {
         m_gamesSeen = int32_t(games.size());
         m_gameCount = m_gamesSeen;
         m_gameList.SetRowCount(m_gameCount);

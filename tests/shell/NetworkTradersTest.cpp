@@ -93,7 +93,8 @@ protected:
         m_screen.m_slots[ownSlot].name = "Name";
     }
     Point3 RowPoint(int32_t row) const {
-        const int32_t top = m_screen.m_traderRect.top + (row - m_screen.m_traderList.GetFirstRow()) * m_screen.m_traderRowHeight;
+        const int32_t top = m_screen.m_traderRect.top +
+                            (row - m_screen.m_traderList.GetFirstRow()) * m_screen.m_traderRowHeight;
         return {m_screen.m_traderRect.left + 20, top + m_screen.m_traderRowHeight / 2, 0};
     }
     void Take(uint32_t slot, uint16_t trader) {
@@ -162,7 +163,8 @@ TEST_F(NetworkTraders, ReopeningTheListPreselectsTheSlotsTraderInTheMiddle) {
         const char* env = std::getenv("KORVALEN_SHOTS");
         const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng,
                                               (folder / "traderlist.png").string().c_str()));
         return -3;
     };
@@ -184,10 +186,12 @@ TEST_F(NetworkTraders, OfTwoConfirmationsOfOneTraderTheFirstRunWins) {
     ASSERT_TRUE(other.LoadFromIni("./scripts/options.ini", 0));
     OpenLoadedLobby(1);
     const uint16_t wanted = TraderOfRow(2);
-    const GameCommand block[] = {GameCommand(CMD_TAKE_OVER_TRADER, 1, wanted), GameCommand(CMD_TAKE_OVER_TRADER, 2, wanted)};
+    const GameCommand block[] = {GameCommand(CMD_TAKE_OVER_TRADER, 1, wanted),
+                                 GameCommand(CMD_TAKE_OVER_TRADER, 2, wanted)};
     // Every machine loaded the same game: the trader is a computer's again before the second.
     const uint16_t flags = g_World.GetTrader(wanted)->m_flags;
-    for (CNetworkSetupScreen* screen : {static_cast<CNetworkSetupScreen*>(&m_screen), static_cast<CNetworkSetupScreen*>(&other)}) {
+    for (CNetworkSetupScreen* screen :
+         {static_cast<CNetworkSetupScreen*>(&m_screen), static_cast<CNetworkSetupScreen*>(&other)}) {
         g_World.GetTrader(wanted)->m_flags = flags;
         screen->m_ranking = RankTraders(true);
         for (uint32_t i = 0; i < kLobbySlotCount; ++i)

@@ -1,0 +1,251 @@
+// Hosting and joining on the set-up screen over the in-memory network: the join page's list of
+// games (found again by name, the empty name, full games, names that do not end), the start and
+// join errors in the message box, and the host lobby's slots and Back.
+#include "AnsweringMessage.h"
+#include "FrontEndFixture.h"
+
+#include "common/CommandTypes.h"
+#include "common/FrameClock.h"
+#include "platform/Net.h"
+#include "platform/NetMemory.h"
+#include "session/GameSession.h"
+#include "shell/NetworkSetupScreen.h"
+#include "world/World.h"
+
+#include <cstring>
+
+using namespace kvtest;
+
+namespace {
+
+std::vector<uint8_t> Published(const char* name, uint16_t players, uint16_t version = kLanProtocolVersion) {
+    GameInfoBlock game;
+    game.SetName(name);
+    game.players = players;
+    game.version = version;
+    std::vector<uint8_t> image;
+    game.WriteTo(image);
+    return std::vector<uint8_t>(image.begin() + kGameInfoPublishedFrom, image.end());
+}
+
+class NetworkHosting : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        kvplat::NetMemReset();
+        kvplat::NetSettings settings;
+        settings.transport = kvplat::NetTransport::Memory;
+        kvplat::NetSetSettings(settings);
+        m_clock = 100000;
+        FrameClock::Set(m_clock);
+        g_GameSession.m_networkThreadOff = true;
+        g_ScreenList.Remove(&Menu());
+        Screen().Reset();
+        g_ScreenList.Push(&Screen(), 5);
+        Screen().Show();
+        Screen().m_connection = kConnectionNetwork;
+        m_message = &UseAnsweringMessage(-3);
+    }
+    void TearDown() override {
+        g_GameSession.CloseNetwork();
+        g_GameSession.m_networkThreadOff = false;
+        g_GameSession.SetCommandJournal(false);
+        g_GameSession.ResetWorld();
+        g_GameSession.m_flags = 0;
+        kvplat::NetMemSetInitializeResult(kvplat::kNetOk);
+        kvplat::NetMemReset();
+        FrontEndTest::TearDown();
+    }
+    CNetworkSetupScreen& Screen() { return *g_NetworkSetupScreen; }
+    kvplat::NetMemPeer Publish(const char* name, uint16_t players, uint16_t version = kLanProtocolVersion) {
+        const std::vector<uint8_t> d = Published(name, players, version);
+        return kvplat::NetMemPublishGame(d.data(), uint32_t(d.size()));
+    }
+    // The next search of the session (every five seconds), then the page's frame.
+    void Search() {
+        m_clock += 6000;
+        FrameClock::Set(m_clock);
+        g_GameSession.NetworkPass();
+        Screen().UpdateJoinPage();
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const GameInfoBlock& game : g_GameSession.GamesFound())
+            names.push_back(game.Name());
+        return names;
+    }
+    void ChooseRow(int32_t row) {
+        const Point3 at{Screen().m_gameRect.left + 10,
+                        Screen().m_gameRect.top + row * Screen().m_gameRowHeight + Screen().m_gameRowHeight / 2, 0};
+        Screen().OnMouse(at, 0);
+        Screen().OnMouse(at, -2);
+        // Past the double-click time: the next click is a single one.
+        kvplat::Sleep(kDoubleClickMs + 1);
+    }
+    // The host lobby with players in slots 1 and 2 and slot 3 open.
+    void OpenHostLobby() {
+        CNetworkSetupScreen& s = Screen();
+        g_GameSession.m_flags = kSessionNetwork;
+        g_GameSession.m_role = 0;
+        s.m_page = kPageHostLobby;
+        for (uint32_t i = 0; i < kLobbySlotCount; ++i) {
+            s.m_slots[i].state = i < 3 ? 2 : i == 3 ? 1 : 0;
+            s.m_slots[i].accepted = i < 3;
+        }
+        s.ShowHostLobby();
+        s.SetupChatList();
+    }
+
+    uint32_t m_clock = 0;
+    AnsweringMessage* m_message = nullptr;
+};
+
+TEST_F(NetworkHosting, TheChosenGameIsFoundAgainByNameAndTheLaterOfTwoNamesakesIsChosen) {
+    const kvplat::NetMemPeer first = Publish("Hanse", 2);
+    Publish("", 1);
+    Publish("Full", 8);
+    Screen().ShowJoinPage();
+    Search();
+    // A game without a name is listed too.
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Hanse", "", "Full"}));
+    EXPECT_EQ(Screen().m_gameCount, 3);
+    EXPECT_FALSE(Screen().m_okButton.IsEnabled());
+    ChooseRow(1);
+    EXPECT_EQ(Screen().m_chosenGame, 1);
+    Screen().UpdateJoinPage();
+    EXPECT_TRUE(Screen().m_okButton.IsEnabled());
+    // A full game cannot be joined.
+    ChooseRow(2);
+    Screen().UpdateJoinPage();
+    EXPECT_FALSE(Screen().m_okButton.IsEnabled());
+
+    // "Hanse" goes and comes back last: the list, as long as before, is reordered and the
+    // choice follows the name.
+    ChooseRow(0);
+    kvplat::NetMemRemoveGame(first);
+    Publish("Hanse", 3);
+    Search();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"", "Full", "Hanse"}));
+    EXPECT_EQ(Screen().m_chosenGame, 2);
+    EXPECT_TRUE(Screen().m_okButton.IsEnabled());
+    // A second "Hanse": the later one is taken.
+    Publish("Hanse", 1);
+    Search();
+    EXPECT_EQ(Screen().m_chosenGame, 3);
+    // The chosen name vanishes: nothing is chosen and Join is off.
+    kvplat::NetMemReset();
+    Search();
+    EXPECT_EQ(Screen().m_chosenGame, -1);
+    EXPECT_FALSE(Screen().m_okButton.IsEnabled());
+}
+
+TEST_F(NetworkHosting, ANameOfSixteenBytesWithoutItsEndIsCutAndTheRestStillListed) {
+    Publish("Visby", 1);
+    std::vector<uint8_t> bad = Published("", 1);
+    std::memset(bad.data() + bad.size() - kGameNameBytes, 'X', kGameNameBytes);
+    kvplat::NetMemPublishGame(bad.data(), uint32_t(bad.size()));
+    Screen().ShowJoinPage();
+    Search();
+    for (const GameInfoBlock& game : g_GameSession.GamesFound())
+        EXPECT_LE(game.Name().size(), kGameNameBytes);
+    EXPECT_EQ(Names().front(), "Visby");
+    // A block whose name fills all sixteen bytes reads back at most those sixteen.
+    GameInfoBlock block;
+    std::memset(block.name, 'Y', sizeof block.name);
+    EXPECT_EQ(block.Name(), std::string(kGameNameBytes, 'Y'));
+    // The page draws the list without reading past a name.
+    Step();
+}
+
+TEST_F(NetworkHosting, EachStartAndJoinErrorShowsItsText) {
+    const struct {
+        uint32_t code;
+        const char* text;
+    } starts[] = {{0, "The network could not be initialised!"},
+                  {100, "There is no TCP/IP- protocol installed!"},
+                  {200, "There is no network installed!"},
+                  {500, "Memory allocation error! Reserve fault in memory!"}};
+    for (const auto& s : starts) {
+        const auto [one, two] = CNetworkSetupScreen::StartErrorText(s.code);
+        EXPECT_EQ(std::string(one) + " " + two, s.text) << s.code;
+    }
+    EXPECT_STREQ(CNetworkSetupScreen::StartErrorText(7).first, "");
+    const char* joins[] = {"Server not found!", "Could not allocate memory!", "Network is ruined!",
+                           "Server does not answer or there is no more space available!",
+                           "Server uses not the same program version!"};
+    for (uint32_t code = 1; code <= 5; ++code)
+        EXPECT_STREQ(CNetworkSetupScreen::JoinErrorText(code), joins[code - 1]) << code;
+
+    // A search that cannot start: its message, and the page goes back to the connections.
+    kvplat::NetMemSetInitializeResult(100);
+    Screen().ShowJoinPage();
+    ASSERT_EQ(m_message->lines.size(), 1u);
+    EXPECT_EQ(m_message->lines[0], "There is no TCP/IP- protocol installed!");
+    EXPECT_TRUE(Screen().m_abort);
+    Screen().UpdateJoinPage();
+    EXPECT_EQ(Screen().m_page, kPageConnection);
+    EXPECT_FALSE(Screen().m_abort);
+
+    // A game of another program version: the join's message, and the page stays.
+    kvplat::NetMemSetInitializeResult(kvplat::kNetOk);
+    Publish("Old", 1, kLanProtocolVersion - 1);
+    Screen().ShowJoinPage();
+    Search();
+    ChooseRow(0);
+    Screen().JoinChosenGame();
+    ASSERT_EQ(m_message->lines.size(), 2u);
+    EXPECT_EQ(m_message->lines[1], "Server uses not the same program version! ");
+    EXPECT_EQ(Screen().m_page, kPageJoin);
+}
+
+TEST_F(NetworkHosting, ClosingASlotWithAPlayerWaitsForItsDropAndOpeningMakesItAvailable) {
+    OpenHostLobby();
+    g_GameSession.SetCommandJournal(true);
+    const auto closeTakes = [&](uint32_t slot) {
+        Screen().m_rowTaken[slot].SetVisible(true);
+        Screen().m_rowTaken[slot].SetEnabled(true);
+        const uint32_t before = kvplat::TimeGetTime();
+        ClickOn(Screen().m_rowTaken[slot]);
+        return kvplat::TimeGetTime() - before;
+    };
+    const uint32_t openSlot = closeTakes(3);
+    GameCommand first(CMD_LOBBY_SLOTS, 0b0111, 0);
+    static_cast<void>(g_GameSession.ExecuteNow(first));
+    const uint32_t playerSlot = closeTakes(2);
+    EXPECT_GE(playerSlot, openSlot + 300);
+    std::vector<uint32_t> masks;
+    for (const JournalEntry& entry : g_GameSession.GetCommandJournal())
+        if (CommandTypeOf(entry.command) == CMD_LOBBY_SLOTS)
+            masks.push_back(entry.command.p1);
+    EXPECT_EQ(masks, (std::vector<uint32_t>{0b0111, 0b0011}));
+
+    // The mask comes back: the closed slots are "not available"; opening slot 5 posts it back.
+    GameCommand close(CMD_LOBBY_SLOTS, 0b0011, 0);
+    static_cast<void>(g_GameSession.ExecuteNow(close));
+    EXPECT_EQ(Screen().m_slots[2].state, 0);
+    EXPECT_TRUE(Screen().m_rowEmpty[2].IsVisible());
+    Screen().m_rowEmpty[5].SetVisible(true);
+    Screen().m_rowEmpty[5].SetEnabled(true);
+    ClickOn(Screen().m_rowEmpty[5]);
+    EXPECT_EQ(g_GameSession.GetCommandJournal().back().command, GameCommand(CMD_LOBBY_SLOTS, 0b100011, 0));
+    GameCommand open(CMD_LOBBY_SLOTS, 0b100011, 0);
+    static_cast<void>(g_GameSession.ExecuteNow(open));
+    EXPECT_EQ(Screen().m_slots[5].state, 1);
+    EXPECT_TRUE(Screen().m_rowTaken[5].IsVisible());
+}
+
+TEST_F(NetworkHosting, BackOnAHostedSavedGameLeavesAtOnceAndClearsTheWorld) {
+    for (int t = 0; t < 22; ++t)
+        g_World.AddTrader(uint8_t(t % 20), 1, 0, 0);
+    OpenHostLobby();
+    Screen().m_loaded = true;
+    Screen().ShowHostLobby();
+    ClickOn(Screen().m_backButton);
+    EXPECT_EQ(Screen().m_page, kPageConnection);
+    EXPECT_EQ(g_GameSession.m_flags, 0u);
+    EXPECT_EQ(g_World.GetTraderCount(), 0);
+    EXPECT_FALSE(Screen().m_loaded);
+    EXPECT_EQ(g_ScreenList.GetTopScreen(), &Screen());
+}
+
+}  // namespace
