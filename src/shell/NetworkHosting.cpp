@@ -378,6 +378,10 @@ void CNetworkSetupScreen::JoinChosenGame() {
     RedrawAll();
     if (m_page != kPageClientLobby || g_QuitRequested)
         return;
+    if (!g_GameSession.IsNetworked() || !m_transferDone.load()) {
+        LeaveLobby();
+        return;
+    }
     m_ranking = RankTraders(true);
     g_GameSession.RunCommands();
     while (m_page == kPageClientLobby && !g_QuitRequested && ChooseTrader(-1) && m_chosenTraderRow >= 0) {

@@ -377,7 +377,10 @@ int32_t CNetworkSetupScreen::Update() {
         return -1;
     }
     if (m_waitingUp) {
-        if (m_transferDone.load())
+        // The frame step loads the host's game once it has arrived, which sets the flag; a
+        // session that ended meanwhile (a damaged transfer) ends the wait too.
+        g_GameSession.RunCommands();
+        if (m_transferDone.load() || !g_GameSession.IsNetworked())
             return -3;
         return m_leave ? -3 : -1;
     }

@@ -75,8 +75,9 @@ protected:
         return names;
     }
     void ChooseRow(int32_t row) {
-        const Point3 at{Screen().m_gameRect.left + 10,
-                        Screen().m_gameRect.top + row * Screen().m_gameRowHeight + Screen().m_gameRowHeight / 2, 0};
+        const Point3 at{
+            Screen().m_gameRect.left + 10,
+            Screen().m_gameRect.top + row * Screen().m_gameRowHeight + Screen().m_gameRowHeight / 2, 0};
         Screen().OnMouse(at, 0);
         Screen().OnMouse(at, -2);
         // Past the double-click time: the next click is a single one.
@@ -246,6 +247,23 @@ TEST_F(NetworkHosting, BackOnAHostedSavedGameLeavesAtOnceAndClearsTheWorld) {
     EXPECT_EQ(g_World.GetTraderCount(), 0);
     EXPECT_FALSE(Screen().m_loaded);
     EXPECT_EQ(g_ScreenList.GetTopScreen(), &Screen());
+}
+
+TEST_F(NetworkHosting, JoinGameWithNetworkSearchesAndListsWhatItFinds) {
+    Publish("Hanse", 2);
+    Screen().m_connection = kNoConnection;
+    ClickOn(Screen().m_connectionButtons[kConnectionNetwork]);
+    ClickOn(Screen().m_choiceButtons[1]);
+    EXPECT_EQ(Screen().m_page, kPageJoin);
+    EXPECT_TRUE(Screen().m_searchButton.IsVisible());
+    EXPECT_FALSE(Screen().m_connectionButtons[0].IsVisible());
+    EXPECT_EQ(g_GameSession.m_role, -1);
+    Search();
+    EXPECT_EQ(Screen().m_gameCount, 1);
+    // Back: the connections again, the search given up.
+    ClickOn(Screen().m_backButton);
+    EXPECT_EQ(Screen().m_page, kPageConnection);
+    EXPECT_EQ(g_GameSession.m_flags, 0u);
 }
 
 }  // namespace
