@@ -8,7 +8,9 @@
 #include "common/FrameClock.h"
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
+#include "session/LanTestMessages.h"
 #include "shell/NetworkSetupScreen.h"
 #include "world/World.h"
 
@@ -264,6 +266,104 @@ TEST_F(NetworkHosting, JoinGameWithNetworkSearchesAndListsWhatItFinds) {
     ClickOn(Screen().m_backButton);
     EXPECT_EQ(Screen().m_page, kPageConnection);
     EXPECT_EQ(g_GameSession.m_flags, 0u);
+}
+
+// The host's screen and a client's screen over the in-memory network: the client's session is
+// scripted (it sends what a client's session sends), its screen runs every command of the
+// host's blocks in order, and afterwards both screens hold the same slot table and chat.
+TEST_F(NetworkHosting, AHostAndAClientScreenAgreeOnTheLobbyOverTheNetwork) {
+    CNetworkSetupScreen& host = Screen();
+    host.m_page = kPageHostLobby;
+    host.m_ownSlotIndex = 0;
+    host.m_ownSlot = 0;
+    for (uint32_t i = 0; i < kLobbySlotCount; ++i)
+        host.m_slots[i].state = i == 0 ? 2 : 1;
+    host.m_slots[0].name = "A. Brand";
+    host.m_slots[0].options = 2;
+    host.m_slots[0].accepted = 1;
+    host.m_slots[0].ready = 1;
+    host.SetupChatList();
+    ASSERT_EQ(g_GameSession.StartHost(8, true, "Arvid Brand"), 1u);
+    const std::vector<uint8_t> join = JoinData();
+    const kvplat::NetMemPeer peer = kvplat::NetMemRequestJoin(join.data(), uint32_t(join.size()));
+    g_GameSession.NetworkPass();
+    uint32_t slot = 0;
+    for (uint32_t s = 1; s < kMaxPeers; ++s)
+        if (g_GameSession.m_peers[s].remoteId == peer && g_GameSession.m_peers[s].state >= 2)
+            slot = s;
+    ASSERT_EQ(slot, 1u);
+
+    CNetworkSetupScreen client;
+    ASSERT_TRUE(client.LoadFromIni("./scripts/options.ini", 0));
+    Views().networkSetup = &host;
+    client.Reset();
+    client.m_page = kPageClientLobby;
+    client.m_ownSlotIndex = int32_t(slot);
+    client.m_ownSlot = slot;
+    client.SetupChatList();
+    for (LobbySlot& row : client.m_slots)
+        row.options = kNoHomeTown;
+
+    // What the client's session sends: the request for everyone's state, its own state, a line.
+    GameCommand own(CMD_LOBBY_PLAYER, slot | (4u | 0x80u) << 8 | 0u << 16);
+    const char name[] = "B. Vell";
+    std::memcpy(reinterpret_cast<char*>(&own.p2), name, 4);
+    std::memcpy(reinterpret_cast<char*>(&own.p3), name + 4, 3);
+    GameCommand line(CMD_LOBBY_CHAT, slot);
+    const char text[] = "<Vell>   hej";
+    std::memcpy(reinterpret_cast<char*>(&line.p1) + 2, text, 2);
+    std::memcpy(reinterpret_cast<char*>(&line.p2), text + 2, 4);
+    std::memcpy(reinterpret_cast<char*>(&line.p3), text + 6, 4);
+    std::memcpy(reinterpret_cast<char*>(&line.p4), text + 10, 2);
+    for (const std::vector<GameCommand>& message :
+         {std::vector<GameCommand>{GameCommand(CMD_BROADCAST_LOBBY)}, std::vector<GameCommand>{own, line}}) {
+        const std::vector<uint8_t> bytes = ClientMessage(message);
+        ASSERT_TRUE(kvplat::NetMemSend(peer, bytes.data(), uint32_t(bytes.size())));
+        for (int pass = 0; pass < 3; ++pass) {
+            m_clock += 100;
+            FrameClock::Set(m_clock);
+            g_GameSession.NetworkPass();
+            host.UpdateHostLobby();
+        }
+    }
+    // The client's screen runs the host's blocks as its session would (its own broadcast,
+    // which 155 asks for, is the state the scripted session sent above).
+    std::vector<uint8_t> m;
+    uint32_t commands = 0;
+    while (kvplat::NetMemReceive(peer, &m)) {
+        CCommandPacket packet;
+        ASSERT_TRUE(packet.ReadFrom(m.data(), m.size()));
+        for (uint32_t i = 0; i < packet.CommandCount(); ++i) {
+            GameCommand cmd = packet.m_cmds[i];
+            ClearStamp(cmd);
+            if (CommandTypeOf(cmd) < CMD_LOBBY_PLAYER || CommandTypeOf(cmd) > CMD_LOBBY_RESET_SLOT)
+                continue;
+            ++commands;
+            Views().networkSetup = &client;
+            g_GameSession.m_role = int32_t(slot);
+            static_cast<void>(ExecuteCommand(cmd));
+            g_GameSession.m_role = 0;
+        }
+    }
+    Views().networkSetup = &host;
+    EXPECT_GE(commands, 4u);
+    EXPECT_EQ(host.m_slots[1].name, "B. Vell");
+    EXPECT_EQ(client.m_slots[0].name, "A. Brand");
+    ASSERT_EQ(host.m_chat.size(), 1u);
+    EXPECT_EQ(host.m_chat[0].text, text);
+    // The host marks its own and its players' slots 2, every other machine 1: in use alike.
+    for (uint32_t i = 0; i < kLobbySlotCount; ++i) {
+        const LobbySlot& a = host.m_slots[i];
+        const LobbySlot& b = client.m_slots[i];
+        EXPECT_EQ(a.state != 0, b.state != 0) << i;
+        EXPECT_EQ(std::tie(a.options, a.ready, a.accepted, a.male, a.name),
+                  std::tie(b.options, b.ready, b.accepted, b.male, b.name))
+            << i;
+    }
+    ASSERT_EQ(client.m_chat.size(), 1u);
+    EXPECT_EQ(client.m_chat[0].text, host.m_chat[0].text);
+    // Slot 1 is ready, the open slots 2..7 are not: Start waits for them.
+    EXPECT_FALSE(host.m_okButton.IsEnabled());
 }
 
 }  // namespace
