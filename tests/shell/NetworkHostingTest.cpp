@@ -6,15 +6,19 @@
 
 #include "common/CommandTypes.h"
 #include "common/FrameClock.h"
+#include "platform/Image.h"
 #include "platform/Net.h"
 #include "platform/NetMemory.h"
 #include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/LanTestMessages.h"
 #include "shell/NetworkSetupScreen.h"
+#include "shell/NewGameScreen.h"
 #include "world/World.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 using namespace kvtest;
 
@@ -156,8 +160,17 @@ TEST_F(NetworkHosting, ANameOfSixteenBytesWithoutItsEndIsCutAndTheRestStillListe
     GameInfoBlock block;
     std::memset(block.name, 'Y', sizeof block.name);
     EXPECT_EQ(block.Name(), std::string(kGameNameBytes, 'Y'));
-    // The page draws the list without reading past a name.
+    // The page draws the list without reading past a name; the picture is kept for review.
+    ChooseRow(0);
     Step();
+    Step();
+    kvplat::PresentedFrame frame;
+    ASSERT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+    const char* env = std::getenv("KORVALEN_SHOTS");
+    const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
+                                          (folder / "joinpage.png").string().c_str()));
 }
 
 TEST_F(NetworkHosting, EachStartAndJoinErrorShowsItsText) {
@@ -364,6 +377,59 @@ TEST_F(NetworkHosting, AHostAndAClientScreenAgreeOnTheLobbyOverTheNetwork) {
     EXPECT_EQ(client.m_chat[0].text, host.m_chat[0].text);
     // Slot 1 is ready, the open slots 2..7 are not: Start waits for them.
     EXPECT_FALSE(host.m_okButton.IsEnabled());
+}
+
+// The new game screen confirmed at once, as its OK leaves it.
+class ConfirmedNewGame : public CNewGameScreen {
+public:
+    int32_t RunModal() override {
+        ++runs;
+        return answer;
+    }
+    int32_t answer = -3;
+    int runs = 0;
+};
+
+TEST_F(NetworkHosting, CreateGameWithNetworkHostsFromTheNewGameScreensValuesAndBackGoesThereAgain) {
+    CNewGameScreen* program = g_NewGameScreen;
+    ConfirmedNewGame game;
+    ASSERT_TRUE(game.LoadFromIni("./scripts/options.ini", 0));
+    game.SetNames("Arvid", "Brand");
+    game.m_homeTown = 4;
+    game.m_gender = 1;
+    g_NewGameScreen = &game;
+    Screen().m_connection = kNoConnection;
+    ClickOn(Screen().m_connectionButtons[kConnectionNetwork]);
+    ClickOn(Screen().m_choiceButtons[0]);
+    EXPECT_EQ(game.runs, 1);
+    EXPECT_EQ(Screen().m_page, kPageHostLobby);
+    EXPECT_EQ(g_GameSession.m_flags, kSessionNetwork);
+    EXPECT_EQ(g_GameSession.m_role, 0);
+    EXPECT_EQ(g_GameSession.m_gameInfo.Name(), "Arvid Brand");
+    const LobbySlot& own = Screen().m_slots[0];
+    EXPECT_EQ(own.name, "A. Brand");
+    EXPECT_EQ(own.state, 2);
+    EXPECT_EQ(own.accepted, 1);
+    EXPECT_EQ(own.ready, 1);
+    EXPECT_EQ(own.male, 0);
+    EXPECT_EQ(own.options, HomeTownWorldIndex(4));
+    for (uint32_t i = 1; i < kLobbySlotCount; ++i)
+        EXPECT_EQ(Screen().m_slots[i].state, 1) << i;
+    EXPECT_FALSE(Screen().m_okButton.IsEnabled());
+    EXPECT_TRUE(Screen().m_chatInput.IsVisible());
+    EXPECT_TRUE(Screen().m_acceptButton.IsVisible());
+    EXPECT_FALSE(Screen().m_traderListButton.IsVisible());
+
+    // Back: the new game screen again with the host's values; left with Back, the lobby goes.
+    game.answer = -2;
+    ClickOn(Screen().m_backButton);
+    EXPECT_EQ(game.runs, 2);
+    EXPECT_EQ(game.GetFirstName(), "Arvid");
+    EXPECT_EQ(game.m_gender, 1);
+    EXPECT_EQ(Screen().m_page, kPageConnection);
+    EXPECT_EQ(g_GameSession.m_flags, 0u);
+    EXPECT_EQ(g_ScreenList.GetTopScreen(), &Screen());
+    g_NewGameScreen = program;
 }
 
 }  // namespace
