@@ -153,10 +153,8 @@ void CGuildParchment::FetchOwnShips() {
     m_ownShips.clear();
     if (LocalPlayer() >= g_World.GetTraderCount())
         return;
-    const std::vector<uint16_t> list =
-        g_Fleet.ListTraderShipsInTown(static_cast<uint16_t>(LocalPlayer()), static_cast<uint8_t>(m_town), 6, 0);
-    if (list.size() > 1)
-        m_ownShips.assign(list.begin() + 1, list.end());
+    m_ownShips = g_Fleet.ListTraderShipsInTown(static_cast<uint16_t>(LocalPlayer()),
+                                               static_cast<uint8_t>(m_town), 6, 0);
 }
 
 // ---- auctions page ----
@@ -173,7 +171,8 @@ void CGuildParchment::TickAuctions() {
         changed = true;
     }
     for (int k = 0; k < 4; ++k) {
-        const bool flag = k < static_cast<int>(m_auctions.size()) && g_EventQueue.HasLocalPlayerBid(m_auctions[k].record);
+        const bool flag =
+            k < static_cast<int>(m_auctions.size()) && g_EventQueue.HasLocalPlayerBid(m_auctions[k].record);
         if (flag != m_interest[k]) {
             m_interest[k] = flag;
             changed = true;
@@ -264,8 +263,8 @@ void CGuildParchment::DrawAuctions(intptr_t target) {
         uint16_t year = 0;
         SplitDate(static_cast<uint32_t>(a.begin), day, month, year);
         DrawTextIn(target, 1, x + 50, t + 20,
-                   Format("Auction at %s on %i-%i-%i", GetTownName(a.town), day, month, year).c_str(), kAlignLeft,
-                   kBlack);
+                   Format("Auction at %s on %i-%i-%i", GetTownName(a.town), day, month, year).c_str(),
+                   kAlignLeft, kBlack);
         m_text.Draw(AuctionOfferSentence(a.typeCounts).c_str(), x + 50, t + 36, w - 100, kBlack);
         if (m_note[k].IsVisible()) {
             DrawTextIn(target, 1, x + 250, t + 52, "Note", kAlignLeft, kBlack);
@@ -281,8 +280,9 @@ void CGuildParchment::DrawAuctions(intptr_t target) {
     m_shipPlus.GetPosition(&plus);
     DrawTextIn(target, 1, x + 50, minus.y - 50, "Register own ship for auction", kAlignLeft, kBlack);
     if (!IsLocalMember(m_town)) {
-        DrawTextIn(target, 1, x + w / 2, minus.y - 20, Format("You are not a member of the %s.", GuildNameOf(m_town)).c_str(),
-                   kAlignCentre, kBlack);
+        DrawTextIn(target, 1, x + w / 2, minus.y - 20,
+                   Format("You are not a member of the %s.", GuildNameOf(m_town)).c_str(), kAlignCentre,
+                   kBlack);
         return;
     }
     int32_t price = 0, begin = -1;
@@ -294,27 +294,30 @@ void CGuildParchment::DrawAuctions(intptr_t target) {
         uint16_t year = 0;
         SplitDate(static_cast<uint32_t>(begin), day, month, year);
         DrawLaidOut(target,
-                    Format("\\f1_The auction %s %s %s takes place %i-%i-%i in %s. The minimum bid is %i\\C.", "of the",
-                           TypeName(*ship), ship->m_name, day, month, year, GetTownName(m_town), price),
+                    Format("\\f1_The auction %s %s %s takes place %i-%i-%i in %s. The minimum bid is %i\\C.",
+                           "of the", TypeName(*ship), ship->m_name, day, month, year, GetTownName(m_town),
+                           price),
                     x + 50, minus.y - 20);
     } else if (!m_ownShips.empty() && ship) {
         const int32_t mid = (minus.x + plus.x + m_shipPlus.GetWidth()) / 2;
-        DrawTextIn(target, 1, mid, minus.y - 20, Format("%s %s", TypeName(*ship), ship->m_name).c_str(), kAlignCentre,
-                   kBlack);
+        DrawTextIn(target, 1, mid, minus.y - 20, Format("%s %s", TypeName(*ship), ship->m_name).c_str(),
+                   kAlignCentre, kBlack);
         const int32_t from = minus.x + m_shipMinus.GetWidth(), gap = (plus.x - from) / 4;
         const CPackedTexture* icons[3] = {g_LoadSignTexture, g_TextureRegistry.Find(m_heartId),
                                           g_TextureRegistry.Find(m_crewId)};
-        const int32_t values[3] = {ship->m_capacity / 200, ship->m_maxHull > 0 ? ship->m_hull * 100 / ship->m_maxHull : 0,
+        const int32_t values[3] = {ship->m_capacity / 200,
+                                   ship->m_maxHull > 0 ? ship->m_hull * 100 / ship->m_maxHull : 0,
                                    ship->m_crew};
         for (int i = 0; i < 3; ++i) {
             const int32_t cx = from + gap * (i + 1);
             const TexRect r = FrameRect(icons[i], 0);
             DrawPicture(target, icons[i], cx - r.width / 2, minus.y);
-            DrawTextIn(target, 1, cx, minus.y + std::max(r.height, 16), Format("%i", values[i]).c_str(), kAlignCentre,
-                       kBlack);
+            DrawTextIn(target, 1, cx, minus.y + std::max(r.height, 16), Format("%i", values[i]).c_str(),
+                       kAlignCentre, kBlack);
             if (i == 2 && ship->m_captain != 0xFFFF) {
                 const CPackedTexture* captain = g_TextureRegistry.Find(m_captainId);
-                DrawPicture(target, captain, cx - r.width / 2 - FrameRect(captain, 0).width - 2, minus.y + std::max(r.height, 16));
+                DrawPicture(target, captain, cx - r.width / 2 - FrameRect(captain, 0).width - 2,
+                            minus.y + std::max(r.height, 16));
             }
         }
     } else {
@@ -395,7 +398,8 @@ void CGuildParchment::TickHall() {
         }
         uint32_t limit = 0;
         const uint16_t ship = r->U16(kAuctionLotAt + 2 * std::min(m_hallShip, kAuctionLots - 1));
-        g_EventQueue.FindAuctionBid(static_cast<uint8_t>(LocalPlayer()), static_cast<uint8_t>(m_town), ship, &limit);
+        g_EventQueue.FindAuctionBid(static_cast<uint8_t>(LocalPlayer()), static_cast<uint8_t>(m_town), ship,
+                                    &limit);
         const int32_t own = static_cast<int32_t>(limit & 0x7FFFFFFFu);
         if (own != m_ownBid) {
             m_ownBid = own;
@@ -411,7 +415,8 @@ void CGuildParchment::TickHall() {
         if (m_bidPlus.WasClicked())
             m_bidBox.SetValue(std::min(m_bidBox.GetMaximum(), value + kBidStep));
         if (m_offer.WasClicked())
-            Post(CMD_AUCTION_FOLLOW_UP, static_cast<uint32_t>(m_bidBox.GetNumber()), index, ship, LocalPlayer());
+            Post(CMD_AUCTION_FOLLOW_UP, static_cast<uint32_t>(m_bidBox.GetNumber()), index, ship,
+                 LocalPlayer());
     }
     if (changed)
         Changed();
@@ -428,10 +433,11 @@ void CGuildParchment::DrawShipDescription(intptr_t target, uint16_t index, int32
         first += Format(" %s extended,", ship->m_level == 1 ? "once" : "twice");
     DrawTextIn(target, 1, x, top, first.c_str(), kAlignLeft, kBlack);
     const int32_t p = ship->m_maxHull > 0 ? ship->m_hull * 100 / ship->m_maxHull : 0;
-    const std::string second =
-        Format("in %s condition. Minimum bid: %i", ConditionWord(p), CEventQueue::GetAuctionStartPrice(index));
+    const std::string second = Format("in %s condition. Minimum bid: %i", ConditionWord(p),
+                                      CEventQueue::GetAuctionStartPrice(index));
     DrawTextIn(target, 1, x, top + lineStep, second.c_str(), kAlignLeft, kBlack);
-    DrawPicture(target, g_CurrencySignTexture, x + FontOrFirst(1).GetTextWidth(second.c_str()) + 2, top + lineStep);
+    DrawPicture(target, g_CurrencySignTexture, x + FontOrFirst(1).GetTextWidth(second.c_str()) + 2,
+                top + lineStep);
     if (!picture)
         return;
     const CPackedTexture* book = g_TextureRegistry.Find(m_bookId);
@@ -456,17 +462,19 @@ void CGuildParchment::DrawHall(intptr_t target) {
         const CTrader* t = TraderAt(LocalPlayer());
         const int32_t below = y + m_size.y / 2 + 50;
         DrawTextIn(target, 0, x + w / 2, below,
-                   Format("%s %s,", t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "").c_str(), kAlignCentre,
-                   kBlack);
-        DrawTextIn(target, 0, x + w / 2, below + 20, "how much would you like to offer for the ship?", kAlignCentre,
-                   kBlack);
-        m_text.Draw(Format("\\c\\f1_Your current bid is %i\\C", m_ownBid).c_str(), x + 50, below + 40, w - 100, kBlack);
+                   Format("%s %s,", t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "").c_str(),
+                   kAlignCentre, kBlack);
+        DrawTextIn(target, 0, x + w / 2, below + 20, "how much would you like to offer for the ship?",
+                   kAlignCentre, kBlack);
+        m_text.Draw(Format("\\c\\f1_Your current bid is %i\\C", m_ownBid).c_str(), x + 50, below + 40,
+                    w - 100, kBlack);
         return;
     }
     if (state == 3 && !m_offerShown) {
         const int32_t hookH = FrameRect(g_TextureRegistry.Find(m_hookId), 0).height;
         DrawSheet(target, 0, y + 180 - hookH, false);
-        DrawTextIn(target, 0, x + w / 2, y + 170, "The following ships will be auctioned", kAlignCentre, kBlack);
+        DrawTextIn(target, 0, x + w / 2, y + 170, "The following ships will be auctioned", kAlignCentre,
+                   kBlack);
         int k = 0;
         for (int s = 0; s < kAuctionLots; ++s) {
             const uint16_t ship = r->U16(kAuctionLotAt + 2 * s);
@@ -486,8 +494,9 @@ void CGuildParchment::DrawHall(intptr_t target) {
         DrawShipDescription(target, static_cast<uint16_t>(sale.ship), y + 60, 20, true);
         const CTrader* buyer = TraderAt(static_cast<uint32_t>(sale.buyer));
         DrawLaidOut(target,
-                    Format("\\f1_The ship was auctioned for %i\\C by %s %s %s.", sale.price, buyer ? TitleOf(*buyer) : "",
-                           buyer ? Name(buyer->m_firstName) : "", buyer ? Name(buyer->m_familyName) : ""),
+                    Format("\\f1_The ship was auctioned for %i\\C by %s %s %s.", sale.price,
+                           buyer ? TitleOf(*buyer) : "", buyer ? Name(buyer->m_firstName) : "",
+                           buyer ? Name(buyer->m_familyName) : ""),
                     x + 50, y + m_size.y / 2 + 20);
         return;
     }
@@ -497,9 +506,13 @@ void CGuildParchment::DrawHall(intptr_t target) {
         return;
     int32_t at = DrawLaidOut(target, Format("\\f1The current bid is %i\\C", r->U16(kAuctionPriceAt)), x + 50,
                              y + m_size.y / 2 + 20);
-    DrawTextIn(target, 1, x + 50, at, Format("by %s %s", Name(bidder->m_firstName), Name(bidder->m_familyName)).c_str(),
-               kAlignLeft, kBlack);
-    const char* call = state == 5 ? "For the first time" : state == 6 ? "For the second time" : state == 7 ? "And for the third time" : nullptr;
+    DrawTextIn(target, 1, x + 50, at,
+               Format("by %s %s", Name(bidder->m_firstName), Name(bidder->m_familyName)).c_str(), kAlignLeft,
+               kBlack);
+    const char* call = state == 5   ? "For the first time"
+                       : state == 6 ? "For the second time"
+                       : state == 7 ? "And for the third time"
+                                    : nullptr;
     if (call)
         DrawTextIn(target, 1, x + 50, at + 20, call, kAlignLeft, kBlack);
 }
@@ -515,10 +528,10 @@ void CGuildParchment::DrawEnded(intptr_t target) {
         const Sale& sale = m_sales[k];
         const CShip* ship = g_Fleet.GetShip(static_cast<uint32_t>(sale.ship));
         const CTrader* buyer = TraderAt(static_cast<uint32_t>(sale.buyer));
-        const std::string text =
-            Format("\\f1_The %i-Last %s \"%s\" went for %i\\C to %s %s %s.", ship ? ship->m_capacity / 2000 : 0,
-                   ship ? TypeName(*ship) : "", ship ? ship->m_name : "", sale.price, buyer ? TitleOf(*buyer) : "",
-                   buyer ? Name(buyer->m_firstName) : "", buyer ? Name(buyer->m_familyName) : "");
+        const std::string text = Format(
+            "\\f1_The %i-Last %s \"%s\" went for %i\\C to %s %s %s.", ship ? ship->m_capacity / 2000 : 0,
+            ship ? TypeName(*ship) : "", ship ? ship->m_name : "", sale.price, buyer ? TitleOf(*buyer) : "",
+            buyer ? Name(buyer->m_firstName) : "", buyer ? Name(buyer->m_familyName) : "");
         m_text.Draw(text.c_str(), x + 50, y + 190 + 76 * k, w - 100, kBlack);
     }
 }

@@ -14,6 +14,7 @@
 #include "common/GameCommand.h"
 #include "common/GameSettings.h"
 #include "common/GameTime.h"
+#include "common/Goods.h"
 #include "dialogs/ExplorationTexture.h"
 #include "files/IniCache.h"
 #include "fleet/Fleet.h"
@@ -22,7 +23,6 @@
 #include "session/GameSession.h"
 #include "world/ExpeditionDestination.h"
 #include "world/ExplorationMap.h"
-#include "common/Goods.h"
 #include "world/NameGenerator.h"
 #include "world/Town.h"
 #include "world/TownNames.h"
@@ -96,7 +96,6 @@ TexRect FrameRect(const CPackedTexture* texture, int frame) {
         return TexRect{};
     return rect;
 }
-
 
 }  // namespace
 
@@ -185,7 +184,9 @@ void CGuildParchment::Changed() const {
         g_ScreenList.AddDirtyRect(ScreenRect());
 }
 
-void CGuildParchment::SetCurtain(int32_t line) const { PageLinks().panel->SetCurtain(static_cast<uint16_t>(line)); }
+void CGuildParchment::SetCurtain(int32_t line) const {
+    PageLinks().panel->SetCurtain(static_cast<uint16_t>(line));
+}
 
 bool CGuildParchment::SetVisible(bool visible) {
     const bool was = m_shown;
@@ -253,8 +254,8 @@ void CGuildParchment::Open() {
 
     BuildMembers();
     const int32_t line = FontOrFirst(1).GetHeight();
-    m_convoyScroller.GetScrollbar().Setup(DodRect{x + w - 30, y + 100, x + w - 30, y + 100 + 20 * line}, 20 * line,
-                                          4 * line, nullptr);
+    m_convoyScroller.GetScrollbar().Setup(DodRect{x + w - 30, y + 100, x + w - 30, y + 100 + 20 * line},
+                                          20 * line, 4 * line, nullptr);
     m_convoyScroller.GetScrollbar().SetVisible(false);
     m_registered = false;
     for (bool& flag : m_interest)
@@ -266,7 +267,8 @@ void CGuildParchment::Open() {
     m_bidBox.SetMinimum(0);
     m_bidBox.SetMaximum(10000);
     m_bidBox.SetValue(0);
-    m_bidMinus.SetPosition(x + (w - m_bidBox.GetWidth()) / 2 - m_bidMinus.GetWidth() - 2, y + h / 2 + 120, kDepth + 1);
+    m_bidMinus.SetPosition(x + (w - m_bidBox.GetWidth()) / 2 - m_bidMinus.GetWidth() - 2, y + h / 2 + 120,
+                           kDepth + 1);
     m_bidPlus.SetPosition(x + (w + m_bidBox.GetWidth()) / 2 + 2, y + h / 2 + 120, kDepth + 1);
     m_bidMinus.SetText("-");
     m_bidPlus.SetText("+");
@@ -293,16 +295,17 @@ void CGuildParchment::Close() {
         CParchmentBase::Close();
     RemoveFromTopScreen(this);
     for (CDrawable* d : std::initializer_list<CDrawable*>{
-             &m_close, &m_join, &m_offer, &m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus,
-             &m_memberPrev, &m_memberNext, &m_register, &m_hallPrev, &m_hallNext, &m_bidBox, &m_bidMinus, &m_bidPlus})
+             &m_close, &m_join, &m_offer, &m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus,
+             &m_shipPlus, &m_memberPrev, &m_memberNext, &m_register, &m_hallPrev, &m_hallNext, &m_bidBox,
+             &m_bidMinus, &m_bidPlus})
         RemoveFromTopScreen(d);
     m_controlsAdded = false;
     m_hallPrev.SetState(0);
     m_hallNext.SetState(0);
     if (m_bidBox.IsActive())
         m_bidBox.Deactivate();
-    for (CViperButton* b : {&m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus, &m_memberPrev,
-                            &m_memberNext, &m_register, &m_bidMinus, &m_bidPlus})
+    for (CViperButton* b : {&m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus,
+                            &m_memberPrev, &m_memberNext, &m_register, &m_bidMinus, &m_bidPlus})
         b->Reset();
     m_close.WasClicked();
     m_join.WasClicked();
@@ -318,9 +321,9 @@ void CGuildParchment::Close() {
 }
 
 void CGuildParchment::ReleaseControls() {
-    for (CViperButton* b : {&m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus, &m_memberPrev,
-                            &m_memberNext, &m_register, &m_bidMinus, &m_bidPlus, &m_hallPrev, &m_hallNext, &m_close,
-                            &m_join, &m_offer})
+    for (CViperButton* b : {&m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus,
+                            &m_memberPrev, &m_memberNext, &m_register, &m_bidMinus, &m_bidPlus, &m_hallPrev,
+                            &m_hallNext, &m_close, &m_join, &m_offer})
         b->Reset();
     m_bidBox.Reset();
     m_bidValue.Clear();
@@ -485,11 +488,11 @@ void CGuildParchment::TickJoin() {
 void CGuildParchment::FetchConvoys(std::vector<uint16_t>& out) const {
     const std::vector<uint16_t> list = g_Fleet.ListConvoys();
     std::vector<uint16_t> inPort, atSea;
-    for (size_t i = 1; i < list.size(); ++i) {
-        const CConvoy* c = g_Fleet.GetConvoy(list[i]);
+    for (uint16_t index : list) {
+        const CConvoy* c = g_Fleet.GetConvoy(index);
         if (!c)
             continue;
-        (c->m_state <= 1 ? inPort : atSea).push_back(list[i]);
+        (c->m_state <= 1 ? inPort : atSea).push_back(index);
     }
     std::stable_sort(inPort.begin(), inPort.end(), [](uint16_t a, uint16_t b) {
         return g_Fleet.GetConvoy(a)->m_timer < g_Fleet.GetConvoy(b)->m_timer;
@@ -587,8 +590,8 @@ void CGuildParchment::TickMembers() {
         const Member& m = m_members[static_cast<size_t>(std::min(m_shownMember, n - 1))];
         const CTrader& t = *g_World.GetTrader(m.trader);
         const uint8_t home = t.m_homeTown < kTownCount ? t.m_homeTown : 0;
-        const int32_t cache[6] = {t.GetRankLevel(), t.m_socialRank[home], t.m_homeTown, t.m_shipCount, m.bestTown,
-                                  t.m_spouseBytes[0]};
+        const int32_t cache[6] = {t.GetRankLevel(), t.m_socialRank[home], t.m_homeTown,
+                                  t.m_shipCount,    m.bestTown,           t.m_spouseBytes[0]};
         if (!std::equal(cache, cache + 6, m_memberCache)) {
             std::copy(cache, cache + 6, m_memberCache);
             changed = true;
@@ -638,12 +641,14 @@ void CGuildParchment::BuildCentres() {
         if (const CTrader* finder = TraderAt(d.m_discoverer))
             c.discoverer = Format("%s %s", Name(finder->m_firstName), Name(finder->m_familyName));
         c.name = d.m_id < CExpeditionDestination::kTradingPlaceCount
-                     ? Format("%s  ( %s )", CExpeditionDestination::GetName(d.m_id), kPlaceKinds[std::min<int>(d.m_type, 2)])
+                     ? Format("%s  ( %s )", CExpeditionDestination::GetName(d.m_id),
+                              kPlaceKinds[std::min<int>(d.m_type, 2)])
                      : std::string("indian tribe");
         const auto good = [](uint8_t g) { return g < kGoodsCount ? g_GoodNames[g] : ""; };
         c.demand = Format("%s & %s", good(d.m_wanted[0]), good(d.m_wanted[1]));
-        c.offer = d.m_offered[0] >= kGoodsCount ? std::string("-/-")
-                                                : Format("%s & %s", good(d.m_offered[0]), good(d.m_offered[1]));
+        c.offer = d.m_offered[0] >= kGoodsCount
+                      ? std::string("-/-")
+                      : Format("%s & %s", good(d.m_offered[0]), good(d.m_offered[1]));
         uint8_t day = 0, month = 0;
         uint16_t year = 0;
         SplitDate(d.m_discoveryTick, day, month, year);
@@ -720,9 +725,10 @@ void CGuildParchment::DrawJoin(intptr_t) {
     std::string text;
     if (m_page == PAGE_JOIN) {
         const CTrader* t = LocalTraderRecord();
-        text = Format("\\f1_The %s would like to greet you, %s %s, as new member. Are you willing to pay the "
-                      "admission fee of %i\\C ?",
-                      GuildNameOf(m_town), t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "", m_fee);
+        text =
+            Format("\\f1_The %s would like to greet you, %s %s, as new member. Are you willing to pay the "
+                   "admission fee of %i\\C ?",
+                   GuildNameOf(m_town), t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "", m_fee);
     } else {
         text = Format("\\f1_The %s welcomes you most heartily. The present members are pleased to have %s in "
                       "their midst.",
@@ -766,7 +772,8 @@ void CGuildParchment::DrawConvoys(intptr_t target) {
                 }
                 s = ship->m_nextInList;
             }
-            m_text.Draw(Format("\\f1_Convoy %s", leader ? leader->m_name : "").c_str(), x + 30, y, 200, kBlack);
+            m_text.Draw(Format("\\f1_Convoy %s", leader ? leader->m_name : "").c_str(), x + 30, y, 200,
+                        kBlack);
             const char* icons[4] = {"\\c\\t16043_", "\\c\\t20013_", "\\c\\t20017_", "\\c\\t16054_"};
             const int32_t cols[4] = {u, u + 40, u + 80, u + 130};
             for (int i = 0; i < 4; ++i)
@@ -776,8 +783,9 @@ void CGuildParchment::DrawConvoys(intptr_t target) {
                 m_text.Draw(Format("\\c%i", values[i]).c_str(), cols[i] - 25, y + line, 50, kBlack);
             if (g_ShipMenu)
                 g_ShipMenu->DrawRating(target, Point3{u + 126, y + line, 0}, strength);
-            m_text.Draw(Format("\\f1_%s -> %s", GetTownName(c->m_originTown), GetTownName(c->m_destTown)).c_str(),
-                        x + 30, y + line, 200, kBlack);
+            m_text.Draw(
+                Format("\\f1_%s -> %s", GetTownName(c->m_originTown), GetTownName(c->m_destTown)).c_str(),
+                x + 30, y + line, 200, kBlack);
             const std::string sail =
                 c->m_state > 1 ? std::string("\\f1_at sea") : "\\f1_Sail: " + DateOf(now + c->m_timer);
             m_text.Draw(sail.c_str(), x + 30, y + 2 * line, 200, kBlack);
@@ -792,10 +800,12 @@ void CGuildParchment::DrawMembers(intptr_t target) {
     int32_t y = m_position.y + 200;
     if (m_members.empty()) {
         DrawTextIn(target, 1, x, y, "No important trader could decide to enter", kAlignLeft, kBlack);
-        DrawTextIn(target, 1, x, y + FontOrFirst(1).GetHeight() * 3 / 2, "at this point in time.", kAlignLeft, kBlack);
+        DrawTextIn(target, 1, x, y + FontOrFirst(1).GetHeight() * 3 / 2, "at this point in time.", kAlignLeft,
+                   kBlack);
         return;
     }
-    const Member& m = m_members[static_cast<size_t>(std::min<int32_t>(m_shownMember, int32_t(m_members.size()) - 1))];
+    const Member& m =
+        m_members[static_cast<size_t>(std::min<int32_t>(m_shownMember, int32_t(m_members.size()) - 1))];
     CTrader& t = *g_World.GetTrader(m.trader);
     const bool male = (t.m_male & 1) != 0;
     const char* level = CTrader::GetRankLevelText(t.GetRankLevel());
@@ -810,7 +820,8 @@ void CGuildParchment::DrawMembers(intptr_t target) {
             married += Format(", %i children", t.m_spouseBytes[0]);
     }
     const std::string towns = m.officeTowns < 2 ? std::string("one town") : Format("%i towns", m.officeTowns);
-    const std::string ships = t.m_shipCount == 1 ? Format("one %s.", "Ship") : Format("%i Ships.", t.m_shipCount);
+    const std::string ships =
+        t.m_shipCount == 1 ? Format("one %s.", "Ship") : Format("%i Ships.", t.m_shipCount);
     const std::string lines[6] = {
         Format("\\c%s %s", Name(t.m_firstName), Name(t.m_familyName)),
         Format("\\f1_%s %s %s %s %s from %s openes %s first trading office on %i-%i-%i in %s.", "The",
@@ -819,7 +830,9 @@ void CGuildParchment::DrawMembers(intptr_t target) {
         Format("\\f1_Age: %i years", age),
         married,
         Format("%s is in ", male ? "\\f1_He" : "\\f1_She") + towns +
-            Format(" represented with a trading office, and %s merchant navy includes ", male ? "his" : "her") + ships,
+            Format(" represented with a trading office, and %s merchant navy includes ",
+                   male ? "his" : "her") +
+            ships,
         Format("\\f1_%s is most highly respected by the citizens of %s.", male ? "He" : "She",
                GetTownName(m.bestTown)),
     };

@@ -78,7 +78,8 @@ uint32_t NextDividendDate(uint32_t now) {
 GameCommand ShareCommand(const ShareListEntry& e) {
     GameCommand cmd;
     cmd.type = CMD_BUY_SHARES;
-    cmd.p1 = uint32_t(e.company) | uint32_t(e.available) << 8 | uint32_t(e.seller) << 16 | uint32_t(e.buyer) << 24;
+    cmd.p1 =
+        uint32_t(e.company) | uint32_t(e.available) << 8 | uint32_t(e.seller) << 16 | uint32_t(e.buyer) << 24;
     cmd.p2 = static_cast<uint32_t>(e.price);
     cmd.p3 = static_cast<uint32_t>(e.held);
     return cmd;
@@ -116,7 +117,9 @@ void CLenderDialog::Changed() const {
         g_ScreenList.AddDirtyRect(ScreenRect());
 }
 
-void CLenderDialog::SetCurtain(int32_t line) const { PageLinks().panel->SetCurtain(static_cast<uint16_t>(line)); }
+void CLenderDialog::SetCurtain(int32_t line) const {
+    PageLinks().panel->SetCurtain(static_cast<uint16_t>(line));
+}
 
 const CTrader* CLenderDialog::Local() const { return TraderAt(LocalPlayer()); }
 
@@ -182,8 +185,9 @@ void CLenderDialog::Open() {
         m_controlsAdded = true;
     }
     m_level = 2;
-    m_hasOffice = LocalPlayer() < g_World.GetTraderCount() &&
-                  g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_town), false);
+    m_hasOffice =
+        LocalPlayer() < g_World.GetTraderCount() &&
+        g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_town), false);
     m_mode = MODE_CLOSED;
     Changed();
 }
@@ -480,11 +484,12 @@ void CLenderDialog::TickBuy() {
     SetCurtain(m_offeredShares.empty() ? 425 : 205);
     std::vector<ShareListEntry> now;
     FetchShares(now, false);
-    const bool differs = now.size() != m_offeredShares.size() ||
-                         !std::equal(now.begin(), now.end(), m_offeredShares.begin(), [](const auto& a, const auto& b) {
-                             return a.company == b.company && a.available == b.available && a.price == b.price &&
-                                    a.held == b.held;
-                         });
+    const bool differs =
+        now.size() != m_offeredShares.size() ||
+        !std::equal(now.begin(), now.end(), m_offeredShares.begin(), [](const auto& a, const auto& b) {
+            return a.company == b.company && a.available == b.available && a.price == b.price &&
+                   a.held == b.held;
+        });
     if (differs) {
         m_offeredShares = std::move(now);
         ResetListB(m_offeredShares);
@@ -495,7 +500,8 @@ void CLenderDialog::TickBuy() {
     const int32_t n = static_cast<int32_t>(m_offeredShares.size());
     if (m_selected >= 0 && m_selected < n && m_offeredShares[static_cast<size_t>(m_selected)].available == 0)
         m_selected = -1;
-    const bool ok = m_selected >= 0 && m_selected < n && Money() >= m_offeredShares[static_cast<size_t>(m_selected)].price;
+    const bool ok = m_selected >= 0 && m_selected < n &&
+                    Money() >= m_offeredShares[static_cast<size_t>(m_selected)].price;
     m_confirm.SetEnabled(ok);
     if (m_confirm.WasClicked() && ok) {
         m_bought = m_offeredShares[static_cast<size_t>(m_selected)];
@@ -512,11 +518,12 @@ void CLenderDialog::TickBuy() {
 void CLenderDialog::TickSell() {
     std::vector<ShareListEntry> now;
     FetchShares(now, true);
-    const bool differs = now.size() != m_ownShares.size() ||
-                         !std::equal(now.begin(), now.end(), m_ownShares.begin(), [](const auto& a, const auto& b) {
-                             return a.company == b.company && a.available == b.available && a.price == b.price &&
-                                    a.held == b.held;
-                         });
+    const bool differs =
+        now.size() != m_ownShares.size() ||
+        !std::equal(now.begin(), now.end(), m_ownShares.begin(), [](const auto& a, const auto& b) {
+            return a.company == b.company && a.available == b.available && a.price == b.price &&
+                   a.held == b.held;
+        });
     if (differs) {
         m_ownShares = std::move(now);
         ResetListB(m_ownShares);
@@ -533,9 +540,10 @@ void CLenderDialog::TickSell() {
 }
 
 void CLenderDialog::TickGranted() {
-    const std::vector<EventRecord> now = LocalPlayer() < g_World.GetTraderCount()
-                                             ? g_EventQueue.ListLoansOfLender(static_cast<uint16_t>(LocalPlayer()))
-                                             : std::vector<EventRecord>{};
+    const std::vector<EventRecord> now =
+        LocalPlayer() < g_World.GetTraderCount()
+            ? g_EventQueue.ListLoansOfLender(static_cast<uint16_t>(LocalPlayer()))
+            : std::vector<EventRecord>{};
     if (now.size() != m_loans.size()) {
         m_loans = now;
         ResetListC();
@@ -624,10 +632,10 @@ void CLenderDialog::Draw(intptr_t target, Point3) {
         return;
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
-    static const char* const kTitles[11] = {"Take out loan",       "Pay off loan",      "Grant loan",
-                                            "Buy company shares",  "Sell company shares", "Loans granted",
-                                            "Take out loan",       "Pay off loan",      "Buy company shares",
-                                            "Grant loan",          "Grant loan"};
+    static const char* const kTitles[11] = {"Take out loan",      "Pay off loan",        "Grant loan",
+                                            "Buy company shares", "Sell company shares", "Loans granted",
+                                            "Take out loan",      "Pay off loan",        "Buy company shares",
+                                            "Grant loan",         "Grant loan"};
     if (m_mode <= MODE_LENT)
         m_text.DrawTitleBanner(kTitles[m_mode], *this);
     const int32_t L = m_position.x + 70, T = m_position.y + m_size.y / 2 - 50;
@@ -636,8 +644,9 @@ void CLenderDialog::Draw(intptr_t target, Point3) {
     case MODE_RECEIVED:
         DrawRow(target, 0, L, T, "\"You have received the loan.\"", kBlack);
         if (m_ownLoanCount >= 3)
-            m_text.Draw(Format("With that, you have taken a %i. loan. I cannot offer you anymore.", 3).c_str(), L, T + 40,
-                        300, kBlack);
+            m_text.Draw(
+                Format("With that, you have taken a %i. loan. I cannot offer you anymore.", 3).c_str(), L,
+                T + 40, 300, kBlack);
         break;
     case MODE_REPAY: DrawRepay(target); break;
     case MODE_REPAID:
@@ -679,10 +688,11 @@ void CLenderDialog::DrawTake(intptr_t target) {
     }
     if (m_offerCount == -2) {
         const CTrader* t = Local();
-        const std::string text = Format(
-            "\\f1_\"Believe me, %s %s\nfrom %s, I would very much like to help you. However, with your mountain of "
-            "debts, it is too great a risk.\"",
-            t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "", t ? GetTownName(t->m_homeTown) : "");
+        const std::string text = Format("\\f1_\"Believe me, %s %s\nfrom %s, I would very much like to help "
+                                        "you. However, with your mountain of "
+                                        "debts, it is too great a risk.\"",
+                                        t ? Name(t->m_firstName) : "", t ? Name(t->m_familyName) : "",
+                                        t ? GetTownName(t->m_homeTown) : "");
         m_text.Draw(text.c_str(), L, T + 30, m_size.x - 140, kBlack);
         return;
     }
@@ -728,8 +738,8 @@ void CLenderDialog::DrawRepay(intptr_t target) {
 void CLenderDialog::DrawGrant(intptr_t target) {
     const int32_t L = m_position.x + 70, T = m_position.y + m_size.y / 2 - 50;
     if (m_requestCount <= 0) {
-        DrawTextIn(target, 0, m_position.x + m_size.x / 2, T, "Nobody in this town wants to take a loan.", kAlignCentre,
-                   kBlack);
+        DrawTextIn(target, 0, m_position.x + m_size.x / 2, T, "Nobody in this town wants to take a loan.",
+                   kAlignCentre, kBlack);
         return;
     }
     DrawRow(target, 0, L, T, "I can arrange the following parties interested", kBlack);
@@ -756,14 +766,16 @@ void CLenderDialog::DrawTerms(intptr_t target) {
         DrawRow(target, 0, L, U + 20, "before offering an amount of this hight.", kBlack);
         return;
     }
-    const LoanRecord& e = m_mode == MODE_TERMS && m_selected >= 0 && m_selected < 3 ? m_requests[m_selected] : m_granted;
+    const LoanRecord& e =
+        m_mode == MODE_TERMS && m_selected >= 0 && m_selected < 3 ? m_requests[m_selected] : m_granted;
     DrawRow(target, 0, L, U, "How high should the interest be?", kBlack);
     Point3 minus{}, plus{};
     m_minus.GetPosition(&minus);
     m_plus.GetPosition(&plus);
-    DrawTextIn(target, 1, (minus.x + m_minus.GetWidth() + plus.x) / 2, minus.y, kLevelWords[std::clamp(m_level, 0, 4)],
-               kAlignCentre, kBlack);
-    int32_t after = DrawAmount(target, 1, L + FontOrFirst(1).GetTextWidth("Sum loaned: "), U + 100, e.amount, kBlack);
+    DrawTextIn(target, 1, (minus.x + m_minus.GetWidth() + plus.x) / 2, minus.y,
+               kLevelWords[std::clamp(m_level, 0, 4)], kAlignCentre, kBlack);
+    int32_t after =
+        DrawAmount(target, 1, L + FontOrFirst(1).GetTextWidth("Sum loaned: "), U + 100, e.amount, kBlack);
     DrawRow(target, 1, L, U + 100, "Sum loaned:", kBlack);
     DrawRow(target, 1, after, U + 100, Format(", Term %i weeks", e.term), kBlack);
     const std::string interest = Format("Interest: %1.1f%%", e.rate / 10.0);
@@ -793,12 +805,13 @@ void CLenderDialog::DrawBuy(intptr_t target) {
             DrawRow(target, 1, L, y, Format("%i%% of your own company", e.available), colour);
         else
             DrawRow(target, 1, L, y,
-                    Format("%i%% %s %s %s %s", e.available, Name(owner->m_firstName), Name(owner->m_familyName), "from",
-                           GetTownName(owner->m_homeTown)),
+                    Format("%i%% %s %s %s %s", e.available, Name(owner->m_firstName),
+                           Name(owner->m_familyName), "from", GetTownName(owner->m_homeTown)),
                     colour);
         const std::string price = Format("%s %i", "for", e.price);
         DrawRow(target, 1, L, y + line, price, colour);
-        DrawPicture(target, g_CurrencySignTexture, L + FontOrFirst(1).GetTextWidth(price.c_str()) + 2, y + line);
+        DrawPicture(target, g_CurrencySignTexture, L + FontOrFirst(1).GetTextWidth(price.c_str()) + 2,
+                    y + line);
     }
 }
 
@@ -807,18 +820,20 @@ void CLenderDialog::DrawBought(intptr_t) {
     std::string text;
     if (m_bought.company == LocalPlayer()) {
         const int32_t sum = m_bought.available + m_bought.held;
-        text = Format("\\f1_You have just bought back %i%% shares of your own company. You now own %s shares.",
-                      m_bought.available, sum >= 100 ? "all" : Format("%i%%", sum).c_str());
+        text =
+            Format("\\f1_You have just bought back %i%% shares of your own company. You now own %s shares.",
+                   m_bought.available, sum >= 100 ? "all" : Format("%i%%", sum).c_str());
     } else {
         const CTrader* owner = TraderAt(m_bought.company);
-        text = Format("\\f1_Thou hast just bought %i%% shares in the firm of %s %s %s. The next dividend will be paid "
-                      "on %s.",
-                      m_bought.available, owner ? CTrader::GetSocialRankTitle(
-                                                      owner->m_socialRank[owner->m_homeTown % kTownCount],
-                                                      (owner->m_male & 1) != 0)
-                                                : "",
-                      owner ? Name(owner->m_firstName) : "", owner ? Name(owner->m_familyName) : "",
-                      DateText(m_dividend, "%i-%i-%i").c_str());
+        text = Format(
+            "\\f1_Thou hast just bought %i%% shares in the firm of %s %s %s. The next dividend will be paid "
+            "on %s.",
+            m_bought.available,
+            owner ? CTrader::GetSocialRankTitle(owner->m_socialRank[owner->m_homeTown % kTownCount],
+                                                (owner->m_male & 1) != 0)
+                  : "",
+            owner ? Name(owner->m_firstName) : "", owner ? Name(owner->m_familyName) : "",
+            DateText(m_dividend, "%i-%i-%i").c_str());
     }
     m_text.Draw(text.c_str(), L, T, m_size.x - 140, kBlack);
 }
@@ -840,12 +855,14 @@ void CLenderDialog::DrawSell(intptr_t target) {
         const CTrader* owner = TraderAt(e.company);
         std::string text;
         if (row == 0 || e.company == LocalPlayer())
-            text = e.available > 0 ? Format("\\f1_%i%% of your own company\nfor %i\\C", e.available, e.price)
-                                   : std::string("\\f1_Nobody is interested in buying shares of your company at the moment.");
+            text = e.available > 0
+                       ? Format("\\f1_%i%% of your own company\nfor %i\\C", e.available, e.price)
+                       : std::string(
+                             "\\f1_Nobody is interested in buying shares of your company at the moment.");
         else if (e.available > 0)
-            text = Format("\\f1_%i%% %s %s %s %s\n%s %i\\C", e.available, owner ? Name(owner->m_firstName) : "",
-                          owner ? Name(owner->m_familyName) : "", "from", owner ? GetTownName(owner->m_homeTown) : "",
-                          "for", e.price);
+            text = Format("\\f1_%i%% %s %s %s %s\n%s %i\\C", e.available,
+                          owner ? Name(owner->m_firstName) : "", owner ? Name(owner->m_familyName) : "",
+                          "from", owner ? GetTownName(owner->m_homeTown) : "", "for", e.price);
         else
             text = Format("\\f1_Nobody is interested in buying shares in the company of %s %s at the moment.",
                           owner ? Name(owner->m_firstName) : "", owner ? Name(owner->m_familyName) : "");

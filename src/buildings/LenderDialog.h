@@ -11,8 +11,8 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/ViperButton.h"
 #include "buildings/BuildingWindows.h"
-#include "fleet/EventQueue.h"
 #include "common/GameCommand.h"
+#include "fleet/EventQueue.h"
 #include "world/LoanRecord.h"
 
 class CTrader;
@@ -102,9 +102,11 @@ private:
     void TickSell();
     void TickGranted();
 
-    void DrawRow(intptr_t target, int32_t font, int32_t x, int32_t y, const std::string& text, uint32_t colour) const;
+    void DrawRow(intptr_t target, int32_t font, int32_t x, int32_t y, const std::string& text,
+                 uint32_t colour) const;
     // An amount, then the currency picture; the x after it.
-    int32_t DrawAmount(intptr_t target, int32_t font, int32_t x, int32_t y, int32_t amount, uint32_t colour) const;
+    int32_t DrawAmount(intptr_t target, int32_t font, int32_t x, int32_t y, int32_t amount,
+                       uint32_t colour) const;
     uint32_t RowColour(int32_t row) const;
     std::string CitizenName(const LoanRecord& entry) const;
     void DrawTake(intptr_t target);

@@ -23,7 +23,8 @@ CMemoryTexture* CreateExplorationTexture(const ExplorationPicture& picture) {
         return nullptr;
     }
     for (int32_t y = 0; y < h; ++y)
-        std::memcpy(static_cast<uint8_t*>(lock.pixels) + static_cast<size_t>(y) * static_cast<size_t>(lock.pitch),
+        std::memcpy(static_cast<uint8_t*>(lock.pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(lock.pitch),
                     picture.pixels[y], w);
     dod_UnlockTexture(handle);
     // The palette's entries are stored blue, green, red, alpha: one little-endian ARGB word each.
