@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2DLib/SGLFont.h"
 #include "buildings/GuildParchment.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
@@ -36,6 +37,9 @@ protected:
 
     void SetUp() override {
         WidgetTest::SetUp();
+        // The hint font the lists measure their rows by, as the game's font 1.
+        WriteFile("scripts/hintfont.ini", "[Font1]\nParams = 8 12 0\nFont = fonts/font.tga\nType = fixed\n");
+        ASSERT_TRUE(g_Fonts[1].LoadFromIni("./scripts/hintfont.ini", 1));
         ResetSimulation();
         std::destroy_at(&g_GameSession);
         std::construct_at(&g_GameSession);
@@ -57,10 +61,11 @@ protected:
         WriteFile("scripts/buttons.ini", buttons);
         for (int n : {0, 1, 4, 5})
             g_SharedButtons[n].LoadFromIni("./scripts/buttons.ini", n);
-        WriteFile("scripts/BuildingParchment.ini",
-                  "[Button1]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\nSize = 20 16\n"
-                  "[TextBox4]\nSize = 60 20\nFont = 0\n"
-                  "[Gildeparchment]\nIDBack = 21000\nPergamentID = 32004\n");
+        WriteFile(
+            "scripts/BuildingParchment.ini",
+            "[Button1]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\nSize = 20 16\n"
+            "[TextBox4]\nSize = 60 20\nFont = 0\n"
+            "[Gildeparchment]\nIDBack = 21000\nPergamentID = 32004\n");
         m_window = std::make_unique<CGuildParchment>();
         m_window->SetSize(425, 510, 0);
         ASSERT_TRUE(m_window->LoadFromIni("./scripts/BuildingParchment.ini", 0));
@@ -285,7 +290,7 @@ TEST(GuildAuctionText, ConditionWords) {
     const struct {
         int32_t percent;
         const char* word;
-    } cases[] = {{39, "catastrophic"}, {40, "bad"},  {59, "bad"},       {60, "need of repair"},
+    } cases[] = {{39, "catastrophic"}, {40, "bad"},       {59, "bad"},       {60, "need of repair"},
                  {89, "good"},         {90, "undamaged"}, {100, "undamaged"}};
     for (const auto& c : cases)
         EXPECT_STREQ(ConditionWord(c.percent), c.word) << c.percent;
@@ -338,7 +343,8 @@ TEST_F(GuildParchmentTest, HotSeatHallBrowsesShipsAndPostsItsMaximumBid) {
     m_window->Tick();
     const std::vector<GameCommand> posted = Posted();
     ASSERT_EQ(posted.size(), 1u) << "posted, never executed on this machine alone";
-    EXPECT_EQ(posted[0], GameCommand(CMD_AUCTION_FOLLOW_UP, 500, g_Towns[kTown].m_auctionRecord, c, m_player));
+    EXPECT_EQ(posted[0],
+              GameCommand(CMD_AUCTION_FOLLOW_UP, 500, g_Towns[kTown].m_auctionRecord, c, m_player));
     uint32_t limit = 0;
     EXPECT_EQ(g_EventQueue.FindAuctionBid(static_cast<uint8_t>(m_player), kTown, c, &limit), kNone16)
         << "no bid record before the command step";
