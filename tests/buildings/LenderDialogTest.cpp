@@ -137,10 +137,11 @@ TEST_F(LenderDialogTest, TakingALoanPostsItsSixteenBytesAndShowsTheReceipt) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].type, uint32_t(CMD_GRANT_LOAN));
     const uint32_t amountAndRepay = uint32_t(offer.amount) | uint32_t(offer.repayment) << 16;
-    EXPECT_EQ(posted[0].p1, uint32_t(offer.rate) | uint32_t(offer.rank) << 8 | uint32_t(offer.names[0]) << 16 |
-                                uint32_t(offer.names[1]) << 24);
+    EXPECT_EQ(posted[0].p1, uint32_t(offer.rate) | uint32_t(offer.rank) << 8 |
+                                uint32_t(offer.names[0]) << 16 | uint32_t(offer.names[1]) << 24);
     EXPECT_EQ(posted[0].p2, amountAndRepay);
-    EXPECT_EQ(posted[0].p3, uint32_t(offer.term) | uint32_t(offer.kind) << 8 | 255u << 16 | uint32_t(m_player) << 24);
+    EXPECT_EQ(posted[0].p3,
+              uint32_t(offer.term) | uint32_t(offer.kind) << 8 | 255u << 16 | uint32_t(m_player) << 24);
     EXPECT_EQ(posted[0].p4, uint32_t(kTown) | 1u << 8);
     EXPECT_EQ(m_dialog->GetOwnLoanCount(), 1);
 }
@@ -191,8 +192,10 @@ TEST_F(LenderDialogTest, RepayingNeedsTheWholeSum) {
         } else {
             EXPECT_EQ(m_dialog->GetSumRepaid(), 4000);
             ASSERT_EQ(posted.size(), 1u);
-            EXPECT_EQ(posted[0], GameCommand(CMD_REPAY_LOAN, m_player, m_dialog->Loans().empty() ? posted[0].p2 : 0));
-            EXPECT_EQ(g_EventQueue.ListLoansOfBorrower(m_player)[0].m_next, posted[0].p2) << "the record's index";
+            EXPECT_EQ(posted[0],
+                      GameCommand(CMD_REPAY_LOAN, m_player, m_dialog->Loans().empty() ? posted[0].p2 : 0));
+            EXPECT_EQ(g_EventQueue.ListLoansOfBorrower(m_player)[0].m_next, posted[0].p2)
+                << "the record's index";
         }
         m_dialog->Close();
     }
