@@ -42,6 +42,8 @@ constexpr int32_t kCloseTemplate = 5, kActionTemplate = 4, kStepTemplate = 0, kA
 constexpr int32_t kHallShipButtons = 1, kBidBoxSection = 4, kScrollBarSection = 1;
 constexpr const char* kParchmentIni = "./scripts/parchment.ini";
 constexpr int32_t kMapW = 400, kMapH = 150;
+// The gap between the member page's paragraphs, which all fit above the arrows.
+constexpr int32_t kMemberGap = 8;
 
 const char* const kGuildNames[kTownCount] = {
     "St. Jacobs Guild",     "Guild of St. John's",   "Guild of St. Mary's",
@@ -155,6 +157,10 @@ bool CGuildParchment::LoadFromIni(const char* file, int32_t section) {
         g_SharedButtons[kStepTemplate].CopyTo(&note);
     if (!file)
         return true;
+    // The window's pictures; every building window's list, loaded once more here.
+    if (!m_listLoaded)
+        m_listLoaded = g_TextureRegistry.LoadList(file, kBuildingWindowList);
+    m_listFile = file;
     m_idBack = g_IniCache.GetInt("Gildeparchment", "IDBack", 21000, file);
     m_parchmentId = g_IniCache.GetInt("Gildeparchment", "PergamentID", 32004, file);
     m_crewId = g_IniCache.GetInt("Gildeparchment", "CrewID", 0, file);
@@ -215,7 +221,8 @@ void CGuildParchment::Open() {
     m_close.SetPosition(x + w - m_close.GetWidth() - 3, y + h - m_close.GetHeight() - 3, kDepth + 1);
     m_close.SetVisible(true);
     m_join.SetText("join");
-    m_join.SetPosition(x + (w - m_join.GetWidth()) / 2, y + h - 5 * m_join.GetHeight() - 3, kDepth + 1);
+    // Below the greeting's three lines rather than across them.
+    m_join.SetPosition(x + (w - m_join.GetWidth()) / 2, y + h - 2 * m_join.GetHeight() - 3, kDepth + 1);
     m_join.SetVisible(false);
     m_offer.SetText("offer");
     m_offer.SetPosition(x + (w - m_offer.GetWidth()) / 2,
@@ -261,6 +268,8 @@ void CGuildParchment::Open() {
     for (bool& flag : m_interest)
         flag = false;
 
+    m_hallPrev.SetText("<");
+    m_hallNext.SetText(">");
     m_hallPrev.SetPosition(x + 12, y + 209, kDepth + 1);
     m_hallNext.SetPosition(x + 374, y + 209, kDepth + 1);
     m_bidBox.SetPosition(x + (w - m_bidBox.GetWidth()) / 2, y + h / 2 + 120, kDepth + 1);
@@ -321,6 +330,9 @@ void CGuildParchment::Close() {
 }
 
 void CGuildParchment::ReleaseControls() {
+    if (m_listLoaded)
+        g_TextureRegistry.ReleaseList(m_listFile.c_str(), kBuildingWindowList);
+    m_listLoaded = false;
     for (CViperButton* b : {&m_note[0], &m_note[1], &m_note[2], &m_note[3], &m_shipMinus, &m_shipPlus,
                             &m_memberPrev, &m_memberNext, &m_register, &m_bidMinus, &m_bidPlus, &m_hallPrev,
                             &m_hallNext, &m_close, &m_join, &m_offer})
@@ -774,7 +786,7 @@ void CGuildParchment::DrawConvoys(intptr_t target) {
             }
             m_text.Draw(Format("\\f1_Convoy %s", leader ? leader->m_name : "").c_str(), x + 30, y, 200,
                         kBlack);
-            const char* icons[4] = {"\\c\\t16043_", "\\c\\t20013_", "\\c\\t20017_", "\\c\\t16054_"};
+            const char* icons[4] = {"\\c\\t32045_", "\\c\\t20013_", "\\c\\t20017_", "\\c\\t16054_"};
             const int32_t cols[4] = {u, u + 40, u + 80, u + 130};
             for (int i = 0; i < 4; ++i)
                 m_text.Draw(icons[i], cols[i] - 25, y, 50, kBlack);
@@ -837,7 +849,7 @@ void CGuildParchment::DrawMembers(intptr_t target) {
                GetTownName(m.bestTown)),
     };
     for (const std::string& text : lines)
-        y = m_text.Draw(text.c_str(), x, y, w, kBlack) + 20;
+        y = m_text.Draw(text.c_str(), x, y, w, kBlack) + kMemberGap;
 }
 
 void CGuildParchment::DrawCentres(intptr_t target) {
@@ -860,8 +872,10 @@ void CGuildParchment::DrawCentres(intptr_t target) {
     DrawTextIn(target, 1, left, bottom + 3 * s, c.name.c_str(), kAlignLeft, kBlack);
     DrawTextIn(target, 1, left, bottom + 4 * s, c.dateLine.c_str(), kAlignLeft, kBlack);
     DrawTextIn(target, 1, left + 50, bottom + 5 * s, c.discoverer.c_str(), kAlignLeft, kBlack);
+    // The goods stand 120 pixels in, or further when a label is wider.
+    const int32_t column = std::max(120, FontOrFirst(1).GetTextWidth("demand for goods") + 10);
     DrawTextIn(target, 1, left, bottom + 6 * s, "demand for goods", kAlignLeft, kBlack);
-    DrawTextIn(target, 1, left + 120, bottom + 6 * s, c.demand.c_str(), kAlignLeft, kBlack);
+    DrawTextIn(target, 1, left + column, bottom + 6 * s, c.demand.c_str(), kAlignLeft, kBlack);
     DrawTextIn(target, 1, left, bottom + 7 * s, "offer of goods", kAlignLeft, kBlack);
-    DrawTextIn(target, 1, left + 120, bottom + 7 * s, c.offer.c_str(), kAlignLeft, kBlack);
+    DrawTextIn(target, 1, left + column, bottom + 7 * s, c.offer.c_str(), kAlignLeft, kBlack);
 }

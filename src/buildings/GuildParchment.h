@@ -165,6 +165,8 @@ private:
     CCellValue m_bidValue;
     CViperButton m_close, m_join, m_offer;
     bool m_controlsAdded = false;
+    bool m_listLoaded = false;
+    std::string m_listFile;
 
     int32_t m_idBack = 21000, m_parchmentId = 32004;
     int32_t m_crewId = 0, m_heartId = 0, m_captainId = 0, m_bookId = 0, m_hookId = 0;

@@ -34,7 +34,8 @@ void Coast(Canvas32& c, int w, int h, double scale, double ox, double oy) {
     std::vector<Point> west{{0, 0}};
     for (int y = 0; y <= h; y += 4) {
         const double wy = (y / scale) + oy;
-        const int x = static_cast<int>((60 + 18 * std::sin(wy * 0.09) + 9 * std::sin(wy * 0.23) - ox) * scale);
+        const int x =
+            static_cast<int>((60 + 18 * std::sin(wy * 0.09) + 9 * std::sin(wy * 0.23) - ox) * scale);
         west.push_back({std::max(0, x), y});
     }
     west.push_back({0, h});
@@ -42,7 +43,8 @@ void Coast(Canvas32& c, int w, int h, double scale, double ox, double oy) {
     std::vector<Point> south{{0, h}};
     for (int x = 0; x <= w; x += 4) {
         const double wx = (x / scale) + ox;
-        const int y = static_cast<int>((138 + 6 * std::sin(wx * 0.05) + 4 * std::sin(wx * 0.17) - oy) * scale);
+        const int y =
+            static_cast<int>((138 + 6 * std::sin(wx * 0.05) + 4 * std::sin(wx * 0.17) - oy) * scale);
         south.push_back({x, std::min(h, y)});
     }
     south.push_back({w, h});
@@ -67,7 +69,8 @@ void Map(const TextureEntry& tex, Picture& out) {
     const Point rose{w * 3 / 4, h / 3};
     for (int k = 0; k < 8; ++k) {
         const double a = k * 3.14159265 / 4;
-        DrawLine(c, rose, {rose.x + static_cast<int>(std::cos(a) * w), rose.y + static_cast<int>(std::sin(a) * w)},
+        DrawLine(c, rose,
+                 {rose.x + static_cast<int>(std::cos(a) * w), rose.y + static_cast<int>(std::sin(a) * w)},
                  0x40604830u);
     }
     OutlineRect(c, {0, 0, w, h}, kLandDark);
@@ -138,8 +141,38 @@ void Hook(const TextureEntry& tex, Picture& out) {
     Outline(c, kInk);
 }
 
-// Frame 0 an open book, frames 3..5 a small sail, a bigger one and a two-masted sail drawn over
-// its right page for the larger ship types (the frames between are left empty).
+void Ships(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = Fresh(tex, out);
+    const int w = tex.width, h = tex.height;
+    FillPolygon(c, {{1, h * 2 / 3}, {w - 2, h * 2 / 3}, {w - 4, h - 2}, {3, h - 2}}, 0xFF7A4A24);
+    DrawLine(c, {w / 2, h * 2 / 3}, {w / 2, 1}, kInk);
+    FillPolygon(c, {{w / 2 + 1, 2}, {w - 3, h / 2}, {w / 2 + 1, h / 2}}, 0xFFF4F0E4);
+    FillPolygon(c, {{w / 2 - 1, 4}, {3, h / 2}, {w / 2 - 1, h / 2}}, 0xFFE8E0CC);
+    Outline(c, kInk);
+}
+
+void Cannon(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = Fresh(tex, out);
+    const int w = tex.width, h = tex.height;
+    FillPolygon(c, {{1, h / 3}, {w - 3, h / 4}, {w - 3, h / 2}, {1, h / 2 + 1}}, kIron);
+    FillCircle(c, {w / 3, h * 2 / 3}, h / 4, 0xFF6A4424);
+    FillCircle(c, {w / 3, h * 2 / 3}, 1, kInk);
+    Outline(c, kInk);
+}
+
+void Tick(const TextureEntry& tex, Picture& out) {
+    Canvas32& c = Fresh(tex, out);
+    const int w = tex.width, h = tex.height;
+    for (int d = 0; d < 3; ++d) {
+        DrawLine(c, {2, h / 2 + d}, {w / 3, h - 3 + d - 2}, 0xFF207030);
+        DrawLine(c, {w / 3, h - 3 + d - 2}, {w - 2, 2 + d}, 0xFF207030);
+    }
+    Outline(c, kInk);
+}
+
+// Frame 0 an open book with a small ship drawn on its left page; frames 3..5 are drawn over it
+// at (45, 14) for the larger ship types and put a bigger ship on the right page: one mast with a
+// small sail, one with a large sail, two masts (the frames between are left empty).
 void Book(const TextureEntry& tex, Picture& out) {
     Canvas32& c = Fresh(tex, out);
     const int w = tex.width, h = tex.height;
@@ -147,19 +180,28 @@ void Book(const TextureEntry& tex, Picture& out) {
     FillPolygon(c, {{5, 4}, {w / 2, 8}, {w / 2, h - 6}, {5, h - 9}}, kPaperLight);
     FillPolygon(c, {{w / 2, 8}, {w - 6, 4}, {w - 6, h - 9}, {w / 2, h - 6}}, kPaperLight);
     DrawLine(c, {w / 2, 8}, {w / 2, h - 6}, 0xFFA88A58);
-    // A hull and a square sail on the left page.
-    FillPolygon(c, {{14, h - 26}, {w / 2 - 10, h - 26}, {w / 2 - 16, h - 18}, {20, h - 18}}, 0xFF7A4A24);
-    DrawLine(c, {w / 4 + 2, h - 26}, {w / 4 + 2, h / 3}, kInk);
+    // The small ship on the left page: a hull, a mast and a square sail.
+    const int base = h - 30;
+    FillPolygon(c, {{16, base}, {w / 2 - 12, base}, {w / 2 - 18, base + 8}, {22, base + 8}}, 0xFF7A4A24);
+    DrawLine(c, {w / 4 + 2, base}, {w / 4 + 2, h / 3}, kInk);
     FillRect(c, {w / 4 - 8, h / 3 + 4, 20, 16}, 0xFFF4F0E4);
+    OutlineRect(c, {w / 4 - 8, h / 3 + 4, 20, 16}, 0xFFA88A58);
     Outline(c, kInk);
+    // The right page lies from x = w / 2 - 45 to w - 51 of an overlay frame, 14 lower.
     for (int f = 3; f < tex.frames && f < 6; ++f) {
-        const int x0 = f * w;
-        const int size = 8 + 4 * (f - 3);
-        FillRect(c, {x0 + 4, 4, size, size + 2}, 0xFFF4F0E4);
-        OutlineRect(c, {x0 + 4, 4, size, size + 2}, kInk);
-        if (f == 5) {
-            FillRect(c, {x0 + 8 + size, 8, size - 4, size - 2}, 0xFFF4F0E4);
-            OutlineRect(c, {x0 + 8 + size, 8, size - 4, size - 2}, kInk);
+        const int x0 = f * w, left = w / 2 - 45 + 8, right = w - 51 - 8;
+        const int keel = h - 14 - 30;
+        FillPolygon(
+            c,
+            {{x0 + left, keel}, {x0 + right, keel}, {x0 + right - 7, keel + 10}, {x0 + left + 6, keel + 10}},
+            0xFF6A3E1E);
+        const int masts = f == 5 ? 2 : 1;
+        const int sail = f == 3 ? 16 : 24;
+        for (int m = 0; m < masts; ++m) {
+            const int mx = x0 + (masts == 1 ? (left + right) / 2 : left + (right - left) * (m + 1) / 3);
+            DrawLine(c, {mx, keel}, {mx, keel - sail - 14}, kInk);
+            FillRect(c, {mx - sail / 2, keel - sail - 10, sail, sail}, 0xFFF4F0E4);
+            OutlineRect(c, {mx - sail / 2, keel - sail - 10, sail, sail}, 0xFFA88A58);
         }
     }
 }
@@ -170,6 +212,7 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name) {
 }
 
 const char* const kIcons[5] = {"gp/crew", "gp/heart", "gp/captain", "gp/book", "gp/hook"};
+const char* const kDrawnById[5] = {"gp/ships", "gp/condition", "gp/sailors", "gp/cannon", "gp/tick"};
 const char* const kIconKeys[5] = {"CrewID", "HerzID", "KapitaenID", "BuchID", "HakenID"};
 }  // namespace
 
@@ -182,6 +225,9 @@ void AddGuildParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("gp-captain", &Captain);
     recipes.emplace("gp-book", &Book);
     recipes.emplace("gp-hook", &Hook);
+    recipes.emplace("gp-ships", &Ships);
+    recipes.emplace("gp-cannon", &Cannon);
+    recipes.emplace("gp-tick", &Tick);
 }
 
 bool GuildParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, SourceError& error) {
@@ -190,6 +236,12 @@ bool GuildParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, Sour
         return error.Set(kTextures, 0, "the guild window needs gp/sheet as texture 32004");
     ids.push_back(sheet->id);
     for (const char* name : kIcons) {
+        const TextureEntry* tex = Find(ctx, name);
+        if (!tex)
+            return error.Set(kTextures, 0, std::string("the guild window needs the texture ") + name);
+        ids.push_back(tex->id);
+    }
+    for (const char* name : kDrawnById) {
         const TextureEntry* tex = Find(ctx, name);
         if (!tex)
             return error.Set(kTextures, 0, std::string("the guild window needs the texture ") + name);
@@ -224,6 +276,9 @@ bool EmitGuildAndLenderSections(IniWriter& ini, const BuildContext& ctx) {
     }
     ok = ok && ini.Section("Bankparchment");
     ini.Comment("The lender dialog: the confirm button's offset from the window's top-left corner (x y z),");
-    ini.Comment("a 96-pixel template button centred in the 425-pixel window, above the close button.");
-    return ok && ini.Key("Bestaet2DPos", "164 440 0");
+    ini.Comment("the action template button centred in the 425-pixel window, above the close button.");
+    const TextureEntry* action = Find(ctx, "pm/button200");
+    if (!action)
+        return ini.Fail("Bankparchment needs pm/button200, the action button's picture");
+    return ok && ini.Key("Bestaet2DPos", std::to_string((425 - action->width) / 2) + " 440 0");
 }
