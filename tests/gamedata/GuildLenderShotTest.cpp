@@ -171,7 +171,8 @@ protected:
             uint16_t state, timer;
             uint8_t from, to;
             const char* name;
-        } convoys[] = {{0, 600, kTown, 7, "Sea Lark"}, {1, 200, kTown, 11, "Wind Rose"}, {13, 0, 4, 15, "Dune Star"}};
+        } convoys[] = {
+            {0, 600, kTown, 7, "Sea Lark"}, {1, 200, kTown, 11, "Wind Rose"}, {13, 0, 4, 15, "Dune Star"}};
         for (const auto& c : convoys) {
             const uint16_t leader = Ship(m_player, 3, c.name, 92);
             g_Fleet.m_ships[leader].m_weaponStrength = 40;
@@ -279,11 +280,16 @@ TEST_F(GuildLenderShotTest, TheGuildPages) {
     OpenPanel();
     m_guild->Open();
     CGuildParchment& g = *m_guild;
-    const auto controls = {static_cast<CDrawable*>(&g.CloseButton()), static_cast<CDrawable*>(&g.JoinButton()),
-                           static_cast<CDrawable*>(&g.OfferButton()), static_cast<CDrawable*>(&g.MemberPrev()),
-                           static_cast<CDrawable*>(&g.MemberNext()),  static_cast<CDrawable*>(&g.ShipMinus()),
-                           static_cast<CDrawable*>(&g.ShipPlus()),    static_cast<CDrawable*>(&g.RegisterButton()),
-                           static_cast<CDrawable*>(&g.NoteButton(0)), static_cast<CDrawable*>(&g.NoteButton(1)),
+    const auto controls = {static_cast<CDrawable*>(&g.CloseButton()),
+                           static_cast<CDrawable*>(&g.JoinButton()),
+                           static_cast<CDrawable*>(&g.OfferButton()),
+                           static_cast<CDrawable*>(&g.MemberPrev()),
+                           static_cast<CDrawable*>(&g.MemberNext()),
+                           static_cast<CDrawable*>(&g.ShipMinus()),
+                           static_cast<CDrawable*>(&g.ShipPlus()),
+                           static_cast<CDrawable*>(&g.RegisterButton()),
+                           static_cast<CDrawable*>(&g.NoteButton(0)),
+                           static_cast<CDrawable*>(&g.NoteButton(1)),
                            static_cast<CDrawable*>(&g.ConvoyScroller().GetScrollbar())};
     const auto shot = [&](int page, const char* name) {
         g.SetPage(page);
@@ -328,8 +334,8 @@ TEST_F(GuildLenderShotTest, TheGuildPages) {
     g.Tick();
     g.BidBox().SetValue(17000);
     g.Tick();
-    Write(Draw(g, {&g.CloseButton(), &g.OfferButton(), &g.HallPrev(), &g.HallNext(), &g.BidBox(), &g.BidMinus(),
-                   &g.BidPlus()}),
+    Write(Draw(g, {&g.CloseButton(), &g.OfferButton(), &g.HallPrev(), &g.HallNext(), &g.BidBox(),
+                   &g.BidMinus(), &g.BidPlus()}),
           "guild-hall-hot-seat");
 }
 
@@ -337,8 +343,9 @@ TEST_F(GuildLenderShotTest, TheLenderModes) {
     OpenPanel();
     m_lender->Open();
     CLenderDialog& d = *m_lender;
-    const auto controls = {static_cast<CDrawable*>(&d.CloseButton()), static_cast<CDrawable*>(&d.ConfirmButton()),
-                           static_cast<CDrawable*>(&d.MinusButton()), static_cast<CDrawable*>(&d.PlusButton())};
+    const auto controls = {
+        static_cast<CDrawable*>(&d.CloseButton()), static_cast<CDrawable*>(&d.ConfirmButton()),
+        static_cast<CDrawable*>(&d.MinusButton()), static_cast<CDrawable*>(&d.PlusButton())};
     // The side page's curtain once a mode is chosen.
     m_panel->m_textAreaTop = 205;
     const auto shot = [&](int mode, const char* name, int select) {
