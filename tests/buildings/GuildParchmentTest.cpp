@@ -13,11 +13,15 @@
 #include "common/GameCommand.h"
 #include "common/GameSettings.h"
 #include "common/Views.h"
+#include "dialogs/ExplorationTexture.h"
 #include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
+#include "pixmoor/device2d/core/DodExports.h"
+#include "pixmoor/device2d/core/TextureRecords.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "widgets/WidgetFixture.h"
+#include "world/ExplorationMap.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -391,6 +395,39 @@ TEST_F(GuildParchmentTest, TheResultLogKeepsTheFourNewestSales) {
         EXPECT_EQ(m_window->GetSale(k).ship, k + 1);
     m_window->BeginAuction();
     EXPECT_EQ(m_window->SaleCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture's bytes and palette become an 8-bit texture: the pixels row by row, each palette
+// entry one ARGB word from its blue, green, red and alpha bytes.
+TEST_F(GuildParchmentTest, TheExplorationPictureBecomesAPalettizedTexture) {
+    static ExplorationPicture picture;
+    for (int y = 0; y < ExplorationPicture::kHeight; ++y)
+        for (int x = 0; x < ExplorationPicture::kWidth; ++x)
+            picture.pixels[y][x] = static_cast<uint8_t>(x + 3 * y);
+    for (int j = 0; j < 256; ++j) {
+        picture.palette[j][0] = 10;
+        picture.palette[j][1] = 20;
+        picture.palette[j][2] = 30;
+        picture.palette[j][3] = static_cast<uint8_t>(j);
+    }
+    CMemoryTexture* texture = CreateExplorationTexture(picture);
+    ASSERT_NE(texture, nullptr);
+    TextureLockRecord lock{};
+    ASSERT_TRUE(dod_LockTexture(reinterpret_cast<intptr_t>(texture), &lock, 1));
+    ASSERT_NE(lock.palette, nullptr);
+    EXPECT_EQ(lock.width, 400);
+    EXPECT_EQ(lock.height, 150);
+    const auto* pixels = static_cast<const uint8_t*>(lock.pixels);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{399, 0}, std::pair{17, 149}, std::pair{250, 77}})
+        EXPECT_EQ(pixels[size_t(y) * size_t(lock.pitch) + size_t(x)], uint8_t(x + 3 * y)) << x << "," << y;
+    EXPECT_EQ(lock.palette[0], 0x001E140Au);
+    EXPECT_EQ(lock.palette[200], 0xC81E140Au);
+    dod_UnlockTexture(reinterpret_cast<intptr_t>(texture));
+    dod_FreeMemoryTexture(texture);
 }
 
 }  // namespace
