@@ -587,8 +587,6 @@ void CLenderDialog::OnMouse(const Point3& point, int32_t code) {
     case MODE_SELL: row = m_listB.GetFirstRow() + (point.y - bar.y) / 48; break;
     default: return;
     }
-    if (point.y < bar.y && m_mode != MODE_TAKE)
-        row = -1;
     m_hovered = row;
     if (left)
         m_selected = row;
