@@ -807,18 +807,12 @@ void CGuildParchment::DrawConvoys(intptr_t target) {
     dod_SetClipRect_r(&oldClip);
 }
 
-void CGuildParchment::DrawMembers(intptr_t target) {
-    const int32_t x = m_position.x + 50, w = m_size.x - 100;
-    int32_t y = m_position.y + 200;
-    if (m_members.empty()) {
-        DrawTextIn(target, 1, x, y, "No important trader could decide to enter", kAlignLeft, kBlack);
-        DrawTextIn(target, 1, x, y + FontOrFirst(1).GetHeight() * 3 / 2, "at this point in time.", kAlignLeft,
-                   kBlack);
-        return;
-    }
+std::vector<std::string> CGuildParchment::MemberLines() const {
+    if (m_members.empty())
+        return {};
     const Member& m =
         m_members[static_cast<size_t>(std::min<int32_t>(m_shownMember, int32_t(m_members.size()) - 1))];
-    CTrader& t = *g_World.GetTrader(m.trader);
+    const CTrader& t = *g_World.GetTrader(m.trader);
     const bool male = (t.m_male & 1) != 0;
     const char* level = CTrader::GetRankLevelText(t.GetRankLevel());
     uint8_t day = 0, month = 0;
@@ -827,14 +821,17 @@ void CGuildParchment::DrawMembers(intptr_t target) {
     const int32_t age = static_cast<int32_t>((g_World.GetTick() - t.m_birthTick) / kTicksPerYear);
     std::string married = "\\f1_not married";
     if (t.m_spouseTown < kTownCount) {
-        married = Format("\\f1_Married to %s", Name(t.GetSpouseFirstName()));
+        // The spouse's name comes from the list of the other sex; the record is only read.
+        const uint8_t spouse = male ? static_cast<uint8_t>(t.m_spouseFirstName | 0x80)
+                                    : static_cast<uint8_t>(t.m_spouseFirstName & 0x7F);
+        married = Format("\\f1_Married to %s", Name(g_NameGenerator.GetFirstName(spouse)));
         if (t.m_spouseBytes[0] > 0)
             married += Format(", %i children", t.m_spouseBytes[0]);
     }
     const std::string towns = m.officeTowns < 2 ? std::string("one town") : Format("%i towns", m.officeTowns);
     const std::string ships =
         t.m_shipCount == 1 ? Format("one %s.", "Ship") : Format("%i Ships.", t.m_shipCount);
-    const std::string lines[6] = {
+    return {
         Format("\\c%s %s", Name(t.m_firstName), Name(t.m_familyName)),
         Format("\\f1_%s %s %s %s %s from %s openes %s first trading office on %i-%i-%i in %s.", "The",
                Name(level), TitleOf(t), Name(t.m_firstName), Name(t.m_familyName), GetTownName(t.m_homeTown),
@@ -848,7 +845,18 @@ void CGuildParchment::DrawMembers(intptr_t target) {
         Format("\\f1_%s is most highly respected by the citizens of %s.", male ? "He" : "She",
                GetTownName(m.bestTown)),
     };
-    for (const std::string& text : lines)
+}
+
+void CGuildParchment::DrawMembers(intptr_t target) {
+    const int32_t x = m_position.x + 50, w = m_size.x - 100;
+    int32_t y = m_position.y + 200;
+    if (m_members.empty()) {
+        DrawTextIn(target, 1, x, y, "No important trader could decide to enter", kAlignLeft, kBlack);
+        DrawTextIn(target, 1, x, y + FontOrFirst(1).GetHeight() * 3 / 2, "at this point in time.", kAlignLeft,
+                   kBlack);
+        return;
+    }
+    for (const std::string& text : MemberLines())
         y = m_text.Draw(text.c_str(), x, y, w, kBlack) + kMemberGap;
 }
 

@@ -118,6 +118,8 @@ public:
     CViperButton& HallNext() { return m_hallNext; }
     CNumberEditBox& BidBox() { return m_bidBox; }
     CMemoryTexture* MapPicture() const { return m_map; }
+    // The paragraphs the members page draws for the shown member, in order.
+    std::vector<std::string> MemberLines() const;
 
 private:
     void Changed() const;

@@ -256,6 +256,28 @@ TEST_F(GuildParchmentTest, MemberArrowsWrapAndOneMemberDisablesThem) {
     EXPECT_EQ(m_window->ShownMember(), 0);
 }
 
+// The shown member's paragraphs: the age in whole years of 93440 ticks, the marriage line.
+TEST_F(GuildParchmentTest, TheMemberPageCountsWholeYears) {
+    Player().m_guildMask = 1u << kTown;
+    g_World.m_tick = 5 * 93440;
+    Player().m_male = 1;
+    Player().m_spouseTown = 255;
+    const struct {
+        uint32_t born;
+        const char* age;
+    } cases[] = {{g_World.m_tick - 93439, "\\f1_Age: 0 years"},
+                 {g_World.m_tick - 93440, "\\f1_Age: 1 years"}};
+    for (const auto& c : cases) {
+        Player().m_birthTick = c.born;
+        OpenAt(CGuildParchment::PAGE_MEMBERS);
+        const std::vector<std::string> lines = m_window->MemberLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[2], c.age);
+        EXPECT_EQ(lines[3], "\\f1_not married");
+        m_window->Close();
+    }
+}
+
 TEST_F(GuildParchmentTest, ATradingCentreIsHoveredWithinFifteenPixels) {
     CExpeditionDestination& d = g_World.m_destinations[0];
     d.m_id = 5;
