@@ -2,7 +2,9 @@
 
 #include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingWindows.h"
+#include "buildings/GuildParchment.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/LenderDialog.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

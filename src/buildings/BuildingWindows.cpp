@@ -5,9 +5,7 @@ CChurchParchment* g_ChurchParchment = nullptr;
 CTavernParchment* g_TavernParchment = nullptr;
 CRivalOfficeDialog* g_RivalOfficeDialog = nullptr;
 CMarketHallParchment* g_MarketHallParchment = nullptr;
-CLenderDialog* g_LenderDialog = nullptr;
 CExpeditionParchment* g_ExpeditionParchment = nullptr;
-CGuildParchment* g_GuildParchment = nullptr;
 CTownHallParchment* g_TownHallParchment = nullptr;
 CBathHouseDialog* g_BathHouseDialog = nullptr;
 CWeaponSmithParchment* g_WeaponSmithParchment = nullptr;
@@ -58,17 +56,9 @@ CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParch
 
 std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
 
-CLenderDialog::CLenderDialog() : CBuildingWindow("CLenderDialog") {}
-
-std::string CLenderDialog::GetClassName() const { return "CLenderDialog"; }
-
 CExpeditionParchment::CExpeditionParchment() : CBuildingWindow("CExpeditionParchment") {}
 
 std::string CExpeditionParchment::GetClassName() const { return "CExpeditionParchment"; }
-
-CGuildParchment::CGuildParchment() : CBuildingWindow("CGuildParchment") {}
-
-std::string CGuildParchment::GetClassName() const { return "CGuildParchment"; }
 
 CTownHallParchment::CTownHallParchment() : CBuildingWindow("CTownHallParchment") {}
 
@@ -87,7 +77,5 @@ void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
 void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
-void CLenderDialog::SetMode(int) {}
-void CGuildParchment::SetPage(int) {}
 void CTownHallParchment::SelectPage(int) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

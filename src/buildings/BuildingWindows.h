@@ -73,13 +73,8 @@ public:
     void SelectPage(int page);
 };
 
-class CLenderDialog : public CBuildingWindow {
-public:
-    CLenderDialog();
-    std::string GetClassName() const override;
-    // Shows the loans offered, the loans granted or the shares.
-    void SetMode(int mode);
-};
+// The lender dialog has its own header, buildings/LenderDialog.h.
+class CLenderDialog;
 
 class CExpeditionParchment : public CBuildingWindow {
 public:
@@ -89,13 +84,8 @@ public:
     uint16_t m_convoy = 0xFFFF;
 };
 
-class CGuildParchment : public CBuildingWindow, public IGuildParchmentView {
-public:
-    CGuildParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window.
-    void SetPage(int page);
-};
+// The guild window has its own header, buildings/GuildParchment.h.
+class CGuildParchment;
 
 class CTownHallParchment : public CBuildingWindow {
 public:

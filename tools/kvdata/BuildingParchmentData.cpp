@@ -4,6 +4,7 @@
 
 #include "DataStages.h"
 #include "GameScreenRecipes.h"
+#include "GuildParchmentData.h"
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
@@ -20,6 +21,7 @@ constexpr const char* kDefaultIni = "./scripts/default.ini";
 constexpr int kBuildingWindowList = 32000;
 constexpr int kBannerId = 31006;
 constexpr int kDemolishButton = 3;
+constexpr int kAuctionShipButton = 1;
 constexpr int kLevelBox = 1;
 constexpr int kNumberBox = 4;
 
@@ -127,6 +129,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-demolish", &DemolishButton);
     AddKontorParchmentRecipes(recipes);
     AddTownDialogRecipes(recipes);
+    AddGuildParchmentRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -139,7 +142,11 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                          "bp/banner must be texture " + std::to_string(kBannerId) +
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
-    if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error))
+    if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
+        !GuildParchmentTextures(ctx, listIds, error))
+        return false;
+    const TextureEntry* arrow = Find(ctx, "pm/button40", error);
+    if (!arrow)
         return false;
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
@@ -154,7 +161,9 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              "church windows use it too.");
     ok = ok && EmitNumberBox(ini, kNumberBox, 72,
                              "The amount of the bath house, the guild's bid and the church's donation.");
-    ok = ok && EmitKontorParchment(ini, ctx);
+    ok = ok && EmitButton(ini, kAuctionShipButton, *arrow,
+                          "The guild hall's buttons that browse the ships of a hot-seat auction.");
+    ok = ok && EmitKontorParchment(ini, ctx) && EmitGuildAndLenderSections(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
