@@ -50,10 +50,6 @@ CChurchParchment::CChurchParchment() : CBuildingWindow("CChurchParchment") {}
 
 std::string CChurchParchment::GetClassName() const { return "CChurchParchment"; }
 
-CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
-
-std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
-
 CRivalOfficeDialog::CRivalOfficeDialog() : CBuildingWindow("CRivalOfficeDialog") {}
 
 std::string CRivalOfficeDialog::GetClassName() const { return "CRivalOfficeDialog"; }
@@ -111,7 +107,6 @@ void CTownInfoDialog::Open(int town) { m_town = town; }
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
-void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
