@@ -13,6 +13,7 @@
 #include "common/FrameClock.h"
 #include "common/GameCommand.h"
 #include "common/GameSettings.h"
+#include "common/Goods.h"
 #include "common/Random.h"
 #include "files/IniCache.h"
 #include "fleet/Fleet.h"
@@ -67,7 +68,7 @@ struct PageInfo {
 const PageInfo kPages[17] = {
     {31011, "Hand over supplies", nullptr},
     {31011, "Accept offer", "Talk to trader"},
-    {31009, nullptr, "Hire sailors"},
+    {31009, "Hire sailors", "Hire sailors"},
     {31008, "Hire captain", "Hire captain"},
     {31007, "Buy information", nullptr},
     {31100, "Accept order", "Talk to traveller"},
@@ -138,9 +139,9 @@ int32_t TexHeight(const CPackedTexture* texture) {
 
 }  // namespace
 
-CTavernParchment::CTavernParchment()
-    : CBuildingWindow("CTavernParchment"), m_remainderBox("CViperTextBox") {
-    for (CViperButton* button : {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
+CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment"), m_remainderBox("CViperTextBox") {
+    for (CViperButton* button :
+         {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
         button->SetVisible(false);
     m_amountBox.SetVisible(false);
     m_remainderBox.SetVisible(false);
@@ -158,8 +159,8 @@ bool CTavernParchment::LoadFromIni(const char* file, int32_t section) {
         m_listLoaded = g_TextureRegistry.LoadList(file, kBuildingWindowList);
     m_listFile = file;
     const char* key = "Kneipeparchment";
-    std::sscanf(ReadLayoutString(key, "Bestaet2DPos", "164 470 0", file).c_str(), "%d %d %d", &m_actionOffset[0],
-                &m_actionOffset[1], &m_actionOffset[2]);
+    std::sscanf(ReadLayoutString(key, "Bestaet2DPos", "164 470 0", file).c_str(), "%d %d %d",
+                &m_actionOffset[0], &m_actionOffset[1], &m_actionOffset[2]);
     std::sscanf(ReadLayoutString(key, "Quantity2DPos", "100 300 0", file).c_str(), "%d %d %d",
                 &m_quantityOffset[0], &m_quantityOffset[1], &m_quantityOffset[2]);
     m_cargoIcon = g_IniCache.GetInt(key, "WarenID", 0, file);
@@ -294,7 +295,10 @@ void CTavernParchment::Open() {
     m_followers = static_cast<int32_t>(m_fraction * 10.0f + 10.5f);
     m_tavernCaptain = g_Towns[m_town].FindTavernCaptain(LocalPlayer());
     m_informer = g_Towns[m_town].BuildTavernInfoText();
+    BuildRivals();
+    m_hoverRow = m_selectedRow = -1;
     m_offerChoice = static_cast<int32_t>(UiFraction() * 3.0f);
+    m_offer = g_Towns[m_town].GetSurplusOffer();
     m_greeting = static_cast<uint8_t>(UiFraction() * 3.0f);
 
     m_page = PAGE_NONE;
@@ -308,7 +312,8 @@ void CTavernParchment::Close() {
         CParchmentBase::Close();
     RemoveFromTopScreen(this);
     RemoveControls();
-    for (CViperButton* button : {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
+    for (CViperButton* button :
+         {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
         button->WasClicked();
     if (m_amountBox.IsActive())
         m_amountBox.Deactivate();
@@ -317,6 +322,9 @@ void CTavernParchment::Close() {
     SetVisible(false);
     m_page = PAGE_NONE;
     m_ships.clear();
+    m_rivals.clear();
+    m_rivalPrices.clear();
+    m_offer.reset();
     if (CBuildingAnimations* animations = Animations())
         animations->Free();
     if (g_TavernPage) {
@@ -330,7 +338,8 @@ void CTavernParchment::ReleaseControls() {
     if (m_listLoaded)
         g_TextureRegistry.ReleaseList(m_listFile.c_str(), kBuildingWindowList);
     m_listLoaded = false;
-    for (CViperButton* button : {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
+    for (CViperButton* button :
+         {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
         button->Reset();
     m_amountBox.Reset();
     m_informerAnimation.SetRunning(false, false);
@@ -396,6 +405,40 @@ void CTavernParchment::SetPage(int32_t page) {
         RebuildShips(kShipsInPort);
         break;
     case PAGE_PIRATE: RebuildShips(kShipsForPirates); break;
+    case PAGE_BURGLAR:
+        m_actionButton.SetVisible(true);
+        m_hoverRow = m_selectedRow = -1;
+        break;
+    case PAGE_SURPLUS:
+        m_actionButton.SetVisible(true);
+        if (!m_offer)
+            m_offer = g_Towns[m_town].GetSurplusOffer();
+        m_offerAmount = m_offer ? m_offer->amount * GoodUnitSize(m_offer->good) : 0;
+        m_accepted = false;
+        m_officeChosen = false;
+        m_ships = ListShipsWithRoom(m_offerAmount);
+        m_shipsKnown = true;
+        if (!m_ships.empty())
+            m_selectedShip = m_ships.front();
+        break;
+    case PAGE_SUPPLY: {
+        m_actionButton.SetVisible(true);
+        m_minus.SetVisible(true);
+        m_plus.SetVisible(true);
+        m_amountBox.SetVisible(true);
+        m_remainderBox.SetVisible(true);
+        uint8_t payload[kDeliveryPayloadSize] = {};
+        g_Towns[m_town].GetTavernEventInfo(payload, m_supplyEvent);
+        std::copy(payload, payload + kDeliveryPayloadSize, m_supply);
+        m_amountBox.SetValue(0);
+        // The supply boxes sit lower, centred at three quarters of the window.
+        const int32_t by = m_position.y + 3 * m_size.y / 4;
+        m_minus.SetPosition(m_position.x + m_size.x / 2 - m_minus.GetWidth(), by, kDepth + 1);
+        m_plus.SetPosition(m_position.x + m_size.x / 2 + 10, by, kDepth + 1);
+        m_remainderBox.SetPosition(m_minus.GetX() - 10 - m_remainderBox.GetWidth(), by, kDepth + 1);
+        m_amountBox.SetPosition(m_plus.GetX() + m_plus.GetWidth() + 10, by, kDepth + 1);
+        break;
+    }
     default: break;
     }
     // The page's entry animation, unless it or its loop already plays.
@@ -514,6 +557,9 @@ void CTavernParchment::Tick() {
     case PAGE_INFORMER: TickInformer(); break;
     case PAGE_TRAVELLER: TickTraveller(); break;
     case PAGE_PIRATE: TickPirate(); break;
+    case PAGE_BURGLAR: TickBurglar(); break;
+    case PAGE_SURPLUS: TickSurplus(); break;
+    case PAGE_SUPPLY: TickSupply(); break;
     default: break;
     }
     if (g_GameSettings.m_detailLevel != 0 && m_page >= 0) {
@@ -529,7 +575,8 @@ void CTavernParchment::Tick() {
     }
     for (C2DAnimation* animation : {&m_informerAnimation, &m_captainAnimation})
         if (animation->IsRunning())
-            g_ScreenList.AddDirtyRect({animation->GetX(), animation->GetY(), animation->GetX() + animation->GetWidth(),
+            g_ScreenList.AddDirtyRect({animation->GetX(), animation->GetY(),
+                                       animation->GetX() + animation->GetWidth(),
                                        animation->GetY() + animation->GetHeight()});
 }
 
@@ -721,7 +768,8 @@ void CTavernParchment::TickTraveller() {
             cmd.p1 = static_cast<uint32_t>(m_selectedShip & 0xFFFF) |
                      static_cast<uint32_t>(town.m_tavern.travellerFare) << 16;
             cmd.p2 = m_travellerDeadline;
-            cmd.p3 = static_cast<uint32_t>(m_town) | static_cast<uint32_t>(town.m_tavern.travellerDestination) << 8;
+            cmd.p3 = static_cast<uint32_t>(m_town) | static_cast<uint32_t>(town.m_tavern.travellerDestination)
+                                                         << 8;
             PostCommand(cmd);
         }
         m_shipName = ship->m_name;
@@ -766,6 +814,317 @@ void CTavernParchment::TickPirate() {
     m_done = done;
 }
 
+// ---- the burglar ----
+
+int32_t CTavernParchment::BurglaryPrice(int32_t companyValue) {
+    if (companyValue < 0)
+        return 500;
+    return std::min<int32_t>((companyValue / 10000 + 1) * 500, 65000);
+}
+
+namespace {
+std::string Lower(const char* text) {
+    std::string out = text ? text : "";
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+}  // namespace
+
+void CTavernParchment::BuildRivals() {
+    m_rivals.clear();
+    m_rivalPrices.clear();
+    const std::vector<uint16_t> list = g_World.ListRivalKontors(static_cast<uint8_t>(m_town), LocalTrader());
+    const size_t count = list.empty() ? 0 : std::min<size_t>(list[0], (list.size() - 1) / 2);
+    for (size_t i = 0; i < count; ++i)
+        if (list[1 + i] < g_World.GetTraderCount())
+            m_rivals.push_back(list[1 + i]);
+    // By family name, then first name, without regard to case; equal names keep their order.
+    const auto key = [](uint16_t t) {
+        const CTrader* trader = g_World.GetTrader(t);
+        return std::pair{Lower(trader->m_familyName), Lower(trader->m_firstName)};
+    };
+    std::stable_sort(m_rivals.begin(), m_rivals.end(),
+                     [&](uint16_t a, uint16_t b) { return key(a) < key(b); });
+    int32_t widest = 0;
+    for (uint16_t t : m_rivals) {
+        const CTrader& rival = *g_World.GetTrader(t);
+        m_rivalPrices.push_back(BurglaryPrice(rival.m_companyValue));
+        const uint8_t home = rival.m_homeTown < kTownCount ? rival.m_homeTown : 0;
+        const char* title = CTrader::GetSocialRankTitle(rival.m_socialRank[home], (rival.m_male & 1) != 0);
+        const char* level = CTrader::GetRankLevelText(rival.GetRankLevel());
+        const std::string row = Format("%s %s %s %s %s from %s.", "The", level ? level : "",
+                                       title ? title : "", rival.m_firstName ? rival.m_firstName : "",
+                                       rival.m_familyName ? rival.m_familyName : "", GetTownName(home));
+        widest = std::max(widest, FontOrFirst(1).GetTextWidth(row.c_str()));
+    }
+    m_listLeft = (m_size.x - (widest + (m_rivals.size() > 6 ? 30 : 0))) / 2;
+}
+
+void CTavernParchment::TickBurglar() {
+    if (GuestGone(g_Towns[m_town].IsBurglarAvailable()))
+        return;
+    const bool selected = m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivals.size());
+    m_actionButton.SetEnabled(selected);
+    if (!m_actionButton.WasClicked() || !selected)
+        return;
+    const uint16_t rival = m_rivals[static_cast<size_t>(m_selectedRow)];
+    const int32_t price = m_rivalPrices[static_cast<size_t>(m_selectedRow)];
+    const CTrader* trader = LocalTraderRecord();
+    m_chosenRival = rival;
+    if (!trader || price > static_cast<int32_t>(trader->m_money) || rival >= g_World.GetTraderCount()) {
+        m_refusal = static_cast<int32_t>(UiFraction() * 5.0f);
+        m_done = false;
+    } else {
+        GameCommand cmd;
+        cmd.type = CMD_HIRE_BURGLAR;
+        cmd.p1 = static_cast<uint32_t>(price);
+        const uint32_t delay = static_cast<uint32_t>(UiFraction() * 11.0f);
+        cmd.p2 = delay | static_cast<uint32_t>(m_town) << 16;
+        cmd.p3 = static_cast<uint32_t>(LocalTrader()) | static_cast<uint32_t>(rival) << 16;
+        PostCommand(cmd);
+        m_done = true;
+    }
+    const bool done = m_done;
+    Confirmed(PAGE_BURGLAR_ANSWER);
+    m_done = done;
+}
+
+void CTavernParchment::OnMouse(const Point3& point, int32_t code) {
+    CBuildingWindow::OnMouse(point, code);
+    if (m_page != PAGE_BURGLAR || m_rivals.empty())
+        return;
+    const int32_t rowH = std::max(1, FontOrFirst(1).GetHeight());
+    const int32_t left = m_position.x + m_listLeft, right = left + m_size.x - 30;
+    const int32_t top = m_position.y + m_size.y / 2 + 60;
+    const int32_t rows = std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6);
+    const int32_t bottom = top + rowH * rows;
+    const DodRect lower{m_position.x, m_position.y + m_size.y / 2, m_position.x + m_size.x,
+                        m_position.y + m_size.y};
+    if (point.x > left && point.x < right && point.y > top && point.y < bottom) {
+        const int32_t row = (point.y - top) / rowH;
+        if (row != m_hoverRow)
+            ChangedBand(left, top, right, bottom);
+        m_hoverRow = row;
+        if (code == kMouseLeftReleased) {
+            m_selectedRow = row;
+            g_ScreenList.AddDirtyRect(lower);
+        }
+        return;
+    }
+    if (m_hoverRow >= 0)
+        ChangedBand(left, top, right + 100, bottom + 50);
+    m_hoverRow = -1;
+    if (code == kMouseLeftReleased && m_selectedRow >= 0) {
+        m_selectedRow = -1;
+        g_ScreenList.AddDirtyRect(lower);
+    }
+}
+
+// ---- the surplus seller ----
+
+bool CTavernParchment::HasOffice() const {
+    return IsTraderOwner(LocalPlayer()) &&
+           g_World.FindKontor(LocalTrader(), static_cast<uint16_t>(m_town), false);
+}
+
+std::vector<uint16_t> CTavernParchment::ListShipsWithRoom(int32_t amount) const {
+    std::vector<uint16_t> out;
+    if (!IsTraderOwner(LocalPlayer()))
+        return out;
+    const CTrader& trader = *g_World.GetTrader(LocalTrader());
+    const uint16_t pool = g_Fleet.GetShipCapacity();
+    for (uint16_t i : g_Fleet.ShipChain(trader.m_firstShip, &CShip::m_nextOfOwner)) {
+        const CShip& ship = *g_Fleet.GetShip(i);
+        if (ship.m_currentTown != m_town || ship.m_state > 3)
+            continue;
+        int64_t room = 0;
+        if (ship.m_convoy != kNone16) {
+            const CConvoy* convoy = g_Fleet.GetConvoy(ship.m_convoy);
+            if (!convoy || convoy->m_leader != i)
+                continue;
+            bool allMine = true;
+            for (uint16_t m : g_Fleet.ShipChain(convoy->m_firstMember, &CShip::m_nextInList)) {
+                if (m >= pool)
+                    break;
+                const CShip& member = *g_Fleet.GetShip(m);
+                allMine = allMine && member.m_owner == LocalPlayer();
+                room += std::max<int32_t>(0, member.QueryFreeRoom());
+            }
+            if (!allMine)
+                continue;
+        } else {
+            room = ship.QueryFreeRoom();
+        }
+        if (room >= amount)
+            out.push_back(i);
+    }
+    return out;
+}
+
+void CTavernParchment::PostOffer() {
+    if (!m_offer)
+        return;
+    SurplusOffer offer = *m_offer;
+    offer.player = static_cast<uint8_t>(LocalPlayer());
+    offer.spare = m_officeChosen ? g_Fleet.GetShipCapacity() : static_cast<uint16_t>(m_selectedShip);
+    // Price and lots go as the town made them; a negative price or no lots is not posted.
+    if (offer.price >= 0 && offer.amount >= 1 && offer.good < kTradeGoodsCount) {
+        GameCommand cmd;
+        cmd.type = CMD_TAVERN_BUY_GOODS;
+        cmd.p1 = offer.tick;
+        cmd.p2 = static_cast<uint32_t>(offer.price);
+        cmd.p3 = static_cast<uint32_t>(offer.amount) | static_cast<uint32_t>(offer.spare) << 16;
+        cmd.p4 = static_cast<uint32_t>(offer.buyer) | static_cast<uint32_t>(offer.player) << 8 |
+                 static_cast<uint32_t>(offer.good) << 16 | static_cast<uint32_t>(m_town) << 24;
+        PostCommand(cmd);
+    }
+    m_postedOffer = offer;
+    m_offer.reset();
+    const CShip* ship = m_officeChosen ? nullptr : SelectedShip();
+    m_convoy = ship && ship->m_convoy != kNone16;
+    m_shipName = ship ? ship->m_name : "";
+    m_shipType = ship ? static_cast<uint8_t>(ship->Class()) : 0;
+}
+
+void CTavernParchment::TickSurplus() {
+    if (GuestGone(g_Towns[m_town].IsSurplusBuyerAvailable()))
+        return;
+    const size_t before = m_ships.size();
+    m_ships = ListShipsWithRoom(m_offerAmount);
+    if (m_ships.size() != before) {
+        Changed();
+        if (before == 0 && !m_ships.empty())
+            m_selectedShip = m_ships.front();
+    }
+    const bool office = HasOffice();
+    if (m_accepted) {
+        ShowSelector(!m_ships.empty() || office);
+        const bool arrows = m_ships.size() > 1 || (m_ships.size() == 1 && office);
+        m_prevShip.SetEnabled(arrows);
+        m_nextShip.SetEnabled(arrows);
+        // The ring: the ships, then the office.
+        const bool prev = m_prevShip.WasClicked(), next = m_nextShip.WasClicked();
+        if ((prev || next) && !m_ships.empty()) {
+            const auto found =
+                std::find(m_ships.begin(), m_ships.end(), static_cast<uint16_t>(m_selectedShip));
+            const bool onOffice = m_officeChosen || found == m_ships.end();
+            if (prev) {
+                if (onOffice) {
+                    m_officeChosen = false;
+                    m_selectedShip = m_ships.back();
+                } else if (found == m_ships.begin() && office) {
+                    m_officeChosen = true;
+                } else {
+                    m_selectedShip = found == m_ships.begin() ? m_ships.back() : *(found - 1);
+                }
+            } else {
+                if (onOffice) {
+                    m_officeChosen = false;
+                    m_selectedShip = m_ships.front();
+                } else if (found + 1 == m_ships.end() && office) {
+                    m_officeChosen = true;
+                } else {
+                    m_selectedShip = found + 1 == m_ships.end() ? m_ships.front() : *(found + 1);
+                }
+            }
+            Changed();
+        }
+    }
+    if (!m_actionButton.WasClicked() || !m_offer)
+        return;
+    const CTrader* trader = LocalTraderRecord();
+    const bool money = trader && static_cast<int32_t>(trader->m_money) >= m_offer->price;
+    m_done = false;
+    if (!m_accepted) {
+        if (money) {
+            m_accepted = m_done = m_noCapacity = true;
+            if (office) {
+                m_officeChosen = m_sent = true;
+                m_noCapacity = false;
+            }
+            if (m_ships.size() > 1) {
+                m_sent = m_noCapacity = false;
+            } else if (m_ships.size() == 1) {
+                // One ship and no office: straight into it; one ship and an office: a choice.
+                m_sent = !m_sent;
+                m_noCapacity = false;
+                if (m_sent)
+                    m_officeChosen = false;
+            }
+            if (m_sent)
+                PostOffer();
+        }
+    } else {
+        if (money) {
+            m_done = true;
+            PostOffer();
+        }
+        m_sent = true;
+    }
+    Changed();
+    m_actionButton.SetText("Load goods");
+    if (m_noCapacity || m_sent || !m_done) {
+        const bool flags[4] = {m_done, m_noCapacity, m_convoy, m_officeChosen};
+        Confirmed(PAGE_SURPLUS_ANSWER);
+        m_done = flags[0];
+        m_noCapacity = flags[1];
+        m_convoy = flags[2];
+        m_officeChosen = flags[3];
+    } else {
+        ShowSelector(true);
+        m_actionButton.SetVisible(true);
+    }
+}
+
+// ---- the supply contract ----
+
+void CTavernParchment::TickSupply() {
+    if (GuestGone(g_Towns[m_town].FindPlayerTavernEvent()))
+        return;
+    const uint8_t good = m_supply[1] < kTradeGoodsCount ? m_supply[1] : 0;
+    const int32_t unit = GoodUnitSize(good);
+    int64_t held = 0;
+    if (IsTraderOwner(LocalPlayer())) {
+        if (const CKontor* office = g_World.FindKontor(LocalTrader(), static_cast<uint16_t>(m_town), false))
+            held += office->m_goods.m_stock[good];
+        for (uint16_t i :
+             g_Fleet.ShipChain(g_World.GetTrader(LocalTrader())->m_firstShip, &CShip::m_nextOfOwner)) {
+            const CShip& ship = *g_Fleet.GetShip(i);
+            if (ship.m_currentTown == m_town && (ship.m_flags & SHIP_AUTO_ROUTE) == 0)
+                held += ship.m_cargo[good];
+        }
+    }
+    m_supplyHoldings = static_cast<int32_t>(std::min<int64_t>(held / unit, kMaxWanted));
+    const int32_t toDeliver = m_supply[8] | m_supply[9] << 8;
+    m_supplyMax = std::max(0, std::min(m_supplyHoldings, toDeliver));
+    m_amountBox.SetMaximum(m_supplyMax);
+    int32_t amount = std::clamp(m_amountBox.GetNumber(), 0, m_supplyMax);
+    if (m_plus.WasClicked() && amount < m_supplyMax)
+        ++amount;
+    if (m_minus.WasClicked() && amount > 0)
+        --amount;
+    if (amount != m_amountBox.GetNumber())
+        m_amountBox.SetValue(amount);
+    m_remainderBox.SetText(Format("%i", m_supplyHoldings - amount));
+    m_actionButton.SetEnabled(amount != 0);
+    if (!m_actionButton.WasClicked() || amount == 0 || m_supplyEvent == 0xFFFF)
+        return;
+    GameCommand cmd;
+    cmd.type = CMD_DELIVER_ORDER;
+    cmd.p1 = LocalTrader();
+    cmd.p3 = m_supplyEvent;
+    cmd.p4 = static_cast<uint32_t>(amount);
+    PostCommand(cmd);
+    const bool done = amount >= toDeliver;
+    m_offerAmount = amount;
+    Confirmed(PAGE_SUPPLY_ANSWER);
+    m_done = done;
+    m_supplyMax -= amount;
+    m_amountBox.SetValue(0);
+}
+
 // ---- texts ----
 
 const char* CTavernParchment::ArticleAndType(const CShip&) const { return kArticles[m_shipType & 1]; }
@@ -799,20 +1158,19 @@ std::vector<std::string> CTavernParchment::PageLines() const {
             lines.push_back("on which the captain could hire");
         }
         break;
-    case PAGE_CAPTAIN_HIRED:
-        {
-            const CCaptain* hired = captain;
-            std::string names = hired ? std::string(g_NameGenerator.GetFirstName(hired->m_firstName)) + " " +
-                                            g_NameGenerator.GetFamilyName(hired->m_familyName)
-                                      : std::string();
-            lines.push_back("The captain " + names + " thanks you");
-            lines.push_back("and boards " + shipWords + " .");
-        }
-        break;
+    case PAGE_CAPTAIN_HIRED: {
+        const CCaptain* hired = captain;
+        std::string names = hired ? std::string(g_NameGenerator.GetFirstName(hired->m_firstName)) + " " +
+                                        g_NameGenerator.GetFamilyName(hired->m_familyName)
+                                  : std::string();
+        lines.push_back("The captain " + names + " thanks you");
+        lines.push_back("and boards " + shipWords + " .");
+    } break;
     case PAGE_INFORMER:
         lines.push_back("\"Greetings!");
         lines.push_back("I have some information there for you.");
-        lines.push_back(Format("It would cost you the small sum of %i\"", static_cast<int32_t>(m_informer.price)));
+        lines.push_back(
+            Format("It would cost you the small sum of %i\"", static_cast<int32_t>(m_informer.price)));
         break;
     case PAGE_INFORMER_ANSWER:
         lines.push_back(m_done ? m_informer.text
@@ -822,7 +1180,8 @@ std::vector<std::string> CTavernParchment::PageLines() const {
     case PAGE_TRAVELLER: {
         const CTown& town = g_Towns[m_town];
         const uint8_t dest = town.m_tavern.travellerDestination;
-        lines.push_back(Format("%s %i", dest < kTownCount ? GetTownName(dest) : "", town.m_tavern.travellerFare));
+        lines.push_back(
+            Format("%s %i", dest < kTownCount ? GetTownName(dest) : "", town.m_tavern.travellerFare));
         if (m_ships.empty())
             lines.push_back("You have no ship in port.");
         break;
@@ -831,8 +1190,8 @@ std::vector<std::string> CTavernParchment::PageLines() const {
         if (m_expired)
             lines.push_back("\"I'm sorry, but if you can't decide, I will find a quicker trader.\"");
         else if (m_tooLate)
-            lines.push_back(
-                "\"If your ship is just as slow as your bargaining, then perhaps it would be better to walk!\"");
+            lines.push_back("\"If your ship is just as slow as your bargaining, then perhaps it would be "
+                            "better to walk!\"");
         else
             lines.push_back("The traveller boards " + shipWords);
         break;
@@ -842,11 +1201,110 @@ std::vector<std::string> CTavernParchment::PageLines() const {
         lines.push_back(Format("%s %i %s", "A fierce looking pirate captain with", m_followers,
                                "of his followers offers"));
         lines.push_back("you his services.");
-        lines.push_back(Format("%s %i%% %s", "He demands", p ? (p->m_tavern / 32 + 6) * 5 : 0, "of the loot."));
+        lines.push_back(
+            Format("%s %i%% %s", "He demands", p ? (p->m_tavern / 32 + 6) * 5 : 0, "of the loot."));
         lines.push_back("Which ship will you offer him for piracy?");
         if (m_ships.empty()) {
             lines.push_back("You have no ship in port,");
             lines.push_back("that you could hand over to the pirates.");
+        }
+        break;
+    }
+    case PAGE_BURGLAR:
+        lines.push_back("An inconspicuously dressed man hides himself in a dark corner of the tavern.");
+        if (m_rivals.empty())
+            lines.push_back("You have no competitors in this town by whom I can break in.");
+        if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
+            lines.push_back(Format("This burglary will cost you %i", m_rivalPrices[size_t(m_selectedRow)]));
+        break;
+    case PAGE_BURGLAR_ANSWER: {
+        static const char* const kRefusals[5] = {
+            "\"I have already named my price. So how come you are trying to rip me off?\"",
+            "\"What is that suppose to be? Perhaps you should get yourself some more gold first!",
+            "\"Get some more gold and then we will talk again!\"", "\"Get lost! Get some gold first!\"",
+            "\"What! Is that all! I want more gold!\""};
+        if (m_done) {
+            const CTrader* rival = g_World.GetTrader(m_chosenRival);
+            lines.push_back(Format("\"The break in at %s %s will take place shortly.\"",
+                                   rival && rival->m_firstName ? rival->m_firstName : "",
+                                   rival && rival->m_familyName ? rival->m_familyName : ""));
+        } else {
+            lines.push_back(kRefusals[std::clamp(m_refusal, 0, 4)]);
+        }
+        break;
+    }
+    case PAGE_SURPLUS:
+        if (m_offer) {
+            const uint8_t good = m_offer->good < kTradeGoodsCount ? m_offer->good : 0;
+            if (g_GoodIsBarrel[good])
+                lines.push_back(
+                    Format("Perhaps, you are interested in the following offer:\ni I will give you "
+                           "%i\\B %s for %i\\C.\nDo you accept?\"",
+                           m_offer->amount, g_GoodNames[good], m_offer->price));
+            else
+                lines.push_back(Format("Are you interested in %i\\L %s at %i\\C?\"", m_offer->amount,
+                                       g_GoodNames[good], m_offer->price));
+        }
+        if (m_accepted)
+            lines.push_back("Where should the goods be delivered?");
+        break;
+    case PAGE_SURPLUS_ANSWER:
+        if (!m_done)
+            lines.push_back("\"You should improve your finances first!\"");
+        else if (m_noCapacity)
+            lines.push_back("There is neither a trading office nor a ship available that would have enough "
+                            "capacity for the supplies.");
+        else if (m_officeChosen)
+            lines.push_back("\"The goods were delivered to your trading office .\"");
+        else if (m_convoy)
+            lines.push_back("\"The goods were delivered to the convoy " + m_shipName + " .\"");
+        else
+            lines.push_back("\"The goods were delivered to " + shipWords + " .\"");
+        break;
+    case PAGE_SUPPLY: {
+        const uint8_t good = m_supply[1] < kTradeGoodsCount ? m_supply[1] : 0;
+        if (m_supply[15] == 1) {
+            lines.push_back("i have been waiting for you. I am curious");
+            lines.push_back("find out what have you have brought for me..\"");
+        } else {
+            lines.push_back("I am very pleased to see you.");
+            lines.push_back(Format("Do you have %s for me ?\"", g_GoodNames[good]));
+        }
+        break;
+    }
+    case PAGE_SUPPLY_ANSWER: {
+        const uint8_t good = m_supply[1] < kTradeGoodsCount ? m_supply[1] : 0;
+        const uint32_t price = m_supply[12] | m_supply[13] << 8;
+        const uint32_t missing =
+            static_cast<uint32_t>(std::max<int32_t>(0, (m_supply[8] | m_supply[9] << 8) - m_offerAmount));
+        const bool premium = m_supply[15] == 1;
+        uint8_t day = 0, month = 0;
+        uint16_t year = 0;
+        SplitDate(
+            static_cast<uint32_t>(m_supply[4] | m_supply[5] << 8 | m_supply[6] << 16 | m_supply[7] << 24),
+            day, month, year);
+        const std::string date = Format("%u-%u-%u", month, day, year);
+        if (m_done && !premium) {
+            lines = {"\"I thank you for the supply,", "because we can use it well.",
+                     std::string("As agreed upon you got per ") + g_GoodNames[good],
+                     Format("the fixed price of %u .", price), "Good-bye.\""};
+        } else if (m_done) {
+            lines = {"Thank you for the supply within the prescribed period.",
+                     Format("You receive your premium of %u", price * (m_supply[10] | m_supply[11] << 8)),
+                     Format("(%u %s) by %s.", price, g_GoodNames[good], date.c_str()),
+                     "It was a pleasure for me to make business with you."};
+        } else if (!premium) {
+            lines = {Format("\"I give you %u Thank you for the supplies to date.",
+                            price * static_cast<uint32_t>(m_offerAmount)),
+                     Format("Please remember that %u %s", missing, g_GoodNames[good]),
+                     "there is some still missing.", "They have to be delivered by", date + "\""};
+        } else {
+            lines = {
+                "\"I am pleased about the supplies up to now.",
+                Format(
+                    "Observe however, that you will only then get the agreed bonus when the remaining %u %s",
+                    missing, g_GoodNames[good]),
+                Format("is delivered %u", price), "You have got until the " + date + ".\""};
         }
         break;
     }
@@ -875,7 +1333,8 @@ void CTavernParchment::DrawPicture(intptr_t target) const {
     const CPackedTexture* picture = Texture(kPages[m_page].picture);
     if (!picture)
         return;
-    infopage::DrawPicture(target, picture, m_position.x + (m_size.x - TexWidth(picture)) / 2, m_position.y + 55);
+    infopage::DrawPicture(target, picture, m_position.x + (m_size.x - TexWidth(picture)) / 2,
+                          m_position.y + 55);
 }
 
 void CTavernParchment::DrawLines(intptr_t target, const std::vector<std::string>& lines, int32_t x, int32_t y,
@@ -888,8 +1347,8 @@ void CTavernParchment::DrawLines(intptr_t target, const std::vector<std::string>
 
 void CTavernParchment::DrawNoShip(intptr_t target, const char* secondLine, bool comma) const {
     const int32_t cx = m_position.x + m_size.x / 2, sy = m_position.y + m_selectorY;
-    DrawTextIn(target, 1, cx, sy, comma ? "You have no ship in port," : "You have no ship in port.", kAlignCentre,
-               kBlack);
+    DrawTextIn(target, 1, cx, sy, comma ? "You have no ship in port," : "You have no ship in port.",
+               kAlignCentre, kBlack);
     if (secondLine)
         DrawTextIn(target, 1, cx, sy + 20, secondLine, kAlignCentre, kBlack);
 }
@@ -911,9 +1370,9 @@ void CTavernParchment::DrawShipRow(intptr_t target, bool chosenLine, bool crewRa
     for (const CPackedTexture* icon : icons)
         widths += icon ? TexWidth(icon) : 24;
     const int32_t gap = std::max(0, (right - left - widths) / 4);
-    std::string crew = crewRange ? Format("%i (%i - %i)", ship->m_crew, g_MinCrewByClass[ship->Class()],
-                                          ship->GetMaxCrew())
-                                 : Format("%i", ship->m_crew);
+    std::string crew =
+        crewRange ? Format("%i (%i - %i)", ship->m_crew, g_MinCrewByClass[ship->Class()], ship->GetMaxCrew())
+                  : Format("%i", ship->m_crew);
     const std::string values[3] = {
         Format("%i", ship->m_capacity / 200),
         Format("%i", ship->m_maxHull > 0 ? ship->m_hull * 100 / ship->m_maxHull : 0), crew};
@@ -951,9 +1410,13 @@ void CTavernParchment::DrawCaptainSkills(intptr_t target, int32_t x, int32_t y) 
         CMemoryTexture* image = nullptr;
         TexRect rect{};
         if (icons && icons->GetFrame(frame, &image, &rect) && rect.width > 0) {
+            const intptr_t oldDest = dod_SetRenderDest(target);
             const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(image));
+            const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
             dod_DrawBitmapRect(rect.x, rect.y, fx, y, rect.width, rect.height);
+            dod_SetConstantColor(oldColour);
             dod_SetRenderSource(oldSource);
+            dod_SetRenderDest(oldDest);
             iw = rect.width;
         }
         DrawTextIn(target, 1, fx + iw + 2, y, Format("%i", captain->m_skills[skillOf[frame]] / 50).c_str(),
@@ -988,8 +1451,8 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             DrawTextIn(target, 1, x, top + 20, lines[1].c_str(), kAlignLeft, kBlack);
             DrawTextIn(target, 1, m_remainderBox.GetX() + m_remainderBox.GetWidth() / 2,
                        m_remainderBox.GetY() - 20, "tavern", kAlignCentre, kBlack);
-            DrawTextIn(target, 1, m_amountBox.GetX() + m_amountBox.GetWidth() / 2,
-                       m_amountBox.GetY() - 20, "ship", kAlignCentre, kBlack);
+            DrawTextIn(target, 1, m_amountBox.GetX() + m_amountBox.GetWidth() / 2, m_amountBox.GetY() - 20,
+                       "ship", kAlignCentre, kBlack);
             DrawShipRow(target, true, true);
         } else {
             DrawNoShip(target, "on which you can hire sailors.", true);
@@ -1019,17 +1482,22 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             DrawNoShip(target, "on which the captain could hire", true);
         break;
     }
-    case PAGE_PIRATE:
-        DrawLines(target, {lines.begin(), lines.begin() + 4}, x, top, false);
+    case PAGE_PIRATE: {
+        // The first sentence is wider than the window: it is wrapped to the text width.
+        const int32_t below =
+            m_text.Draw(("\\f1_" + lines[0] + " " + lines[1]).c_str(), x, top, textWidth, kBlack);
+        DrawLines(target, {lines.begin() + 2, lines.begin() + 4}, x, std::max(below, top + 40), false);
         if (!m_ships.empty())
             DrawShipRow(target, true, false);
         else
             DrawNoShip(target, "that you could hand over to the pirates.", true);
         break;
+    }
     case PAGE_INFORMER: {
         DrawTextIn(target, 1, x, mid - 20, lines[0].c_str(), kAlignLeft, kBlack);
         DrawTextIn(target, 1, x, mid, lines[1].c_str(), kAlignLeft, kBlack);
-        const std::string sum = Format("It would cost you the small sum of %i", static_cast<int32_t>(m_informer.price));
+        const std::string sum =
+            Format("It would cost you the small sum of %i", static_cast<int32_t>(m_informer.price));
         DrawTextIn(target, 1, x, mid + 20, sum.c_str(), kAlignLeft, kBlack);
         int32_t after = x + FontOrFirst(1).GetTextWidth(sum.c_str()) + 2;
         const CPackedTexture* coin = Texture(kCoinTexture);
@@ -1045,14 +1513,17 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         std::string title, first, family;
         if (trader) {
             const uint8_t home = trader->m_homeTown < kTownCount ? trader->m_homeTown : 0;
-            const char* t = CTrader::GetSocialRankTitle(trader->m_socialRank[home], (trader->m_male & 1) != 0);
+            const char* t =
+                CTrader::GetSocialRankTitle(trader->m_socialRank[home], (trader->m_male & 1) != 0);
             title = t ? t : "";
             first = trader->m_firstName ? trader->m_firstName : "";
             family = trader->m_familyName ? trader->m_familyName : "";
         }
-        static const char* const kGreetings[3] = {"\\f1_\"Greetings,\\n%s %s %s.\\n", "\\f1_\"Good day, %s %s %s.\\n",
-                                                  "\\f1_\"Greetings to you,\\n%s %s %s."};
-        const std::string greeting = Format(kGreetings[m_greeting % 3], title.c_str(), first.c_str(), family.c_str());
+        static const char* const kGreetings[3] = {"\\f1_\"Greetings,\n%s %s %s.\n",
+                                                  "\\f1_\"Good day, %s %s %s.\n",
+                                                  "\\f1_\"Greetings to you,\n%s %s %s."};
+        const std::string greeting =
+            Format(kGreetings[m_greeting % 3], title.c_str(), first.c_str(), family.c_str());
         const uint8_t dest = town.m_tavern.travellerDestination;
         const char* destName = dest < kTownCount ? GetTownName(dest) : "";
         uint8_t day = 0, month = 0;
@@ -1062,19 +1533,22 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         std::string offer;
         switch (m_offerChoice) {
         case 0:
-            offer = Format("\\f1_%s Can you help me? I have to go to %s urgently and I'll pay you %i\\C if you could "
-                           "take me there by %i-%i-%i.\"",
-                           greeting.c_str(), destName, fare, month, day, year);
+            offer = Format(
+                "\\f1_%s Can you help me? I have to go to %s urgently and I'll pay you %i\\C if you could "
+                "take me there by %i-%i-%i.\"",
+                greeting.c_str(), destName, fare, month, day, year);
             break;
         case 1:
-            offer = Format("\\f1_%s Important business compels me to travel to %ss as quickly as possible. I have to "
-                           "there on %i-%i-%i. Can you help me? I will offer you %i\\C for taking me there.\"",
-                           greeting.c_str(), destName, month, day, year, fare);
+            offer = Format(
+                "\\f1_%s Important business compels me to travel to %ss as quickly as possible. I have to "
+                "there on %i-%i-%i. Can you help me? I will offer you %i\\C for taking me there.\"",
+                greeting.c_str(), destName, month, day, year, fare);
             break;
         default:
-            offer = Format("\\f1\"I need your help, %s %s %s.\\nI have an important package which I have to bring to "
-                           "%s. If you can drop me off there by %i-%i-%i, I will give you %i\\C for doing so.\"",
-                           title.c_str(), first.c_str(), family.c_str(), destName, month, day, year, fare);
+            offer = Format(
+                "\\f1\"I need your help, %s %s %s.\nI have an important package which I have to bring to "
+                "%s. If you can drop me off there by %i-%i-%i, I will give you %i\\C for doing so.\"",
+                title.c_str(), first.c_str(), family.c_str(), destName, month, day, year, fare);
             break;
         }
         m_text.Draw(offer.c_str(), x, top, textWidth, kBlack);
@@ -1092,6 +1566,77 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         break;
     case PAGE_CAPTAIN_HIRED:
     case PAGE_PIRATE_ANSWER: DrawLines(target, lines, cx, mid, true); break;
+    case PAGE_BURGLAR: {
+        int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, 285, kBlack);
+        if (m_rivals.empty()) {
+            m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, 285, kBlack);
+            break;
+        }
+        m_text.Draw("\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your "
+                    "opponents in "
+                    "this town.\"",
+                    x, ty, textWidth, kBlack);
+        const int32_t rowH = FontOrFirst(1).GetHeight();
+        const int32_t listTop = m_position.y + m_size.y / 2 + 60;
+        for (size_t r = 0; r < m_rivals.size() && r < 6; ++r) {
+            const CTrader& rival = *g_World.GetTrader(m_rivals[r]);
+            const uint8_t home = rival.m_homeTown < kTownCount ? rival.m_homeTown : 0;
+            const char* title =
+                CTrader::GetSocialRankTitle(rival.m_socialRank[home], (rival.m_male & 1) != 0);
+            const char* level = CTrader::GetRankLevelText(rival.GetRankLevel());
+            const std::string row = Format("%s %s %s %s %s from %s.", "The", level ? level : "",
+                                           title ? title : "", rival.m_firstName ? rival.m_firstName : "",
+                                           rival.m_familyName ? rival.m_familyName : "", GetTownName(home));
+            const uint32_t colour = static_cast<int32_t>(r) == m_selectedRow ? 0xFF003C8Cu
+                                    : static_cast<int32_t>(r) == m_hoverRow  ? 0xFF0020CCu
+                                                                             : kBlack;
+            DrawTextIn(target, 1, m_position.x + m_listLeft, listTop + static_cast<int32_t>(r) * rowH,
+                       row.c_str(), kAlignLeft, colour);
+        }
+        if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
+            m_text.Draw(
+                Format("\\f1_This burglary will cost you %i\\C.", m_rivalPrices[size_t(m_selectedRow)])
+                    .c_str(),
+                x, listTop + 6 * rowH + 5, textWidth, kBlack);
+        break;
+    }
+    case PAGE_BURGLAR_ANSWER:
+        m_text.Draw(("\\f1_" + lines[0]).c_str(), x, mid, m_done ? 285 : textWidth, kBlack);
+        break;
+    case PAGE_SURPLUS: {
+        int32_t ty = top;
+        if (!lines.empty())
+            ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, textWidth, kBlack);
+        if (m_accepted) {
+            DrawTextIn(target, 1, x, m_position.y + m_selectorY - 40, "Where should the goods be delivered?",
+                       kAlignLeft, kBlack);
+            if (m_officeChosen)
+                DrawTextIn(target, 1, cx, m_position.y + m_selectorY, "Office", kAlignCentre, kBlack);
+            else
+                DrawShipRow(target, false, false);
+        }
+        static_cast<void>(ty);
+        break;
+    }
+    case PAGE_SURPLUS_ANSWER:
+        if (m_done && m_noCapacity)
+            m_text.Draw(("\\f1_" + lines[0]).c_str(), x, mid, textWidth, kBlack);
+        else
+            DrawTextIn(target, 1, cx, mid, lines[0].c_str(), kAlignCentre, kBlack);
+        break;
+    case PAGE_SUPPLY: {
+        DrawLines(target, lines, x, top + 40, false);
+        const int32_t by = m_amountBox.GetY();
+        DrawTextIn(target, 1, x, by - 20, "Good", kAlignLeft, kBlack);
+        DrawTextIn(target, 1, m_remainderBox.GetX() + m_remainderBox.GetWidth() / 2, by - 20, "Warehouse",
+                   kAlignCentre, kBlack);
+        DrawTextIn(target, 1, m_amountBox.GetX() + m_amountBox.GetWidth() / 2, by - 20, "Trader",
+                   kAlignCentre, kBlack);
+        const uint8_t good = m_supply[1] < kTradeGoodsCount ? m_supply[1] : 0;
+        DrawTextIn(target, 1, x, by, g_GoodNames[good], kAlignLeft, kBlack);
+        break;
+    }
+    case PAGE_SUPPLY_ANSWER: DrawLines(target, lines, x, top, false); break;
     default: break;
     }
     dod_SetConstantColor(oldColour);

@@ -5,6 +5,7 @@
 // Pages 0..8 are the guests (the side page's button order), 10..16 the answers after a
 // confirmed offer; the answers have no handler.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     void Close() override;
     void ReleaseControls() override;
     void Tick() override;
+    // The burglar's rival list: the row under the point is hovered, a click selects it.
+    void OnMouse(const Point3& point, int32_t code) override;
     void Draw(intptr_t target, Point3 origin) override;
     void ExcludeFromClip() override;
     void InvalidateRect(const DodRect& rect) override;
@@ -89,6 +92,19 @@ public:
     CViperButton& MinusButton() { return m_minus; }
     CViperButton& PlusButton() { return m_plus; }
     CNumberEditBox& AmountBox() { return m_amountBox; }
+    // The burglar's rivals in list order (trader indexes) and their prices.
+    const std::vector<uint16_t>& GetRivals() const { return m_rivals; }
+    const std::vector<int32_t>& GetRivalPrices() const { return m_rivalPrices; }
+    void SelectRival(int32_t row) { m_selectedRow = row; }
+    bool IsRivalScrollShown() const { return m_rivals.size() > 6; }
+    int32_t GetListLeft() const { return m_listLeft; }
+    // The local player's ships in the town that can take the amount (a convoy through its
+    // leader, with the room of all members, when every member is the player's).
+    std::vector<uint16_t> ListShipsWithRoom(int32_t amount) const;
+    bool HasOffer() const { return m_offer.has_value(); }
+    int32_t GetSupplyMaximum() const { return m_supplyMax; }
+    // The burglar's price for a rival's company value.
+    static int32_t BurglaryPrice(int32_t companyValue);
     CViperTextBox& RemainderBox() { return m_remainderBox; }
 
 private:
@@ -118,6 +134,12 @@ private:
     void TickInformer();
     void TickTraveller();
     void TickPirate();
+    void TickBurglar();
+    void TickSurplus();
+    void TickSupply();
+    void BuildRivals();
+    void PostOffer();
+    bool HasOffice() const;
 
     void DrawPicture(intptr_t target) const;
     void DrawShipRow(intptr_t target, bool chosenLine, bool crewRange) const;
@@ -168,6 +190,28 @@ private:
     std::string m_shipName;
     uint8_t m_shipType = 0;
     int32_t m_selectorY = 380;
+
+    std::vector<uint16_t> m_rivals;
+    std::vector<int32_t> m_rivalPrices;
+    int32_t m_hoverRow = -1;
+    int32_t m_selectedRow = -1;
+    int32_t m_listLeft = 0;
+    int32_t m_refusal = 0;
+    uint16_t m_chosenRival = 0;
+
+    std::optional<SurplusOffer> m_offer;
+    SurplusOffer m_postedOffer;
+    int32_t m_offerAmount = 0;
+    bool m_accepted = false;
+    bool m_sent = false;
+    bool m_convoy = false;
+    bool m_noCapacity = false;
+    bool m_officeChosen = false;
+
+    uint8_t m_supply[16] = {};
+    uint16_t m_supplyEvent = 0xFFFF;
+    int32_t m_supplyHoldings = 0;
+    int32_t m_supplyMax = 0;
 
     int32_t m_actionOffset[3] = {164, 470, 0};
     int32_t m_quantityOffset[3] = {100, 300, 0};

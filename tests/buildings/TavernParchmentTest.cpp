@@ -14,10 +14,13 @@
 #include "common/GameCommand.h"
 #include "common/Random.h"
 #include "common/Views.h"
+#include "fleet/Convoy.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "widgets/WidgetFixture.h"
+#include "world/Kontor.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -144,11 +147,9 @@ TEST_F(TavernParchmentTest, SailorAmountIsBoundedByTheTavernAndTheCrewRoom) {
         int32_t maximum;  // -1: the visit's crowd figure
         int32_t value;
     } cases[] = {
-        {40, 17, 40, 3, 3},  // room for 3 more
-        {40, 8, 12, 12, 12},
-        {5, 8, 12, 5, 5},  // more than the tavern has
-        {0, 8, 0, 0, 0},
-        {200, 0, 99, -1, -1},
+        {40, 17, 40, 3, 3},                     // room for 3 more
+        {40, 8, 12, 12, 12}, {5, 8, 12, 5, 5},  // more than the tavern has
+        {0, 8, 0, 0, 0},     {200, 0, 99, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.waiting) + " waiting, crew " + std::to_string(c.crew));
@@ -406,6 +407,206 @@ TEST_F(TavernParchmentTest, FramesOfTheWindowChangeNothingOfTheWorld) {
     }
     EXPECT_EQ(HashSimulation(), before);
     EXPECT_TRUE(Posted().empty());
+}
+
+// The burglar's price by the rival's company value.
+TEST(TavernBurglaryPriceTest, ByCompanyValue) {
+    const struct {
+        int32_t value, price;
+    } cases[] = {{-1, 500},        {0, 500},         {9999, 500},        {640000, 32500},
+                 {1289999, 64500}, {1290000, 65000}, {2000000000, 65000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTavernParchment::BurglaryPrice(c.value), c.price) << c.value;
+}
+
+// The rivals sorted by family name and first name without regard to case; the list moves left
+// for the scroll bar from seven rivals on; the hire packs price, delay, town, trader and rival.
+TEST_F(TavernParchmentTest, BurglarListsTheRivalsAndPostsTheBurglary) {
+    while (g_World.GetTraderCount() < kTownCount)
+        g_World.AddTrader(kTown, 1, 0, 0);
+    const char* names[7][2] = {{"Piet", "Dorn"}, {"Anna", "de Vries"}, {"Bo", "Zand"}, {"Cas", "Ahl"},
+                               {"Dirk", "Mols"}, {"Eva", "Kort"},      {"Fen", "Borg"}};
+    std::vector<uint16_t> rivals;
+    for (int i = 0; i < 7; ++i) {
+        const uint16_t t = g_World.AddTrader(kTown, 1, 0, 0);
+        CTrader& rival = *g_World.GetTrader(t);
+        rival.m_firstName = names[i][0];
+        rival.m_familyName = names[i][1];
+        rival.m_companyValue = 640000;
+        ASSERT_NE(g_World.FindKontor(t, kTown, true), nullptr);
+        rivals.push_back(t);
+    }
+    g_Towns[kTown].m_tavern.burglar = 255;
+    ASSERT_NE(g_World.FindKontor(m_player, kTown, true), nullptr);
+    ASSERT_TRUE(g_Towns[kTown].IsBurglarAvailable());
+    g_World.GetTrader(m_player)->m_money = 40000;
+    OpenAt(CTavernParchment::PAGE_BURGLAR);
+    const std::vector<uint16_t> expected = {rivals[3], rivals[6], rivals[1], rivals[0],
+                                            rivals[5], rivals[4], rivals[2]};
+    EXPECT_EQ(m_window->GetRivals(), expected);
+    EXPECT_TRUE(m_window->IsRivalScrollShown());
+    const int32_t withBar = m_window->GetListLeft();
+    EXPECT_FALSE(m_window->ActionButton().IsEnabled());
+
+    // The player picks "de Vries": 32500 for a value of 640000.
+    m_window->SelectRival(2);
+    m_window->Tick();
+    EXPECT_TRUE(m_window->ActionButton().IsEnabled());
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    const std::vector<GameCommand> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, CMD_HIRE_BURGLAR);
+    EXPECT_EQ(posted[0].p1, 32500u);
+    EXPECT_LE(posted[0].p2 & 0xFFFF, 10u);
+    EXPECT_EQ(posted[0].p2 >> 16, kTown);
+    EXPECT_EQ(posted[0].p3, m_player | static_cast<uint32_t>(rivals[1]) << 16);
+    EXPECT_EQ(posted[0].p4, 0u);
+    EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_BURGLAR_ANSWER);
+    m_window->Close();
+
+    // Six rivals: no scroll bar, the list 15 pixels further right; too little money: a refusal.
+    g_World.FindKontor(rivals[2], kTown, false)->m_owner = kNone8;
+    for (int i = 0; i < 6; ++i)
+        g_World.GetTrader(rivals[static_cast<size_t>(i)])->m_familyName = names[0][1];
+    g_World.GetTrader(m_player)->m_money = 100;
+    OpenAt(CTavernParchment::PAGE_BURGLAR);
+    if (m_window->GetRivals().size() == 6) {
+        EXPECT_FALSE(m_window->IsRivalScrollShown());
+        EXPECT_GE(m_window->GetListLeft(), withBar + 15 - 1);
+    }
+    m_window->SelectRival(0);
+    m_window->Tick();
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_BURGLAR_ANSWER);
+    EXPECT_TRUE(m_window->WasRefused());
+}
+
+class TavernSurplusTest : public TavernParchmentTest {
+protected:
+    void SetUp() override {
+        TavernParchmentTest::SetUp();
+        CTown& town = g_Towns[kTown];
+        town.m_tavern.surplusBuyer = 255;
+        town.m_goods.m_stock[GOOD_GRAIN] = 200000;
+        g_World.GetTrader(m_player)->m_money = 10000000;
+        ASSERT_TRUE(town.IsSurplusBuyerAvailable());
+    }
+};
+
+// One receiving ship and no office: the first click posts into the ship. One ship and an
+// office: the first click preselects the office and asks; the second posts to the office.
+TEST_F(TavernSurplusTest, OneShipPostsAtOnceAndAnOfficeAsksForAChoice) {
+    uint16_t s = 0;
+    Ship(s);
+    OpenAt(CTavernParchment::PAGE_SURPLUS);
+    ASSERT_TRUE(m_window->HasOffer());
+    EXPECT_EQ(m_window->GetShipList(), std::vector<uint16_t>{s});
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    std::vector<GameCommand> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, CMD_TAVERN_BUY_GOODS);
+    EXPECT_EQ(posted[0].p3 >> 16, s);
+    EXPECT_GE(posted[0].p3 & 0xFFFF, 1u);
+    EXPECT_EQ((posted[0].p4 >> 8) & 0xFF, m_player);
+    EXPECT_EQ((posted[0].p4 >> 16) & 0xFF, static_cast<uint32_t>(GOOD_GRAIN));
+    EXPECT_EQ(posted[0].p4 >> 24, kTown);
+    EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_SURPLUS_ANSWER);
+    m_window->Close();
+
+    ASSERT_NE(g_World.FindKontor(m_player, kTown, true), nullptr);
+    OpenAt(CTavernParchment::PAGE_SURPLUS);
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_SURPLUS);
+    EXPECT_EQ(m_window->ActionButton().GetText(), "Load goods");
+    EXPECT_TRUE(m_window->PreviousShip().IsEnabled());
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].p3 >> 16, g_Fleet.GetShipCapacity());
+    EXPECT_EQ(m_window->PageLines()[0], "\"The goods were delivered to your trading office .\"");
+}
+
+// A convoy is offered through its leader, with the room of all members, and only when every
+// member is the player's. The room is asked without writing the ships.
+TEST_F(TavernSurplusTest, ConvoyOnlyWhenAllMembersAreThePlayers) {
+    uint16_t a = 0, b = 0;
+    CShip& leader = Ship(a);
+    CShip& member = Ship(b);
+    leader.m_capacity = member.m_capacity = 2000;
+    // The convoy record by hand: leader a, then b, chained through the list links.
+    g_Fleet.m_convoys.resize(1);
+    CConvoy& convoy = g_Fleet.m_convoys[0];
+    convoy.m_leader = a;
+    convoy.m_firstMember = a;
+    leader.m_convoy = member.m_convoy = 0;
+    leader.m_nextInList = b;
+    member.m_nextInList = kNone16;
+    member.m_cargo[GOOD_GRAIN] = 150;  // stale part-lot cargo: the query leaves it as it is
+    m_window->Open();
+    EXPECT_EQ(m_window->ListShipsWithRoom(3000), std::vector<uint16_t>{a});
+    EXPECT_TRUE(m_window->ListShipsWithRoom(5000).empty());
+    EXPECT_EQ(member.m_cargo[GOOD_GRAIN], 150);
+    member.m_owner = static_cast<uint8_t>(m_player + 1);
+    EXPECT_TRUE(m_window->ListShipsWithRoom(1000).empty());
+}
+
+class TavernSupplyTest : public TavernParchmentTest {
+protected:
+    // A supply contract of the player: 5 lots of wine (barrels) at 120 a lot still to deliver.
+    void SetUp() override {
+        TavernParchmentTest::SetUp();
+        EventRecord* order = g_EventQueue.Schedule(g_World.m_tick + 9000);
+        ASSERT_NE(order, nullptr);
+        order->m_type = EREIGNIS_LIEFERUNG;
+        order->SetU8(8, kTown);
+        order->SetU8(9, GOOD_WINE);
+        order->SetU32(12, g_World.m_tick + 9000);
+        order->SetU16(16, 5);
+        order->SetU16(18, 8);
+        order->SetU16(20, 120);
+        order->SetU8(22, static_cast<uint8_t>(m_player));
+        m_event = g_EventQueue.IndexOf(order);
+        g_Towns[kTown].m_tavern.deliveryOrders[0] = m_event;
+        ASSERT_TRUE(g_Towns[kTown].FindPlayerTavernEvent());
+        uint16_t s = 0;
+        Ship(s).m_cargo[GOOD_WINE] = 9 * 200;
+    }
+    uint16_t m_event = 0;
+};
+
+// Handing over all the missing lots shows the complete texts, one fewer the partial ones with
+// one lot missing; command 70 carries the trader, the event and the lots, p2 0.
+TEST_F(TavernSupplyTest, DeliveryTextsByTheLotsStillMissing) {
+    for (int32_t lots : {5, 4}) {
+        SCOPED_TRACE(lots);
+        OpenAt(CTavernParchment::PAGE_SUPPLY);
+        EXPECT_EQ(m_window->GetSupplyMaximum(), 5);
+        EXPECT_FALSE(m_window->ActionButton().IsEnabled());
+        m_window->AmountBox().SetValue(lots);
+        m_window->Tick();
+        EXPECT_EQ(m_window->RemainderBox().GetText(), std::to_string(9 - lots));
+        Click(m_window->ActionButton());
+        m_window->Tick();
+        const std::vector<GameCommand> posted = Posted();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0],
+                  GameCommand(CMD_DELIVER_ORDER, m_player, 0, m_event, static_cast<uint32_t>(lots)));
+        EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_SUPPLY_ANSWER);
+        const std::vector<std::string> lines = m_window->PageLines();
+        if (lots == 5) {
+            EXPECT_EQ(lines[0], "\"I thank you for the supply,");
+        } else {
+            EXPECT_EQ(lines[1], "Please remember that 1 wine");
+        }
+        m_window->Close();
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ Look LookOf(Guest g) {
     case Guest::Pirate: return {0xFF3A2A1A, 0xFFA02A20, 0xFF7A5A3A};
     case Guest::Merchant: return {0xFF3E6A3A, 0xFF6A4A2A, 0xFF8A6A48};
     case Guest::Burglar: return {0xFF22201E, 0xFF22201E, 0xFF4A3A2A};
-    case Guest::Traveller: return {0xFF7A5A3A, 0xFF4A3A2A, 0xFF8A6A48};
+    case Guest::Traveller: return {0xFF5A3A5E, 0xFF3A2A1E, 0xFF8A6A48};
     }
     return {0xFF7A6448, 0xFF5A4A3A, 0xFF8A6A48};
 }
@@ -81,8 +81,11 @@ void Bust(Canvas32& c, int cx, int scale8, Guest g, int variant) {
     const int headY = h - 26 - 34 * scale8 / 8 - headR;
     const int neckY = headY + headR;
     uint32_t coat = look.coat;
-    FillPolygon(c, {{cx - shoulder, h - 26}, {cx - shoulder + 8, neckY + 8}, {cx + shoulder - 8, neckY + 8},
-                    {cx + shoulder, h - 26}},
+    FillPolygon(c,
+                {{cx - shoulder, h - 26},
+                 {cx - shoulder + 8, neckY + 8},
+                 {cx + shoulder - 8, neckY + 8},
+                 {cx + shoulder, h - 26}},
                 coat);
     if (g == Guest::Sailors)
         for (int y = neckY + 12; y < h - 26; y += 6)
@@ -110,10 +113,17 @@ void Bust(Canvas32& c, int cx, int scale8, Guest g, int variant) {
     case Guest::Informer:
     case Guest::Burglar:
         // A hood over the head and down to the shoulders.
-        FillPolygon(c, {{cx - headR - 5, neckY + 6}, {cx - headR - 3, headY - headR / 2}, {cx, headY - headR - 6},
-                        {cx + headR + 3, headY - headR / 2}, {cx + headR + 5, neckY + 6}, {cx + headR - 1, neckY},
-                        {cx + headR - 1, headY - 3}, {cx, headY - headR + 2}, {cx - headR + 1, headY - 3},
-                        {cx - headR + 1, neckY}},
+        FillPolygon(c,
+                    {{cx - headR - 5, neckY + 6},
+                     {cx - headR - 3, headY - headR / 2},
+                     {cx, headY - headR - 6},
+                     {cx + headR + 3, headY - headR / 2},
+                     {cx + headR + 5, neckY + 6},
+                     {cx + headR - 1, neckY},
+                     {cx + headR - 1, headY - 3},
+                     {cx, headY - headR + 2},
+                     {cx - headR + 1, headY - 3},
+                     {cx - headR + 1, neckY}},
                     look.hat);
         break;
     case Guest::Captain:
@@ -127,7 +137,8 @@ void Bust(Canvas32& c, int cx, int scale8, Guest g, int variant) {
         break;
     case Guest::Pirate:
         FillRect(c, {cx - headR - 1, headY - headR - 1, 2 * headR + 3, headR / 2 + 3}, look.hat);
-        FillPolygon(c, {{cx + headR, headY - headR + 2}, {cx + headR + 10, headY - 2}, {cx + headR + 4, headY}},
+        FillPolygon(c,
+                    {{cx + headR, headY - headR + 2}, {cx + headR + 10, headY - 2}, {cx + headR + 4, headY}},
                     look.hat);
         FillCircle(c, {cx - headR + 1, headY + 2}, 2, 0xFFD8B040);
         break;
@@ -274,10 +285,11 @@ struct Named {
     const char* name;
     int id;
 };
-constexpr Named kGuestPictures[] = {{"tv/informer", 31007},  {"tv/captain", 31008},   {"tv/sailors", 31009},
-                                    {"tv/pirate", 31010},    {"tv/merchant", 31011},  {"tv/burglar", 31099},
+constexpr Named kGuestPictures[] = {{"tv/informer", 31007}, {"tv/captain", 31008},  {"tv/sailors", 31009},
+                                    {"tv/pirate", 31010},   {"tv/merchant", 31011}, {"tv/burglar", 31099},
                                     {"tv/traveller", 31100}};
-constexpr const char* kIcons[] = {"tv/cargo", "tv/crew", "tv/heart", "tv/skills", "tv/captainhat", "tv/flame"};
+constexpr const char* kIcons[] = {"tv/cargo",  "tv/crew",       "tv/heart",
+                                  "tv/skills", "tv/captainhat", "tv/flame"};
 }  // namespace
 
 void AddTavernParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
@@ -300,7 +312,8 @@ bool TavernParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, Sou
     for (const Named& picture : kGuestPictures) {
         const TextureEntry* tex = Find(ctx, picture.name);
         if (!tex)
-            return error.Set(kTextures, 0, std::string("the tavern window needs the texture ") + picture.name);
+            return error.Set(kTextures, 0,
+                             std::string("the tavern window needs the texture ") + picture.name);
         if (tex->id != picture.id)
             return error.Set(kTextures, tex->line,
                              std::string(picture.name) + " must be texture " + std::to_string(picture.id) +
@@ -327,7 +340,8 @@ bool EmitTavernParchment(IniWriter& ini, const BuildContext& ctx) {
         return ini.Fail("Kneipeparchment needs the tv/ icons");
     bool ok = ini.Section("Kneipeparchment");
     ini.Comment("The tavern window: the action button's offset (x, y, depth) from the window's corner, the");
-    ini.Comment("weapons dealer's quantity buttons' offset, the ship row's icons, the weapons table's chart.");
+    ini.Comment(
+        "weapons dealer's quantity buttons' offset, the ship row's icons, the weapons table's chart.");
     ok = ok && ini.Key("Bestaet2DPos", "164 440 0") && ini.Key("Quantity2DPos", "140 322 0") &&
          ini.Key("WarenID", std::to_string(cargo->id)) && ini.Key("CrewID", std::to_string(crew->id)) &&
          ini.Key("HerzID", std::to_string(heart->id)) && ini.Key("KapEigenID", std::to_string(skills->id)) &&
