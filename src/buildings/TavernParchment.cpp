@@ -44,6 +44,7 @@ constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kActionTemplate = 4;
 constexpr int32_t kSelectorTemplate = 0;
 constexpr int32_t kArrowTemplate = 1;
+constexpr int32_t kWeaponTemplate = 2;
 constexpr int32_t kCoinTexture = 16014;
 constexpr uint32_t kSailorSample = 7200;
 constexpr uint32_t kSailorIdleMs = 7000;
@@ -54,6 +55,7 @@ constexpr uint16_t kNoCaptain = 0xFFFF;
 constexpr int kShipsInPort = 0;
 constexpr int kShipsWithoutCaptain = 3;
 constexpr int kShipsForPirates = 5;
+constexpr int kShipsForWeapons = 8;
 
 const char* const kShipTypes[4] = {"Snaikka", "Crayer", "Cog", "Holk"};
 // One article for types 0 and 2, one for 1 and 3; both read "the".
@@ -180,6 +182,7 @@ bool CTavernParchment::LoadFromIni(const char* file, int32_t section) {
     m_remainderBox.BindValue(&m_remainderValue);
     m_remainderBox.SetFont(0);
     m_remainderBox.SetVisible(false);
+    m_chart.LoadFromIni(file, static_cast<uint32_t>(m_chartId));
     m_informerAnimation.LoadFromIni(file, kInformerAnim);
     m_captainAnimation.LoadFromIni(file, kCaptainAnim);
     return true;
@@ -203,6 +206,19 @@ void CTavernParchment::CopyControls() {
     m_plus.SetText(">");
     m_minus.SetType(kButtonPermanent);
     m_plus.SetType(kButtonPermanent);
+    for (int k = 0; k < 4; ++k) {
+        g_SharedButtons[kWeaponTemplate].CopyTo(&m_buy[k]);
+        g_SharedButtons[kWeaponTemplate].CopyTo(&m_sell[k]);
+        m_buy[k].SetType(kButtonPermanent);
+        m_sell[k].SetType(kButtonPermanent);
+    }
+    const char* captions[3] = {"1", "5", "Max"};
+    for (int q = 0; q < 3; ++q) {
+        g_SharedButtons[q < 2 ? kArrowTemplate : kWeaponTemplate].CopyTo(&m_quantity[q]);
+        m_quantity[q].SetText(captions[q]);
+        m_quantity[q].SetCheckText(captions[q]);
+        m_quantity[q].SetType(kButtonCheck);
+    }
 }
 
 void CTavernParchment::PlaceControls() {
@@ -217,6 +233,21 @@ void CTavernParchment::PlaceControls() {
     m_remainderBox.SetPosition(x + w / 2 - m_minus.GetWidth() - 10 - m_remainderBox.GetWidth(), y + 290,
                                kDepth + 1);
     m_amountBox.SetPosition(x + w / 2 + 10 + m_plus.GetWidth() + 10, y + 290, kDepth + 1);
+    // The weapons table's rows carry the buy and sell buttons; the quantity buttons in a row.
+    m_chart.SetPosition(x + 40, y + 350);
+    const int32_t rowStep = m_chart.GetRowHeight() + m_chart.GetRowSpacing();
+    const int32_t buyX = x + 40 + m_chart.GetColumnWidth(0) + m_chart.GetColumnSpacing(0) +
+                         m_chart.GetColumnWidth(1) + m_chart.GetColumnSpacing(1) + 20;
+    const int32_t sellX = buyX + m_chart.GetColumnWidth(2) + m_chart.GetColumnSpacing(2);
+    for (int k = 0; k < 4; ++k) {
+        m_buy[k].SetPosition(buyX, y + 350 + (k + 1) * rowStep, kDepth + 1);
+        m_sell[k].SetPosition(sellX, y + 350 + (k + 1) * rowStep, kDepth + 1);
+    }
+    int32_t qx = x + m_quantityOffset[0];
+    for (CViperButton& button : m_quantity) {
+        button.SetPosition(qx, y + m_quantityOffset[1], kDepth + 1 + m_quantityOffset[2]);
+        qx += button.GetWidth() + 2;
+    }
 }
 
 void CTavernParchment::AddControls() {
@@ -230,6 +261,12 @@ void CTavernParchment::AddControls() {
     AddToTopScreen(&m_plus);
     AddToTopScreen(&m_amountBox);
     AddToTopScreen(&m_remainderBox);
+    for (int k = 0; k < 4; ++k) {
+        AddToTopScreen(&m_buy[k]);
+        AddToTopScreen(&m_sell[k]);
+    }
+    for (CViperButton& button : m_quantity)
+        AddToTopScreen(&button);
     m_controlsAdded = true;
 }
 
@@ -242,6 +279,12 @@ void CTavernParchment::RemoveControls() {
     RemoveFromTopScreen(&m_plus);
     RemoveFromTopScreen(&m_amountBox);
     RemoveFromTopScreen(&m_remainderBox);
+    for (int k = 0; k < 4; ++k) {
+        RemoveFromTopScreen(&m_buy[k]);
+        RemoveFromTopScreen(&m_sell[k]);
+    }
+    for (CViperButton& button : m_quantity)
+        RemoveFromTopScreen(&button);
     m_controlsAdded = false;
 }
 
@@ -252,6 +295,12 @@ void CTavernParchment::HideAllControls() {
     m_amountBox.SetVisible(false);
     m_remainderBox.SetVisible(false);
     ShowSelector(false);
+    for (int k = 0; k < 4; ++k) {
+        m_buy[k].SetVisible(false);
+        m_sell[k].SetVisible(false);
+    }
+    for (CViperButton& button : m_quantity)
+        button.SetVisible(false);
 }
 
 void CTavernParchment::Changed() { g_ScreenList.AddDirtyRect(ScreenRect()); }
@@ -295,6 +344,16 @@ void CTavernParchment::Open() {
     m_followers = static_cast<int32_t>(m_fraction * 10.0f + 10.5f);
     m_tavernCaptain = g_Towns[m_town].FindTavernCaptain(LocalPlayer());
     m_informer = g_Towns[m_town].BuildTavernInfoText();
+    // Weapons: no holdings yet, the prices read once, quantity "1".
+    std::fill(std::begin(m_holdings), std::end(m_holdings), 0);
+    g_Towns[m_town].GetHandWeaponPrices(0, m_dealerStock, m_payPrice, m_askPrice, m_holdings);
+    m_quantityMode = 0;
+    for (int q = 0; q < 3; ++q)
+        m_quantity[q].SetChecked(q == 0);
+    for (int k = 0; k < 4; ++k) {
+        m_buy[k].SetText(Format("%i", m_askPrice[k]));
+        m_sell[k].SetText(Format("%i", m_payPrice[k]));
+    }
     BuildRivals();
     m_hoverRow = m_selectedRow = -1;
     m_offerChoice = static_cast<int32_t>(UiFraction() * 3.0f);
@@ -315,6 +374,12 @@ void CTavernParchment::Close() {
     for (CViperButton* button :
          {&m_closeButton, &m_actionButton, &m_prevShip, &m_nextShip, &m_minus, &m_plus})
         button->WasClicked();
+    for (int k = 0; k < 4; ++k) {
+        m_buy[k].WasClicked();
+        m_sell[k].WasClicked();
+    }
+    for (CViperButton& button : m_quantity)
+        button.WasClicked();
     if (m_amountBox.IsActive())
         m_amountBox.Deactivate();
     m_informerAnimation.SetRunning(false, false);
@@ -405,6 +470,18 @@ void CTavernParchment::SetPage(int32_t page) {
         RebuildShips(kShipsInPort);
         break;
     case PAGE_PIRATE: RebuildShips(kShipsForPirates); break;
+    case PAGE_WEAPONS:
+        m_selectorY = 300;
+        PlaceControls();
+        for (int k = 0; k < 4; ++k) {
+            m_buy[k].SetVisible(true);
+            m_sell[k].SetVisible(true);
+        }
+        for (CViperButton& button : m_quantity)
+            button.SetVisible(true);
+        m_officeChosen = false;
+        RebuildShips(kShipsForWeapons);
+        break;
     case PAGE_BURGLAR:
         m_actionButton.SetVisible(true);
         m_hoverRow = m_selectedRow = -1;
@@ -558,6 +635,7 @@ void CTavernParchment::Tick() {
     case PAGE_TRAVELLER: TickTraveller(); break;
     case PAGE_PIRATE: TickPirate(); break;
     case PAGE_BURGLAR: TickBurglar(); break;
+    case PAGE_WEAPONS: TickWeapons(); break;
     case PAGE_SURPLUS: TickSurplus(); break;
     case PAGE_SUPPLY: TickSupply(); break;
     default: break;
@@ -922,6 +1000,133 @@ void CTavernParchment::OnMouse(const Point3& point, int32_t code) {
     }
 }
 
+// ---- the weapons dealer ----
+
+void CTavernParchment::ReadHoldings() {
+    int32_t holdings[4] = {};
+    if (m_officeChosen) {
+        if (IsTraderOwner(LocalPlayer()))
+            if (const CKontor* office =
+                    g_World.FindKontor(LocalTrader(), static_cast<uint16_t>(m_town), false))
+                for (int k = 0; k < 4; ++k)
+                    holdings[k] = office->m_goods.m_stock[GOOD_SWORD + k] / kUnitsPerWeapon;
+    } else if (const CShip* ship = SelectedShip()) {
+        for (int k = 0; k < 4; ++k)
+            holdings[k] = ship->m_cargo[GOOD_SWORD + k] / kUnitsPerWeapon;
+    }
+    std::copy(holdings, holdings + 4, m_holdings);
+}
+
+void CTavernParchment::PostWeaponDeal(int k, bool buy) {
+    int32_t items = 1;
+    if (buy) {
+        items = m_quantityMode == 0 ? 1 : m_quantityMode == 1 ? 5 : m_dealerStock[k];
+    } else {
+        ReadHoldings();
+        items = m_quantityMode == 0 ? 1 : m_quantityMode == 1 ? std::min(5, m_holdings[k]) : m_holdings[k];
+    }
+    const int32_t price = buy ? m_askPrice[k] : (m_holdings[k] == 0 ? 0 : m_payPrice[k]);
+    // Counts and prices go as computed; nothing negative or empty is posted.
+    if (items <= 0 || price < 0)
+        return;
+    const uint32_t holder =
+        m_officeChosen ? g_Fleet.GetShipCapacity() : static_cast<uint32_t>(m_selectedShip);
+    if (!m_officeChosen && !SelectedShip())
+        return;
+    GameCommand cmd;
+    cmd.type = CMD_BUY_WEAPONS_TAVERN;
+    cmd.p1 = static_cast<uint32_t>(price);
+    cmd.p2 = static_cast<uint32_t>(items);
+    cmd.p3 = static_cast<uint32_t>(m_town) | static_cast<uint32_t>(LocalTrader()) << 8 |
+             static_cast<uint32_t>(k) << 16 | static_cast<uint32_t>(buy ? 1 : 0) << 24;
+    cmd.p4 = holder & 0xFFFF;
+    PostCommand(cmd);
+}
+
+void CTavernParchment::TickWeapons() {
+    if (GuestGone(g_Towns[m_town].IsWeaponsDealerAvailable()))
+        return;
+    RebuildShips(kShipsForWeapons);
+    const bool office = HasOffice();
+    const bool anyHolder = !m_ships.empty() || office;
+    if (m_ships.empty()) {
+        m_officeChosen = office;
+        ShowSelector(office);
+        m_prevShip.SetEnabled(false);
+        m_nextShip.SetEnabled(false);
+    } else {
+        if (!m_prevShip.IsVisible())
+            Changed();
+        ShowSelector(true);
+        const bool arrows = m_ships.size() > 1 || office;
+        m_prevShip.SetEnabled(arrows);
+        m_nextShip.SetEnabled(arrows);
+        const auto found = std::find(m_ships.begin(), m_ships.end(), static_cast<uint16_t>(m_selectedShip));
+        if (!m_officeChosen && found == m_ships.end())
+            m_selectedShip = m_ships.front();
+        const bool prev = m_prevShip.WasClicked(), next = m_nextShip.WasClicked();
+        // The ring: the ships, then the office.
+        if (prev || next) {
+            const auto at = std::find(m_ships.begin(), m_ships.end(), static_cast<uint16_t>(m_selectedShip));
+            if (m_officeChosen) {
+                m_officeChosen = false;
+                m_selectedShip = prev ? m_ships.back() : m_ships.front();
+            } else if (prev) {
+                if (at == m_ships.begin() && office)
+                    m_officeChosen = true;
+                else
+                    m_selectedShip = at == m_ships.begin() ? m_ships.back() : *(at - 1);
+            } else {
+                if (at + 1 == m_ships.end() && office)
+                    m_officeChosen = true;
+                else
+                    m_selectedShip = at + 1 == m_ships.end() ? m_ships.front() : *(at + 1);
+            }
+            const int32_t sy = m_position.y + m_selectorY;
+            ChangedBand(m_prevShip.GetX(), sy - 20, m_nextShip.GetX() + 80, m_position.y + m_size.y);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        m_buy[k].SetVisible(anyHolder);
+        m_sell[k].SetVisible(anyHolder);
+    }
+    for (CViperButton& button : m_quantity)
+        button.SetVisible(anyHolder);
+    if (!anyHolder)
+        return;
+    // The quantity buttons act as one radio group.
+    for (int q = 0; q < 3; ++q)
+        if (m_quantity[q].WasClicked())
+            m_quantityMode = static_cast<uint8_t>(q);
+    for (int q = 0; q < 3; ++q)
+        if (m_quantity[q].IsChecked() != (q == m_quantityMode))
+            m_quantity[q].SetChecked(q == m_quantityMode);
+
+    ReadHoldings();
+    int32_t stock[4], pay[4], ask[4];
+    std::copy(m_payPrice, m_payPrice + 4, pay);
+    std::copy(m_askPrice, m_askPrice + 4, ask);
+    g_Towns[m_town].GetHandWeaponPrices(m_quantityMode, stock, pay, ask, m_holdings);
+    for (int k = 0; k < 4; ++k) {
+        if (stock[k] != m_dealerStock[k])
+            Changed();
+        m_dealerStock[k] = stock[k];
+        if (ask[k] != m_askPrice[k])
+            m_buy[k].SetText(Format("%i", ask[k]));
+        m_askPrice[k] = ask[k];
+        const int32_t paying = m_holdings[k] == 0 ? 0 : pay[k];
+        if (m_sell[k].GetText() != Format("%i", paying))
+            m_sell[k].SetText(Format("%i", paying));
+        m_payPrice[k] = pay[k];
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (m_buy[k].WasClicked())
+            PostWeaponDeal(k, true);
+        if (m_sell[k].WasClicked())
+            PostWeaponDeal(k, false);
+    }
+}
+
 // ---- the surplus seller ----
 
 bool CTavernParchment::HasOffice() const {
@@ -1210,6 +1415,13 @@ std::vector<std::string> CTavernParchment::PageLines() const {
         }
         break;
     }
+    case PAGE_WEAPONS:
+        lines = {"\"Greetings!", "Would you be interested in a few", "weapon deals?\""};
+        if (m_ships.empty() && !HasOffice()) {
+            lines.push_back("\"You have no ship in port,");
+            lines.push_back("on which you could load weapons.\"");
+        }
+        break;
     case PAGE_BURGLAR:
         lines.push_back("An inconspicuously dressed man hides himself in a dark corner of the tavern.");
         if (m_rivals.empty())
@@ -1566,6 +1778,48 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         break;
     case PAGE_CAPTAIN_HIRED:
     case PAGE_PIRATE_ANSWER: DrawLines(target, lines, cx, mid, true); break;
+    case PAGE_WEAPONS: {
+        DrawLines(target, {lines.begin(), lines.begin() + 3}, x, top, false);
+        if (lines.size() > 3) {
+            DrawTextIn(target, 1, cx, m_position.y + m_selectorY, lines[3].c_str(), kAlignCentre, kBlack);
+            DrawTextIn(target, 1, cx, m_position.y + m_selectorY + 20, lines[4].c_str(), kAlignCentre,
+                       kBlack);
+            break;
+        }
+        if (m_officeChosen)
+            DrawTextIn(target, 1, cx, m_position.y + m_selectorY, "Office", kAlignCentre, kBlack);
+        else
+            DrawShipRow(target, true, false);
+        const char* heads[5] = {"Type of weapon", "Trader", "Buy", "Sell",
+                                m_officeChosen ? "Office" : "Ship"};
+        const char* weapons[4] = {"sword", "bow", "crossbow", "carbine"};
+        const int32_t rowStep = m_chart.GetRowHeight() + m_chart.GetRowSpacing();
+        for (int row = 0; row < 5; ++row) {
+            const int32_t ry = m_position.y + 350 + row * rowStep;
+            for (int column = 0; column < 5; ++column) {
+                Point3 at{};
+                if (!m_chart.GetColumnPos(column, &at))
+                    continue;
+                const int32_t cw = m_chart.GetColumnWidth(column);
+                std::string text;
+                if (row == 0)
+                    text = heads[column];
+                else if (column == 0)
+                    text = weapons[row - 1];
+                else if (column == 1)
+                    text = Format("%i", m_dealerStock[row - 1]);
+                else if (column == 4)
+                    text = Format("%i", m_holdings[row - 1]);
+                else
+                    continue;
+                if (column == 0)
+                    DrawTextIn(target, 1, at.x + cw, ry, text.c_str(), kAlignRight, kBlack);
+                else
+                    DrawTextIn(target, 1, at.x + cw / 2, ry, text.c_str(), kAlignCentre, kBlack);
+            }
+        }
+        break;
+    }
     case PAGE_BURGLAR: {
         int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, 285, kBlack);
         if (m_rivals.empty()) {

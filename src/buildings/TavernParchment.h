@@ -11,6 +11,7 @@
 
 #include "2DLib/Animation2D.h"
 #include "2DLib/CellValue.h"
+#include "2DLib/ChartLayout.h"
 #include "2DLib/EditBox.h"
 #include "2DLib/TextBox.h"
 #include "2DLib/TextLayout.h"
@@ -92,6 +93,14 @@ public:
     CViperButton& MinusButton() { return m_minus; }
     CViperButton& PlusButton() { return m_plus; }
     CNumberEditBox& AmountBox() { return m_amountBox; }
+    CViperButton& BuyButton(int k) { return m_buy[k]; }
+    CViperButton& SellButton(int k) { return m_sell[k]; }
+    CViperButton& QuantityButton(int mode) { return m_quantity[mode]; }
+    bool IsOfficeChosen() const { return m_officeChosen; }
+    int32_t GetHoldings(int k) const { return m_holdings[k]; }
+    int32_t GetDealerStock(int k) const { return m_dealerStock[k]; }
+    int32_t GetAskingPrice(int k) const { return m_askPrice[k]; }
+    int32_t GetPayingPrice(int k) const { return m_payPrice[k]; }
     // The burglar's rivals in list order (trader indexes) and their prices.
     const std::vector<uint16_t>& GetRivals() const { return m_rivals; }
     const std::vector<int32_t>& GetRivalPrices() const { return m_rivalPrices; }
@@ -135,6 +144,9 @@ private:
     void TickTraveller();
     void TickPirate();
     void TickBurglar();
+    void TickWeapons();
+    void ReadHoldings();
+    void PostWeaponDeal(int k, bool buy);
     void TickSurplus();
     void TickSupply();
     void BuildRivals();
@@ -190,6 +202,16 @@ private:
     std::string m_shipName;
     uint8_t m_shipType = 0;
     int32_t m_selectorY = 380;
+
+    CViperButton m_buy[4];
+    CViperButton m_sell[4];
+    CViperButton m_quantity[3];
+    CChartLayout m_chart;
+    int32_t m_dealerStock[4] = {};
+    int32_t m_payPrice[4] = {};
+    int32_t m_askPrice[4] = {};
+    int32_t m_holdings[4] = {};
+    uint8_t m_quantityMode = 0;
 
     std::vector<uint16_t> m_rivals;
     std::vector<int32_t> m_rivalPrices;

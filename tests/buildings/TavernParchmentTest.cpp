@@ -609,4 +609,55 @@ TEST_F(TavernSupplyTest, DeliveryTextsByTheLotsStillMissing) {
     }
 }
 
+// The weapons dealer with no ship but an office trades with the office, arrows disabled; with one
+// ship and an office the arrows switch between the two. Holdings of 0 show "0" as his paying
+// price. Command 69 packs town, trader, weapon and direction into p3 and the holder into p4.
+TEST_F(TavernParchmentTest, WeaponsDealerTradesWithTheShipOrTheOffice) {
+    CTown& town = g_Towns[kTown];
+    town.m_goods.m_stock[GOOD_SWORD] = 400;
+    town.m_tavern.weaponsDealer = 255;
+    ASSERT_TRUE(town.IsWeaponsDealerAvailable());
+    CKontor* office = g_World.FindKontor(m_player, kTown, true);
+    ASSERT_NE(office, nullptr);
+    office->m_goods.m_stock[GOOD_BOW] = 70;
+    g_World.GetTrader(m_player)->m_money = 100000;
+    OpenAt(CTavernParchment::PAGE_WEAPONS);
+    EXPECT_TRUE(m_window->IsOfficeChosen());
+    EXPECT_TRUE(m_window->PreviousShip().IsVisible());
+    EXPECT_FALSE(m_window->PreviousShip().IsEnabled());
+    EXPECT_EQ(m_window->GetHoldings(1), 7);
+    EXPECT_EQ(m_window->GetDealerStock(0), 40);
+    EXPECT_EQ(m_window->SellButton(0).GetText(), "0");
+    EXPECT_NE(m_window->SellButton(1).GetText(), "0");
+    HoldForATick(m_window->BuyButton(0));
+    std::vector<GameCommand> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0],
+              GameCommand(CMD_BUY_WEAPONS_TAVERN, static_cast<uint32_t>(m_window->GetAskingPrice(0)), 1,
+                          kTown | m_player << 8 | 0u << 16 | 1u << 24, g_Fleet.GetShipCapacity()));
+
+    // One ship and the office: the arrows switch between them.
+    uint16_t s = 0;
+    Ship(s).m_cargo[GOOD_SWORD] = 30;
+    m_window->Tick();
+    EXPECT_TRUE(m_window->NextShip().IsEnabled());
+    Click(m_window->NextShip());
+    m_window->Tick();
+    EXPECT_FALSE(m_window->IsOfficeChosen());
+    EXPECT_EQ(m_window->GetSelectedShip(), s);
+    EXPECT_EQ(m_window->GetHoldings(0), 3);
+    // "5" sells the smaller of 5 and the holdings.
+    Click(m_window->QuantityButton(1));
+    m_window->Tick();
+    HoldForATick(m_window->SellButton(0));
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].p2, 3u);
+    EXPECT_EQ(posted[0].p3, kTown | m_player << 8 | 0u << 16 | 0u << 24);
+    EXPECT_EQ(posted[0].p4, s);
+    Click(m_window->NextShip());
+    m_window->Tick();
+    EXPECT_TRUE(m_window->IsOfficeChosen());
+}
+
 }  // namespace

@@ -189,8 +189,8 @@ TEST_F(TavernParchmentShotTest, TheGuestPagesOverThePanel) {
         int page;
         const char* name;
     } pages[] = {
-        {CTavernParchment::PAGE_SAILORS, "sailors"},     {CTavernParchment::PAGE_CAPTAIN, "captain"},
-        {CTavernParchment::PAGE_INFORMER, "informer"},   {CTavernParchment::PAGE_TRAVELLER, "traveller"},
+        {CTavernParchment::PAGE_SAILORS, "sailors"},   {CTavernParchment::PAGE_CAPTAIN, "captain"},
+        {CTavernParchment::PAGE_INFORMER, "informer"}, {CTavernParchment::PAGE_TRAVELLER, "traveller"},
         {CTavernParchment::PAGE_PIRATE, "pirate"},
     };
     for (const auto& p : pages) {
