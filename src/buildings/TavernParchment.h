@@ -218,6 +218,7 @@ private:
     int32_t m_hoverRow = -1;
     int32_t m_selectedRow = -1;
     int32_t m_listLeft = 0;
+    mutable int32_t m_listTop = 0;  // where the last draw put the list
     int32_t m_refusal = 0;
     uint16_t m_chosenRival = 0;
 

@@ -13,12 +13,14 @@
 #include "common/Views.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
+#include "fleet/EventQueue.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/AnimationPanel.h"
 #include "platform/InputScript.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Business.h"
+#include "world/Kontor.h"
 #include "world/Town.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -131,6 +133,42 @@ protected:
         town.m_tavern.travellerDestination = 7;
         town.m_tavern.travellerFare = 1250;
         town.m_tavern.travellerDeadline = g_World.m_tick + 12 * 256;
+        // The weapons dealer with swords and bows, the office with a few bows.
+        town.m_goods.m_stock[GOOD_SWORD] = 400;
+        town.m_goods.m_stock[GOOD_BOW] = 120;
+        town.m_tavern.weaponsDealer = 255;
+        CKontor* office = g_World.FindKontor(m_player, kTown, true);
+        ASSERT_NE(office, nullptr);
+        office->m_goods.m_stock[GOOD_BOW] = 60;
+        // Three rivals with offices for the burglar.
+        while (g_World.GetTraderCount() < kTownCount)
+            g_World.AddTrader(kTown, 1, 0, 0);
+        const char* rivals[3][2] = {{"Piet", "Dorn"}, {"Anna", "de Vries"}, {"Cas", "Ahl"}};
+        for (const auto& name : rivals) {
+            const uint16_t t = g_World.AddTrader(3, 1, 0, 0);
+            CTrader& rival = *g_World.GetTrader(t);
+            rival.m_firstName = name[0];
+            rival.m_familyName = name[1];
+            rival.m_companyValue = 250000;
+            ASSERT_NE(g_World.FindKontor(t, kTown, true), nullptr);
+        }
+        town.m_tavern.burglar = 255;
+        // The surplus seller with too much grain.
+        town.m_tavern.surplusBuyer = 255;
+        town.m_goods.m_stock[GOOD_GRAIN] = 160000;
+        // A supply contract: 6 barrels of wine, 4 still to bring, on the ship.
+        EventRecord* order = g_EventQueue.Schedule(g_World.m_tick + 9000);
+        ASSERT_NE(order, nullptr);
+        order->m_type = EREIGNIS_LIEFERUNG;
+        order->SetU8(8, kTown);
+        order->SetU8(9, GOOD_WINE);
+        order->SetU32(12, g_World.m_tick + 9000);
+        order->SetU16(16, 4);
+        order->SetU16(18, 6);
+        order->SetU16(20, 140);
+        order->SetU8(22, static_cast<uint8_t>(m_player));
+        town.m_tavern.deliveryOrders[0] = g_EventQueue.IndexOf(order);
+        ship->m_cargo[GOOD_WINE] = 7 * 200;
     }
 
     kvplat::PresentedFrame Draw() {
@@ -154,6 +192,12 @@ protected:
         drawIfShown(m_tavern->PlusButton());
         drawIfShown(m_tavern->AmountBox());
         drawIfShown(m_tavern->RemainderBox());
+        for (int k = 0; k < 4; ++k) {
+            drawIfShown(m_tavern->BuyButton(k));
+            drawIfShown(m_tavern->SellButton(k));
+        }
+        for (int q = 0; q < 3; ++q)
+            drawIfShown(m_tavern->QuantityButton(q));
         dod_SetRenderSource(-1);
         dod_SetRenderDest(-3);
         dod_Blt_RC(0);
@@ -191,11 +235,15 @@ TEST_F(TavernParchmentShotTest, TheGuestPagesOverThePanel) {
     } pages[] = {
         {CTavernParchment::PAGE_SAILORS, "sailors"},   {CTavernParchment::PAGE_CAPTAIN, "captain"},
         {CTavernParchment::PAGE_INFORMER, "informer"}, {CTavernParchment::PAGE_TRAVELLER, "traveller"},
-        {CTavernParchment::PAGE_PIRATE, "pirate"},
+        {CTavernParchment::PAGE_PIRATE, "pirate"},     {CTavernParchment::PAGE_WEAPONS, "weapons"},
+        {CTavernParchment::PAGE_BURGLAR, "burglar"},   {CTavernParchment::PAGE_SURPLUS, "surplus"},
+        {CTavernParchment::PAGE_SUPPLY, "supply"},
     };
     for (const auto& p : pages) {
         SCOPED_TRACE(p.name);
         m_tavern->SetPage(p.page);
+        if (p.page == CTavernParchment::PAGE_BURGLAR)
+            m_tavern->SelectRival(1);
         m_tavern->Tick();
         EXPECT_EQ(m_tavern->GetPage(), p.page);
         Shot(p.name);

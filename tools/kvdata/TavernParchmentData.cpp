@@ -342,15 +342,15 @@ bool EmitTavernParchment(IniWriter& ini, const BuildContext& ctx) {
     ini.Comment("The tavern window: the action button's offset (x, y, depth) from the window's corner, the");
     ini.Comment(
         "weapons dealer's quantity buttons' offset, the ship row's icons, the weapons table's chart.");
-    ok = ok && ini.Key("Bestaet2DPos", "164 440 0") && ini.Key("Quantity2DPos", "140 322 0") &&
+    ok = ok && ini.Key("Bestaet2DPos", "164 440 0") && ini.Key("Quantity2DPos", "14 482 0") &&
          ini.Key("WarenID", std::to_string(cargo->id)) && ini.Key("CrewID", std::to_string(crew->id)) &&
          ini.Key("HerzID", std::to_string(heart->id)) && ini.Key("KapEigenID", std::to_string(skills->id)) &&
          ini.Key("KapitaenID", std::to_string(hat->id)) && ini.Key("ChartID", std::to_string(kTavernChartId));
     ok = ok && ini.Section("Chart" + std::to_string(kTavernChartId));
     ini.Comment("The weapons dealer's table: weapon, the dealer's stock, buy, sell, the holder's stock.");
     ok = ok && ini.Key("Columns", "5") && ini.Key("Rows", "4") && ini.Key("FontID", "1") &&
-         ini.Key("RowHeight", "20") && ini.Key("RowSpacing", "0") && ini.Key("HeadFontID", "1") &&
-         ini.Key("HeadHeight", "20") && ini.Key("Pos", "0 0") && ini.Key("ColumnSize", "95 55 55 55 55") &&
+         ini.Key("RowHeight", "26") && ini.Key("RowSpacing", "0") && ini.Key("HeadFontID", "1") &&
+         ini.Key("HeadHeight", "20") && ini.Key("Pos", "0 0") && ini.Key("ColumnSize", "100 45 80 80 45") &&
          ini.Key("ColumnSpacing", "5 5 5 5");
     // ANIM6 over the informer's lamp, ANIM11 over the captain's: the flame flickers.
     for (int index : {6, 11}) {
