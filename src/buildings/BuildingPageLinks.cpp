@@ -5,6 +5,7 @@
 #include "buildings/GuildParchment.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/LenderDialog.h"
+#include "buildings/TavernParchment.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

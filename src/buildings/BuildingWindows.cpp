@@ -48,9 +48,6 @@ CChurchParchment::CChurchParchment() : CBuildingWindow("CChurchParchment") {}
 
 std::string CChurchParchment::GetClassName() const { return "CChurchParchment"; }
 
-CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
-
-std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
 
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
@@ -75,7 +72,6 @@ std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
-void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
 void CTownHallParchment::SelectPage(int) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

@@ -54,13 +54,8 @@ public:
     void SelectPage(int page);
 };
 
-class CTavernParchment : public CBuildingWindow {
-public:
-    CTavernParchment();
-    std::string GetClassName() const override;
-    // Shows the page of the person chosen on the tavern page (0..8).
-    void SelectPerson(int person);
-};
+// The tavern window has its own header, buildings/TavernParchment.h.
+class CTavernParchment;
 
 // The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
 class CRivalOfficeDialog;

@@ -8,6 +8,7 @@
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
+#include "TavernParchmentData.h"
 #include "TownDialogsData.h"
 
 #include <algorithm>
@@ -130,6 +131,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     AddKontorParchmentRecipes(recipes);
     AddTownDialogRecipes(recipes);
     AddGuildParchmentRecipes(recipes);
+    AddTavernParchmentRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -143,7 +145,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
     if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
-        !GuildParchmentTextures(ctx, listIds, error))
+        !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error))
         return false;
     const TextureEntry* arrow = Find(ctx, "pm/button40", error);
     if (!arrow)
@@ -165,6 +167,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                           "The guild hall's buttons that browse the ships of a hot-seat auction.");
     ok = ok && EmitKontorParchment(ini, ctx) && EmitGuildAndLenderSections(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
+    ok = ok && EmitTavernParchment(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
     return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
