@@ -74,10 +74,6 @@ CGuildParchment::CGuildParchment() : CBuildingWindow("CGuildParchment") {}
 
 std::string CGuildParchment::GetClassName() const { return "CGuildParchment"; }
 
-CTownHallParchment::CTownHallParchment() : CBuildingWindow("CTownHallParchment") {}
-
-std::string CTownHallParchment::GetClassName() const { return "CTownHallParchment"; }
-
 CBathHouseDialog::CBathHouseDialog() : CBuildingWindow("CBathHouseDialog") {}
 
 std::string CBathHouseDialog::GetClassName() const { return "CBathHouseDialog"; }
@@ -115,7 +111,6 @@ void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
-void CTownHallParchment::SelectPage(int) {}
 void CBathHouseDialog::SelectPerson(int) {}
 void CCelebrationDialog::Open(std::unique_ptr<BuildingCellRecord>) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

@@ -100,13 +100,8 @@ public:
     void SetPage(int page);
 };
 
-class CTownHallParchment : public CBuildingWindow {
-public:
-    CTownHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..6).
-    void SelectPage(int page);
-};
+// The town hall window has its own header, buildings/TownHallParchment.h.
+class CTownHallParchment;
 
 class CBathHouseDialog : public CBuildingWindow {
 public:
