@@ -1,6 +1,7 @@
 #include "buildings/BuildingPageLinks.h"
 
 #include "buildings/BuildingWindows.h"
+#include "buildings/ChurchParchment.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/TownHallParchment.h"
 #include "gamescreen/AnimationPanel.h"

@@ -46,10 +46,6 @@ CShipyardParchment::CShipyardParchment() : CBuildingWindow("CShipyardParchment")
 
 std::string CShipyardParchment::GetClassName() const { return "CShipyardParchment"; }
 
-CChurchParchment::CChurchParchment() : CBuildingWindow("CChurchParchment") {}
-
-std::string CChurchParchment::GetClassName() const { return "CChurchParchment"; }
-
 CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
 
 std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
@@ -106,7 +102,6 @@ void CTownInfoDialog::Open(int town) { m_town = town; }
 
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
-void CChurchParchment::SelectPage(int) {}
 void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}

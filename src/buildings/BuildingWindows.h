@@ -46,13 +46,8 @@ public:
     void SelectPage(int page);
 };
 
-class CChurchParchment : public CBuildingWindow {
-public:
-    CChurchParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..3).
-    void SelectPage(int page);
-};
+// The church window has its own header, buildings/ChurchParchment.h.
+class CChurchParchment;
 
 class CTavernParchment : public CBuildingWindow {
 public:

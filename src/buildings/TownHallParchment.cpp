@@ -62,23 +62,26 @@ const struct {
     const char* title;
     const char* text;
 } kDishes[31] = {
-    {"\\c\\f3_River pike soup", "\\c\\f1_Spicy river-pike soup with herbs and vegetables, white wine, cream and egg"},
+    {"\\c\\f3_River pike soup",
+     "\\c\\f1_Spicy river-pike soup with herbs and vegetables, white wine, cream and egg"},
     {"\\c\\f3_A good lentil skewer", "\\c\\f1_Lentil stew with garlic and onions"},
     {"\\c\\f3_Boiled meat with spicy herbs",
      "\\c\\f1_Nourishing bullion with dandelion, stinging nettle, chervil and sorrel"},
     {"\\c\\f3_Turbot baked in herbs", "\\c\\f1_Turbot baked in a bed of herbs with fennel and borage"},
     {"\\c\\f3_Pike fish balls in jelly sauce",
      "\\c\\f1_Tasty pike balls in yellow spicy sauce with thyme, oregano, estragon and a sweet cream"},
-    {"\\c\\f3_Char from royal court master cook",
-     "\\c\\f1_Tasty char according to the recipe of a royal court master cook, with white wine and mushrooms"},
-    {"\\c\\f3_Pastry rolls filled with crab-fins",
-     "\\c\\f1_Baked pastry rolls, stuffed with crab fins und a fillings-mixture consisting of eggs, cheese and "
-     "gingerbread"},
-    {"\\c\\f3_Saddle of venison roasted on a spit",
-     "\\c\\f1_Saddle of venison stroked with herbal butter of thyme, rosemary, sage and marjoram, and roasted "
-     "on a spit"},
-    {"\\c\\f3_A good piece of rabbit", "\\c\\f1_Rabbit stew with belly pork cooked in garlic, clove and red wine"},
-    {"\\c\\f3_Rabbit pate", "\\c\\f1_Rabbit pate made from young rabbits, strips of bacon and venison's liver"},
+    {"\\c\\f3_Char from royal court master cook", "\\c\\f1_Tasty char according to the recipe of a royal "
+                                                  "court master cook, with white wine and mushrooms"},
+    {"\\c\\f3_Pastry rolls filled with crab-fins", "\\c\\f1_Baked pastry rolls, stuffed with crab fins und a "
+                                                   "fillings-mixture consisting of eggs, cheese and "
+                                                   "gingerbread"},
+    {"\\c\\f3_Saddle of venison roasted on a spit", "\\c\\f1_Saddle of venison stroked with herbal butter of "
+                                                    "thyme, rosemary, sage and marjoram, and roasted "
+                                                    "on a spit"},
+    {"\\c\\f3_A good piece of rabbit",
+     "\\c\\f1_Rabbit stew with belly pork cooked in garlic, clove and red wine"},
+    {"\\c\\f3_Rabbit pate",
+     "\\c\\f1_Rabbit pate made from young rabbits, strips of bacon and venison's liver"},
     {"\\c\\f3_Leg of gems", "\\c\\f1_Gems leg with bacon and diced parsley"},
     {"\\c\\f3_Filled quail, served with wild boar von ayren",
      "\\c\\f1_Stuffed quail in brandy-sauce, served on egg pastry strips"},
@@ -94,13 +97,14 @@ const struct {
     {"\\c\\f3_Pagan cake", "\\c\\f1_A beef and apple paste with fresh herbs and garlic"},
     {"\\c\\f3_A fine ox tongue pate",
      "\\c\\f1_Pate made from slices of ox tongue, served with a generous amount of nutmeg and clove"},
-    {"\\c\\f3_Lamb roasted on a spit",
-     "\\c\\f1_Saddle of lamb roasted on a spit, served with liver and heart, and poured over with orange juice"},
+    {"\\c\\f3_Lamb roasted on a spit", "\\c\\f1_Saddle of lamb roasted on a spit, served with liver and "
+                                       "heart, and poured over with orange juice"},
     {"\\c\\f3_Roasted mutton with crust", "\\c\\f1_Roasted mutton with a mint-chevil-lard crust"},
     {"\\c\\f3_Roasted suckling pig with breadcrumbs cake",
      "\\c\\f1_Leg of suckling pig fried in lard, served with crispy breadcrumbs cake and various mustards"},
     {"\\c\\f3_Cooked meat with sausage and pickled cabbage",
-     "\\c\\f1_A splendid dish of red and liver sausages, made from freshly slaughtered pigs, around a knockle of "
+     "\\c\\f1_A splendid dish of red and liver sausages, made from freshly slaughtered pigs, around a "
+     "knockle of "
      "pork and served with pickled cabbage"},
     {"\\c\\f3_Roast pork served with pickled cabbage", "\\c\\f1_Grilled salt meat, smoked in pine twigs"},
     {"\\c\\f3_A royal meal of eggs", "\\c\\f1_Egg pastry rolls filled with spicy game"},
@@ -109,7 +113,8 @@ const struct {
     {"\\c\\f3_Egg ragoue", "\\c\\f1_Egg ragoue slight mustard note, served on toast"},
     {"\\c\\f3_Mangold vegetable and leak",
      "\\c\\f1_Mangold and leak braised in onion and lard drippings and seasoned with basil"},
-    {"\\c\\f3_White cabbage with bacon", "\\c\\f1_Steamed white cabbage, served with cubed belly pork and onions"},
+    {"\\c\\f3_White cabbage with bacon",
+     "\\c\\f1_Steamed white cabbage, served with cubed belly pork and onions"},
     {"\\c\\f3_Fried noodles", "\\c\\f1_Noodles fried in a pan with lard and fresh parsley"},
 };
 
@@ -198,9 +203,9 @@ CTownHallParchment::~CTownHallParchment() {
 std::string CTownHallParchment::GetClassName() const { return "CTownHallParchment"; }
 
 CViperButton* CTownHallParchment::Buttons(int i) {
-    CViperButton* const buttons[12] = {&m_close,  &m_move,       &m_postGuard,  &m_postNewGuard,
-                                       &m_guardMinus, &m_guardPlus, &m_accept,  &m_noticeMinus,
-                                       &m_noticePlus, &m_vote,      &m_yes,     &m_no};
+    CViperButton* const buttons[12] = {&m_close,      &m_move,      &m_postGuard, &m_postNewGuard,
+                                       &m_guardMinus, &m_guardPlus, &m_accept,    &m_noticeMinus,
+                                       &m_noticePlus, &m_vote,      &m_yes,       &m_no};
     return buttons[i];
 }
 
@@ -373,7 +378,8 @@ void CTownHallParchment::SetPage(int page) {
     case PAGE_OUTRIGGER: m_candidateShip = 0xFFFF; break;
     case PAGE_MOVE: m_oldHomeTown = kNone; break;
     case PAGE_TOWN_INFO: {
-        CTrader* me = IsTraderOwner(LocalPlayer()) ? g_World.GetTrader(static_cast<uint16_t>(LocalPlayer())) : nullptr;
+        CTrader* me =
+            IsTraderOwner(LocalPlayer()) ? g_World.GetTrader(static_cast<uint16_t>(LocalPlayer())) : nullptr;
         const bool stands = me && me->IsElectionCandidate() != 0;
         m_pageFlag = stands ? 1 : 0;
         m_yesValue.SetFlag(stands);
@@ -444,7 +450,8 @@ void CTownHallParchment::TickNotices() {
             m_contactFamily = contacts.m_furtherNames[4 + slot];
             const uint32_t p1 = offer.m_town | (offer.m_good << 8) | (m_contactFirst << 16) |
                                 (static_cast<uint32_t>(m_contactFamily) << 24);
-            const uint32_t p4 = (static_cast<uint32_t>(offer.m_price) & 0xFFFFu) | ((LocalPlayer() & 0xFFu) << 16) |
+            const uint32_t p4 = (static_cast<uint32_t>(offer.m_price) & 0xFFFFu) |
+                                ((LocalPlayer() & 0xFFu) << 16) |
                                 (static_cast<uint32_t>(m_acceptedBonus) << 24);
             Post(CMD_ACCEPT_DELIVERY, p1, offer.m_dueTick | 0xFFu,
                  static_cast<uint32_t>(offer.m_amount) * 0x10001u, p4);
@@ -473,12 +480,11 @@ void CTownHallParchment::ComposeNotices(std::vector<TownHallParagraph>& out) {
         if (m_accepted) {
             out.push_back({"\\c\\f1_Order accepted"});
             const int good = m_acceptedGood < kTradeGoodsCount ? m_acceptedGood : 0;
-            out.push_back({Format("\\f1_Meet %s %s in the %s in %s %u-%u-%u, in order to deliver %d%s %s.",
-                                  g_NameGenerator.GetFirstName(m_contactFirst),
-                                  g_NameGenerator.GetFamilyName(m_contactFamily),
-                                  MissionTavernNames[m_acceptedTown % kTownCount], GetTownName(m_acceptedTown),
-                                  m_dueMonth, m_dueDay, m_dueYear, m_acceptedAmount, UnitIcon(good),
-                                  g_GoodNames[good])});
+            out.push_back({Format(
+                "\\f1_Meet %s %s in the %s in %s %u-%u-%u, in order to deliver %d%s %s.",
+                g_NameGenerator.GetFirstName(m_contactFirst), g_NameGenerator.GetFamilyName(m_contactFamily),
+                MissionTavernNames[m_acceptedTown % kTownCount], GetTownName(m_acceptedTown), m_dueMonth,
+                m_dueDay, m_dueYear, m_acceptedAmount, UnitIcon(good), g_GoodNames[good])});
             if (m_acceptedBonus)
                 out.push_back({"\\f1_You will get the bonus after supplying all the goods demanded."});
         } else {
@@ -509,18 +515,20 @@ void CTownHallParchment::ComposeNotices(std::vector<TownHallParagraph>& out) {
     const char* town = GetTownName(offer.m_town);
     if (offer.m_flag) {
         out.push_back({Format("\\c\\f1_Bonus for %s in %s", g_GoodNames[good], town)});
-        out.push_back({Format("\\f1_The high demand for %s is not covered in our town. We are therefore offering "
-                              "the trader who can supply us by %d-%d with %d%s, a fixed price of %d\\C (equals "
-                              "%d\\C per \\%c).",
-                              g_GoodNames[good], month, day, offer.m_amount, UnitIcon(good),
-                              offer.m_amount * offer.m_price, offer.m_price, g_GoodIsBarrel[good] ? 'B' : 'L')});
+        out.push_back(
+            {Format("\\f1_The high demand for %s is not covered in our town. We are therefore offering "
+                    "the trader who can supply us by %d-%d with %d%s, a fixed price of %d\\C (equals "
+                    "%d\\C per \\%c).",
+                    g_GoodNames[good], month, day, offer.m_amount, UnitIcon(good),
+                    offer.m_amount * offer.m_price, offer.m_price, g_GoodIsBarrel[good] ? 'B' : 'L')});
     } else {
         out.push_back({Format("\\c\\f1_Price guarantee for %s in %s", g_GoodNames[good], town)});
-        out.push_back({Format("\\f1_The town %s herewith announces that for a price guarantee of will be granted "
-                              "for %s %d\\C %s. This guarantee is valid for a delivery of %d%s. The goods must be "
-                              "delivered by %d-%d.",
-                              town, g_GoodNames[good], offer.m_price, g_GoodIsBarrel[good] ? "barrel" : "load",
-                              offer.m_amount, UnitIcon(good), month, day)});
+        out.push_back(
+            {Format("\\f1_The town %s herewith announces that for a price guarantee of will be granted "
+                    "for %s %d\\C %s. This guarantee is valid for a delivery of %d%s. The goods must be "
+                    "delivered by %d-%d.",
+                    town, g_GoodNames[good], offer.m_price, g_GoodIsBarrel[good] ? "barrel" : "load",
+                    offer.m_amount, UnitIcon(good), month, day)});
     }
     m_accept.SetVisible(true);
     m_noticeMinus.SetVisible(true);
@@ -599,20 +607,23 @@ void CTownHallParchment::ComposeOutrigger(std::vector<TownHallParagraph>& out) {
     const uint16_t guard = town.m_harbourGuardShip;
     const CShip* guardShip = guard < g_Fleet.m_ships.size() ? g_Fleet.GetShip(guard) : nullptr;
     if (!guardShip) {
-        out.push_back({Format("\\f1_The town of %s is looking for an outrigger to guard the harbour. The ship must "
-                              "be suitable as konvoi leader and armed to weapons strength of%s. The weekly pay is "
-                              "%d\\C.",
-                              townName, RatingCode().c_str(), m_guardPay)});
+        out.push_back(
+            {Format("\\f1_The town of %s is looking for an outrigger to guard the harbour. The ship must "
+                    "be suitable as konvoi leader and armed to weapons strength of%s. The weekly pay is "
+                    "%d\\C.",
+                    townName, RatingCode().c_str(), m_guardPay)});
         m_guardState = 1;
     } else if (guardShip->m_weaponStrength < m_required) {
-        out.push_back({Format("\\f1_Because the %s is unsuitable, the town of %s is looking for a new ship for "
-                              "guarding the harbour. The ship must be suitable as orlogship and weaponry strength "
-                              "of%s. The weekly pay amounts to %d\\C.",
-                              guardShip->m_name, townName, RatingCode().c_str(), m_guardPay)});
+        out.push_back(
+            {Format("\\f1_Because the %s is unsuitable, the town of %s is looking for a new ship for "
+                    "guarding the harbour. The ship must be suitable as orlogship and weaponry strength "
+                    "of%s. The weekly pay amounts to %d\\C.",
+                    guardShip->m_name, townName, RatingCode().c_str(), m_guardPay)});
         m_guardState = 1;
     } else {
         out.push_back({Format("\\f1_The town %s is already has an outrigger.", townName)});
-        const CTrader* owner = IsTraderOwner(guardShip->m_owner) ? g_World.GetTrader(guardShip->m_owner) : nullptr;
+        const CTrader* owner =
+            IsTraderOwner(guardShip->m_owner) ? g_World.GetTrader(guardShip->m_owner) : nullptr;
         std::string rank, title, first, family;
         if (owner) {
             rank = RankWord(owner->GetRankLevel());
@@ -620,8 +631,9 @@ void CTownHallParchment::ComposeOutrigger(std::vector<TownHallParagraph>& out) {
             first = owner->m_firstName ? owner->m_firstName : "";
             family = owner->m_familyName ? owner->m_familyName : "";
         }
-        out.push_back({Format("%s %s %s %s %s %s %s %s", "\\f1_The", CNameGenerator::GetShipClassName(guardShip->m_class),
-                              guardShip->m_name, "the", rank.c_str(), title.c_str(), first.c_str(), family.c_str())});
+        out.push_back({Format("%s %s %s %s %s %s %s %s", "\\f1_The",
+                              CNameGenerator::GetShipClassName(guardShip->m_class), guardShip->m_name, "the",
+                              rank.c_str(), title.c_str(), first.c_str(), family.c_str())});
         TownHallParagraph icons;
         icons.iconShip = guard;
         out.push_back(icons);
@@ -641,15 +653,16 @@ void CTownHallParchment::ComposeOutrigger(std::vector<TownHallParagraph>& out) {
         m_guardPlus.SetVisible(false);
         return;
     }
-    m_suitable = g_Fleet.ListTraderShipsInTown(static_cast<uint16_t>(LocalPlayer()), static_cast<uint8_t>(m_town),
-                                               kListKindGuard, m_required);
+    m_suitable = g_Fleet.ListTraderShipsInTown(static_cast<uint16_t>(LocalPlayer()),
+                                               static_cast<uint8_t>(m_town), kListKindGuard, m_required);
     const bool any = !m_suitable.empty();
     if (any) {
         if (std::find(m_suitable.begin(), m_suitable.end(), m_candidateShip) == m_suitable.end())
             m_candidateShip = m_suitable.front();
         out.push_back({"\\f1_You have the following suitable ships at anchor in port:"});
         const CShip* ship = g_Fleet.GetShip(m_candidateShip);
-        out.push_back({Format("\\c\\f1_%s %s", CNameGenerator::GetShipClassName(ship->m_class), ship->m_name)});
+        out.push_back(
+            {Format("\\c\\f1_%s %s", CNameGenerator::GetShipClassName(ship->m_class), ship->m_name)});
         TownHallParagraph icons;
         icons.iconShip = m_candidateShip;
         out.push_back(icons);
@@ -719,11 +732,12 @@ void CTownHallParchment::ComposeMove(std::vector<TownHallParagraph>& out) {
         IsTraderOwner(LocalPlayer()) ? g_World.GetTrader(static_cast<uint16_t>(LocalPlayer())) : nullptr;
     const char* town = GetTownName(m_town);
     if (m_oldHomeTown != kNone) {
-        out.push_back({Format("\\f1_The cart is creaking under the burden of your belongings and the bulls are "
-                              "breathing hard under the brutal whip of the coach driver. The previous business "
-                              "activities of your hometown %s have reduced since the hanger-on has been on the "
-                              "road.\\nThe fresh morning air signals your departure to %s - your new hometown.",
-                              GetTownName(m_oldHomeTown), town)});
+        out.push_back(
+            {Format("\\f1_The cart is creaking under the burden of your belongings and the bulls are "
+                    "breathing hard under the brutal whip of the coach driver. The previous business "
+                    "activities of your hometown %s have reduced since the hanger-on has been on the "
+                    "road.\\nThe fresh morning air signals your departure to %s - your new hometown.",
+                    GetTownName(m_oldHomeTown), town)});
         return;
     }
     if (!me)
@@ -732,7 +746,8 @@ void CTownHallParchment::ComposeMove(std::vector<TownHallParagraph>& out) {
         out.push_back({Format("\\c\\f1_%s is already your hometown.", town)});
     } else if (m_pageFlag) {
         out.push_back({"\\f1_You do not have enough gold to pay for moving."});
-    } else if (g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_town), false)) {
+    } else if (g_World.FindKontor(static_cast<uint16_t>(LocalPlayer()), static_cast<uint16_t>(m_town),
+                                  false)) {
         const int32_t fee = MovingFee(me->m_companyValue);
         if (fee != m_fee)
             ForceRedraw();
@@ -741,8 +756,8 @@ void CTownHallParchment::ComposeMove(std::vector<TownHallParagraph>& out) {
         out.push_back({Format("\\f1_The fees for moving amount to %d\\C.", m_fee)});
         m_move.SetVisible(true);
     } else {
-        out.push_back({Format("\\f1_You have to own a trading office in %s, if it is to become your hometown.",
-                              town)});
+        out.push_back(
+            {Format("\\f1_You have to own a trading office in %s, if it is to become your hometown.", town)});
     }
 }
 
@@ -799,8 +814,8 @@ void CTownHallParchment::Draw(intptr_t target, Point3) {
         int32_t y = TextTop();
         if (m_page == PAGE_NOTICES) {
             DodRect rect{};
-            DrawBoard(m_position.x + 50, m_position.y + kTextTops[0], (m_size.x - 100) / kBoardTile, kBoardRows,
-                      &rect);
+            DrawBoard(m_position.x + 50, m_position.y + kTextTops[0], (m_size.x - 100) / kBoardTile,
+                      kBoardRows, &rect);
             x = rect.left;
             y = rect.top;
             width = rect.right - rect.left;

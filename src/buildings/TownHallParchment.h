@@ -45,7 +45,7 @@ std::string VoteIcons(int count, bool election);
 struct TownHallParagraph {
     std::string text;
     uint32_t colour = 0xFF000000u;
-    int32_t top = -1;          // window-relative top; -1 below the previous paragraph
+    int32_t top = -1;            // window-relative top; -1 below the previous paragraph
     uint16_t iconShip = 0xFFFF;  // a ship's icon row instead of a text
     bool optionStart = false;    // the conference's option rows begin here
 };

@@ -153,8 +153,8 @@ void CTownHallParchment::ComposeLeagueInfo(std::vector<TownHallParagraph>& out) 
     } else {
         GetMayorNames(seat, chairman, first, family);
     }
-    out.push_back({Format("\\f1_Chairman of the Hanseatic League is %s %s %s %s from %s.", "the", RankWord(rank),
-                          first, family, seatName)});
+    out.push_back({Format("\\f1_Chairman of the Hanseatic League is %s %s %s %s from %s.", "the",
+                          RankWord(rank), first, family, seatName)});
     // The date line stands even without an election scheduled; its date is then left at zeros.
     const EventRecord* election = g_EventQueue.FindAldermanElectionEvent();
     const std::string date = election ? DateOf(election->m_due) : "0-0-0";
@@ -184,10 +184,11 @@ void CTownHallParchment::ComposeLeagueInfo(std::vector<TownHallParagraph>& out) 
         const char* reason = diet->U8(kDietKindAt) == 0
                                  ? "There, an export tax for %s was imposed without reason."
                                  : "an outrageous special tax will be imposed for all %s businesses.";
-        out.push_back({Format("\\f1_An extraordinary Hanseatic League day will take place on %s in %s. Theme for "
-                              "discussion is a trade embargo against %s, because ",
-                              DateOf(diet->m_due).c_str(), seatName, GetTownName(diet->U8(kDietTownAt))) +
-                       Format(reason, g_GoodNames[good])});
+        out.push_back(
+            {Format("\\f1_An extraordinary Hanseatic League day will take place on %s in %s. Theme for "
+                    "discussion is a trade embargo against %s, because ",
+                    DateOf(diet->m_due).c_str(), seatName, GetTownName(diet->U8(kDietTownAt))) +
+             Format(reason, g_GoodNames[good])});
     }
 }
 
@@ -208,7 +209,7 @@ void CTownHallParchment::ComposeConferenceRoom(std::vector<TownHallParagraph>& o
             m_vote.SetVisible(false);
         }
     };
-    const auto updateVotes = [&](const uint8_t (&votes)[4]) {
+    const auto updateVotes = [&](const uint8_t(&votes)[4]) {
         if (!std::equal(votes, votes + 4, m_votes)) {
             std::copy(votes, votes + 4, m_votes);
             Changed();
@@ -245,11 +246,13 @@ void CTownHallParchment::ComposeConferenceRoom(std::vector<TownHallParagraph>& o
         const int good = diet->U8(kDietGoodAt) % 24;
         const bool taxes = diet->U8(kDietKindAt) == 1;
         out.push_back({"\\c\\f1_Voting has begun"});
-        out.push_back({Format("%s %s %s", "\\f1_Today's subject:", "Trade embargo against", GetTownName(target))});
-        out.push_back({Format("\\f1_It has been requested on the grounds of %s %s%s, to blockade the harbour of %s "
-                              "to prevent trading with the Hanseatic League.",
-                              taxes ? "the shortly enacted taxes for all" : "the outrageously high prices for",
-                              g_GoodNames[good], taxes ? " businesses" : "", GetTownName(target))});
+        out.push_back(
+            {Format("%s %s %s", "\\f1_Today's subject:", "Trade embargo against", GetTownName(target))});
+        out.push_back(
+            {Format("\\f1_It has been requested on the grounds of %s %s%s, to blockade the harbour of %s "
+                    "to prevent trading with the Hanseatic League.",
+                    taxes ? "the shortly enacted taxes for all" : "the outrageously high prices for",
+                    g_GoodNames[good], taxes ? " businesses" : "", GetTownName(target))});
         out.push_back({"\\f1_Choose one of the following voting possibilities:"});
         m_electionFlag = 0;
         m_lastVoteKind = 0;
@@ -282,13 +285,15 @@ void CTownHallParchment::ComposeConferenceRoom(std::vector<TownHallParagraph>& o
                               g_NameGenerator.GetFamilyName(c.familyNames[winner]),
                               GetTownName(c.candidates[winner]), m_votes[winner])});
     } else if (m_votes[0] > m_votes[1]) {
-        out.push_back({Format("\\f1_The motion was accepted by %d to %d votes, with %d abstentions. The trade "
-                              "embargo against %s will be carried out shortly.",
-                              m_votes[0], m_votes[1], m_votes[2], GetTownName(m_embargoTown))});
+        out.push_back(
+            {Format("\\f1_The motion was accepted by %d to %d votes, with %d abstentions. The trade "
+                    "embargo against %s will be carried out shortly.",
+                    m_votes[0], m_votes[1], m_votes[2], GetTownName(m_embargoTown))});
     } else {
-        out.push_back({Format("\\f1_The motion was rejected by %d to %d votes, with %d abstentions. There will be "
-                              "no boycott against %s.",
-                              m_votes[1], m_votes[0], m_votes[2], GetTownName(m_embargoTown))});
+        out.push_back(
+            {Format("\\f1_The motion was rejected by %d to %d votes, with %d abstentions. There will be "
+                    "no boycott against %s.",
+                    m_votes[1], m_votes[0], m_votes[2], GetTownName(m_embargoTown))});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "buildings/BuildingInfoPage.h"
 #include "buildings/BuildingPages.h"
 #include "buildings/BuildingWindows.h"
+#include "buildings/ChurchParchment.h"
 #include "buildings/DwellingPage.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/TownHallParchment.h"
