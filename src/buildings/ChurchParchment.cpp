@@ -56,10 +56,13 @@ const char* const kBanners[4] = {"", "Feeding the poor", "Donations for redecora
                                  "Extension of the church"};
 
 int32_t BoxNumber(const CViperTextBox& box, int32_t maximum) {
-    return static_cast<int32_t>(std::clamp<int64_t>(ReadLeadingNumber(box.GetText()), 0, std::max(maximum, 0)));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(ReadLeadingNumber(box.GetText()), 0, std::max(maximum, 0)));
 }
 
-const CPackedTexture* LotSign(int good) { return g_GoodIsBarrel[good] ? g_BarrelSignTexture : g_LoadSignTexture; }
+const CPackedTexture* LotSign(int good) {
+    return g_GoodIsBarrel[good] ? g_BarrelSignTexture : g_LoadSignTexture;
+}
 
 int32_t SignWidth(const CPackedTexture* sign) {
     CMemoryTexture* image = nullptr;
@@ -202,7 +205,8 @@ void CChurchParchment::ShowAmount(bool shown) {
 void CChurchParchment::Changed() { g_ScreenList.AddDirtyRect(ScreenRect()); }
 
 int32_t CChurchParchment::StockOf(int row) const {
-    const CTrader* me = IsTraderOwner(LocalPlayer()) ? g_World.GetTrader(static_cast<uint16_t>(LocalPlayer())) : nullptr;
+    const CTrader* me =
+        IsTraderOwner(LocalPlayer()) ? g_World.GetTrader(static_cast<uint16_t>(LocalPlayer())) : nullptr;
     if (!me || m_town < 0 || m_town >= kTownCount)
         return 0;
     const int good = kRowGoods[row];
@@ -251,7 +255,8 @@ void CChurchParchment::Open() {
         m_stockBox[row].SetPosition(centre - sign - 2 - m_stockBox[row].GetWidth(), ry, kDepth + 1);
         m_less[row].SetPosition(centre + 10, ry + 2, kDepth + 1);
         m_more[row].SetPosition(centre + 10 + m_less[row].GetWidth(), ry + 2, kDepth + 1);
-        m_donation[row].SetPosition(centre + 20 + m_less[row].GetWidth() + m_more[row].GetWidth(), ry, kDepth + 1);
+        m_donation[row].SetPosition(centre + 20 + m_less[row].GetWidth() + m_more[row].GetWidth(), ry,
+                                    kDepth + 1);
         m_stockBox[row].SetText("0");
         m_donation[row].SetMaximum(kChurchMaxLots);
         m_donation[row].SetValue(0);
@@ -538,7 +543,8 @@ void CChurchParchment::TickExtension() {
     if (g_ChurchPage)
         g_ChurchPage->ClearSelection();
     m_animating = true;
-    m_reaction = static_cast<uint8_t>(ChurchExtensionReaction(amount, CChurchProject::GetStageTarget(church.m_stage)));
+    m_reaction =
+        static_cast<uint8_t>(ChurchExtensionReaction(amount, CChurchProject::GetStageTarget(church.m_stage)));
 }
 
 // ---- drawing ----
@@ -567,7 +573,9 @@ std::vector<std::string> CChurchParchment::PageLines() const {
         switch (m_progress) {
         case 0: return {first, second, "We need a lot more donatees, so that the", "extension can start."};
         case 1: return {first, second, "We have already received a lot of donations."};
-        case 2: return {first, second, "We have already got the largest part of", "the required donations together."};
+        case 2:
+            return {first, second, "We have already got the largest part of",
+                    "the required donations together."};
         case 3: return {"We have got the required sum and", "will begin with extension shortly."};
         case 4: return {"We are not currently planning any further extensions."};
         default: return {"We are not planning any further extension of our church."};
@@ -577,8 +585,11 @@ std::vector<std::string> CChurchParchment::PageLines() const {
         switch (m_reaction) {
         case 0: return {"Thank you for your donation."};
         case 1: return {"Many thanks for your generous donation."};
-        case 2: return {"Many thanks for your extremely generous donation.", "The citizen of this town are enthusiastic."};
-        default: return {"Extremely generous! We can now start immediately", "with the extension of our church."};
+        case 2:
+            return {"Many thanks for your extremely generous donation.",
+                    "The citizen of this town are enthusiastic."};
+        default:
+            return {"Extremely generous! We can now start immediately", "with the extension of our church."};
         }
     default: return {};
     }
@@ -591,7 +602,8 @@ void CChurchParchment::Draw(intptr_t target, Point3) {
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     const int32_t x = m_position.x, y = m_position.y, w = m_size.x, h = m_size.y;
     if (m_page > PAGE_NONE) {
-        const CPackedTexture* church = g_TextureRegistry.Find(m_level > 4 ? kDecoratedChurch : kChurchPicture);
+        const CPackedTexture* church =
+            g_TextureRegistry.Find(m_level > 4 ? kDecoratedChurch : kChurchPicture);
         CMemoryTexture* image = nullptr;
         TexRect rect{};
         if (church && church->GetFrame(0, &image, &rect))
@@ -601,7 +613,9 @@ void CChurchParchment::Draw(intptr_t target, Point3) {
             g_BuildingAnimations->Draw(*this);
         }
     }
-    const int32_t banner = m_page == PAGE_FEEDING_ANSWER ? PAGE_FEEDING : m_page == PAGE_EXTENSION_ANSWER ? PAGE_EXTENSION : m_page;
+    const int32_t banner = m_page == PAGE_FEEDING_ANSWER     ? PAGE_FEEDING
+                           : m_page == PAGE_EXTENSION_ANSWER ? PAGE_EXTENSION
+                                                             : m_page;
     if (banner > PAGE_NONE && banner <= PAGE_EXTENSION)
         m_text.DrawTitleBanner(kBanners[banner], *this);
     const std::vector<std::string> lines = PageLines();
@@ -615,8 +629,8 @@ void CChurchParchment::Draw(intptr_t target, Point3) {
         ly += kLineSpacing;
     }
     if (m_page == PAGE_EXTENSION && m_progress <= 2)
-        DrawTextIn(target, kTextFont, x + 70, y + 2 * h / 3 - 26, "How much would you like to donate for the extension?",
-                   kAlignLeft, kBlack);
+        DrawTextIn(target, kTextFont, x + 70, y + 2 * h / 3 - 26,
+                   "How much would you like to donate for the extension?", kAlignLeft, kBlack);
     if ((m_page == PAGE_DECORATION) || (m_page == PAGE_EXTENSION && m_progress <= 2)) {
         const Point3 box = PosOf(m_amount);
         DrawPicture(target, g_CurrencySignTexture, box.x + m_amount.GetWidth() + 2, box.y + 2);
@@ -626,9 +640,10 @@ void CChurchParchment::Draw(intptr_t target, Point3) {
         DrawTextIn(target, kTextFont, x + 70, heads, "Good", kAlignLeft, kBlack);
         const Point3 stock = PosOf(m_stockBox[0]);
         const Point3 donation = PosOf(m_donation[0]);
-        DrawTextIn(target, kTextFont, stock.x + m_stockBox[0].GetWidth() / 2, heads, "Warehouse", kAlignCentre, kBlack);
-        DrawTextIn(target, kTextFont, donation.x + m_donation[0].GetWidth() / 2, heads, "Donation", kAlignCentre,
-                   kBlack);
+        DrawTextIn(target, kTextFont, stock.x + m_stockBox[0].GetWidth() / 2, heads, "Warehouse",
+                   kAlignCentre, kBlack);
+        DrawTextIn(target, kTextFont, donation.x + m_donation[0].GetWidth() / 2, heads, "Donation",
+                   kAlignCentre, kBlack);
         for (int row = 0; row < kChurchFoodRows; ++row) {
             const int32_t ry = m_rowsTop + kRowSpacing * row;
             DrawTextIn(target, kTextFont, x + 70, ry + 2, kRowNames[row], kAlignLeft, kBlack);

@@ -98,6 +98,7 @@ public:
     // ---- what tests and the review pictures read ----
     int32_t GetPage() const { return m_page; }
     int32_t GetTown() const { return m_town; }
+    int32_t GetPositionX() const { return m_position.x; }
     uint8_t GetCurrentNotice() const { return m_notice; }
     uint8_t GetGuardState() const { return m_guardState; }
     int32_t GetRequiredStrength() const { return m_required; }
