@@ -152,13 +152,13 @@ TEST(TownHallRulesTest, DishOfTheDayByTownAndDay) {
         uint32_t day;
         int dish;
     } cases[] = {
-        {0, 0, 0},    {1, 0, 1},   {3, 5, 24},  {19, 40, 22},
-        {5, 31, 7},   // the days repeat every 31 days
-        {5, 0, 7},    {5, 1, 13},  // the next day another dish
-        {6, 1, 16},   // and on the same day another town another one
+        {0, 0, 0},  {1, 0, 1},  {3, 5, 24}, {19, 40, 22}, {5, 31, 7},  // the days repeat every 31 days
+        {5, 0, 7},  {5, 1, 13},                                        // the next day another dish
+        {6, 1, 16},  // and on the same day another town another one
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TownHallDishOfDay(c.town, c.day * kTicksPerDay + 100), c.dish) << c.town << " day " << c.day;
+        EXPECT_EQ(TownHallDishOfDay(c.town, c.day * kTicksPerDay + 100), c.dish)
+            << c.town << " day " << c.day;
         EXPECT_NE(std::string(TownHallDishTitle(c.dish)), "");
     }
 }
@@ -199,7 +199,8 @@ TEST(TownHallRulesTest, VoteIcons) {
         {250, false, "\\t32010_\\t32010_\\t32010_\\t32010_"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VoteIcons(c.count, c.election), c.icons) << c.count << (c.election ? " election" : " motion");
+        EXPECT_EQ(VoteIcons(c.count, c.election), c.icons)
+            << c.count << (c.election ? " election" : " motion");
 }
 
 // ---- notices ----
@@ -219,7 +220,8 @@ TEST_F(TownHallParchmentTest, NoticeButtonsStepThroughTheNonEmptyNotices) {
     EXPECT_TRUE(Mentions(texts, "Price guarantee for"));
     EXPECT_TRUE(m_window->NoticePlus().IsEnabled());
     std::vector<int> seen;
-    for (CViperButton* button : {&m_window->NoticePlus(), &m_window->NoticePlus(), &m_window->NoticeMinus()}) {
+    for (CViperButton* button :
+         {&m_window->NoticePlus(), &m_window->NoticePlus(), &m_window->NoticeMinus()}) {
         Click(*button);
         m_window->Tick();
         seen.push_back(m_window->GetCurrentNotice());
