@@ -138,8 +138,11 @@ int32_t DrawFrameAt(intptr_t target, const CPackedTexture* texture, int32_t fram
     TexRect rect{};
     if (!texture || !texture->GetFrame(frame, &image, &rect) || rect.width <= 0 || rect.height <= 0)
         return 0;
+    // Untinted, whatever colour the last text left behind.
     const intptr_t oldSource = dod_SetRenderSource(Handle(image));
+    const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     dod_DrawBitmapRect(rect.x, rect.y, x, y, rect.width, rect.height);
+    dod_SetConstantColor(oldColour);
     dod_SetRenderSource(oldSource);
     static_cast<void>(target);
     return rect.width;

@@ -78,7 +78,9 @@ protected:
         WidgetTest::TearDown();
     }
 
-    void Store(int row, int32_t lots) { m_office->m_goods.m_stock[kRowGoods[row]] = lots * GoodUnitSize(kRowGoods[row]); }
+    void Store(int row, int32_t lots) {
+        m_office->m_goods.m_stock[kRowGoods[row]] = lots * GoodUnitSize(kRowGoods[row]);
+    }
     void OpenAt(int page) {
         m_window->Open();
         m_window->SetPage(page);
@@ -236,7 +238,8 @@ TEST_F(ChurchParchmentTest, ExtensionPaymentOfTheTarget) {
     EXPECT_EQ(m_window->GetProgress(), 5);
     EXPECT_FALSE(m_window->AmountBox().IsVisible());
     EXPECT_FALSE(m_window->ActionButton().IsVisible());
-    EXPECT_EQ(m_window->PageLines(), (std::vector<std::string>{"We are not planning any further extension of our church."}));
+    EXPECT_EQ(m_window->PageLines(),
+              (std::vector<std::string>{"We are not planning any further extension of our church."}));
 }
 
 TEST_F(ChurchParchmentTest, ReadsItsSection) { EXPECT_EQ(m_window->GetPastorTexture(), 32011); }
