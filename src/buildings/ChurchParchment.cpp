@@ -629,8 +629,9 @@ void CChurchParchment::Draw(intptr_t target, Point3) {
         ly += kLineSpacing;
     }
     if (m_page == PAGE_EXTENSION && m_progress <= 2)
-        DrawTextIn(target, kTextFont, x + 70, y + 2 * h / 3 - 26,
-                   "How much would you like to donate for the extension?", kAlignLeft, kBlack);
+        // Centred: the question is wider than the room right of the page's text column.
+        DrawTextIn(target, kTextFont, x + w / 2, y + 2 * h / 3 - 26,
+                   "How much would you like to donate for the extension?", kAlignCentre, kBlack);
     if ((m_page == PAGE_DECORATION) || (m_page == PAGE_EXTENSION && m_progress <= 2)) {
         const Point3 box = PosOf(m_amount);
         DrawPicture(target, g_CurrencySignTexture, box.x + m_amount.GetWidth() + 2, box.y + 2);

@@ -203,7 +203,7 @@ TEST_F(TownHallChurchShotTest, TownHallPages) {
     ASSERT_TRUE(hall.LoadFromIni("./scripts/BuildingParchment.ini", 0));
     OpenPanel(7);
     hall.Open();
-    const char* names[CTownHallParchment::kPageCount] = {"notices", "guard",  "move",      "town",
+    const char* names[CTownHallParchment::kPageCount] = {"notices", "guard",      "move",  "town",
                                                          "league",  "conference", "cellar"};
     for (int page = 0; page < CTownHallParchment::kPageCount; ++page) {
         SCOPED_TRACE(names[page]);

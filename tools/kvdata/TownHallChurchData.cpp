@@ -29,9 +29,9 @@ constexpr uint32_t kStoneLight = 0xFFD8CEBC;
 constexpr uint32_t kRoof = 0xFF8A3A2A;
 constexpr uint32_t kRoofDark = 0xFF5E2418;
 
-// The action button's offset from the window's left edge: a 96-pixel template button centred
-// in the 425-pixel window, above the close button's row.
-constexpr int kActionButtonX = 164;
+// The action button's offset from the window's left edge: the 200-pixel wide template button
+// (Button4 of buttons.ini) centred in the 425-pixel window, above the close button's row.
+constexpr int kActionButtonX = 112;
 constexpr int kActionButtonY = 450;
 constexpr int kFirstVoteIcon = 32006;
 constexpr int kVoteIcons = 5;
@@ -103,7 +103,11 @@ void Church(const TextureEntry& tex, Picture& out) {
     FillRect(c, {naveL, naveTop, naveR - naveL, ground - naveTop}, kStone);
     for (int y = naveTop + 6; y < ground; y += 8)
         DrawLine(c, {naveL, y}, {naveR - 1, y}, kStoneDark);
-    FillPolygon(c, {{naveL - 4, naveTop + 1}, {naveR + 4, naveTop + 1}, {naveR - 8, naveTop - 26}, {naveL + 6, naveTop - 26}},
+    FillPolygon(c,
+                {{naveL - 4, naveTop + 1},
+                 {naveR + 4, naveTop + 1},
+                 {naveR - 8, naveTop - 26},
+                 {naveL + 6, naveTop - 26}},
                 kRoof);
     DrawLine(c, {naveL + 6, naveTop - 26}, {naveR - 8, naveTop - 26}, kRoofDark);
     // Tall windows along the nave.
@@ -135,7 +139,8 @@ void Church(const TextureEntry& tex, Picture& out) {
         for (int k = 0; k < 3; ++k) {
             const int x = naveL + 20 + k * (naveR - naveL - 40) / 2;
             DrawLine(c, {x, naveTop - 26}, {x, naveTop - 40}, kInk);
-            FillPolygon(c, {{x + 1, naveTop - 40}, {x + 12, naveTop - 36}, {x + 1, naveTop - 32}}, kPennants[k]);
+            FillPolygon(c, {{x + 1, naveTop - 40}, {x + 12, naveTop - 36}, {x + 1, naveTop - 32}},
+                        kPennants[k]);
         }
         for (int x = 6; x < w - 6; x += 11) {
             FillCircle(c, {x, ground + 4}, 2, (x / 11) % 2 ? 0xFFE04A6A : 0xFFF0E040);
@@ -150,7 +155,13 @@ void Pastor(const TextureEntry& tex, Picture& out) {
     const int w = tex.width, h = tex.height;
     FillRect(c, {0, 0, w, h}, 0xFFB8C0A4);
     const int cx = w / 2, headR = w / 5, headY = h * 2 / 5;
-    FillPolygon(c, {{2, h}, {6, h * 3 / 4}, {cx - headR, h * 2 / 3}, {cx + headR, h * 2 / 3}, {w - 7, h * 3 / 4}, {w - 3, h}},
+    FillPolygon(c,
+                {{2, h},
+                 {6, h * 3 / 4},
+                 {cx - headR, h * 2 / 3},
+                 {cx + headR, h * 2 / 3},
+                 {w - 7, h * 3 / 4},
+                 {w - 3, h}},
                 0xFF1E1E24);
     // The white preaching bands under the chin.
     FillRect(c, {cx - 4, h * 2 / 3, 3, 9}, 0xFFF4F0E4);
@@ -176,10 +187,18 @@ const struct {
     const char* name;
     int id;
 } kPictures[] = {
-    {"th/board-corners", 16058}, {"th/board-seal", 16059},  {"th/icon-weapons", 16054},
-    {"th/icon-condition", 20013}, {"th/icon-crew", 20017},  {"th/vote-1", 32006},
-    {"th/vote-2", 32007},        {"th/vote-3", 32008},     {"th/vote-4", 32009},
-    {"th/vote-5", 32010},        {"ch/church", 31062},     {"ch/church-decorated", 31063},
+    {"th/board-corners", 16058},
+    {"th/board-seal", 16059},
+    {"th/icon-weapons", 16054},
+    {"th/icon-condition", 20013},
+    {"th/icon-crew", 20017},
+    {"th/vote-1", 32006},
+    {"th/vote-2", 32007},
+    {"th/vote-3", 32008},
+    {"th/vote-4", 32009},
+    {"th/vote-5", 32010},
+    {"ch/church", 31062},
+    {"ch/church-decorated", 31063},
     {"ch/pastor", 0},
 };
 }  // namespace
@@ -196,7 +215,8 @@ bool TownHallChurchTextures(const BuildContext& ctx, std::vector<int>& ids, Sour
         const TextureEntry* tex = Find(ctx, picture.name);
         if (!tex)
             return error.Set(kTextures, 0,
-                             std::string("the town hall and church windows need the texture ") + picture.name);
+                             std::string("the town hall and church windows need the texture ") +
+                                 picture.name);
         if (picture.id != 0 && tex->id != picture.id)
             return error.Set(kTextures, tex->line,
                              std::string(picture.name) + " must be texture " + std::to_string(picture.id) +
@@ -214,6 +234,7 @@ bool EmitChurchParchment(IniWriter& ini, const BuildContext& ctx) {
     ini.Comment("The church window: the action button's offset (x, y; then depth, unused) and the");
     ini.Comment("pastor's picture, kept by the window for its pages.");
     return ok &&
-           ini.Key("Bestaet2DPos", std::to_string(kActionButtonX) + " " + std::to_string(kActionButtonY) + " 0") &&
+           ini.Key("Bestaet2DPos",
+                   std::to_string(kActionButtonX) + " " + std::to_string(kActionButtonY) + " 0") &&
            ini.Key("PastorTexID", std::to_string(pastor->id));
 }
