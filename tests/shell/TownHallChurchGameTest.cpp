@@ -113,8 +113,8 @@ protected:
         return false;
     }
     bool WaitForMenu(CMenuBase* menu) {
-        return FramesUntil([menu] { return CMenuBase::GetActive() == menu && menu->GetMenuState() == kMenuOpen; },
-                           100);
+        return FramesUntil(
+            [menu] { return CMenuBase::GetActive() == menu && menu->GetMenuState() == kMenuOpen; }, 100);
     }
     std::vector<GameCommand> Posted(uint32_t type) {
         std::vector<GameCommand> out;
@@ -184,7 +184,8 @@ TEST_F(TownHallChurchGameTest, NoticeAcceptedAndPoorFedThroughTheWindowLayer) {
     ASSERT_TRUE(WaitForMenu(g_ChurchPage));
     Click(g_ChurchPage->GetButton(1));
     ASSERT_NE(g_ChurchParchment, nullptr);
-    ASSERT_TRUE(FramesUntil([] { return g_ChurchParchment->GetPage() == CChurchParchment::PAGE_FEEDING; }, 50));
+    ASSERT_TRUE(
+        FramesUntil([] { return g_ChurchParchment->GetPage() == CChurchParchment::PAGE_FEEDING; }, 50));
     Click(g_ChurchParchment->MoreButton(0));
     Click(g_ChurchParchment->MoreButton(0));
     ASSERT_EQ(g_ChurchParchment->DonationBox(0).GetNumber(), 2);

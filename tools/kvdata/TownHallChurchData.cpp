@@ -187,6 +187,7 @@ const struct {
     const char* name;
     int id;
 } kPictures[] = {
+    {"pm/tiles", 16001},
     {"th/board-corners", 16058},
     {"th/board-seal", 16059},
     {"th/icon-weapons", 16054},
