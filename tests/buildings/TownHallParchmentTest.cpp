@@ -476,6 +476,12 @@ TEST_F(TownHallParchmentTest, TheRatingPictureLeavesWithTheWindow) {
     OpenAt(CTownHallParchment::PAGE_CELLAR);
     EXPECT_NE(m_window->GetRatingTexture(), nullptr);
     EXPECT_TRUE(Mentions(m_window->ComposePage(), "Especially recommended today"));
+    // The game screen's teardown lets the controls go with the window still open: the picture
+    // goes too.
+    const uint32_t second = m_window->GetRatingId();
+    m_window->ReleaseControls();
+    EXPECT_EQ(m_window->GetRatingTexture(), nullptr);
+    EXPECT_EQ(FindTextPicture(second), nullptr);
 }
 
 }  // namespace
