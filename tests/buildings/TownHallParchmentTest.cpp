@@ -431,8 +431,7 @@ TEST_F(ConferenceRoomTest, EqualTopVotesNameTheFirstAfterTheElection) {
 
 TEST_F(ConferenceRoomTest, AVoteIsPostedOnce) {
     ScheduleElection({0, 0, 0, 0});
-    if (!g_EventQueue.CanLocalPlayerVote(g_World.m_tick))
-        GTEST_SKIP() << "the fixture's election takes no vote from the player";
+    ASSERT_TRUE(g_EventQueue.CanLocalPlayerVote(g_World.m_tick));
     OpenAt(CTownHallParchment::PAGE_CONFERENCE);
     std::vector<TownHallParagraph> texts = m_window->ComposePage();
     EXPECT_TRUE(m_window->VoteButton().IsVisible());
