@@ -2,10 +2,12 @@
 
 #include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingWindows.h"
+#include "buildings/ChurchParchment.h"
 #include "buildings/GuildParchment.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/LenderDialog.h"
 #include "buildings/TavernParchment.h"
+#include "buildings/TownHallParchment.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

@@ -44,10 +44,6 @@ CShipyardParchment::CShipyardParchment() : CBuildingWindow("CShipyardParchment")
 
 std::string CShipyardParchment::GetClassName() const { return "CShipyardParchment"; }
 
-CChurchParchment::CChurchParchment() : CBuildingWindow("CChurchParchment") {}
-
-std::string CChurchParchment::GetClassName() const { return "CChurchParchment"; }
-
 
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
@@ -57,9 +53,6 @@ CExpeditionParchment::CExpeditionParchment() : CBuildingWindow("CExpeditionParch
 
 std::string CExpeditionParchment::GetClassName() const { return "CExpeditionParchment"; }
 
-CTownHallParchment::CTownHallParchment() : CBuildingWindow("CTownHallParchment") {}
-
-std::string CTownHallParchment::GetClassName() const { return "CTownHallParchment"; }
 
 CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithParchment") {}
 
@@ -71,7 +64,5 @@ std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
 
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
-void CChurchParchment::SelectPage(int) {}
 void CMarketHallParchment::SelectPage(int) {}
-void CTownHallParchment::SelectPage(int) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

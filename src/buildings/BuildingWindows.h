@@ -46,13 +46,8 @@ public:
     void SelectPage(int page);
 };
 
-class CChurchParchment : public CBuildingWindow {
-public:
-    CChurchParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..3).
-    void SelectPage(int page);
-};
+// The church window has its own header, buildings/ChurchParchment.h.
+class CChurchParchment;
 
 // The tavern window has its own header, buildings/TavernParchment.h.
 class CTavernParchment;
@@ -82,13 +77,8 @@ public:
 // The guild window has its own header, buildings/GuildParchment.h.
 class CGuildParchment;
 
-class CTownHallParchment : public CBuildingWindow {
-public:
-    CTownHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..6).
-    void SelectPage(int page);
-};
+// The town hall window has its own header, buildings/TownHallParchment.h.
+class CTownHallParchment;
 
 // The bath house dialog has its own header, buildings/BathHouseDialog.h.
 class CBathHouseDialog;

@@ -10,6 +10,7 @@
 #include "Recipes.h"
 #include "TavernParchmentData.h"
 #include "TownDialogsData.h"
+#include "TownHallChurchData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +133,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     AddTownDialogRecipes(recipes);
     AddGuildParchmentRecipes(recipes);
     AddTavernParchmentRecipes(recipes);
+    AddTownHallChurchRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -145,11 +147,18 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
     if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
-        !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error))
+        !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error) ||
+        !TownHallChurchTextures(ctx, listIds, error))
         return false;
     const TextureEntry* arrow = Find(ctx, "pm/button40", error);
     if (!arrow)
         return false;
+    // Windows that share a picture each name it; the list holds it once.
+    std::vector<int> unique;
+    for (int id : listIds)
+        if (std::find(unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back(id);
+    listIds = std::move(unique);
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
     ini.Comment("the production level box (TextBox1), the number box of amounts and bids (TextBox4) and");
@@ -168,6 +177,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     ok = ok && EmitKontorParchment(ini, ctx) && EmitGuildAndLenderSections(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
     ok = ok && EmitTavernParchment(ini, ctx);
+    ok = ok && EmitChurchParchment(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
     return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);

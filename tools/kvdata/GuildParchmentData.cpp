@@ -151,15 +151,6 @@ void Ships(const TextureEntry& tex, Picture& out) {
     Outline(c, kInk);
 }
 
-void Cannon(const TextureEntry& tex, Picture& out) {
-    Canvas32& c = Fresh(tex, out);
-    const int w = tex.width, h = tex.height;
-    FillPolygon(c, {{1, h / 3}, {w - 3, h / 4}, {w - 3, h / 2}, {1, h / 2 + 1}}, kIron);
-    FillCircle(c, {w / 3, h * 2 / 3}, h / 4, 0xFF6A4424);
-    FillCircle(c, {w / 3, h * 2 / 3}, 1, kInk);
-    Outline(c, kInk);
-}
-
 void Tick(const TextureEntry& tex, Picture& out) {
     Canvas32& c = Fresh(tex, out);
     const int w = tex.width, h = tex.height;
@@ -212,7 +203,8 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name) {
 }
 
 const char* const kIcons[5] = {"gp/crew", "gp/heart", "gp/captain", "gp/book", "gp/hook"};
-const char* const kDrawnById[5] = {"gp/ships", "gp/condition", "gp/sailors", "gp/cannon", "gp/tick"};
+// The condition, crew and strength icons are the town hall's rating icons, under their ids.
+const char* const kDrawnById[5] = {"gp/ships", "th/icon-condition", "th/icon-crew", "th/icon-weapons", "gp/tick"};
 const char* const kIconKeys[5] = {"CrewID", "HerzID", "KapitaenID", "BuchID", "HakenID"};
 }  // namespace
 
@@ -226,7 +218,6 @@ void AddGuildParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("gp-book", &Book);
     recipes.emplace("gp-hook", &Hook);
     recipes.emplace("gp-ships", &Ships);
-    recipes.emplace("gp-cannon", &Cannon);
     recipes.emplace("gp-tick", &Tick);
 }
 
