@@ -2,6 +2,7 @@
 
 #include "buildings/BuildingWindows.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/ShipyardParchment.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

@@ -1,6 +1,5 @@
 #include "buildings/BuildingWindows.h"
 
-CShipyardParchment* g_ShipyardParchment = nullptr;
 CChurchParchment* g_ChurchParchment = nullptr;
 CTavernParchment* g_TavernParchment = nullptr;
 CRivalOfficeDialog* g_RivalOfficeDialog = nullptr;
@@ -41,10 +40,6 @@ void CBuildingWindow::Close() {
 }
 
 bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
-
-CShipyardParchment::CShipyardParchment() : CBuildingWindow("CShipyardParchment") {}
-
-std::string CShipyardParchment::GetClassName() const { return "CShipyardParchment"; }
 
 CChurchParchment::CChurchParchment() : CBuildingWindow("CChurchParchment") {}
 
@@ -109,7 +104,6 @@ std::string CWellInfoDialog::GetClassName() const { return "CWellInfoDialog"; }
 void CTownInfoDialog::Open(int town) { m_town = town; }
 
 // The selections of the windows whose contents come later: nothing to show yet.
-void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
 void CTavernParchment::SelectPerson(int) {}
 void CMarketHallParchment::SelectPage(int) {}

@@ -15,6 +15,7 @@
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/ShipyardParchment.h"
 #include "common/GameSettings.h"
 #include "debug/live/DebugWindowHost.h"
 #include "dialogs/AutoTradeParchment.h"

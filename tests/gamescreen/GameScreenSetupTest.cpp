@@ -14,6 +14,7 @@
 #include "buildings/BuildingPages.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
+#include "buildings/ShipyardParchment.h"
 #include "common/GameSettings.h"
 #include "dialogs/AutoTradeParchment.h"
 #include "dialogs/ChatEntryLine.h"
