@@ -473,8 +473,8 @@ bool CShipyardParchment::BrowseShips() {
 void CShipyardParchment::LoadBuildCosts() {
     const CTown* town = Town();
     m_buildCosts = {};
-    m_affordable = town && IsTraderOwner(LocalPlayer()) &&
-                   town->GetShipBuildCosts(m_buildCosts, m_type, LocalTrader());
+    m_affordable =
+        town && IsTraderOwner(LocalPlayer()) && town->GetShipBuildCosts(m_buildCosts, m_type, LocalTrader());
     const int32_t type = std::clamp(m_type, 0, 3);
     const int32_t level = std::min<int32_t>(m_buildCosts.quality, 2);
     m_capacity = m_buildCosts.capacityFigure;
@@ -568,7 +568,8 @@ void CShipyardParchment::TickContracts() {
         m_confirm.SetEnabled(m_contractShip >= 0);
     if (m_confirm.IsVisible() && m_confirm.WasClicked() && m_contractShip >= 0) {
         m_confirm.SetEnabled(false);
-        if (g_DialogParchment && g_Fleet.GetShip(m_contractShip) && g_Fleet.m_ships[m_contractShip].m_hull > 0) {
+        if (g_DialogParchment && g_Fleet.GetShip(m_contractShip) &&
+            g_Fleet.m_ships[m_contractShip].m_hull > 0) {
             ParchmentParams p;
             p.text = "\\n\\nNote\\n\\nWork is already being done on this ship.";
             p.framed = 1;
@@ -628,7 +629,8 @@ void CShipyardParchment::OnMouse(const Point3& point, int32_t event) {
         if (event == kMouseLeftReleased) {
             const std::vector<uint16_t> ships = BuildList();
             if (m_hoveredRow < static_cast<int32_t>(ships.size()) &&
-                g_Fleet.m_ships[ships[m_hoveredRow]].m_owner == LocalPlayer() && IsTraderOwner(LocalPlayer())) {
+                g_Fleet.m_ships[ships[m_hoveredRow]].m_owner == LocalPlayer() &&
+                IsTraderOwner(LocalPlayer())) {
                 m_selectedRow = m_hoveredRow;
                 m_contractShip = ships[m_hoveredRow];
                 m_confirm.SetEnabled(true);
@@ -681,8 +683,8 @@ void CShipyardParchment::DrawShipPicture(intptr_t target) {
         convoy = false;
         if (m_page == PAGE_NEW_SHIP)
             return std::clamp(selection, 0, 3);
-        const CShip* s = selection >= 0 && selection < g_Fleet.GetShipCapacity() ? &g_Fleet.m_ships[selection]
-                                                                                 : nullptr;
+        const CShip* s =
+            selection >= 0 && selection < g_Fleet.GetShipCapacity() ? &g_Fleet.m_ships[selection] : nullptr;
         if (!s)
             return 0;
         convoy = m_page == PAGE_REPAIR && s->m_convoy < g_Fleet.GetConvoyCapacity();
@@ -705,7 +707,8 @@ void CShipyardParchment::DrawShipPicture(intptr_t target) {
 }
 
 void CShipyardParchment::DrawIconRow(intptr_t target, const std::vector<std::pair<int32_t, int32_t>>& left,
-                                     const std::vector<std::pair<int32_t, int32_t>>& right, int32_t captainAfter) {
+                                     const std::vector<std::pair<int32_t, int32_t>>& right,
+                                     int32_t captainAfter) {
     const int32_t y = m_position.y + FrameHeight() + 70;
     int32_t x = m_position.x + 30;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -769,8 +772,8 @@ void CShipyardParchment::DrawMaterialTable(intptr_t target, int rows, const int*
         DrawPicture(target, g_CurrencySignTexture, x4 + 2, y);
     }
     const int32_t sentenceY = y0 + (m_chart.GetRows() + 1) * pitch + m_chart.GetRowHeight();
-    const bool red = m_page == PAGE_EXTEND ? m_totalCost != 0 && m_totalCost > LocalMoney()
-                                           : m_totalCost > LocalMoney();
+    const bool red =
+        m_page == PAGE_EXTEND ? m_totalCost != 0 && m_totalCost > LocalMoney() : m_totalCost > LocalMoney();
     m_text.Draw(Format("\\f0_The total costs amount to %i\\C.", m_totalCost).c_str(), m_position.x + 20,
                 sentenceY, m_size.x - 40, red ? 0xFF960000u : kBlack);
 }
@@ -800,7 +803,8 @@ void CShipyardParchment::DrawNewShip(intptr_t target) {
     const char* completion = "Completion is on ";
     DrawTextIn(target, 1, x, y + 40, completion, kAlignLeft, kBlack);
     DrawTextIn(target, 0, x + FontOrFirst(1).GetTextWidth(completion), y + 40,
-               DateText(m_buildBegin + static_cast<uint32_t>(m_days) * kTicksPerDay).c_str(), kAlignLeft, kBlack);
+               DateText(m_buildBegin + static_cast<uint32_t>(m_days) * kTicksPerDay).c_str(), kAlignLeft,
+               kBlack);
 }
 
 void CShipyardParchment::DrawContracts(intptr_t target) {
@@ -822,9 +826,7 @@ void CShipyardParchment::DrawContracts(intptr_t target) {
     for (int32_t r = first; r < end; ++r) {
         const int32_t y = bandTop - m_scroll.GetRemainder() + (r - first) * line;
         const CShip& s = g_Fleet.m_ships[ships[r]];
-        const uint32_t colour = r == m_selectedRow  ? 0xFF003C8Cu
-                                : r == m_hoveredRow ? 0xFF0020CCu
-                                                    : kBlack;
+        const uint32_t colour = r == m_selectedRow ? 0xFF003C8Cu : r == m_hoveredRow ? 0xFF0020CCu : kBlack;
         const std::string texts[3] = {DateText(town ? town->GetBuildQueueInfo(ships[r]) : 0),
                                       TraderShortName(s.m_owner), kTypeNames[s.Class()]};
         const int32_t columns[4] = {left + 50, left + 150, left + 320, left + m_size.x - 40};

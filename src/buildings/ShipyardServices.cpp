@@ -89,8 +89,8 @@ void CShipyardParchment::TickRepair() {
         }
         const int32_t cost = town->GetRepairCostOfGroup(static_cast<uint16_t>(m_ship));
         const int32_t days = town->GetRepairDays(static_cast<uint16_t>(m_ship), true);
-        changed |= crew != m_crew || condition != m_condition || capacity != m_capacity || ships != m_convoyShips ||
-                   cost != m_totalCost || days != m_days;
+        changed |= crew != m_crew || condition != m_condition || capacity != m_capacity ||
+                   ships != m_convoyShips || cost != m_totalCost || days != m_days;
         m_crew = crew;
         m_condition = condition;
         m_capacity = capacity;
@@ -123,9 +123,10 @@ void CShipyardParchment::DrawRepair(intptr_t target) {
         {m_warenId, m_capacity}, {m_herzId, m_condition}, {m_crewId, m_crew}};
     if (m_inConvoy)
         left.push_back({m_konvoiId, m_convoyShips});
-    DrawIconRow(target, left, {{m_kohleId, m_totalCost}, {m_timeId, m_days}}, m_hasCaptain || m_inConvoy ? 2 : -1);
-    m_text.Draw(Format("\\c\\f1_The costs of repairs amount to %i\\C.", m_totalCost).c_str(), m_position.x + 20,
-                m_position.y + m_size.y / 2 + 40, m_size.x - 40, kBlack);
+    DrawIconRow(target, left, {{m_kohleId, m_totalCost}, {m_timeId, m_days}},
+                m_hasCaptain || m_inConvoy ? 2 : -1);
+    m_text.Draw(Format("\\c\\f1_The costs of repairs amount to %i\\C.", m_totalCost).c_str(),
+                m_position.x + 20, m_position.y + m_size.y / 2 + 40, m_size.x - 40, kBlack);
 }
 
 // ---- page 3: extension ----

@@ -7,6 +7,7 @@
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
+#include "ShipyardParchmentData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +126,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-banner", &Banner);
     recipes.emplace("bp-demolish", &DemolishButton);
     AddKontorParchmentRecipes(recipes);
+    AddShipyardParchmentRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -137,7 +139,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                          "bp/banner must be texture " + std::to_string(kBannerId) +
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
-    if (!KontorParchmentTextures(ctx, listIds, error))
+    if (!KontorParchmentTextures(ctx, listIds, error) || !ShipyardParchmentTextures(ctx, listIds, error))
         return false;
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
@@ -153,7 +155,9 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     ok = ok && EmitNumberBox(ini, kNumberBox, 72,
                              "The amount of the bath house, the guild's bid and the church's donation.");
     ok = ok && EmitKontorParchment(ini, ctx);
+    ok = ok && EmitShipyardParchment(ini, ctx, &EmitButton);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
-    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
+    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error) &&
+           WriteShipyardParchmentFiles(ctx, error);
 }
