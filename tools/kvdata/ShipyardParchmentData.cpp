@@ -81,7 +81,8 @@ void ShipOn(Canvas32& c, int type, int cx, int deck) {
         OutlineRect(c, {left - 2, top - 7, len / 5, 7}, kInk);
         OutlineRect(c, {right - len / 6, top - 8, len / 6 + 4, 8}, kInk);
     }
-    OutlinePolygon(c, {{left - 4, top}, {right + 6, top - 3}, {right - 8, deck - 2}, {left + 10, deck - 2}}, kInk);
+    OutlinePolygon(c, {{left - 4, top}, {right + 6, top - 3}, {right - 8, deck - 2}, {left + 10, deck - 2}},
+                   kInk);
     const int mastCount = type == 3 ? 2 : 1;
     for (int m = 0; m < mastCount; ++m) {
         const int mx = mastCount == 1 ? cx : cx - len / 6 + m * len / 3;
@@ -145,7 +146,8 @@ void PaintKnots(Canvas32& c, int w, int h) {
 
 void PaintCrew(Canvas32& c, int w, int h) {
     FillCircle(c, {w / 2, h / 4 + 1}, w / 6, 0xFFE8C098);
-    FillPolygon(c, {{w / 5, h - 2}, {w / 3, h / 2 - 1}, {w * 2 / 3, h / 2 - 1}, {w * 4 / 5, h - 2}}, 0xFF2E4E7E);
+    FillPolygon(c, {{w / 5, h - 2}, {w / 3, h / 2 - 1}, {w * 2 / 3, h / 2 - 1}, {w * 4 / 5, h - 2}},
+                0xFF2E4E7E);
     for (int y = h / 2 + 2; y < h - 2; y += 3)
         FillRect(c, {w / 3, y, w / 3 + 1, 1}, 0xFFF0F0F0);
 }
@@ -201,7 +203,7 @@ void Icon(const TextureEntry& tex, Picture& out, Painter paint) {
     Outline(*out.c32, kInk);
 }
 
-#define SHIPYARD_ICON(name, painter)                                                                          \
+#define SHIPYARD_ICON(name, painter)                                                                         \
     void name(const TextureEntry& tex, Picture& out) { Icon(tex, out, &painter); }
 SHIPYARD_ICON(GoodsIcon, PaintGoods)
 SHIPYARD_ICON(KnotsIcon, PaintKnots)
@@ -229,11 +231,16 @@ struct Named {
     const char* key;
 };
 constexpr Named kPictures[] = {
-    {"bp/yard-goods", "WarenID"},       {"bp/coins", "KohleID"},
-    {"bp/yard-slip", "SchniggeID"},     {"bp/yard-knots", "KnotenID"},
-    {"bp/yard-crew", "CrewID"},         {"bp/yard-small-weapons", "BewaffnungKleinID"},
-    {"bp/yard-large-weapons", "BewaffnungGrossID"}, {"bp/hourglass", "TimeID"},
-    {"bp/yard-heart", "HerzID"},        {"bp/yard-convoy", "KonvoiID"},
+    {"bp/yard-goods", "WarenID"},
+    {"bp/coins", "KohleID"},
+    {"bp/yard-slip", "SchniggeID"},
+    {"bp/yard-knots", "KnotenID"},
+    {"bp/yard-crew", "CrewID"},
+    {"bp/yard-small-weapons", "BewaffnungKleinID"},
+    {"bp/yard-large-weapons", "BewaffnungGrossID"},
+    {"bp/hourglass", "TimeID"},
+    {"bp/yard-heart", "HerzID"},
+    {"bp/yard-convoy", "KonvoiID"},
     {"bp/yard-captain", "KapitaenID"},
 };
 constexpr const char* kButtons[2] = {"bp/yard-previous", "bp/yard-next"};
@@ -311,11 +318,11 @@ bool WriteShipyardParchmentFiles(BuildContext& ctx, SourceError& error) {
     IniWriter chart;
     chart.Comment("The material table of the shipyard window, written by kvdata: five rows of 20 pixels;");
     chart.Comment("columns 4, 7 and 10 start the heads \"in stock\", \"buy\" and \"Costs\".");
-    const bool ok = chart.Section("Chart0") && chart.Key("Columns", "11") && chart.Key("Rows", "5") &&
-                    chart.Key("FontID", "1") && chart.Key("RowHeight", "18") && chart.Key("RowSpacing", "2") &&
-                    chart.Key("HeadFontID", "-1") && chart.Key("HeadHeight", "0") && chart.Key("Pos", "0 0") &&
-                    chart.Key("ColumnSize", kColumnSizes) &&
-                    chart.Key("ColumnSpacing", "0 0 0 0 0 0 0 0 0 0");
+    const bool ok =
+        chart.Section("Chart0") && chart.Key("Columns", "11") && chart.Key("Rows", "5") &&
+        chart.Key("FontID", "1") && chart.Key("RowHeight", "18") && chart.Key("RowSpacing", "2") &&
+        chart.Key("HeadFontID", "-1") && chart.Key("HeadHeight", "0") && chart.Key("Pos", "0 0") &&
+        chart.Key("ColumnSize", kColumnSizes) && chart.Key("ColumnSpacing", "0 0 0 0 0 0 0 0 0 0");
     if (!ok)
         return error.Set(kChartFile, 0, chart.Error());
     return StoreIni(ctx, kChartFile, chart, error);

@@ -16,7 +16,8 @@ void AddShipyardParchmentRecipes(std::map<std::string, RecipeFn>& recipes);
 // lacks one.
 bool ShipyardParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, SourceError& error);
 // The window's sections into the open BuildingParchment.ini; the button writer is the file's.
-using ButtonEmitter = bool (*)(IniWriter& ini, int number, const TextureEntry& tex, const std::string& comment);
+using ButtonEmitter = bool (*)(IniWriter& ini, int number, const TextureEntry& tex,
+                               const std::string& comment);
 bool EmitShipyardParchment(IniWriter& ini, const BuildContext& ctx, ButtonEmitter button);
 // Stores scripts/WerftChart.ini.
 bool WriteShipyardParchmentFiles(BuildContext& ctx, SourceError& error);
