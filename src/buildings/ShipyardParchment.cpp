@@ -46,6 +46,10 @@ namespace {
 constexpr int32_t kCrewByType[4] = {5, 8, 10, 12};
 constexpr uint8_t kKnotsByType[4] = {6, 7, 4, 5};
 constexpr int32_t kDepth = 100;
+// The 2D clipping modes: none, the rectangle, the clip region, both.
+constexpr int32_t kClipNone = 0;
+constexpr int32_t kClipRect = 1;
+constexpr int32_t kClipClipperAndRect = 3;
 constexpr int32_t kRowsTop = 112;
 constexpr int32_t kScrollSection = 1;
 constexpr int32_t kNameBoxSection = 0;
@@ -831,16 +835,23 @@ void CShipyardParchment::DrawContracts(intptr_t target) {
                                       TraderShortName(s.m_owner), kTypeNames[s.Class()]};
         const int32_t columns[4] = {left + 50, left + 150, left + 320, left + m_size.x - 40};
         for (int col = 0; col < 3; ++col) {
-            // Each text is cut to its column and to the band of rows.
+            // Each text is cut to its column and to the band of rows: the clip rectangle joins
+            // whatever clipping is in force, and both are put back afterwards.
+            const int32_t cutTop = std::max(y, bandTop), cutBottom = std::min(y + line, bandBottom);
+            if (cutTop >= cutBottom)
+                continue;
             int32_t cl = 0, ct = 0, cr = 0, cb = 0;
             dod_GetClipRect_4i(&cl, &ct, &cr, &cb);
-            const int32_t nl = std::max(cl, columns[col]), nt = std::max(ct, bandTop);
-            const int32_t nr = std::min(cr, columns[col + 1]), nb = std::min(cb, bandBottom);
-            if (nl < nr && nt < nb) {
-                dod_SetClipRect_4i(nl, nt, nr, nb);
-                DrawTextIn(target, 1, columns[col], y, texts[col].c_str(), kAlignLeft, colour);
-                dod_SetClipRect_4i(cl, ct, cr, cb);
-            }
+            const int32_t mode = dod_Get2dClippingMode();
+            dod_Set2dClippingMode(mode == kClipNone || mode == kClipRect ? kClipRect : kClipClipperAndRect);
+            if (mode == kClipRect || mode == kClipClipperAndRect)
+                dod_SetClipRect_4i(std::max(cl, columns[col]), std::max(ct, cutTop),
+                                   std::min(cr, columns[col + 1]), std::min(cb, cutBottom));
+            else
+                dod_SetClipRect_4i(columns[col], cutTop, columns[col + 1], cutBottom);
+            DrawTextIn(target, 1, columns[col], y, texts[col].c_str(), kAlignLeft, colour);
+            dod_SetClipRect_4i(cl, ct, cr, cb);
+            dod_Set2dClippingMode(mode);
         }
     }
 }

@@ -70,8 +70,9 @@ protected:
         for (int n : {0, 4, 5})
             g_SharedButtons[n].LoadFromIni("./scripts/buttons.ini", n);
         WriteFile("scripts/BuildingParchment.ini",
-                  buttons + "[TextBox0]\nSize = 140 20\nFont = 0\n"
-                            "[Werftparchment]\nBestaet2DPos = 164 446 0\nChartFile = ./scripts/WerftChart.ini\n");
+                  buttons +
+                      "[TextBox0]\nSize = 140 20\nFont = 0\n"
+                      "[Werftparchment]\nBestaet2DPos = 164 446 0\nChartFile = ./scripts/WerftChart.ini\n");
         WriteFile("scripts/WerftChart.ini",
                   "[Chart0]\nColumns = 11\nRows = 5\nRowHeight = 18\nRowSpacing = 2\nHeadFontID = -1\n"
                   "ColumnSize = 90 20 20 20 30 25 25 20 20 20 40\n");
@@ -356,7 +357,9 @@ TEST_F(ShipyardParchmentTest, AStageOneShipCyclesBetweenItsStageAndTwo) {
     const struct {
         CViperButton& button;
         int32_t stage;
-    } steps[] = {{m_window->MinusButton(), 2}, {m_window->PlusButton(), 1}, {m_window->PlusButton(), 2},
+    } steps[] = {{m_window->MinusButton(), 2},
+                 {m_window->PlusButton(), 1},
+                 {m_window->PlusButton(), 2},
                  {m_window->MinusButton(), 1}};
     for (const auto& step : steps) {
         Click(step.button);

@@ -27,8 +27,8 @@ constexpr uint32_t kSailShade = 0xFFD8CCAA;
 constexpr int kShipDx = 45;
 constexpr int kShipDy = 14;
 constexpr int kDeckY = 88;
-// The confirm button's place: a 96-pixel template button centred in the window.
-constexpr int kConfirmX = 164;
+// The confirm button's place: the 200-pixel template button centred in the window.
+constexpr int kConfirmX = 112;
 constexpr int kConfirmY = 446;
 
 // The material table: the goods' names, then the columns that carry the three figures and the
