@@ -10,22 +10,22 @@
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
 #include "buildings/ShipyardParchment.h"
-#include "fleet/Convoy.h"
-#include "fleet/EscortFitting.h"
-#include "session/CommandTable.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
+#include "fleet/Convoy.h"
+#include "fleet/EscortFitting.h"
 #include "fleet/Fleet.h"
 #include "gamescreen/AnimationPanel.h"
 #include "platform/InputScript.h"
+#include "session/CommandTable.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
 #include "world/Business.h"
+#include "world/Kontor.h"
 #include "world/Town.h"
 #include "world/Trader.h"
-#include "world/Kontor.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -178,11 +178,10 @@ protected:
         dod_SetConstantColor(0xFFFFFFFF);
         m_panel->Draw(-1, {0, 0, 0});
         m_yard->Draw(-1, {0, 0, 0});
-        for (CDrawable* control :
-             std::initializer_list<CDrawable*>{&m_yard->CloseButton(), &m_yard->PreviousButton(),
-                                               &m_yard->NextButton(), &m_yard->MinusButton(), &m_yard->PlusButton(),
-                                               &m_yard->ConfirmButton(), &m_yard->NameBox(),
-                                               &m_yard->ScrollList().GetScrollbar()})
+        for (CDrawable* control : std::initializer_list<CDrawable*>{
+                 &m_yard->CloseButton(), &m_yard->PreviousButton(), &m_yard->NextButton(),
+                 &m_yard->MinusButton(), &m_yard->PlusButton(), &m_yard->ConfirmButton(), &m_yard->NameBox(),
+                 &m_yard->ScrollList().GetScrollbar()})
             if (control->IsVisible())
                 control->Draw(-1, {0, 0, 0});
         dod_SetRenderSource(-1);
@@ -203,7 +202,8 @@ protected:
 };
 
 TEST_F(ShipyardParchmentShotTest, TheFivePagesOverThePanel) {
-    const char* names[CShipyardParchment::kPageCount] = {"repair", "newship", "contracts", "extend", "rename"};
+    const char* names[CShipyardParchment::kPageCount] = {"repair", "newship", "contracts", "extend",
+                                                         "rename"};
     // The shipyard's scene with the side page's curtain, as the page leaves the panel.
     g_AnimationPanel = m_panel.get();
     m_panel->OpenCentered();
@@ -232,7 +232,8 @@ TEST_F(ShipyardParchmentShotTest, TheFivePagesOverThePanel) {
         previous = hash;
         const fs::path dir = fs::path(KV_SHOTS_DIR) / "windows";
         fs::create_directories(dir);
-        EXPECT_TRUE(kvplat::WriteFramePng(frame, (dir / (std::string("shipyard-") + names[page] + ".png")).string().c_str()));
+        EXPECT_TRUE(kvplat::WriteFramePng(
+            frame, (dir / (std::string("shipyard-") + names[page] + ".png")).string().c_str()));
     }
 }
 

@@ -60,8 +60,8 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
     // 17 textures and the shared shadows (36); the shipyard window's slip, 8 icons and 2 buttons
-    // (11).
-    EXPECT_EQ(archived, 764u);
+    // (11); the automatic trade's 4 order buttons and 2 legend items (6).
+    EXPECT_EQ(archived, 770u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",
