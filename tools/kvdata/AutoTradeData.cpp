@@ -97,7 +97,8 @@ bool EmitAutoTradeKeys(const BuildContext& ctx, IniWriter& ini, std::vector<int>
     for (int n = 0; n < 6; ++n) {
         const auto it = ctx.textures.find(kItems[n].texture);
         if (it == ctx.textures.end())
-            return error.Set(kTextures, 0, std::string("the automatic trade needs the texture ") + kItems[n].texture);
+            return error.Set(kTextures, 0,
+                             std::string("the automatic trade needs the texture ") + kItems[n].texture);
         textures[n] = &it->second;
         listed.push_back(it->second.id);
     }

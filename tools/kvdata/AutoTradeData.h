@@ -14,7 +14,8 @@
 void AddAutoTradeRecipes(std::map<std::string, RecipeFn>& recipes);
 
 // Writes a button section "Button<number>" of parchment.ini with the picture's four looks.
-using ParchmentButtonFn = bool (*)(IniWriter& ini, int number, const TextureEntry& tex, const std::string& comment);
+using ParchmentButtonFn = bool (*)(IniWriter& ini, int number, const TextureEntry& tex,
+                                   const std::string& comment);
 // The keys into the open section, then the table and the buttons; the pictures join the list.
 bool EmitAutoTradeKeys(const BuildContext& ctx, IniWriter& ini, std::vector<int>& listed, SourceError& error,
                        ParchmentButtonFn button);
