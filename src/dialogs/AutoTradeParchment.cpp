@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kGoodName = 0xFF006700u;
 constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kBoxPaper = 0xFFF4ECD4u;
 constexpr uint32_t kTitleShadow = 0xFFEFD7C0u;
 constexpr int32_t kTitleFont = 3;
 // The table's columns.
@@ -150,6 +151,7 @@ bool CAutoTradeParchment::LoadFromIni(const char* file, int32_t section) {
     for (int g = 0; g < kGoods; ++g) {
         handle.CopyTo(&m_handles[g]);
         m_handles[g].SetText(g_GoodNames[g]);
+        m_handles[g].SetTextColours(kGoodName, m_highlight, m_handles[g].GetHighlightColour());
         m_handles[g].SetDraggable(true);
         for (int k = 0; k < 4; ++k)
             m_orders[g][k].LoadFromIni(chartFile, kinds[k]);
@@ -169,6 +171,8 @@ bool CAutoTradeParchment::LoadFromIni(const char* file, int32_t section) {
             box->SetFont(m_font);
             box->SetSize(m_chart.GetColumnWidth(column), rowH, 0);
             box->SetCaretColor(kBlack);
+            box->SetBackgroundColor(kBoxPaper);
+            box->SetTextColor(kBlack);
             box->SetMinimum(0);
             box->SetMaximum(kMaxPrice);
         }
@@ -290,9 +294,12 @@ void CAutoTradeParchment::Open(uint32_t stop, uint16_t ship, bool convoy) {
     SetVisible(true);
     // The window: the table with its margin on both sides, down to the lowest button.
     const int32_t t = std::max(GetTileSize(), 1);
+    const int32_t undoX = m_nextPos.x + m_nextStop.GetWidth() + 20;
+    const int32_t legendEnd =
+        undoX + m_legend[1].GetWidth() + 6 + FontOrFirst(1).GetTextWidth("Trade with office") + 12;
     const int32_t right =
         std::max({2 * m_offsetX + m_chart.GetWidth(), m_closePos.x + m_close.GetWidth() + 12,
-                  m_nextPos.x + m_nextStop.GetWidth() + 20 + m_undo.GetWidth() + 12});
+                  undoX + m_undo.GetWidth() + 12, legendEnd});
     const int32_t bottom =
         std::max({m_offsetY + m_chart.GetHeight() + 12, m_closePos.y + m_close.GetHeight() + 12,
                   m_nextPos.y + m_nextStop.GetHeight() + 12});

@@ -12,6 +12,7 @@
 #include "buildings/ShipyardParchment.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
+#include "dialogs/AutoTradeParchment.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
 #include "fleet/Convoy.h"
@@ -25,6 +26,7 @@
 #include "world/Business.h"
 #include "world/Kontor.h"
 #include "world/Town.h"
+#include "world/TradeRoutePool.h"
 #include "world/Trader.h"
 #include "world/World.h"
 
@@ -235,6 +237,67 @@ TEST_F(ShipyardParchmentShotTest, TheFivePagesOverThePanel) {
         EXPECT_TRUE(kvplat::WriteFramePng(
             frame, (dir / (std::string("shipyard-") + names[page] + ".png")).string().c_str()));
     }
+}
+
+// The automatic trade dialog over the town view's place, on a stop of a two-stop route with a
+// purchase, a sale and an office transfer, written to build/shots/windows/autotrade.png.
+TEST_F(ShipyardParchmentShotTest, TheAutomaticTradeDialog) {
+    // A dialog made resets the dialogs' shared settings: they are loaded after it.
+    CAutoTradeParchment dialog;
+    CDialogBG::LoadSharedSettings("./scripts/parchment.ini", 0);
+    ASSERT_TRUE(dialog.LoadFromIni("./scripts/parchment.ini", 0));
+    const uint16_t a = g_TradeRoutePool.AllocateStop(), b = g_TradeRoutePool.AllocateStop();
+    for (uint16_t s : {a, b})
+        g_TradeRoutePool.GetStop(s)->SetDefaultContents();
+    TradeRouteStop& stop = *g_TradeRoutePool.GetStop(a);
+    stop.m_town = kTown;
+    stop.m_next = b;
+    g_TradeRoutePool.GetStop(b)->m_town = 3;
+    g_TradeRoutePool.GetStop(b)->m_next = a;
+    stop.m_amount[GOOD_BEER] = 10 * kUnitsPerBarrel;
+    stop.m_priceLimit[GOOD_BEER] = -60;
+    stop.m_amount[GOOD_TIMBER] = 4 * kUnitsPerLoad;
+    stop.m_priceLimit[GOOD_TIMBER] = 120;
+    stop.m_amount[GOOD_CLOTH] = -3 * kUnitsPerBarrel;
+    stop.m_priceLimit[GOOD_CLOTH] = 0;
+    uint16_t ship = kNone16;
+    for (uint16_t i : g_Fleet.ShipChain(g_World.GetTrader(m_player)->m_firstShip, &CShip::m_nextOfOwner))
+        ship = i;
+    dialog.Open(a, ship, false);
+    ASSERT_TRUE(dialog.IsOpen());
+    dod_SetRenderDest(-1);
+    dod_ResetClipper();
+    dod_AddClipRect_4i(0, 0, kWidth, kHeight);
+    dod_SetConstantColor(0xFF4A5A66);
+    dod_FillSolidRect(0, 0, kWidth, kHeight);
+    dod_SetConstantColor(0xFFFFFFFF);
+    dialog.Draw(-1, {0, 0, 0});
+    std::vector<CDrawable*> controls = {&dialog.CloseButton(), &dialog.NextButton(), &dialog.PreviousButton(),
+                                        &dialog.UndoButton(),  &dialog.Legend(0),    &dialog.Legend(1)};
+    for (int g = 0; g < CAutoTradeParchment::kGoods; ++g) {
+        controls.push_back(&dialog.DragHandle(g));
+        for (int k = 0; k < 5; ++k)
+            controls.push_back(&dialog.OrderButton(g, static_cast<RouteOrder>(k)));
+        for (CDrawable* d : std::initializer_list<CDrawable*>{&dialog.AmountMinus(g), &dialog.AmountBox(g),
+                                                              &dialog.AmountPlus(g), &dialog.PriceMinus(g),
+                                                              &dialog.PriceBox(g), &dialog.PricePlus(g)})
+            controls.push_back(d);
+    }
+    for (CDrawable* d : controls)
+        if (d->IsVisible())
+            d->Draw(-1, {0, 0, 0});
+    dod_SetRenderSource(-1);
+    dod_SetRenderDest(-3);
+    dod_Blt_RC(0);
+    dod_SetRenderDest(-1);
+    dod_SwapBuffer(2);
+    kvplat::PresentedFrame frame;
+    ASSERT_TRUE(kvplat::ReadPresentedFrame(m_window.GetWindow(), &frame));
+    const fs::path dir = fs::path(KV_SHOTS_DIR) / "windows";
+    fs::create_directories(dir);
+    EXPECT_TRUE(kvplat::WriteFramePng(frame, (dir / "autotrade.png").string().c_str()));
+    dialog.Reset();
+    CDialogBG::ResetSharedSettings();
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ protected:
             "[Autotradeparchment0]\nChartFile = ./autotrade.ini\nDragButtonID = 20\nVonStadtButtonID = 21\n"
             "VonKontorButtonID = 22\nAnStadtButtonID = 23\nAnKontorButtonID = 24\nLegende1ID = 25\n"
             "Legende2ID = 26\nOffsetX = 16\nOffsetY = 44\nFontID = 1\nClose2DPos = 480 12 0\n"
-            "NextCityPos = 404 300 0\nPrevCityPos = 356 300 0\n"
-            "[Chart0]\nColumns = 10\nRows = 20\nRowHeight = 24\nHeadFontID = 0\nHeadHeight = 18\n"
-            "ColumnSize = 62 28 20 36 18 20 28 20 44 20\nColumnSpacing = 2 2 2 0 0 4 2 2 2\n";
+            "NextCityPos = 530 300 0\nPrevCityPos = 458 300 0\n"
+            "[Chart0]\nColumns = 10\nRows = 20\nRowHeight = 26\nHeadFontID = 0\nHeadHeight = 18\n"
+            "ColumnSize = 62 72 16 36 18 16 28 16 44 16\nColumnSpacing = 2 4 26 0 2 26 2 26 2\n";
         for (int n = 20; n <= 26; ++n)
             layout += "[Button" + std::to_string(n) +
                       "]\nMotion = -1\nDisable = -1\nNeutral = -1\nPressed = -1\nHover = -1\nSize = 28 22\n";
@@ -108,8 +108,8 @@ TEST(RouteOrderTest, KindsFromTheSignsAndTheCycleWithAndWithoutAnOffice) {
     const struct {
         int32_t price, amount;
         RouteOrder kind;
-    } signs[] = {{-40, 200, FromTown}, {40, 200, ToTown},  {0, 200, FromKontor},
-                 {0, -200, ToKontor},  {-40, 0, NoOrder},  {0, 0, NoOrder}};
+    } signs[] = {{-40, 200, FromTown}, {40, 200, ToTown}, {0, 200, FromKontor},
+                 {0, -200, ToKontor},  {-40, 0, NoOrder}, {0, 0, NoOrder}};
     for (const auto& s : signs)
         EXPECT_EQ(RouteOrderOf(s.price, s.amount), s.kind) << s.price << " " << s.amount;
     const struct {

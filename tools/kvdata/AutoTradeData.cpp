@@ -78,8 +78,11 @@ constexpr Item kItems[6] = {
 };
 
 // The table: the good's label, its order, amount "-", box, unit sign, "+", "min"/"max", price
-// "-", box, "+"; twenty rows of 24 pixels.
-constexpr const char* kColumnSizes = "62 28 20 36 18 20 28 20 44 20";
+// "-", box, "+"; twenty rows the height of the template buttons.
+constexpr const char* kColumnSizes = "62 72 16 36 18 16 28 16 44 16";
+// The template buttons stand wider than their columns: the spacing after a 16-pixel column
+// leaves room for the 40-pixel template.
+constexpr const char* kColumnSpacing = "2 4 26 0 2 26 2 26 2";
 }  // namespace
 
 void AddAutoTradeRecipes(std::map<std::string, RecipeFn>& recipes) {
@@ -105,15 +108,15 @@ bool EmitAutoTradeKeys(const BuildContext& ctx, IniWriter& ini, std::vector<int>
     bool ok = ini.Key("ChartID", "0");
     for (int n = 0; n < 6 && ok; ++n)
         ok = ini.Key(kItems[n].key, std::to_string(kFirstButton + n));
-    ok = ok && ini.Key("OffsetX", "16") && ini.Key("OffsetY", "44") && ini.Key("HeadlineFontID", "0") &&
-         ini.Key("FontID", "1") && ini.Key("ChartFile", kParchmentIni) && ini.Key("Close2DPos", "480 12 0") &&
-         ini.Key("NextCityPos", "404 300 0") && ini.Key("PrevCityPos", "356 300 0");
+    ok = ok && ini.Key("OffsetX", "16") && ini.Key("OffsetY", "36") && ini.Key("HeadlineFontID", "0") &&
+         ini.Key("FontID", "1") && ini.Key("ChartFile", kParchmentIni) && ini.Key("Close2DPos", "716 10 0") &&
+         ini.Key("NextCityPos", "536 300 0") && ini.Key("PrevCityPos", "458 300 0");
     ok = ok && ini.Section("Chart0");
     ini.Comment("The automatic trade's table: a head line and twenty rows of the goods' labels.");
     ok = ok && ini.Key("Columns", "10") && ini.Key("Rows", "20") && ini.Key("FontID", "1") &&
-         ini.Key("RowHeight", "24") && ini.Key("RowSpacing", "0") && ini.Key("HeadFontID", "0") &&
+         ini.Key("RowHeight", "26") && ini.Key("RowSpacing", "0") && ini.Key("HeadFontID", "0") &&
          ini.Key("HeadHeight", "18") && ini.Key("Pos", "0 0") && ini.Key("ColumnSize", kColumnSizes) &&
-         ini.Key("ColumnSpacing", "2 2 2 0 0 4 2 2 2");
+         ini.Key("ColumnSpacing", kColumnSpacing);
     for (int n = 0; n < 6 && ok; ++n)
         ok = button(ini, kFirstButton + n, *textures[n], kItems[n].comment);
     if (!ok)
