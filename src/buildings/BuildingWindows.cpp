@@ -1,6 +1,5 @@
 #include "buildings/BuildingWindows.h"
 
-CShipyardParchment* g_ShipyardParchment = nullptr;
 CChurchParchment* g_ChurchParchment = nullptr;
 CTavernParchment* g_TavernParchment = nullptr;
 CRivalOfficeDialog* g_RivalOfficeDialog = nullptr;
@@ -40,10 +39,6 @@ void CBuildingWindow::Close() {
 
 bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
 
-CShipyardParchment::CShipyardParchment() : CBuildingWindow("CShipyardParchment") {}
-
-std::string CShipyardParchment::GetClassName() const { return "CShipyardParchment"; }
-
 
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
@@ -63,6 +58,5 @@ CHospitalDialog::CHospitalDialog() : CBuildingWindow("CHospitalDialog") {}
 std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
 
 // The selections of the windows whose contents come later: nothing to show yet.
-void CShipyardParchment::SelectPage(int) {}
 void CMarketHallParchment::SelectPage(int) {}
 void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

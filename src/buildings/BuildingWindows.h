@@ -38,13 +38,8 @@ private:
 // The trading office window has its own header, buildings/KontorParchment.h.
 class CKontorParchment;
 
-class CShipyardParchment : public CBuildingWindow {
-public:
-    CShipyardParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..4).
-    void SelectPage(int page);
-};
+// The shipyard window has its own header, buildings/ShipyardParchment.h.
+class CShipyardParchment;
 
 // The church window has its own header, buildings/ChurchParchment.h.
 class CChurchParchment;

@@ -24,6 +24,7 @@
 #include "buildings/TownInfoDialog.h"
 #include "buildings/TavernParchment.h"
 #include "buildings/TownHallParchment.h"
+#include "buildings/ShipyardParchment.h"
 #include "common/GameSettings.h"
 #include "debug/live/DebugWindowHost.h"
 #include "dialogs/AutoTradeParchment.h"

@@ -8,6 +8,7 @@
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
+#include "ShipyardParchmentData.h"
 #include "TavernParchmentData.h"
 #include "TownDialogsData.h"
 #include "TownHallChurchData.h"
@@ -134,6 +135,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     AddGuildParchmentRecipes(recipes);
     AddTavernParchmentRecipes(recipes);
     AddTownHallChurchRecipes(recipes);
+    AddShipyardParchmentRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -148,7 +150,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     std::vector<int> listIds{banner->id, demolish->id};
     if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
         !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error) ||
-        !TownHallChurchTextures(ctx, listIds, error))
+        !TownHallChurchTextures(ctx, listIds, error) || !ShipyardParchmentTextures(ctx, listIds, error))
         return false;
     const TextureEntry* arrow = Find(ctx, "pm/button40", error);
     if (!arrow)
@@ -178,7 +180,9 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     ok = ok && EmitTownDialogSections(ini, ctx);
     ok = ok && EmitTavernParchment(ini, ctx);
     ok = ok && EmitChurchParchment(ini, ctx);
+    ok = ok && EmitShipyardParchment(ini, ctx, &EmitButton);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
-    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
+    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error) &&
+           WriteShipyardParchmentFiles(ctx, error);
 }
