@@ -39,7 +39,6 @@ void CBuildingWindow::Close() {
 
 bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
 
-
 CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
 
 std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
@@ -47,7 +46,6 @@ std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParc
 CExpeditionParchment::CExpeditionParchment() : CBuildingWindow("CExpeditionParchment") {}
 
 std::string CExpeditionParchment::GetClassName() const { return "CExpeditionParchment"; }
-
 
 CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithParchment") {}
 

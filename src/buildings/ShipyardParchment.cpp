@@ -191,6 +191,8 @@ bool CShipyardParchment::LoadFromIni(const char* file, int32_t section) {
     m_kapitaenId = id("KapitaenID");
     m_previous.LoadFromIni(file, 0);
     m_next.LoadFromIni(file, 1);
+    m_previous.SetText("<");
+    m_next.SetText(">");
     m_nameBox.LoadFromIni(file, kNameBoxSection);
     m_nameBox.BindValue(&m_nameValue);
     m_nameBox.SetFont(0);

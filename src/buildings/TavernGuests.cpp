@@ -474,4 +474,3 @@ void CTavernParchment::TickSupply() {
     m_supplyMax -= amount;
     m_amountBox.SetValue(0);
 }
-

@@ -51,7 +51,8 @@ void PlayerNames(std::string& title, std::string& first, std::string& family) {
 
 // The greeting of the traveller, the surplus seller and the supply merchant, by the visit's choice.
 std::string GreetingText(uint8_t choice) {
-    static const char* const kGreetings[3] = {"\\f1_\"Greetings,\n%s %s %s.\n", "\\f1_\"Good day, %s %s %s.\n",
+    static const char* const kGreetings[3] = {"\\f1_\"Greetings,\n%s %s %s.\n",
+                                              "\\f1_\"Good day, %s %s %s.\n",
                                               "\\f1_\"Greetings to you,\n%s %s %s."};
     std::string title, first, family;
     PlayerNames(title, first, family);
@@ -514,7 +515,8 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         const int32_t rowStep = m_chart.GetRowHeight() + m_chart.GetRowSpacing();
         for (int row = 0; row < 5; ++row) {
             // Each text sits on its row's button line, vertically centred on the button.
-            const int32_t ry = m_position.y + 350 + row * rowStep + (row > 0 ? (m_buy[0].GetHeight() - 16) / 2 : 0);
+            const int32_t ry =
+                m_position.y + 350 + row * rowStep + (row > 0 ? (m_buy[0].GetHeight() - 16) / 2 : 0);
             for (int column = 0; column < 5; ++column) {
                 Point3 at{};
                 if (!m_chart.GetColumnPos(column, &at))
@@ -545,9 +547,10 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, 285, kBlack);
             break;
         }
-        ty = m_text.Draw("\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your "
-                         "opponents in this town.\"",
-                         x, ty, 285, kBlack);
+        ty =
+            m_text.Draw("\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your "
+                        "opponents in this town.\"",
+                        x, ty, 285, kBlack);
         const int32_t rowH = FontOrFirst(1).GetHeight();
         // The list 10 pixels below the texts, and never above its place at the window's middle.
         m_listTop = std::max(m_position.y + m_size.y / 2 + 60, ty + 10);
@@ -571,8 +574,8 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             m_text.Draw(
                 Format("\\f1_This burglary will cost you %i\\C.", m_rivalPrices[size_t(m_selectedRow)])
                     .c_str(),
-                x, listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6) * rowH + 5, textWidth,
-                kBlack);
+                x, listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6) * rowH + 5,
+                textWidth, kBlack);
         break;
     }
     case PAGE_BURGLAR_ANSWER:
@@ -602,11 +605,12 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
     case PAGE_SUPPLY: {
         std::string title, first, family;
         PlayerNames(title, first, family);
-        const int32_t ty =
-            m_supply[15] == 1
-                ? m_text.Draw(Format("\\f1_\"Welcome, %s %s %s,", title.c_str(), first.c_str(), family.c_str()).c_str(),
-                              x, top, textWidth, kBlack)
-                : m_text.Draw(GreetingText(m_greeting).c_str(), x, top, textWidth, kBlack);
+        const int32_t ty = m_supply[15] == 1
+                               ? m_text.Draw(Format("\\f1_\"Welcome, %s %s %s,", title.c_str(), first.c_str(),
+                                                    family.c_str())
+                                                 .c_str(),
+                                             x, top, textWidth, kBlack)
+                               : m_text.Draw(GreetingText(m_greeting).c_str(), x, top, textWidth, kBlack);
         DrawLines(target, lines, x, ty, false);
         const int32_t by = m_amountBox.GetY();
         DrawTextIn(target, 1, x, by - 20, "Good", kAlignLeft, kBlack);

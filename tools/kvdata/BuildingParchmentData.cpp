@@ -25,6 +25,7 @@ constexpr int kBuildingWindowList = 32000;
 constexpr int kBannerId = 31006;
 constexpr int kDemolishButton = 3;
 constexpr int kAuctionShipButton = 1;
+constexpr int kButtonLooks = 100;
 constexpr int kLevelBox = 1;
 constexpr int kNumberBox = 4;
 
@@ -95,7 +96,8 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name, Sourc
 // Button n with looks ANIM 4n .. 4n + 3 (disabled, neutral, pressed, hover), a state's frame each.
 bool EmitButton(IniWriter& ini, int number, const TextureEntry& tex, const std::string& comment) {
     bool ok = true;
-    const int looks = 4 * number;
+    // The looks lie above the windows' own animations (the tavern's ANIM6 and ANIM11).
+    const int looks = kButtonLooks + 4 * number;
     for (int state = 0; state < 4 && ok; ++state) {
         AnimSection anim;
         anim.index = looks + state;
@@ -175,7 +177,8 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     ok = ok && EmitNumberBox(ini, kNumberBox, 72,
                              "The amount of the bath house, the guild's bid and the church's donation.");
     ok = ok && EmitButton(ini, kAuctionShipButton, *arrow,
-                          "The guild hall's buttons that browse the ships of a hot-seat auction.");
+                          "The guild hall's buttons that browse the ships of a hot-seat auction, and the "
+                          "shipyard window's next ship or type.");
     ok = ok && EmitKontorParchment(ini, ctx) && EmitGuildAndLenderSections(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
     ok = ok && EmitTavernParchment(ini, ctx);

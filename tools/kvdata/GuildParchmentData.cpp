@@ -204,7 +204,8 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name) {
 
 const char* const kIcons[5] = {"gp/crew", "gp/heart", "gp/captain", "gp/book", "gp/hook"};
 // The condition, crew and strength icons are the town hall's rating icons, under their ids.
-const char* const kDrawnById[5] = {"gp/ships", "th/icon-condition", "th/icon-crew", "th/icon-weapons", "gp/tick"};
+const char* const kDrawnById[5] = {"gp/ships", "th/icon-condition", "th/icon-crew", "th/icon-weapons",
+                                   "gp/tick"};
 const char* const kIconKeys[5] = {"CrewID", "HerzID", "KapitaenID", "BuchID", "HakenID"};
 }  // namespace
 

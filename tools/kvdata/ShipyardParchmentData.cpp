@@ -215,16 +215,6 @@ SHIPYARD_ICON(ConvoyIcon, PaintConvoy)
 SHIPYARD_ICON(CaptainIcon, PaintCaptain)
 #undef SHIPYARD_ICON
 
-void PaintArrow(Canvas32& c, uint32_t colour, bool right) {
-    const int w = c.Width(), h = c.Height();
-    const int tip = right ? w - 2 : 1, base = right ? 2 : w - 3;
-    FillPolygon(c, {{base, 1}, {tip, h / 2}, {base, h - 2}}, colour);
-}
-void PaintLeft(Canvas32& c, uint32_t colour) { PaintArrow(c, colour, false); }
-void PaintRight(Canvas32& c, uint32_t colour) { PaintArrow(c, colour, true); }
-void PreviousButton(const TextureEntry& tex, Picture& out) { DrawKitIconButton(tex, out, &PaintLeft); }
-void NextButton(const TextureEntry& tex, Picture& out) { DrawKitIconButton(tex, out, &PaintRight); }
-
 // The window's pictures by registry name, with the INI key that names each.
 struct Named {
     const char* name;
@@ -243,7 +233,9 @@ constexpr Named kPictures[] = {
     {"bp/yard-convoy", "KonvoiID"},
     {"bp/yard-captain", "KapitaenID"},
 };
-constexpr const char* kButtons[2] = {"bp/yard-previous", "bp/yard-next"};
+// Previous (Button0) is a plain button of the kit; next is Button1, which the guild hall's ship
+// buttons share; the window gives both their arrows as captions.
+constexpr const char* kPlainButton = "pm/button40";
 
 const TextureEntry* Find(const BuildContext& ctx, const std::string& name) {
     const auto it = ctx.textures.find(name);
@@ -267,15 +259,12 @@ void AddShipyardParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-yard-heart", &HeartIcon);
     recipes.emplace("bp-yard-convoy", &ConvoyIcon);
     recipes.emplace("bp-yard-captain", &CaptainIcon);
-    recipes.emplace("bp-yard-previous", &PreviousButton);
-    recipes.emplace("bp-yard-next", &NextButton);
 }
 
 bool ShipyardParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, SourceError& error) {
     std::vector<std::string> names;
     for (const Named& p : kPictures)
         names.push_back(p.name);
-    names.insert(names.end(), std::begin(kButtons), std::end(kButtons));
     for (const std::string& name : names) {
         const TextureEntry* tex = Find(ctx, name);
         if (!tex)
@@ -287,12 +276,10 @@ bool ShipyardParchmentTextures(const BuildContext& ctx, std::vector<int>& ids, S
 }
 
 bool EmitShipyardParchment(IniWriter& ini, const BuildContext& ctx, ButtonEmitter button) {
-    const TextureEntry* previous = Find(ctx, kButtons[0]);
-    const TextureEntry* next = Find(ctx, kButtons[1]);
-    if (!previous || !next)
-        return ini.Fail("Werftparchment needs its previous and next buttons");
-    bool ok = button(ini, 0, *previous, "The shipyard window's previous ship or type, left of the picture.");
-    ok = ok && button(ini, 1, *next, "The shipyard window's next ship or type, right of the picture.");
+    const TextureEntry* plain = Find(ctx, kPlainButton);
+    if (!plain)
+        return ini.Fail("Werftparchment needs the plain button pm/button40");
+    bool ok = button(ini, 0, *plain, "The shipyard window's previous ship or type, left of the picture.");
     ok = ok && ini.Section("TextBox0");
     ini.Comment("The shipyard window's name box: a ship's new name in font 0 on a light box.");
     ok = ok && ini.Key("Decoration", "1 1 1 1") && ini.Key("Size", "140 20") && ini.Key("Pos", "0 0") &&
