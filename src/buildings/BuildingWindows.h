@@ -38,35 +38,17 @@ private:
 // The trading office window has its own header, buildings/KontorParchment.h.
 class CKontorParchment;
 
-class CShipyardParchment : public CBuildingWindow {
-public:
-    CShipyardParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..4).
-    void SelectPage(int page);
-};
+// The shipyard window has its own header, buildings/ShipyardParchment.h.
+class CShipyardParchment;
 
-class CChurchParchment : public CBuildingWindow {
-public:
-    CChurchParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..3).
-    void SelectPage(int page);
-};
+// The church window has its own header, buildings/ChurchParchment.h.
+class CChurchParchment;
 
-class CTavernParchment : public CBuildingWindow {
-public:
-    CTavernParchment();
-    std::string GetClassName() const override;
-    // Shows the page of the person chosen on the tavern page (0..8).
-    void SelectPerson(int person);
-};
+// The tavern window has its own header, buildings/TavernParchment.h.
+class CTavernParchment;
 
-class CRivalOfficeDialog : public CBuildingWindow {
-public:
-    CRivalOfficeDialog();
-    std::string GetClassName() const override;
-};
+// The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
+class CRivalOfficeDialog;
 
 class CMarketHallParchment : public CBuildingWindow {
 public:
@@ -76,13 +58,8 @@ public:
     void SelectPage(int page);
 };
 
-class CLenderDialog : public CBuildingWindow {
-public:
-    CLenderDialog();
-    std::string GetClassName() const override;
-    // Shows the loans offered, the loans granted or the shares.
-    void SetMode(int mode);
-};
+// The lender dialog has its own header, buildings/LenderDialog.h.
+class CLenderDialog;
 
 class CExpeditionParchment : public CBuildingWindow {
 public:
@@ -92,29 +69,14 @@ public:
     uint16_t m_convoy = 0xFFFF;
 };
 
-class CGuildParchment : public CBuildingWindow, public IGuildParchmentView {
-public:
-    CGuildParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window.
-    void SetPage(int page);
-};
+// The guild window has its own header, buildings/GuildParchment.h.
+class CGuildParchment;
 
-class CTownHallParchment : public CBuildingWindow {
-public:
-    CTownHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..6).
-    void SelectPage(int page);
-};
+// The town hall window has its own header, buildings/TownHallParchment.h.
+class CTownHallParchment;
 
-class CBathHouseDialog : public CBuildingWindow {
-public:
-    CBathHouseDialog();
-    std::string GetClassName() const override;
-    // Shows the conversation with a guest of the bath house.
-    void SelectPerson(int person);
-};
+// The bath house dialog has its own header, buildings/BathHouseDialog.h.
+class CBathHouseDialog;
 
 class CWeaponSmithParchment : public CBuildingWindow {
 public:
@@ -122,33 +84,14 @@ public:
     std::string GetClassName() const override;
 };
 
-class CArsenalDialog : public CBuildingWindow {
-public:
-    CArsenalDialog();
-    std::string GetClassName() const override;
-};
+// The arsenal dialog has its own header, buildings/ArsenalDialog.h.
+class CArsenalDialog;
 
-class CTownInfoDialog : public CBuildingWindow {
-public:
-    CTownInfoDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the information of the town (the last town asked for is kept).
-    void Open(int town);
-    int ShownTown() const { return m_town; }
+// The town information dialog has its own header, buildings/TownInfoDialog.h.
+class CTownInfoDialog;
 
-private:
-    int m_town = 255;
-};
-
-class CCelebrationDialog : public CBuildingWindow {
-public:
-    CCelebrationDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the dialog for the clicked building; takes the record.
-    void Open(std::unique_ptr<BuildingCellRecord> cell);
-};
+// The celebration dialog has its own header, buildings/TownInfoDialog.h.
+class CCelebrationDialog;
 
 class CHospitalDialog : public CBuildingWindow {
 public:
@@ -159,14 +102,8 @@ public:
     void Open(std::unique_ptr<BuildingCellRecord> cell);
 };
 
-class CWellInfoDialog : public CBuildingWindow {
-public:
-    CWellInfoDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the information of the wells of an owner (the clicked cell's owner byte).
-    void Open(uint8_t owner);
-};
+// The well information dialog has its own header, buildings/TownInfoDialog.h.
+class CWellInfoDialog;
 
 // Made by the game screen's set-up, null between games.
 extern CShipyardParchment* g_ShipyardParchment;

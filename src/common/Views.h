@@ -170,6 +170,9 @@ public:
     virtual void AddChatLine(uint32_t /*slot*/) {}
     // This machine was dropped or reset: back to the first page.
     virtual void LeaveLobby() {}
+    // The host's slot mask left this machine out: any wait for a transfer or a trader ends,
+    // then the lobby is left.
+    virtual void DropFromLobby() { LeaveLobby(); }
     // Whether no slot holds that trader of a loaded game.
     virtual bool IsTraderUnassigned(uint32_t /*trader*/) const { return false; }
     virtual void AssignTraderToSlot(uint32_t /*slot*/, uint32_t /*trader*/) {}

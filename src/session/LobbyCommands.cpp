@@ -104,7 +104,7 @@ CommandResult CmdLobbySlots(GameCommand& cmd) {
             setup.UpdateStartButton();
         } else if (!inMask && IsLocalSlot(slot)) {
             // This machine was dropped: it leaves, and the rest of the mask does not matter.
-            setup.LeaveLobby();
+            setup.DropFromLobby();
             return kDone;
         } else if (!inMask && (row->state == 1 || row->state == 2)) {
             row->state = 0;

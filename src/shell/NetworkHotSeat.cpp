@@ -186,12 +186,35 @@ int32_t CNetworkSetupScreen::UpdateHotSeatPage() {
     for (uint32_t i = 0; i < kLobbySlotCount; ++i) {
         if (!m_rowEmpty[i].WasClicked() || int32_t(i) == ChosenRow())
             continue;
-        // Choosing a saved game's trader for a slot comes with the loading of hot-seat games.
-        ChooseHotSeatRow(int32_t(i));
+        if (m_loaded && !m_slots[i].accepted) {
+            // An empty row of a saved game: the trader list for it.
+            m_deleteButton.SetEnabled(false);
+            if (ChooseTrader(-1)) {
+                AssignRankingEntryToSlot(int32_t(i));
+                SelectOwnTraderFields(int32_t(i));
+            }
+        } else {
+            ChooseHotSeatRow(int32_t(i));
+        }
         break;
     }
     if (m_acceptButton.WasClicked())
         AcceptPersonalSettings(ChosenRow());
+    if (m_traderListButton.WasClicked() && m_loaded && ChooseTrader(ChosenRow()))
+        static_cast<void>(g_GameSession.PostCommand(GameCommand(
+            CMD_TAKE_OVER_TRADER, uint32_t(ChosenRow()), m_ranking[size_t(m_chosenTraderRow)].trader)));
+    if (m_backButton.WasClicked() && m_loaded) {
+        m_backButton.SetState(kStateNeutral);
+        // The sea router is the program's own and stays; the loaded game's missions go.
+        g_MissionList.Clear();
+        m_loaded = false;
+        ShowConnectionPage();
+        for (CTextButton& choice : m_choiceButtons)
+            choice.SetEnabled(m_connection >= 0);
+        if (m_connection == kConnectionHotSeat)
+            m_choiceButtons[1].SetEnabled(false);
+        return kPageStays;
+    }
     if (m_backButton.WasClicked()) {
         m_backButton.SetState(kStateNeutral);
         if (RunNewGameScreen(true)) {
@@ -255,6 +278,8 @@ bool CNetworkSetupScreen::StartHotSeatGame() {
             players.push_back(i);
     if (players.empty())
         return false;
+    if (m_loaded)
+        return StartSavedHotSeatGame(players);
     char name[kGameNameBuffer] = {};
     std::memcpy(name, kGameName, std::strlen(kGameName));
     g_GameSession.StartHost(uint32_t(players.size()), false, name);
@@ -309,7 +334,116 @@ bool CNetworkSetupScreen::StartHotSeatGame() {
     return true;
 }
 
+bool CNetworkSetupScreen::EnterSavedHotSeatPage() {
+    g_GameSession.m_flags = kSessionHotSeat;
+    if (!g_LoadGameScreen)
+        return false;
+    g_ScreenList.Remove(this);
+    g_LoadGameScreen->Prepare(1, 0);
+    const int32_t result = g_LoadGameScreen->RunModal();
+    g_ScreenList.Push(this, kSetupScreenId);
+    if (result == -2)
+        return false;
+    OpenSavedHotSeatPage();
+    return true;
+}
+
+void CNetworkSetupScreen::OpenSavedHotSeatPage() {
+    g_GameSession.m_flags = kSessionHotSeat | kSessionGameRunning;
+    g_GameSettings.m_gameType = kNewGameHotSeat;
+    m_ranking = RankTraders(true);
+    for (uint32_t i = 0; i < kLobbySlotCount; ++i) {
+        m_slots[i] = LobbySlot();
+        m_slots[i].options = kNoHomeTown;
+        m_slots[i].name.clear();
+        m_firstNames[i].clear();
+        m_familyNames[i].clear();
+    }
+    OpenHotSeatPage();
+    m_loaded = true;
+    ShowHostLobby();
+    m_slots[0].accepted = 0;
+    m_slots[0].ready = 0;
+    m_slots[0].options = kNoHomeTown;
+    GiveTradersToSlots();
+    SelectOwnTraderFields(0);
+    RedrawAll();
+}
+
+void CNetworkSetupScreen::SelectOwnTraderFields(int32_t slot) {
+    if (slot < 0 || slot >= int32_t(kLobbySlotCount))
+        return;
+    m_firstName.SetText(m_firstNames[slot]);
+    m_familyName.SetText(m_familyNames[slot]);
+    m_firstNameBox.SetText(m_firstNames[slot]);
+    m_familyNameBox.SetText(m_familyNames[slot]);
+    m_male = m_slots[slot].male != 0;
+    if (m_slots[slot].options < kNoHomeTown)
+        SetCurrentHomeTown(m_slots[slot].options);
+    UpdateGenderArrows();
+    RedrawNameFields();
+}
+
+bool CNetworkSetupScreen::StartSavedHotSeatGame(const std::vector<uint32_t>& players) {
+    // Every trader is a computer's but those the slots took, which are the players'.
+    for (uint16_t t = 0; t < g_World.GetTraderCount(); ++t)
+        g_World.GetTrader(t)->m_flags = 1;
+    for (uint32_t slot : players) {
+        const LobbySlot& row = m_slots[slot];
+        if (row.trader >= g_World.GetTraderCount())
+            continue;
+        CTrader& trader = *g_World.GetTrader(row.trader);
+        trader.m_flags = 0;
+        trader.m_male = row.male;
+        trader.m_homeTown = row.options;
+    }
+    for (uint32_t slot : players)
+        if (g_GameSession.m_currentPlayer > 254 && m_slots[slot].trader < g_World.GetTraderCount())
+            g_GameSession.m_currentPlayer = m_slots[slot].trader;
+    char name[kGameNameBuffer] = {};
+    std::memcpy(name, kGameName, std::strlen(kGameName));
+    g_GameSession.StartHost(uint32_t(players.size()), false, name);
+    g_GameSession.m_flags |= kSessionGameRunning;
+    static_cast<void>(g_GameSession.PostCommand(
+        GameCommand(CMD_SET_SPEED, kHotSeatTickMs, kHotSeatFastTickMs, 0, 0xFFFFFFFFu)));
+    g_GameSession.RunCommands();
+    if (g_MissionList.GetCount() == 0)
+        g_MissionList.ScanFiles();
+    if (!::EnterGameScreen()) {
+        g_GameSession.ResetWorld();
+        return false;
+    }
+    static_cast<void>(g_GameSession.PostCommand(GameCommand(CMD_START_HOT_SEAT)));
+    g_GameSession.RunCommands();
+    if (auto* traffic = dynamic_cast<CHarbourTraffic*>(Views().harbourTraffic))
+        traffic->SetTown(kNoTown);
+    const uint32_t player = g_GameSession.m_currentPlayer;
+    if (player < g_World.GetTraderCount())
+        ShowHomeTown(g_World.GetTrader(uint16_t(player))->m_homeTown, false);
+    m_leave = true;
+    m_loaded = false;
+    ShowConnectionPage();
+    for (CTextButton& choice : m_choiceButtons)
+        choice.SetEnabled(false);
+    return true;
+}
+
 void CNetworkSetupScreen::EnterGameScreen() {
-    // The network game's start comes with the network set-up; the session's call is counted.
+    // Every machine of a network game on command 158: into the game on the own home town.
     CHeadlessLobby::EnterGameScreen();
+    if (g_LoadGameScreen)
+        g_LoadGameScreen->ShowLoadingPicture();
+    g_GameSession.m_flags = kSessionNetwork | kSessionGameRunning;
+    g_GameSettings.m_gameType = 1;
+    if (!::EnterGameScreen()) {
+        g_GameSession.ResetWorld();
+        LeaveLobby();
+        return;
+    }
+    const uint8_t town = OwnHomeTown();
+    if (town < kNoHomeTown)
+        ShowHomeTown(town, false);
+    if (!m_loaded && g_MissionList.GetCount() == 0)
+        g_MissionList.ScanFiles();
+    m_leave = true;
 }

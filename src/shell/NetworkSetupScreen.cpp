@@ -255,7 +255,19 @@ void CNetworkSetupScreen::SetupListGeometry() {
     m_gameRowHeight = std::max(FontOrFirst(2).GetHeight(), 1);
     m_gameRect = {405, 260, 705, 260 + 13 * m_gameRowHeight};
     m_traderRowHeight = m_gameRowHeight;
-    m_traderRect = {145, 180, 635, 180 + 250};
+    // The trader list inside its background: the question and the column heads above it, the
+    // overlay's buttons below, the scroll bar at its right.
+    const int32_t left = m_traderListBackground.GetX();
+    const int32_t top = m_traderListBackground.GetY();
+    const int32_t width = m_traderListBackground.GetWidth();
+    const int32_t buttonsY = m_overlayOk.GetY();
+    if (width > 0 && buttonsY > top + 120) {
+        const int32_t listTop = top + 70;
+        const int32_t rows = std::max((buttonsY - 10 - listTop) / m_traderRowHeight, 1);
+        m_traderRect = {left + 16, listTop, left + width - 40, listTop + rows * m_traderRowHeight};
+    } else {
+        m_traderRect = {145, 180, 635, 180 + 250};
+    }
 }
 
 void CNetworkSetupScreen::Reset() {
@@ -349,16 +361,26 @@ int32_t CNetworkSetupScreen::Update() {
         InvalidateRect(m_gameRect);
     if (m_traderListUp) {
         g_GameSession.RunCommands();
-        if (m_overlayOk.WasClicked() || m_doubleClick)
+        // Dropped from the lobby, or the game started meanwhile: the list closes unchosen.
+        if (m_overlayClosed || m_leave) {
+            m_overlayClosed = false;
+            return -2;
+        }
+        const bool doubleClick = m_doubleClick;
+        m_doubleClick = false;
+        if ((m_overlayOk.WasClicked() || doubleClick) && m_chosenTraderRow >= 0)
             return -3;
         if (m_overlayCancel.WasClicked())
             return -2;
         if (m_traderList.Update())
             RedrawScreen(*this);
-        return m_leave ? -3 : -1;
+        return -1;
     }
     if (m_waitingUp) {
-        if (m_transferDone)
+        // The frame step loads the host's game once it has arrived, which sets the flag; a
+        // session that ended meanwhile (a damaged transfer) ends the wait too.
+        g_GameSession.RunCommands();
+        if (m_transferDone.load() || !g_GameSession.IsNetworked())
             return -3;
         return m_leave ? -3 : -1;
     }
@@ -411,19 +433,23 @@ int32_t CNetworkSetupScreen::ConnectionPageChoice() {
         if (!m_choiceButtons[i].WasClicked())
             continue;
         m_choiceButtons[i].SetState(kStatePressed);
+        m_choiceButtons[i].SetState(kStateNeutral);
         if (i == 0 && m_connection == kConnectionHotSeat) {
             EnterHotSeatPage();
+        } else if (i == 2 && m_connection == kConnectionHotSeat) {
+            EnterSavedHotSeatPage();
         } else if (i == 1 && m_connection == kConnectionNetwork) {
-            // Joining: the search and the join page come with the network game's set-up.
             g_GameSession.m_flags = kSessionNetwork;
             m_abort = false;
             m_currentHomeTown = kNoHomeTown;
             m_chosenGame = -1;
             m_chosenGameName.clear();
+            ShowJoinPage();
+        } else if (i == 0 && m_connection == kConnectionNetwork) {
+            HostNewGame();
+        } else if (i == 2 && m_connection == kConnectionNetwork) {
+            HostSavedGame();
         }
-        // Hosting on the network and loading a saved game for several players come with the
-        // network game's set-up: the choice does nothing yet.
-        m_choiceButtons[i].SetState(kStateNeutral);
         break;
     }
     return kPageStays;
@@ -494,10 +520,7 @@ void CNetworkSetupScreen::StoreSlotSettings(int32_t slot) {
         m_ownFirstName = m_firstNames[slot];
         m_ownFamilyName = m_familyNames[slot];
         m_displayName = row.name;
-        const CSGLFont& chatFont = FontOrFirst(1);
-        const std::string prefix = row.name + ": ";
-        m_chatInput.SetMaxWidth(
-            std::max(m_chatRect.right - m_chatRect.left - chatFont.GetTextWidth(prefix.c_str()), 0));
+        UpdateChatInputWidth();
     }
 }
 
@@ -557,12 +580,9 @@ void CNetworkSetupScreen::SendChatInput() {
     }
     m_historyPos = -1;
     if (m_ownSlotIndex >= 0)
-        g_GameSession.SendChatText(text.c_str(), uint32_t(m_ownSlotIndex));
+        g_GameSession.SendChatText(GetChatPrefix(m_ownSlotIndex, text).c_str(), uint32_t(m_ownSlotIndex));
     m_chatText.SetText("");
     m_chatInput.SetText("");
-    const int32_t visible = (m_chatRect.bottom - m_chatRect.top) / std::max(m_chatRowHeight, 1);
-    if (int32_t(m_chat.size()) > visible)
-        m_chatList.GetScrollbar().SetScrollPosition(int32_t(m_chat.size()) * m_chatRowHeight);
 }
 
 void CNetworkSetupScreen::ChatHistoryUp() {
@@ -610,9 +630,11 @@ void CNetworkSetupScreen::OnMouse(const Point3& point, int32_t code) {
     CScreen::OnMouse(point, code);
     const Point3 local = ToLocal(point);
     if (m_traderListUp) {
-        const int32_t visible = (m_traderRect.bottom - m_traderRect.top) / std::max(m_traderRowHeight, 1);
-        const int32_t rows = std::min(m_traderList.GetRowCount(), visible);
-        int32_t row = RowAt(m_traderRect, m_traderRowHeight, rows, m_traderList.GetFirstRow(), local);
+        int32_t row = RowAt(m_traderRect, m_traderRowHeight, m_traderList.GetRowCount(),
+                            m_traderList.GetFirstRow(), local);
+        // A trader another slot holds can be neither hovered nor chosen.
+        if (!IsTraderRowFree(row))
+            row = -1;
         if (row < 0) {
             m_hoveredTrader = -1;
             m_doubleClick = false;
@@ -653,29 +675,4 @@ void CNetworkSetupScreen::OnMouse(const Point3& point, int32_t code) {
         m_chosenGameName = known ? games[size_t(row)].Name() : std::string();
         m_okButton.SetEnabled(known && games[size_t(row)].players < games[size_t(row)].openSlots);
     }
-}
-
-// ---- the lobby table's calls ----
-
-void CNetworkSetupScreen::RedrawAll() { RedrawScreen(*this); }
-
-void CNetworkSetupScreen::RedrawPlayerRow(uint32_t slot) {
-    if (slot >= kLobbySlotCount)
-        return;
-    const int32_t y = kRowTop + kRowStep * int32_t(slot);
-    InvalidateRect({kRowX, y, 772, y + kRowStep});
-}
-
-void CNetworkSetupScreen::RedrawNameFields() {
-    m_firstNameBox.Invalidate();
-    m_familyNameBox.Invalidate();
-}
-
-void CNetworkSetupScreen::LeaveLobby() {
-    CHeadlessLobby::LeaveLobby();
-    m_townLeft.SetVisible(false);
-    m_townRight.SetVisible(false);
-    g_GameSession.m_flags = 0;
-    ShowConnectionPage();
-    m_chatList.GetScrollbar().SetVisible(false);
 }

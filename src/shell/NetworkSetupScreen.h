@@ -13,8 +13,11 @@
 #include "2DLib/ViperButton.h"
 #include "common/GameSettings.h"
 #include "session/HeadlessLobby.h"
+#include "session/LanProtocol.h"
+#include "world/TraderRanking.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -62,11 +65,34 @@ public:
     // ---- pages ----
     int32_t UpdateConnectionPage();
     int32_t UpdateHotSeatPage();
-    // The network pages; they stay until the network game's set-up is built.
-    int32_t UpdateJoinPage() { return kPageStays; }
-    int32_t UpdateClientLobby() { return kPageStays; }
-    int32_t UpdateHostLobby() { return kPageStays; }
+    int32_t UpdateJoinPage();
+    int32_t UpdateClientLobby();
+    int32_t UpdateHostLobby();
     void ShowHostLobby();
+    void ShowJoinPage();
+    void ShowClientLobby();
+
+    // ---- hosting and joining ----
+    // "Create game" and "Load game" with "Network": the new game or the load screen, then the
+    // host lobby (false when the player went back from that screen).
+    bool HostNewGame();
+    bool HostSavedGame();
+    // The host's own start: the world's new game, or 158 and 160 for a loaded one.
+    void StartNetworkGame();
+    // Join (or the double click) on the chosen game of the join page.
+    void JoinChosenGame();
+    // The host lobby is given up: every client dropped, the world cleared, page 0.
+    void LeaveHostLobby();
+    // The chosen game of the join page looked up again by its name, from the last entry back.
+    void FindChosenGameAgain(const std::vector<GameInfoBlock>& games);
+    // The two-line messages of a failed host or search start and the join error texts;
+    // empty for a code without text.
+    static std::pair<const char*, const char*> StartErrorText(uint32_t code);
+    static const char* JoinErrorText(uint32_t code);
+    // Shows the start error's message (when it has one) and sets the abort flag.
+    void ReportStartError(uint32_t code);
+    // Milliseconds per world tick of the game speed of the settings (speed 0 for a bad byte).
+    static uint32_t SpeedTickMs(const GameSettings& settings);
     // Main button places: 0 the connection page, 1 the join page, 2 the host lobby and the
     // hot-seat page, 3 the client lobby.
     void PlaceMainButtons(int32_t kind);
@@ -94,10 +120,19 @@ public:
     // "Create game" with "Hotseat": the new game screen, then the hot-seat page (false when the
     // player went back from the new game screen).
     bool EnterHotSeatPage();
+    // "Load game" with "Hotseat": the load screen, then the page with the saved game's player
+    // traders given to the slots.
+    bool EnterSavedHotSeatPage();
+    // The hot-seat page for the loaded game: its traders ranked and the players' given out.
+    void OpenSavedHotSeatPage();
     // The hot-seat page with slot 0 taken from the new game screen's values.
     void OpenHotSeatPage();
     // Starts the hot-seat game of the accepted slots; true when the game screen was entered.
     bool StartHotSeatGame();
+    // The saved hot-seat game's start for the player slots given.
+    bool StartSavedHotSeatGame(const std::vector<uint32_t>& players);
+    // The fields show the slot's names, gender and home town.
+    void SelectOwnTraderFields(int32_t slot);
     void ChooseHotSeatRow(int32_t slot);
     void DeleteChosenPlayer();
     int32_t ChosenRow() const;
@@ -106,15 +141,35 @@ public:
     void DrawPersonalSettings(intptr_t target, Point3 at, const GameSettings& settings);
     void DrawGameDescription(intptr_t target, Point3 at, const GameSettings& settings);
     void DrawHotSeatPage(intptr_t target, Point3 at);
+    void DrawJoinPage(intptr_t target, Point3 at);
+    void DrawLobby(intptr_t target, Point3 at);
+    void DrawChat(intptr_t target, Point3 at);
+    void DrawTraderList(intptr_t target, Point3 at);
+    void DrawLobbyWidgets(intptr_t target, Point3 at);
 
     // ---- the lobby table's calls ----
     void RedrawAll() override;
     void RedrawPlayerRow(uint32_t slot) override;
     void RedrawNameFields() override;
     void LeaveLobby() override;
+    void DropFromLobby() override;
     void EnterGameScreen() override;
-    uint8_t OwnHomeTown() const override { return uint8_t(m_currentHomeTown); }
-    bool OwnMale() const override { return m_male; }
+    void MarkStateArrived() override { m_transferDone.store(true); }
+    void EnableReady() override;
+    void SetRowOccupied(uint32_t slot, bool occupied) override;
+    void UpdateStartButton() override;
+    void AddChatLine(uint32_t slot) override;
+    bool IsTraderUnassigned(uint32_t trader) const override;
+    void AssignTraderToSlot(uint32_t slot, uint32_t trader) override;
+    void SelectOwnTrader(uint32_t trader) override;
+    void RefreshTraderSelection() override;
+    // The own slot's values as the lobby commands carry them.
+    uint8_t OwnHomeTown() const override;
+    bool OwnMale() const override;
+    uint8_t OwnOptions() const override;
+    uint8_t OwnFlags() const override { return OwnMale() ? 1 : 0; }
+    std::string PlayerName() const override;
+    uint32_t ChosenTrader() const override;
     std::string OwnFirstName() const override { return m_firstName.GetText(); }
     std::string OwnFamilyName() const override { return m_familyName.GetText(); }
 
@@ -123,6 +178,31 @@ public:
     void SendChatInput();
     void ChatHistoryUp();
     void ChatHistoryDown();
+    // "<" + the slot's display name without its initial, dot and space + ">   " + the text.
+    std::string GetChatPrefix(int32_t slot, const std::string& text) const;
+    // Each frame on the lobby pages: the list follows its end, or keeps its lines in view.
+    void UpdateChatList();
+    // The chat input's pixel limit from the own prefix.
+    void UpdateChatInputWidth();
+    void ClearChat();
+    // The chat list's bar over the chat rectangle for the lines held.
+    void SetupChatList();
+    int32_t ChatVisibleRows() const;
+
+    // ---- the traders of a saved game ----
+    // The trader list as a modal overlay; true when a trader was confirmed (m_chosenTraderRow).
+    bool ChooseTrader(int32_t slot);
+    void AttachLobbyWidgets(bool attach);
+    int32_t FindRankingEntry(uint32_t trader) const;
+    // Whether a row of the trader list can be hovered or chosen.
+    bool IsTraderRowFree(int32_t row) const;
+    // The chosen entry's trader into the slot.
+    void AssignRankingEntryToSlot(int32_t slot);
+    // The saved hot-seat game's player traders to slots 0, 1, ... in ranking order.
+    void GiveTradersToSlots();
+    int32_t TraderVisibleRows() const;
+    // The rank title of a trader-list row ("" for a trader without a home town).
+    static std::string TraderRowName(uint16_t trader);
 
     // ---- state ----
     std::string m_firstNames[kLobbySlotCount];
@@ -148,7 +228,17 @@ public:
     int32_t m_chosenTraderRow = -1;
     bool m_traderListUp = false;
     bool m_waitingUp = false;
-    bool m_transferDone = false;
+    // Set by the network thread when a transferred game has been loaded, and by a drop.
+    std::atomic<bool> m_transferDone{false};
+    // The overlay's modal loop ends without a choice (the lobby dropped this machine).
+    bool m_overlayClosed = false;
+    int32_t m_preselectedTrader = -1;
+    std::vector<TraderRankEntry> m_ranking;
+    // Chat list maintenance.
+    bool m_chatLinesChanged = false;
+    bool m_chatLineAdded = false;
+    int32_t m_joinFrame = 0;
+    int32_t m_gamesSeen = 0;
     // The double-click latch: a second click within 500 ms on the same row.
     bool m_doubleClick = false;
     uint32_t m_lastClickTime = 0;
@@ -199,6 +289,14 @@ public:
 
 private:
     int32_t ConnectionPageChoice();
+    // The host lobby's slots 1..7 opened and the lobby shown (page 4).
+    void OpenHostLobbySlots();
+    // Slot 0 from the new game screen's values: accepted, ready, with a player.
+    void TakeHostValues();
+    // Back in the host lobby of a new game: the new game screen again; false when it was left.
+    bool BackToNewGameScreen();
+    // The gender and home-town arrows' clicks.
+    void UpdatePersonalArrows();
     // The new game screen's values into the fields (names, gender, home town, details).
     void TakeNewGameValues();
     // Runs the new game screen for a hot-seat game; false when it was left with Back.

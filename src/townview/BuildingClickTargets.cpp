@@ -1,10 +1,13 @@
 #include "townview/BuildingClickTargets.h"
 
 #include "2DLib/DialogParchment.h"
+#include "buildings/ArsenalDialog.h"
 #include "buildings/BuildingInfoPage.h"
 #include "buildings/BuildingPages.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
+#include "buildings/RivalOfficeDialog.h"
+#include "buildings/TownInfoDialog.h"
 #include "dialogs/TradeParchment.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"

@@ -52,16 +52,13 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
     // towns, the sea battles' shader, the mouse map and the sample tile, the ship side menu's
     // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
-    // build side menu's 6, the ship list's 5, the building windows' 4 (title banner, demolish
-    // button, the office's money and building-time pictures), the 20 faces, the trading window's 6
-    // (barrel, load, money, office, market, ship), and the chart's weather and ambient sheets, the
-    // overview picture and the fast-forward map's 6 pictures (12); the tile kit's 244
-    // tile files, their list, 8 atlases, 5 fog masks, the shadows and the fire (260); animation.ini's
-    // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
-    // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
-    // 17 textures and the shared shadows (36); the missions' 5 pictures, their 4 files and
-    // their 4 start states' 8 files, and the setup tool's picture and font (19).
-    EXPECT_EQ(archived, 772u);
+    // build side menu's 6, the ship list's 5, the building windows' pictures, the 20 faces, the
+    // trading window's 6, the chart's weather and ambient sheets, the overview picture and the
+    // fast-forward map's 6 pictures; the tile kit's files, atlases, fog masks, shadows and fire;
+    // animation.ini's pictures; the townsfolk's figure files with their list and textures; the
+    // missions' pictures, files and start states; the setup tool's picture and font. Each data
+    // change moves this count by the files it adds.
+    EXPECT_EQ(archived, 825u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",

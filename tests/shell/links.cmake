@@ -4,7 +4,8 @@
 target_link_libraries(${target} PRIVATE kvui kvplatformui)
 kv_run_tests_in_game_folder(${target})
 add_dependencies(${target} kvfake_complete korvalen)
-kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>" KV_MAIN_ROAD_SCRIPT="${dir}/main-road.kvs")
+kv_path_definitions("${srcs}" KV_FAKE_COMPLETE="$<TARGET_FILE:kvfake_complete>" KV_MAIN_ROAD_SCRIPT="${dir}/main-road.kvs"
+                    KV_SHOTS_DIR="${CMAKE_BINARY_DIR}/shots")
 
 # The korvalen program itself, headless under the main-road script: title, menu, options,
 # credits, farewell and exit code 0; and without "./scripts/fonts.ini" exit code 1 with the font message.

@@ -8,11 +8,13 @@
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
+#include "GuildParchmentData.h"
 #include "InfoMenuData.h"
 #include "IniWriter.h"
 #include "SelectionListData.h"
 #include "ShipListStage.h"
 #include "ShipMenuStage.h"
+#include "TownDialogsData.h"
 #include "TradeParchmentData.h"
 #include "platform/Image.h"
 
@@ -498,6 +500,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
 
     if (!AddInfoMenuParchmentTextures(ctx, listed, error))
         return false;
+    if (!AddGuildMapTextures(ctx, listed, error))
+        return false;
     if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
         return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");
     IniWriter ini;
@@ -534,6 +538,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("DownButtonID", std::to_string(kScrollDownButton)) &&
          ini.Key("ScrollButtonID", std::to_string(kScrollThumbButton)) && ini.Key("Files", kParchmentIni) &&
          ini.Key("BackgroundTexID", std::to_string(track->id));
+    ok = ok && EmitRivalOfficeChoice(ini);
     if (!ok)
         return error.Set(file, 0, ini.Error());
     // The arrows repeat while held; the thumb is dragged.
