@@ -6,9 +6,7 @@
 #include "townview/WallTiles.h"
 // --- end of t5-walls ---
 
-void CLightningView::DrawSparkles() {}
 void CLightningView::DrawShipsAndRipples() {}
-void CLightningView::DrawOverlayFigures() {}
 void CLightningView::DrawBirdShadows() {}
 void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
 // --- t5-walls ---
