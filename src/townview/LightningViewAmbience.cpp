@@ -11,6 +11,7 @@
 #include "townview/LightningView.h"
 #include "townview/ViewSounds.h"
 #include "townview/creatures/Creature.h"
+#include "townview/creatures/SingleAnim.h"
 #include "world/Town.h"
 
 namespace {
@@ -313,7 +314,8 @@ void CLightningView::SpawnGlitter() {
     // 4.
     int32_t x = 0, y = 0;
     CellToMap(column, row, &x, &y);
-    CCreature* glitter = AddCreature(Fixed(x), Fixed(y), kTypeEffect, uint32_t(g << 8) + 0x50, 0x20, 0, nullptr);
+    CCreature* glitter =
+        AddCreature(Fixed(x), Fixed(y), kTypeEffect, uint32_t(g << 8) + 0x50, 0x20, 0, nullptr);
     if (auto* effect = dynamic_cast<IEffectFigure*>(glitter))
         effect->SetAlpha(uint8_t(64 + g_UiRandom.Next() % 64));
 }
@@ -331,7 +333,8 @@ void CLightningView::SpawnFish() {
     // The candidate ranges are fixed; every candidate is checked against the grid.
     const uint32_t column = uint32_t(g_UiRandom.Next() % 117 + 4);
     const uint32_t row = uint32_t(g_UiRandom.Next() % 208 + 6);
-    if (!m_grid.Contains(column, row) || GroundCategory(row * m_grid.columns + column) != kCategoryWaterGround)
+    if (!m_grid.Contains(column, row) ||
+        GroundCategory(row * m_grid.columns + column) != kCategoryWaterGround)
         return;
     int32_t x = 0, y = 0;
     CellToMap(column, row, &x, &y);
@@ -339,3 +342,14 @@ void CLightningView::SpawnFish() {
     if (AddCreature(Fixed(x), Fixed(y), kTypeFish, 0, direction, 0, nullptr))
         ++m_fishCount;
 }
+
+// ---- drawing and prefetching the effects ----
+
+void CLightningView::DrawFogCloud(int32_t band, int32_t cloud) {
+    if (band < 0 || band >= kFogBands || cloud < 0 || cloud >= kFogCloudsPerBand)
+        return;
+    if (CCreature* figure = GetCreature(m_fogClouds[size_t(band * kFogCloudsPerBand + cloud)]))
+        figure->DrawSlice(0);
+}
+
+void CLightningView::PrefetchEffectTextures() { CSingleAnim::PrefetchTextures(); }

@@ -12,5 +12,4 @@ void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
 // --- t5-walls ---
 void CLightningView::DrawMarkersAndBattleEffects() { CPortTowerTile::DrawMarkers(m_scrollX, m_scrollY); }
 // --- end of t5-walls ---
-void CLightningView::DrawFogCloud(int32_t, int32_t) {}
 void CLightningView::ScrollRipples(int32_t, int32_t) {}

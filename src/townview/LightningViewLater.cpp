@@ -6,4 +6,3 @@
 
 void CLightningView::AnimateHarbourOrBattle() {}
 void CLightningView::SelectBattleShips() {}
-void CLightningView::PrefetchEffectTextures() {}

@@ -16,7 +16,8 @@ void CLightningView::ApplyDisplayOptions(const uint8_t options[6]) {
     SetDisplayOptions(options[0], options[1], options[2], options[3], options[4], options[5]);
 }
 
-void CLightningView::SetDisplayOptions(uint8_t o0, uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t o5) {
+void CLightningView::SetDisplayOptions(uint8_t o0, uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4,
+                                       uint8_t o5) {
     // 1.
     m_displayOptions[kOptionBuildingAnims] = o0;
     m_displayOptions[kOptionShadows] = o1;

@@ -146,7 +146,8 @@ void CLightningView::UpdateDragRect(int32_t x, int32_t y) {
     m_prevSelectRect = m_selectRect;
     m_selectRect.right = endX;
     m_selectRect.bottom = endY;
-    const bool far = std::abs(endX - m_dragStartX) > kDragThreshold || std::abs(endY - m_dragStartY) > kDragThreshold;
+    const bool far =
+        std::abs(endX - m_dragStartX) > kDragThreshold || std::abs(endY - m_dragStartY) > kDragThreshold;
     m_rectSelectState = far ? 2 : 1;
     if (far)
         InvalidateRectOutline(screenRect(m_selectRect));
@@ -164,9 +165,9 @@ bool CLightningView::EndRectSelection(const Point3& point) {
 }
 
 void CLightningView::SelectShipsInRect() {
-    const DodRect drag{std::min(m_selectRect.left, m_selectRect.right), std::min(m_selectRect.top, m_selectRect.bottom),
-                       std::max(m_selectRect.left, m_selectRect.right),
-                       std::max(m_selectRect.top, m_selectRect.bottom)};
+    const DodRect drag{
+        std::min(m_selectRect.left, m_selectRect.right), std::min(m_selectRect.top, m_selectRect.bottom),
+        std::max(m_selectRect.left, m_selectRect.right), std::max(m_selectRect.top, m_selectRect.bottom)};
     InvalidateRectOutline({drag.left - m_scrollX, drag.top + GetY() - m_scrollY, drag.right - m_scrollX,
                            drag.bottom + GetY() - m_scrollY});
     const uint32_t player = CurrentSession().m_currentPlayer;
@@ -180,7 +181,8 @@ void CLightningView::SelectShipsInRect() {
             continue;
         DodRect frame{};
         ship->GetFrameRect(&frame);
-        if (frame.left <= drag.right && frame.right >= drag.left && frame.top <= drag.bottom && frame.bottom >= drag.top)
+        if (frame.left <= drag.right && frame.right >= drag.left && frame.top <= drag.bottom &&
+            frame.bottom >= drag.top)
             ships.push_back(index);
     }
     const bool any = !ships.empty();
@@ -230,7 +232,8 @@ void CLightningView::StepRipples() {
     // 1. The interval: a sixth of the world tick in a town, at least 20 ms.
     const bool town = m_mapId >= 0 && m_mapId < kFirstNonTownMap;
     const SessionState& session = CurrentSession();
-    const uint32_t msPerTick = session.m_speedMode == kSpeedFast ? session.m_msPerTickFast : session.m_msPerTickNormal;
+    const uint32_t msPerTick =
+        session.m_speedMode == kSpeedFast ? session.m_msPerTickFast : session.m_msPerTickNormal;
     m_rippleInterval = town ? std::max<uint32_t>(msPerTick / 6, 20) : 40;
     const uint32_t interval = m_rippleInterval;
     // 2. The whole steps since the last one, at most five.

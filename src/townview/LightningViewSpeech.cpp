@@ -65,9 +65,7 @@ int32_t StandingFor(uint8_t speakerClass, float a, float b) {
     return (ia + ib) / 2;
 }
 
-const CTown* TownOfMap(int32_t mapId) {
-    return mapId >= 0 && mapId < kTownCount ? &g_Towns[mapId] : nullptr;
-}
+const CTown* TownOfMap(int32_t mapId) { return mapId >= 0 && mapId < kTownCount ? &g_Towns[mapId] : nullptr; }
 
 }  // namespace
 
@@ -233,7 +231,9 @@ std::string CLightningView::SoldierRemark() const {
     if (gateTowers < 3)
         remarks.push_back("The town gates are hardly protected");
     const int32_t wallLength = std::max<int32_t>(town->m_wallSize, 1);
-    if (int32_t(town->m_guardStanding[3]) * 50 / wallLength + town->m_guardStanding[2] + town->m_guardStanding[1] < 2)
+    if (int32_t(town->m_guardStanding[3]) * 50 / wallLength + town->m_guardStanding[2] +
+            town->m_guardStanding[1] <
+        2)
         remarks.push_back("The city walls are hardly manned");
     if (town->m_population > 0 && int64_t(town->m_guardStanding[0]) * 2000 / town->m_population < 2)
         remarks.push_back("We are too few");
@@ -302,7 +302,8 @@ void CLightningView::InvalidateSpeechBubble(int index) {
     if (index < 0 || index >= kSpeechBubbleCount)
         return;
     const SpeechBubble& b = m_speechBubbles[size_t(index)];
-    g_ScreenList.AddDirtyRect({b.x - m_scrollX, b.y - m_scrollY, b.x - m_scrollX + b.w, b.y - m_scrollY + b.h});
+    g_ScreenList.AddDirtyRect(
+        {b.x - m_scrollX, b.y - m_scrollY, b.x - m_scrollX + b.w, b.y - m_scrollY + b.h});
 }
 
 void CLightningView::UpdateSpeechBubbles() {
