@@ -240,6 +240,9 @@ void CLightningView::Reset() {
     m_lastTickClock = 0;
     m_centreColumn = m_centreRow = 0;
     SetSparklesIdle();
+    // --- t6-effects ---
+    ResetEffectsState();
+    // --- end of t6-effects ---
 }
 
 bool CLightningView::LoadData() {
