@@ -84,7 +84,9 @@ bool CLightningView::LoadFromIni(const char* file, int32_t section) {
     if (ReadIntTriple(triple, name, "TileSize", file))
         m_tileSize = {triple[0], triple[1], triple[2]};
     m_waterSparkleTexId = number("WaterSparkleTexID");
-    m_waterSparkleTexture = m_waterSparkleTexId != 0 ? g_TextureRegistry.Find(m_waterSparkleTexId) : nullptr;
+    // --- t6-effects ---
+    m_waterSparkleTexture = ViewTexture(m_waterSparkleTexId);
+    // --- end of t6-effects ---
     m_scrollDelay = number("ScrollDelay");
     m_siteColor = number("SiteColor");
     m_detectBitmap = number("DetectBitmap");
@@ -133,6 +135,10 @@ bool CLightningView::SaveToIni(const char*, int32_t) { return false; }
 void CLightningView::OnKey(uint32_t, uint32_t, uint32_t) {}
 
 bool CLightningView::SetSize(int32_t width, int32_t height, int32_t depth) {
+    // --- t6-effects ---
+    if (m_displayOptions[kOptionRipples] && m_rippleField)
+        m_rippleField->Resize(g_ScreenWidth, g_ScreenHeight);
+    // --- end of t6-effects ---
     PlaceStateBoxes();
     const bool result = CDrawable::SetSize(width, height, depth);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());
@@ -234,6 +240,9 @@ void CLightningView::Reset() {
     m_lastTickClock = 0;
     m_centreColumn = m_centreRow = 0;
     SetSparklesIdle();
+    // --- t6-effects ---
+    ResetEffectsState();
+    // --- end of t6-effects ---
 }
 
 bool CLightningView::LoadData() {

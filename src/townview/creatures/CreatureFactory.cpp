@@ -5,6 +5,10 @@
 // --- the kinds' headers ---
 // (each built kind's header here)
 #include "townview/creatures/Townsfolk.h"
+// --- t6-effects ---
+#include "townview/creatures/Clouds.h"
+#include "townview/creatures/SingleAnim.h"
+// --- end of t6-effects ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -26,6 +30,11 @@ const CreatureKindEntry kCreatureKinds[] = {
     {6, MakeCreature<CJongleur>},
     {7, MakeCreature<CBeamter>},
     // --- end of townsfolk ---
+    // --- t6-effects: effects and clouds (types 18, 20, 28) ---
+    {18, MakeCreature<CSingleAnim>},
+    {20, MakeCreature<CWolke>},
+    {28, MakeCreature<CNebelWolke>},
+    // --- end of t6-effects ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind
