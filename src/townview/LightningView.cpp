@@ -56,7 +56,10 @@ uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
-CLightningView::CLightningView() : CDrawable("CLightningView") { Reset(); }
+CLightningView::CLightningView() : CDrawable("CLightningView") {
+    SetRippleField(&m_waterRipples);
+    Reset();
+}
 
 CLightningView::~CLightningView() { Reset(); }
 
@@ -133,6 +136,7 @@ bool CLightningView::SaveToIni(const char*, int32_t) { return false; }
 void CLightningView::OnKey(uint32_t, uint32_t, uint32_t) {}
 
 bool CLightningView::SetSize(int32_t width, int32_t height, int32_t depth) {
+    SizeRippleField();
     PlaceStateBoxes();
     const bool result = CDrawable::SetSize(width, height, depth);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());
@@ -234,6 +238,7 @@ void CLightningView::Reset() {
     m_lastTickClock = 0;
     m_centreColumn = m_centreRow = 0;
     SetSparklesIdle();
+    ClearRipples();
 }
 
 bool CLightningView::LoadData() {
@@ -253,6 +258,7 @@ bool CLightningView::LoadData() {
     if (m_tileSize[0] != 0)
         g_IsoAspect = float(m_tileSize[1] + 1) / float(m_tileSize[0]);
     // 7. The ripple field follows the screen (with the ripples).
+    SizeRippleField();
     // 8. The draw target.
     CreateDrawTarget(m_displayOptions[kOptionOffscreen] != 0);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());

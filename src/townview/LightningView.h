@@ -19,6 +19,9 @@
 // --- t6-effects ---
 #include "townview/ViewFigurePorts.h"
 // --- end of t6-effects ---
+// --- t7-ripples ---
+#include "townview/WaterRippleField.h"
+// --- end of t7-ripples ---
 
 class CCreature;
 class CClipRegion;
@@ -126,7 +129,7 @@ public:
     // Scrolls the view to its origin again after a change of size.
     void ScrollToOrigin();
     void RemoveFogClouds();
-    void ClearRipples() {}
+    void ClearRipples();
     // The game clock the view's own time counts from (after the options screen).
     void SetTimeBase(uint32_t gameClockMs) { m_timeBase = gameClockMs; }
     uint32_t GetTimeBase() const { return m_timeBase; }
@@ -830,6 +833,14 @@ public:
     uint8_t GetLastHalfHourRung() const { return m_lastHalfHourRung; }
     // --- end of t6-effects ---
 
+    // --- t7-ripples ---
+    // The view's own ripple field (installed as its ripple field at construction).
+    CWaterRippleField& GetWaterRipples() { return m_waterRipples; }
+    const CWaterRippleField& GetWaterRipples() const { return m_waterRipples; }
+    // The field follows the screen's size while the ripples option is on.
+    void SizeRippleField();
+    // --- end of t7-ripples ---
+
 private:
     // --- t4-base (private) ---
     // The view's figure registry: its removal listener is OnCreatureRemoved.
@@ -936,6 +947,9 @@ private:
     uint8_t m_lastHourStruck = 255;
     uint8_t m_lastHalfHourRung = 255;
     // --- end of t6-effects (private) ---
+    // --- t7-ripples (private) ---
+    CWaterRippleField m_waterRipples;
+    // --- end of t7-ripples (private) ---
 };
 
 // Made by the game screen's set-up, null between games.

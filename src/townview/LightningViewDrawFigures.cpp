@@ -7,7 +7,6 @@
 // --- end of t5-walls ---
 
 void CLightningView::DrawSparkles() {}
-void CLightningView::DrawShipsAndRipples() {}
 void CLightningView::DrawOverlayFigures() {}
 void CLightningView::DrawBirdShadows() {}
 void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
@@ -15,4 +14,3 @@ void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
 void CLightningView::DrawMarkersAndBattleEffects() { CPortTowerTile::DrawMarkers(m_scrollX, m_scrollY); }
 // --- end of t5-walls ---
 void CLightningView::DrawFogCloud(int32_t, int32_t) {}
-void CLightningView::ScrollRipples(int32_t, int32_t) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "2DLib/Graphics.h"
 #include "pixmoor/device2d/core/DodExports.h"
 
 uint8_t RippleClampTable[767];
@@ -84,12 +85,12 @@ void CWaterRippleField::AppendActive(int32_t bx, int32_t by) {
         m_active.push_back(ActiveBlock{static_cast<int16_t>(bx), static_cast<int16_t>(by), BitIndex(bx, by)});
 }
 
-void CWaterRippleField::Disturb(int32_t x, int32_t y, uint8_t height) {
+void CWaterRippleField::Disturb(int32_t x, int32_t y, int32_t height) {
     if (IsOff())
         return;
     x = std::clamp(x + m_rx, 0, m_width - 1);
     y = std::clamp(y + m_ry, 0, m_height - 1);
-    m_ring[Cell(m_cur, x, y)] = height;
+    m_ring[Cell(m_cur, x, y)] = static_cast<uint8_t>(std::clamp(height, 0, 255));
     AppendActive(x / 8, y / 8);
 }
 
@@ -208,8 +209,8 @@ void CWaterRippleField::CollectDirtyRects(int32_t dx, int32_t dy, const DodRect&
                 int32_t v = u;
                 while (v < 8 && (byte & (0x80u >> v)) != 0)
                     ++v;
-                add(DodRect{64 * n + 8 * u - 8 - m_rx - dx, 8 * k - 8 - m_ry - dy, 64 * n + 8 * v - 8 - m_rx - dx,
-                            8 * k - m_ry - dy});
+                add(DodRect{64 * n + 8 * u - 8 - m_rx - dx, 8 * k - 8 - m_ry - dy,
+                            64 * n + 8 * v - 8 - m_rx - dx, 8 * k - m_ry - dy});
                 u = v;
             }
         }
@@ -228,6 +229,11 @@ void CWaterRippleField::MarkDirty(CClipRegion* clipper, int32_t dx, int32_t dy, 
     for (const DodRect& r : rects)
         dod_AddClipRect_4i(r.left, r.top, r.right, r.bottom);
     dod_SetActiveClipper(previous);
+}
+
+void CWaterRippleField::MarkDirty(const DodRect& viewRect) {
+    if (CClipRegion* clipper = g_BackBufferClippers[g_CurrentBackBuffer])
+        MarkDirty(clipper, 0, 0, viewRect);
 }
 
 void CWaterRippleField::BuildOffsetTables(int32_t pitch) {

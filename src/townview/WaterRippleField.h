@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pixmoor/device2d/core/DodTypes.h"
+#include "townview/ViewFigurePorts.h"
 
 class CClipRegion;
 
@@ -15,7 +16,7 @@ class CClipRegion;
 extern uint8_t RippleClampTable[767];
 inline uint8_t RippleClamp(int32_t v) { return RippleClampTable[v + 255]; }
 
-class CWaterRippleField {
+class CWaterRippleField : public IWaterRippleField {
 public:
     static constexpr int32_t kMaxActive = 4000;
     static constexpr int32_t kMaxCleared = 4000;
@@ -35,18 +36,20 @@ public:
 
     // New, still planes of that size (nothing when the size is unchanged); 0 x 0 switches the
     // ripples off.
-    void Resize(int32_t width, int32_t height);
+    void Resize(int32_t width, int32_t height) override;
     // Still water: both lists empty, the current and the previous plane zeroed.
     void Clear();
     // Sets the current height at a screen point (moved onto the field's edge when outside) and
-    // lists its block as active.
-    void Disturb(int32_t x, int32_t y, uint8_t height);
+    // lists its block as active; heights are bytes (a larger value counts as 255).
+    void Disturb(int32_t x, int32_t y, int32_t height) override;
     // The wave rule for one block into the previous plane; the sum of its 64 results (0: dead).
     int32_t UpdateBlock(int32_t bx, int32_t by);
     // One generation over the active blocks; the interval is not used.
-    void Step(uint32_t interval);
+    void Step(uint32_t interval) override;
     // The rectangles of the moving and just stilled blocks join the clipper's region.
     void MarkDirty(CClipRegion* clipper, int32_t dx, int32_t dy, const DodRect& clip);
+    // The view's form: into the clipper of the back buffer drawn this frame, within its rectangle.
+    void MarkDirty(const DodRect& viewRect) override;
     // The same rectangles, clipped and non-empty, in the order MarkDirty adds them.
     void CollectDirtyRects(int32_t dx, int32_t dy, const DodRect& clip, std::vector<DodRect>* out) const;
     // Refracts and shades a 32-bit picture of the field's size in place under the active blocks.

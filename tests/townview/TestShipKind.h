@@ -23,7 +23,9 @@ public:
     void OnRemove() override {}
     uint16_t GetShipIndex() const override { return m_ship; }
     // A 40 x 30 frame around the anchor.
-    void GetFrameRect(DodRect* rect) const override { *rect = {MapX() - 20, MapY() - 30, MapX() + 20, MapY()}; }
+    void GetFrameRect(DodRect* rect) const override {
+        *rect = {MapX() - 20, MapY() - 30, MapX() + 20, MapY()};
+    }
     void BlinkMarker() override { ++m_blinks; }
 
     uint16_t m_ship = 0;

@@ -21,7 +21,9 @@ struct Reference {
 
     Reference(int32_t width, int32_t height)
         : w(width), h(height), cur(size_t((w + 2) * (h + 2))), prev(size_t((w + 2) * (h + 2))) {}
-    int32_t& At(std::vector<int32_t>& p, int32_t x, int32_t y) { return p[size_t((y + 1) * (w + 2) + x + 1)]; }
+    int32_t& At(std::vector<int32_t>& p, int32_t x, int32_t y) {
+        return p[size_t((y + 1) * (w + 2) + x + 1)];
+    }
 
     void Disturb(int32_t x, int32_t y, int32_t height) {
         x = std::clamp(x + rx, 0, w - 1);
@@ -76,7 +78,8 @@ struct Reference {
                 cleared.push_back({bx, by});
                 continue;
             }
-            const std::pair<int32_t, int32_t> next[4] = {{bx, by - 1}, {bx, by + 1}, {bx - 1, by}, {bx + 1, by}};
+            const std::pair<int32_t, int32_t> next[4] = {
+                {bx, by - 1}, {bx, by + 1}, {bx - 1, by}, {bx + 1, by}};
             const bool inside[4] = {by > 0, by + 1 < h / 8, bx > 0, bx + 1 < w / 8};
             for (int n = 0; n < 4; ++n)
                 if (edge[n] && inside[n] && bits.insert(next[n]).second)
@@ -278,7 +281,8 @@ TEST(WaterRippleField, DrawRefractsAndShadesOnlyUnderActiveBlocks) {
     for (const auto& block : field.GetActive())
         for (int32_t y = 8 * block.by; y < 8 * block.by + 8; ++y)
             for (int32_t x = 8 * block.bx; x < 8 * block.bx + 8; ++x) {
-                const int32_t h = field.DrawAt(x, y), hr = field.DrawAt(x + 1, y), hb = field.DrawAt(x, y + 1);
+                const int32_t h = field.DrawAt(x, y), hr = field.DrawAt(x + 1, y),
+                              hb = field.DrawAt(x, y + 1);
                 const int32_t sx = std::clamp(x + 2 * ((hr - h) / 4), 0, W - 1);
                 const int32_t sy = std::clamp(y + (hb - h) / 2, 0, H - 1);
                 for (int c = 0; c < 3; ++c)
