@@ -839,6 +839,8 @@ public:
     const CWaterRippleField& GetWaterRipples() const { return m_waterRipples; }
     // The field follows the screen's size while the ripples option is on.
     void SizeRippleField();
+    // The minimap is drawn anew from the shown map (its changed flag is answered).
+    void RebuildMinimap();
     // --- end of t7-ripples ---
 
 private:

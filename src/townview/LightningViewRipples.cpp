@@ -1,10 +1,12 @@
-// The town view's share of the water ripples: the field follows the screen, is emptied with
-// every change of map, moves with the scrolling and refracts the composed frame under the
-// moving water before the objects are drawn.
-#include "2DLib/Graphics.h"
+// The town view's share of the water ripples and of the minimap: the ripple field follows the
+// screen, is emptied with every change of map, moves with the scrolling and refracts the
+// composed frame under the moving water before the objects are drawn; the minimap is drawn anew
+// when the view shows a map and when the map changes.
 #include "2DLib/GameWindow.h"
+#include "2DLib/Graphics.h"
 #include "pixmoor/device2d/core/DodExports.h"
 #include "townview/LightningView.h"
+#include "townview/TownMap.h"
 
 namespace {
 // The frame being composed, locked for the ripples.
@@ -26,7 +28,8 @@ void CLightningView::DrawShipsAndRipples() {
     if (!dod_LockTexture(kComposedSurface, &frame, 3))
         return;
     // The field draws into a 32-bit frame of at least its own size only.
-    if (frame.pixels && frame.width >= m_waterRipples.GetWidth() && frame.height >= m_waterRipples.GetHeight()) {
+    if (frame.pixels && frame.width >= m_waterRipples.GetWidth() &&
+        frame.height >= m_waterRipples.GetHeight()) {
         const DodRect view{GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
         m_waterRipples.Draw(static_cast<uint8_t*>(frame.pixels), 0, 0, view, frame.pitch);
     }
@@ -37,4 +40,10 @@ void CLightningView::ScrollRipples(int32_t sx, int32_t sy) {
     const DodRect view{GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()};
     m_waterRipples.MarkDirty(view);
     m_waterRipples.Scroll(sx, sy);
+}
+
+void CLightningView::RebuildMinimap() {
+    if (g_TownMap)
+        g_TownMap->Rebuild();
+    m_minimapRefresh = false;
 }

@@ -28,7 +28,8 @@ void CLightningView::Tick() {
     // 2. to 4.
     UpdateChurchBells();
     RebuildSiteOverlay();
-    m_minimapRefresh = false;
+    if (m_minimapRefresh)
+        RebuildMinimap();
     // 5. Scrolling, the build preview's tint, a running rectangle selection.
     ScrollByKeysAndEdge();
     UpdatePreviewTint();
