@@ -732,15 +732,16 @@ public:
     // LightningViewOptions.cpp, LightningViewSpeech.cpp, LightningViewShips.cpp and
     // LightningViewAmbience.cpp.
 
-    // A building torn down at a cell of the town (the attack-map offset is added here).
-    void DemolishBuilding(int32_t cellX, int32_t cellY);
-    // Islands (category 18, with their companion ground tiles) and rocks (19) of a sea-battle map.
-    void PlaceIslandTile(uint32_t x, uint32_t y, uint32_t w, uint32_t h);
-    void PlaceRockTile(uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+    // A building torn down at a lot cell of the town (the attack-map offset is added here).
+    void DemolishBuilding(int row, int column) override;
+    // Islands (category 18, with their companion ground tiles) and rocks (19) of a sea-battle
+    // map, at a grid cell with a footprint of width x height.
+    void PlaceIslandTile(int column, int row, int width, int height) override;
+    void PlaceRockTile(int column, int row, int width, int height) override;
     // A sea battle's move order for the selected ships to a point of the view.
     void MoveShipsToViewPoint(int32_t x, int32_t y);
     // A disturbance of the ripple field at a map point; nothing with the ripples off.
-    void MakeRipple(int16_t x, int16_t y);
+    void MakeRipple(int32_t x, int32_t y) override;
     // The six display options (building animations, shadows, offscreen background and fog
     // weather, sparkles, ripples and fog clouds, ambient figures).
     void SetDisplayOptions(uint8_t o0, uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t o5);
@@ -922,8 +923,7 @@ private:
     void DropFogTexture();
     void ClearFogClouds();
     void DustOnFootprint(uint32_t column, uint32_t row, uint32_t w, uint32_t h);
-    void PlaceDecorationTile(uint32_t category, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                             bool companion);
+    void PlaceDecorationTile(uint32_t category, int column, int row, int width, int height);
 
     IWaterRippleField* m_rippleField = nullptr;
     std::array<Sparkle, kSparkleCount> m_sparkles{};

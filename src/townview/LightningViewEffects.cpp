@@ -6,11 +6,11 @@
 #include "townview/LightningView.h"
 #include "townview/creatures/Creature.h"
 
-void CLightningView::DemolishBuilding(int32_t, int32_t) {}
-void CLightningView::PlaceIslandTile(uint32_t, uint32_t, uint32_t, uint32_t) {}
-void CLightningView::PlaceRockTile(uint32_t, uint32_t, uint32_t, uint32_t) {}
+void CLightningView::DemolishBuilding(int, int) {}
+void CLightningView::PlaceIslandTile(int, int, int, int) {}
+void CLightningView::PlaceRockTile(int, int, int, int) {}
 void CLightningView::MoveShipsToViewPoint(int32_t, int32_t) {}
-void CLightningView::MakeRipple(int16_t, int16_t) {}
+void CLightningView::MakeRipple(int32_t, int32_t) {}
 void CLightningView::ResetSparkles() {}
 void CLightningView::InvalidateSparkle(int) {}
 bool CLightningView::AddOverlayFigure(CCreature*) { return false; }
@@ -45,4 +45,4 @@ void CLightningView::PlayShipSelSound() {}
 void CLightningView::DropFogTexture() {}
 void CLightningView::ClearFogClouds() {}
 void CLightningView::DustOnFootprint(uint32_t, uint32_t, uint32_t, uint32_t) {}
-void CLightningView::PlaceDecorationTile(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) {}
+void CLightningView::PlaceDecorationTile(uint32_t, int, int, int, int) {}
