@@ -844,6 +844,22 @@ public:
     void RebuildMinimap();
     // --- end of t7-ripples ---
 
+    // --- t7-ships ---
+    // The figures of the battles and the harbour traffic (LightningViewShipFigures.cpp). A ship
+    // (kind 13) is made with the ship's index as id and its class and sail level in the
+    // parameter; the handle is the figure's registry id.
+    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
+                         uint32_t id) override;
+    bool HasFigure(uint32_t figure) const override;
+    void RemoveFigure(uint32_t figure) override;
+    bool SetShipPosition(uint32_t figure, int32_t x, int32_t y, uint8_t heading, uint8_t sailLevel) override;
+    bool SetCourseArrow(uint32_t figure, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                        bool temporary) override;
+    int32_t ShipFigureHeading(uint32_t figure) const override;
+    // The ship figure of a handle, null for none or another kind.
+    class CIsoShip* ShipFigure(uint32_t figure) const;
+    // --- end of t7-ships ---
+
 private:
     // --- t4-base (private) ---
     // The view's figure registry: its removal listener is OnCreatureRemoved.

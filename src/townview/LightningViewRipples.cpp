@@ -7,6 +7,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "townview/LightningView.h"
 #include "townview/TownMap.h"
+#include "townview/creatures/IsoShip.h"
 
 namespace {
 // The frame being composed, locked for the ripples.
@@ -22,6 +23,7 @@ void CLightningView::ClearRipples() { m_waterRipples.Clear(); }
 
 void CLightningView::DrawShipsAndRipples() {
     dod_SetConstantColor(0xFFFFFFFFu);
+    CIsoShip::DrawToWater();
     if (m_waterRipples.IsOff() || m_waterRipples.GetActive().empty())
         return;
     TextureLockRecord frame{};

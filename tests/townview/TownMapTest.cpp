@@ -26,7 +26,8 @@ protected:
         ClickViewTest::SetUp();
         m_map = std::make_unique<CTownMap>();
         g_TownMap = m_map.get();
-        CLightningView& view = Load({{kWater, 14}, {kIsland, 18}, {kDwelling, 42}, {kBrewery, 88, 2, 1}, {kGround, 40}});
+        CLightningView& view =
+            Load({{kWater, 14}, {kIsland, 18}, {kDwelling, 42}, {kBrewery, 88, 2, 1}, {kGround, 40}});
         g_TownView = &view;
         view.CreateDefaultGrid(100, 80);
         m_map->SetPosition(600, 100, 0);
@@ -49,8 +50,8 @@ protected:
             return out;
         for (int32_t y = 0; y < lock.height; ++y)
             for (int32_t x = 0; x < lock.width; ++x)
-                out.push_back(
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lock.pixels) + y * lock.pitch)[x]);
+                out.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lock.pixels) +
+                                                                y * lock.pitch)[x]);
         dod_UnlockTexture(reinterpret_cast<intptr_t>(texture));
         return out;
     }
@@ -98,7 +99,8 @@ TEST_F(TownMapTest, LotsTakeTheirOwnersColourOnlyOnTownMaps) {
     // Lot (row 5, column 10) is grid cell (5, 10); the brewery's 2 x 1 footprint runs up-left.
     const int brewery = TypeOfCategory(88);
     ASSERT_GE(brewery, 0);
-    ASSERT_NE(town.AddLotAtHead(office->m_firstProductionLot, 5, 10, uint8_t(m_player), brewery, 0, 0), 0xFFFF);
+    ASSERT_NE(town.AddLotAtHead(office->m_firstProductionLot, 5, 10, uint8_t(m_player), brewery, 0, 0),
+              0xFFFF);
     ASSERT_NE(town.AddLotAtHead(town.m_productionList, 30, 40, 255, brewery, 0, 0), 0xFFFF);
     SetCell(kObjectLayer, 5, 10, kBrewery);
     SetCell(kObjectLayer, 30, 40, kBrewery);
@@ -172,7 +174,8 @@ TEST_F(TownMapTest, ThePulseTurnsAtExactly255And0) {
         m_map->Tick();
         levels.push_back(m_map->GetPulseLevel());
     }
-    const std::vector<int> up = {30, 60, 90, 120, 150, 180, 210, 240, 255, 225, 195, 165, 135, 105, 75, 45, 15, 0, 30};
+    const std::vector<int> up = {30,  60,  90,  120, 150, 180, 210, 240, 255, 225,
+                                 195, 165, 135, 105, 75,  45,  15,  0,   30};
     ASSERT_GE(levels.size(), up.size());
     EXPECT_EQ(std::vector<int>(levels.begin(), levels.begin() + long(up.size())), up);
     // A clock far behind is set to the clock: one step now, one on the next millisecond, then

@@ -5,6 +5,9 @@
 // --- the kinds' headers ---
 // (each built kind's header here)
 #include "townview/creatures/Townsfolk.h"
+// --- t7-kinds ---
+#include "townview/creatures/IsoShip.h"
+// --- end of t7-kinds ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -27,6 +30,9 @@ const CreatureKindEntry kCreatureKinds[] = {
     {7, MakeCreature<CBeamter>},
     // --- end of townsfolk ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
+    // --- t7-kinds ---
+    {13, MakeCreature<CIsoShip>},
+    // --- end of t7-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind
 };
