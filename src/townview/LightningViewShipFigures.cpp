@@ -4,7 +4,8 @@
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/IsoShip.h"
 
-uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t, uint32_t id) {
+uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t,
+                                     uint32_t id) {
     if (kind < 0)
         return 0;
     // A ship's figure parameter: the ship index, its type, its sail level (which takes no part).
@@ -15,7 +16,9 @@ uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t pa
     return figure ? figure->m_id : 0;
 }
 
-bool CLightningView::HasFigure(uint32_t figure) const { return figure != 0 && GetCreature(figure) != nullptr; }
+bool CLightningView::HasFigure(uint32_t figure) const {
+    return figure != 0 && GetCreature(figure) != nullptr;
+}
 
 void CLightningView::RemoveFigure(uint32_t figure) {
     if (CCreature* held = figure != 0 ? GetCreature(figure) : nullptr)
@@ -26,7 +29,8 @@ CIsoShip* CLightningView::ShipFigure(uint32_t figure) const {
     return figure != 0 ? dynamic_cast<CIsoShip*>(GetCreature(figure)) : nullptr;
 }
 
-bool CLightningView::SetShipPosition(uint32_t figure, int32_t x, int32_t y, uint8_t heading, uint8_t sailLevel) {
+bool CLightningView::SetShipPosition(uint32_t figure, int32_t x, int32_t y, uint8_t heading,
+                                     uint8_t sailLevel) {
     CIsoShip* ship = ShipFigure(figure);
     if (!ship)
         return false;

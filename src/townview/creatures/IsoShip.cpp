@@ -46,7 +46,9 @@ std::array<std::unique_ptr<CSpriteFrameSet>, 4>& FrameSets() {
 }
 
 // The selection the ship side menu shows now (whole convoys); null without a menu.
-const std::vector<uint16_t>* CurrentSelection() { return g_ShipMenu ? g_ShipMenu->GetSelectedShips() : nullptr; }
+const std::vector<uint16_t>* CurrentSelection() {
+    return g_ShipMenu ? g_ShipMenu->GetSelectedShips() : nullptr;
+}
 
 bool IsSelected(const std::vector<uint16_t>* selection, uint16_t ship) {
     return selection && std::find(selection->begin(), selection->end(), ship) != selection->end();
@@ -63,7 +65,9 @@ template <class F> void ForEachShip(F&& f) {
             f(*ship);
 }
 
-DodRect Centred(int32_t x, int32_t top, int32_t w, int32_t h) { return {x - w / 2, top, x - w / 2 + w, top + h}; }
+DodRect Centred(int32_t x, int32_t top, int32_t w, int32_t h) {
+    return {x - w / 2, top, x - w / 2 + w, top + h};
+}
 
 }  // namespace
 
@@ -77,8 +81,8 @@ uint32_t CIsoShip::MarkerColourOf(const CShip& ship) {
         return 0xFF0000FFu;
     if (ship.m_state == 16)
         return 0xFF282828u;
-    if (const CTrader* owner = g_World.GetTrader(ship.m_owner); owner && ship.m_owner < g_World.GetTraderCount() &&
-                                                                owner->m_flags == 0)
+    if (const CTrader* owner = g_World.GetTrader(ship.m_owner);
+        owner && ship.m_owner < g_World.GetTraderCount() && owner->m_flags == 0)
         return 0xFFFF0000u;
     return 0xFFFFFFFFu;
 }
@@ -522,7 +526,8 @@ void CIsoShip::DrawCourseArrow() {
     ForEachShip([](CIsoShip& ship) {
         if (ship.m_arrowAlpha == 0)
             return;
-        const uint32_t old = dod_SetConstantColor(uint32_t(std::min<uint16_t>(ship.m_arrowAlpha, 255)) << 24 | 0xFFFFFFu);
+        const uint32_t old =
+            dod_SetConstantColor(uint32_t(std::min<uint16_t>(ship.m_arrowAlpha, 255)) << 24 | 0xFFFFFFu);
         ship.m_arrow.Draw();
         dod_SetConstantColor(old);
     });
@@ -563,8 +568,8 @@ void CIsoShip::DrawOverlay() {
             if (const FrameRect* frame = marker.GetFrame(0); frame && marker.m_texture) {
                 dod_SetConstantColor(uint32_t(ship.m_markerAlpha) << 24 | (ship.m_markerColour & 0xFFFFFFu));
                 dod_SetRenderSource(reinterpret_cast<intptr_t>(marker.m_texture));
-                dod_DrawBitmapRect(frame->x, frame->y, x - frame->w / 2, top - s_bobOffset - frame->h, frame->w,
-                                   frame->h);
+                dod_DrawBitmapRect(frame->x, frame->y, x - frame->w / 2, top - s_bobOffset - frame->h,
+                                   frame->w, frame->h);
             }
         }
         dod_SetConstantColor(old);
