@@ -6,6 +6,7 @@
 // (each built kind's header here)
 #include "townview/creatures/Townsfolk.h"
 // --- t7-kinds ---
+#include "townview/creatures/Bird.h"
 #include "townview/creatures/IsoShip.h"
 // --- end of t7-kinds ---
 // --- end of the kinds' headers ---
@@ -32,6 +33,7 @@ const CreatureKindEntry kCreatureKinds[] = {
     // --- soldiers, ships, animals, effects (types 8..28) ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
+    {15, MakeCreature<CBird>},
     // --- end of t7-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind
