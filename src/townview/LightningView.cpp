@@ -136,7 +136,10 @@ bool CLightningView::SaveToIni(const char*, int32_t) { return false; }
 void CLightningView::OnKey(uint32_t, uint32_t, uint32_t) {}
 
 bool CLightningView::SetSize(int32_t width, int32_t height, int32_t depth) {
-    SizeRippleField();
+    // --- t6-effects ---
+    if (m_displayOptions[kOptionRipples] && m_rippleField)
+        m_rippleField->Resize(g_ScreenWidth, g_ScreenHeight);
+    // --- end of t6-effects ---
     PlaceStateBoxes();
     const bool result = CDrawable::SetSize(width, height, depth);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());

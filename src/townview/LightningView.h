@@ -767,15 +767,15 @@ public:
     void InvalidateSparkle(int index);
     const Sparkle& GetSparkle(int index) const { return m_sparkles[size_t(index)]; }
 
-    // Figures drawn above everything (at most 254; a count of 255 switches the list off).
+    // The overlay list: figures not linked into the grid cells (fish, effects with bit 0x40),
+    // drawn whole after the ground and the water and before the buildings. At most 254 (a count
+    // of 255 switches the list off); a figure that finds it full is not entered, so not drawn.
     bool AddOverlayFigure(CCreature* figure);
     void RemoveOverlayFigure(CCreature* figure);
     size_t GetOverlayFigureCount() const { return m_overlayCount == 255 ? 0 : m_overlayCount; }
-    // Figures not linked into the grid cells (effects with bit 0x40), drawn after the ground
-    // and the water; at most 255, a figure that finds the list full is not entered.
-    bool AddUnlinkedFigure(CCreature* figure);
-    void RemoveUnlinkedFigure(CCreature* figure);
-    void DrawUnlinkedFigures();
+    // The same list under the name the figure kinds use for it.
+    bool AddUnlinkedFigure(CCreature* figure) { return AddOverlayFigure(figure); }
+    void RemoveUnlinkedFigure(CCreature* figure) { RemoveOverlayFigure(figure); }
 
     // A random map point outside the view widened by the margins; false when the map offers
     // none (the figure is then not placed).
@@ -936,6 +936,7 @@ private:
     // Whether the local player's ship figure may be selected (not leaving, sinking, sunk ...).
     static bool IsSelectableShip(uint16_t ship);
     void PlayShipSelSound();
+    void OnShipClick(uint16_t id, int32_t event);
     void DropFogTexture();
     void ClearFogClouds();
     void DustOnFootprint(uint32_t column, uint32_t row, uint32_t w, uint32_t h);
@@ -945,7 +946,6 @@ private:
     std::array<Sparkle, kSparkleCount> m_sparkles{};
     std::array<CCreature*, 255> m_overlayFigures{};
     uint8_t m_overlayCount = 0;
-    std::vector<CCreature*> m_unlinkedFigures;
     std::vector<uint16_t> m_shipFigures;
     std::array<BubbleTrack, kSpeechBubbleCount> m_bubbleTrack{};
     int32_t m_dragStartX = 0;
@@ -962,6 +962,12 @@ private:
     bool m_fogCloudsOn = false;
     int8_t m_bellStrokes = 0;
     kvplat::SndSample* m_bellSample = nullptr;
+    // The fog textures' own palettes, kept the first time each is rewritten.
+    struct FogPalette {
+        CMemoryTexture* texture = nullptr;
+        std::array<uint32_t, 256> entries{};
+    };
+    std::vector<FogPalette> m_fogPalettes;
     uint8_t m_lastHourStruck = 255;
     uint8_t m_lastHalfHourRung = 255;
     // --- end of t6-effects (private) ---

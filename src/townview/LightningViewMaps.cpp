@@ -246,10 +246,3 @@ int32_t CLightningView::FreeGrid() {
     ResetBuildingSounds();
     return previous;
 }
-
-void CLightningView::StartFog() {
-    // The fog's clouds come with the effects; the view keeps that fog is running.
-    m_fogRunning = true;
-}
-
-void CLightningView::StopFog() { m_fogRunning = false; }

@@ -36,3 +36,27 @@ public:
     // The changed parts of the view's rectangle join the dirty region.
     virtual void MarkDirty(const DodRect& viewRect) = 0;
 };
+
+// What the figure clicks ask of a soldier: whether it defends the town (its side bit) and
+// whether it stands on the wall.
+class ISoldierFigure {
+public:
+    virtual ~ISoldierFigure() = default;
+    virtual bool IsDefender() const = 0;
+    virtual bool IsOnWall() const = 0;
+};
+
+// What the view asks of a bird: its flight height (the birds are drawn lowest first).
+class IFlyingFigure {
+public:
+    virtual ~IFlyingFigure() = default;
+    virtual int32_t GetFlightHeight() const = 0;
+};
+
+// What the view's spawners set on an effect figure after placing it.
+class IEffectFigure {
+public:
+    virtual ~IEffectFigure() = default;
+    virtual void SetAlpha(uint8_t alpha) = 0;
+    virtual void SetFadeRate(int32_t rate) = 0;
+};

@@ -9,6 +9,10 @@
 #include "townview/creatures/Bird.h"
 #include "townview/creatures/IsoShip.h"
 // --- end of t7-kinds ---
+// --- t6-effects ---
+#include "townview/creatures/Clouds.h"
+#include "townview/creatures/SingleAnim.h"
+// --- end of t6-effects ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -30,6 +34,11 @@ const CreatureKindEntry kCreatureKinds[] = {
     {6, MakeCreature<CJongleur>},
     {7, MakeCreature<CBeamter>},
     // --- end of townsfolk ---
+    // --- t6-effects: effects and clouds (types 18, 20, 28) ---
+    {18, MakeCreature<CSingleAnim>},
+    {20, MakeCreature<CWolke>},
+    {28, MakeCreature<CNebelWolke>},
+    // --- end of t6-effects ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
