@@ -28,7 +28,8 @@ protected:
         ASSERT_TRUE(m_prototype.LoadKindFile("figures/bird.lcr"));
     }
     CBird* Place(int32_t x, int32_t y, uint8_t direction, uint32_t parameter) {
-        return static_cast<CBird*>(m_view->AddCreature(x << 16, y << 16, 15u, parameter, direction, 0, nullptr));
+        return static_cast<CBird*>(
+            m_view->AddCreature(x << 16, y << 16, 15u, parameter, direction, 0, nullptr));
     }
     // One registry step of 40 ms.
     void Step() {

@@ -43,8 +43,8 @@ LcrFile ShipFile(uint32_t type, uint32_t variant, uint32_t height = 36) {
     frame.rect = {0, 0, 40, 30};
     frame.slices = {{0, 0, 40, 30}};
     file.directions.assign(8, {frame});
-    file.records = {Typed(0, {3, 50}, {40, 0, 9, 7}), Typed(1, {}, {40, 8, 8, 8}), Typed(7, {1}, {0, 0, 2, 2}),
-                    Typed(2, {}, {48, 8, 8, 8}), Typed(3, {}, {56, 8, 8, 8})};
+    file.records = {Typed(0, {3, 50}, {40, 0, 9, 7}), Typed(1, {}, {40, 8, 8, 8}),
+                    Typed(7, {1}, {0, 0, 2, 2}), Typed(2, {}, {48, 8, 8, 8}), Typed(3, {}, {56, 8, 8, 8})};
     return file;
 }
 
@@ -121,8 +121,11 @@ TEST_F(IsoShipTest, MarkerColourByOwnerAndState) {
         uint16_t ship;
         bool computer;
         uint32_t colour;
-    } table[] = {{own, false, 0xFF0000FFu},        {pirate, false, 0xFF282828u}, {rivalHuman, false, 0xFFFF0000u},
-                 {rivalHuman, true, 0xFFFFFFFFu}, {nobody, false, 0xFFFFFFFFu}};
+    } table[] = {{own, false, 0xFF0000FFu},
+                 {pirate, false, 0xFF282828u},
+                 {rivalHuman, false, 0xFFFF0000u},
+                 {rivalHuman, true, 0xFFFFFFFFu},
+                 {nobody, false, 0xFFFFFFFFu}};
     for (const auto& row : table) {
         g_World.GetTrader(m_rival)->m_flags = row.computer ? 1 : 0;
         EXPECT_EQ(CIsoShip::MarkerColourOf(FleetShip(row.ship)), row.colour) << row.ship;
@@ -142,8 +145,8 @@ TEST(IsoShipRules, DamageLevelByHull) {
     const struct {
         int32_t hull, max;
         uint8_t level;
-    } table[] = {{0, 100, 0}, {1, 100, 0}, {10, 100, 0}, {11, 100, 1}, {40, 100, 3}, {41, 100, 4}, {100, 100, 4},
-                 {50, 0, 4}};
+    } table[] = {{0, 100, 0},  {1, 100, 0},  {10, 100, 0},  {11, 100, 1},
+                 {40, 100, 3}, {41, 100, 4}, {100, 100, 4}, {50, 0, 4}};
     for (const auto& row : table)
         EXPECT_EQ(CIsoShip::DamageLevelOf(row.hull, row.max), row.level) << row.hull << "/" << row.max;
 }

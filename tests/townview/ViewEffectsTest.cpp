@@ -1,8 +1,8 @@
 // The town view's effects and decoration, figure clicks, speech bubbles and the ship
 // selection, on test tiles and stand-in figures.
-#include "ViewEffectsFixture.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/ScreenList.h"
+#include "ViewEffectsFixture.h"
 #include "dialogs/CrewTransferDialog.h"
 #include "platform/WindowMessages.h"
 #include "world/Town.h"
@@ -17,8 +17,13 @@ constexpr uint32_t kIsland = 18;
 // ---- decoration, ripples, options, fishing boats ----
 
 TEST_F(EffectsViewTest, AnIslandTakesTheFittingTileByTheCellProductAndRocksFillWhenNoneFits) {
-    CLightningView& view = Load({{1, 14}, {2, kIsland, 2, 2}, {3, kIsland, 2, 2}, {4, kIsland, 1, 1},
-                                 {5, kIsland, 2, 2}, {6, kIsland, 2, 2}, {7, kRock, 1, 1}});
+    CLightningView& view = Load({{1, 14},
+                                 {2, kIsland, 2, 2},
+                                 {3, kIsland, 2, 2},
+                                 {4, kIsland, 1, 1},
+                                 {5, kIsland, 2, 2},
+                                 {6, kIsland, 2, 2},
+                                 {7, kRock, 1, 1}});
     // Four 2 x 2 islands; (3, 5): 15 mod 4 = 3, the fourth.
     view.PlaceIslandTile(3, 5, 2, 2);
     EXPECT_EQ(view.CellAt(3, 5, kObjectLayer)->index, 6);
@@ -75,7 +80,9 @@ TEST_F(EffectsViewTest, TheDetailRowsSwitchTheTargetSparklesAndRipplesAsTheTable
         view.ApplyDisplayOptions(row.data());
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(view.GetDisplayOption(k), row[size_t(k)]) << level << " " << k;
-        EXPECT_EQ(dynamic_cast<COffscreenViewTarget*>(view.m_drawTarget) != nullptr, row[kOptionOffscreen] != 0) << level;
+        EXPECT_EQ(dynamic_cast<COffscreenViewTarget*>(view.m_drawTarget) != nullptr,
+                  row[kOptionOffscreen] != 0)
+            << level;
         EXPECT_EQ(field.sizes.back()[0], row[kOptionRipples] ? g_ScreenWidth : 0) << level;
     }
 }

@@ -38,12 +38,13 @@ void DrawFirstFrame(const CCreature& figure, const CreatureAnimSet* set, int32_t
         return;
     const DodRect r = FirstFrameRect(figure, set, dx, dy);
     dod_SetRenderSource(reinterpret_cast<intptr_t>(set->texture));
-    dod_DrawBitmapRect(int32_t(frame->srcX), int32_t(frame->srcY), r.left + view->GetX(), r.top + view->GetY(),
-                       int32_t(frame->width), int32_t(frame->height));
+    dod_DrawBitmapRect(int32_t(frame->srcX), int32_t(frame->srcY), r.left + view->GetX(),
+                       r.top + view->GetY(), int32_t(frame->width), int32_t(frame->height));
 }
 
 DodRect Join(const DodRect& a, const DodRect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -125,7 +126,9 @@ bool CWolke::Tick() {
         AddViewDirtyRect(Join(before, after));
     }
     if (DetailLevel() >= 2) {
-        auto shadow = [](DodRect r) { return DodRect{r.left + kShadowDx, r.top + kShadowDy, r.right + kShadowDx, r.bottom + kShadowDy}; };
+        auto shadow = [](DodRect r) {
+            return DodRect{r.left + kShadowDx, r.top + kShadowDy, r.right + kShadowDx, r.bottom + kShadowDy};
+        };
         if (wrapped) {
             AddViewDirtyRect(shadow(before));
             AddViewDirtyRect(shadow(after));

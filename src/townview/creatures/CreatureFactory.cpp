@@ -8,6 +8,7 @@
 // --- t7-kinds ---
 #include "townview/creatures/Bird.h"
 #include "townview/creatures/IsoShip.h"
+#include "townview/creatures/TownAnimal.h"
 // --- end of t7-kinds ---
 // --- t6-effects ---
 #include "townview/creatures/Clouds.h"
@@ -43,6 +44,7 @@ const CreatureKindEntry kCreatureKinds[] = {
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
     {15, MakeCreature<CBird>},
+    {17, MakeCreature<CStadttier>},
     // --- end of t7-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind

@@ -37,7 +37,8 @@ void CSingleAnim::PrefetchTextures() {
     const CreatureKindTable& table = KindTable();
     for (uint32_t i = 0; i < table.Count(); ++i) {
         const CreatureAnimSet* set = table.Get(i);
-        if (set && set->texture && std::find(std::begin(kPrefetched), std::end(kPrefetched), CodeOf(i)) != std::end(kPrefetched))
+        if (set && set->texture &&
+            std::find(std::begin(kPrefetched), std::end(kPrefetched), CodeOf(i)) != std::end(kPrefetched))
             dod_PrefetchTexture(set->texture);
     }
 }
