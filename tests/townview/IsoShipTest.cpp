@@ -240,3 +240,46 @@ TEST_F(IsoShipTest, TheHarbourMovesFiguresByHandleAndAnotherVariantRedrawsEveryT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IsoShipTest, MarkersBobAndTheMinimapFindsTheShip) {
+    m_prototype.UnloadKind();
+    ASSERT_TRUE(LoadShipFile(ShipFile(1, 4)));
+    CLightningView& view = View();
+    CIsoShip& figure = Figure(Ship(m_player, kClickTown), 1, 120, 90);
+    const uint16_t id = figure.m_id;
+    ASSERT_EQ(view.GetShipFigures().size(), 1u);
+    EXPECT_EQ(view.GetShipFigures()[0], id);
+    // Amplitude 3, a step every 50 ms: 1, 2, 3, 4, 3, 2, 1, 0, 1, 2.
+    std::vector<int32_t> offsets;
+    for (int i = 0; i < 10; ++i) {
+        FrameClock::Advance(50);
+        CIsoShip::BobMarkers();
+        offsets.push_back(CIsoShip::MarkerBobOffset());
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{1, 2, 3, 4, 3, 2, 1, 0, 1, 2}));
+    // Not yet time: no step.
+    FrameClock::Advance(10);
+    CIsoShip::BobMarkers();
+    EXPECT_EQ(CIsoShip::MarkerBobOffset(), 2);
+
+    CTownMap map;
+    g_TownMap = &map;
+    map.SetPosition(500, 10, 0);
+    map.Rebuild();
+    uint32_t column = 0, row = 0;
+    ASSERT_TRUE(view.MapToCell(120, 90, &column, &row));
+    DodRect marker{};
+    ASSERT_TRUE(map.GetShipMarkerRect(figure, &marker));
+    EXPECT_EQ(marker.left, map.GetOriginX() + 2 * int32_t(column) + 1);
+    EXPECT_EQ(marker.top, map.GetOriginY() + int32_t(row) + int32_t(row & 1) + 1);
+    EXPECT_EQ(marker.right - marker.left, 3);
+    EXPECT_EQ(figure.GetMarkerColour(), 0xFF0000FFu);
+    g_TownMap = nullptr;
+
+    view.RemoveFigure(id);
+    EXPECT_TRUE(view.GetShipFigures().empty());
+}
+
+}  // namespace

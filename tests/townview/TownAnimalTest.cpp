@@ -16,7 +16,9 @@ using A = CStadttier;
 TEST(TownAnimal, TransitionsTowardsThePlannedAction) {
     const auto all = [](uint8_t) { return true; };
     const auto none = [](uint8_t) { return false; };
-    const auto onlyStanding = [](uint8_t code) { return code == A::kIntoStanding || code == A::kOutOfStanding; };
+    const auto onlyStanding = [](uint8_t code) {
+        return code == A::kIntoStanding || code == A::kOutOfStanding;
+    };
     const struct {
         uint8_t ending, planned, withAll, withNone, withStandingOnly;
     } table[] = {
@@ -41,8 +43,10 @@ TEST(TownAnimal, TransitionsTowardsThePlannedAction) {
         {99, A::kRun, A::kNoChange, A::kNoChange, A::kNoChange},
     };
     for (const auto& row : table) {
-        EXPECT_EQ(A::NextAction(row.ending, row.planned, all), row.withAll) << int(row.ending) << "->" << int(row.planned);
-        EXPECT_EQ(A::NextAction(row.ending, row.planned, none), row.withNone) << int(row.ending) << "->" << int(row.planned);
+        EXPECT_EQ(A::NextAction(row.ending, row.planned, all), row.withAll)
+            << int(row.ending) << "->" << int(row.planned);
+        EXPECT_EQ(A::NextAction(row.ending, row.planned, none), row.withNone)
+            << int(row.ending) << "->" << int(row.planned);
         EXPECT_EQ(A::NextAction(row.ending, row.planned, onlyStanding), row.withStandingOnly)
             << int(row.ending) << "->" << int(row.planned);
     }
@@ -52,8 +56,14 @@ TEST(TownAnimal, GroundStepAndSpeedUnit) {
     const struct {
         uint8_t direction;
         int32_t dx, dy;
-    } table[] = {{0, 0, -(22 * 256) / 34}, {32, 181, -(22 * 181) / 34}, {64, 256, 0}, {96, 181, (22 * 181) / 34},
-                 {128, 0, (22 * 256) / 34}, {160, -181, (22 * 181) / 34}, {192, -256, 0}, {224, -181, -(22 * 181) / 34},
+    } table[] = {{0, 0, -(22 * 256) / 34},
+                 {32, 181, -(22 * 181) / 34},
+                 {64, 256, 0},
+                 {96, 181, (22 * 181) / 34},
+                 {128, 0, (22 * 256) / 34},
+                 {160, -181, (22 * 181) / 34},
+                 {192, -256, 0},
+                 {224, -181, -(22 * 181) / 34},
                  {16, 0, 0}};
     for (const auto& row : table) {
         int32_t dx = 1, dy = 1;

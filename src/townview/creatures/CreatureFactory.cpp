@@ -7,6 +7,7 @@
 #include "townview/creatures/Townsfolk.h"
 // --- t7-kinds ---
 #include "townview/creatures/Bird.h"
+#include "townview/creatures/Fish.h"
 #include "townview/creatures/IsoShip.h"
 #include "townview/creatures/TownAnimal.h"
 // --- end of t7-kinds ---
@@ -45,6 +46,7 @@ const CreatureKindEntry kCreatureKinds[] = {
     {13, MakeCreature<CIsoShip>},
     {15, MakeCreature<CBird>},
     {17, MakeCreature<CStadttier>},
+    {27, MakeCreature<CFisch>},
     // --- end of t7-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind

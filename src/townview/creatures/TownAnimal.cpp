@@ -45,7 +45,9 @@ bool CStadttier::LoadKindFile(const char* name) {
 }
 
 uint8_t CStadttier::NextAction(uint8_t ending, uint8_t planned, const std::function<bool(uint8_t)>& present) {
-    const auto either = [&](uint8_t transition, uint8_t plain) { return present(transition) ? transition : plain; };
+    const auto either = [&](uint8_t transition, uint8_t plain) {
+        return present(transition) ? transition : plain;
+    };
     switch (ending) {
     case kWalk:
         if (planned == kStand)
@@ -112,7 +114,8 @@ void CStadttier::Animator::OnActionEnd(const CreatureAnimSet& set) {
 
 void CStadttier::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) {
     const uint32_t count = KindTable().Count();
-    const uint32_t set = parameter != 0 ? parameter - 1 : (count > 0 ? uint32_t(g_UiRandom.Next()) % count : 0);
+    const uint32_t set =
+        parameter != 0 ? parameter - 1 : (count > 0 ? uint32_t(g_UiRandom.Next()) % count : 0);
     m_walk.Init(10, true, false, false);
     m_planned = kWalk;
     m_counter = 0;
@@ -230,6 +233,7 @@ bool CStadttier::Tick() {
     if (x == m_x && y == m_y && frame == m_frame && direction == m_direction)
         return true;
     SetPose(x, y, direction, frame);
-    const bool inside = uint32_t(MapX()) < uint32_t(view->m_pixelWidth) && uint32_t(MapY()) < uint32_t(view->m_pixelHeight);
+    const bool inside =
+        uint32_t(MapX()) < uint32_t(view->m_pixelWidth) && uint32_t(MapY()) < uint32_t(view->m_pixelHeight);
     return inside && !boxed;
 }
