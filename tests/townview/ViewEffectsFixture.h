@@ -61,6 +61,8 @@ protected:
         s_birdHeights.clear();
         StandInKind<15>::s_placed = 0;
         StandInKind<24>::s_placed = 0;
+        // The figures find their view through the game's pointer.
+        g_TownView = &View();
     }
     void TearDown() override {
         if (g_TownView == &View())
