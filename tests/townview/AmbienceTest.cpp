@@ -207,7 +207,8 @@ TEST_F(AmbienceTest, AnEffectPlaysTheSetOfItsCodeAndSetZeroForAnUnknownCode) {
     EffectSet(80, 2);
     view.SetDisplayOption(kOptionAmbientFigures, 0);
     auto setOf = [&](uint32_t parameter) {
-        auto* effect = static_cast<CSingleAnim*>(view.AddCreature(200 << 16, 200 << 16, 18, parameter, 0x20, 0, nullptr));
+        auto* effect = static_cast<CSingleAnim*>(
+            view.AddCreature(200 << 16, 200 << 16, 18, parameter, 0x20, 0, nullptr));
         return effect ? int(effect->GetSetNumber()) : -1;
     };
     EXPECT_EQ(setOf(80 | 2 << 8), 2);
@@ -219,8 +220,10 @@ TEST_F(AmbienceTest, AnEffectPlaysTheSetOfItsCodeAndSetZeroForAnUnknownCode) {
 TEST_F(AmbienceTest, FadingKeepsFullAlphaWhenRisingAndEndsAnEffectFadingToNothing) {
     CLightningView& view = Load({{1, 14}});
     EffectSet(0x80 | 1, 0, 1);
-    auto* rising = static_cast<CSingleAnim*>(view.AddCreature(100 << 16, 100 << 16, 18, 0x81, 0x20, 0, nullptr));
-    auto* falling = static_cast<CSingleAnim*>(view.AddCreature(150 << 16, 100 << 16, 18, 0x81, 0x20, 0, nullptr));
+    auto* rising =
+        static_cast<CSingleAnim*>(view.AddCreature(100 << 16, 100 << 16, 18, 0x81, 0x20, 0, nullptr));
+    auto* falling =
+        static_cast<CSingleAnim*>(view.AddCreature(150 << 16, 100 << 16, 18, 0x81, 0x20, 0, nullptr));
     ASSERT_TRUE(rising && falling);
     Elapse(1);
     rising->SetFadeRate(100);

@@ -1,9 +1,9 @@
 // Fish: they fade in by about one step per 8 ms, hold at 255, and go in the tick whose step is
 // larger than what is left of their fade.
+#include "townview/creatures/Fish.h"
 #include "CreatureTestFixture.h"
 #include "common/FrameClock.h"
 #include "townview/LightningView.h"
-#include "townview/creatures/Fish.h"
 
 using namespace figtest;
 

@@ -16,7 +16,9 @@ std::vector<CFisch::Params>& CFisch::Table() {
     return table;
 }
 
-const CFisch::Params* CFisch::ParamsOf(uint32_t set) { return set < Table().size() ? &Table()[set] : nullptr; }
+const CFisch::Params* CFisch::ParamsOf(uint32_t set) {
+    return set < Table().size() ? &Table()[set] : nullptr;
+}
 
 void CFisch::UnloadKind() {
     Table().clear();
