@@ -87,7 +87,9 @@ bool CLightningView::LoadFromIni(const char* file, int32_t section) {
     if (ReadIntTriple(triple, name, "TileSize", file))
         m_tileSize = {triple[0], triple[1], triple[2]};
     m_waterSparkleTexId = number("WaterSparkleTexID");
-    m_waterSparkleTexture = m_waterSparkleTexId != 0 ? g_TextureRegistry.Find(m_waterSparkleTexId) : nullptr;
+    // --- t6-effects ---
+    m_waterSparkleTexture = ViewTexture(m_waterSparkleTexId);
+    // --- end of t6-effects ---
     m_scrollDelay = number("ScrollDelay");
     m_siteColor = number("SiteColor");
     m_detectBitmap = number("DetectBitmap");

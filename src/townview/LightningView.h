@@ -936,6 +936,9 @@ private:
     // Whether the local player's ship figure may be selected (not leaving, sinking, sunk ...).
     static bool IsSelectableShip(uint16_t ship);
     void PlayShipSelSound();
+    // A texture of the generated texture sections by id, registered by the view when no screen
+    // list holds it (the fog pictures, the sparkle); null for 0 or none.
+    static CPackedTexture* ViewTexture(int32_t id);
     void OnShipClick(uint16_t id, int32_t event);
     void DropFogTexture();
     void ClearFogClouds();

@@ -36,6 +36,14 @@ int32_t Fixed(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
 // ---- fog ----
 
+CPackedTexture* CLightningView::ViewTexture(int32_t id) {
+    if (id <= 0)
+        return nullptr;
+    if (CPackedTexture* found = g_TextureRegistry.Find(id))
+        return found;
+    return g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id) ? g_TextureRegistry.Find(id) : nullptr;
+}
+
 void CLightningView::StartFog() {
     RemoveFogClouds();
     DropFogTexture();
@@ -43,7 +51,7 @@ void CLightningView::StartFog() {
     // red channel. The picture's own palette is kept the first time, so a second fog over the
     // same texture reads the picture again and not the fog made of it.
     const int32_t pick = m_fogTexCnt > 0 ? m_fogTexBase + g_UiRandom.Next() % m_fogTexCnt : 0;
-    const CPackedTexture* entry = m_fogTexCnt > 0 ? g_TextureRegistry.Find(pick) : nullptr;
+    const CPackedTexture* entry = m_fogTexCnt > 0 ? ViewTexture(pick) : nullptr;
     CMemoryTexture* texture = entry ? entry->GetImage() : nullptr;
     if (texture) {
         auto kept = std::find_if(m_fogPalettes.begin(), m_fogPalettes.end(),
