@@ -76,8 +76,8 @@ TEST_F(MinimapShot, TheFirstTownFromAbove) {
     size_t coloured = 0;
     for (int32_t y = 0; y < frame.height; ++y)
         for (int32_t x = 0; x < frame.width; ++x) {
-            const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lock.pixels) +
-                                                                     (y / kScale) * lock.pitch)[x / kScale];
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(lock.pixels) + (y / kScale) * lock.pitch)[x / kScale];
             frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)] = pixel | 0xFF000000u;
             coloured += (pixel & 0xFFFFFF) != 0 ? 1 : 0;
         }
