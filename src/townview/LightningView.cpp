@@ -56,7 +56,10 @@ uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
-CLightningView::CLightningView() : CDrawable("CLightningView") { Reset(); }
+CLightningView::CLightningView() : CDrawable("CLightningView") {
+    SetRippleField(&m_waterRipples);
+    Reset();
+}
 
 CLightningView::~CLightningView() { Reset(); }
 
@@ -243,6 +246,7 @@ void CLightningView::Reset() {
     // --- t6-effects ---
     ResetEffectsState();
     // --- end of t6-effects ---
+    ClearRipples();
 }
 
 bool CLightningView::LoadData() {
@@ -262,6 +266,7 @@ bool CLightningView::LoadData() {
     if (m_tileSize[0] != 0)
         g_IsoAspect = float(m_tileSize[1] + 1) / float(m_tileSize[0]);
     // 7. The ripple field follows the screen (with the ripples).
+    SizeRippleField();
     // 8. The draw target.
     CreateDrawTarget(m_displayOptions[kOptionOffscreen] != 0);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());

@@ -19,6 +19,9 @@
 // --- t6-effects ---
 #include "townview/ViewFigurePorts.h"
 // --- end of t6-effects ---
+// --- t7-ripples ---
+#include "townview/WaterRippleField.h"
+// --- end of t7-ripples ---
 
 class CCreature;
 class CClipRegion;
@@ -126,7 +129,7 @@ public:
     // Scrolls the view to its origin again after a change of size.
     void ScrollToOrigin();
     void RemoveFogClouds();
-    void ClearRipples() {}
+    void ClearRipples();
     // The game clock the view's own time counts from (after the options screen).
     void SetTimeBase(uint32_t gameClockMs) { m_timeBase = gameClockMs; }
     uint32_t GetTimeBase() const { return m_timeBase; }
@@ -831,6 +834,32 @@ public:
     uint8_t GetLastHalfHourRung() const { return m_lastHalfHourRung; }
     // --- end of t6-effects ---
 
+    // --- t7-ripples ---
+    // The view's own ripple field (installed as its ripple field at construction).
+    CWaterRippleField& GetWaterRipples() { return m_waterRipples; }
+    const CWaterRippleField& GetWaterRipples() const { return m_waterRipples; }
+    // The field follows the screen's size while the ripples option is on.
+    void SizeRippleField();
+    // The minimap is drawn anew from the shown map (its changed flag is answered).
+    void RebuildMinimap();
+    // --- end of t7-ripples ---
+
+    // --- t7-ships ---
+    // The figures of the battles and the harbour traffic (LightningViewShipFigures.cpp). A ship
+    // (kind 13) is made with the ship's index as id and its class and sail level in the
+    // parameter; the handle is the figure's registry id.
+    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
+                         uint32_t id) override;
+    bool HasFigure(uint32_t figure) const override;
+    void RemoveFigure(uint32_t figure) override;
+    bool SetShipPosition(uint32_t figure, int32_t x, int32_t y, uint8_t heading, uint8_t sailLevel) override;
+    bool SetCourseArrow(uint32_t figure, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                        bool temporary) override;
+    int32_t ShipFigureHeading(uint32_t figure) const override;
+    // The ship figure of a handle, null for none or another kind.
+    class CIsoShip* ShipFigure(uint32_t figure) const;
+    // --- end of t7-ships ---
+
 private:
     // --- t4-base (private) ---
     // The view's figure registry: its removal listener is OnCreatureRemoved.
@@ -947,6 +976,9 @@ private:
     uint8_t m_lastHourStruck = 255;
     uint8_t m_lastHalfHourRung = 255;
     // --- end of t6-effects (private) ---
+    // --- t7-ripples (private) ---
+    CWaterRippleField m_waterRipples;
+    // --- end of t7-ripples (private) ---
 };
 
 // Made by the game screen's set-up, null between games.

@@ -6,10 +6,8 @@
 #include "townview/WallTiles.h"
 // --- end of t5-walls ---
 
-void CLightningView::DrawShipsAndRipples() {}
 void CLightningView::DrawBirdShadows() {}
 void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
 // --- t5-walls ---
 void CLightningView::DrawMarkersAndBattleEffects() { CPortTowerTile::DrawMarkers(m_scrollX, m_scrollY); }
 // --- end of t5-walls ---
-void CLightningView::ScrollRipples(int32_t, int32_t) {}
