@@ -555,7 +555,8 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         // The list 10 pixels below the texts, and never above its place at the window's middle.
         m_listTop = std::max(m_position.y + m_size.y / 2 + 60, ty + 10);
         const int32_t listTop = m_listTop;
-        for (size_t r = 0; r < m_rivals.size() && r < 6; ++r) {
+        const auto first = static_cast<size_t>(GetFirstRivalRow());
+        for (size_t r = first; r < m_rivals.size() && r < first + kVisibleRivals; ++r) {
             const CTrader& rival = *g_World.GetTrader(m_rivals[r]);
             const uint8_t home = rival.m_homeTown < kTownCount ? rival.m_homeTown : 0;
             const char* title =
@@ -567,14 +568,15 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             const uint32_t colour = static_cast<int32_t>(r) == m_selectedRow ? 0xFF003C8Cu
                                     : static_cast<int32_t>(r) == m_hoverRow  ? 0xFF0020CCu
                                                                              : kBlack;
-            DrawTextIn(target, 1, m_position.x + m_listLeft, listTop + static_cast<int32_t>(r) * rowH,
+            DrawTextIn(target, 1, m_position.x + m_listLeft, listTop + static_cast<int32_t>(r - first) * rowH,
                        row.c_str(), kAlignLeft, colour);
         }
         if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
             m_text.Draw(
                 Format("\\f1_This burglary will cost you %i\\C.", m_rivalPrices[size_t(m_selectedRow)])
                     .c_str(),
-                x, listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6) * rowH + 5,
+                x,
+                listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), kVisibleRivals) * rowH + 5,
                 textWidth, kBlack);
         break;
     }

@@ -21,6 +21,10 @@ constexpr int32_t kDepth = 100;
 constexpr int32_t kBoxSection = 1;
 constexpr int32_t kInformerAnim = 6;
 constexpr int32_t kCaptainAnim = 11;
+// The rival scroll bar's "KVSCROLLBAR%u" section of parchment.ini; the rows the list shows.
+constexpr const char* kParchmentIni = "./scripts/parchment.ini";
+constexpr int32_t kRivalScrollSection = 1;
+constexpr int32_t kVisibleRivals = 6;
 constexpr uint32_t kDisabledCaption = 0xFF808080u;
 constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kActionTemplate = 4;
