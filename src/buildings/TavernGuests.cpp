@@ -8,6 +8,7 @@
 #include "2DLib/MenuBase.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
+#include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "buildings/BuildingPageLinks.h"
 #include "buildings/BuildingPages.h"
@@ -119,9 +120,25 @@ void CTavernParchment::TickBurglar() {
     m_done = done;
 }
 
+int32_t CTavernParchment::RivalListTop() const {
+    const int32_t mid = m_position.y + m_size.y / 2;
+    if (m_rivals.empty())
+        return mid + 60;
+    CTextLayout layout;
+    int32_t y = mid - 30;
+    for (const std::string& text : {std::string("\\f1_") + kBurglarIntro, std::string(kBurglarQuestion)}) {
+        layout.Layout(text.c_str(), kBurglarTextWidth, 0);
+        for (int32_t k = 0; k < layout.GetLineCount(); ++k)
+            y += layout.GetLine(k).height;
+    }
+    return std::max(mid + 60, y + 10);
+}
+
 void CTavernParchment::PlaceRivalScroll() {
     const int32_t rowH = std::max(1, FontOrFirst(1).GetHeight());
-    const int32_t x = m_position.x + m_size.x - 30, top = m_position.y + m_size.y / 2 + 60;
+    m_listTop = RivalListTop();
+    // The bar beside the list as it is drawn.
+    const int32_t x = m_position.x + m_size.x - 30, top = m_listTop;
     const auto count = static_cast<int32_t>(m_rivals.size());
     m_rivalScroll.Reset();
     m_rivalScroll.GetScrollbar().Setup({x, top, x, top + kVisibleRivals * rowH}, count * rowH, rowH,

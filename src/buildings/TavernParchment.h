@@ -114,8 +114,8 @@ public:
     int32_t GetHoverRow() const { return m_hoverRow; }
     int32_t GetSelectedRow() const { return m_selectedRow; }
     int32_t GetListLeft() const { return m_listLeft; }
-    // The screen row of the rival list's first shown row, as the last draw placed it.
-    int32_t GetListTop() const { return std::max(m_listTop, m_position.y + m_size.y / 2 + 60); }
+    // The screen row of the rival list's first shown row, placed at opening.
+    int32_t GetListTop() const { return m_listTop; }
     // The local player's ships in the town that can take the amount (a convoy through its
     // leader, with the room of all members, when every member is the player's).
     std::vector<uint16_t> ListShipsWithRoom(int32_t amount) const;
@@ -161,6 +161,8 @@ private:
     void BuildRivals();
     // The rival scroll bar on the list's right, sized for the rivals.
     void PlaceRivalScroll();
+    // 10 pixels below the burglar's texts, and never above its place below the window's middle.
+    int32_t RivalListTop() const;
     void RivalListBand(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
     void PostOffer();
     bool HasOffice() const;
@@ -231,7 +233,7 @@ private:
     int32_t m_hoverRow = -1;
     int32_t m_selectedRow = -1;
     int32_t m_listLeft = 0;
-    mutable int32_t m_listTop = 0;  // where the last draw put the list
+    int32_t m_listTop = 0;
     int32_t m_refusal = 0;
     uint16_t m_chosenRival = 0;
 

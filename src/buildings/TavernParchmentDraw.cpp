@@ -153,7 +153,7 @@ std::vector<std::string> CTavernParchment::PageLines() const {
         }
         break;
     case PAGE_BURGLAR:
-        lines.push_back("An inconspicuously dressed man hides himself in a dark corner of the tavern.");
+        lines.push_back(kBurglarIntro);
         if (m_rivals.empty())
             lines.push_back("You have no competitors in this town by whom I can break in.");
         if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
@@ -542,19 +542,14 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         break;
     }
     case PAGE_BURGLAR: {
-        int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, 285, kBlack);
+        int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, kBurglarTextWidth, kBlack);
         if (m_rivals.empty()) {
-            m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, 285, kBlack);
+            m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, kBurglarTextWidth, kBlack);
             break;
         }
-        ty =
-            m_text.Draw("\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your "
-                        "opponents in this town.\"",
-                        x, ty, 285, kBlack);
+        m_text.Draw(kBurglarQuestion, x, ty, kBurglarTextWidth, kBlack);
         const int32_t rowH = FontOrFirst(1).GetHeight();
-        // The list 10 pixels below the texts, and never above its place at the window's middle.
-        m_listTop = std::max(m_position.y + m_size.y / 2 + 60, ty + 10);
-        const int32_t listTop = m_listTop;
+        const int32_t listTop = GetListTop();
         const auto first = static_cast<size_t>(GetFirstRivalRow());
         for (size_t r = first; r < m_rivals.size() && r < first + kVisibleRivals; ++r) {
             const CTrader& rival = *g_World.GetTrader(m_rivals[r]);

@@ -519,7 +519,10 @@ TEST_F(TavernParchmentTest, RivalScrollBarShiftsTheListAndItsMouseRows) {
     CKVScrollbar& bar = m_window->RivalScroll().GetScrollbar();
     const int32_t rowH = bar.GetStep();
     ASSERT_EQ(rowH, kFontHeight);
-    const int32_t x = at.x + m_window->GetListLeft() + 5, top = at.y + size.y / 2 + 60;
+    // The list and its bar start together, below the burglar's texts.
+    const int32_t x = at.x + m_window->GetListLeft() + 5, top = m_window->GetListTop();
+    EXPECT_GE(top, at.y + size.y / 2 + 60);
+    EXPECT_EQ(bar.GetY(), top);
     m_window->OnMouse({x, top + 1, 0}, kMouseMove);
     EXPECT_EQ(m_window->GetHoverRow(), 0);
 

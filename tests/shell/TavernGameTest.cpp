@@ -204,7 +204,8 @@ TEST_F(TavernGameTest, SailorsHiredAndABurglarSentThroughTheWindowLayer) {
         FramesUntil([] { return g_TavernParchment->GetPage() == CTavernParchment::PAGE_BURGLAR; }, 50));
     const std::vector<GameCommand> contacts = Posted(CMD_TAVERN_CONTACT);
     ASSERT_EQ(contacts.size(), 2u);
-    EXPECT_EQ(contacts[0], GameCommand(CMD_TAVERN_CONTACT, 0u, g_World.GetTraderCount(), uint32_t(m_town), 2u));
+    EXPECT_EQ(contacts[0],
+              GameCommand(CMD_TAVERN_CONTACT, 0u, g_World.GetTraderCount(), uint32_t(m_town), 2u));
     EXPECT_EQ(contacts[1].p2, m_player);
     EXPECT_EQ(contacts[1].p3, uint32_t(m_town));
     EXPECT_EQ(contacts[1].p4, 7u);
