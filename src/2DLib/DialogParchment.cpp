@@ -363,9 +363,7 @@ void CDialogParchment::InvalidateTextArea() {
     m_dirtyRect.bottom = std::max(m_dirtyRect.bottom, area.bottom);
 }
 
-void CDialogParchment::ExcludeFromClip() {
-    ExcludeInnerFromClip();
-}
+void CDialogParchment::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 void CDialogParchment::Draw(intptr_t target, Point3 origin) {
     DodRect r{};

@@ -28,8 +28,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kNameX = 14;
 constexpr int32_t kValueX = 114;
 constexpr const char* kClassNames[3] = {"rich people", "wealthy  people", "poor people"};
-constexpr const char* kMoodNames[6] = {"annoyed", "dissatisfied", "satisfied", "very satisfied", "happy",
-                                       "very happy"};
+constexpr const char* kMoodNames[6] = {"annoyed",        "dissatisfied", "satisfied",
+                                       "very satisfied", "happy",        "very happy"};
 
 void DrawIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const char* text, int32_t mode,
             uint32_t colour) {
@@ -199,7 +199,8 @@ void CCitizenStatsDialog::Draw(intptr_t target, Point3 origin) {
                       MoodName(m_values.mood[c]));
         DrawIn(target, font, r.left + kValueX, y, text, kAlignLeft, kBlack);
         TexRect rect{};
-        if (m_values.trend[c] != 2 && arrow && arrow->GetImage() && arrow->GetRect(m_values.trend[c], &rect)) {
+        if (m_values.trend[c] != 2 && arrow && arrow->GetImage() &&
+            arrow->GetRect(m_values.trend[c], &rect)) {
             const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(arrow->GetImage()));
             dod_DrawBitmapRect(rect.x, rect.y, r.left + kValueX + font.GetTextWidth(text),
                                y + (line - rect.height) / 2, rect.width, rect.height);
@@ -208,7 +209,8 @@ void CCitizenStatsDialog::Draw(intptr_t target, Point3 origin) {
         y += line;
     }
     y += line / 2;
-    std::snprintf(text, sizeof text, "There are %u beggars in the town.", static_cast<unsigned>(m_values.count[3]));
+    std::snprintf(text, sizeof text, "There are %u beggars in the town.",
+                  static_cast<unsigned>(m_values.count[3]));
     DrawIn(target, font, r.left + kNameX, y, text, kAlignLeft, kBlack);
     if (m_values.shortage)
         DrawIn(target, font, r.left + kNameX, y + line, "Shortage of dwellings!", kAlignLeft, kRed);

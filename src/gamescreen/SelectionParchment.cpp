@@ -345,9 +345,7 @@ void CSelectionParchment::Reset() {
     m_open = 0;
 }
 
-void CSelectionParchment::ExcludeFromClip() {
-    ExcludeInnerFromClip();
-}
+void CSelectionParchment::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 // ---- sorting ----
 

@@ -527,9 +527,7 @@ void CShipList::InvalidateValueColumns() {
     InvalidateScreenRect({load.x, at.y, value.Right() + 1, at.y + t.GetHeight() + 1});
 }
 
-void CShipList::ExcludeFromClip() {
-    ExcludeInnerFromClip();
-}
+void CShipList::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 // ---- drawing ----
 
