@@ -7,6 +7,7 @@
 #include "InfoMenuData.h"
 #include "ShipListArt.h"
 #include "ShipMenuArt.h"
+#include "StatisticsMenuData.h"
 #include "TradeArt.h"
 
 #include <algorithm>
@@ -196,6 +197,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddShipListRecipes(recipes);
     AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);
+    AddStatisticsMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
     return recipes;
