@@ -8,8 +8,8 @@
 #include "common/GameTime.h"
 #include "fleet/Fleet.h"
 #include "world/StatHistory.h"
-#include "world/Trader.h"
 #include "world/TownNames.h"
+#include "world/Trader.h"
 #include "world/World.h"
 #include "world/WorldDate.h"
 
@@ -67,14 +67,10 @@ std::string FormatInt(const char* format, long long value) {
 
 uint32_t DaysRecorded(const CStatHistory& h, int period) {
     switch (period) {
-    case kStatDays:
-        return h.m_daysSampled;
-    case kStatWeeks:
-        return h.m_weeksSampled;
-    case kStatMonths:
-        return h.m_monthsSampled;
-    default:
-        return kStatMaxSamples;
+    case kStatDays: return h.m_daysSampled;
+    case kStatWeeks: return h.m_weeksSampled;
+    case kStatMonths: return h.m_monthsSampled;
+    default: return kStatMaxSamples;
     }
 }
 
@@ -93,60 +89,40 @@ bool IsTraderStatistic(int s) { return (s >= 15 && s <= 17) || (s >= 21 && s <= 
 float TraderFigure(const CTraderStatSample& x, int statistic, uint8_t town) {
     const int t = town < kTownCount ? town : 0;
     switch (statistic) {
-    case 15:
-        return x.m_companyValue;
-    case 16:
-        return static_cast<float>(x.m_fleetCapacity);
-    case 17:
-        return std::max(0.0f, x.m_standingSum);
-    case 21:
-        return static_cast<float>(x.m_officeStaff);
-    case 22:
-        return static_cast<float>(x.m_fleetCrew);
-    case 23:
-        return x.m_usableShips;
-    case 24:
-        return x.m_productionBuildings;
-    case 25:
-        return x.m_houses;
-    case 26:
-        return x.m_standingA[t];
-    case 27:
-        return x.m_standingB[t];
-    default:
-        return 0.0f;
+    case 15: return x.m_companyValue;
+    case 16: return static_cast<float>(x.m_fleetCapacity);
+    case 17: return std::max(0.0f, x.m_standingSum);
+    case 21: return static_cast<float>(x.m_officeStaff);
+    case 22: return static_cast<float>(x.m_fleetCrew);
+    case 23: return x.m_usableShips;
+    case 24: return x.m_productionBuildings;
+    case 25: return x.m_houses;
+    case 26: return x.m_standingA[t];
+    case 27: return x.m_standingB[t];
+    default: return 0.0f;
     }
 }
 
 float TownFigure(const CTownStatSnapshot& s, int statistic, int town, int item) {
     switch (statistic) {
-    case 0:
-        return static_cast<float>(s.m_citizens[town][item]);
-    case 1:
-        return s.m_satisfaction[town][item][1];
-    case 2:
-        return s.m_satisfaction[town][item][0];
-    case 3:
-        return static_cast<float>(s.m_tradeBalance[town][item]);
+    case 0: return static_cast<float>(s.m_citizens[town][item]);
+    case 1: return s.m_satisfaction[town][item][1];
+    case 2: return s.m_satisfaction[town][item][0];
+    case 3: return static_cast<float>(s.m_tradeBalance[town][item]);
     case 4:
-    case 9:
-        return static_cast<float>(s.m_production[town][item]);
+    case 9: return static_cast<float>(s.m_production[town][item]);
     case 5:
-    case 10:
-        return static_cast<float>(s.m_stock[town][item]);
+    case 10: return static_cast<float>(s.m_stock[town][item]);
     case 18:
-    case 20:
-        return static_cast<float>(s.m_demand[town][item]);
+    case 20: return static_cast<float>(s.m_demand[town][item]);
     case 7: {
         float sum = 0.0f;
         for (int c = 0; c < 4; ++c)
             sum += static_cast<float>(s.m_citizens[town][c]);
         return sum;
     }
-    case 8:
-        return s.m_shipCounter[town];
-    default:
-        return 0.0f;
+    case 8: return s.m_shipCounter[town];
+    default: return 0.0f;
     }
 }
 
@@ -218,8 +194,7 @@ void CollectTowns(StatChart& chart, const CStatHistory& h, int statistic, int pe
         for (int k = 0; k < 4; ++k)
             wanted.push_back({c.town, k});
         break;
-    default:
-        break;
+    default: break;
     }
     for (const auto& [town, item] : wanted) {
         if (town >= kTownCount)
@@ -231,16 +206,18 @@ void CollectTowns(StatChart& chart, const CStatHistory& h, int statistic, int pe
         if (statistic == 19 && c.good >= kGoodsCount)
             continue;
         StatSeries& s = chart.series.emplace_back();
-        s.item = (statistic == 7 || statistic == 8 || statistic == 9 || statistic == 10 || statistic == 20) ? town
-                                                                                                            : item;
+        s.item = (statistic == 7 || statistic == 8 || statistic == 9 || statistic == 10 || statistic == 20)
+                     ? town
+                     : item;
         for (uint32_t i = 0; i < chart.sampleCount; ++i) {
             const CTownStatSnapshot& snap = *samples[i];
             float v;
             if (statistic == 19) {
                 const int g = c.good;
-                const int32_t fields[4] = {snap.m_stock[town][g], snap.m_production[town][g], snap.m_demand[town][g],
-                                           snap.m_tradeBalance[town][g]};
-                v = item == 3 ? std::fabs(static_cast<float>(fields[3])) : std::max(0.0f, float(fields[item]));
+                const int32_t fields[4] = {snap.m_stock[town][g], snap.m_production[town][g],
+                                           snap.m_demand[town][g], snap.m_tradeBalance[town][g]};
+                v = item == 3 ? std::fabs(static_cast<float>(fields[3]))
+                              : std::max(0.0f, float(fields[item]));
             } else {
                 v = TownFigure(snap, statistic, town, item);
             }
@@ -260,7 +237,8 @@ void CollectCompany(StatChart& chart, const CStatHistory& h, int statistic, int 
     const CTraderHistory* node = FindTraderHistory(h, player);
     if (!node)
         return;
-    const std::vector<const CTraderStatSample*> samples = TraderSamples(h, node, period, 0, &chart.firstValid);
+    const std::vector<const CTraderStatSample*> samples =
+        TraderSamples(h, node, period, 0, &chart.firstValid);
     chart.sampleCount = static_cast<uint32_t>(samples.size());
     const int count = statistic == 12 ? 4 : 1;
     for (int k = 0; k < count; ++k) {
@@ -292,7 +270,8 @@ void CollectCompany(StatChart& chart, const CStatHistory& h, int statistic, int 
         chart.legend = {statistic == 13 ? "capacity" : "production"};
 }
 
-void CollectTraders(StatChart& chart, const CStatHistory& h, int statistic, int period, const StatChoices& c) {
+void CollectTraders(StatChart& chart, const CStatHistory& h, int statistic, int period,
+                    const StatChoices& c) {
     uint32_t count = 0;
     switch (period) {
     case kStatDays:
@@ -370,8 +349,8 @@ std::vector<const CTownStatSnapshot*> TownSamples(const CStatHistory& h, int per
     return out;
 }
 
-std::vector<const CTraderStatSample*> TraderSamples(const CStatHistory& h, const CTraderHistory* node, int period,
-                                                    uint32_t count, uint32_t* firstValid) {
+std::vector<const CTraderStatSample*> TraderSamples(const CStatHistory& h, const CTraderHistory* node,
+                                                    int period, uint32_t count, uint32_t* firstValid) {
     std::vector<const CTraderStatSample*> out;
     *firstValid = 0;
     if (!node)
@@ -427,12 +406,9 @@ float ScaleFloor(int statistic) {
     if (statistic < 0 || statistic >= kStatisticCount)
         return 1.0f;
     switch (g_Statistics[statistic].unitKind) {
-    case 0:
-        return 2000.0f;
-    case 2:
-        return 1000.0f;
-    default:
-        return 1.0f;
+    case 0: return 2000.0f;
+    case 2: return 1000.0f;
+    default: return 1.0f;
     }
 }
 
@@ -517,8 +493,8 @@ float ValueAxisStep(float unitValue, float yScale, int32_t lineHeight) {
     return decade;
 }
 
-std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, int period, const StatChoices& c,
-                                        uint32_t player) {
+std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, int period,
+                                        const StatChoices& c, uint32_t player) {
     std::vector<StatFigure> rows;
     if (statistic >= 0 && statistic <= 5) {
         if (c.town >= kTownCount)
@@ -543,10 +519,11 @@ std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, in
             }
         if (highTown < 0)
             return rows;
-        const char* labels[4][2] = {{"largest town", "smallest town"},
-                                    {"highest value", "lowest value"},
-                                    {"largest production", "smallest production"},
-                                    {"largest amount of goods in stock", "smallest amount of goods in stock"}};
+        const char* labels[4][2] = {
+            {"largest town", "smallest town"},
+            {"highest value", "lowest value"},
+            {"largest production", "smallest production"},
+            {"largest amount of goods in stock", "smallest amount of goods in stock"}};
         auto text = [&](float v) {
             if (statistic == 7)
                 return Format("%.0f inhabitants", v);
@@ -554,7 +531,9 @@ std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, in
                 return Format("%.0f ships", v);
             const bool weapon = good >= 20;
             const int unit = weapon ? 10 : g_GoodIsBarrel[good] ? 200 : 2000;
-            const char* word = weapon ? "pieces" : g_GoodIsBarrel[good] ? (statistic == 9 ? "barrels" : "barrel") : "load";
+            const char* word = weapon                 ? "pieces"
+                               : g_GoodIsBarrel[good] ? (statistic == 9 ? "barrels" : "barrel")
+                                                      : "load";
             if (statistic == 9)
                 return Format((std::string("%.1f ") + word).c_str(), v / unit);
             return Format((std::string("%.0f ") + word).c_str(), std::trunc(v / unit));
@@ -562,7 +541,8 @@ std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, in
         const char* const* l = labels[statistic - 7];
         rows.push_back({std::string(l[0]) + " " + GetTownName(highTown), "", 0});
         rows.push_back({"", text(high), 0});
-        rows.push_back({std::string(l[1]) + (lowTown >= 0 ? std::string(" ") + GetTownName(lowTown) : ""), "", 0});
+        rows.push_back(
+            {std::string(l[1]) + (lowTown >= 0 ? std::string(" ") + GetTownName(lowTown) : ""), "", 0});
         rows.push_back({"", text(lowTown >= 0 ? low : 0.0f), 0});
     } else if (statistic == 19) {
         if (c.town >= kTownCount || c.good >= kGoodsCount)
@@ -584,7 +564,8 @@ std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, in
             return rows;
         const CTraderStatSample& x = node->m_daily[node->m_dailyPos & (CTraderHistory::kDays - 1)];
         if (statistic == 12) {
-            rows.push_back({"value of company", x.m_companyValue > 0.0f ? Format("%.0f", x.m_companyValue) : "0", 1});
+            rows.push_back(
+                {"value of company", x.m_companyValue > 0.0f ? Format("%.0f", x.m_companyValue) : "0", 1});
             rows.push_back({"number of ships", std::to_string(x.m_usableShips), 5});
             rows.push_back({"number of workers", std::to_string(x.m_officeStaff + x.m_fleetCrew), 5});
             rows.push_back({"number of trading offices", std::to_string(x.m_offices), 5});
@@ -628,7 +609,8 @@ std::vector<StatFigure> ColumnOfFigures(const CStatHistory& h, int statistic, in
         rows.push_back({"average value of companies", FormatInt("%lld", value64 / n * 64), 1});
         rows.push_back({"average number of ships", FormatInt("%lld ships", ships / n), 0});
         rows.push_back({"average loading capacity", FormatInt("%lld load", capacity8 / n * 8 / 2000), 0});
-        rows.push_back({"average number of trading offices", FormatInt("%lld trading offices", offices / n), 0});
+        rows.push_back(
+            {"average number of trading offices", FormatInt("%lld trading offices", offices / n), 0});
         rows.push_back({"average number of businesses", FormatInt("%lld businesses", businesses / n), 0});
     }
     return rows;
@@ -645,7 +627,8 @@ std::string DateText(const char* prefix, uint32_t day) {
 }
 }  // namespace
 
-std::vector<StatTableRow> BalanceSheet(const CStatHistory& h, uint32_t player, int balancePeriod, uint32_t tick) {
+std::vector<StatTableRow> BalanceSheet(const CStatHistory& h, uint32_t player, int balancePeriod,
+                                       uint32_t tick) {
     std::vector<StatTableRow> rows;
     const CTraderHistory* node = FindTraderHistory(h, player);
     if (!node)
@@ -661,9 +644,9 @@ std::vector<StatTableRow> BalanceSheet(const CStatHistory& h, uint32_t player, i
     } else {
         const int months = balancePeriod == 1 ? 3 : balancePeriod == 2 ? 6 : 12;
         for (int i = 0; i < months; ++i)
-            samples.push_back(&node->m_monthly[((node->m_monthlyPos - i) % CTraderHistory::kRing +
-                                                CTraderHistory::kRing) %
-                                               CTraderHistory::kRing]);
+            samples.push_back(
+                &node->m_monthly[((node->m_monthlyPos - i) % CTraderHistory::kRing + CTraderHistory::kRing) %
+                                 CTraderHistory::kRing]);
         // From the first day of the first month to the last day of the month before this one.
         uint8_t d = 0, m = 0;
         uint16_t y = 0;
@@ -700,7 +683,8 @@ std::vector<StatTableRow> BalanceSheet(const CStatHistory& h, uint32_t player, i
     const long long autoSales = sumInt([](const S& x) { return x.m_sums[S::kAutoSales]; });
     const long long bonuses = sumInt([](const S& x) { return x.m_sums[S::kServicePay]; });
     const long long otherIn = sumInt([](const S& x) { return x.m_sums[S::kOtherIncome]; });
-    const long long wages = sumInt([](const S& x) { return static_cast<long long>(x.m_officeWages) + x.m_shipWages; });
+    const long long wages =
+        sumInt([](const S& x) { return static_cast<long long>(x.m_officeWages) + x.m_shipWages; });
     const long long repairs = sumInt([](const S& x) { return x.m_sums[S::kRepairs]; });
     const long long tax = sumInt([](const S& x) { return x.m_sums[S::kOfficeTax]; });
     const long long autoBuy = sumInt([](const S& x) { return x.m_sums[S::kAutoPurchases]; });
@@ -710,9 +694,11 @@ std::vector<StatTableRow> BalanceSheet(const CStatHistory& h, uint32_t player, i
     const long long income = rent + static_cast<long long>(sales) + autoSales + bonuses + otherIn;
     const long long spent = wages + repairs + static_cast<long long>(purchases) + tax + autoBuy + otherOut;
     rows.push_back({"balance ", period, true});
-    rows.push_back({"company value ", Format("%.0f", samples.front()->m_companyValue) + DateText(" on ", lastDay), false});
+    rows.push_back({"company value ",
+                    Format("%.0f", samples.front()->m_companyValue) + DateText(" on ", lastDay), false});
     rows.push_back({"", Format("%.0f", samples.back()->m_companyValue) + DateText(" on ", firstDay), false});
-    rows.push_back({"buildings construction", i(sumInt([](const S& x) { return x.m_sums[S::kBuilding]; })), false});
+    rows.push_back(
+        {"buildings construction", i(sumInt([](const S& x) { return x.m_sums[S::kBuilding]; })), false});
     rows.push_back({"ship building", i(sumInt([](const S& x) { return x.m_sums[S::kShipyard]; })), false});
     rows.push_back({"income ", period, true});
     rows.push_back({"rental income", i(rent), false});

@@ -64,7 +64,8 @@ struct StatChart {
 };
 
 // The samples of a period, oldest first; a null entry lies before the start of the game.
-std::vector<const CTownStatSnapshot*> TownSamples(const CStatHistory& history, int period, uint32_t* firstValid);
+std::vector<const CTownStatSnapshot*> TownSamples(const CStatHistory& history, int period,
+                                                  uint32_t* firstValid);
 std::vector<const CTraderStatSample*> TraderSamples(const CStatHistory& history, const CTraderHistory* node,
                                                     int period, uint32_t count, uint32_t* firstValid);
 // The trader's node in the history's list, null without one (never made here).

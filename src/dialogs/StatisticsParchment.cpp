@@ -7,11 +7,11 @@
 #include "2DLib/AnimButton.h"
 #include "2DLib/GameWindow.h"
 #include "2DLib/MenuBase.h"
+#include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/Screen.h"
-#include "2DLib/TextLayout.h"
-#include "2DLib/PackedTexture.h"
 #include "2DLib/ScreenList.h"
+#include "2DLib/TextLayout.h"
 #include "common/SessionLink.h"
 #include "dialogs/StatisticsMenu.h"
 #include "files/IniCache.h"
@@ -119,7 +119,8 @@ void CStatisticsParchment::ReleaseControls() {
     m_chart = StatChart();
     m_table.clear();
     m_figures.clear();
-    for (CViperButton* b : {&m_closeTemplate, &m_subjectTemplate, &m_checkTemplate, &m_closeButton, &m_subjectButton})
+    for (CViperButton* b :
+         {&m_closeTemplate, &m_subjectTemplate, &m_checkTemplate, &m_closeButton, &m_subjectButton})
         b->Reset();
     for (int i = 0; i < 4; ++i) {
         m_legendButtons[i].Reset();
@@ -290,8 +291,8 @@ void CStatisticsParchment::SelectBalancePeriod(int period) {
 
 bool CStatisticsParchment::HistoryChanged() const {
     const CStatHistory& h = g_StatHistory;
-    const uint32_t now[4] = {uint32_t(h.m_daysSampled) << 8 | h.m_dailySlot, h.m_weeksSampled, h.m_monthsSampled,
-                             static_cast<uint32_t>(h.Yearly().size())};
+    const uint32_t now[4] = {uint32_t(h.m_daysSampled) << 8 | h.m_dailySlot, h.m_weeksSampled,
+                             h.m_monthsSampled, static_cast<uint32_t>(h.Yearly().size())};
     return !std::equal(now, now + 4, m_seen);
 }
 
@@ -365,7 +366,8 @@ void CStatisticsParchment::Captions() {
             else if (s <= 2)
                 caption = i < (s == 0 ? 4 : 3) ? kClassCaptions[i] : "";
             else if (s == 19)
-                caption = std::vector<const char*>{"goods in stock", "production", "consumption", "export balance"}[i];
+                caption = std::vector<const char*>{"goods in stock", "production", "consumption",
+                                                   "export balance"}[i];
             else if (i < static_cast<int>(m_chart.legend.size()))
                 caption = m_chart.legend[i];
         }
@@ -576,15 +578,18 @@ void CStatisticsParchment::DrawChart(intptr_t target) {
     const int kind = g_Statistics[m_statistic].unitKind;
     const int32_t labelX = plot.left - 4;
     auto label = [&](float height, const std::string& text) {
-        Text(target, m_fontSmall, labelX, plot.bottom - int32_t(height) - lineHeight / 2, text, kAlignRight, kBlack);
+        Text(target, m_fontSmall, labelX, plot.bottom - int32_t(height) - lineHeight / 2, text, kAlignRight,
+             kBlack);
     };
     if (kind <= 4 && m_chart.sampleCount > 0) {
         const float unit = LabelUnit(kind);
         const float step = ValueAxisStep(unit, m_chart.yScale, lineHeight);
-        for (float v = step; v * unit * m_chart.yScale < float(plot.bottom - plot.top - lineHeight); v += step) {
+        for (float v = step; v * unit * m_chart.yScale < float(plot.bottom - plot.top - lineHeight);
+             v += step) {
             const float height = v * unit * m_chart.yScale;
             dod_SetConstantColor(kFaint);
-            dod_DrawLine(float(plot.left), float(plot.bottom) - height, float(plot.right), float(plot.bottom) - height);
+            dod_DrawLine(float(plot.left), float(plot.bottom) - height, float(plot.right),
+                         float(plot.bottom) - height);
             char text[32];
             std::snprintf(text, sizeof text, kind == 2 ? "%.0ft" : "%.0f", double(v));
             label(height, text);

@@ -106,7 +106,8 @@ bool EmitStatisticsMenuButtons(BuildContext& ctx, std::vector<int>& sideMenuList
     for (int i = 0; i < 4; ++i) {
         const auto it = ctx.textures.find(kRows[i].texture);
         if (it == ctx.textures.end())
-            return error.Set(kTextures, 0, std::string("the statistics menu needs the texture ") + kRows[i].texture);
+            return error.Set(kTextures, 0,
+                             std::string("the statistics menu needs the texture ") + kRows[i].texture);
         const TextureEntry& tex = it->second;
         sideMenuList.push_back(tex.id);
         bool ok = true;
@@ -123,7 +124,8 @@ bool EmitStatisticsMenuButtons(BuildContext& ctx, std::vector<int>& sideMenuList
         const char* keys[4][2] = {
             {"Disable", "DFile"}, {"Neutral", "NFile"}, {"Pressed", "PFile"}, {"Hover", "HFile"}};
         for (int state = 0; state < 4 && ok; ++state)
-            ok = ini.Key(keys[state][0], std::to_string(4 * i + state)) && ini.Key(keys[state][1], kStatsMenuIni);
+            ok = ini.Key(keys[state][0], std::to_string(4 * i + state)) &&
+                 ini.Key(keys[state][1], kStatsMenuIni);
         ok = ok && ini.Key("Size", std::to_string(tex.width) + " " + std::to_string(tex.height)) &&
              ini.Key("Pos", "0 0");
         if (!ok)
