@@ -41,6 +41,9 @@ public:
     void SelectBalancePeriod(int period);
     // Builds the chart or table of the statistic and period again.
     void Reload();
+    // Opens the choice list for a legend slot 0..3 (without the items the other series show)
+    // or, for 4, the subject's towns or goods.
+    void OpenChoice(int slot);
 
     // ---- what the menu, tests and the review pictures read ----
     int GetStatistic() const { return m_statistic; }
@@ -70,7 +73,6 @@ private:
     void RememberHistory();
     void Layout();
     void Captions();
-    void OpenChoice(int slot);
     void FinishChoice();
     void RadioGroup(CViperButton* buttons, CCellValue* cells, int count, int selected, int* changed);
     void AddControls(bool add);

@@ -27,7 +27,9 @@ protected:
         ASSERT_EQ(g_World.AddTrader(0, 1, 0, 0), kPlayer);
     }
     void TearDown() override { ResetSimulation(); }
-    static uint32_t Tick(int dayOfYear, int year = 0) { return uint32_t(year * 365 + dayOfYear) * kTicksPerDay; }
+    static uint32_t Tick(int dayOfYear, int year = 0) {
+        return uint32_t(year * 365 + dayOfYear) * kTicksPerDay;
+    }
 };
 
 TEST_F(StatisticsData, AnEmptyHistoryKeepsTheFloorOfEachKind) {
@@ -46,7 +48,8 @@ TEST_F(StatisticsData, AnEmptyHistoryKeepsTheFloorOfEachKind) {
         EXPECT_FLOAT_EQ(chart.scaleTop, c.floor);
         EXPECT_FLOAT_EQ(chart.yScale, 200.0f * 0.95f / c.floor);
         for (const StatSeries& s : chart.series)
-            EXPECT_TRUE(std::all_of(s.values, s.values + chart.sampleCount, [](float v) { return v == 0.0f; }));
+            EXPECT_TRUE(
+                std::all_of(s.values, s.values + chart.sampleCount, [](float v) { return v == 0.0f; }));
     }
 }
 
@@ -68,7 +71,7 @@ TEST_F(StatisticsData, PeriodsTakeTheirSamplesOldestFirstAndAYoungGameStartsAtIt
     EXPECT_EQ(weeks.sampleCount, 24u);
     EXPECT_EQ(weeks.firstValid, 21u);
     EXPECT_EQ(weeks.series[0].item, 14);
-    EXPECT_FLOAT_EQ(weeks.series[0].values[23], 400.0f);       // the newest week
+    EXPECT_FLOAT_EQ(weeks.series[0].values[23], 400.0f);      // the newest week
     EXPECT_FLOAT_EQ(weeks.series[0].values[0], 24 * 400.0f);  // the oldest
 
     const struct {
@@ -138,7 +141,14 @@ TEST_F(StatisticsData, TimeAxisLabelsPerPeriod) {
     };
     const Case cases[] = {
         // Today the 20th of March: the newest sample is the 19th, the 15th is labelled.
-        {"days", kStatDays, 30, Tick(78), 1402, 10, 0, {{25, "15.3."}, {20, "10.3."}, {15, "5.3."}, {7, "25.2."}, {2, "20.2."}}},
+        {"days",
+         kStatDays,
+         30,
+         Tick(78),
+         1402,
+         10,
+         0,
+         {{25, "15.3."}, {20, "10.3."}, {15, "5.3."}, {7, "25.2."}, {2, "20.2."}}},
         // Across the year's end: January the 2nd, back to the 30th of December.
         {"days over new year", kStatDays, 4, Tick(1, 1), 1403, 10, 0, {{1, "30.12."}}},
         // The first week of the year: after 01 comes 52; a label whenever 25 pixels have passed.
@@ -148,7 +158,8 @@ TEST_F(StatisticsData, TimeAxisLabelsPerPeriod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::string> labels = TimeAxisLabels(c.period, c.samples, c.tick, c.year, c.spacing, c.width);
+        const std::vector<std::string> labels =
+            TimeAxisLabels(c.period, c.samples, c.tick, c.year, c.spacing, c.width);
         ASSERT_EQ(labels.size(), c.samples);
         std::vector<std::string> expected(c.samples);
         for (const auto& [i, text] : c.labels)
@@ -173,7 +184,8 @@ TEST_F(StatisticsData, TheColumnNamesTheLargestAndSmallestTownOverThePeriod) {
     h.weekly[4].m_citizens[6][2] = 9000;
     h.weekly[7].m_citizens[11][2] = 10;
     ASSERT_TRUE(h.Install());
-    const std::vector<StatFigure> rows = ColumnOfFigures(g_StatHistory, 7, kStatWeeks, StatChoices(), kPlayer);
+    const std::vector<StatFigure> rows =
+        ColumnOfFigures(g_StatHistory, 7, kStatWeeks, StatChoices(), kPlayer);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].label, std::string("largest town ") + GetTownName(6));
     EXPECT_EQ(rows[1].value, "9000 inhabitants");
@@ -192,7 +204,8 @@ TEST_F(StatisticsData, TheResidentsTableIsSortedByNameAndTotalled) {
     ASSERT_EQ(rows.size(), 21u);
     for (size_t i = 1; i + 1 < rows.size(); ++i)
         EXPECT_LT(std::strcmp(rows[i - 1].label.c_str(), rows[i].label.c_str()), 0) << i;
-    const auto town3 = std::find_if(rows.begin(), rows.end(), [](const StatTableRow& r) { return r.label == GetTownName(3); });
+    const auto town3 = std::find_if(rows.begin(), rows.end(),
+                                    [](const StatTableRow& r) { return r.label == GetTownName(3); });
     ASSERT_NE(town3, rows.end());
     EXPECT_EQ(town3->value, "120 inhabitants");
     // 40 x (1 + ... + 20) less the 40 of the beggars who do not count.
@@ -228,10 +241,26 @@ TEST_F(StatisticsData, TheBalanceSheetSumsThePeriodAndDatesIt) {
     const uint32_t tick = Tick(78, 2);
     const std::vector<StatTableRow> days = BalanceSheet(g_StatHistory, kPlayer, 0, tick);
     ASSERT_EQ(days.size(), 21u);
-    const char* labels[21] = {"balance ", "company value ", "", "buildings construction", "ship building",
-                              "income ", "rental income", "goods sold", "automatic trading", "bonusses",
-                              "miscellaneous", "total", "expenditure ", "wages payments", "ship repairs",
-                              "goods purchased", "trading tax", "automatic trading", "miscellaneous", "total",
+    const char* labels[21] = {"balance ",
+                              "company value ",
+                              "",
+                              "buildings construction",
+                              "ship building",
+                              "income ",
+                              "rental income",
+                              "goods sold",
+                              "automatic trading",
+                              "bonusses",
+                              "miscellaneous",
+                              "total",
+                              "expenditure ",
+                              "wages payments",
+                              "ship repairs",
+                              "goods purchased",
+                              "trading tax",
+                              "automatic trading",
+                              "miscellaneous",
+                              "total",
                               "Total (income - expenditure)"};
     for (int i = 0; i < 21; ++i)
         EXPECT_EQ(days[i].label, labels[i]) << i;
@@ -271,7 +300,8 @@ TEST_F(StatisticsData, ATraderWithoutHistoryShowsZerosAndGetsNoNode) {
     const StatChart chart = CollectChart(g_StatHistory, 16, kStatWeeks, choices, kPlayer);
     ASSERT_EQ(chart.series.size(), 2u);
     EXPECT_FLOAT_EQ(chart.series[0].values[23], 40000.0f);
-    EXPECT_TRUE(std::all_of(chart.series[1].values, chart.series[1].values + 24, [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(chart.series[1].values, chart.series[1].values + 24, [](float v) { return v == 0.0f; }));
     EXPECT_EQ(g_StatHistory.TraderHistories().size(), 1u);
     EXPECT_EQ(g_StatHistory.m_newData[1], 1);
     // The company charts of a player without a node stay empty.
