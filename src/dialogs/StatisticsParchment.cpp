@@ -16,6 +16,7 @@
 #include "dialogs/StatisticsMenu.h"
 #include "files/IniCache.h"
 #include "pixmoor/device2d/core/DodExports.h"
+#include "world/NameGenerator.h"
 #include "world/StatHistory.h"
 #include "world/TownNames.h"
 #include "world/Trader.h"
@@ -31,7 +32,9 @@ constexpr int32_t kCheckTemplate = 3;
 constexpr int32_t kColumns = 16;
 constexpr int32_t kRows = 17;
 constexpr int32_t kDepth = 100;
-constexpr int32_t kPlotHeight = 240;
+constexpr int32_t kPlotHeight = 200;
+// The controls' distance from the frame.
+constexpr int32_t kMargin = 8;
 constexpr int32_t kTitleFont = 3;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kTitleShade = 0xFFEFD7C0u;
@@ -56,9 +59,12 @@ std::string TraderName(uint32_t trader) {
     if (trader >= g_World.GetTraderCount())
         return "";
     const CTrader* t = g_World.GetTrader(static_cast<uint16_t>(trader));
-    std::string name = t->m_firstName ? t->m_firstName : "";
-    if (t->m_familyName)
-        name += std::string(name.empty() ? "" : " ") + t->m_familyName;
+    const char* first = t->m_firstName ? t->m_firstName : g_NameGenerator.GetFirstName(t->m_firstNameIndex);
+    const char* family =
+        t->m_familyName ? t->m_familyName : g_NameGenerator.GetFamilyName(t->m_familyNameIndex);
+    std::string name = first ? first : "";
+    if (family)
+        name += std::string(name.empty() ? "" : " ") + family;
     return name;
 }
 
@@ -171,22 +177,30 @@ void CStatisticsParchment::Layout() {
     m_weekWidth = small.GetTextWidth(" 48 ");
 
     const DodRect plot = PlotRect();
+    const int32_t inner = IsFramed() ? GetCornerWidth() : 0;
+    const int32_t left = m_position.x + inner + kMargin;
+    const int32_t right = m_position.x + m_size.x - inner - kMargin;
+    // The chart periods under the time axis across the window: "4 weeks" at the left edge,
+    // "playing time" at the right edge, the other two at the thirds between them.
     const int32_t rowY = plot.bottom + 2 * small.GetCellHeight() + 6;
     Point3 size{};
     m_periodButtons[0].GetSize(&size);
-    const int32_t span = plot.right - plot.left - size.x;
+    const int32_t span = std::max(0, right - left - size.x);
     for (int i = 0; i < 4; ++i) {
-        m_periodButtons[i].SetPosition(plot.left + span * i / 3, rowY, kDepth + 1);
-        m_balanceButtons[i].SetPosition(plot.left + span * i / 3, m_position.y + m_drawYmin + 24, kDepth + 1);
+        m_periodButtons[i].SetPosition(left + span * i / 3, rowY, kDepth + 1);
+        m_balanceButtons[i].SetPosition(left + span * i / 3, m_position.y + m_drawYmin + 24, kDepth + 1);
     }
-    const int32_t legendX = m_position.x + m_size.x / 2 + m_linePosX;
-    const int32_t legendTop = rowY + size.y + 10;
-    m_subjectButton.SetPosition(legendX, legendTop, kDepth + 1);
+    // The subject and the legend in a column at the right, the figures to their left.
     Point3 subject{};
     m_subjectButton.GetSize(&subject);
+    const int32_t legendX = right - subject.x;
+    const int32_t legendTop = rowY + size.y + 10;
+    m_subjectButton.SetPosition(legendX, legendTop, kDepth + 1);
     for (int i = 0; i < 4; ++i)
-        m_legendButtons[i].SetPosition(legendX, legendTop + (i + 1) * (subject.y + 6), kDepth + 1);
-    m_closeButton.SetPosition(m_position.x + m_size.x - 60, m_position.y + m_size.y - 60, kDepth + 1);
+        m_legendButtons[i].SetPosition(legendX, legendTop + (i + 1) * (subject.y + 4), kDepth + 1);
+    Point3 close{};
+    m_closeButton.GetSize(&close);
+    m_closeButton.SetPosition(right - close.x, m_position.y + m_drawYmin - 4, kDepth + 1);
 }
 
 void CStatisticsParchment::FillTraderSlots() {
@@ -224,7 +238,7 @@ void CStatisticsParchment::Open() {
     m_subjectTemplate.CopyTo(&m_subjectButton);
     for (int i = 0; i < 4; ++i) {
         m_subjectTemplate.CopyTo(&m_legendButtons[i]);
-        m_legendButtons[i].SetTextColours(m_colours[i], m_colours[i], 0xFF808080u);
+        m_legendButtons[i].SetTextColours(m_colours[i], m_colours[i], m_colours[i]);
         for (auto [buttons, cells, texts] : {std::tuple{m_periodButtons, m_periodCells, kChartPeriods},
                                              std::tuple{m_balanceButtons, m_balanceCells, kBalancePeriods}}) {
             m_checkTemplate.CopyTo(&buttons[i]);
@@ -371,6 +385,12 @@ void CStatisticsParchment::Captions() {
             else if (i < static_cast<int>(m_chart.legend.size()))
                 caption = m_chart.legend[i];
         }
+        // The legend moves up into the subject's place when there is no subject.
+        Point3 top{}, size{};
+        m_subjectButton.GetPosition(&top);
+        m_subjectButton.GetSize(&size);
+        m_legendButtons[i].SetPosition(top.x, top.y + (i + (subject.empty() ? 0 : 1)) * (size.y + 4),
+                                       kDepth + 1);
         m_legendButtons[i].SetText(caption);
         m_legendButtons[i].SetVisible(!caption.empty() && IsVisible());
         m_legendButtons[i].SetEnabled(chooser && !caption.empty());
@@ -617,6 +637,18 @@ void CStatisticsParchment::DrawChart(intptr_t target) {
             dod_DrawLine(float(plot.left) + float(i - 1) * m_xStep, float(plot.bottom) - s.values[i - 1],
                          float(plot.left) + float(i) * m_xStep, float(plot.bottom) - s.values[i]);
     }
+    // A short line of each series' colour beside its legend entry.
+    for (int i = 0; i < kStatMaxSeries; ++i) {
+        if (!m_legendButtons[i].IsVisible())
+            continue;
+        Point3 at{}, size{};
+        m_legendButtons[i].GetPosition(&at);
+        m_legendButtons[i].GetSize(&size);
+        dod_SetConstantColor(m_colours[i]);
+        for (int d = -1; d <= 1; ++d)
+            dod_DrawLine(float(at.x - 20), float(at.y + size.y / 2 + d), float(at.x - 4),
+                         float(at.y + size.y / 2 + d));
+    }
     Point3 periodAt{}, periodSize{};
     m_periodButtons[0].GetPosition(&periodAt);
     m_periodButtons[0].GetSize(&periodSize);
@@ -625,19 +657,32 @@ void CStatisticsParchment::DrawChart(intptr_t target) {
 
 void CStatisticsParchment::DrawFigures(intptr_t target, int32_t top) {
     const CSGLFont& large = FontOrFirst(m_fontLarge);
-    const int32_t rowHeight = std::max(FontOrFirst(m_fontSmall).GetCellHeight(), 1) * 3 / 2;
+    const int32_t rowHeight = std::max(FontOrFirst(m_fontSmall).GetCellHeight(), 1) + 4;
     const int32_t inner = IsFramed() ? GetCornerWidth() : 0;
-    const int32_t left = m_position.x + inner + m_drawXmin;
-    const int32_t right = m_position.x + m_size.x / 2 + m_linePosX - 12;
+    const int32_t left = m_position.x + inner + m_linePosX;
+    Point3 legendAt{};
+    m_subjectButton.GetPosition(&legendAt);
+    const int32_t right = legendAt.x - 28;
     const int32_t signWidth = 16;
     int32_t y = top;
     for (const StatFigure& f : m_figures) {
-        dod_SetConstantColor(kStripe);
-        dod_FillSolidRect(left, y, right - left, rowHeight - 2);
-        Text(target, m_fontLarge, left + 2, y, f.label, kAlignLeft, kBlack);
         std::string value = f.value;
         if (f.sign == 4)
             value += " %";
+        // A label too long to share its row with the value gets a row of its own above it.
+        if (!f.label.empty() &&
+            large.GetTextWidth(f.label.c_str()) + large.GetTextWidth(value.c_str()) + signWidth + 12 >
+                right - left) {
+            dod_SetConstantColor(kStripe);
+            dod_FillSolidRect(left, y, right - left, rowHeight - 2);
+            Text(target, m_fontLarge, left + 2, y, f.label, kAlignLeft, kBlack);
+            y += rowHeight;
+        }
+        dod_SetConstantColor(kStripe);
+        dod_FillSolidRect(left, y, right - left, rowHeight - 2);
+        if (large.GetTextWidth(f.label.c_str()) + large.GetTextWidth(value.c_str()) + signWidth + 12 <=
+            right - left)
+            Text(target, m_fontLarge, left + 2, y, f.label, kAlignLeft, kBlack);
         const int32_t valueRight = f.sign == 0 ? right - 2 : right - 2 - signWidth;
         Text(target, m_fontLarge, valueRight, y, value, kAlignRight, kBlack);
         CPackedTexture* sign = f.sign == 1   ? g_CurrencySignTexture

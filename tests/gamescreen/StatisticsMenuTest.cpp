@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(m_history.Install());
         CMenuBase::SetScrollMS(0);
         CDialogBG::SetTileSize(32);
-        WriteFile("scripts/sidemenu.ini", "[SIDEMENU_STATISTIK]\nPrmFile = ./scripts/parchment.ini\nParchmentID = 1\n");
+        WriteFile("scripts/sidemenu.ini",
+                  "[SIDEMENU_STATISTIK]\nPrmFile = ./scripts/parchment.ini\nParchmentID = 1\n");
         WriteFile("scripts/parchment.ini", "[Parchment1]\nDrawXmin = 20\n[Parchment2]\nFont = 0\n");
         g_StatisticsMenu.SetPosition(600, 100, 0);
         g_StatisticsMenu.SetSize(200, 400, 0);

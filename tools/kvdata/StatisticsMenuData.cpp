@@ -137,10 +137,11 @@ bool EmitStatisticsMenuButtons(BuildContext& ctx, std::vector<int>& sideMenuList
 bool EmitStatisticsParchment(IniWriter& ini) {
     bool ok = ini.Section("Parchment" + std::to_string(kWindowSection));
     ini.Comment("The statistics window: the chart's frame from the window's corner, the large and small");
-    ini.Comment("fonts, the four series colours (ARGB, the alpha is set) and the legend column's x.");
-    ok = ok && ini.Key("DrawXmin", "48") && ini.Key("DrawYmin", "40") && ini.Key("FontGr", "2") &&
-         ini.Key("FontKl", "1") && ini.Key("Farbe0", "0xB01E1E") && ini.Key("Farbe1", "0x1E5AB4") &&
-         ini.Key("Farbe2", "0x1E8C32") && ini.Key("Farbe3", "0x8C6414") && ini.Key("LinePosX", "60");
+    ini.Comment("fonts, the four series colours (RGB; the window makes them opaque) and the x of the");
+    ini.Comment("column of figures. The colours read on the parchment and on the legend's dark buttons.");
+    ok = ok && ini.Key("DrawXmin", "24") && ini.Key("DrawYmin", "36") && ini.Key("FontGr", "2") &&
+         ini.Key("FontKl", "1") && ini.Key("Farbe0", "0xE8402C") && ini.Key("Farbe1", "0x4C9CF0") &&
+         ini.Key("Farbe2", "0x48C048") && ini.Key("Farbe3", "0xF0B030") && ini.Key("LinePosX", "16");
     ok = ok && ini.Section("Parchment" + std::to_string(kWindowSection + 1));
     ini.Comment("The statistics window's choice of goods, towns and traders: row font and scroll bar.");
     return ok && ini.Key("Font", "1") && ini.Key("ScrollID", std::to_string(kChoiceScrollBar));
