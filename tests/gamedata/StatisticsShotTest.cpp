@@ -104,11 +104,11 @@ protected:
         dod_FillSolidRect(0, 0, kWidth, kHeight);
         dod_SetConstantColor(0xFFFFFFFF);
         w.Draw(-1, {0, 0, 0});
-        CDrawable* controls[] = {&w.GetCloseButton(),     &w.GetSubjectButton(),   &w.GetLegendButton(0),
-                                 &w.GetLegendButton(1),   &w.GetLegendButton(2),   &w.GetLegendButton(3),
-                                 &w.GetPeriodButton(0),   &w.GetPeriodButton(1),   &w.GetPeriodButton(2),
-                                 &w.GetPeriodButton(3),   &w.GetBalanceButton(0),  &w.GetBalanceButton(1),
-                                 &w.GetBalanceButton(2),  &w.GetBalanceButton(3)};
+        CDrawable* controls[] = {&w.GetCloseButton(),    &w.GetSubjectButton(),  &w.GetLegendButton(0),
+                                 &w.GetLegendButton(1),  &w.GetLegendButton(2),  &w.GetLegendButton(3),
+                                 &w.GetPeriodButton(0),  &w.GetPeriodButton(1),  &w.GetPeriodButton(2),
+                                 &w.GetPeriodButton(3),  &w.GetBalanceButton(0), &w.GetBalanceButton(1),
+                                 &w.GetBalanceButton(2), &w.GetBalanceButton(3)};
         for (CDrawable* c : controls)
             if (c->IsVisible())
                 c->Draw(-1, {0, 0, 0});
@@ -136,9 +136,9 @@ TEST_F(StatisticsShotTest, ChartsOfEachPeriodTheBalanceSheetAndTheResidents) {
         const char* name;
         int statistic, period;
     } shots[] = {
-        {"population-4weeks", 7, kStatDays},   {"stock-6months", 5, kStatWeeks},
-        {"wealth-2years", 12, kStatMonths},    {"capacity-playingtime", 16, kStatYears},
-        {"export-6months", 3, kStatWeeks},     {"quality-4weeks", 2, kStatDays},
+        {"population-4weeks", 7, kStatDays}, {"stock-6months", 5, kStatWeeks},
+        {"wealth-2years", 12, kStatMonths},  {"capacity-playingtime", 16, kStatYears},
+        {"export-6months", 3, kStatWeeks},   {"quality-4weeks", 2, kStatDays},
     };
     for (const auto& s : shots) {
         SCOPED_TRACE(s.name);
