@@ -283,7 +283,11 @@ void CStatisticsMenu::Draw(intptr_t target, Point3 origin) {
     const uint32_t oldColour = dod_GetConstantColor();
     const CSGLFont& font = FontOrFirst(kTitleFont);
     const int32_t x = origin.x + m_position.x + m_size.x / 2;
-    const int32_t y = origin.y + m_position.y + m_titleHeight / 2;
+    // Under the row of category buttons.
+    Point3 row{};
+    m_categoryButtons[0].GetPosition(&row);
+    const int32_t y = std::max(origin.y + m_position.y + m_titleHeight / 2,
+                               origin.y + row.y + m_categoryButtons[0].GetHeight() + 2);
     const char* title = g_StatGroupTitles[m_category];
     dod_SetConstantColor(kTitleShade);
     font.DrawText(target, x, y, title, kAlignCentre);
