@@ -9,6 +9,7 @@
 #include "InfoMenuData.h"
 #include "ShipListArt.h"
 #include "ShipMenuArt.h"
+#include "StatisticsMenuData.h"
 #include "TradeArt.h"
 
 #include <algorithm>
@@ -199,6 +200,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddShipListRecipes(recipes);
     AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);
+    AddStatisticsMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
     AddCitizenLetterRecipes(recipes);
