@@ -2,14 +2,14 @@
 // and the chat entry line's characters and place, on the headless widgets' fixture.
 #include "buildings/TownDialogFixture.h"
 
+#include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "common/CommandTypes.h"
 #include "dialogs/ChatEntryLine.h"
 #include "dialogs/CitizenStatsDialog.h"
 #include "dialogs/LetterSettingsDialog.h"
-#include "2DLib/SGLFont.h"
-#include "platform/WindowMessages.h"
 #include "platform/PrivateProfile.h"
+#include "platform/WindowMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,10 +22,10 @@ TEST(CitizenStatsRules, MoodLevelsByTheirHalfWayBounds) {
         int32_t satisfaction;
         int16_t level;
         const char* name;
-    } cases[] = {{-40, 0, "annoyed"},    {-11, 0, "annoyed"},        {-10, 1, "dissatisfied"},
-                 {-1, 1, "dissatisfied"}, {0, 2, "satisfied"},        {9, 2, "satisfied"},
+    } cases[] = {{-40, 0, "annoyed"},       {-11, 0, "annoyed"},       {-10, 1, "dissatisfied"},
+                 {-1, 1, "dissatisfied"},   {0, 2, "satisfied"},       {9, 2, "satisfied"},
                  {10, 3, "very satisfied"}, {19, 3, "very satisfied"}, {20, 4, "happy"},
-                 {29, 4, "happy"},        {30, 5, "very happy"},      {80, 5, "very happy"}};
+                 {29, 4, "happy"},          {30, 5, "very happy"},     {80, 5, "very happy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(CCitizenStatsDialog::MoodLevel(c.satisfaction), c.level) << c.satisfaction;
         EXPECT_STREQ(CCitizenStatsDialog::MoodName(c.level), c.name);

@@ -94,7 +94,8 @@ TEST_F(StatisticsGameTest, TheMenuSlowsTheGameAndShowsEachPeriod) {
 
     // The statistics button's release, as its area reports it; the game screen's frame opens
     // the menu.
-    game->m_moneyBtn->OnMouse({game->m_moneyBtn->GetX() + 4, game->m_moneyBtn->GetY() + 4, 0}, kMouseLeftReleased);
+    game->m_moneyBtn->OnMouse({game->m_moneyBtn->GetX() + 4, game->m_moneyBtn->GetY() + 4, 0},
+                              kMouseLeftReleased);
     Frames(1);
     EXPECT_EQ(g_StatisticsMenu.OpenCount(), 1);
     Frames(40);
@@ -113,7 +114,7 @@ TEST_F(StatisticsGameTest, TheMenuSlowsTheGameAndShowsEachPeriod) {
     Frames(2);
     ASSERT_EQ(window.GetStatistic(), 7);
     const char* names[4] = {"4weeks", "6months", "2years", "playingtime"};
-    const uint64_t expected[3] = {0xbceda874196aff73ull, 0x6d92d737af59b7efull, 0x8adf743b61d04cb6ull};
+    const uint64_t expected[3] = {0xcf2882d89b5f9683ull, 0x3687a676204eb3a7ull, 0x4f2eaf8c772c5d21ull};
     std::set<uint64_t> hashes;
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(names[p]);

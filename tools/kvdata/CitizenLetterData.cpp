@@ -34,15 +34,16 @@ bool EmitCitizenLetterSections(const BuildContext& ctx, IniWriter& ini, std::vec
                                SourceError& error) {
     const auto it = ctx.textures.find(kArrowName);
     if (it == ctx.textures.end() || it->second.frames < 2)
-        return error.Set(kTextures, 0, std::string("the citizen statistics need ") + kArrowName + " in two frames");
+        return error.Set(kTextures, 0,
+                         std::string("the citizen statistics need ") + kArrowName + " in two frames");
     listed.push_back(it->second.id);
     bool ok = ini.Section("CitizenStats0");
     ini.Comment("The citizen statistics: the trend arrow (frame 0 falling, 1 rising).");
     ok = ok && ini.Key("PfeilTexID", std::to_string(it->second.id));
     ok = ok && ini.Section("Parchment" + std::to_string(kLetterSettingsSection));
     ini.Comment("The letter settings: 11 x 17 tiles, normal and bold fonts, small and large line steps.");
-    ok = ok && ini.Key("BtnFile", "./scripts/buttons.ini") && ini.Key("SizeX", "11") && ini.Key("SizeY", "16") &&
-         ini.Key("FontNorm", "1") && ini.Key("FontFett", "3") && ini.Key("DeltaYKl", "21") &&
-         ini.Key("DeltaYGr", "30");
+    ok = ok && ini.Key("BtnFile", "./scripts/buttons.ini") && ini.Key("SizeX", "11") &&
+         ini.Key("SizeY", "16") && ini.Key("FontNorm", "1") && ini.Key("FontFett", "3") &&
+         ini.Key("DeltaYKl", "21") && ini.Key("DeltaYGr", "30");
     return ok || error.Set("scripts/parchment.ini", 0, ini.Error());
 }
