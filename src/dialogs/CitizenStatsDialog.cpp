@@ -192,17 +192,23 @@ void CCitizenStatsDialog::Draw(intptr_t target, Point3 origin) {
     const int32_t line = std::max(font.GetCellHeight(), 1);
     int32_t y = titleY + title.GetCellHeight() + line / 2;
     CPackedTexture* arrow = m_arrowTexId > 0 ? g_TextureRegistry.Find(m_arrowTexId) : nullptr;
+    // The values stand at 114 pixels, or clear of the widest class name in a wider font.
+    int32_t valueX = kValueX;
+    for (const char* name : kClassNames) {
+        std::snprintf(text, sizeof text, "%s :", name);
+        valueX = std::max(valueX, kNameX + font.GetTextWidth(text) + 8);
+    }
     for (int c = 0; c < 3; ++c) {
         std::snprintf(text, sizeof text, "%s :", kClassNames[c]);
         DrawIn(target, font, r.left + kNameX, y, text, kAlignLeft, kBlack);
         std::snprintf(text, sizeof text, "%u (%s) ", static_cast<unsigned>(m_values.count[c]),
                       MoodName(m_values.mood[c]));
-        DrawIn(target, font, r.left + kValueX, y, text, kAlignLeft, kBlack);
+        DrawIn(target, font, r.left + valueX, y, text, kAlignLeft, kBlack);
         TexRect rect{};
         if (m_values.trend[c] != 2 && arrow && arrow->GetImage() &&
             arrow->GetRect(m_values.trend[c], &rect)) {
             const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(arrow->GetImage()));
-            dod_DrawBitmapRect(rect.x, rect.y, r.left + kValueX + font.GetTextWidth(text),
+            dod_DrawBitmapRect(rect.x, rect.y, r.left + valueX + font.GetTextWidth(text),
                                y + (line - rect.height) / 2, rect.width, rect.height);
             dod_SetRenderSource(oldSource);
         }

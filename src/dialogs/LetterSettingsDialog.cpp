@@ -100,7 +100,10 @@ bool CLetterSettingsDialog::LoadFromIni(const char* file, int32_t section) {
     }
     g_SharedButtons[kSmallTemplate].CopyTo(&m_event);
     g_SharedButtons[kCloseTemplate].CopyTo(&m_closeButton);
-    m_mark.LoadFromIni(kMarkFile, kMarkSection);
+    for (C2DAnimation& mark : m_marks) {
+        mark.LoadFromIni(kMarkFile, kMarkSection);
+        mark.SetVisible(false);
+    }
     // The stored settings are read as the game always did; the dialog starts from the trader.
     char options[64];
     kvplat::GetPrivateProfileString(kConfigSection, "OPTIONEN", kDefaultOptions, options, sizeof options,
@@ -143,7 +146,7 @@ void CLetterSettingsDialog::Open() {
     m_shown = true;
     SetVisible(true);
     ShowWidgets(true);
-    UpdateEnabling();
+    UpdateControls();
     CParchmentBase::Open();
     Invalidate();
 }
@@ -179,6 +182,18 @@ void CLetterSettingsDialog::Place() {
     }
     m_eventY = row;
     atLine(m_event, m_textX, row + m_layout.smallStep);
+    // Each check mark centred on its toggle.
+    const auto centre = [](C2DAnimation& mark, CViperButton& b) {
+        Point3 at{}, size{};
+        b.GetPosition(&at);
+        mark.GetSize(&size);
+        mark.SetPosition(at.x + (b.GetWidth() - size.x) / 2, at.y + (b.GetHeight() - size.y) / 2, 0);
+    };
+    for (int32_t c = 0; c < kClassCount; ++c) {
+        centre(GetNoticeMark(c), m_notice[c]);
+        centre(GetSoundMark(c), m_sound[c]);
+    }
+    centre(GetEventMark(), m_event);
     const int32_t margin = tile / 2;
     m_closeButton.SetPosition(x + w - margin - m_closeButton.GetWidth(),
                               y + h - margin - m_closeButton.GetHeight(), 0);
@@ -199,16 +214,28 @@ void CLetterSettingsDialog::ShowWidgets(bool shown) {
         if (!shown)
             b.SetState(kStateNeutral);
     });
+    // The marks over the toggles, shown by the copy's bits.
+    for (C2DAnimation& mark : m_marks) {
+        if (top && shown && top->FindChild(&mark) < 0)
+            top->AddChildXYZ(&mark, 0, 0, 0);
+        else if (top && !shown)
+            top->RemoveChild(&mark);
+        if (!shown)
+            mark.SetVisible(false);
+    }
     if (!shown && top)
         top->RemoveChild(this);
 }
 
-void CLetterSettingsDialog::UpdateEnabling() {
+void CLetterSettingsDialog::UpdateControls() {
     // "-" keeps letters for a shorter time (up to "delete immediately"), "+" for longer.
     for (int32_t c = 0; c < kClassCount; ++c) {
         m_minus[c].SetEnabled(m_copy.keep[c] < kMostKeep);
         m_plus[c].SetEnabled(m_copy.keep[c] > 0);
+        GetNoticeMark(c).SetVisible((m_copy.flags >> (3 + c)) & 1);
+        GetSoundMark(c).SetVisible((m_copy.flags >> c) & 1);
     }
+    GetEventMark().SetVisible(m_copy.eventSound);
 }
 
 void CLetterSettingsDialog::Close() {
@@ -277,7 +304,7 @@ void CLetterSettingsDialog::Tick() {
         changed = true;
     }
     if (changed) {
-        UpdateEnabling();
+        UpdateControls();
         Invalidate();
     }
 }
@@ -308,16 +335,6 @@ void CLetterSettingsDialog::Draw(intptr_t target, Point3 origin) {
     const int32_t textX = m_textX + dx;
     const int32_t markOffset = m_notice[0].GetWidth() + 6;
     const auto line = [&](int32_t y, int32_t step) { return y + dy + step * m_layout.smallStep; };
-    const auto mark = [&](CViperButton& b, bool set) {
-        if (!set)
-            return;
-        Point3 at{};
-        b.GetPosition(&at);
-        Point3 size{};
-        m_mark.GetSize(&size);
-        m_mark.Draw(target, Point3{at.x + dx + (b.GetWidth() - size.x) / 2,
-                                   at.y + dy + (b.GetHeight() - size.y) / 2, 0});
-    };
     for (int32_t c = 0; c < kClassCount; ++c) {
         const int32_t y = m_classY[c];
         DrawIn(target, bold, textX - 30, line(y, 0), kClassNames[c], kAlignLeft, kBlack);
@@ -325,12 +342,9 @@ void CLetterSettingsDialog::Draw(intptr_t target, Point3 origin) {
         DrawIn(target, bold, textX, line(y, 2), "When news arrive...", kAlignLeft, kBlack);
         DrawIn(target, normal, textX + markOffset, line(y, 3), "show notice", kAlignLeft, kBlack);
         DrawIn(target, normal, textX + markOffset, line(y, 4), "play sound", kAlignLeft, kBlack);
-        mark(m_notice[c], (m_copy.flags >> (3 + c)) & 1);
-        mark(m_sound[c], (m_copy.flags >> c) & 1);
     }
     DrawIn(target, bold, textX - 30, line(m_eventY, 0), "event sound", kAlignLeft, kBlack);
     DrawIn(target, normal, textX + markOffset, line(m_eventY, 1), "play", kAlignLeft, kBlack);
-    mark(m_event, m_copy.eventSound);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
 }

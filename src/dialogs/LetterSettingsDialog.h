@@ -52,6 +52,10 @@ public:
     CViperButton& GetSoundToggle(int32_t c) { return m_sound[c]; }
     CViperButton& GetEventToggle() { return m_event; }
     CViperButton& GetCloseButton() { return m_closeButton; }
+    // The check marks over the toggles: notice and sound per class, then the event sound.
+    C2DAnimation& GetNoticeMark(int32_t c) { return m_marks[2 * c]; }
+    C2DAnimation& GetSoundMark(int32_t c) { return m_marks[2 * c + 1]; }
+    C2DAnimation& GetEventMark() { return m_marks[2 * kClassCount]; }
 
     // The text of a keep level.
     static const char* KeepText(int32_t level);
@@ -72,7 +76,8 @@ private:
     static int32_t LocalTrader();
     void Place();
     void ShowWidgets(bool shown);
-    void UpdateEnabling();
+    // The "-" and "+" buttons' enabling and the check marks' visibility from the copy.
+    void UpdateControls();
     // The widgets in drawing order, for adding and removing them.
     template <class F> void ForEachWidget(F f);
 
@@ -84,7 +89,7 @@ private:
     CViperButton m_sound[kClassCount];
     CViperButton m_event;
     CViperButton m_closeButton;
-    C2DAnimation m_mark;
+    C2DAnimation m_marks[2 * kClassCount + 1];
     // Where the drawing puts each class's rows (y of its name line), from the last placing.
     int32_t m_classY[kClassCount] = {};
     int32_t m_eventY = 0;

@@ -105,8 +105,11 @@ protected:
 TEST_F(LetterSettingsTest, ClosingAtOnceSendsTheUnchangedSettingsAndKeepsThemInTheConfig) {
     m_dialog->Open();
     ASSERT_TRUE(m_dialog->IsShown());
-    // The default flags: every notice and sound is on.
+    // The default flags: every notice and sound is on, every mark shown.
     EXPECT_EQ(m_dialog->GetCopy().flags, 63);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(m_dialog->GetNoticeMark(c).IsVisible() && m_dialog->GetSoundMark(c).IsVisible()) << c;
+    EXPECT_TRUE(m_dialog->GetEventMark().IsVisible());
     Posted();
     m_dialog->Close();
     const std::vector<GameCommand> cmds = Posted();
@@ -141,6 +144,10 @@ TEST_F(LetterSettingsTest, MinusReachesDeleteImmediatelyAndTheTogglesFlipTheirBi
     Click(m_dialog->GetEventToggle());
     m_dialog->Tick();
     EXPECT_EQ(m_dialog->GetCopy().flags, 63 & ~(1 << 4) & ~(1 << 2));
+    EXPECT_FALSE(m_dialog->GetNoticeMark(1).IsVisible());
+    EXPECT_FALSE(m_dialog->GetSoundMark(2).IsVisible());
+    EXPECT_TRUE(m_dialog->GetSoundMark(1).IsVisible());
+    EXPECT_FALSE(m_dialog->GetEventMark().IsVisible());
     EXPECT_FALSE(m_dialog->GetCopy().eventSound);
     Click(m_dialog->GetCloseButton());
     m_dialog->Tick();
