@@ -124,7 +124,7 @@ TEST_F(CitizenLetterShotTest, TheCitizensTheLetterSettingsAndTheChatLine) {
     CTown& town = g_Towns[0];
     town.m_satisfactionTarget[0] = town.m_satisfaction[0] / 2 - 1;  // rising
     town.m_satisfactionTarget[2] = town.m_satisfaction[2] / 2 + 1;  // falling
-    town.m_housing[2] = uint16_t(town.m_citizens[2]);                // crowded
+    town.m_housing[2] = uint16_t(town.m_citizens[2]);               // crowded
     CCitizenStatsDialog citizens;
     LoadDialogSettings();
     ASSERT_TRUE(citizens.LoadFromIni("./scripts/parchment.ini", 0));
@@ -141,19 +141,35 @@ TEST_F(CitizenLetterShotTest, TheCitizensTheLetterSettingsAndTheChatLine) {
     g_World.GetTrader(m_player)->m_letterOptions = 63 & ~(1 << 4);
     letters.Open();
     ASSERT_TRUE(letters.IsShown());
-    Shoot("letters", {&letters, &letters.GetMinusButton(0), &letters.GetPlusButton(0), &letters.GetNoticeToggle(0),
-                      &letters.GetSoundToggle(0), &letters.GetMinusButton(1), &letters.GetPlusButton(1),
-                      &letters.GetNoticeToggle(1), &letters.GetSoundToggle(1), &letters.GetMinusButton(2),
-                      &letters.GetPlusButton(2), &letters.GetNoticeToggle(2), &letters.GetSoundToggle(2),
-                      &letters.GetEventToggle(), &letters.GetCloseButton(), &letters.GetNoticeMark(0),
-                      &letters.GetSoundMark(0), &letters.GetNoticeMark(1), &letters.GetSoundMark(1),
-                      &letters.GetNoticeMark(2), &letters.GetSoundMark(2), &letters.GetEventMark()});
+    Shoot("letters", {&letters,
+                      &letters.GetMinusButton(0),
+                      &letters.GetPlusButton(0),
+                      &letters.GetNoticeToggle(0),
+                      &letters.GetSoundToggle(0),
+                      &letters.GetMinusButton(1),
+                      &letters.GetPlusButton(1),
+                      &letters.GetNoticeToggle(1),
+                      &letters.GetSoundToggle(1),
+                      &letters.GetMinusButton(2),
+                      &letters.GetPlusButton(2),
+                      &letters.GetNoticeToggle(2),
+                      &letters.GetSoundToggle(2),
+                      &letters.GetEventToggle(),
+                      &letters.GetCloseButton(),
+                      &letters.GetNoticeMark(0),
+                      &letters.GetSoundMark(0),
+                      &letters.GetNoticeMark(1),
+                      &letters.GetSoundMark(1),
+                      &letters.GetNoticeMark(2),
+                      &letters.GetSoundMark(2),
+                      &letters.GetEventMark()});
     letters.Close();
 
     CChatEntryLine chat;
     ASSERT_TRUE(chat.LoadFromIni("./scripts/ScreenGame.ini", 0));
     chat.Open();
-    chat.SetEntryText("Good winds to all merchants of L\xFC" "beck! \xA7 3");
+    chat.SetEntryText("Good winds to all merchants of L\xFC"
+                      "beck! \xA7 3");
     Shoot("chat", {&chat.GetEditBox()});
     chat.Close();
 }
