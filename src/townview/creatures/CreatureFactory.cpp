@@ -15,6 +15,9 @@
 #include "townview/creatures/Clouds.h"
 #include "townview/creatures/SingleAnim.h"
 // --- end of t6-effects ---
+// --- t8-soldiers ---
+#include "townview/creatures/Soldiers.h"
+// --- end of t8-soldiers ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -42,6 +45,12 @@ const CreatureKindEntry kCreatureKinds[] = {
     {28, MakeCreature<CNebelWolke>},
     // --- end of t6-effects ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
+    // --- t8-soldiers ---
+    {8, MakeCreature<CSchwertkaempfer>},
+    {9, MakeCreature<CBogenschuetze>},
+    {10, MakeCreature<CArmbrustschuetze>},
+    {11, MakeCreature<CMusketier>},
+    // --- end of t8-soldiers ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
     {15, MakeCreature<CBird>},
