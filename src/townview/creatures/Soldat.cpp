@@ -313,7 +313,8 @@ bool CSoldat::StepSoldier(const CreatureAnimSet& set, uint8_t bits, uint16_t sto
             if (m_nextReserved && IsOneOf(Action(), {kWalk, kRun, kMarch})) {
                 world.ClearCellBits(c.x, c.y, bits);
                 if (m_fields.onWall)
-                    m_wallCount = static_cast<uint8_t>(m_wallCount + (m_targetDirection == m_wallDirection ? 1 : -1));
+                    m_wallCount =
+                        static_cast<uint8_t>(m_wallCount + (m_targetDirection == m_wallDirection ? 1 : -1));
                 m_nextReserved = 0;
             }
         }
@@ -466,8 +467,8 @@ bool CSoldat::ChooseNextCell(const CreatureAnimSet& set, SoldierCell c, uint16_t
                 better = dn > best && world.InsideTown(n.x, n.y) && CanEnterCell(n.x, n.y, level);
             } else {
                 better = dn < best && dn >= stop &&
-                         !(world.DistanceFromEntry(n.x, n.y) <= band && OnGround24OrOff(n.x, n.y) && !breach &&
-                           m_sideCode != 1) &&
+                         !(world.DistanceFromEntry(n.x, n.y) <= band && OnGround24OrOff(n.x, n.y) &&
+                           !breach && m_sideCode != 1) &&
                          CanEnterCell(n.x, n.y, level);
             }
             if (better) {
@@ -579,7 +580,8 @@ bool CSoldat::WallStep(const CreatureAnimSet& set, SoldierCell c, uint8_t bits) 
                 follower->m_fields.order = static_cast<uint8_t>(w + 2);
                 const SiegeFigureFields* next = world.Figure(follower->m_fields.follower);
                 if (next && next->order <= w + 2)
-                    RenumberChain(follower->m_fields.follower, static_cast<uint8_t>(w + 3), fields, kMaxChain);
+                    RenumberChain(follower->m_fields.follower, static_cast<uint8_t>(w + 3), fields,
+                                  kMaxChain);
                 return false;
             }
             bool found = false;
@@ -858,7 +860,8 @@ namespace {
 // Shifts a frame record (of the shared set) for the time of a move and puts it back after.
 class FrameShift {
 public:
-    FrameShift(const CreatureFrame* frame, int32_t dx, int32_t dy) : m_frame(const_cast<CreatureFrame*>(frame)) {
+    FrameShift(const CreatureFrame* frame, int32_t dx, int32_t dy)
+        : m_frame(const_cast<CreatureFrame*>(frame)) {
         if (m_frame) {
             m_dx = m_frame->dx;
             m_dy = m_frame->dy;

@@ -25,19 +25,19 @@ constexpr uint8_t kAttack = 15;
 constexpr uint8_t kNearAttack = 16;
 constexpr uint8_t kMarch = 19;
 constexpr uint8_t kAttackB = 20;
-constexpr uint8_t kReady = 140;       // phase 12 once, then 172
-constexpr uint8_t kReadyNear = 142;   // phase 14 once, then 174
-constexpr uint8_t kDie = 145;         // phase 17 once, then 177
-constexpr uint8_t kLower = 146;       // phase 18 once, then 178
-constexpr uint8_t kHoldIdle = 164;    // phase 4 held
+constexpr uint8_t kReady = 140;      // phase 12 once, then 172
+constexpr uint8_t kReadyNear = 142;  // phase 14 once, then 174
+constexpr uint8_t kDie = 145;        // phase 17 once, then 177
+constexpr uint8_t kLower = 146;      // phase 18 once, then 178
+constexpr uint8_t kHoldIdle = 164;   // phase 4 held
 constexpr uint8_t kDead = 177;
 constexpr uint8_t kLowered = 178;
 constexpr uint8_t kReadyHeld = 172;
 constexpr uint8_t kNearHeld = 174;
 constexpr uint8_t kHoldFirst12 = 204;
 constexpr uint8_t kNearLeft = 206;
-constexpr uint8_t kLowerBack = 236;   // phase 12 backwards (sets without phase 18)
-constexpr uint8_t kLeaveNear = 238;   // phase 14 backwards, then 206
+constexpr uint8_t kLowerBack = 236;  // phase 12 backwards (sets without phase 18)
+constexpr uint8_t kLeaveNear = 238;  // phase 14 backwards, then 206
 // Death sounds.
 constexpr uint32_t kSoundDeath = 61000;
 }  // namespace soldier
@@ -62,7 +62,8 @@ public:
     void EndMove(const CreatureAnimSet& set, const DodRect* rect);
     void WalkToCell(SoldierCell cell, const CreatureAnimSet& set);
     void HeadForCell(SoldierCell cell, const CreatureAnimSet& set);
-    bool ChooseNextCell(const CreatureAnimSet& set, SoldierCell c, uint16_t stop, uint8_t bits, uint8_t level);
+    bool ChooseNextCell(const CreatureAnimSet& set, SoldierCell c, uint16_t stop, uint8_t bits,
+                        uint8_t level);
     bool WallStep(const CreatureAnimSet& set, SoldierCell c, uint8_t bits);
     // The start frame of the fight action.
     uint8_t ChooseFightAction(const CreatureAnimSet& set, bool near);

@@ -65,14 +65,19 @@ public:
     }
     int32_t DistanceToTarget() const override { return SiegeView().GetDistanceToTarget(); }
     bool HasOccupancyGrid() const override { return SiegeView().HasOccupancyGrid(); }
-    bool TestCell(int32_t x, int32_t y, uint8_t value) const override { return SiegeView().TestCell(x, y, value); }
+    bool TestCell(int32_t x, int32_t y, uint8_t value) const override {
+        return SiegeView().TestCell(x, y, value);
+    }
     void SetCellBits(int32_t x, int32_t y, uint8_t bits) override { SiegeView().SetCellBits(x, y, bits); }
     void ClearCellBits(int32_t x, int32_t y, uint8_t bits) override { SiegeView().ClearCellBits(x, y, bits); }
     uint32_t WallChainHead(int side) const override { return SiegeView().GateQueueHead(side & 1); }
-    void SetWallChainHead(int side, uint32_t figure) override { SiegeView().SetGateQueueHead(side & 1, figure); }
+    void SetWallChainHead(int side, uint32_t figure) override {
+        SiegeView().SetGateQueueHead(side & 1, figure);
+    }
     const std::vector<uint32_t>* List(bool besieger, int list) const override {
         if (besieger)
-            return list >= 0 && list < CTownSiegeView::kAttackerKinds ? &SiegeView().AttackerList(list) : nullptr;
+            return list >= 0 && list < CTownSiegeView::kAttackerKinds ? &SiegeView().AttackerList(list)
+                                                                      : nullptr;
         return list >= 0 && list < CTownSiegeView::kDefenderKinds ? &SiegeView().DefenderList(list) : nullptr;
     }
     uint32_t Ram() const override { return SiegeView().RamFigure(); }
@@ -82,7 +87,8 @@ public:
     // The posts of the gate swordsmen: slot k stands on side k / 2, post A or B of it; it comes
     // from post C or D behind.
     SoldierCell GateStartCell(int slot) const override {
-        return slot >= 0 && slot < 4 ? Of(SiegeView().PostCell(4 * (slot / 2) + 2 + slot % 2)) : SoldierCell{};
+        return slot >= 0 && slot < 4 ? Of(SiegeView().PostCell(4 * (slot / 2) + 2 + slot % 2))
+                                     : SoldierCell{};
     }
     SoldierCell GatePostCell(int slot) const override {
         return slot >= 0 && slot < 4 ? Of(SiegeView().PostCell(4 * (slot / 2) + slot % 2)) : SoldierCell{};
@@ -192,7 +198,8 @@ public:
         if (CLightningView* view = View())
             view->PlaySoundAt(x, y, static_cast<uint16_t>(sound));
     }
-    uint32_t AddCreature(int32_t x, int32_t y, uint32_t type, uint32_t parameter, uint8_t direction) override {
+    uint32_t AddCreature(int32_t x, int32_t y, uint32_t type, uint32_t parameter,
+                         uint8_t direction) override {
         CLightningView* view = View();
         CCreature* figure = view ? view->AddCreature(x, y, type, parameter, direction, 0, nullptr) : nullptr;
         return figure ? figure->m_id : 0;

@@ -77,7 +77,9 @@ public:
     // --- the town map ---
     virtual int32_t GridWidth() const { return 0; }
     virtual int32_t GridHeight() const { return 0; }
-    bool InGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < GridWidth() && y < GridHeight(); }
+    bool InGrid(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < GridWidth() && y < GridHeight();
+    }
     virtual SoldierCell MapToCell(int32_t /*x*/, int32_t /*y*/) const { return {}; }
     virtual void CellToMap(int32_t /*x*/, int32_t /*y*/, int32_t& px, int32_t& py) const { px = py = 0; }
     // The neighbour cell in a direction (may lie off the grid).
@@ -100,7 +102,9 @@ public:
     }
     // A figure other than the given one stands in the cell whose type is not a soldier's,
     // an effect's or a machine's (8..11, 18, 21..23).
-    virtual bool CellHoldsOtherFigure(int32_t /*x*/, int32_t /*y*/, uint16_t /*ownId*/) const { return false; }
+    virtual bool CellHoldsOtherFigure(int32_t /*x*/, int32_t /*y*/, uint16_t /*ownId*/) const {
+        return false;
+    }
     // A lot of the current wall stage near the cell (less than 5 columns, 3 rows away).
     virtual bool WallLotNear(SoldierCell /*cell*/) const { return false; }
     // The visible part of the map: origin and size in map pixels.

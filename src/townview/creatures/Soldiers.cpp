@@ -21,7 +21,8 @@ int64_t Square(int64_t v) { return v * v; }
 
 // 16.16 sine of a direction byte.
 int32_t Sine16(uint8_t direction) {
-    return static_cast<int32_t>(std::lround(std::sin(direction * 2.0 * 3.14159265358979323846 / 256.0) * 65536.0));
+    return static_cast<int32_t>(
+        std::lround(std::sin(direction * 2.0 * 3.14159265358979323846 / 256.0) * 65536.0));
 }
 
 void PlayFromList(ISoldierWorld& world, int32_t x, int32_t y, uint32_t list) {
@@ -88,8 +89,8 @@ void TShooterKind<Kind, TypeId, SoldierKind, ShotKind, ShotSounds>::ReleaseShot(
 void CMusketier::OnShot(uint8_t startHeight) {
     const int32_t sine = Sine16(m_direction);
     const int32_t cosine = Sine16(static_cast<uint8_t>(m_direction + 64));
-    World().AddCreature(m_x + 34 * sine, m_y - 22 * cosine, kEffectType, kMuzzleSmoke + (uint32_t(startHeight) << 16),
-                        m_direction);
+    World().AddCreature(m_x + 34 * sine, m_y - 22 * cosine, kEffectType,
+                        kMuzzleSmoke + (uint32_t(startHeight) << 16), m_direction);
 }
 
 template class TShooterKind<CBogenschuetze, 9, 1, kShotArrow, 61040>;
@@ -285,7 +286,8 @@ uint8_t CSchwertkaempfer::FindTarget(bool) {
             static constexpr int32_t kDustDx[8] = {0, 17, 34, 17, 0, -17, -34, -17};
             static constexpr int32_t kDustDy[8] = {-22, -11, 0, 11, 22, 11, 0, -11};
             const int i = direction >> 5;
-            world.AddCreature((x0 + kDustDx[i]) * 65536, (y0 + kDustDy[i]) * 65536, kEffectType, kStrikeDust, 32);
+            world.AddCreature((x0 + kDustDx[i]) * 65536, (y0 + kDustDy[i]) * 65536, kEffectType, kStrikeDust,
+                              32);
         }
         return 1;
     }
