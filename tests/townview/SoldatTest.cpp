@@ -201,10 +201,7 @@ struct WallCase {
 TEST_F(SoldatTest, AWallSoldierOffTheWallStaysByItsCounterTakenUnsigned) {
     const WallCase cases[] = {
         {255, true, false},  // driven below 0: counts as far along the wall
-        {41, true, false},
-        {40, true, true},
-        {10, true, true},
-        {10, false, false},
+        {41, true, false},  {40, true, true}, {10, true, true}, {10, false, false},
     };
     for (const WallCase& c : cases) {
         Clear();

@@ -22,8 +22,9 @@ class FakeSoldierWorld : public ISoldierWorld {
 public:
     static constexpr int32_t kCell = 32;
     explicit FakeSoldierWorld(int32_t width = 12, int32_t height = 12)
-        : m_width(width), m_height(height), field(size_t(width * height), -1), occupancy(size_t(width * height), 0),
-          inside(size_t(width * height), 0), ground(size_t(width * height), 16), object(size_t(width * height), 0) {}
+        : m_width(width), m_height(height), field(size_t(width * height), -1),
+          occupancy(size_t(width * height), 0), inside(size_t(width * height), 0),
+          ground(size_t(width * height), 16), object(size_t(width * height), 0) {}
 
     size_t At(int32_t x, int32_t y) const { return size_t(y * m_width + x); }
 
@@ -125,13 +126,16 @@ public:
         return it != soundLists.end() ? it->second : 0;
     }
     void PlaySoundAt(int32_t, int32_t, uint32_t sound) override { sounds.push_back(sound); }
-    uint32_t AddCreature(int32_t x, int32_t y, uint32_t type, uint32_t parameter, uint8_t direction) override {
+    uint32_t AddCreature(int32_t x, int32_t y, uint32_t type, uint32_t parameter,
+                         uint8_t direction) override {
         added.push_back({x, y, type, parameter, direction});
         const uint32_t id = 1000 + uint32_t(added.size());
         figures[id] = {};
         return id;
     }
     uint32_t Elapsed() const override { return elapsed; }
+    void ClaimTargetNear(int32_t x, int32_t y) override { claims.push_back({x, y}); }
+    bool AmbientFigures() const override { return ambient; }
 
     // A soldier or another figure the lists and the measures find.
     void Hold(CSoldat& soldier) { soldiers[soldier.SelfFigure()] = &soldier; }
@@ -195,6 +199,8 @@ public:
     std::vector<uint32_t> sounds;
     std::vector<Added> added;
     std::vector<Strike> strikes;
+    std::vector<std::pair<int32_t, int32_t>> claims;
+    bool ambient = true;
 };
 
 // Phases of a full soldier set: code -> frames first..last.

@@ -125,8 +125,7 @@ struct SetChoiceCase {
 
 TEST_F(SoldiersTest, TheSetIsChosenBySideCodeWithTheSwordsmansFallBackToCode0) {
     const SetChoiceCase cases[] = {
-        {true, {1, 2, 0}, 2, 1},
-        {true, {1, 0}, 2, 1},    // no set of code 2: the swordsman takes code 0
+        {true, {1, 2, 0}, 2, 1}, {true, {1, 0}, 2, 1},  // no set of code 2: the swordsman takes code 0
         {true, {1, 0}, 200, 1},  // a code beyond every table: gate duty on the last slot, code 0
         {false, {1, 0}, 7, 0},   // a shooter without a match keeps set 0
         {false, {1, 0}, 0, 1},
@@ -230,7 +229,8 @@ TEST_F(SoldiersTest, TheStrikeFellsItsTargetOnTheSiegesLists) {
         CSchwertkaempfer swordsman;
         swordsman.Place(CentreX(kHere), CentreY(kHere), 0x40, 1, uint32_t(side) << 16);
         const bool defender = side == 1;
-        const uint32_t opponent = world.AddFigure(defender, defender ? 0 : 2, swordsman.MapX() + 20, swordsman.MapY());
+        const uint32_t opponent =
+            world.AddFigure(defender, defender ? 0 : 2, swordsman.MapX() + 20, swordsman.MapY());
         ASSERT_EQ(swordsman.FindTarget(true), 1);
         swordsman.m_animator.m_action = kAttack;
         swordsman.OnActionEnd(*swordsman.GetSet());

@@ -16,6 +16,7 @@
 #include "townview/creatures/SingleAnim.h"
 // --- end of t6-effects ---
 // --- t8-soldiers ---
+#include "townview/creatures/Projectiles.h"
 #include "townview/creatures/Soldiers.h"
 // --- end of t8-soldiers ---
 // --- end of the kinds' headers ---
@@ -50,6 +51,9 @@ const CreatureKindEntry kCreatureKinds[] = {
     {9, MakeCreature<CBogenschuetze>},
     {10, MakeCreature<CArmbrustschuetze>},
     {11, MakeCreature<CMusketier>},
+    {14, MakeCreature<CCannonBall>},
+    {19, MakeCreature<CSplinter>},
+    {23, MakeCreature<CSchuss>},
     // --- end of t8-soldiers ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},

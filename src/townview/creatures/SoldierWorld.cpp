@@ -204,6 +204,10 @@ public:
         CCreature* figure = view ? view->AddCreature(x, y, type, parameter, direction, 0, nullptr) : nullptr;
         return figure ? figure->m_id : 0;
     }
+    void ClaimTargetNear(int32_t x, int32_t y) override { SiegeView().ClaimTargetNear(x, y); }
+    bool AmbientFigures() const override {
+        return !View() || View()->GetDisplayOption(kOptionAmbientFigures) != 0;
+    }
     uint32_t Elapsed() const override {
         const CCreatureRegistry* registry = CreatureRegistryOfView();
         return registry ? registry->GetElapsed() : 0;

@@ -63,6 +63,8 @@ public:
     // A struck figure of a list falls: true when the list still had a casualty to give and the
     // figure was marked (its hit flag set, the list's hit counter raised).
     virtual bool StrikeFigure(bool /*besieger*/, int /*list*/, uint32_t /*figure*/) { return false; }
+    // A shot landed at a map point: the first figure near it falls.
+    virtual void ClaimTargetNear(int32_t /*x*/, int32_t /*y*/) {}
     // A besieger of a kind left the map.
     virtual void LeftMap(int /*kind*/) {}
     // The gate duty's cells of a slot 0..3, and the gate direction of the slot's pair.
@@ -121,6 +123,8 @@ public:
                                  uint8_t /*direction*/) {
         return 0;
     }
+    // The view's option of ambient figures (varied sets).
+    virtual bool AmbientFigures() const { return true; }
     // Milliseconds of this update of the figures.
     virtual uint32_t Elapsed() const { return 0; }
 };
