@@ -1,8 +1,8 @@
 // The shot, the splinter and the cannon ball on a small siege world: the shot's length and
 // landing, its heights as bytes, landings off the grid, the effects of stones and the hits of
 // every kind, the splinter's parameter and the ranges of 0.
-#include "SoldierFixture.h"
 #include "townview/creatures/Projectiles.h"
+#include "SoldierFixture.h"
 
 using namespace soldiertest;
 
@@ -73,14 +73,18 @@ TEST_F(ProjectilesTest, AShotsHeightsWrapAsBytes) {
 struct LandingCase {
     uint8_t kind;
     uint16_t ground;
-    uint32_t sound;      // 0: none
-    int64_t effect;      // -1: none
+    uint32_t sound;  // 0: none
+    int64_t effect;  // -1: none
 };
 
 TEST_F(ProjectilesTest, OnlyStonesMakeEffectsButEveryKindHits) {
     const LandingCase cases[] = {
-        {0, 16, 0, -1}, {1, 14, 0, -1}, {2, 16, 0, -1},
-        {kShotStone, 14, 60050, 0}, {kShotStone, 19, 60050, 0}, {kShotStone, 16, 61080, (8 << 16) + 0x20},
+        {0, 16, 0, -1},
+        {1, 14, 0, -1},
+        {2, 16, 0, -1},
+        {kShotStone, 14, 60050, 0},
+        {kShotStone, 19, 60050, 0},
+        {kShotStone, 16, 61080, (8 << 16) + 0x20},
     };
     for (const LandingCase& c : cases) {
         ClearKinds();

@@ -18,6 +18,7 @@
 // --- t8-soldiers ---
 #include "townview/creatures/Projectiles.h"
 #include "townview/creatures/Soldiers.h"
+#include "townview/creatures/StadttorCr.h"
 // --- end of t8-soldiers ---
 // --- end of the kinds' headers ---
 
@@ -54,6 +55,7 @@ const CreatureKindEntry kCreatureKinds[] = {
     {14, MakeCreature<CCannonBall>},
     {19, MakeCreature<CSplinter>},
     {23, MakeCreature<CSchuss>},
+    {25, MakeCreature<CStadttorCr>},
     // --- end of t8-soldiers ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},

@@ -23,7 +23,8 @@ void PlayFromList(ISoldierWorld& world, int32_t x, int32_t y, uint32_t list) {
 }
 
 int32_t Sine16(uint8_t direction) {
-    return static_cast<int32_t>(std::lround(std::sin(direction * 2.0 * 3.14159265358979323846 / 256.0) * 65536.0));
+    return static_cast<int32_t>(
+        std::lround(std::sin(direction * 2.0 * 3.14159265358979323846 / 256.0) * 65536.0));
 }
 
 // The frame (and shadow) records of the shared set grown for a lift while a move links and
@@ -61,7 +62,8 @@ private:
 };
 
 // The k-th set with the value replaces the choice with chance 1 / k; 0 when none has it.
-template <size_t N> uint32_t ChooseByFirstValue(const ParamRecords<N>& table, uint32_t count, uint32_t value) {
+template <size_t N>
+uint32_t ChooseByFirstValue(const ParamRecords<N>& table, uint32_t count, uint32_t value) {
     uint32_t chosen = 0;
     uint32_t matches = 0;
     for (uint32_t i = 0; i < count && i < table.size(); ++i)
@@ -90,7 +92,9 @@ template <size_t N> bool ReadParamRecord(LetCursor& cursor, ParamRecords<N>& tab
 
 }  // namespace
 
-uint32_t RandomInRange(uint32_t range) { return range == 0 ? 0 : static_cast<uint32_t>(g_UiRandom.Next()) % range; }
+uint32_t RandomInRange(uint32_t range) {
+    return range == 0 ? 0 : static_cast<uint32_t>(g_UiRandom.Next()) % range;
+}
 
 uint32_t IntSqrt(uint64_t value) {
     uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(value)));
@@ -118,7 +122,8 @@ template <class Kind, uint32_t TypeId> void TLiftedKind<Kind, TypeId>::LiftedEnd
 }
 
 template <class Kind, uint32_t TypeId>
-void TLiftedKind<Kind, TypeId>::MoveLifted(int32_t x, int32_t y, uint8_t direction, uint8_t frame, int32_t lift) {
+void TLiftedKind<Kind, TypeId>::MoveLifted(int32_t x, int32_t y, uint8_t direction, uint8_t frame,
+                                           int32_t lift) {
     DodRect old{};
     LiftedBeginMove(&old);
     this->m_x = x;
@@ -186,11 +191,13 @@ void CSchuss::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32
     m_endY = static_cast<uint16_t>(ey);
     const int32_t dx = int32_t(m_endX) - int32_t(m_startX);
     const int32_t dy = (int32_t(m_endY) - int32_t(m_startY)) * 34 / 22;
-    m_length = static_cast<uint16_t>(std::clamp<uint32_t>(IntSqrt(uint64_t(int64_t(dx) * dx + int64_t(dy) * dy)), 1, 0xFFFF));
+    m_length = static_cast<uint16_t>(
+        std::clamp<uint32_t>(IntSqrt(uint64_t(int64_t(dx) * dx + int64_t(dy) * dy)), 1, 0xFFFF));
     m_progress = 0;
     m_startHeight = static_cast<uint8_t>(parameter >> 8);
     m_endHeight = static_cast<uint8_t>(parameter);
-    const std::array<uint32_t, 3> params = m_set < ParamTable().size() ? ParamTable()[m_set] : std::array<uint32_t, 3>{};
+    const std::array<uint32_t, 3> params =
+        m_set < ParamTable().size() ? ParamTable()[m_set] : std::array<uint32_t, 3>{};
     m_arc = static_cast<uint8_t>(params[1] + RandomInRange(params[2]));
     m_arc = static_cast<uint8_t>((IntSqrt(m_length) * m_arc) >> 5);
     m_height = 0;
@@ -222,13 +229,15 @@ bool CSchuss::Tick() {
         return false;
     ISoldierWorld& world = SoldierWorldOf(m_fields.town);
     const uint64_t step = uint64_t(world.Elapsed()) * set->speed * 4096 / 625;
-    m_progress = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_progress) + step, uint64_t(m_length) << 16));
+    m_progress =
+        static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_progress) + step, uint64_t(m_length) << 16));
     const int32_t t = int32_t(m_progress >> 16);
     const int32_t x = int32_t(m_startX) + (int32_t(m_endX) - int32_t(m_startX)) * t / m_length;
     const int32_t y = int32_t(m_startY) + (int32_t(m_endY) - int32_t(m_startY)) * t / m_length;
     const int32_t k = int32_t(m_progress / (uint32_t(m_length) * 256));
     const int32_t arcTerm = m_arc - ((m_arc * (k - 128) * (k - 128)) >> 14);
-    const uint8_t height = static_cast<uint8_t>(m_startHeight + (m_endHeight - m_startHeight) * t / m_length + arcTerm);
+    const uint8_t height =
+        static_cast<uint8_t>(m_startHeight + (m_endHeight - m_startHeight) * t / m_length + arcTerm);
     uint8_t frame = 0;
     if (set->directions.empty() || set->directions[0].frames.size() > 1) {
         frame = height > m_height ? 0 : height == m_height ? 1 : 2;
@@ -245,7 +254,8 @@ bool CSchuss::Tick() {
                 world.AddCreature(x * 65536, y * 65536, kEffectType, 0, 32);
             } else {
                 PlayFromList(world, x, y, kSoundImpact);
-                world.AddCreature(x * 65536, y * 65536, kEffectType, (uint32_t(m_endHeight) << 16) + 0x20, 32);
+                world.AddCreature(x * 65536, y * 65536, kEffectType, (uint32_t(m_endHeight) << 16) + 0x20,
+                                  32);
             }
         }
         world.ClaimTargetNear(m_endX, m_endY);
@@ -289,7 +299,8 @@ void CSplinter::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint
     // A set beyond the table flies with set 0's values.
     if (m_set >= count)
         m_set = 0;
-    const std::array<uint32_t, 4> params = m_set < ParamTable().size() ? ParamTable()[m_set] : std::array<uint32_t, 4>{};
+    const std::array<uint32_t, 4> params =
+        m_set < ParamTable().size() ? ParamTable()[m_set] : std::array<uint32_t, 4>{};
     if (parameter == 0)
         m_arc = static_cast<uint8_t>(params[0] + RandomInRange(params[1]));
     // A flight of 0 pixels would end before it started: at least one.
@@ -321,7 +332,8 @@ bool CSplinter::Tick() {
     const int64_t cosine = Sine16(static_cast<uint8_t>(m_direction + 64));
     const int32_t x = static_cast<int32_t>(m_x + ((sine * (d >> 8)) >> 8));
     const int32_t y = static_cast<int32_t>(m_y + (-((cosine * (d >> 8)) >> 8)) * 22 / 34);
-    m_progress = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_progress) + uint64_t(d), uint64_t(m_length) << 16));
+    m_progress = static_cast<uint32_t>(
+        std::min<uint64_t>(uint64_t(m_progress) + uint64_t(d), uint64_t(m_length) << 16));
     const uint8_t frame = m_animator.Step(*set, *this, nullptr);
     const int32_t k = int32_t(m_progress / (uint32_t(m_length) * 256));
     const uint8_t height = static_cast<uint8_t>(m_arc - (((k - 128) * (k - 128) * m_arc) >> 14));
@@ -375,6 +387,6 @@ void CCannonBall::SetPosition(int32_t x, int32_t y, uint8_t direction, int32_t h
     if (x == MapX() && y == MapY() && direction == m_direction && uint16_t(height) == m_height)
         return;
     m_height = static_cast<uint16_t>(height);
-    MoveLifted(static_cast<int32_t>(static_cast<uint32_t>(x) << 16), static_cast<int32_t>(static_cast<uint32_t>(y) << 16),
-               direction, m_frame, m_height);
+    MoveLifted(static_cast<int32_t>(static_cast<uint32_t>(x) << 16),
+               static_cast<int32_t>(static_cast<uint32_t>(y) << 16), direction, m_frame, m_height);
 }

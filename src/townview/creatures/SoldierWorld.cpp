@@ -204,6 +204,8 @@ public:
         CCreature* figure = view ? view->AddCreature(x, y, type, parameter, direction, 0, nullptr) : nullptr;
         return figure ? figure->m_id : 0;
     }
+    uint32_t GateStrength() const override { return Siege().m_gateStrength; }
+    void ClearGateSlot(uint32_t figure) override { SiegeView().ClearFigureSlot(figure); }
     void ClaimTargetNear(int32_t x, int32_t y) override { SiegeView().ClaimTargetNear(x, y); }
     bool AmbientFigures() const override {
         return !View() || View()->GetDisplayOption(kOptionAmbientFigures) != 0;

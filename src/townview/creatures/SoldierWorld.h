@@ -63,6 +63,12 @@ public:
     // A struck figure of a list falls: true when the list still had a casualty to give and the
     // figure was marked (its hit flag set, the list's hit counter raised).
     virtual bool StrikeFigure(bool /*besieger*/, int /*list*/, uint32_t /*figure*/) { return false; }
+    // The attacked gate's strength, 16.16 (1.0 at the siege's start, 0 broken).
+    virtual uint32_t GateStrength() const { return 0x10000; }
+    // A walker of the view's pools is on the walker path through a gate's cell.
+    virtual bool WalkerOnGatePath(SoldierCell /*gate*/) const { return false; }
+    // A gate figure leaves its slot.
+    virtual void ClearGateSlot(uint32_t /*figure*/) {}
     // A shot landed at a map point: the first figure near it falls.
     virtual void ClaimTargetNear(int32_t /*x*/, int32_t /*y*/) {}
     // A besieger of a kind left the map.
