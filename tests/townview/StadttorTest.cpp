@@ -36,7 +36,7 @@ TEST_F(StadttorTest, TheAttackedGateShowsDamageFromHalfStrengthAndOthersNever) {
         uint32_t strength;
         uint8_t frame;
     } cases[] = {
-        {true, 0x10000, kBreakFirst},  {true, 0x8001, kBreakFirst}, {true, 0x8000, kBreakFirst + 1},
+        {true, 0x10000, kBreakFirst},   {true, 0x8001, kBreakFirst},  {true, 0x8000, kBreakFirst + 1},
         {true, 0x100, kBreakFirst + 1}, {false, 0x100, kClosedFrame},
     };
     for (const auto& c : cases) {

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr uint8_t kOpen = 142;       // phase 14 forwards once, then 174
+constexpr uint8_t kOpen = 142;  // phase 14 forwards once, then 174
 constexpr uint8_t kOpenHeld = 174;
-constexpr uint8_t kBreak = 145;      // phase 17 forwards once, then 177
+constexpr uint8_t kBreak = 145;  // phase 17 forwards once, then 177
 constexpr uint8_t kBroken = 177;
-constexpr uint8_t kClosed = 206;     // the first frame of phase 14 held
-constexpr uint8_t kClosing = 238;    // phase 14 backwards once, then 206
+constexpr uint8_t kClosed = 206;   // the first frame of phase 14 held
+constexpr uint8_t kClosing = 238;  // phase 14 backwards once, then 206
 
 }  // namespace
 
@@ -45,7 +45,8 @@ uint8_t CStadttorCr::StepAnimator(const CreatureAnimSet& set) {
     if (m_rateFactor > 1) {
         const uint32_t now = FrameClock::Now();
         if (m_animator.m_nextFrameTime > now)
-            m_animator.m_nextFrameTime = now + std::max<uint32_t>((m_animator.m_nextFrameTime - now) / m_rateFactor, 1);
+            m_animator.m_nextFrameTime =
+                now + std::max<uint32_t>((m_animator.m_nextFrameTime - now) / m_rateFactor, 1);
     }
     return frame;
 }
@@ -82,7 +83,8 @@ bool CStadttorCr::Tick() {
                 m_soundPlayed = 1;
                 const uint32_t n = world.SoundListSize(kSoundBreak);
                 if (n > 0)
-                    world.PlaySoundAt(MapX(), MapY(), kSoundBreak + static_cast<uint32_t>(g_UiRandom.Next()) % n);
+                    world.PlaySoundAt(MapX(), MapY(),
+                                      kSoundBreak + static_cast<uint32_t>(g_UiRandom.Next()) % n);
                 m_rateFactor = 4;
             }
             frame = StepAnimator(*set);
@@ -94,7 +96,8 @@ bool CStadttorCr::Tick() {
             const uint32_t now = FrameClock::Now();
             if (now >= m_nextStepTime) {
                 m_nextStepTime = now + std::max<uint32_t>(set->frameTime / m_rateFactor, 1);
-                frame = m_frame > first ? static_cast<uint8_t>(m_frame - 1) : m_animator.SetAction(*set, kOpen);
+                frame =
+                    m_frame > first ? static_cast<uint8_t>(m_frame - 1) : m_animator.SetAction(*set, kOpen);
             }
         }
     } else if (action == kClosing) {
