@@ -844,6 +844,13 @@ public:
     void RebuildMinimap();
     // --- end of t7-ripples ---
 
+    // --- t8-soldiers ---
+    // The siege fields of a soldier, machine, shot or gate figure (LightningViewSoldiers.cpp).
+    SiegeFigureFields* SiegeFigure(uint32_t figure) override;
+    // A siege figure leaving the view leaves its siege's lists.
+    void ForgetSiegeFigure(CCreature* figure);
+    // --- end of t8-soldiers ---
+
     // --- t7-ships ---
     // The figures of the battles and the harbour traffic (LightningViewShipFigures.cpp). A ship
     // (kind 13) is made with the ship's index as id and its class and sail level in the

@@ -84,6 +84,9 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
         }
     // 2. The siege's soldiers and machines, plague rats and fish leave their lists and counters
     //    here when their kinds exist.
+    // --- t8-soldiers ---
+    ForgetSiegeFigure(figure);
+    // --- end of t8-soldiers ---
     // 3. Out of the registry, only when the registry holds it under its id.
     if (m_creatures.Get(id) == figure)
         m_creatures.Remove(id);

@@ -4,7 +4,7 @@
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/IsoShip.h"
 
-uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t,
+uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
                                      uint32_t id) {
     if (kind < 0)
         return 0;
@@ -12,7 +12,12 @@ uint32_t CLightningView::AddCreature(int32_t x, int32_t y, int kind, uint32_t pa
     uint32_t placed = parameter;
     if (kind == int(CIsoShip::kTypeId))
         placed = (id & 0xFFFF) | (parameter & 0xFF) << 16 | ((parameter >> 8) & 0xFF) << 24;
-    CCreature* figure = AddCreature(x, y, uint32_t(kind), placed, 0, 0, nullptr);
+    // --- t8-soldiers ---
+    // The siege's figures take their flags as their direction (a shot: its kind).
+    const bool siegeKind = (kind >= 8 && kind <= 11) || (kind >= 21 && kind <= 25);
+    const uint8_t direction = siegeKind ? static_cast<uint8_t>(flags) : 0;
+    // --- end of t8-soldiers ---
+    CCreature* figure = AddCreature(x, y, uint32_t(kind), placed, direction, 0, nullptr);
     return figure ? figure->m_id : 0;
 }
 

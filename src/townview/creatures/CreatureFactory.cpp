@@ -15,6 +15,11 @@
 #include "townview/creatures/Clouds.h"
 #include "townview/creatures/SingleAnim.h"
 // --- end of t6-effects ---
+// --- t8-soldiers ---
+#include "townview/creatures/Projectiles.h"
+#include "townview/creatures/Soldiers.h"
+#include "townview/creatures/StadttorCr.h"
+// --- end of t8-soldiers ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -42,6 +47,16 @@ const CreatureKindEntry kCreatureKinds[] = {
     {28, MakeCreature<CNebelWolke>},
     // --- end of t6-effects ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
+    // --- t8-soldiers ---
+    {8, MakeCreature<CSchwertkaempfer>},
+    {9, MakeCreature<CBogenschuetze>},
+    {10, MakeCreature<CArmbrustschuetze>},
+    {11, MakeCreature<CMusketier>},
+    {14, MakeCreature<CCannonBall>},
+    {19, MakeCreature<CSplinter>},
+    {23, MakeCreature<CSchuss>},
+    {25, MakeCreature<CStadttorCr>},
+    // --- end of t8-soldiers ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
     {15, MakeCreature<CBird>},
