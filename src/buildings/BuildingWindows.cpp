@@ -78,10 +78,6 @@ CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithPa
 
 std::string CWeaponSmithParchment::GetClassName() const { return "CWeaponSmithParchment"; }
 
-CHospitalDialog::CHospitalDialog() : CBuildingWindow("CHospitalDialog") {}
-
-std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
-
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
@@ -90,4 +86,3 @@ void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
 void CTownHallParchment::SelectPage(int) {}
-void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

@@ -123,14 +123,8 @@ class CTownInfoDialog;
 // The celebration dialog has its own header, buildings/TownInfoDialog.h.
 class CCelebrationDialog;
 
-class CHospitalDialog : public CBuildingWindow {
-public:
-    CHospitalDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the dialog for the clicked hospital; takes the record.
-    void Open(std::unique_ptr<BuildingCellRecord> cell);
-};
+// The hospital dialog has its own header, buildings/HospitalDialog.h.
+class CHospitalDialog;
 
 // The well information dialog has its own header, buildings/TownInfoDialog.h.
 class CWellInfoDialog;

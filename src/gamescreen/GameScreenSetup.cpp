@@ -16,6 +16,7 @@
 #include "buildings/BuildingPages.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/DwellingPage.h"
+#include "buildings/HospitalDialog.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/RivalOfficeDialog.h"
 #include "buildings/TownInfoDialog.h"

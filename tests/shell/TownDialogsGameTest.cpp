@@ -117,8 +117,10 @@ protected:
                 bool open = true;
                 for (int32_t dr = -3; dr <= 1; ++dr)
                     for (int32_t dc = -1; dc <= 1; ++dc) {
-                        const TownCell* object = view.CellAt(uint32_t(c + dc), uint32_t(r + dr), kObjectLayer);
-                        const TownCell* ground = view.CellAt(uint32_t(c + dc), uint32_t(r + dr), kGroundLayer);
+                        const TownCell* object =
+                            view.CellAt(uint32_t(c + dc), uint32_t(r + dr), kObjectLayer);
+                        const TownCell* ground =
+                            view.CellAt(uint32_t(c + dc), uint32_t(r + dr), kGroundLayer);
                         const CIsoAnim* tile = ground ? view.TileOf(*ground) : nullptr;
                         open = open && object && object->index == 0 && tile && tile->GetCategory() == 40;
                     }
