@@ -3,6 +3,7 @@
 #include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingWindows.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/MarketHallParchment.h"
 #include "gamescreen/AnimationPanel.h"
 #include "shell/SoundManager.h"
 #include "townview/LightningView.h"

@@ -54,10 +54,6 @@ CTavernParchment::CTavernParchment() : CBuildingWindow("CTavernParchment") {}
 
 std::string CTavernParchment::GetClassName() const { return "CTavernParchment"; }
 
-CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
-
-std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
-
 CLenderDialog::CLenderDialog() : CBuildingWindow("CLenderDialog") {}
 
 std::string CLenderDialog::GetClassName() const { return "CLenderDialog"; }
@@ -82,7 +78,6 @@ std::string CWeaponSmithParchment::GetClassName() const { return "CWeaponSmithPa
 void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}
 void CTavernParchment::SelectPerson(int) {}
-void CMarketHallParchment::SelectPage(int) {}
 void CLenderDialog::SetMode(int) {}
 void CGuildParchment::SetPage(int) {}
 void CTownHallParchment::SelectPage(int) {}

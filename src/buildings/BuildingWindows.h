@@ -65,13 +65,8 @@ public:
 // The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
 class CRivalOfficeDialog;
 
-class CMarketHallParchment : public CBuildingWindow {
-public:
-    CMarketHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..2).
-    void SelectPage(int page);
-};
+// The market hall window has its own header, buildings/MarketHallParchment.h.
+class CMarketHallParchment;
 
 class CLenderDialog : public CBuildingWindow {
 public:

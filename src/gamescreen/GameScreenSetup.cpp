@@ -18,6 +18,7 @@
 #include "buildings/DwellingPage.h"
 #include "buildings/HospitalDialog.h"
 #include "buildings/KontorParchment.h"
+#include "buildings/MarketHallParchment.h"
 #include "buildings/RivalOfficeDialog.h"
 #include "buildings/TownInfoDialog.h"
 #include "common/GameSettings.h"

@@ -65,16 +65,16 @@ TEST_F(PageTest, APageWhoseWindowStaysHiddenClosesItself) {
         m_window = RecordingWindow{};
         m_window.opensOnRequest = false;
         m_sound = RecordingSound{};
-        CMarketHallParchment gameWindow;
+        CChurchParchment gameWindow;
         if (c.gameWindow) {
             // The game's links to its windows; the panel and the sound stay recorded.
-            g_MarketHallParchment = &gameWindow;
+            g_ChurchParchment = &gameWindow;
             ResetPageLinks();
             PageLinks().panel = &m_panel;
             PageLinks().sound = &m_sound;
             PageLinks().view = &m_view;
         }
-        Make<CMarketHallPage>();
+        Make<CChurchPage>();
         m_page->ResetSelection();
         m_page->Show(0);
         m_page->Tick();
@@ -83,9 +83,9 @@ TEST_F(PageTest, APageWhoseWindowStaysHiddenClosesItself) {
             m_page->Tick();
         EXPECT_EQ(m_page->GetMenuState(), kMenuClosed);
         // In and out of the building's sound again.
-        EXPECT_EQ(m_sound.modes, (std::vector<int>{5, -1}));
+        EXPECT_EQ(m_sound.modes, (std::vector<int>{3, -1}));
         EXPECT_FALSE(m_page->GetButton(0).IsVisible());
-        g_MarketHallParchment = nullptr;
+        g_ChurchParchment = nullptr;
     }
 }
 
