@@ -70,10 +70,6 @@ CTownHallParchment::CTownHallParchment() : CBuildingWindow("CTownHallParchment")
 
 std::string CTownHallParchment::GetClassName() const { return "CTownHallParchment"; }
 
-CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithParchment") {}
-
-std::string CWeaponSmithParchment::GetClassName() const { return "CWeaponSmithParchment"; }
-
 // The selections of the windows whose contents come later: nothing to show yet.
 void CShipyardParchment::SelectPage(int) {}
 void CChurchParchment::SelectPage(int) {}

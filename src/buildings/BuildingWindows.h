@@ -103,11 +103,8 @@ public:
 // The bath house dialog has its own header, buildings/BathHouseDialog.h.
 class CBathHouseDialog;
 
-class CWeaponSmithParchment : public CBuildingWindow {
-public:
-    CWeaponSmithParchment();
-    std::string GetClassName() const override;
-};
+// The weapon smith window has its own header, buildings/WeaponSmithParchment.h.
+class CWeaponSmithParchment;
 
 // The arsenal dialog has its own header, buildings/ArsenalDialog.h.
 class CArsenalDialog;

@@ -27,7 +27,7 @@ constexpr int32_t kNoProducer = -1;
 const char* const kTitles[CMarketHallParchment::kPageCount] = {"Stock of goods", "Weekly production",
                                                                "Weekly consumption"};
 // The workforce type that produces each trade good; spices come from no town business.
-constexpr int32_t kProducerType[kTradeGoodsCount] = {8,  9, 4,  5,  12, 7,  0,  15, 11, 3,
+constexpr int32_t kProducerType[kTradeGoodsCount] = {8,           9,  4, 5, 12, 7,  0,  15, 11, 3,
                                                      kNoProducer, 10, 6, 9, 14, 18, 13, 20, 16, 17};
 
 std::string Format(const char* format, auto... args) {

@@ -21,6 +21,7 @@
 #include "buildings/MarketHallParchment.h"
 #include "buildings/RivalOfficeDialog.h"
 #include "buildings/TownInfoDialog.h"
+#include "buildings/WeaponSmithParchment.h"
 #include "common/GameSettings.h"
 #include "debug/live/DebugWindowHost.h"
 #include "dialogs/AutoTradeParchment.h"

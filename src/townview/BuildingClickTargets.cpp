@@ -9,6 +9,7 @@
 #include "buildings/HospitalDialog.h"
 #include "buildings/RivalOfficeDialog.h"
 #include "buildings/TownInfoDialog.h"
+#include "buildings/WeaponSmithParchment.h"
 #include "dialogs/TradeParchment.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"

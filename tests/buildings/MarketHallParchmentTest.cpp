@@ -1,6 +1,6 @@
 // The market hall window: the figures of its three pages for the shown town and what shows.
-#include "TownDialogFixture.h"
 #include "buildings/MarketHallParchment.h"
+#include "TownDialogFixture.h"
 #include "world/Kontor.h"
 #include "world/PriceTable.h"
 
@@ -25,12 +25,12 @@ TEST_F(MarketHallTest, StockTruncatesProductionAndConsumptionRound) {
     for (int good = 0; good < kTradeGoodsCount; ++good)
         for (int k = 0; k < 4; ++k)
             town.m_thresholds[good][k] = (k + 1) * 20000;
-    town.m_goods.m_stock[GOOD_SALT] = 399;         // 1.995 barrels
-    town.m_goods.m_stock[GOOD_TIMBER] = 4999;      // 2.4995 loads
+    town.m_goods.m_stock[GOOD_SALT] = 399;          // 1.995 barrels
+    town.m_goods.m_stock[GOOD_TIMBER] = 4999;       // 2.4995 loads
     town.m_goods.m_producedToday[GOOD_BEER] = 100;  // 3.5 barrels a week
-    town.m_demandToday[GOOD_FISH] = 900;           // 3.15 loads a week
-    town.m_goods.m_usedToday[GOOD_HEMP] = 20;      // 0.07 loads a week: still 1
-    town.m_goods.m_usedToday[GOOD_TIMBER] = 1000;  // 3.5 loads
+    town.m_demandToday[GOOD_FISH] = 900;            // 3.15 loads a week
+    town.m_goods.m_usedToday[GOOD_HEMP] = 20;       // 0.07 loads a week: still 1
+    town.m_goods.m_usedToday[GOOD_TIMBER] = 1000;   // 3.5 loads
     CKontor* office = g_World.FindKontor(m_player, kTown, true);
     ASSERT_NE(office, nullptr);
     office->m_goods.m_producedToday[GOOD_BEER] = 30;  // 1.05 barrels
