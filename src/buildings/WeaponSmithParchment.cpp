@@ -33,7 +33,7 @@ struct Label {
     const char* second;  // null: one line
 };
 const Label kLabels[kSmithWeaponRows] = {{"small", "catapult"}, {"small", "ballista"}, {"large", "catapult"},
-                                         {"large", "ballista"}, {"bombard", nullptr},   {"cannon", nullptr}};
+                                         {"large", "ballista"}, {"bombard", nullptr},  {"cannon", nullptr}};
 
 std::string Format(const char* format, auto... args) {
     char text[64];
@@ -51,8 +51,11 @@ void DrawImage(const CPackedTexture* texture, int32_t frame, int32_t x, int32_t 
     TexRect rect{};
     if (!texture || !texture->GetImage() || !texture->GetRect(frame, &rect))
         return;
+    // The text drawn before leaves its colour: the picture is drawn in its own colours.
     const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(texture->GetImage()));
+    const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     dod_DrawBitmapRect(rect.x, rect.y, x, y, rect.width, rect.height);
+    dod_SetConstantColor(oldColour);
     dod_SetRenderSource(oldSource);
 }
 
@@ -252,8 +255,9 @@ void CWeaponSmithParchment::Draw(intptr_t target, Point3 origin) {
             DrawTextIn(target, 1, buyX + buyW / 2, y, Format("%i", m_price[k]).c_str(), kAlignCentre, kBlack);
     }
     if (m_noOffice)
-        m_text.Draw("\\f1_You must have a trading office in this town, to be able to buy weapons for your ships.",
-                    left + 30, m_position.y + m_size.y - 50, m_size.x - 60, kBlack);
+        m_text.Draw(
+            "\\f1_You must have a trading office in this town, to be able to buy weapons for your ships.",
+            left + 30, m_position.y + m_size.y - 50, m_size.x - 60, kBlack);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
 }

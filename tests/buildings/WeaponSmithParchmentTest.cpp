@@ -1,8 +1,8 @@
 // The weapon smith window: prices by town and day, the trade buttons following the local
 // player's office and the trade command they post.
+#include "buildings/WeaponSmithParchment.h"
 #include "PageFixture.h"
 #include "TownDialogFixture.h"
-#include "buildings/WeaponSmithParchment.h"
 #include "common/CommandTypes.h"
 #include "world/Kontor.h"
 
@@ -52,7 +52,8 @@ TEST_F(WeaponSmithTest, PricesByTownAndDayAndTheHalfForSelling) {
         CTown& town = Town();
         town.m_index = 1;
         for (int k = 0; k < kSmithWeaponRows; ++k)
-            EXPECT_EQ(static_cast<int32_t>(town.GetShipWeaponPrice(k)), bases[k] + d.add) << d.day << " " << k;
+            EXPECT_EQ(static_cast<int32_t>(town.GetShipWeaponPrice(k)), bases[k] + d.add)
+                << d.day << " " << k;
     }
     // The window's captions: the price and its half, rounded down.
     Town().m_index = kTown;

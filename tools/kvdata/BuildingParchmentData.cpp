@@ -7,6 +7,7 @@
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
+#include "SmithWindowData.h"
 #include "TownDialogsData.h"
 
 #include <algorithm>
@@ -127,6 +128,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-demolish", &DemolishButton);
     AddKontorParchmentRecipes(recipes);
     AddTownDialogRecipes(recipes);
+    AddSmithWindowRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -139,7 +141,8 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                          "bp/banner must be texture " + std::to_string(kBannerId) +
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
-    if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error))
+    if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
+        !SmithWindowTextures(ctx, listIds, error))
         return false;
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
@@ -156,6 +159,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              "The amount of the bath house, the guild's bid and the church's donation.");
     ok = ok && EmitKontorParchment(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
+    ok = ok && EmitSmithWindowSections(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
     return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
