@@ -272,7 +272,7 @@ public:
     // The church window changed its page itself.
     void ClearSelection();
     // Back to the prayer: the window's page 0 over the church's animation.
-    void ReturnToPrayer();
+    void ShowPrayer();
 
 protected:
     void StartOpenAnimations() override;

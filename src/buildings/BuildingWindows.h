@@ -38,29 +38,14 @@ private:
 // The trading office window has its own header, buildings/KontorParchment.h.
 class CKontorParchment;
 
-class CShipyardParchment : public CBuildingWindow {
-public:
-    CShipyardParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..4).
-    void SelectPage(int page);
-};
+// The shipyard window has its own header, buildings/ShipyardParchment.h.
+class CShipyardParchment;
 
-class CChurchParchment : public CBuildingWindow {
-public:
-    CChurchParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..3).
-    void SelectPage(int page);
-};
+// The church window has its own header, buildings/ChurchParchment.h.
+class CChurchParchment;
 
-class CTavernParchment : public CBuildingWindow {
-public:
-    CTavernParchment();
-    std::string GetClassName() const override;
-    // Shows the page of the person chosen on the tavern page (0..8).
-    void SelectPerson(int person);
-};
+// The tavern window has its own header, buildings/TavernParchment.h.
+class CTavernParchment;
 
 // The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
 class CRivalOfficeDialog;
@@ -68,13 +53,8 @@ class CRivalOfficeDialog;
 // The market hall window has its own header, buildings/MarketHallParchment.h.
 class CMarketHallParchment;
 
-class CLenderDialog : public CBuildingWindow {
-public:
-    CLenderDialog();
-    std::string GetClassName() const override;
-    // Shows the loans offered, the loans granted or the shares.
-    void SetMode(int mode);
-};
+// The lender dialog has its own header, buildings/LenderDialog.h.
+class CLenderDialog;
 
 class CExpeditionParchment : public CBuildingWindow {
 public:
@@ -84,21 +64,11 @@ public:
     uint16_t m_convoy = 0xFFFF;
 };
 
-class CGuildParchment : public CBuildingWindow, public IGuildParchmentView {
-public:
-    CGuildParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window.
-    void SetPage(int page);
-};
+// The guild window has its own header, buildings/GuildParchment.h.
+class CGuildParchment;
 
-class CTownHallParchment : public CBuildingWindow {
-public:
-    CTownHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..6).
-    void SelectPage(int page);
-};
+// The town hall window has its own header, buildings/TownHallParchment.h.
+class CTownHallParchment;
 
 // The bath house dialog has its own header, buildings/BathHouseDialog.h.
 class CBathHouseDialog;

@@ -57,7 +57,7 @@ void CChurchPage::ClearSelection() {
     m_selected = kNoPageSelection;
 }
 
-void CChurchPage::ReturnToPrayer() {
+void CChurchPage::ShowPrayer() {
     Window().Select(0);
     Panel().OpenCentered();
     Panel().ShowAnimation(kChurchAnimation);

@@ -1,4 +1,5 @@
 #include "buildings/BuildingPages.h"
+#include "buildings/GuildParchment.h"
 
 #include "common/Random.h"
 #include "common/SessionLink.h"
@@ -11,14 +12,6 @@ namespace {
 
 const char* const kCaptions[6] = {"Join",    "Auctions", "Auction hall",
                                   "Convoys", "Members",  "Goods trading centres"};
-const char* const kGuildNames[kTownCount] = {
-    "St. Jacobs Guild",     "Guild of St. John's",   "Guild of St. Mary's",
-    "Maria's guild",        "Grotto Guild",          "Sword Brother's Guild",
-    "Freemasons",           "Carmelites Guild",      "The Guild of St. Eric's",
-    "Guild of St. Peter's", "St. Stephen's Guild",   "Danske Guild",
-    "Mathilde Guild",       "Workers Guild",         "Weavers Guild",
-    "Steelyard Guild",      "Guild of St. Nicholas", "Prussian Guild",
-    "German Guild",         "Scottish Guild"};
 enum { kJoin, kAuctions, kAuctionHall, kConvoys, kMembers, kTradingCentres };
 constexpr double kHookChance = 0.99;
 // The auction's states up to the knocking down of its last lot.
@@ -32,7 +25,7 @@ CGuildPage::CGuildPage()
 
 std::string CGuildPage::GetClassName() const { return "CGuildPage"; }
 
-std::string CGuildPage::Heading() const { return kGuildNames[m_town % kTownCount]; }
+std::string CGuildPage::Heading() const { return GuildNameOf(m_town % kTownCount); }
 
 bool CGuildPage::UpdateEnabledStates() {
     const uint32_t player = CurrentSession().m_currentPlayer;

@@ -12,3 +12,11 @@ void CCrewTransferDialog::Reset() {
     if (IsOpen())
         Close();
 }
+
+// --- t6-ships ---
+void CCrewTransferDialog::Open(uint16_t shipA, uint16_t shipB) {
+    m_shipA = shipA;
+    m_shipB = shipB;
+    CountOpen();
+}
+// --- end of t6-ships ---

@@ -108,7 +108,7 @@ std::vector<uint16_t> CFleet::ListTraderShipsInTown(uint16_t trader, uint8_t tow
             bool armsOrRoom = false;
             for (int g = kTradeGoodsCount; g < kGoodsCount; ++g)
                 armsOrRoom = armsOrRoom || s.m_cargo[g] > 10;
-            armsOrRoom = armsOrRoom || s.UpdateLoad() > 10;
+            armsOrRoom = armsOrRoom || s.QueryFreeRoom() > 10;  // asked by the windows: writes nothing
             if (!armsOrRoom)
                 break;
             if (convoy) {

@@ -162,6 +162,9 @@ public:
     // --- cargo, load, crew and weapons ---
     // Recomputes cargo value, load, extra weight and weapon strength; returns the free capacity.
     int32_t UpdateLoad();
+    // The free capacity UpdateLoad would return, computed without writing anything of the
+    // ship: for the windows, which must not change the world while they draw.
+    int32_t QueryFreeRoom() const;
     // Buys an amount (> 0) at a total price; the average price follows.
     void AddCargo(int good, int32_t amount, int32_t totalPrice);
     // Takes an amount (> 0) at a price per unit; the average price follows.
@@ -173,6 +176,8 @@ public:
     int32_t GetMaxCrew() const;
     // Sailors that may still be hired.
     int32_t GetCrewRoom();
+    // GetCrewRoom without writing the ship (from QueryFreeRoom).
+    int32_t QueryCrewRoom() const;
     int32_t GetWages() const;
     // Lays the 24 weapon slots out for the class and level, keeping the weapons that fit.
     void InitWeaponSlots();

@@ -58,6 +58,15 @@ int32_t CShip::UpdateLoad() {
     return free;
 }
 
+int32_t CShip::QueryFreeRoom() const {
+    int32_t load = 0;
+    for (int good = kGoodsCount - 1; good >= 0; --good)
+        load += RoundToUnit(m_cargo[good], ShipCargoUnit(good));
+    load += m_passengerLoads * kPassengerLoadWeight;
+    const int32_t extra = ExtraCrewWeight() + WeaponWeight() + m_armedCrew * kUnitsPerWeapon;
+    return m_capacity - extra - load;
+}
+
 void CShip::AddCargo(int good, int32_t amount, int32_t totalPrice) {
     if (amount <= 0)
         return;
@@ -109,6 +118,17 @@ int32_t CShip::GetMaxCrew() const {
 
 int32_t CShip::GetCrewRoom() {
     const int32_t free = UpdateLoad();
+    if (free < 0)
+        return 0;
+    int32_t room = free / kExtraCrewWeight;
+    const int32_t normal = g_NormalCrewByClass[Class()];
+    if (m_crew < normal)
+        room += normal - m_crew;
+    return std::max<int32_t>(0, std::min<int32_t>(GetMaxCrew() - m_crew, room));
+}
+
+int32_t CShip::QueryCrewRoom() const {
+    const int32_t free = QueryFreeRoom();
     if (free < 0)
         return 0;
     int32_t room = free / kExtraCrewWeight;

@@ -89,6 +89,9 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
         m_creatures.Remove(id);
     // 4. Walkers leave their pools, children their list; birds and animals are replaced.
     ForgetWalker(id, type);
+    // --- t6-effects ---
+    ForgetAmbientFigure(id, type);
+    // --- end of t6-effects ---
 }
 
 void CLightningView::UpdateCreatures() { m_creatures.Update(); }

@@ -11,6 +11,7 @@
 #include "townview/HarbourTraffic.h"
 #include "townview/LightningView.h"
 #include "townview/ShownBattle.h"
+#include "townview/creatures/IsoShip.h"
 
 void CLightningView::Tick() {
     // The view clock: the sum of the frame steps.
@@ -28,7 +29,8 @@ void CLightningView::Tick() {
     // 2. to 4.
     UpdateChurchBells();
     RebuildSiteOverlay();
-    m_minimapRefresh = false;
+    if (m_minimapRefresh)
+        RebuildMinimap();
     // 5. Scrolling, the build preview's tint, a running rectangle selection.
     ScrollByKeysAndEdge();
     UpdatePreviewTint();
@@ -64,6 +66,8 @@ void CLightningView::Tick() {
         shown_battle::Frame();
     }
     AnimateHarbourOrBattle();
+    CIsoShip::BobMarkers();
+    CIsoShip::SyncSelection();
     // 13.
     if (m_displayOptions[kOptionSparkles])
         UpdateSparkles();

@@ -129,3 +129,54 @@ TEST(ShipCargoTest, PassengerLoadsNeedRoom) {
 }
 
 }  // namespace
+
+// The read-only forms give what UpdateLoad and GetCrewRoom give and leave the ship as it was,
+// also when the cargo is not in whole units and the derived figures are stale.
+TEST(ShipCargoTest, QueryFormsMatchTheWritingFormsAndWriteNothing) {
+    struct Case {
+        uint8_t cls;
+        uint8_t level;
+        int32_t capacity;
+        uint16_t crew;
+        int32_t grain, beer, swords;
+        uint8_t passengers;
+        bool heavyWeapon;
+    };
+    const Case cases[] = {
+        {SHIP_SNAIKKA, 0, 30000, 10, 0, 0, 0, 0, false},
+        {SHIP_CRAYER, 0, 60000, 4, 2150, 250, 15, 0, false},
+        {SHIP_SNAIKKA, 1, 30000, 12, 2000, 0, 0, 1, true},
+        {SHIP_COG, 2, 20000, 60, 18000, 4000, 0, 0, true},  // overloaded: negative room
+    };
+    for (const Case& c : cases) {
+        CShip ship = MakeShip(c.cls, c.level, c.capacity);
+        ship.InitWeaponSlots();
+        ship.m_crew = c.crew;
+        ship.m_cargo[GOOD_GRAIN] = c.grain;
+        ship.m_cargo[GOOD_BEER] = c.beer;
+        ship.m_cargo[GOOD_SWORD] = c.swords;
+        ship.m_passengerLoads = c.passengers;
+        if (c.heavyWeapon) {
+            ship.m_weaponSlots[4] = 2;
+            ship.m_weaponSlots[5] = kSlotHeavySecondHalf;
+        }
+        ship.m_cargoLoad = 12345;  // stale figures the query must neither use nor fix
+        ship.m_extraWeight = 77;
+        ship.m_weaponStrength = 3;
+        ship.m_changeFlags = 0;
+
+        const int32_t free = ship.QueryFreeRoom();
+        const int32_t crewRoom = ship.QueryCrewRoom();
+        EXPECT_EQ(ship.m_cargo[GOOD_GRAIN], c.grain);
+        EXPECT_EQ(ship.m_cargo[GOOD_BEER], c.beer);
+        EXPECT_EQ(ship.m_cargo[GOOD_SWORD], c.swords);
+        EXPECT_EQ(ship.m_cargoLoad, 12345);
+        EXPECT_EQ(ship.m_extraWeight, 77);
+        EXPECT_EQ(ship.m_weaponStrength, 3);
+        EXPECT_EQ(ship.m_changeFlags, 0);
+
+        CShip copy = ship;
+        EXPECT_EQ(free, copy.UpdateLoad()) << int(c.cls) << " " << c.capacity;
+        EXPECT_EQ(crewRoom, copy.GetCrewRoom()) << int(c.cls) << " " << c.capacity;
+    }
+}

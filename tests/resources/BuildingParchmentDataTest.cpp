@@ -3,6 +3,7 @@
 // and its texture list holds the title banner every window draws.
 #include "2DLib/EditBox.h"
 #include "2DLib/GraphicsArchives.h"
+#include "2DLib/LayoutValues.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
 #include "LayoutLint.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -91,6 +93,58 @@ TEST_F(BuildingParchmentDataTest, TheSectionsLoadThroughTheirWidgetsLoaders) {
     ASSERT_TRUE(banner->GetRect(0, &rect));
     EXPECT_EQ(rect.width, 292);
     EXPECT_GT(rect.height, 20);
+}
+
+// The guild window's and the lender's sections: every picture the guild names is in list 32000
+// with the frames the window draws (two sheets, the book's frame 0 and the larger ships' 3..5),
+// the trading centres' three map pictures are in list 16000 of parchment.ini, the hall's ship
+// buttons load, and the lender's confirm button sits inside the window above its close button.
+TEST_F(BuildingParchmentDataTest, TheGuildAndLenderSectionsNameWhatTheyDraw) {
+    const struct {
+        const char* key;
+        int32_t frames;
+    } pictures[] = {{"PergamentID", 2}, {"CrewID", 1}, {"HerzID", 1},
+                    {"KapitaenID", 1},  {"BuchID", 6}, {"HakenID", 1}};
+    for (const auto& p : pictures) {
+        const int32_t id = g_IniCache.GetInt("Gildeparchment", p.key, 0, kFile);
+        const CPackedTexture* texture = g_TextureRegistry.Find(id);
+        ASSERT_NE(texture, nullptr) << p.key;
+        TexRect rect{};
+        EXPECT_TRUE(texture->GetRect(p.frames - 1, &rect)) << p.key;
+        EXPECT_GT(rect.width, 0) << p.key;
+    }
+    EXPECT_EQ(g_IniCache.GetInt("Gildeparchment", "PergamentID", 0, kFile), 32004);
+    // The convoy columns' icons and the notice's tick, drawn by id.
+    for (int32_t id : {32045, 20013, 20017, 16054, 20008})
+        EXPECT_NE(g_TextureRegistry.Find(id), nullptr) << id;
+
+    const int32_t back = g_IniCache.GetInt("Gildeparchment", "IDBack", 0, kFile);
+    EXPECT_EQ(back, 21000);
+    ASSERT_TRUE(g_TextureRegistry.LoadList("./scripts/parchment.ini", 16000));
+    for (int32_t i = 0; i < 3; ++i) {
+        const CPackedTexture* texture = g_TextureRegistry.Find(back + i);
+        ASSERT_NE(texture, nullptr) << back + i;
+        TexRect rect{};
+        ASSERT_TRUE(texture->GetRect(0, &rect));
+        if (i < 2) {
+            EXPECT_EQ(rect.width, 400);
+            EXPECT_EQ(rect.height, 150);
+        }
+    }
+    g_TextureRegistry.ReleaseList("./scripts/parchment.ini", 16000);
+
+    CViperButton ship;
+    ship.LoadFromIni(kFile, 1);
+    EXPECT_NE(ship.GetStateDrawable(1), nullptr);
+    EXPECT_GT(ship.GetWidth(), 0);
+
+    int32_t pos[3] = {-1, -1, -1};
+    ASSERT_EQ(std::sscanf(ReadLayoutString("Bankparchment", "Bestaet2DPos", "", kFile).c_str(), "%d %d %d",
+                          &pos[0], &pos[1], &pos[2]),
+              3);
+    EXPECT_GE(pos[0], 0);
+    EXPECT_LE(pos[0] + 200, 425);
+    EXPECT_LE(pos[1] + 26, 510 - 26);
 }
 
 }  // namespace

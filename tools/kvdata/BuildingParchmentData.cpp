@@ -4,11 +4,15 @@
 
 #include "DataStages.h"
 #include "GameScreenRecipes.h"
+#include "GuildParchmentData.h"
 #include "IniWriter.h"
 #include "KontorParchmentData.h"
 #include "Recipes.h"
+#include "ShipyardParchmentData.h"
 #include "SmithWindowData.h"
+#include "TavernParchmentData.h"
 #include "TownDialogsData.h"
+#include "TownHallChurchData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +25,8 @@ constexpr const char* kDefaultIni = "./scripts/default.ini";
 constexpr int kBuildingWindowList = 32000;
 constexpr int kBannerId = 31006;
 constexpr int kDemolishButton = 3;
+constexpr int kAuctionShipButton = 1;
+constexpr int kButtonLooks = 100;
 constexpr int kLevelBox = 1;
 constexpr int kNumberBox = 4;
 
@@ -91,7 +97,8 @@ const TextureEntry* Find(const BuildContext& ctx, const std::string& name, Sourc
 // Button n with looks ANIM 4n .. 4n + 3 (disabled, neutral, pressed, hover), a state's frame each.
 bool EmitButton(IniWriter& ini, int number, const TextureEntry& tex, const std::string& comment) {
     bool ok = true;
-    const int looks = 4 * number;
+    // The looks lie above the windows' own animations (the tavern's ANIM6 and ANIM11).
+    const int looks = kButtonLooks + 4 * number;
     for (int state = 0; state < 4 && ok; ++state) {
         AnimSection anim;
         anim.index = looks + state;
@@ -128,6 +135,10 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     recipes.emplace("bp-demolish", &DemolishButton);
     AddKontorParchmentRecipes(recipes);
     AddTownDialogRecipes(recipes);
+    AddGuildParchmentRecipes(recipes);
+    AddTavernParchmentRecipes(recipes);
+    AddTownHallChurchRecipes(recipes);
+    AddShipyardParchmentRecipes(recipes);
     AddSmithWindowRecipes(recipes);
 }
 
@@ -142,8 +153,19 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              ": the windows draw their title banner by that id");
     std::vector<int> listIds{banner->id, demolish->id};
     if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
+        !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error) ||
+        !TownHallChurchTextures(ctx, listIds, error) || !ShipyardParchmentTextures(ctx, listIds, error) ||
         !SmithWindowTextures(ctx, listIds, error))
         return false;
+    const TextureEntry* arrow = Find(ctx, "pm/button40", error);
+    if (!arrow)
+        return false;
+    // Windows that share a picture each name it; the list holds it once.
+    std::vector<int> unique;
+    for (int id : listIds)
+        if (std::find(unique.begin(), unique.end(), id) == unique.end())
+            unique.push_back(id);
+    listIds = std::move(unique);
     IniWriter ini;
     ini.Comment("The building windows' shared sections, written by kvdata: the demolish button (Button3),");
     ini.Comment("the production level box (TextBox1), the number box of amounts and bids (TextBox4) and");
@@ -157,10 +179,17 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
                              "church windows use it too.");
     ok = ok && EmitNumberBox(ini, kNumberBox, 72,
                              "The amount of the bath house, the guild's bid and the church's donation.");
-    ok = ok && EmitKontorParchment(ini, ctx);
+    ok = ok && EmitButton(ini, kAuctionShipButton, *arrow,
+                          "The guild hall's buttons that browse the ships of a hot-seat auction, and the "
+                          "shipyard window's next ship or type.");
+    ok = ok && EmitKontorParchment(ini, ctx) && EmitGuildAndLenderSections(ini, ctx);
     ok = ok && EmitTownDialogSections(ini, ctx);
+    ok = ok && EmitTavernParchment(ini, ctx);
+    ok = ok && EmitChurchParchment(ini, ctx);
+    ok = ok && EmitShipyardParchment(ini, ctx, &EmitButton);
     ok = ok && EmitSmithWindowSections(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
-    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error);
+    return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error) &&
+           WriteShipyardParchmentFiles(ctx, error);
 }

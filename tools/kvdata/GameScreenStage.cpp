@@ -8,6 +8,7 @@
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
+#include "GuildParchmentData.h"
 #include "InfoMenuData.h"
 #include "IniWriter.h"
 #include "SelectionListData.h"
@@ -498,6 +499,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     }
 
     if (!AddInfoMenuParchmentTextures(ctx, listed, error))
+        return false;
+    if (!AddGuildMapTextures(ctx, listed, error))
         return false;
     if (!ctx.fonts || ctx.fonts->fonts.size() <= size_t(kInitialFont))
         return error.Set(file, 0, "the initials need the fonts of data/fonts/fonts.txt");

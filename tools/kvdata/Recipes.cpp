@@ -1,5 +1,6 @@
 #include "Recipes.h"
 
+#include "AutoTradeData.h"
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
 #include "FrontEndRecipes.h"
@@ -193,6 +194,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddFrontEndRecipes(recipes);
     AddGameScreenRecipes(recipes);
     AddShipMenuRecipes(recipes);
+    AddAutoTradeRecipes(recipes);
     AddShipListRecipes(recipes);
     AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);

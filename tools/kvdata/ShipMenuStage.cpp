@@ -3,6 +3,7 @@
 // bars at the menu's right edge.
 #include "ShipMenuStage.h"
 
+#include "AutoTradeData.h"
 #include "DataStages.h"
 #include "GameScreenLayout.h"
 #include "ShipMenuArt.h"
@@ -323,6 +324,13 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     return StoreIni(ctx, "scripts/shipmenu.ini", own, error);
 }
 
+namespace {
+// A plain button of parchment.ini, its looks at ANIM 4 x its number.
+bool EmitParchmentButton(IniWriter& ini, int number, const TextureEntry& tex, const std::string& comment) {
+    return EmitButton(ini, kParchmentIni, ButtonSpec{number, &tex, comment, "", false}, 4 * number);
+}
+}  // namespace
+
 bool EmitAutoTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>& listed, SourceError& error) {
     if (!ctx.textures.count("pm/drag-town"))
         return true;
@@ -334,8 +342,9 @@ bool EmitAutoTradeParchment(BuildContext& ctx, IniWriter& ini, std::vector<int>&
     ini.Comment("The automatic trade's town button, dragged along the route's rows.");
     ok = ok && ini.Key("DragButtonID", std::to_string(kDragTownButton));
     const ButtonSpec b{kDragTownButton, town, "A town of a route: its name on a parchment label.", "", true};
-    ok = ok && EmitButton(ini, kParchmentIni, b, kDragTownLooks);
-    if (!ok)
+    if (!ok || !EmitAutoTradeKeys(ctx, ini, listed, error, &EmitParchmentButton))
+        return ok ? false : error.Set("scripts/parchment.ini", 0, ini.Error());
+    if (!EmitButton(ini, kParchmentIni, b, kDragTownLooks))
         return error.Set("scripts/parchment.ini", 0, ini.Error());
     return true;
 }

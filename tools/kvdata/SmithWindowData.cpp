@@ -65,7 +65,8 @@ void Barrel(Canvas32& c, int x, int w, int h, bool cannon) {
     const uint32_t metal = cannon ? kBronze : kIron;
     if (cannon) {
         // A long tapering barrel with a muzzle ring.
-        FillPolygon(c, {{x + w / 8, y - 5}, {x + w - 4, y - 3}, {x + w - 4, y + 4}, {x + w / 8, y + 6}}, metal);
+        FillPolygon(c, {{x + w / 8, y - 5}, {x + w - 4, y - 3}, {x + w - 4, y + 4}, {x + w / 8, y + 6}},
+                    metal);
         FillRect(c, {x + w - 6, y - 5, 3, 11}, metal);
         FillCircle(c, {x + w / 8, y}, 5, metal);
     } else {

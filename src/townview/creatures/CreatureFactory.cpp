@@ -5,6 +5,16 @@
 // --- the kinds' headers ---
 // (each built kind's header here)
 #include "townview/creatures/Townsfolk.h"
+// --- t7-kinds ---
+#include "townview/creatures/Bird.h"
+#include "townview/creatures/Fish.h"
+#include "townview/creatures/IsoShip.h"
+#include "townview/creatures/TownAnimal.h"
+// --- end of t7-kinds ---
+// --- t6-effects ---
+#include "townview/creatures/Clouds.h"
+#include "townview/creatures/SingleAnim.h"
+// --- end of t6-effects ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -26,7 +36,18 @@ const CreatureKindEntry kCreatureKinds[] = {
     {6, MakeCreature<CJongleur>},
     {7, MakeCreature<CBeamter>},
     // --- end of townsfolk ---
+    // --- t6-effects: effects and clouds (types 18, 20, 28) ---
+    {18, MakeCreature<CSingleAnim>},
+    {20, MakeCreature<CWolke>},
+    {28, MakeCreature<CNebelWolke>},
+    // --- end of t6-effects ---
     // --- soldiers, ships, animals, effects (types 8..28) ---
+    // --- t7-kinds ---
+    {13, MakeCreature<CIsoShip>},
+    {15, MakeCreature<CBird>},
+    {17, MakeCreature<CStadttier>},
+    {27, MakeCreature<CFisch>},
+    // --- end of t7-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind
 };
