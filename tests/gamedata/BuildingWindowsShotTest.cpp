@@ -15,8 +15,12 @@
 #include "buildings/MarketHallParchment.h"
 #include "buildings/WeaponSmithParchment.h"
 #include "common/Views.h"
+#include "dialogs/CrewTransferDialog.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
+#include "fleet/Captain.h"
+#include "fleet/Fleet.h"
+#include "fleet/Ship.h"
 #include "gamescreen/AnimationPanel.h"
 #include "platform/InputScript.h"
 #include "session/GameSession.h"
@@ -262,6 +266,44 @@ TEST_F(BuildingWindowsShotTest, MarketHallHospitalAndWeaponSmith) {
     }
     Shoot("smith", *m_smith, controls, true);
     m_smith->Close();
+}
+
+TEST_F(BuildingWindowsShotTest, CrewTransferBetweenTwoShips) {
+    CCrewTransferDialog dialog;
+    ASSERT_TRUE(dialog.LoadFromIni("./scripts/parchment.ini", 0));
+    // Every dialog's construction clears the dialogs' shared settings: loaded after it.
+    CDialogBG::LoadSharedSettings("./scripts/parchment.ini", 0);
+    uint16_t ships[2] = {};
+    const char* names[2] = {"Seagull", "Marten"};
+    for (int i = 0; i < 2; ++i) {
+        CShip* ship = g_Fleet.CreateShip(ships[i], kTown, NEW_SHIP_IN_PORT);
+        ASSERT_NE(ship, nullptr);
+        ship->m_owner = static_cast<uint8_t>(m_player);
+        ship->m_state = 0;
+        ship->m_class = static_cast<uint8_t>(i + 1);
+        ship->m_capacity = 30000 + 20000 * i;
+        ship->m_crew = static_cast<uint16_t>(14 + 9 * i);
+        std::snprintf(ship->m_name, sizeof ship->m_name, "%s", names[i]);
+    }
+    g_Fleet.m_ships[ships[0]].m_cargo[GOOD_SWORD] = 60;
+    const uint16_t captain = g_Fleet.CreateCaptain(0);
+    ASSERT_NE(g_Fleet.GetCaptain(captain), nullptr);
+    CCaptain& c = *g_Fleet.GetCaptain(captain);
+    c.m_skills[0] = 200;
+    c.m_skills[1] = 100;
+    c.m_skills[2] = 250;
+    c.m_birthTick = g_World.GetTick() - 3 * 93440 - 100;
+    g_Fleet.m_ships[ships[1]].m_captain = captain;
+    dialog.Open(ships[0], ships[1]);
+    ASSERT_TRUE(dialog.IsShown());
+    dialog.Tick();
+    std::vector<CDrawable*> controls{&dialog.CloseButton()};
+    for (int row = 0; row < CCrewTransferDialog::kRows; ++row) {
+        controls.push_back(&dialog.Button(row, true));
+        controls.push_back(&dialog.Button(row, false));
+    }
+    Shoot("crew", dialog, controls, false);
+    dialog.Close();
 }
 
 }  // namespace

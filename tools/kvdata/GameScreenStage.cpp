@@ -4,6 +4,7 @@
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
 #include "ChartAmbientArt.h"
+#include "CrewTransferData.h"
 #include "DataStages.h"
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
@@ -513,6 +514,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!EmitShipListSections(ctx, ini, listed, error))
         return false;
     if (!EmitTradeParchment(ctx, ini, listed, error))
+        return false;
+    if (!EmitCrewTransferSection(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");

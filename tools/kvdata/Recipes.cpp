@@ -3,6 +3,7 @@
 #include "AutoTradeData.h"
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
+#include "CrewTransferData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
@@ -200,6 +201,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddInfoMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
+    AddCrewTransferRecipes(recipes);
     return recipes;
 }
 
