@@ -80,7 +80,8 @@ const TextureEntry* Need(const BuildContext& ctx, const std::string& name, int f
     }
     if (it->second.frames != frames) {
         error.Set(kTextures, it->second.line,
-                  name + " must have " + std::to_string(frames) + " frame(s): the crew transfer dialog draws them");
+                  name + " must have " + std::to_string(frames) +
+                      " frame(s): the crew transfer dialog draws them");
         return nullptr;
     }
     return &it->second;
@@ -107,6 +108,15 @@ bool EmitCrewTransferSection(const BuildContext& ctx, IniWriter& ini, std::vecto
     ini.Comment("The crew transfer dialog: the hand weapons and crew icons and the captain's three skills.");
     ok = ok && ini.Key("WaffenTexID", std::to_string(weapons->id)) &&
          ini.Key("CrewTexID", std::to_string(crew->id)) && ini.Key("BonusTexID", std::to_string(skills->id));
+    // The create-convoy dialog: its destination list is the ship menu's town choice,
+    // "Parchment1" of sidemenu.ini; the list of choices is as wide as its longest line.
+    ok = ok && ini.Section("CreateKonvoi0");
+    ini.Comment("The create-convoy dialog: the destination list (file and section), the width of the");
+    ini.Comment("choices, the scroll bar, the close button from the right edge and the list's offset.");
+    ok = ok && ini.Key("SelectionParchmentID", "1") &&
+         ini.Key("SelectionParchmentFile", "./scripts/sidemenu.ini") && ini.Key("ListXSize", "256") &&
+         ini.Key("ScrollbarID", "1") && ini.Key("CloseBtn2DPos", "-44 12 0") &&
+         ini.Key("ListOffset2DPos", "32 56 0");
     if (!ok)
         return error.Set("scripts/parchment.ini", 0, ini.Error());
     return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The crew transfer dialog's data: its section "CrewTrans0" of parchment.ini naming the hand
+// The convoy dialogs' data: the create-convoy dialog's section "CreateKonvoi0" and the crew
+// transfer dialog's "CrewTrans0" of parchment.ini, this one naming the hand
 // weapons icon, the crew icon and the captain's skill icons (three frames: sailing, fighting,
 // trading), and the three pictures in the parchments' texture list.
 #include <map>
