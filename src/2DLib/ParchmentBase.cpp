@@ -281,6 +281,14 @@ void CDialogBG::DrawBackground(const DodRect& rect) {
     dod_SetRenderSource(oldSource);
 }
 
+void CDialogBG::ExcludeInnerFromClip() {
+    const int32_t a = GetAlphaPixels();
+    const int32_t c = IsFramed() ? GetCornerWidth() : 0;
+    const int32_t x = m_position.x;
+    const int32_t y = m_position.y;
+    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
+}
+
 void CDialogBG::DrawShadows(const DodRect& rect) {
     const struct {
         CPackedTexture* texture;

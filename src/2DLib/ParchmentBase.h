@@ -101,6 +101,8 @@ public:
     void ResizeTileMap(int32_t width, int32_t height);
     void DrawBackground(const DodRect& rect);
     void DrawShadows(const DodRect& rect);
+    // Cuts the window, less its soft edges and its frame's corners, out of the clip region.
+    void ExcludeInnerFromClip();
 
     bool IsFramed() const { return m_framed; }
     int32_t GetMapWidth() const { return m_mapWidth; }

@@ -196,6 +196,8 @@ protected:
             drawIfShown(m_tavern->BuyButton(k));
             drawIfShown(m_tavern->SellButton(k));
         }
+        if (m_tavern->IsRivalScrollShown())
+            m_tavern->RivalScroll().GetScrollbar().DrawWithButtons(-1, {0, 0, 0});
         for (int q = 0; q < 3; ++q)
             drawIfShown(m_tavern->QuantityButton(q));
         dod_SetRenderSource(-1);
@@ -257,6 +259,28 @@ TEST_F(TavernParchmentShotTest, TheGuestPagesOverThePanel) {
     m_tavern->Tick();
     EXPECT_EQ(m_tavern->GetPage(), CTavernParchment::PAGE_CAPTAIN_HIRED);
     Shot("captain-hired");
+
+    // Eight rivals: the list moves left for its scroll bar, scrolled down by one row.
+    m_tavern->Close();
+    const char* more[5][2] = {
+        {"Eva", "Kort"}, {"Dirk", "Mols"}, {"Bo", "Zand"}, {"Fen", "Borg"}, {"Ina", "Vos"}};
+    for (const auto& name : more) {
+        const uint16_t t = g_World.AddTrader(3, 1, 0, 0);
+        CTrader& rival = *g_World.GetTrader(t);
+        rival.m_firstName = name[0];
+        rival.m_familyName = name[1];
+        rival.m_companyValue = 90000;
+        ASSERT_NE(g_World.FindKontor(t, kTown, true), nullptr);
+    }
+    m_tavern->Open();
+    m_tavern->SetPage(CTavernParchment::PAGE_BURGLAR);
+    ASSERT_TRUE(m_tavern->IsRivalScrollShown());
+    CKVScrollbar& bar = m_tavern->RivalScroll().GetScrollbar();
+    bar.ScrollDown(bar.GetStep());
+    m_tavern->SelectRival(7);
+    m_tavern->Tick();
+    EXPECT_EQ(m_tavern->GetFirstRivalRow(), 1);
+    Shot("burglar-scroll");
 }
 
 }  // namespace

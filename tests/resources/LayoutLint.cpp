@@ -293,7 +293,9 @@ std::string Numbered(const char* prefix, int32_t number) { return prefix + std::
 
 // The message parchment: its initials' collection and scroll bar lie in its own file with the
 // parchments' texture list, and its wax texture is defined. A selection list's section (it has
-// a "ScrollID") names a font and a scroll bar of its file.
+// a "ScrollID") names a font and a scroll bar of its file; the statistics window's (it has a
+// "DrawXmin") two fonts and its choice list's section; the letter settings' (it has a
+// "DeltaYKl") its two fonts and a size of at least one tile.
 void LintParchment(const std::string& file, const std::string& section, const std::string& where,
                    std::vector<std::pair<std::string, int32_t>>* used,
                    const std::function<void(const std::string&)>& fail) {
@@ -307,6 +309,27 @@ void LintParchment(const std::string& file, const std::string& section, const st
         const int32_t font = g_IniCache.GetInt(s, "Font", 0, f);
         if (font < 0 || font >= kFontCount)
             fail("Font " + std::to_string(font) + " is none of the six fonts");
+        return;
+    }
+    if (g_IniCache.Lookup(s, "DrawXmin", value, sizeof value, f)) {
+        // The statistics window: two fonts, and its choice list in the next section.
+        for (const char* key : {"FontGr", "FontKl"}) {
+            const int32_t font = g_IniCache.GetInt(s, key, 0, f);
+            if (font < 0 || font >= kFontCount)
+                fail(std::string(key) + " " + std::to_string(font) + " is none of the six fonts");
+        }
+        const std::string number = section.substr(std::string("Parchment").size());
+        RequireSection(file, Numbered("Parchment", std::atoi(number.c_str()) + 1), "the choice list", fail);
+        return;
+    }
+    if (g_IniCache.Lookup(s, "DeltaYKl", value, sizeof value, f)) {
+        for (const char* key : {"FontNorm", "FontFett"}) {
+            const int32_t font = g_IniCache.GetInt(s, key, 0, f);
+            if (font < 0 || font >= kFontCount)
+                fail(std::string(key) + " " + std::to_string(font) + " is none of the six fonts");
+        }
+        if (g_IniCache.GetInt(s, "SizeX", 11, f) < 1 || g_IniCache.GetInt(s, "SizeY", 16, f) < 1)
+            fail("the letter settings need a size of at least one tile");
         return;
     }
     if (ReadLayoutString(s, "Files", kDefaultLayoutFile, f).empty())

@@ -196,7 +196,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     EXPECT_EQ(g_TownInfoDialog->GetShownPopulation(), g_Towns[m_town].m_population);
     Frames(2);
     const uint64_t infoHash = AreaHash(*g_TownInfoDialog, "towninfo");
-    EXPECT_EQ(infoHash, 0xf878a5b4714f2e6full) << std::hex << infoHash;
+    EXPECT_EQ(infoHash, 0x650691bf9fb45fc6ull) << std::hex << infoHash;
     ClickOn(g_TownInfoDialog->CloseButton());
     Frames(2);
     EXPECT_FALSE(g_TownInfoDialog->IsVisible());
@@ -207,7 +207,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     ASSERT_TRUE(g_WellInfoDialog->IsVisible());
     Frames(2);
     const uint64_t wellHash = AreaHash(*g_WellInfoDialog, "well");
-    EXPECT_EQ(wellHash, 0xeef8d7cac51c309eull) << std::hex << wellHash;
+    EXPECT_EQ(wellHash, 0xe4a33ae9203f19daull) << std::hex << wellHash;
     ClickOn(g_WellInfoDialog->CloseButton());
     Frames(2);
 
@@ -220,7 +220,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     Frames(2);
     ASSERT_TRUE(g_CelebrationDialog->AnnounceButton().IsVisible());
     const uint64_t feastHash = AreaHash(*g_CelebrationDialog, "celebration");
-    EXPECT_EQ(feastHash, 0x1c138f96fd22e91full) << std::hex << feastHash;
+    EXPECT_EQ(feastHash, 0x864c91f12ab07dd7ull) << std::hex << feastHash;
     ClickOn(g_CelebrationDialog->AnnounceButton());
     ClickOn(g_CelebrationDialog->AnnounceButton());
     Frames(2);

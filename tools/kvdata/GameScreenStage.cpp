@@ -4,6 +4,7 @@
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
 #include "ChartAmbientArt.h"
+#include "CitizenLetterData.h"
 #include "CrewTransferData.h"
 #include "DataStages.h"
 #include "FontStrips.h"
@@ -15,6 +16,7 @@
 #include "SelectionListData.h"
 #include "ShipListStage.h"
 #include "ShipMenuStage.h"
+#include "StatisticsMenuData.h"
 #include "TownDialogsData.h"
 #include "TradeParchmentData.h"
 #include "platform/Image.h"
@@ -433,7 +435,7 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
         return false;
     if (!EmitBuildMenuSections(ctx, ini, listed, error) ||
-        !EmitSelectionListSections(ctx, ini, listed, error))
+        !EmitSelectionListSections(ctx, ini, listed, error) || !EmitStatisticsMenuButtons(ctx, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
@@ -515,6 +517,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         return false;
     if (!EmitTradeParchment(ctx, ini, listed, error))
         return false;
+    if (!EmitCitizenLetterSections(ctx, ini, listed, error))
+        return false;
     if (!EmitCrewTransferSection(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
@@ -542,6 +546,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("ScrollButtonID", std::to_string(kScrollThumbButton)) && ini.Key("Files", kParchmentIni) &&
          ini.Key("BackgroundTexID", std::to_string(track->id));
     ok = ok && EmitRivalOfficeChoice(ini);
+    ok = ok && EmitStatisticsParchment(ini);
     if (!ok)
         return error.Set(file, 0, ini.Error());
     // The arrows repeat while held; the thumb is dragged.

@@ -3,12 +3,14 @@
 #include "AutoTradeData.h"
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
+#include "CitizenLetterData.h"
 #include "CrewTransferData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
 #include "ShipListArt.h"
 #include "ShipMenuArt.h"
+#include "StatisticsMenuData.h"
 #include "TradeArt.h"
 
 #include <algorithm>
@@ -199,8 +201,10 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddShipListRecipes(recipes);
     AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);
+    AddStatisticsMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
+    AddCitizenLetterRecipes(recipes);
     AddCrewTransferRecipes(recipes);
     return recipes;
 }
