@@ -63,7 +63,7 @@ TEST_F(CreateConvoyDialogTest, ConvoysToJoinAndTheShipsThatMay) {
     const uint16_t publicToRiga = ConvoyIn(kRiga, static_cast<uint8_t>(rival), false, kRiga);
     const uint16_t publicToCologne = ConvoyIn(kRiga, static_cast<uint8_t>(rival), false, kCologne);
     const uint16_t ownPrivate = ConvoyIn(kRiga, static_cast<uint8_t>(m_player), true, kRiga);
-    ConvoyIn(kRiga, static_cast<uint8_t>(rival), true, kRiga);  // another's private convoy
+    ConvoyIn(kRiga, static_cast<uint8_t>(rival), true, kRiga);     // another's private convoy
     ConvoyIn(kBergen, static_cast<uint8_t>(rival), false, kRiga);  // in another town
     // A small ship with its minimum crew and more than a fifth of its hull, no leader.
     const uint16_t small = Ship(static_cast<uint8_t>(m_player), kRiga);
