@@ -50,13 +50,8 @@ class CTavernParchment;
 // The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
 class CRivalOfficeDialog;
 
-class CMarketHallParchment : public CBuildingWindow {
-public:
-    CMarketHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..2).
-    void SelectPage(int page);
-};
+// The market hall window has its own header, buildings/MarketHallParchment.h.
+class CMarketHallParchment;
 
 // The lender dialog has its own header, buildings/LenderDialog.h.
 class CLenderDialog;
@@ -78,11 +73,8 @@ class CTownHallParchment;
 // The bath house dialog has its own header, buildings/BathHouseDialog.h.
 class CBathHouseDialog;
 
-class CWeaponSmithParchment : public CBuildingWindow {
-public:
-    CWeaponSmithParchment();
-    std::string GetClassName() const override;
-};
+// The weapon smith window has its own header, buildings/WeaponSmithParchment.h.
+class CWeaponSmithParchment;
 
 // The arsenal dialog has its own header, buildings/ArsenalDialog.h.
 class CArsenalDialog;
@@ -93,14 +85,8 @@ class CTownInfoDialog;
 // The celebration dialog has its own header, buildings/TownInfoDialog.h.
 class CCelebrationDialog;
 
-class CHospitalDialog : public CBuildingWindow {
-public:
-    CHospitalDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the dialog for the clicked hospital; takes the record.
-    void Open(std::unique_ptr<BuildingCellRecord> cell);
-};
+// The hospital dialog has its own header, buildings/HospitalDialog.h.
+class CHospitalDialog;
 
 // The well information dialog has its own header, buildings/TownInfoDialog.h.
 class CWellInfoDialog;

@@ -5,6 +5,7 @@
 #include "BuildingParchmentData.h"
 #include "ChartAmbientArt.h"
 #include "CitizenLetterData.h"
+#include "CrewTransferData.h"
 #include "DataStages.h"
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
@@ -517,6 +518,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!EmitTradeParchment(ctx, ini, listed, error))
         return false;
     if (!EmitCitizenLetterSections(ctx, ini, listed, error))
+        return false;
+    if (!EmitCrewTransferSection(ctx, ini, listed, error))
         return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");

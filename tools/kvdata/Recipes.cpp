@@ -4,6 +4,7 @@
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
 #include "CitizenLetterData.h"
+#include "CrewTransferData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
@@ -204,6 +205,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
     AddCitizenLetterRecipes(recipes);
+    AddCrewTransferRecipes(recipes);
     return recipes;
 }
 
