@@ -244,6 +244,9 @@ void CLightningView::Reset() {
     m_centreColumn = m_centreRow = 0;
     SetSparklesIdle();
     ClearRipples();
+    // --- t6-effects ---
+    ResetEffectsState();
+    // --- end of t6-effects ---
 }
 
 bool CLightningView::LoadData() {

@@ -936,6 +936,8 @@ private:
     // Whether the local player's ship figure may be selected (not leaving, sinking, sunk ...).
     static bool IsSelectableShip(uint16_t ship);
     void PlayShipSelSound();
+    // The effects' lists, slots, counters and bells back to none (the view's reset).
+    void ResetEffectsState();
     // A texture of the generated texture sections by id, registered by the view when no screen
     // list holds it (the fog pictures, the sparkle); null for 0 or none.
     static CPackedTexture* ViewTexture(int32_t id);

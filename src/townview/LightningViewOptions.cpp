@@ -82,3 +82,25 @@ void CLightningView::RemoveFogClouds() {
     }
     m_fogCloudsOn = false;
 }
+
+void CLightningView::ResetEffectsState() {
+    // The registry was cleared: every id kept here is stale.
+    m_overlayFigures.fill(nullptr);
+    m_overlayCount = 0;
+    m_shipFigures.clear();
+    m_birds.fill(0);
+    m_forestAnimals.fill(0);
+    m_townAnimals.fill(0);
+    m_fogClouds.fill(0);
+    m_fogCloudsOn = false;
+    m_fishCount = 0;
+    m_glitterA = m_glitterB = 0;
+    m_nextGlitter = 0;
+    m_lastRippleStep = 0;
+    m_bubbleTrack.fill(BubbleTrack{});
+    m_dragStartX = m_dragStartY = 0;
+    m_bellStrokes = 0;
+    m_bellSample = nullptr;
+    m_lastHourStruck = m_lastHalfHourRung = 255;
+    m_fogPalettes.clear();
+}

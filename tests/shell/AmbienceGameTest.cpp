@@ -55,8 +55,8 @@ protected:
         const char* env = std::getenv("KORVALEN_SHOTS");
         const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
-                                              (folder / name).string().c_str()));
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng, (folder / name).string().c_str()));
     }
     const CCreature* Crier() const {
         const CCreatureRegistry& figures = g_TownView->GetCreatures();
@@ -77,7 +77,8 @@ TEST_F(AmbienceGameTest, TheCrierAnswersAndALightFogCoversTheTown) {
     ASSERT_NE(crier, nullptr);
     uint32_t column = 0, row = 0;
     ASSERT_TRUE(view.MapToCell(crier->MapX(), crier->MapY(), &column, &row));
-    view.ScrollTo(int32_t(column) - view.GetVisibleColumns() / 2, (int32_t(row) - view.GetVisibleRows() / 2) & ~1);
+    view.ScrollTo(int32_t(column) - view.GetVisibleColumns() / 2,
+                  (int32_t(row) - view.GetVisibleRows() / 2) & ~1);
     Frames(2);
     // The crier's remark in the game's fonts: a bubble over him, as wide as its text.
     view.OnCreatureClick(crier->m_id, -2);

@@ -46,7 +46,8 @@ Canvas32 DrawSparkle() {
         const uint32_t arm = (kAlpha[f] * 2 / 3) << 24 | 0xE8F4FF;
         strip.Blend(cx, cy, core);
         for (int d = 1; d <= kArm[f]; ++d) {
-            for (const auto& [dx, dy] : {std::pair{d, 0}, std::pair{-d, 0}, std::pair{0, d}, std::pair{0, -d}})
+            for (const auto& [dx, dy] :
+                 {std::pair{d, 0}, std::pair{-d, 0}, std::pair{0, d}, std::pair{0, -d}})
                 strip.Blend(cx + dx, cy + dy, arm);
         }
     }
@@ -64,7 +65,8 @@ bool WriteWeatherTextures(BuildContext& ctx, SourceError& error) {
             return error.Set(file, 0, why);
         if (!ctx.outputs.Add(file, bytes, why))
             return error.Set(file, 0, why);
-        ctx.generatedTextures.push_back({kIsoFogTextureBase + k, file, {Rect{0, 0, kFogSide, kFogSide}}, false});
+        ctx.generatedTextures.push_back(
+            {kIsoFogTextureBase + k, file, {Rect{0, 0, kFogSide, kFogSide}}, false});
     }
     const std::string sparkle = "iso/sparkle.tga";
     if (!EncodeCanvas(DrawSparkle(), 3, bytes, why))
