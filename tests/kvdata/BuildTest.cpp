@@ -59,8 +59,10 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // tile files, their list, 8 atlases, 5 fog masks, the shadows and the fire (260); animation.ini's
     // pictures: the event parchment's 30 and the animation panel's 14 (11 scenes, the frame and
     // the windows' two decoration textures); the townsfolk's 17 figure files, their list, their
-    // 17 textures and the shared shadows (36); the three fog pictures and the water sparkle (4).
-    EXPECT_EQ(archived, 757u);
+    // 17 textures and the shared shadows (36); the three fog pictures and the water sparkle (4);
+    // the ships', birds', animals', rat's, fish's and fishing boat's 30 figure files and their 30
+    // textures (60).
+    EXPECT_EQ(archived, 817u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",

@@ -94,7 +94,7 @@ TEST_F(FishingBoatTest, FishesInTheTickItReachesTheEndAndTurnsAtLeastAQuarterAft
     // Fish, turn and sail home: the boat does not move before it has turned a quarter.
     bool turned = false;
     for (int i = 0; i < 400 && !(boat->IsReturning() && boat->GetAction() == B::kSail &&
-                                  boat->m_direction == boat->GetTargetDirection());
+                                 boat->m_direction == boat->GetTargetDirection());
          ++i) {
         const int32_t x = boat->m_x, y = boat->m_y;
         Step();

@@ -123,8 +123,8 @@ bool CFischerCr::Tick() {
             y = int32_t(int64_t{y} + int64_t{ms} * m_dy);
             const int32_t ix = x >> 16, iy = y >> 16;
             const int32_t tx = m_targetX, ty = m_targetY;
-            const bool passed =
-                (ix < tx && m_dx < 0) || (tx < ix && m_dx > 0) || (iy < ty && m_dy < 0) || (ty < iy && m_dy > 0);
+            const bool passed = (ix < tx && m_dx < 0) || (tx < ix && m_dx > 0) || (iy < ty && m_dy < 0) ||
+                                (ty < iy && m_dy > 0);
             if (passed) {
                 if (m_returning) {
                     if (m_nodeIndex == 0) {

@@ -95,9 +95,7 @@ void CWaldtier::Animator::OnActionEnd(const CreatureAnimSet& set) {
     const uint8_t next = NextAction(
         m_action, m_owner.m_planned,
         [&](uint8_t code) { return CCreatureAnimator::FindPhase(set, code) != kNoPhase; }, grass,
-        [&] {
-            return GroundPhaseUsable(&set, kStand, m_owner.m_direction) && (g_UiRandom.Next() & 7) == 0;
-        });
+        [&] { return GroundPhaseUsable(&set, kStand, m_owner.m_direction) && (g_UiRandom.Next() & 7) == 0; });
     if (next != kNoChange)
         m_nextAction = next;
 }
@@ -186,8 +184,8 @@ bool CWaldtier::Tick() {
     if ((action == kWalk || action == kRun || action == kIntoRunning || action == kOutOfRunning) &&
         IsFree(direction)) {
         int32_t dx = 0, dy = 0;
-        CStadttier::GroundStep(direction, CStadttier::SpeedUnits(ms, set->speed) * (action == kRun ? 2 : 1), &dx,
-                               &dy);
+        CStadttier::GroundStep(direction, CStadttier::SpeedUnits(ms, set->speed) * (action == kRun ? 2 : 1),
+                               &dx, &dy);
         x += dx;
         y += dy;
     }
