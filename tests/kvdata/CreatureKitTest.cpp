@@ -119,9 +119,8 @@ TEST(CreatureKitTest, ShipFilesCoverEveryTypeAndVariantWithTheirMarkerAndIcons) 
 TEST(CreatureKitTest, EveryKindCarriesTheParametersAndPhasesItReads) {
     // Type: parameter count (0 for the boat, whose block is skipped), the phase codes it plays.
     const std::map<uint32_t, std::pair<size_t, std::set<uint32_t>>> kinds = {
-        {15, {5, {0, 1}}},          {17, {2, {2, 3, 11}}},
-        {16, {2, {2, 3, 11, 14}}},  {26, {2, {2}}},
-        {27, {2, {2}}},             {24, {0, {2, 9, 10, 12, 13, 15, 18}}}};
+        {15, {5, {0, 1}}}, {17, {2, {2, 3, 11}}}, {16, {2, {2, 3, 11, 14}}},
+        {26, {2, {2}}},    {27, {2, {2}}},        {24, {0, {2, 9, 10, 12, 13, 15, 18}}}};
     std::map<uint32_t, std::set<uint16_t>> sets;
     for (const auto& [name, f] : Creatures()) {
         SCOPED_TRACE(name);

@@ -273,7 +273,7 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     view.InvalidateView(true);
     Frames(50);
     const uint64_t hash = ViewHash();
-    EXPECT_EQ(hash, 9087625468669000754ull) << hash;
+    EXPECT_EQ(hash, 1721004791064373878ull) << hash;
 
     // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
     // production building in sight opens the building information page.

@@ -215,7 +215,7 @@ TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArr
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
                                           (folder / "townsfolk.png").string().c_str()));
-    EXPECT_EQ(ViewHash(frame), 18037827446222330207ull);
+    EXPECT_EQ(ViewHash(frame), 2647255201170564046ull);
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ uint32_t Lighten(uint32_t c, int t) { return MixArgb(c, 0xFFFFFFFFu, t); }
 
 // A four-legged animal of length len, body radius r, leg height legs, at step angle a
 // (running: longer strides), head raised or lowered (grazing).
-void Quadruped(Model& m, const CreatureSource& src, double len, double r, double legs, double a, double stride,
-               double headDown, bool tail) {
+void Quadruped(Model& m, const CreatureSource& src, double len, double r, double legs, double a,
+               double stride, double headDown, bool tail) {
     const double hb = legs + r * 0.8;
     const double lift = std::fabs(std::sin(a)) * 0.4;
     for (int i = 0; i < 4; ++i) {
@@ -116,8 +116,8 @@ void Quadruped(Model& m, const CreatureSource& src, double len, double r, double
     m.Blob({hf - r * 0.1, r * 0.45, hh + r * 0.6}, r * 0.3, src.detail);
     m.Blob({hf - r * 0.1, -r * 0.45, hh + r * 0.6}, r * 0.3, src.detail);
     if (tail)
-        m.Stick({-len * 0.45, 0, hb + lift}, {-len * 0.62, 0, hb + lift + r * (0.6 + 0.3 * std::sin(a * 2))}, 1.0,
-                src.detail);
+        m.Stick({-len * 0.45, 0, hb + lift}, {-len * 0.62, 0, hb + lift + r * (0.6 + 0.3 * std::sin(a * 2))},
+                1.0, src.detail);
 }
 
 void DrawShip(Model& m, const CreatureSource& src) {
@@ -128,7 +128,8 @@ void DrawShip(Model& m, const CreatureSource& src) {
     for (int i = 0; i <= 8; ++i) {
         const double t = double(i) / 8;  // stern to bow
         const double f = -len / 2 + t * len;
-        const double w = beam / 2 * (t < 0.7 ? 1.0 - 0.15 * (0.7 - t) : std::sqrt(std::max(0.0, 1 - (t - 0.7) / 0.3)));
+        const double w =
+            beam / 2 * (t < 0.7 ? 1.0 - 0.15 * (0.7 - t) : std::sqrt(std::max(0.0, 1 - (t - 0.7) / 0.3)));
         outline.push_back({f, w, 0});
     }
     for (int i = 8; i >= 0; --i) {
@@ -153,7 +154,10 @@ void DrawShip(Model& m, const CreatureSource& src) {
         const double w = beam * (k == 0 && masts > 1 ? 0.95 : 1.1);
         const double top = board + mastH - 2, bottom = top - (mastH - 6) * std::max(0.15, sail);
         const double belly = 2.5 * sail;
-        m.Poly({{f + 0.5, -w, top}, {f + 0.5, w, top}, {f + 0.5 + belly, w * 0.9, bottom}, {f + 0.5 + belly, -w * 0.9, bottom}},
+        m.Poly({{f + 0.5, -w, top},
+                {f + 0.5, w, top},
+                {f + 0.5 + belly, w * 0.9, bottom},
+                {f + 0.5 + belly, -w * 0.9, bottom}},
                src.light, 30);
         m.Stick({f + 0.5, -w, top}, {f + 0.5, w, top}, 1.0, src.detail);
     }
@@ -176,9 +180,13 @@ void DrawFishingBoat(Model& m, const CreatureSource& src, uint32_t code, double 
     for (size_t i = 0; i + 1 < rim.size(); ++i)
         m.Poly({keel[i], keel[i + 1], rim[i + 1], rim[i]}, Shade(src.body, 60), -100);
     m.Poly(rim, Shade(src.body, 20), -50);
-    m.Poly({{len / 2 - 1, 0, 2}, {-len / 2 + 1, beam / 2 - 1, 2}, {-len / 2 + 1, -beam / 2 + 1, 2}}, src.body, -40);
+    m.Poly({{len / 2 - 1, 0, 2}, {-len / 2 + 1, beam / 2 - 1, 2}, {-len / 2 + 1, -beam / 2 + 1, 2}}, src.body,
+           -40);
     // The fisherman: a blob body and head; casting and hauling move his arms and the net.
-    const double lean = code == 12 ? t : code == 13 ? 0.5 + 0.5 * std::sin(t * 2 * kPi) : code == 15 ? 1 - t : 0;
+    const double lean = code == 12   ? t
+                        : code == 13 ? 0.5 + 0.5 * std::sin(t * 2 * kPi)
+                        : code == 15 ? 1 - t
+                                     : 0;
     m.Blob({-2, 0, 5}, 2.2, src.detail);
     m.Blob({-2 + lean, 0, 8.5}, 1.5, 0xFFE0B090);
     if (code == 12 || code == 13 || code == 15) {
@@ -203,7 +211,10 @@ void DrawBird(Model& m, const CreatureSource& src, uint32_t code, double t) {
     m.Poly({{-1.5, 0, 0}, {-4.5, 1.4, 0}, {-4.5, -1.4, 0}}, src.detail, -1);
     for (int side : {-1, 1}) {
         const double tipH = 3.5 * beat;
-        m.Poly({{1.2, side * 1.0, 0.3}, {-0.8, side * 1.0, 0.3}, {-2.5, side * 7.5, tipH}, {0.5, side * 7.0, tipH}},
+        m.Poly({{1.2, side * 1.0, 0.3},
+                {-0.8, side * 1.0, 0.3},
+                {-2.5, side * 7.5, tipH},
+                {0.5, side * 7.0, tipH}},
                side > 0 ? src.detail : Lighten(src.detail, 40), 2);
     }
 }
@@ -251,14 +262,17 @@ std::vector<CreaturePhase> CreaturePhases(const CreatureSource& source) {
     case CreatureModel::Rat: return {{2, steps(4)}};
     case CreatureModel::Fish: return {{2, steps(4)}};
     case CreatureModel::FishingBoat:
-        return {{2, {0, 0.5}}, {9, ramp(2)}, {10, ramp(2)}, {12, ramp(3)}, {13, steps(4)}, {15, ramp(3)}, {18, ramp(3)}};
+        return {{2, {0, 0.5}},  {9, ramp(2)},  {10, ramp(2)}, {12, ramp(3)},
+                {13, steps(4)}, {15, ramp(3)}, {18, ramp(3)}};
     }
     return {};
 }
 
 CreaturePicture DrawCreature(const CreatureSource& source, uint32_t code, double t, uint8_t direction) {
     // Room for the largest ship; trimmed to the drawn pixels below.
-    const int size = source.model == CreatureModel::Ship ? 160 : source.model == CreatureModel::FishingBoat ? 48 : 40;
+    const int size = source.model == CreatureModel::Ship          ? 160
+                     : source.model == CreatureModel::FishingBoat ? 48
+                                                                  : 40;
     Canvas32 big(size * kScale, size * kScale, 0);
     View v;
     const double a = direction * 2 * kPi / 256;
@@ -345,7 +359,8 @@ Canvas32 DrawShipIcon(int which) {
 
 int ShipHeightOffset(uint32_t shipType) { return int(26 + 6 * shipType); }
 
-bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& rows, int& line, std::string& why) {
+bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& rows, int& line,
+                       std::string& why) {
     static const std::pair<const char*, CreatureModel> kModels[] = {
         {"ship", CreatureModel::Ship}, {"bird", CreatureModel::Bird}, {"dog", CreatureModel::Dog},
         {"cat", CreatureModel::Cat},   {"deer", CreatureModel::Deer}, {"boar", CreatureModel::Boar},
@@ -377,7 +392,8 @@ bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& row
         src.model = found->second;
         src.type = kTypes[found - std::begin(kModels)];
         uint32_t value = 0;
-        if (!(words >> set >> name >> speed) || !number(set, value) || value > 0xFFFF || !number(speed, src.speed)) {
+        if (!(words >> set >> name >> speed) || !number(set, value) || value > 0xFFFF ||
+            !number(speed, src.speed)) {
             why = "expected MODEL SET NAME SPEED";
             return false;
         }
@@ -386,9 +402,11 @@ bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& row
         std::string pair;
         while (words >> pair) {
             const size_t eq = pair.find('=');
-            const std::string key = pair.substr(0, eq), v = eq == std::string::npos ? "" : pair.substr(eq + 1);
+            const std::string key = pair.substr(0, eq),
+                              v = eq == std::string::npos ? "" : pair.substr(eq + 1);
             uint32_t colour = 0;
-            if ((key == "body" || key == "detail" || key == "light") && v.size() == 6 && number(v, colour, 16)) {
+            if ((key == "body" || key == "detail" || key == "light") && v.size() == 6 &&
+                number(v, colour, 16)) {
                 (key == "body" ? src.body : key == "detail" ? src.detail : src.light) = 0xFF000000u | colour;
             } else if (key == "fps" && number(v, src.fps) && src.fps > 0) {
             } else if (key == "shiptype" && number(v, src.shipType) && src.shipType < 4) {

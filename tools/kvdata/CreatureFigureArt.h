@@ -21,7 +21,7 @@ struct CreatureSource {
     uint32_t speed = 0;
     uint32_t fps = 8;
     std::vector<uint32_t> params;
-    uint32_t body = 0xFF806040;  // main colour
+    uint32_t body = 0xFF806040;    // main colour
     uint32_t detail = 0xFF403020;  // second colour (wings, sails' trim, snout, fins)
     uint32_t light = 0xFFF0E8D0;   // third colour (sails, bellies)
     uint32_t shipType = 0;         // ships: 0..3 (their size)
@@ -53,4 +53,5 @@ Canvas32 DrawShipIcon(int which);
 int ShipHeightOffset(uint32_t shipType);
 
 // Reads the table; false with the line and the reason.
-bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& rows, int& line, std::string& why);
+bool ReadCreatureTable(const std::string& text, std::vector<CreatureSource>& rows, int& line,
+                       std::string& why);

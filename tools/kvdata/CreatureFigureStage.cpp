@@ -59,7 +59,9 @@ struct DrawnCreature {
     std::vector<CreaturePicture> review;
 };
 
-LetRect ToRect(Point at, const Canvas32& c) { return {uint32_t(at.x), uint32_t(at.y), uint32_t(c.Width()), uint32_t(c.Height())}; }
+LetRect ToRect(Point at, const Canvas32& c) {
+    return {uint32_t(at.x), uint32_t(at.y), uint32_t(c.Width()), uint32_t(c.Height())};
+}
 
 DrawnCreature DrawRow(const CreatureSource& src, const std::string& textureName) {
     DrawnCreature out;
@@ -126,7 +128,8 @@ DrawnCreature DrawRow(const CreatureSource& src, const std::string& textureName)
 }
 
 // Per row the eight headings' first frames, enlarged twice on water or grass.
-Canvas32 ReviewSheet(const std::vector<const CreatureSource*>& rows, const std::vector<DrawnCreature>& drawn) {
+Canvas32 ReviewSheet(const std::vector<const CreatureSource*>& rows,
+                     const std::vector<DrawnCreature>& drawn) {
     int cell = 0;
     for (const DrawnCreature& d : drawn)
         for (const CreaturePicture& p : d.review)
@@ -141,7 +144,8 @@ Canvas32 ReviewSheet(const std::vector<const CreatureSource*>& rows, const std::
             const CreaturePicture& p = drawn[r].review[c];
             const int left = int(c) * cell, top = int(r) * cell;
             FillRect(sheet, {left * kZoom, top * kZoom, cell * kZoom, cell * kZoom},
-                     water ? ((c + r) % 2 ? 0xFF2E6CB0u : 0xFF3474B8u) : ((c + r) % 2 ? 0xFF6C9E48u : 0xFF78A850u));
+                     water ? ((c + r) % 2 ? 0xFF2E6CB0u : 0xFF3474B8u)
+                           : ((c + r) % 2 ? 0xFF6C9E48u : 0xFF78A850u));
             const int ox = left + cell / 2 - p.anchorX, oy = top + cell * 3 / 4 - p.anchorY;
             for (int y = 0; y < p.picture.Height(); ++y)
                 for (int x = 0; x < p.picture.Width(); ++x) {
@@ -176,7 +180,8 @@ bool StageCreatureFigures(BuildContext& ctx, std::vector<uint8_t>& list, SourceE
     };
     std::vector<std::future<DrawnCreature>> work;
     for (const CreatureSource& src : rows)
-        work.push_back(std::async(std::launch::async, [&src, &textureName] { return DrawRow(src, textureName(src)); }));
+        work.push_back(
+            std::async(std::launch::async, [&src, &textureName] { return DrawRow(src, textureName(src)); }));
     std::vector<DrawnCreature> drawn;
     std::vector<const CreatureSource*> sources;
     for (size_t i = 0; i < rows.size(); ++i) {
