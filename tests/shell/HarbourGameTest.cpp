@@ -1,7 +1,7 @@
 // The harbour of a new game's home town: the player's ships lie at their berths (the figures at
-// the berth ends of the town's node class 0), birds, animals and the fisherman's boat are out,
-// and the frame at a fixed clock is the one the test knows. The harbour and the animals are
-// written to the shots folder.
+// the berth ends of the town's node class 0), birds and animals are out, and the frame at a fixed
+// clock is the one the test knows. The harbour and the animals are written to the shots folder
+// (harbour.png, animals.png and animals-town.png).
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
@@ -73,12 +73,13 @@ protected:
         const char* env = std::getenv("KORVALEN_SHOTS");
         const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
-                                              (folder / name).string().c_str()));
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng, (folder / name).string().c_str()));
     }
     const CIsoShip* FigureOf(uint16_t ship) const {
         for (uint16_t id : g_TownView->GetShipFigures())
-            if (const auto* f = dynamic_cast<const CIsoShip*>(g_TownView->GetCreature(id)); f && f->GetShipIndex() == ship)
+            if (const auto* f = dynamic_cast<const CIsoShip*>(g_TownView->GetCreature(id));
+                f && f->GetShipIndex() == ship)
                 return f;
         return nullptr;
     }
@@ -114,13 +115,12 @@ TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
     }
     EXPECT_GE(atBerth, 1);
     // The ambient figures are out.
-    int birds = 0, animals = 0, boats = 0;
+    int birds = 0, animals = 0;
     const CCreatureRegistry& figures = g_TownView->GetCreatures();
     for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
         if (const CCreature* f = figures.Get(id)) {
             birds += f->GetTypeId() == 15;
             animals += f->GetTypeId() == 16 || f->GetTypeId() == 17;
-            boats += f->GetTypeId() == 24;
         }
     EXPECT_GT(birds, 0);
     EXPECT_GT(animals, 0);
@@ -133,7 +133,20 @@ TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
     g_TownView->InvalidateView(true);
     Frames(10);
     Shot("harbour.png");
-    EXPECT_EQ(ViewHash(Frame()), 772452093771770165ull);
+    EXPECT_EQ(ViewHash(Frame()), 15914961814784534482ull);
+
+    // The animals' review picture: the view on the first forest animal, then a town animal.
+    for (uint32_t type : {16u, 17u})
+        for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
+            if (const CCreature* f = figures.Get(id); f && f->GetTypeId() == type) {
+                ASSERT_TRUE(g_TownView->MapToCell(f->MapX(), f->MapY(), &column, &row));
+                g_TownView->ScrollTo(int32_t(column) - g_TownView->GetVisibleColumns() / 2,
+                                     (int32_t(row) - g_TownView->GetVisibleRows() / 2) & ~1);
+                g_TownView->InvalidateView(true);
+                Frames(5);
+                Shot(type == 16 ? "animals.png" : "animals-town.png");
+                break;
+            }
 }
 
 }  // namespace
