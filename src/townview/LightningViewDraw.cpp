@@ -122,9 +122,9 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
         DrawBirdShadows();
     if (m_weather)
         DrawFogPass();
-    CIsoShip::DrawOwnLabel();
+    CIsoShip::DrawOwnLabel(target);
     DrawShipLabelsBirdsAndOverlays();
-    CIsoShip::DrawOverlay();
+    CIsoShip::DrawOverlay(target);
     DrawMarkersAndBattleEffects();
 
     // 14. to 16. Over the map.

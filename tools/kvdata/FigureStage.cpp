@@ -7,6 +7,9 @@
 #include <string>
 
 #include "CprWriter.h"
+// --- t7b-figures ---
+#include "CreatureFigureStage.h"
+// --- end of t7b-figures ---
 #include "DataStages.h"
 #include "FigureKinds.h"
 #include "FigureStage.h"
@@ -176,5 +179,9 @@ bool StageFigures(BuildContext& ctx, SourceError& error) {
         if (EncodeCanvas(FigureReviewSheet(review), kvplat::kVexSavePng, png, why))
             ctx.review["figures.png"] = std::move(png);
     }
+    // --- t7b-figures ---
+    if (!StageCreatureFigures(ctx, list, error))
+        return false;
+    // --- end of t7b-figures ---
     return Add(ctx, std::string(kIsoCreaturePath) + kIsoTileList, std::move(list), error);
 }

@@ -11,6 +11,11 @@
 #include "townview/creatures/IsoShip.h"
 #include "townview/creatures/TownAnimal.h"
 // --- end of t7-kinds ---
+// --- t7b-kinds ---
+#include "townview/creatures/FishingBoat.h"
+#include "townview/creatures/ForestAnimal.h"
+#include "townview/creatures/PlagueRat.h"
+// --- end of t7b-kinds ---
 // --- t6-effects ---
 #include "townview/creatures/Clouds.h"
 #include "townview/creatures/SingleAnim.h"
@@ -63,6 +68,11 @@ const CreatureKindEntry kCreatureKinds[] = {
     {17, MakeCreature<CStadttier>},
     {27, MakeCreature<CFisch>},
     // --- end of t7-kinds ---
+    // --- t7b-kinds ---
+    {16, MakeCreature<CWaldtier>},
+    {24, MakeCreature<CFischerCr>},
+    {26, MakeCreature<CPestratte>},
+    // --- end of t7b-kinds ---
     // --- end of soldiers, ships, animals, effects ---
     {kCreatureTypeNone, nullptr},  // type 12 has no kind
 };

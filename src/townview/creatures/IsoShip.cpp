@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
 #include "battle/BattleShip.h"
 #include "battle/SeaBattle.h"
@@ -291,8 +292,9 @@ DodRect CIsoShip::LabelRect() const {
     int32_t x = 0, y = 0;
     ScreenAnchor(&x, &y);
     const bool wide = (ship->m_flags & (kShipFlagIcon | kShipFlagRecolour)) != 0;
-    const int32_t width = wide ? kWideLabel : int32_t(std::char_traits<char>::length(ship->m_name)) * 7 + 4;
-    return Centred(x, y - HeightOffset(ShipType()) - 2, width, 16);
+    // The text with a pixel's margin and the frame round it.
+    const int32_t width = wide ? kWideLabel : g_Fonts[0].GetTextWidth(ship->m_name) + 4;
+    return Centred(x, y - HeightOffset(ShipType()) - 2, width, g_Fonts[0].GetCellHeight() + 4);
 }
 
 DodRect CIsoShip::CrewLabelRect() const {
@@ -300,7 +302,13 @@ DodRect CIsoShip::CrewLabelRect() const {
         return {};
     int32_t x = 0, y = 0;
     ScreenAnchor(&x, &y);
-    return Centred(x, y - HeightOffset(ShipType()) + 16, 60, 18);
+    const CShip* ship = Ship();
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(ship ? ship->m_crew : 0));
+    const int32_t h = g_Fonts[0].GetCellHeight();
+    const int32_t top = y - HeightOffset(ShipType()) + h * 4 / 3;
+    return {x - (g_Fonts[0].GetTextWidth(text) + 10) / 2, top,
+            x + (g_Fonts[0].GetTextWidth(text) + 10 + 1) / 2, top + h + 4};
 }
 
 void CIsoShip::InvalidateDecorations() const {
@@ -533,8 +541,8 @@ void CIsoShip::DrawCourseArrow() {
     });
 }
 
-void CIsoShip::DrawOwnLabel() {
-    ForEachShip([](CIsoShip& ship) {
+void CIsoShip::DrawOwnLabel(intptr_t target) {
+    ForEachShip([target](CIsoShip& ship) {
         const DodRect r = ship.LabelRect();
         if (r.right <= r.left)
             return;
@@ -545,16 +553,46 @@ void CIsoShip::DrawOwnLabel() {
         dod_FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1);
         dod_FillSolidRect(r.left, r.top, 1, r.bottom - r.top);
         dod_FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top);
+        // The ship's name in black, centred in its box.
+        if (const CShip* record = ship.Ship()) {
+            const CSGLFont& font = g_Fonts[0];
+            const int32_t w = font.GetTextWidth(record->m_name);
+            const int32_t h = font.GetCellHeight();
+            font.DrawText(target, (r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, record->m_name, 1);
+        }
         dod_SetConstantColor(old);
     });
 }
 
-void CIsoShip::DrawOverlay() {
-    ForEachShip([](CIsoShip& ship) {
+void CIsoShip::DrawCrewLabel(intptr_t target, int32_t x, int32_t top) const {
+    if (!m_battleShip || !(m_battleShip->m_flags & kBattleFlagCrewLabel))
+        return;
+    const CShip* record = Ship();
+    if (!record)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(record->m_crew));
+    const CSGLFont& font = g_Fonts[0];
+    const int32_t w = font.GetTextWidth(text), h = font.GetCellHeight();
+    // Its top 4/3 of a text line below the label line, centred on the ship.
+    const int32_t left = x - (w + 4) / 2, boxTop = top + h * 4 / 3;
+    dod_SetConstantColor(0xC8FFFFFFu);
+    dod_FillSolidRect(left + 1, boxTop + 1, w + 2, h + 2);
+    dod_SetConstantColor(0xFF000000u);
+    dod_FillSolidRect(left, boxTop, w + 4, 1);
+    dod_FillSolidRect(left, boxTop + h + 3, w + 4, 1);
+    dod_FillSolidRect(left, boxTop, 1, h + 4);
+    dod_FillSolidRect(left + w + 3, boxTop, 1, h + 4);
+    font.DrawText(target, left + 2, boxTop + 2, text, 1);
+}
+
+void CIsoShip::DrawOverlay(intptr_t target) {
+    ForEachShip([target](CIsoShip& ship) {
         int32_t x = 0, y = 0;
         ship.ScreenAnchor(&x, &y);
         const int32_t top = y - HeightOffset(ship.ShipType());
         const uint32_t old = dod_GetConstantColor();
+        ship.DrawCrewLabel(target, x, top);
         if (ship.m_iconShown) {
             const CSpriteFrameSet& icon = Icon(ship.Ship() ? IconOf(*ship.Ship()) : 2);
             if (const FrameRect* frame = icon.GetFrame(0); frame && icon.m_texture) {

@@ -61,8 +61,8 @@ public:
     static void SyncSelection();
     static void DrawToWater();
     static void DrawCourseArrow();
-    static void DrawOwnLabel();
-    static void DrawOverlay();
+    static void DrawOwnLabel(intptr_t target);
+    static void DrawOverlay(intptr_t target);
 
     // The rules, from the ship record and the world.
     static uint32_t MarkerColourOf(const CShip& ship);
@@ -96,6 +96,8 @@ private:
     DodRect IconRect() const;
     DodRect LabelRect() const;
     DodRect CrewLabelRect() const;
+    // The battle crew label: the crew count on a framed box below the label line at top.
+    void DrawCrewLabel(intptr_t target, int32_t x, int32_t top) const;
     void InvalidateDecorations() const;
     void InvalidateMinimapMarker() const;
     void UpdateIcon();

@@ -1,0 +1,152 @@
+// The harbour of a new game's home town: the player's ships lie at their berths (the figures at
+// the berth ends of the town's node class 0), birds and animals are out, and the frame at a fixed
+// clock is the one the test knows. The harbour and the animals are written to the shots folder
+// (harbour.png, animals.png and animals-town.png).
+#include "FrontEndFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "2DLib/Graphics.h"
+#include "common/FrameClock.h"
+#include "fleet/Fleet.h"
+#include "gamescreen/GameScreen.h"
+#include "platform/Image.h"
+#include "session/GameSession.h"
+#include "shell/NewGameTables.h"
+#include "shell/SinglePlayerStart.h"
+#include "townview/HarbourTraffic.h"
+#include "townview/LightningView.h"
+#include "townview/creatures/Creature.h"
+#include "townview/creatures/IsoShip.h"
+#include "world/World.h"
+
+using namespace kvtest;
+
+namespace {
+
+class HarbourGameTest : public FrontEndTest {
+protected:
+    void TearDown() override {
+        if (CGameScreen* game = TheGameScreen())
+            game->Teardown();
+        FrontEndTest::TearDown();
+    }
+    void StartGame() {
+        GraphicsConfig mode = g_GraphicsConfig;
+        mode.colourDepth = 32;
+        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
+        SinglePlayerChoice choice;
+        choice.firstName = "Ada";
+        choice.surname = "Brand";
+        choice.homeTown = HomeTownWorldIndex(2);
+        m_home = choice.homeTown;
+        std::string why;
+        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
+        ASSERT_NE(g_TownView, nullptr);
+        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
+        Frames(2);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            kvplat::AdvanceTestClock(20);
+            Step();
+        }
+    }
+    kvplat::PresentedFrame Frame() {
+        kvplat::PresentedFrame frame;
+        EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        return frame;
+    }
+    uint64_t ViewHash(const kvplat::PresentedFrame& frame) const {
+        const CLightningView& view = *g_TownView;
+        uint64_t hash = 1469598103934665603ull;
+        for (int32_t y = view.GetY(); y < view.GetY() + view.GetHeight() && y < frame.height; ++y)
+            for (int32_t x = view.GetX(); x < view.GetX() + view.GetWidth() && x < frame.width; ++x) {
+                hash ^= frame.Pixel(x, y) & 0xFFFFFFu;
+                hash *= 1099511628211ull;
+            }
+        return hash;
+    }
+    void Shot(const char* name) {
+        const kvplat::PresentedFrame frame = Frame();
+        const char* env = std::getenv("KORVALEN_SHOTS");
+        const std::filesystem::path folder = env && *env ? env : KV_GAME_DIR "/../shots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng, (folder / name).string().c_str()));
+    }
+    const CIsoShip* FigureOf(uint16_t ship) const {
+        for (uint16_t id : g_TownView->GetShipFigures())
+            if (const auto* f = dynamic_cast<const CIsoShip*>(g_TownView->GetCreature(id));
+                f && f->GetShipIndex() == ship)
+                return f;
+        return nullptr;
+    }
+    int m_home = 0;
+};
+
+TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
+    StartGame();
+    if (HasFatalFailure())
+        return;
+    auto* traffic = dynamic_cast<CHarbourTraffic*>(Views().harbourTraffic);
+    ASSERT_NE(traffic, nullptr);
+    ASSERT_GE(traffic->BerthCount(), 2);
+    const std::vector<NodePath>& berths = g_TownView->m_nodePaths[kNodeClassBerths];
+    ASSERT_EQ(int(berths.size()), traffic->BerthCount());
+    const uint16_t player = uint16_t(g_GameSession.m_currentPlayer);
+    Frames(50);
+    int atBerth = 0;
+    for (uint16_t i = 0; i < g_Fleet.m_ships.size(); ++i) {
+        const CShip& ship = g_Fleet.m_ships[i];
+        if (!ship.IsLive() || ship.m_owner != player || ship.m_currentTown != m_home)
+            continue;
+        SCOPED_TRACE(i);
+        const uint8_t slot = traffic->FindSlot(i);
+        ASSERT_LT(slot, berths.size());
+        const CIsoShip* figure = FigureOf(i);
+        ASSERT_NE(figure, nullptr);
+        // At the berth end of its path, give or take the bobbing.
+        const MapPoint end = berths[slot].back();
+        EXPECT_LE(std::abs(figure->MapX() - end.x), 3) << figure->MapX() << " vs " << end.x;
+        EXPECT_LE(std::abs(figure->MapY() - end.y), 3) << figure->MapY() << " vs " << end.y;
+        ++atBerth;
+    }
+    EXPECT_GE(atBerth, 1);
+    // The ambient figures are out.
+    int birds = 0, animals = 0;
+    const CCreatureRegistry& figures = g_TownView->GetCreatures();
+    for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
+        if (const CCreature* f = figures.Get(id)) {
+            birds += f->GetTypeId() == 15;
+            animals += f->GetTypeId() == 16 || f->GetTypeId() == 17;
+        }
+    EXPECT_GT(birds, 0);
+    EXPECT_GT(animals, 0);
+    // The first ship's berth in the middle of the view.
+    const MapPoint end = berths[0].back();
+    uint32_t column = 0, row = 0;
+    ASSERT_TRUE(g_TownView->MapToCell(end.x, end.y, &column, &row));
+    g_TownView->ScrollTo(int32_t(column) - g_TownView->GetVisibleColumns() / 2,
+                         (int32_t(row) - g_TownView->GetVisibleRows() / 2) & ~1);
+    g_TownView->InvalidateView(true);
+    Frames(10);
+    Shot("harbour.png");
+    EXPECT_EQ(ViewHash(Frame()), 15914961814784534482ull);
+
+    // The animals' review picture: the view on the first forest animal, then a town animal.
+    for (uint32_t type : {16u, 17u})
+        for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
+            if (const CCreature* f = figures.Get(id); f && f->GetTypeId() == type) {
+                ASSERT_TRUE(g_TownView->MapToCell(f->MapX(), f->MapY(), &column, &row));
+                g_TownView->ScrollTo(int32_t(column) - g_TownView->GetVisibleColumns() / 2,
+                                     (int32_t(row) - g_TownView->GetVisibleRows() / 2) & ~1);
+                g_TownView->InvalidateView(true);
+                Frames(5);
+                Shot(type == 16 ? "animals.png" : "animals-town.png");
+                break;
+            }
+}
+
+}  // namespace
