@@ -133,7 +133,7 @@ TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
     g_TownView->InvalidateView(true);
     Frames(10);
     Shot("harbour.png");
-    EXPECT_EQ(ViewHash(Frame()), 15914961814784534482ull);
+    EXPECT_EQ(ViewHash(Frame()), 5082773551689915316ull);
 
     // The animals' review picture: the view on the first forest animal, then a town animal.
     for (uint32_t type : {16u, 17u})

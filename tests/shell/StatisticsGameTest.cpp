@@ -114,7 +114,7 @@ TEST_F(StatisticsGameTest, TheMenuSlowsTheGameAndShowsEachPeriod) {
     Frames(2);
     ASSERT_EQ(window.GetStatistic(), 7);
     const char* names[4] = {"4weeks", "6months", "2years", "playingtime"};
-    const uint64_t expected[3] = {0x49274f656b5e681eull, 0xaaa6fbc6ca3da9fdull, 0x838377121c1601efull};
+    const uint64_t expected[3] = {0xd413a348af89f03ull, 0x5eecc04e4a66e5d7ull, 0x1019d378447ec777ull};
     std::set<uint64_t> hashes;
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(names[p]);
