@@ -17,6 +17,8 @@
 #include "fleet/SeaRouter.h"
 #include "gamescreen/ChartTables.h"
 #include "gamescreen/NavMap.h"
+
+#include "buildings/TownInfoDialog.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
 #include "session/GameSession.h"
@@ -472,8 +474,11 @@ void CNavMap::OpenShipList(const std::vector<uint16_t>& ships, int32_t mode, int
 // The trading window of the town's office (mode 2) comes with the trading window.
 void CNavMap::OpenTownTrade(uint8_t /*town*/) {}
 
-// The town's information dialog comes with the dialogs.
-void CNavMap::OpenTownInfo(uint8_t /*town*/) {}
+// The town's information dialog; from the chart its population shows in hundreds.
+void CNavMap::OpenTownInfo(uint8_t town) {
+    if (g_TownInfoDialog && town < kTownCount)
+        g_TownInfoDialog->Open(town);
+}
 
 // The expedition parchment comes with the expeditions' windows.
 void CNavMap::OpenExpeditionParchment(uint16_t /*convoy*/) {}
