@@ -8,6 +8,7 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
+#include "ShotScreen.h"
 #include "common/Views.h"
 #include "dialogs/ChatEntryLine.h"
 #include "dialogs/CitizenStatsDialog.h"
@@ -44,21 +45,7 @@ public:
 class CitizenLetterShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists("kvarch0_eng_demo.cpr")) << "not run in a game folder";
-        g_GraphicsConfig = GraphicsConfig{};
-        g_GraphicsConfig.dllName = GraphicsLibraryPath();
-        g_GraphicsConfig.width = kWidth;
-        g_GraphicsConfig.height = kHeight;
-        g_GraphicsConfig.colourDepth = 32;
-        ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
-        ASSERT_TRUE(m_window.Create(g_GraphicsConfig, kWidth, kHeight, "citizens and letters test"));
-        for (CClipRegion*& clipper : g_BackBufferClippers)
-            clipper = dod_GetRectClipper();
-        ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
-        dod_SetActiveClipper(g_BackBufferClippers[0]);
-        MountArchives("kvarch%d_eng_demo.cpr");
-        for (int32_t i = 0; i < kFontCount; ++i)
-            ASSERT_TRUE(g_Fonts[i].LoadFromIni(kFontsIniFile, i)) << i;
+        ASSERT_TRUE(shots::StartScreen(m_window, "citizens and letters test"));
         // The parchments' list (the template buttons' pictures among them) and the side menus'
         // (the letter settings' check mark).
         ASSERT_TRUE(g_TextureRegistry.LoadList("./scripts/parchment.ini", 16000));
@@ -79,13 +66,7 @@ protected:
         for (CViperButton& b : g_SharedButtons)
             b.Reset();
         CDialogBG::ResetSharedSettings();
-        CParchmentBase::FreeTextures();
-        FreeGlobalFonts();
-        g_TextureRegistry.Clear();
-        UnmountArchives();
-        g_IniCache.Clear();
-        StopGraphics();
-        m_window.Destroy();
+        shots::StopScreen(m_window);
     }
     // Every dialog's construction resets the dialogs' shared settings: loaded after it.
     static void LoadDialogSettings() {
