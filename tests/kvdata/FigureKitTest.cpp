@@ -53,7 +53,12 @@ const std::map<std::string, LcrFile>& Figures() {
             if (file != Kit().end()) {
                 EXPECT_TRUE(ParseLcrFile(file->second.data(), file->second.size(), f)) << name;
             }
-            EXPECT_TRUE(out.emplace(name, f).second) << name << " listed twice";
+            // The effects, clouds and fog clouds share the list (EffectKitTest).
+            if (f.typeId < kFigureTypeCount) {
+                EXPECT_TRUE(out.emplace(name, f).second) << name << " listed twice";
+            } else {
+                EXPECT_TRUE(f.typeId == 18 || f.typeId == 20 || f.typeId == 28) << name;
+            }
             name.clear();
         }
         return out;

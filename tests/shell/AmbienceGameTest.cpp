@@ -1,10 +1,12 @@
 // The home town of a new game with the town's answers and weather: the market crier clicked
 // shows his remark in a bubble laid out in the game's fonts, and a light fog over the town is
-// written to the shots folder (fog.png) for review.
+// written to the shots folder (fog.png) for review; every effect the spawners place, drawn by the
+// view over the town in one sheet (effects.png).
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "2DLib/Graphics.h"
@@ -15,7 +17,9 @@
 #include "shell/NewGameTables.h"
 #include "shell/SinglePlayerStart.h"
 #include "townview/LightningView.h"
+#include "townview/creatures/Clouds.h"
 #include "townview/creatures/Creature.h"
+#include "townview/creatures/SingleAnim.h"
 #include "world/Town.h"
 
 using namespace kvtest;
@@ -98,6 +102,89 @@ TEST_F(AmbienceGameTest, TheCrierAnswersAndALightFogCoversTheTown) {
     EXPECT_NE(view.m_fogTexture, nullptr);
     EXPECT_GT(view.GetFogTint() & 0xFF, 70u);
     Shot("fog.png");
+}
+
+// The kind parameters the spawners place effects with (the effect code in the low byte, the
+// variant in the second for codes 80, 128 and 176, the lift in the high 16 bits).
+struct PlacedEffect {
+    uint32_t parameter;
+    const char* what;
+};
+const PlacedEffect kPlacedEffects[] = {
+    {0, "splash"},
+    {2, "small splash"},
+    {3, "sinking rings"},
+    {0x80020, "dust of a siege machine"},
+    {(6u << 16) + 0x20, "impact"},
+    {17, "weapon destroyed"},
+    {33, "ship's gun smoke"},
+    {0x80022, "musket smoke"},
+    {0xB0023, "fire of a machine"},
+    {(10u << 16) + 36, "smoke and collapse dust"},
+    {0x300025, "muzzle flash"},
+    {48, "sinking ship"},
+    {0x150, "glitter 1"},
+    {0x250, "glitter 2"},
+    {0x350, "glitter 3"},
+    {81, "sinking burst"},
+    {0x180, "camp marker 1"},
+    {0x280, "camp marker 2"},
+    {0x380, "camp marker 3"},
+    {0x480, "camp marker 4"},
+    {0xC01B0, "ship fire 1"},
+    {0xC02B0, "ship fire 2"},
+    {0xC03B0, "ship fire 3"},
+    {0xC04B0, "ship fire 4"},
+    {192, "sinking blast"},
+    {193, "burning catapult"},
+    {194, "burning ram"},
+};
+
+TEST_F(AmbienceGameTest, EveryEffectTheSpawnersPlaceHasItsSetAndShowsInOneSheet) {
+    g_UiRandom.Seed(5);
+    StartGame();
+    CLightningView& view = *g_TownView;
+    Frames(4);
+    // Each code (and variant) finds a set of its own: none falls back to set 0 but the splash.
+    for (const PlacedEffect& e : kPlacedEffects) {
+        const uint8_t code = uint8_t(e.parameter);
+        const bool variant = code == 80 || code == 128 || code == 176;
+        bool found = false;
+        for (uint32_t i = 0; i < CSingleAnim::KindTable().Count(); ++i)
+            found = found ||
+                    (CSingleAnim::CodeOf(i) == code &&
+                     (!variant || CSingleAnim::KindTable().Get(i)->variant == ((e.parameter >> 8) & 0xFF)));
+        EXPECT_TRUE(found) << e.what << " (code " << int(code) << ")";
+    }
+    // The clouds in their three variants, the fog clouds with a speed.
+    std::set<uint32_t> cloudVariants;
+    for (uint32_t i = 0; i < CWolke::KindTable().Count(); ++i)
+        cloudVariants.insert(CWolke::KindTable().Get(i)->variant);
+    EXPECT_EQ(cloudVariants, (std::set<uint32_t>{1, 2, 3}));
+    ASSERT_GT(CNebelWolke::KindTable().Count(), 0u);
+    for (uint32_t i = 0; i < CNebelWolke::KindTable().Count(); ++i)
+        EXPECT_GT(CNebelWolke::KindTable().Get(i)->speed, 0u);
+
+    // The sheet: five to a row over the harbour's water on the town's left, each placed where
+    // the view shows it.
+    view.ScrollTo(0, 40);
+    Frames(2);
+    constexpr int kColumns = 5, kDx = 108, kDy = 86;
+    const int32_t left = view.m_scrollX + 60, top = view.m_scrollY + 70;
+    std::vector<uint16_t> placed;
+    for (size_t i = 0; i < std::size(kPlacedEffects); ++i) {
+        const int32_t x = left + int32_t(i % kColumns) * kDx, y = top + int32_t(i / kColumns) * kDy;
+        CCreature* figure = view.AddCreature(int32_t(uint32_t(x) << 16), int32_t(uint32_t(y) << 16), 18,
+                                             kPlacedEffects[i].parameter, 0x20, 0, nullptr);
+        ASSERT_NE(figure, nullptr) << kPlacedEffects[i].what;
+        placed.push_back(figure->m_id);
+    }
+    view.InvalidateView(true);
+    Frames(5);
+    // Mid-play: the one-shot effects are still there.
+    for (uint16_t id : placed)
+        EXPECT_NE(view.GetCreature(id), nullptr) << "effect " << id << " ended early";
+    Shot("effects.png");
 }
 
 }  // namespace
