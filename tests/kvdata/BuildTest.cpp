@@ -54,11 +54,11 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
     // build side menu's 6, the ship list's 5, the building windows' pictures, the 20 faces, the
     // trading window's 6, the chart's weather and ambient sheets, the overview picture and the
-    // fast-forward map's 6 pictures; the tile kit's files, atlases, fog masks, shadows and fire;
-    // animation.ini's pictures; the townsfolk's, effects', clouds' and fog clouds' figure files with their
-    // list and textures; the missions' pictures, files and start states; the setup tool's picture and font.
-    // Each data change moves this count by the files it adds.
-    EXPECT_EQ(archived, 897u);
+    // fast-forward map's 6 pictures; the tile kit's files (with the sea battles' islands and rocks), atlases,
+    // fog masks, shadows and fire; animation.ini's pictures; the townsfolk's, effects', clouds' and fog
+    // clouds' figure files with their list and textures; the missions' pictures, files and start states; the
+    // setup tool's picture and font. Each data change moves this count by the files it adds.
+    EXPECT_EQ(archived, 917u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",

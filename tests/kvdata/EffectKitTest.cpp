@@ -45,7 +45,8 @@ std::map<std::string, LcrFile> Scenery() {
         const auto file = Kit().find(Path(name));
         LcrFile f;
         if (file != Kit().end() && ParseLcrFile(file->second.data(), file->second.size(), f) &&
-            (f.typeId == kEffectFigureType || f.typeId == kCloudFigureType || f.typeId == kFogCloudFigureType))
+            (f.typeId == kEffectFigureType || f.typeId == kCloudFigureType ||
+             f.typeId == kFogCloudFigureType))
             out.emplace(name, f);
         name.clear();
     }

@@ -16,7 +16,9 @@
 #include "platform/Image.h"
 #include "shell/NewGameTables.h"
 #include "shell/SinglePlayerStart.h"
+#include "townview/IsoAnim.h"
 #include "townview/LightningView.h"
+#include "townview/TownGrid.h"
 #include "townview/creatures/Clouds.h"
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/SingleAnim.h"
@@ -185,6 +187,55 @@ TEST_F(AmbienceGameTest, EveryEffectTheSpawnersPlaceHasItsSetAndShowsInOneSheet)
     for (uint16_t id : placed)
         EXPECT_NE(view.GetCreature(id), nullptr) << "effect " << id << " ended early";
     Shot("effects.png");
+}
+
+// A sea-battle map decorated as the battle lays it out: each island and rock footprint finds its
+// tiles, an island brings its sand into the ground layer, a footprint no tile has is filled
+// cell by cell over water; the map is written to the shots folder (seabattle-islands.png).
+TEST_F(AmbienceGameTest, ASeaBattleMapShowsItsIslandsAndRocks) {
+    g_UiRandom.Seed(3);
+    StartGame();
+    CLightningView& view = *g_TownView;
+    uint32_t width = 4416, height = 3940;
+    view.CreateBattleMap(&width, &height);
+    Frames(2);
+    const int oc = view.m_originColumn, orow = view.m_originRow;
+    struct Placed {
+        bool rock;
+        int column, row, w, h;
+    };
+    // The battle's footprints (islands 2x2, 3x2, 4x4, 6x4, 6x5; rocks 4x4, 6x4) and one none has.
+    const Placed placed[] = {
+        {false, oc + 3, orow + 12, 2, 2},  {false, oc + 9, orow + 12, 3, 2}, {true, oc + 14, orow + 14, 4, 4},
+        {false, oc + 4, orow + 28, 4, 4},  {true, oc + 12, orow + 30, 6, 4}, {false, oc + 5, orow + 44, 6, 4},
+        {false, oc + 13, orow + 46, 6, 5}, {false, oc + 1, orow + 40, 2, 3},
+    };
+    for (const Placed& p : placed) {
+        if (p.rock)
+            view.PlaceRockTile(p.column, p.row, p.w, p.h);
+        else
+            view.PlaceIslandTile(p.column, p.row, p.w, p.h);
+    }
+    const auto category = [&](int layer, int column, int row) -> uint32_t {
+        const TownCell* cell = view.m_grid.At(layer, uint32_t(column), uint32_t(row));
+        const CIsoAnim* tile = cell && cell->index ? view.GetTiles().Get(cell->index) : nullptr;
+        return tile ? tile->GetCategory() : 0xFFFF;
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + (p.rock ? " rock" : " island"));
+        EXPECT_EQ(category(kObjectLayer, p.column, p.row), p.rock ? 19u : 18u);
+        const bool fitting = !(p.w == 2 && p.h == 3);
+        // An island's sand lies under it; rocks and the filled area stand in the water.
+        EXPECT_EQ(category(kGroundLayer, p.column, p.row), !p.rock && fitting ? 16u : 14u);
+        if (fitting) {
+            const TownCell* front = view.m_grid.At(kObjectLayer, uint32_t(p.column), uint32_t(p.row));
+            const CIsoAnim* tile = view.GetTiles().Get(front->index);
+            EXPECT_EQ(tile->GetFootprintWidth(), uint32_t(p.w));
+            EXPECT_EQ(tile->GetFootprintHeight(), uint32_t(p.h));
+        }
+    }
+    Frames(3);
+    Shot("seabattle-islands.png");
 }
 
 }  // namespace

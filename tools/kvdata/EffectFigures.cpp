@@ -28,7 +28,7 @@ bool ParseNumber(const std::string& s, uint32_t& v, int base = 10) {
     return ec == std::errc() && p == end;
 }
 
-const std::set<std::string> kStyles = {"splash", "dust", "smoke", "fire",  "flash",
+const std::set<std::string> kStyles = {"splash", "dust",   "smoke", "fire", "flash",
                                        "spark",  "marker", "cloud", "fog"};
 
 bool ParseKey(EffectSetSource& set, const std::string& key, const std::string& value, std::string& why) {
@@ -103,7 +103,8 @@ void Drop(Canvas32& c, double cx, double cy, double r, uint32_t rgb, uint32_t li
 }
 
 // A flame tongue: a drop shape pointing up from its base, its tip swaying by `sway`.
-void Flame(Canvas32& c, double bx, double by, double w, double h, double sway, uint32_t outer, uint32_t inner) {
+void Flame(Canvas32& c, double bx, double by, double w, double h, double sway, uint32_t outer,
+           uint32_t inner) {
     for (int y = int(by - h); y <= int(by); ++y) {
         const double v = (by - (y + 0.5)) / h;  // 0 at the base, 1 at the tip
         if (v < 0 || v > 1)
@@ -126,7 +127,8 @@ void DrawSplash(Canvas32& c, const EffectSetSource& s, int i, int n) {
     const double ring = W * (0.12 + 0.36 * t);
     for (int a = 0; a < 48; ++a) {
         const double ang = 2 * kPi * a / 48;
-        Puff(c, cx + ring * std::cos(ang), base + ring * 0.4 * std::sin(ang), 1.6, s.color, 0.7 * (1 - 0.8 * t));
+        Puff(c, cx + ring * std::cos(ang), base + ring * 0.4 * std::sin(ang), 1.6, s.color,
+             0.7 * (1 - 0.8 * t));
     }
     // The column of water rises and falls back.
     const double rise = std::sin(kPi * std::min(1.0, t * 1.3));
@@ -233,7 +235,8 @@ void DrawCloud(Canvas32& c, const EffectSetSource& s, bool fog) {
     const int puffs = fog ? 14 : 11;
     for (int k = 0; k < puffs; ++k) {
         const double u = (k + 0.5) / puffs;
-        const double r = H * (fog ? 0.28 : 0.3) * (0.7 + 0.5 * std::sin(kPi * u)) * (0.8 + 0.3 * Unit(s.set, k));
+        const double r =
+            H * (fog ? 0.28 : 0.3) * (0.7 + 0.5 * std::sin(kPi * u)) * (0.8 + 0.3 * Unit(s.set, k));
         const double x = W * 0.12 + (W * 0.76) * u + (Unit(s.set, k, 1) - 0.5) * W * 0.06;
         const double y = H * 0.55 - (Unit(s.set, k, 2) - 0.3) * H * 0.25;
         Puff(c, x, y, r, s.color2, fog ? 0.45 : 0.7, 0.75);
@@ -243,7 +246,8 @@ void DrawCloud(Canvas32& c, const EffectSetSource& s, bool fog) {
 
 }  // namespace
 
-bool ReadEffectTable(const std::string& text, std::vector<EffectSetSource>& sets, int& line, std::string& why) {
+bool ReadEffectTable(const std::string& text, std::vector<EffectSetSource>& sets, int& line,
+                     std::string& why) {
     std::istringstream lines(text);
     std::string row;
     std::map<std::string, int> names;
@@ -295,7 +299,8 @@ bool ReadEffectTable(const std::string& text, std::vector<EffectSetSource>& sets
         for (const auto& [key, at] : seen)
             if (key.first == type && key.second >= next) {
                 line = at;
-                return (why = "sets of type " + std::to_string(type) + " are not numbered without gaps", false);
+                return (why = "sets of type " + std::to_string(type) + " are not numbered without gaps",
+                        false);
             }
     }
     return true;
@@ -334,7 +339,8 @@ bool DrawEffectSet(const EffectSetSource& s, EffectSetArt& art) {
             DrawMarker(frame, s, i, s.frames);
         else
             DrawCloud(frame, s, s.style == "fog");
-        if (std::none_of(frame.Pixels().begin(), frame.Pixels().end(), [](uint32_t p) { return (p >> 24) != 0; }))
+        if (std::none_of(frame.Pixels().begin(), frame.Pixels().end(),
+                         [](uint32_t p) { return (p >> 24) != 0; }))
             return false;
         const int x = i * (w + kGap);
         art.texture.Paste(frame, x, 0);
@@ -391,7 +397,8 @@ bool StageEffectFigures(BuildContext& ctx, std::vector<uint8_t>& list, SourceErr
         if (!ctx.outputs.Add(texture, std::move(bytes), why))
             return error.Set(kEffectTable, s.line, why);
         const std::string file = s.name + "." + kIsoCreatureFormat;
-        if (!ctx.outputs.Add(std::string(kIsoCreaturePath) + file, WriteLcrFile(EffectSetFile(s, art, texture)), why))
+        if (!ctx.outputs.Add(std::string(kIsoCreaturePath) + file,
+                             WriteLcrFile(EffectSetFile(s, art, texture)), why))
             return error.Set(kEffectTable, s.line, why);
         list.insert(list.end(), file.begin(), file.end());
         list.push_back(0);

@@ -32,7 +32,8 @@ struct EffectSetSource {
 };
 
 // Reads the table; false with the line and the reason.
-bool ReadEffectTable(const std::string& text, std::vector<EffectSetSource>& sets, int& line, std::string& why);
+bool ReadEffectTable(const std::string& text, std::vector<EffectSetSource>& sets, int& line,
+                     std::string& why);
 
 struct EffectSetArt {
     Canvas32 texture{0, 0};
