@@ -1,6 +1,6 @@
 // The home town of a new game with the town's answers and weather: the market crier clicked
-// shows his remark in a bubble laid out in the game's fonts, and a light fog over the town is
-// written to the shots folder (fog.png) for review; every effect the spawners place, drawn by the
+// through the window layer shows his remark in a bubble laid out in the game's fonts, and a light fog over
+// the town is written to the shots folder (fog.png) for review; every effect the spawners place, drawn by the
 // view over the town in one sheet (effects.png).
 #include "FrontEndFixture.h"
 
@@ -64,6 +64,43 @@ protected:
         EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
                                               kvplat::kVexSavePng, (folder / name).string().c_str()));
     }
+    void ClickAt(int32_t x, int32_t y) {
+        MoveTo(x, y);
+        Frames(1);
+        LeftButton(true);
+        Frames(1);
+        LeftButton(false);
+        Frames(1);
+    }
+    // A screen point the view picks as the figure, and where the click reaches it.
+    bool PointOnFigure(uint16_t id, Point3* point) const {
+        CLightningView& view = *g_TownView;
+        for (int32_t y = view.GetY() + 4; y < view.GetY() + view.GetHeight() - 4; ++y)
+            for (int32_t x = view.GetX() + 4; x < view.GetX() + view.GetWidth() - 4; ++x) {
+                uint32_t column = 0, row = 0, fc = 0, fr = 0;
+                uint16_t figure = 0;
+                const int layer = view.PickCell(x, y, &column, &row);
+                (void)layer;
+                if (view.PickObject(x, y, &fc, &fr, &figure) && figure == id && fr >= row) {
+                    *point = {x, y, 0};
+                    return true;
+                }
+            }
+        return false;
+    }
+    static std::string BubbleText(const CTextLayout& layout) {
+        std::string text;
+        for (int32_t i = 0; i < layout.GetLineCount(); ++i)
+            for (const TextRun& run : layout.GetLine(i).textRuns)
+                text += (text.empty() || run.text.empty() ? "" : " ") + run.text;
+        return text;
+    }
+    static uint16_t CountBubbles() {
+        uint16_t n = 0;
+        for (const auto& bubble : g_TownView->m_speechBubbles)
+            n = uint16_t(n + (bubble.inUse ? 1 : 0));
+        return n;
+    }
     const CCreature* Crier() const {
         const CCreatureRegistry& figures = g_TownView->GetCreatures();
         for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
@@ -86,13 +123,20 @@ TEST_F(AmbienceGameTest, TheCrierAnswersAndALightFogCoversTheTown) {
     view.ScrollTo(int32_t(column) - view.GetVisibleColumns() / 2,
                   (int32_t(row) - view.GetVisibleRows() / 2) & ~1);
     Frames(2);
-    // The crier's remark in the game's fonts: a bubble over him, as wide as its text.
-    view.OnCreatureClick(crier->m_id, -2);
-    Frames(2);
-    bool spoke = false;
+    // The crier clicked through the window layer, on a pixel of his picture: his remark in the
+    // game's fonts, in a bubble over him as wide as its text. The town lacks nothing, so he says so.
+    g_Towns[view.ShownTown()].m_stateFlags |= 0x1Fu << 18;
+    Point3 on{};
+    ASSERT_TRUE(PointOnFigure(crier->m_id, &on));
+    ClickAt(on.x, on.y);
+    std::string said;
     for (const auto& bubble : view.m_speechBubbles)
-        spoke = spoke || (bubble.inUse && bubble.figure == crier->m_id && bubble.w > 4 && bubble.h > 4);
-    EXPECT_TRUE(spoke);
+        if (bubble.inUse && bubble.figure == crier->m_id && bubble.w > 4 && bubble.h > 4)
+            said = BubbleText(bubble.text);
+    EXPECT_EQ(said, "We have enough goods");
+    const uint16_t before = CountBubbles();
+    view.OnCreatureClick(crier->m_id, -2);
+    EXPECT_EQ(CountBubbles(), before) << "a second click while his bubble shows changes nothing";
 
     // A light fog: its picture found, its tint light, the town still seen through it.
     g_Towns[view.ShownTown()].m_stateFlags &= ~0x8u;
