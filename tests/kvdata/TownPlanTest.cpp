@@ -332,7 +332,10 @@ TEST(IsoKit, TheTownFilesOfTwoBuildsAreTheSameBytes) {
 TEST(TileCatalogueData, HoldsEveryTileTheTownsPlaceWithTheirLotFootprints) {
     const TileCatalogue& tiles = Tiles();
     for (uint32_t ground : {40u, 14u, 23u, 25u, 16u}) {
-        const size_t n = tiles.OfCategory(ground).size();
+        // The one-cell variants a lot takes (the islands' larger sand lies only in sea battles).
+        size_t n = 0;
+        for (const TileInfo* t : tiles.OfCategory(ground))
+            n += t->fw == 1 && t->fh == 1 ? 1 : 0;
         EXPECT_TRUE(n >= 2 && n <= 4) << "ground category " << ground << ": " << n;
     }
     for (uint32_t building : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 21u, 22u, 101u, 45u, 82u})

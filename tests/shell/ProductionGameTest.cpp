@@ -79,6 +79,9 @@ protected:
     uint64_t ViewHash() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        if (const char* dump = std::getenv("KORVALEN_HASH_FRAME"); dump && *dump)
+            kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
+                                      dump);
         const CLightningView& view = *g_TownView;
         uint64_t hash = 1469598103934665603ull;
         for (int32_t y = view.GetY(); y < view.GetY() + view.GetHeight() && y < frame.height; ++y)

@@ -11,6 +11,7 @@
 #include "CreatureFigureStage.h"
 // --- end of t7b-figures ---
 #include "DataStages.h"
+#include "EffectFigures.h"
 #include "FigureKinds.h"
 #include "FigureStage.h"
 #include "IsoKit.h"
@@ -183,5 +184,10 @@ bool StageFigures(BuildContext& ctx, SourceError& error) {
     if (!StageCreatureFigures(ctx, list, error))
         return false;
     // --- end of t7b-figures ---
+    // --- t6b-effects ---
+    // The effects, clouds and fog clouds join the same list.
+    if (!StageEffectFigures(ctx, list, error))
+        return false;
+    // --- end of t6b-effects ---
     return Add(ctx, std::string(kIsoCreaturePath) + kIsoTileList, std::move(list), error);
 }

@@ -77,9 +77,16 @@ PlanGrid MakePlanGrid(const TownPlan& plan, const TileCatalogue& tiles) {
     grid.rows = kPlanGridRows;
     for (auto& layer : grid.layers)
         layer.assign(static_cast<size_t>(grid.columns) * grid.rows, TownCell{});
-    const std::vector<const TileInfo*> byGround[5] = {tiles.OfCategory(40), tiles.OfCategory(16),
-                                                      tiles.OfCategory(14), tiles.OfCategory(23),
-                                                      tiles.OfCategory(25)};
+    // A lot's ground is one cell: the larger ground tiles (the islands' sand) are not its variants.
+    const auto oneCell = [&](uint32_t category) {
+        std::vector<const TileInfo*> out;
+        for (const TileInfo* t : tiles.OfCategory(category))
+            if (t->fw == 1 && t->fh == 1)
+                out.push_back(t);
+        return out;
+    };
+    const std::vector<const TileInfo*> byGround[5] = {oneCell(40), oneCell(16), oneCell(14), oneCell(23),
+                                                      oneCell(25)};
     for (int row = 0; row < kPlanLotRows; ++row)
         for (int column = 0; column < kPlanLotColumns; ++column) {
             const PlanGround g = plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column];
