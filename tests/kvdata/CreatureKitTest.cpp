@@ -54,7 +54,10 @@ const std::map<std::string, Figure>& Creatures() {
             Figure f;
             LetCursor c(file->second.data(), file->second.size());
             EXPECT_TRUE(ParseLcrBody(c, f.file)) << name;
-            if (f.file.typeId >= 8) {
+            // The harbour's and the countryside's kinds; the effects and clouds have a kit test
+            // of their own.
+            static const std::set<uint32_t> kKinds = {13, 15, 16, 17, 24, 26, 27};
+            if (kKinds.count(f.file.typeId)) {
                 const uint32_t r = c.ReadU32();
                 for (uint32_t i = 0; i < r && !c.Failed(); ++i) {
                     std::pair<uint32_t, LetFrameSet> record;
