@@ -15,6 +15,7 @@
 #include "platform/WindowMessages.h"
 #include "townview/LightningView.h"
 #include "townview/TownMap.h"
+#include "townview/creatures/Creature.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr const char* kTextureSections = "./scripts/tex_gen.ini";
 constexpr uint32_t kMaxScrollSteps = 5;
 // The frame's construction site reaches this far above the built part before it hides the tile.
 constexpr int32_t kSiteBand = 22;
+// A cell's figure list longer than this is not followed (a damaged list would loop).
+constexpr int kMaxFiguresPerCell = 4096;
 
 bool IsWalkableGround(uint32_t category) {
     return category == 16 || category == 23 || category == 24 || category == 25 || category == 40;
@@ -389,12 +392,23 @@ bool CLightningView::PickObjectWith(int32_t sx, int32_t sy, uint32_t* column, ui
             const TownCell* cell = CellAt(vc, vr, kFigureLayer);
             if (!cell || cell->index == 0)
                 continue;
-            if (hitTest(cell->index, cell->strip, sx, sy) && static_cast<int64_t>(vr) >= bestRow) {
-                *column = vc;
-                *row = vr;
-                *id = cell->index;
-                bestRow = vr;
-                found = true;
+            // Every figure slice of the cell's list: the head, then the figures' own links.
+            uint16_t figure = cell->index;
+            uint8_t slice = cell->strip;
+            for (int guard = 0; figure != 0 && guard < kMaxFiguresPerCell; ++guard) {
+                if (hitTest(figure, slice, sx, sy) && static_cast<int64_t>(vr) >= bestRow) {
+                    *column = vc;
+                    *row = vr;
+                    *id = figure;
+                    bestRow = vr;
+                    found = true;
+                }
+                const CCreature* f = GetCreature(figure);
+                const CreatureSliceLink* link = f ? f->SliceLink(slice) : nullptr;
+                if (!link)
+                    break;
+                figure = link->nextId;
+                slice = link->nextSlice;
             }
         }
     }
@@ -402,8 +416,24 @@ bool CLightningView::PickObjectWith(int32_t sx, int32_t sy, uint32_t* column, ui
 }
 
 bool CLightningView::PickObject(int32_t sx, int32_t sy, uint32_t* column, uint32_t* row, uint16_t* id) const {
-    // No figure kind answers the pixel test until the figures are placed on the map.
-    return PickObjectWith(sx, sy, column, row, id, [](uint16_t, uint8_t, int32_t, int32_t) { return false; });
+    // The slice's frame where the figure draws it, then the texture's pixel under the point.
+    return PickObjectWith(
+        sx, sy, column, row, id, [this](uint16_t figure, uint8_t slice, int32_t x, int32_t y) {
+            const CCreature* f = GetCreature(figure);
+            if (!f || !f->IsPickable())
+                return false;
+            const CreatureFrame* frame = f->GetFrame(&slice);
+            if (!frame)
+                return false;
+            int32_t at[2] = {};
+            f->GetPosition(at);
+            const int32_t left = GetX() + at[0] - m_scrollX + frame->dx;
+            const int32_t top = GetY() + at[1] - m_scrollY + frame->dy;
+            if (x < left || y < top || x >= left + int32_t(frame->width) || y >= top + int32_t(frame->height))
+                return false;
+            return IsOpaquePixel(f->GetTexture(), int32_t(frame->srcX) + x - left,
+                                 int32_t(frame->srcY) + y - top);
+        });
 }
 
 // ---- walking ----
