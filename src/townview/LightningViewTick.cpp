@@ -131,7 +131,7 @@ void CLightningView::DispatchClick(const Point3& point, int32_t event) {
     uint16_t figure = 0;
     // A figure standing on the tile's row or in front of it takes the click.
     if (PickObject(point.x, point.y, &figureColumn, &figureRow, &figure) && figureRow >= row)
-        OnFigureClick(figure);
+        OnCreatureClick(figure, event);
     else
         OnBuildingClick(column, row, layer, event);
 }
