@@ -49,12 +49,6 @@ protected:
         MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
         Frames(2);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     void Shot(const char* name) {
         kvplat::PresentedFrame frame;
         ASSERT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));

@@ -55,12 +55,6 @@ protected:
         MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
         Frames(2);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     kvplat::PresentedFrame Frame() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));

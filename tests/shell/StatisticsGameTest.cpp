@@ -50,12 +50,6 @@ protected:
         Frames(2);
         g_GameSession.SetCommandJournal(true);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     // The speeds posted since the journal started, as speed indexes.
     std::vector<int32_t> PostedSpeeds() {
         std::vector<int32_t> out;

@@ -4,7 +4,7 @@
 // town: his button posts the contact (command 71) and the window lists the rivals; a row and
 // "Distribute order" post command 68. The window's frames are checked by hash and written to
 // build/shots/windows/ for review.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,49 +36,8 @@ namespace {
 
 constexpr uint32_t kTavernCategory = 2;
 
-class TavernGameTest : public FrontEndTest {
+class TavernGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_town = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        m_player = uint16_t(g_GameSession.m_currentPlayer);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-        g_GameSession.SetCommandJournal(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
-    void Click(CDrawable& widget) {
-        ClickOn(widget);
-        Frames(2);
-    }
     void ClickAt(int32_t x, int32_t y) {
         MoveTo(x, y);
         Frames(1);
@@ -141,8 +100,6 @@ protected:
         EXPECT_TRUE(kvplat::WriteFramePng(frame, (dir / shot).string().c_str()));
         return hash;
     }
-    int m_town = 0;
-    uint16_t m_player = 0;
 };
 
 TEST_F(TavernGameTest, SailorsHiredAndABurglarSentThroughTheWindowLayer) {

@@ -2,7 +2,7 @@
 // information building, a well and the market stalls (a celebration announced once), each
 // opened by a click on its tile in the home town. Commands are read from the session's journal;
 // each dialog's area of the presented frame is hashed.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,37 +29,8 @@ using namespace kvtest;
 
 namespace {
 
-class TownDialogsGameTest : public FrontEndTest {
+class TownDialogsGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_town = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        m_player = uint16_t(g_GameSession.m_currentPlayer);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-        g_GameSession.SetCommandJournal(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     void ClickAt(int32_t x, int32_t y) {
         MoveTo(x, y);
         Frames(1);
@@ -149,9 +120,6 @@ protected:
             }
         return hash;
     }
-
-    int m_town = 0;
-    uint16_t m_player = 0;
 };
 
 TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
