@@ -18,11 +18,6 @@ constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kRows = 9;
 constexpr uint8_t kHospitalType = 32;
 
-const char* const kTitlesFemale[8] = {"shopkeeper", "trader",   "merchant",      "travelling merchant",
-                                      "Councillor", "Korvalen", "Lord Mayoress", "Fleet Mistress"};
-const char* const kTitlesMale[8] = {"Shopkeeper", "Trader",   "Merchant",   "Travelling Merchant",
-                                    "Councillor", "Korvalen", "Lord Mayor", "Fleet Master"};
-
 const char* Text(const char* s) { return s ? s : ""; }
 
 template <typename... Args> std::string Format(const char* format, Args... args) {
@@ -150,7 +145,7 @@ std::string CHospitalDialog::DonorText() const {
         return {};
     const CTrader& donor = *g_World.GetTrader(m_donor);
     const uint8_t rank = donor.m_homeTown < kTownCount ? donor.m_socialRank[donor.m_homeTown] : 0;
-    const char* title = (donor.m_male & 1) ? kTitlesMale[rank & 7] : kTitlesFemale[rank & 7];
+    const char* title = DonorTitle(uint8_t(rank), (donor.m_male & 1) != 0);
     return Format("\\f1_This hospital is a donation of %s %s %s %s %s.", "the",
                   RankLevelWord(donor.GetRankLevel()), title, Text(donor.m_firstName),
                   Text(donor.m_familyName));

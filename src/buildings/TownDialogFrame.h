@@ -35,3 +35,5 @@ protected:
 
 // "the", the reputation word and names: the pieces of a trader's line in the dialogs.
 const char* RankLevelWord(uint8_t level);
+// The donor's title by the social rank (0..7) and sex, as the well and hospital dialogs name it.
+const char* DonorTitle(uint8_t rank, bool male);

@@ -17,10 +17,6 @@ constexpr int32_t kRows = 9;
 constexpr int32_t kWaterPerInhabitant = 2000;
 
 // The rank titles of this dialog: a man's are capitalised.
-const char* const kTitlesFemale[8] = {"shopkeeper", "trader",   "merchant",      "travelling merchant",
-                                      "Councillor", "Korvalen", "Lord Mayoress", "Fleet Mistress"};
-const char* const kTitlesMale[8] = {"Shopkeeper", "Trader",   "Merchant",   "Travelling Merchant",
-                                    "Councillor", "Korvalen", "Lord Mayor", "Fleet Master"};
 const char* const kSupplyWords[4] = {"very bad", "bad", "satisfactory", "very good"};
 
 const char* Text(const char* s) { return s ? s : ""; }
@@ -102,7 +98,7 @@ std::string CWellInfoDialog::DonorText() const {
         return {};
     const CTrader& donor = *g_World.GetTrader(m_donor);
     const uint8_t rank = donor.m_homeTown < kTownCount ? donor.m_socialRank[donor.m_homeTown] : 0;
-    const char* title = (donor.m_male & 1) ? kTitlesMale[rank & 7] : kTitlesFemale[rank & 7];
+    const char* title = DonorTitle(uint8_t(rank), (donor.m_male & 1) != 0);
     return Format("\\f1_This well is a donation of %s %s %s %s %s.", "the",
                   RankLevelWord(donor.GetRankLevel()), title, Text(donor.m_firstName),
                   Text(donor.m_familyName));
