@@ -16,7 +16,7 @@ constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kRows = 9;
 constexpr int32_t kWaterPerInhabitant = 2000;
 
-// The rank titles of this dialog: a man's are capitalised.
+// The supply levels by water per inhabitant.
 const char* const kSupplyWords[4] = {"very bad", "bad", "satisfactory", "very good"};
 
 const char* Text(const char* s) { return s ? s : ""; }
