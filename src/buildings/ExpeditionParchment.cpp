@@ -66,7 +66,8 @@ void DrawPart(const CPackedTexture* texture, int32_t frame, int32_t sx, int32_t 
     if (!texture || !texture->GetImage() || !texture->GetRect(frame, &rect) || w <= 0 || h <= 0)
         return;
     const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(texture->GetImage()));
-    dod_DrawBitmapRect(rect.x + sx, rect.y + sy, x, y, std::min(w, rect.width - sx), std::min(h, rect.height - sy));
+    dod_DrawBitmapRect(rect.x + sx, rect.y + sy, x, y, std::min(w, rect.width - sx),
+                       std::min(h, rect.height - sy));
     dod_SetRenderSource(oldSource);
 }
 
@@ -78,7 +79,8 @@ void DrawFrameAt(const CPackedTexture* texture, int32_t frame, int32_t x, int32_
 const char* GoodName(uint8_t good) { return good < kGoodsCount ? g_GoodNames[good] : ""; }
 
 const char* DestinationName(uint8_t id) {
-    return id < CExpeditionDestination::kTradingPlaceCount ? CExpeditionDestination::GetName(id) : "indian tribe";
+    return id < CExpeditionDestination::kTradingPlaceCount ? CExpeditionDestination::GetName(id)
+                                                           : "indian tribe";
 }
 
 }  // namespace
@@ -184,7 +186,9 @@ int32_t CExpeditionParchment::GoldStep(int32_t value, bool up, int32_t maximum) 
     return value > kGoldStep ? value - kGoldStep : 0;
 }
 
-Point3 CExpeditionParchment::ChartOrigin() const { return {m_position.x + m_lo, m_position.y + m_title + m_lo, 0}; }
+Point3 CExpeditionParchment::ChartOrigin() const {
+    return {m_position.x + m_lo, m_position.y + m_title + m_lo, 0};
+}
 
 int32_t CExpeditionParchment::ExpeditionMoney() const {
     const CConvoy* c = g_Fleet.GetConvoy(m_convoy);
@@ -227,8 +231,8 @@ void CExpeditionParchment::Open() {
         area = {at.x, at.y, at.x + view->GetWidth(), at.y + view->GetHeight()};
     }
     SetSize(width, height, 0);
-    SetPosition(area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2,
-                kDepth);
+    SetPosition(area.left + (area.right - area.left - width) / 2,
+                area.top + (area.bottom - area.top - height) / 2, kDepth);
     CParchmentBase::Open();
     AddToTopScreen(this);
     PlaceControls();
@@ -461,8 +465,8 @@ bool CExpeditionParchment::BuildCommand(GameCommand& cmd) const {
     if (second)
         ChartPointOf(*second, x2, y2);
     const auto pair = [](int16_t x, int16_t y) {
-        return static_cast<uint32_t>(static_cast<uint16_t>(x)) | static_cast<uint32_t>(static_cast<uint16_t>(y))
-                                                                      << 16;
+        return static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+               static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
     };
     const auto flag = [](const Target* t) { return t ? static_cast<uint32_t>(t->priority & 1) : 0u; };
     cmd.type = CMD_SEND_EXPEDITION;
@@ -496,7 +500,8 @@ void CExpeditionParchment::DrawFrame(intptr_t target) {
             DrawFrameAt(m_frame, 6, right - m_re, top + m_lo + n * side.height);
         }
     const int32_t cx = (left + right) / 2;
-    DrawTextIn(target, kHeadingFont, cx + 1, top + 2 * m_lo + 1, "start expedition", kAlignCentre, kHeadingShade);
+    DrawTextIn(target, kHeadingFont, cx + 1, top + 2 * m_lo + 1, "start expedition", kAlignCentre,
+               kHeadingShade);
     DrawTextIn(target, kHeadingFont, cx, top + 2 * m_lo, "start expedition", kAlignCentre, kBlack);
 }
 
@@ -521,13 +526,16 @@ void CExpeditionParchment::DrawChart() {
 void CExpeditionParchment::DrawTexts(intptr_t target) {
     const int32_t left = m_position.x, right = left + m_size.x, bottom = m_position.y + m_size.y;
     const int32_t areaTop = ChartOrigin().y + kChartHeight;
-    DrawPart(m_paper, 0, m_lo, m_lo, left + m_lo, areaTop, right - m_re - (left + m_lo), bottom - m_un - areaTop);
+    DrawPart(m_paper, 0, m_lo, m_lo, left + m_lo, areaTop, right - m_re - (left + m_lo),
+             bottom - m_un - areaTop);
     const int32_t line = m_gold.GetHeight() + 6;
     const int32_t x = left + 2 * m_lo;
     const int32_t y = bottom - m_un - 3 * line - 3 - m_close.GetHeight();
-    DrawTextIn(target, 0, x, y, "How much gold do you want the expedition to take with them?", kAlignLeft, kBlack);
+    DrawTextIn(target, 0, x, y, "How much gold do you want the expedition to take with them?", kAlignLeft,
+               kBlack);
     if (m_badShips == 1)
-        DrawTextIn(target, 0, x, y - line, "One expedition ship is in a bad condition.", kAlignLeft, kWarningRed);
+        DrawTextIn(target, 0, x, y - line, "One expedition ship is in a bad condition.", kAlignLeft,
+                   kWarningRed);
     else if (m_badShips > 1)
         DrawTextIn(target, 0, x, y - line, "Several expedition ships are in a bad condition!", kAlignLeft,
                    kWarningRed);
@@ -562,8 +570,8 @@ void CExpeditionParchment::DrawTexts(intptr_t target) {
         const CExpeditionDestination& d = g_World.m_destinations[t.destination];
         DrawTextIn(target, 0, columns[i], targetY, DestinationName(d.m_id), kAlignLeft, kBlack);
         if (d.m_id < CExpeditionDestination::kTradingPlaceCount)
-            DrawTextIn(target, 0, columns[i], targetY + line, GoodName(d.m_offered[t.priority & 1]), kAlignLeft,
-                       kBlack);
+            DrawTextIn(target, 0, columns[i], targetY + line, GoodName(d.m_offered[t.priority & 1]),
+                       kAlignLeft, kBlack);
     }
     DrawTextIn(target, 1, (left + right) / 2, areaTop + line / 2,
                "Choose a destination on the chart and then click the destination.", kAlignCentre, kBlack);

@@ -29,8 +29,8 @@ protected:
         WriteFile("scripts/buttons.ini", buttons);
         for (int n = 0; n < 6; ++n)
             g_SharedButtons[n].LoadFromIni("./scripts/buttons.ini", n);
-        WriteFile("scripts/parchment.ini",
-                  "[Parchment4]\nLO_Size=16\nRE_Size=16\nUN_Size=16\nTitelHoehe=30\nIDBack=21000\nIDRahmen=31002\n");
+        WriteFile("scripts/parchment.ini", "[Parchment4]\nLO_Size=16\nRE_Size=16\nUN_Size=16\nTitelHoehe="
+                                           "30\nIDBack=21000\nIDRahmen=31002\n");
         ASSERT_TRUE(m_window.LoadFromIni("./scripts/parchment.ini", 4));
         g_GameSession.SetCommandJournal(true);
         m_ships = {Ship(static_cast<uint8_t>(m_player), kTown), Ship(static_cast<uint8_t>(m_player), kTown)};
@@ -255,7 +255,7 @@ TEST_F(ExpeditionParchmentTest, MarkersHitWithinFourPixelsInListOrder) {
 }
 
 TEST_F(ExpeditionParchmentTest, DestinationsOutsideThePictureOrUnflaggedAreNotShown) {
-    g_World.m_destinations[0].m_id = 21;  // (93, 8): west of the zoomed part
+    g_World.m_destinations[0].m_id = 21;                                // (93, 8): west of the zoomed part
     g_World.m_destinations[1].m_discoveryTick = g_World.GetTick() + 5;  // not yet found
     OpenFor(m_convoy);
     ASSERT_TRUE(m_window.IsZoomed());
