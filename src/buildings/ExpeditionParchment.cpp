@@ -573,8 +573,10 @@ void CExpeditionParchment::DrawTexts(intptr_t target) {
             DrawTextIn(target, 0, columns[i], targetY + line, GoodName(d.m_offered[t.priority & 1]),
                        kAlignLeft, kBlack);
     }
-    DrawTextIn(target, 1, (left + right) / 2, areaTop + line / 2,
-               "Choose a destination on the chart and then click the destination.", kAlignCentre, kBlack);
+    // The hint in font 1, or in font 0 where font 1 is too wide for the text area.
+    const char* hint = "Choose a destination on the chart and then click the destination.";
+    const int32_t hintFont = FontOrFirst(1).GetTextWidth(hint) <= kChartWidth ? 1 : 0;
+    DrawTextIn(target, hintFont, (left + right) / 2, areaTop + line / 2, hint, kAlignCentre, kBlack);
 }
 
 void CExpeditionParchment::Draw(intptr_t target, Point3 origin) {

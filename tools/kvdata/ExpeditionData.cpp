@@ -22,9 +22,10 @@ constexpr int kTextureList = 21000;
 constexpr int kMostPoints = 384;
 constexpr int kPictureWidth = 400;
 constexpr int kPictureHeight = 150;
-// The frame's margins equal its pieces; the title band holds the heading in font 3.
+// The frame's margins equal its pieces; the title band holds the heading in font 3, and with
+// the chart and the text area it is a whole number of edge pieces high.
 constexpr int kPiece = 16;
-constexpr int kTitleHeight = 30;
+constexpr int kTitleHeight = 46;
 
 constexpr uint32_t kInk = 0xFF1A120A;
 constexpr uint32_t kPaperLight = 0xFFF2E6C6;
@@ -69,14 +70,16 @@ const TextureEntry* Need(const BuildContext& ctx, const std::string& name, int i
                          int height, SourceError& error) {
     const auto it = ctx.textures.find(name);
     if (it == ctx.textures.end() || it->second.id != id) {
-        error.Set(kTextures, 0, "the expedition parchment needs " + name + " as texture " + std::to_string(id));
+        error.Set(kTextures, 0,
+                  "the expedition parchment needs " + name + " as texture " + std::to_string(id));
         return nullptr;
     }
     const TextureEntry& t = it->second;
     if (t.frames != frames || t.width < width || t.height < height) {
         error.Set(kTextures, t.line,
-                  name + " must have " + std::to_string(frames) + " frame(s) of at least " + std::to_string(width) +
-                      " x " + std::to_string(height) + ": the expedition parchment draws them");
+                  name + " must have " + std::to_string(frames) + " frame(s) of at least " +
+                      std::to_string(width) + " x " + std::to_string(height) +
+                      ": the expedition parchment draws them");
         return nullptr;
     }
     return &t;
@@ -92,7 +95,8 @@ void AddExpeditionRecipes(std::map<std::string, RecipeFn>& recipes) {
 bool EmitExpeditionParchment(const BuildContext& ctx, IniWriter& ini, SourceError& error) {
     // The paper is cut from (margin, margin): it reaches over the chart's width and the text
     // area's 300 lines.
-    const TextureEntry* paper = Need(ctx, "ex/paper", kPaperId, 1, kPiece + kPictureWidth, kPiece + 300, error);
+    const TextureEntry* paper =
+        Need(ctx, "ex/paper", kPaperId, 1, kPiece + kPictureWidth, kPiece + 300, error);
     const TextureEntry* frame = Need(ctx, "ex/frame", kFrameId, 8, kPiece, kPiece, error);
     if (!paper || !frame)
         return false;
@@ -100,11 +104,19 @@ bool EmitExpeditionParchment(const BuildContext& ctx, IniWriter& ini, SourceErro
         return error.Set(kTextures, frame->line, "ex/frame's pieces are as large as the margins, 16 x 16");
     bool ok = ini.Section("Parchment4");
     ini.Comment("The expedition parchment: the frame's margins (its pieces are as large), the title band's");
-    ini.Comment("height, the chart (IDBack, IDBack + 1 enlarged, IDBack + 2 the markers) and the frame pieces.");
+    ini.Comment(
+        "height, the chart (IDBack, IDBack + 1 enlarged, IDBack + 2 the markers) and the frame pieces.");
     ok = ok && ini.Key("LO_Size", std::to_string(kPiece)) && ini.Key("RE_Size", std::to_string(kPiece)) &&
          ini.Key("UN_Size", std::to_string(kPiece)) && ini.Key("TitelHoehe", std::to_string(kTitleHeight)) &&
          ini.Key("IDBack", "21000") && ini.Key("IDRahmen", std::to_string(frame->id));
     ok = ok && EmitTexList(ini, kTextureList, {paper->id, frame->id});
+    // The gold box (the parchment loads it with index 1 of this file).
+    ok = ok && ini.Section("TextBox1");
+    ini.Comment("The expedition's gold.");
+    ok = ok && ini.Key("Decoration", "1 1 1 1") && ini.Key("Size", "72 20") && ini.Key("Pos", "0 0") &&
+         ini.Key("Background", "0xFFF4ECD4") && ini.Key("TextColor", "0xFF1A120A") &&
+         ini.Key("TextHLColor", "0xFF003C8C") && ini.Key("Font", "0") && ini.Key("HAlign", "center") &&
+         ini.Key("VAlign", "vcenter") && ini.Key("CursorCol", "0xFF000000");
     if (!ok)
         return error.Set("scripts/parchment.ini", 0, ini.Error());
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The expedition parchment's data: "Parchment4" of parchment.ini (its margins, title height and
-// the two texture ids) with texture list 21000 (the paper 16100 and the frame pieces 31002),
+// the two texture ids) with texture list 21000 (the paper 16100 and the frame pieces 31002) and
+// its gold box "TextBox1",
 // their pictures, and the chart's destination points of data/expedition/points.txt written as
 // scripts/Expeditionen.dat.
 #include <map>
