@@ -192,8 +192,8 @@ TEST_F(ExpeditionParchmentShotTest, TheParchmentWithTwoTargets) {
     m_parchment->Tick();
     const kvplat::PresentedFrame frame = Draw();
     fs::create_directories(fs::path(KV_SHOTS_DIR) / "windows");
-    EXPECT_TRUE(
-        kvplat::WriteFramePng(frame, (fs::path(KV_SHOTS_DIR) / "windows" / "expedition.png").string().c_str()));
+    EXPECT_TRUE(kvplat::WriteFramePng(
+        frame, (fs::path(KV_SHOTS_DIR) / "windows" / "expedition.png").string().c_str()));
 }
 
 }  // namespace
