@@ -38,7 +38,3 @@ void CBuildingWindow::Close() {
 }
 
 bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
-
-CExpeditionParchment::CExpeditionParchment() : CBuildingWindow("CExpeditionParchment") {}
-
-std::string CExpeditionParchment::GetClassName() const { return "CExpeditionParchment"; }

@@ -56,13 +56,8 @@ class CMarketHallParchment;
 // The lender dialog has its own header, buildings/LenderDialog.h.
 class CLenderDialog;
 
-class CExpeditionParchment : public CBuildingWindow {
-public:
-    CExpeditionParchment();
-    std::string GetClassName() const override;
-    // The convoy the expedition is fitted out for.
-    uint16_t m_convoy = 0xFFFF;
-};
+// The expedition parchment has its own header, buildings/ExpeditionParchment.h.
+class CExpeditionParchment;
 
 // The guild window has its own header, buildings/GuildParchment.h.
 class CGuildParchment;

@@ -17,6 +17,7 @@
 #include "buildings/BuildingWindows.h"
 #include "buildings/ChurchParchment.h"
 #include "buildings/DwellingPage.h"
+#include "buildings/ExpeditionParchment.h"
 #include "buildings/GuildParchment.h"
 #include "buildings/HospitalDialog.h"
 #include "buildings/KontorParchment.h"

@@ -18,6 +18,7 @@
 #include "gamescreen/ChartTables.h"
 #include "gamescreen/NavMap.h"
 
+#include "buildings/ExpeditionParchment.h"
 #include "buildings/TownInfoDialog.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
@@ -480,8 +481,13 @@ void CNavMap::OpenTownInfo(uint8_t town) {
         g_TownInfoDialog->Open(town);
 }
 
-// The expedition parchment comes with the expeditions' windows.
-void CNavMap::OpenExpeditionParchment(uint16_t /*convoy*/) {}
+// The ship's convoy goes on an expedition instead of sailing to the western exit.
+void CNavMap::OpenExpeditionParchment(uint16_t convoy) {
+    if (!g_ExpeditionParchment)
+        return;
+    g_ExpeditionParchment->SetConvoy(convoy);
+    g_ExpeditionParchment->Open();
+}
 
 // ---- the mouse -------------------------------------------------------------------------------
 

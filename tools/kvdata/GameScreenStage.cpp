@@ -7,6 +7,7 @@
 #include "CitizenLetterData.h"
 #include "CrewTransferData.h"
 #include "DataStages.h"
+#include "ExpeditionData.h"
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
@@ -521,6 +522,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         return false;
     if (!EmitCrewTransferSection(ctx, ini, listed, error))
         return false;
+    if (!EmitExpeditionParchment(ctx, ini, error))
+        return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");
     ini.Comment("The dialogs' tiles: texture " + std::to_string(tiles->id) +
@@ -578,6 +581,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
 
 bool StageGameScreen(BuildContext& ctx, SourceError& error) {
     if (!LoadTextureTable(ctx, error))
+        return false;
+    if (!StoreExpeditionPoints(ctx, error))
         return false;
     // A data set without the game screen's pictures (a test's small one) has no game screen.
     if (!ctx.textures.count("gs/top-left-800"))

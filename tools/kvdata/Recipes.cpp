@@ -5,6 +5,7 @@
 #include "BuildingParchmentData.h"
 #include "CitizenLetterData.h"
 #include "CrewTransferData.h"
+#include "ExpeditionData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
@@ -206,6 +207,7 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddBuildingParchmentRecipes(recipes);
     AddCitizenLetterRecipes(recipes);
     AddCrewTransferRecipes(recipes);
+    AddExpeditionRecipes(recipes);
     return recipes;
 }
 
