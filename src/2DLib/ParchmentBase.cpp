@@ -1,5 +1,7 @@
 #include "2DLib/ParchmentBase.h"
 
+#include "2DLib/GameWindow.h"
+
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
@@ -39,6 +41,15 @@ uint8_t Pick(uint8_t first, int32_t choices) {
 ParchmentViews& GetParchmentViews() {
     static ParchmentViews views;
     return views;
+}
+
+DodRect ParchmentCentreArea() {
+    if (CDrawable* view = GetParchmentViews().townView) {
+        Point3 at{};
+        view->GetPosition(&at);
+        return {at.x, at.y, at.x + view->GetWidth(), at.y + view->GetHeight()};
+    }
+    return {0, 0, g_ScreenWidth, g_ScreenHeight};
 }
 
 // ---- CParchmentBase ----

@@ -43,6 +43,8 @@ struct ParchmentViews {
     INavMapRedraw* navMap = nullptr;
 };
 ParchmentViews& GetParchmentViews();
+// The rectangle the dialogs centre on: the town view's, or the logical screen without one.
+DodRect ParchmentCentreArea();
 
 class CParchmentBase : public CDrawable {
 public:

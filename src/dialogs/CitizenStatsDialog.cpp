@@ -38,15 +38,6 @@ void DrawIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const c
     dod_SetConstantColor(old);
 }
 
-// The area the window centres on: the town view, or the screen without one.
-DodRect ViewArea() {
-    if (CDrawable* view = GetParchmentViews().townView) {
-        Point3 at{};
-        view->GetPosition(&at);
-        return {at.x, at.y, at.x + view->GetWidth(), at.y + view->GetHeight()};
-    }
-    return {0, 0, g_ScreenWidth, g_ScreenHeight};
-}
 }  // namespace
 
 CCitizenStatsDialog::CCitizenStatsDialog() : CDialogBG("CCitizenStatsDialog") { SetVisible(false); }
@@ -108,7 +99,7 @@ void CCitizenStatsDialog::Open() {
     if (m_shown)
         return;
     CParchmentBase::CloseTop();
-    const DodRect area = ViewArea();
+    const DodRect area = ParchmentCentreArea();
     int32_t x = area.left + (area.right - area.left - kWidth) / 2;
     x = x / 4 * 4;
     const int32_t y = area.top + (area.bottom - area.top - kHeight) / 2;

@@ -42,14 +42,6 @@ void DrawIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const c
     dod_SetConstantColor(old);
 }
 
-DodRect ViewArea() {
-    if (CDrawable* view = GetParchmentViews().townView) {
-        Point3 at{};
-        view->GetPosition(&at);
-        return {at.x, at.y, at.x + view->GetWidth(), at.y + view->GetHeight()};
-    }
-    return {0, 0, g_ScreenWidth, g_ScreenHeight};
-}
 }  // namespace
 
 CLetterSettingsDialog::CLetterSettingsDialog() : CDialogBG("CLetterSettingsDialog") { SetVisible(false); }
@@ -156,7 +148,7 @@ void CLetterSettingsDialog::Place() {
     const int32_t w = m_layout.sizeX * tile;
     const int32_t h = (m_layout.sizeY + 1) * tile;
     CreateTileMap(w, h, false);
-    const DodRect area = ViewArea();
+    const DodRect area = ParchmentCentreArea();
     const int32_t x = (area.left + (area.right - area.left - w) / 2) / 4 * 4;
     const int32_t y = area.top + (area.bottom - area.top - h) / 2;
     SetPosition(x, y, 0);
