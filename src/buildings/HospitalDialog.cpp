@@ -18,14 +18,6 @@ constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kRows = 9;
 constexpr uint8_t kHospitalType = 32;
 
-const char* Text(const char* s) { return s ? s : ""; }
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    char text[640];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 CHospitalDialog::CHospitalDialog() : CTownDialogFrame("CHospitalDialog") {
@@ -146,20 +138,22 @@ std::string CHospitalDialog::DonorText() const {
     const CTrader& donor = *g_World.GetTrader(m_donor);
     const uint8_t rank = donor.m_homeTown < kTownCount ? donor.m_socialRank[donor.m_homeTown] : 0;
     const char* title = DonorTitle(uint8_t(rank), (donor.m_male & 1) != 0);
-    return Format("\\f1_This hospital is a donation of %s %s %s %s %s.", "the",
-                  RankLevelWord(donor.GetRankLevel()), title, Text(donor.m_firstName),
-                  Text(donor.m_familyName));
+    return DialogText("\\f1_This hospital is a donation of %s %s %s %s %s.", "the",
+                      RankLevelWord(donor.GetRankLevel()), title, TextOrEmpty(donor.m_firstName),
+                      TextOrEmpty(donor.m_familyName));
 }
 
 std::string CHospitalDialog::FiguresText() const {
     const char* word = PrecautionWord(m_precaution);
     if (m_hospitals == 1)
-        return Format("\\f1_\nThere is one hospital in this town and %i%% of the roads and paths have been "
-                      "extended.\nEpidemic precaution through hospitals and ditches in this town is %s.",
-                      static_cast<int>(m_extended), word);
-    return Format("\\f1_\nThere are %i hospitals in this town and %i%% of the streets and paths have been "
-                  "extended.\nEpidemic precaution provided by hospitals and wells is %s.",
-                  static_cast<int>(m_hospitals), static_cast<int>(m_extended), word);
+        return DialogText(
+            "\\f1_\nThere is one hospital in this town and %i%% of the roads and paths have been "
+            "extended.\nEpidemic precaution through hospitals and ditches in this town is %s.",
+            static_cast<int>(m_extended), word);
+    return DialogText(
+        "\\f1_\nThere are %i hospitals in this town and %i%% of the streets and paths have been "
+        "extended.\nEpidemic precaution provided by hospitals and wells is %s.",
+        static_cast<int>(m_hospitals), static_cast<int>(m_extended), word);
 }
 
 void CHospitalDialog::Draw(intptr_t target, Point3 origin) {
