@@ -5,6 +5,8 @@
 #include "FrontEndFixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -18,7 +20,9 @@
 #include "session/SimulationState.h"
 #include "shell/LoadGameScreen.h"
 #include "townview/LightningView.h"
+#include "townview/TownSiegeView.h"
 #include "townview/creatures/Creature.h"
+#include "townview/creatures/Projectiles.h"
 #include "world/LabourRequestList.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -31,7 +35,7 @@ constexpr int kHomeTown = 0;
 // Twenty seconds of game clock in frames of 20 ms.
 constexpr int kFrames = 1000;
 // The figure kinds of a siege: the four soldiers, the trebuchet, the ram, the gate.
-constexpr uint32_t kSwordsman = 8, kMusketeer = 11, kTrebuchet = 21, kRam = 22, kGate = 25;
+constexpr uint32_t kSwordsman = 8, kMusketeer = 11, kTrebuchet = 21, kRam = 22, kShot = 23, kGate = 25;
 
 class SiegeSave : public FrontEndTest {
 protected:
@@ -90,6 +94,49 @@ protected:
         return false;
     }
 
+    // The view scrolled so that the attacked gate stands in its middle.
+    static void LookAtTheGate() {
+        CLightningView& view = *g_TownView;
+        const SiegeCell gate = g_TownSieges[kHomeTown].m_gateCell;
+        view.ScrollTo(int32_t(gate.x) - view.GetVisibleColumns() / 2,
+                      (int32_t(gate.y) - view.GetVisibleRows() / 2) & ~1);
+    }
+
+    // What the view showed of the siege at any time of the run.
+    struct SiegeSeen {
+        std::set<uint32_t> kinds;
+        int markers = 0, defenders = 0, stones = 0, ramAtGate = 0, gateFigures = 0;
+        std::set<uint32_t> stoneIds;
+        void Look(const CTownSiegeView& shown, const CTownSiege& siege) {
+            const std::set<uint32_t> now = SiegeKindsShown();
+            kinds.insert(now.begin(), now.end());
+            int m = 0, d = 0, g = 0;
+            for (int slot = 0; slot < CTownSiegeView::kMarkerSlots; ++slot)
+                m += shown.Marker(slot) != 0;
+            for (int kind = 0; kind < CTownSiegeView::kDefenderKinds; ++kind)
+                d += shown.DefenderFigures(kind);
+            for (int slot = 0; slot < CTownSiegeView::kGateFigureSlots; ++slot)
+                g += shown.GateFigure(slot) != 0 && g_TownView->GetCreature(shown.GateFigure(slot));
+            markers = std::max(markers, m);
+            defenders = std::max(defenders, d);
+            gateFigures = std::max(gateFigures, g);
+            // A stone in flight, counted once.
+            const CCreatureRegistry& figures = g_TownView->GetCreatures();
+            for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
+                if (const auto* shot = dynamic_cast<const CSchuss*>(figures.Get(id));
+                    shot && shot->m_shotKind == kShotStone && stoneIds.insert(id).second)
+                    ++stones;
+            // The ram within a few cells of the cell in front of the gate.
+            if (const CCreature* ram = g_TownView->GetCreature(shown.RamFigure())) {
+                uint32_t column = 0, row = 0;
+                if (g_TownView->MapToCell(ram->MapX(), ram->MapY(), &column, &row) &&
+                    std::abs(int(column) - siege.m_gateCell.x) <= 2 &&
+                    std::abs(int(row) - siege.m_gateCell.y) <= 4)
+                    ++ramAtGate;
+            }
+        }
+    };
+
     static void Shot(kvplat::DisplayWindow* window, const char* name) {
         kvplat::PresentedFrame frame;
         ASSERT_TRUE(kvplat::ReadPresentedFrame(window, &frame));
@@ -122,8 +169,12 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     if (HasFatalFailure())
         return;
     ASSERT_EQ(g_TownView->GetMapId(), kHomeTown);
-    // The digest is taken in the frame that reached the last tick of the twenty seconds.
-    std::set<uint32_t> seen;
+    const CTownSiege& siege = g_TownSieges[kHomeTown];
+    const CTownSiegeView& shown = g_TownSiegeViews[kHomeTown];
+    LookAtTheGate();
+    // Twenty seconds looked at frame by frame; the digest is taken in the frame that reached
+    // the last tick.
+    SiegeSeen seen;
     uint32_t shownTick = g_World.GetTick();
     uint64_t shownDigest = HashSimulation();
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -132,32 +183,50 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
             shownTick = g_World.GetTick();
             shownDigest = HashSimulation();
         }
-        const std::set<uint32_t> now = SiegeKindsShown();
-        seen.insert(now.begin(), now.end());
+        seen.Look(shown, siege);
     }
     EXPECT_TRUE(Views().townSiege->IsShown(kHomeTown));
-    EXPECT_EQ(g_TownSieges[kHomeTown].GetPhase(), SiegePhase::Battle);
-    Shot(Window(), "siege-save.png");
+    EXPECT_EQ(siege.GetPhase(), SiegePhase::Battle);
+    Shot(Window(), "siege.png");
+    std::printf("[ siege    ] kinds shown:");
+    for (uint32_t type : seen.kinds)
+        std::printf(" %u", type);
+    std::printf("; markers %d, defenders %d, stones %d, ram at the gate %d, gate figures %d\n", seen.markers,
+                seen.defenders, seen.stones, seen.ramAtGate, seen.gateFigures);
 
-    // Each kind of the siege shows at least one figure. A kind whose figure files the data does
-    // not yet ship cannot be placed: it is named, not counted.
-    const bool anySoldier = std::any_of(seen.begin(), seen.end(), [](uint32_t t) { return t <= kMusketeer; });
+    // The army camps outside the wall under its markers. Each kind of figure shows; a kind
+    // whose figure files the data does not yet ship cannot be placed: it is named, not counted.
+    if (shown.CampCount() > 0) {
+        EXPECT_GT(seen.markers, 0) << "no camp marker";
+    } else {
+        std::printf("[ waits    ] the town's files name no camp sites\n");
+    }
     const bool soldierFiles = KindHasFiles(kSwordsman) || KindHasFiles(kSwordsman + 1) ||
                               KindHasFiles(kSwordsman + 2) || KindHasFiles(kMusketeer);
     if (soldierFiles) {
-        EXPECT_TRUE(anySoldier) << "no soldier in the view";
+        EXPECT_TRUE(std::any_of(seen.kinds.begin(), seen.kinds.end(), [](uint32_t t) {
+            return t <= kMusketeer;
+        })) << "no soldier in the view";
+        EXPECT_GT(seen.defenders, 0) << "no defender appeared";
+    } else {
+        std::printf("[ waits    ] the soldiers have no figure files in this data\n");
     }
     for (uint32_t type : {kTrebuchet, kRam, kGate}) {
         if (KindHasFiles(type)) {
-            EXPECT_TRUE(seen.count(type)) << "no figure of type " << type << " in the view";
+            EXPECT_TRUE(seen.kinds.count(type)) << "no figure of type " << type << " in the view";
         } else {
             std::printf("[ waits    ] type %u has no figure files in this data\n", type);
         }
     }
-    if (!soldierFiles)
-        std::printf("[ waits    ] the soldiers have no figure files in this data\n");
-    for (uint32_t type : seen)
-        std::printf("[ shown    ] figures of type %u\n", type);
+    if (KindHasFiles(kTrebuchet) && KindHasFiles(kShot)) {
+        EXPECT_GT(seen.stones, 0) << "the trebuchet threw no stone";
+    }
+    if (KindHasFiles(kRam)) {
+        EXPECT_GT(seen.ramAtGate, 0) << "the ram did not reach the gate";
+    }
+    if (KindHasFiles(kGate)) {
+        EXPECT_GT(seen.gateFigures, 0) << "no gate figure";
+    }
     TheGameScreen()->Teardown();
 
     // The same twenty seconds with no view side of the siege: the controller finds its town
@@ -168,6 +237,7 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     g_UiRandom.Seed(977);
     LoadThroughScreen("SIEGE");
     if (!HasFatalFailure()) {
+        LookAtTheGate();
         for (int frame = 0; frame < 2 * kFrames && g_World.GetTick() < shownTick; ++frame)
             Frames(1);
         EXPECT_TRUE(SiegeKindsShown().empty());
