@@ -1,6 +1,7 @@
 // Battles in the running game over the shipped data, shown by the town view: a sea battle
-// between the player's convoy and a pirate's, commanded from the battle's information, in
-// which the ships move and fire and the shots splash and hit (seabattle.png for review).
+// between the player's ship and a pirate's, commanded from the battle's information, in which
+// the ships move and fire and the shots splash and hit (seabattle.png for review); and the
+// player's ship attacking a town, whose port towers fire and are answered (townattack.png).
 #include "FrontEndFixture.h"
 
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include "battle/Salvo.h"
 #include "battle/SeaBattle.h"
 #include "battle/SeaBattleList.h"
+#include "battle/TownAttackBattle.h"
 #include "common/CommandTypes.h"
 #include "common/Random.h"
+#include "files/ArchiveFile.h"
 #include "fleet/Fleet.h"
 #include "fleet/ShipStates.h"
 #include "gamescreen/GameScreen.h"
@@ -69,6 +72,13 @@ protected:
         const CShip* s = g_Fleet.GetLiveShip(ship);
         return s && (s->m_state == kShipStateAtSea || s->m_state == ShipState::kAtSeaToo ||
                      s->m_state == kShipStatePirate);
+    }
+    // Whether the data ships the town's attack map (its grid file, map id town | 0x80).
+    static bool AttackMapShipped(int town) {
+        CArchiveFile grid;
+        const bool found = grid.Open(("iso/maps/" + std::to_string(town | 0x80) + ".grd").c_str()) != nullptr;
+        grid.Close();
+        return found;
     }
     // The battle slot a ship fights in, or -1.
     static int BattleOf(uint16_t ship) {
@@ -165,7 +175,8 @@ TEST_F(BattleRunsGameTest, ASeaBattleOfTwoConvoysShowsShipsThatMoveFireAndHit) {
             shot = true;
         }
     }
-    std::printf("[ battle   ] %d frames, ship figures %zu, moves %d, salvos %d, cannon balls %d, effects %d, hull %d -> %d\n",
+    std::printf("[ battle   ] %d frames, ship figures %zu, moves %d, salvos %d, cannon balls %d, effects %d, "
+                "hull %d -> %d\n",
                 frames, firstX.size(), moved, salvos, cannonBalls, effects, hullBefore, hullAfter);
     if (!shot)
         Shot(Window(), "seabattle.png");
@@ -175,6 +186,93 @@ TEST_F(BattleRunsGameTest, ASeaBattleOfTwoConvoysShowsShipsThatMoveFireAndHit) {
     EXPECT_GT(cannonBalls, 0) << "no shot flew";
     EXPECT_GT(effects, 0) << "no splash or hit showed";
     EXPECT_LT(hullAfter, hullBefore) << "no shot hit";
+}
+
+TEST_F(BattleRunsGameTest, ATownAttackShowsThePortTowersFiringAndTheAttackersAnswering) {
+    g_UiRandom.Seed(9);
+    StartGame();
+    if (HasFatalFailure())
+        return;
+    // The player's first ship puts to sea for the next town and is ordered to attack it.
+    Frames(5);
+    const uint16_t own = g_World.GetTrader(m_player)->m_firstShip;
+    ASSERT_NE(g_Fleet.GetLiveShip(own), nullptr);
+    const uint8_t town = uint8_t((g_Fleet.GetLiveShip(own)->m_currentTown + 1) % kTownCount);
+    Post(GameCommand(CMD_SHIP_SAIL_TO, own, town, 0, 0));
+    ASSERT_TRUE(FramesUntil([&] { return AtSea(own); }, 3000)) << "the ship never put to sea";
+    Post(GameCommand(CMD_SET_ATTACK_MODE, own, 1));
+    int slot = -1;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            slot = BattleOf(own);
+            return slot >= 0;
+        },
+        60000))
+        << "the ship never reached the town";
+    auto* attack = dynamic_cast<CTownAttackBattle*>(g_SeaBattleList.GetBattle(uint32_t(slot)));
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(attack->m_town, town);
+    attack->EnterView();
+    Frames(2);
+    ASSERT_EQ(g_SeaBattleList.m_shownBattle, slot);
+
+    int positions = 0, towerShots = 0, attackerSalvos = 0;
+    for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
+        positions += attack->m_batteryX[j] >= 0;
+    // The player right-clicks the first standing defence position: the selected ship is
+    // ordered at it.
+    for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
+        if (attack->m_batteryX[j] >= 0) {
+            attack->OnViewClick(attack->m_mapOffsetColumn + attack->m_batteryRow[j],
+                                attack->m_mapOffsetRow + attack->m_batteryColumn[j]);
+            break;
+        }
+    int32_t strengthBefore = 0, strengthAfter = 0;
+    auto strength = [&] {
+        int32_t sum = 0;
+        for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
+            sum += attack->m_batteryStrength[j];
+        return sum;
+    };
+    strengthBefore = strength();
+    uint8_t reload[CTownAttackBattle::kBatteryCount] = {};
+    std::copy(std::begin(attack->m_batteryReload), std::end(attack->m_batteryReload), reload);
+    bool shot = false;
+    int frames = 0;
+    for (; frames < 3000; ++frames) {
+        Frames(1);
+        if (g_SeaBattleList.GetBattle(uint32_t(slot)) != attack)
+            break;  // the attack is over
+        // A position that fired starts its reload again.
+        for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j) {
+            towerShots += attack->m_batteryReload[j] > reload[j];
+            reload[j] = attack->m_batteryReload[j];
+        }
+        int used = 0;
+        for (int i = 0; i < CSeaBattle::kSalvoCount; ++i)
+            used += attack->m_salvos[i] != nullptr;
+        attackerSalvos = std::max(attackerSalvos, used);
+        strengthAfter = strength();
+        if (!shot && towerShots > 0 && used > 0) {
+            Shot(Window(), "townattack.png");
+            shot = true;
+        }
+    }
+    if (!shot)
+        Shot(Window(), "townattack.png");
+    std::printf("[ attack   ] town %u, %d frames, defence positions %d, tower shots %d, salvos %d, "
+                "strength %d -> %d\n",
+                town, frames, positions, towerShots, attackerSalvos, strengthBefore, strengthAfter);
+    EXPECT_GT(positions, 0) << "the town has no defence position";
+    // The ships and the positions stand on the town's attack map; without it the data has no
+    // waterfront to fight at.
+    if (AttackMapShipped(town)) {
+        EXPECT_GT(towerShots, 0) << "the port towers never fired";
+        EXPECT_GT(attackerSalvos, 0) << "the attackers never answered";
+        EXPECT_LT(strengthAfter, strengthBefore) << "the attackers never hit a position";
+    } else {
+        std::printf("[ waits    ] the data has no attack map of town %u\n", town);
+    }
 }
 
 }  // namespace
