@@ -354,12 +354,9 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
                         "." + std::to_string(month) + "." + std::to_string(year) + " as " + files[0] +
                         " and " + files[1]);
 
-    if (!MakeSiegeSave(ctx, run, error))
-        return false;
-
-    // The missions' start states, from the same folder.
+    // The missions' start states, from the same folder; then the siege save.
     for (const MissionStart& start : starts)
         if (!MakeMissionStart(ctx, run, start, error))
             return false;
-    return true;
+    return MakeSiegeSave(ctx, run, error);
 }
