@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "battle/TownSiege.h"
 #include "common/Random.h"
@@ -92,6 +93,15 @@ protected:
             if (figures.GetPrototype(i) && figures.GetPrototype(i)->GetTypeId() == type)
                 return true;
         return false;
+    }
+
+    // The controller's counts: both sides' units (16.16), the gate's and the ram's strength.
+    static std::vector<uint32_t> Counts(const CTownSiege& siege) {
+        std::vector<uint32_t> counts(std::begin(siege.m_attackerUnits), std::end(siege.m_attackerUnits));
+        counts.insert(counts.end(), std::begin(siege.m_defenderUnits), std::end(siege.m_defenderUnits));
+        counts.push_back(siege.m_gateStrength);
+        counts.push_back(siege.m_ramStrength);
+        return counts;
     }
 
     // The view scrolled so that the attacked gate stands in its middle.
@@ -177,11 +187,13 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     SiegeSeen seen;
     uint32_t shownTick = g_World.GetTick();
     uint64_t shownDigest = HashSimulation();
+    std::vector<uint32_t> shownCounts = Counts(siege);
     for (int frame = 0; frame < kFrames; ++frame) {
         Frames(1);
         if (g_World.GetTick() != shownTick) {
             shownTick = g_World.GetTick();
             shownDigest = HashSimulation();
+            shownCounts = Counts(siege);
         }
         seen.Look(shown, siege);
     }
@@ -242,6 +254,7 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
             Frames(1);
         EXPECT_TRUE(SiegeKindsShown().empty());
         EXPECT_EQ(g_World.GetTick(), shownTick);
+        EXPECT_EQ(Counts(siege), shownCounts);
         EXPECT_EQ(HashSimulation(), shownDigest);
     }
     if (CGameScreen* game = TheGameScreen())
