@@ -4,18 +4,23 @@
 // switches the town view's effects by its detail level.
 #include "GameScreenFixture.h"
 
+#include <array>
 #include <functional>
 
 #include <vector>
 
 #include "2DLib/DialogParchment.h"
-#include "files/IniCache.h"
 #include "2DLib/MenuBase.h"
 #include "buildings/DwellingPage.h"
 #include "common/CommandTypes.h"
+#include "files/IniCache.h"
+#include "platform/InputScript.h"
+#include "shell/OptionsScreen.h"
 #include "townview/IsoAnim.h"
 #include "townview/TownGrid.h"
+#include "townview/ViewDrawTarget.h"
 #include "townview/ViewSounds.h"
+#include "townview/WaterRippleField.h"
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/SingleAnim.h"
 #include "world/BuildingTypes.h"
@@ -60,6 +65,7 @@ private:
 class DemolishDetailGameTest : public GameScreenTest {
 protected:
     void TearDown() override {
+        kvplat::ClearInputScript();
         SetViewSoundOutput(nullptr);
         GameScreenTest::TearDown();
     }
@@ -91,9 +97,45 @@ protected:
             }
         return false;
     }
+    // The options screen run from the game screen's button, its detail level stepped to the
+    // level with its arrows and closed with OK, all as the mouse does it. The screen runs its own
+    // frame loop, so the clicks are scripted frames of the window; a late Escape closes it should
+    // a click miss.
+    void SetDetailThroughOptions(int level) {
+        COptionsScreen& options = *g_OptionsScreen;
+        std::vector<kvplat::ScriptEvent> script;
+        kvplat::PresentedFrame shown;
+        kvplat::ReadPresentedFrame(Window(), &shown);
+        uint32_t frame = shown.presentCount + 2;
+        const auto click = [&](const CDrawable& widget, uint32_t wait) {
+            Point3 p{};
+            widget.GetPosition(&p);
+            frame += wait;
+            script.push_back({frame,
+                              kvplat::ScriptEvent::Move,
+                              0,
+                              p.x + widget.GetWidth() / 2,
+                              p.y + widget.GetHeight() / 2,
+                              {}});
+            script.push_back({frame + 1, kvplat::ScriptEvent::ButtonDown, kvplat::VK_LBUTTON, 0, 0, {}});
+            script.push_back({frame + 2, kvplat::ScriptEvent::ButtonUp, kvplat::VK_LBUTTON, 0, 0, {}});
+            frame += 3;
+        };
+        click(TheGameScreen()->m_optionenBtn, 0);
+        for (int details = options.m_details; details != level; details += level > details ? 1 : -1)
+            click(options.GetArrow(COptionsScreen::kDetail, level > details),
+                  details == options.m_details ? 12 : 3);
+        click(options.GetTextButton(COptionsScreen::kOk), 3);
+        script.push_back({frame + 60, kvplat::ScriptEvent::Key, kvplat::VK_ESCAPE, 0, 0, {}});
+        kvplat::SetInputScript(std::move(script));
+        for (int i = 0; i < 100 && kvplat::PendingScriptEvents() > 1; ++i)
+            Frames(1);
+        kvplat::ClearInputScript();
+        Frames(2);
+    }
     bool WaitForMenu(CMenuBase* menu) {
-        return FramesUntil([&] { return CMenuBase::GetActive() == menu && menu->GetMenuState() == kMenuOpen; },
-                           100);
+        return FramesUntil(
+            [&] { return CMenuBase::GetActive() == menu && menu->GetMenuState() == kMenuOpen; }, 100);
     }
     std::vector<GameCommand> Posted(uint32_t type) {
         std::vector<GameCommand> out;
@@ -129,7 +171,8 @@ protected:
                     continue;
                 const uint32_t facing = fits == 2 || (fits == 3 && town.m_houseBalance > 0) ? 224 : 32;
                 const GameCommand build(CMD_BUILD_BY_CODE,
-                                        m_player | uint32_t(m_town) << 8 | uint32_t(c) << 16 | uint32_t(r) << 24,
+                                        m_player | uint32_t(m_town) << 8 | uint32_t(c) << 16 |
+                                            uint32_t(r) << 24,
                                         42 | facing << 8);
                 if (!g_GameSession.PostCommand(build))
                     return kNone16;
@@ -210,6 +253,58 @@ TEST_F(DemolishDetailGameTest, AHouseOfThePlayerIsPulledDownFromItsPageInDust) {
             EXPECT_TRUE(p.started);
         }
     EXPECT_EQ(collapses, 1);
+}
+
+// What each detail level shows: the six option bytes and the effects they switch (the
+// offscreen target with the map's shader, the ripple field over the screen, the birds and animals).
+struct DetailCase {
+    int level;
+    std::array<uint8_t, 6> options;
+};
+const DetailCase kDetailCases[] = {
+    {1, {1, 1, 1, 1, 0, 1}},  // all but the ripples
+    {0, {0, 0, 0, 1, 0, 0}},  // only the water sparkles
+    {2, {1, 1, 1, 1, 1, 1}},  // everything
+};
+
+bool AnyFigure(const auto& ids) {
+    for (uint16_t id : ids)
+        if (id != 0 && g_TownView->GetCreature(id))
+            return true;
+    return false;
+}
+
+TEST_F(DemolishDetailGameTest, TheOptionsScreensDetailLevelSwitchesTheTownViewsEffects) {
+    StartGame();
+    CLightningView& view = *g_TownView;
+    ASSERT_EQ(g_OptionsScreen->m_details, 2);
+    ASSERT_TRUE(AnyFigure(view.GetBirds())) << "the high detail level of the start shows birds";
+    for (const DetailCase& c : kDetailCases) {
+        SCOPED_TRACE("detail level " + std::to_string(c.level));
+        const auto birdsBefore = view.GetBirds();
+        const bool hadAmbient = view.GetDisplayOption(kOptionAmbientFigures) != 0;
+        SetDetailThroughOptions(c.level);
+        ASSERT_EQ(TheGameScreen(), g_GameScreen) << "the game screen is back on top";
+        EXPECT_EQ(g_OptionsScreen->m_details, c.level);
+        EXPECT_EQ(g_GameSettings.m_detailLevel, c.level);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(view.GetDisplayOption(k), c.options[size_t(k)]) << "option " << k;
+        const bool offscreen = c.options[kOptionOffscreen] != 0;
+        EXPECT_EQ(dynamic_cast<COffscreenViewTarget*>(view.m_drawTarget) != nullptr, offscreen);
+        EXPECT_EQ(dynamic_cast<CDirectViewTarget*>(view.m_drawTarget) != nullptr, !offscreen);
+        EXPECT_EQ(view.m_shaderTexture != nullptr, offscreen);
+        const auto* ripples = dynamic_cast<const CWaterRippleField*>(view.GetRippleField());
+        ASSERT_NE(ripples, nullptr);
+        const bool rippling = c.options[kOptionRipples] != 0;
+        EXPECT_EQ(ripples->GetWidth(), rippling ? g_ScreenWidth : 0);
+        EXPECT_EQ(ripples->GetHeight(), rippling ? g_ScreenHeight : 0);
+        const bool ambient = c.options[kOptionAmbientFigures] != 0;
+        EXPECT_EQ(AnyFigure(view.GetBirds()), ambient);
+        EXPECT_EQ(AnyFigure(view.GetTownAnimals()) || AnyFigure(view.GetForestAnimals()), ambient);
+        if (ambient && hadAmbient) {
+            EXPECT_EQ(view.GetBirds(), birdsBefore) << "birds kept on are not spawned again";
+        }
+    }
 }
 
 }  // namespace
