@@ -136,7 +136,10 @@ TEST_F(MarketHallSmithGameTest, TheMarketHallShowsTheTownsGoodsOnItsThreePages) 
     ClickAt(at.x, at.y);
     ASSERT_NE(g_MarketHallPage, nullptr);
     ASSERT_TRUE(FramesUntil(
-        [] { return CMenuBase::GetActive() == g_MarketHallPage && g_MarketHallPage->GetMenuState() == kMenuOpen; },
+        [] {
+            return CMenuBase::GetActive() == g_MarketHallPage &&
+                   g_MarketHallPage->GetMenuState() == kMenuOpen;
+        },
         100));
     Frames(20);
     CMarketHallParchment& hall = *g_MarketHallParchment;
