@@ -132,7 +132,8 @@ protected:
     }
     bool WaitForShipMenu() {
         return FramesUntil(
-            [] { return CMenuBase::GetActive() == g_ShipMenu && g_ShipMenu->GetMenuState() == kMenuOpen; }, 100);
+            [] { return CMenuBase::GetActive() == g_ShipMenu && g_ShipMenu->GetMenuState() == kMenuOpen; },
+            100);
     }
     // The two ships selected together and formed into a private convoy through the dialog.
     void FormConvoy() {
@@ -292,12 +293,11 @@ TEST_F(ConvoyCrewGameTest, AConvoyFormedInPortIsSentOnAnExpeditionFromTheChartsW
     int32_t wx = 0, wy = 0;
     CExpeditionParchment::PictureToWorld(120, 110, true, wx, wy);
     const GameCommand expected(CMD_SEND_EXPEDITION, 2 * CExpeditionParchment::kGoldStep,
-                               uint32_t(uint16_t(wx)) | uint32_t(uint16_t(wy)) << 16,
-                               0x7FFFu | 0x7FFFu << 16, m_convoy);
+                               uint32_t(uint16_t(wx)) | uint32_t(uint16_t(wy)) << 16, 0x7FFFu | 0x7FFFu << 16,
+                               m_convoy);
     EXPECT_EQ(sent[0], expected);
     EXPECT_FALSE(parchment.IsVisible());
     EXPECT_EQ(g_Fleet.m_convoys[m_convoy].m_voyageMoney, 2 * CExpeditionParchment::kGoldStep);
 }
 
 }  // namespace
-
