@@ -269,7 +269,7 @@ TEST_F(BuildingWindowsShotTest, CrewTransferBetweenTwoShips) {
         ship->m_crew = static_cast<uint16_t>(14 + 9 * i);
         std::snprintf(ship->m_name, sizeof ship->m_name, "%s", names[i]);
     }
-    g_Fleet.m_ships[ships[0]].m_cargo[GOOD_SWORD] = 60;
+    g_Fleet.m_ships[ships[0]].m_armedCrew = 6;
     const uint16_t captain = g_Fleet.CreateCaptain(0);
     ASSERT_NE(g_Fleet.GetCaptain(captain), nullptr);
     CCaptain& c = *g_Fleet.GetCaptain(captain);
