@@ -134,7 +134,8 @@ TEST_F(TownAttackMapShot, EveryAttackMapHoldsItsTownsTowersAndHarbourAtItsOffset
             EXPECT_EQ(cell->strip, towerCells[k].strip) << "tower " << k;
         }
         for (const auto& [at, want] : harbour) {
-            const TownCell* cell = m_view->CellAt(at.first + uint32_t(dx), at.second + uint32_t(dy), kObjectLayer);
+            const TownCell* cell =
+                m_view->CellAt(at.first + uint32_t(dx), at.second + uint32_t(dy), kObjectLayer);
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->index, want.index) << at.first << ", " << at.second;
             EXPECT_EQ(cell->strip, want.strip) << at.first << ", " << at.second;
@@ -171,7 +172,8 @@ TEST_F(TownAttackMapShot, TheFirstTownsWaterfrontFromTheSea) {
     EXPECT_GT(bluish(0, 0, 800, 150), 0.9);
     EXPECT_LT(bluish(0, 450, 800, 600), 0.5);
     fs::create_directories(KV_SHOTS_DIR);
-    EXPECT_TRUE(kvplat::WriteFramePng(frame, (fs::path(KV_SHOTS_DIR) / "townattack-map.png").string().c_str()));
+    EXPECT_TRUE(
+        kvplat::WriteFramePng(frame, (fs::path(KV_SHOTS_DIR) / "townattack-map.png").string().c_str()));
 }
 
 }  // namespace
