@@ -1,8 +1,10 @@
 // The attack maps as the game reads them from the game folder: the view takes every town's attack
 // offset from the attack map's grid file (and the battle's own reader the same), and a town
 // shown on its attack map has its port towers and its harbour at that offset, where the lot
-// cells plus the offset put them. The first town's waterfront, as the view draws it at the
-// start of an attack, is written to build/shots/townattack-map.png for review.
+// cells plus the offset put them. The siege's path data reach the view with the town: its entry
+// paths end at the gates the new game built, its camp sites lie on open ground. The first
+// town's waterfront, as the view draws it at the start of an attack, is written to
+// build/shots/townattack-map.png for review.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,6 +149,32 @@ TEST_F(TownAttackMapShot, EveryAttackMapHoldsItsTownsTowersAndHarbourAtItsOffset
         EXPECT_LE(shore[0].size(), 50u);
         for (const MapPoint& p : shore[0])
             EXPECT_EQ(m_view->GroundCategoryAt(p.x, p.y), 14) << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(TownAttackMapShot, EveryTownsEntryPathsEndAtItsGatesAndItsCampsLieOnOpenGround) {
+    constexpr uint16_t kGateCategory = 47;
+    constexpr uint16_t kGroundCategory = 40;
+    for (int town = 0; town < kTownCount; ++town) {
+        SCOPED_TRACE(town);
+        m_view->ShowMap(static_cast<uint16_t>(town), true, false);
+        const uint32_t width = m_view->m_grid.columns;
+        const std::vector<NodePath> entries = m_view->LoadNodePaths(town, kNodeClassEntryOrShore);
+        ASSERT_FALSE(entries.empty());
+        for (const NodePath& path : entries) {
+            ASSERT_GE(path.size(), 2u);
+            uint32_t column = 0, row = 0;
+            ASSERT_TRUE(m_view->MapToCell(path.front().x, path.front().y, &column, &row));
+            EXPECT_TRUE(m_view->IsCellWalkable(column + row * width, 0xFFFF)) << "the start is open street";
+            ASSERT_TRUE(m_view->MapToCell(path.back().x, path.back().y, &column, &row));
+            EXPECT_EQ(m_view->ObjectCategory(column + row * width), kGateCategory) << "the end is a gate";
+        }
+        const std::vector<uint32_t> camps = m_view->LoadSpawnCells(town, kSpawnClassCampSites);
+        ASSERT_FALSE(camps.empty());
+        for (uint32_t cell : camps) {
+            EXPECT_EQ(m_view->GroundCategory(cell), kGroundCategory) << cell % width << ", " << cell / width;
+            EXPECT_EQ(m_view->ObjectCategory(cell), 0) << cell % width << ", " << cell / width;
+        }
     }
 }
 

@@ -97,8 +97,10 @@ TEST(TownAttackSiege, ShippedTownsGiveTheBattleAndTheSiegeWhatTheyTake) {
         SCOPED_TRACE(source.index);
         const TownFiles f = Files(source);
         std::string why;
-        EXPECT_TRUE(CheckSiegePaths(source.index, f.plan.lots, f.grid, f.spawn, f.nodes, Tiles(), why)) << why;
-        EXPECT_TRUE(CheckAttackMap(source.index, f.plan.lots, f.grid, f.attack, f.dx, f.dy, f.shore, Tiles(), why))
+        EXPECT_TRUE(CheckSiegePaths(source.index, f.plan.lots, f.grid, f.spawn, f.nodes, Tiles(), why))
+            << why;
+        EXPECT_TRUE(
+            CheckAttackMap(source.index, f.plan.lots, f.grid, f.attack, f.dx, f.dy, f.shore, Tiles(), why))
             << why;
 
         // The siege walks from the first entry path's first point toward its second, over the
@@ -148,8 +150,10 @@ TEST(TownAttackSiege, ShippedTownsGiveTheBattleAndTheSiegeWhatTheyTake) {
         ASSERT_GT(c, 0);
         const int64_t e = a * -256 / c, d = b * 256 / c;
         for (int side : {1, -1}) {
-            const int32_t x = int32_t(2108 + side * ((d * 300) >> 8)), y = int32_t(1870 + side * ((e * 300) >> 8));
-            EXPECT_EQ(AttackGroundAt(f, x, y), 14) << "side " << (side > 0 ? "A" : "B") << " at " << x << ", " << y;
+            const int32_t x = int32_t(2108 + side * ((d * 300) >> 8)),
+                          y = int32_t(1870 + side * ((e * 300) >> 8));
+            EXPECT_EQ(AttackGroundAt(f, x, y), 14)
+                << "side " << (side > 0 ? "A" : "B") << " at " << x << ", " << y;
         }
         // The shore runs from one edge of the map to another.
         ASSERT_EQ(f.shore[kShoreClass].size(), 1u);
@@ -194,7 +198,8 @@ TEST(TownAttackSiege, ChecksRefuseBrokenFilesNamingTheTown) {
                  layer.resize(size_t(f.attack.columns) * 100);
          },
          "not the battle's 124 x 220"},
-        {"no shore path", [](TownFiles& f, GridCell) { f.shore[kShoreClass].clear(); }, "holds no shore path"},
+        {"no shore path", [](TownFiles& f, GridCell) { f.shore[kShoreClass].clear(); },
+         "holds no shore path"},
         {"a shore point on land",
          [](TownFiles& f, GridCell) {
              f.shore[kShoreClass][0][3].row += 600;  // 600 map pixels inland of the shore
@@ -203,15 +208,17 @@ TEST(TownAttackSiege, ChecksRefuseBrokenFilesNamingTheTown) {
         {"no entry path", [](TownFiles& f, GridCell) { f.nodes[kEntryPathClass].clear(); },
          "holds no siege entry path"},
         {"an entry path short of the gate",
-         [](TownFiles& f, GridCell) { f.nodes[kEntryPathClass][0].back() = f.nodes[kEntryPathClass][0].front(); },
+         [](TownFiles& f, GridCell) {
+             f.nodes[kEntryPathClass][0].back() = f.nodes[kEntryPathClass][0].front();
+         },
          "entry path 0 does not end at a gate"},
         {"an entry path starting inside",
          [](TownFiles& f, GridCell inner) { f.nodes[kEntryPathClass][0].front() = GridCellToMap(inner); },
          "entry path 0 does not start on walkable ground outside the wall"},
         {"no camp site", [](TownFiles& f, GridCell) { f.spawn[kCampSiteClass].clear(); },
          "spawn class 4 holds no camp site"},
-        {"a camp site on the square", [](TownFiles& f, GridCell inner) { f.spawn[kCampSiteClass][0] = inner; },
-         "is not open ground"},
+        {"a camp site on the square",
+         [](TownFiles& f, GridCell inner) { f.spawn[kCampSiteClass][0] = inner; }, "is not open ground"},
         {"a camp site inside the wall",
          [](TownFiles& f, GridCell) {
              // Free ground inside the wall: the house ground by the square.
@@ -227,9 +234,10 @@ TEST(TownAttackSiege, ChecksRefuseBrokenFilesNamingTheTown) {
          "lies inside the wall"},
     };
     std::string why;
-    ASSERT_TRUE(CheckSiegePaths(kTown, good.plan.lots, good.grid, good.spawn, good.nodes, Tiles(), why)) << why;
-    ASSERT_TRUE(CheckAttackMap(kTown, good.plan.lots, good.grid, good.attack, good.dx, good.dy, good.shore, Tiles(),
-                               why))
+    ASSERT_TRUE(CheckSiegePaths(kTown, good.plan.lots, good.grid, good.spawn, good.nodes, Tiles(), why))
+        << why;
+    ASSERT_TRUE(CheckAttackMap(kTown, good.plan.lots, good.grid, good.attack, good.dx, good.dy, good.shore,
+                               Tiles(), why))
         << why;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
