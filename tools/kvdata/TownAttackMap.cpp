@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "Canvas.h"
@@ -43,7 +43,8 @@ struct PlanePoint {
 // A grid cell's map anchor on the plane (y scaled by 17 / 11, as the battle scales it).
 PlanePoint PlaneOf(GridCell cell) {
     int32_t x = 0, y = 0;
-    iso::CellToMap(AttackGeometry(), static_cast<uint32_t>(cell.column), static_cast<uint32_t>(cell.row), x, y);
+    iso::CellToMap(AttackGeometry(), static_cast<uint32_t>(cell.column), static_cast<uint32_t>(cell.row), x,
+                   y);
     return {static_cast<double>(x), static_cast<double>(y) * 17.0 / 11.0};
 }
 
@@ -125,7 +126,8 @@ std::vector<GridCell> AttackMapMustHold(const CTownLotMap& lots, const PlanGrid&
             harbourTiles.insert(t->id);
     for (uint32_t row = 0; row < townGrid.rows; ++row)
         for (uint32_t column = 0; column < townGrid.columns; ++column)
-            if (harbourTiles.count(townGrid.layers[1][static_cast<size_t>(row) * townGrid.columns + column].index)) {
+            if (harbourTiles.count(
+                    townGrid.layers[1][static_cast<size_t>(row) * townGrid.columns + column].index)) {
                 cells.push_back({static_cast<int32_t>(column), static_cast<int32_t>(row)});
                 if (harbour)
                     harbour->push_back(cells.back());
@@ -138,7 +140,8 @@ std::vector<GridCell> AttackMapMustHold(const CTownLotMap& lots, const PlanGrid&
             if (!lots.FindBuildSite(row, column, BT_PORT_TOWER, orientation, false))
                 continue;
             const int cls = LotClassOf(BT_PORT_TOWER, orientation);
-            for (const GridCell& c : FootprintGridCells(row, column, kLotClassWidth[cls], kLotClassDepth[cls]))
+            for (const GridCell& c :
+                 FootprintGridCells(row, column, kLotClassWidth[cls], kLotClassDepth[cls]))
                 cells.push_back(c);
         }
     // Later towers start their search anywhere in this field.
@@ -189,7 +192,8 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
     }
     const PlanePoint moved = PlaneOf({harbour[0].column + map.offsetColumn, harbour[0].row + map.offsetRow});
     const PlanePoint first = PlaneOf(harbour[0]);
-    const double distance = -((h.x + moved.x - first.x - kPlaneCentreX) * sea.x + (h.y + moved.y - first.y - kPlaneCentreY) * sea.y);
+    const double distance = -((h.x + moved.x - first.x - kPlaneCentreX) * sea.x +
+                              (h.y + moved.y - first.y - kPlaneCentreY) * sea.y);
 
     // The ground: the town's, cut and shifted; beyond the town's map its edge goes on.
     PlanGrid& grid = map.grid;
@@ -241,8 +245,8 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
                 g = PlanGround::Water;
             const uint16_t id = Variant(byGround[static_cast<int>(g)], lotRow, lotColumn);
             if (const TileInfo* tile = tiles.ById(id))
-                WriteFootprintCells(grid.layers[0], grid.columns, grid.rows, column, row, id, tile->fw, tile->fh,
-                                    IsoStrips(tile->fw, tile->fh, tile->height), kIsoTileHeight);
+                WriteFootprintCells(grid.layers[0], grid.columns, grid.rows, column, row, id, tile->fw,
+                                    tile->fh, IsoStrips(tile->fw, tile->fh, tile->height), kIsoTileHeight);
         }
     // The plan's trees, rocks and buildings that lie whole on the map (and not in the new water).
     for (const PlanObject& object : plan.objects) {
@@ -250,20 +254,21 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
         if (!tile)
             continue;
         bool whole = true;
-        for (const GridCell& c :
-             FootprintGridCells(object.row, object.column, static_cast<int>(tile->fw), static_cast<int>(tile->fh)))
+        for (const GridCell& c : FootprintGridCells(object.row, object.column, static_cast<int>(tile->fw),
+                                                    static_cast<int>(tile->fh)))
             whole = whole && Inside({c.column + map.offsetColumn, c.row + map.offsetRow}, 0) &&
                     !farBank(c.column, c.row);
         if (!whole)
             continue;
         WriteFootprintCells(grid.layers[1], grid.columns, grid.rows,
                             static_cast<uint32_t>(object.row + map.offsetColumn),
-                            static_cast<uint32_t>(object.column + map.offsetRow), object.tile, tile->fw, tile->fh,
-                            IsoStrips(tile->fw, tile->fh, tile->height), kIsoTileHeight);
+                            static_cast<uint32_t>(object.column + map.offsetRow), object.tile, tile->fw,
+                            tile->fh, IsoStrips(tile->fw, tile->fh, tile->height), kIsoTileHeight);
     }
     // The view opens on the water before the harbour.
     GridCell centre{static_cast<int32_t>(kAttackMapColumns / 2), static_cast<int32_t>(kAttackMapRows / 2)};
-    AttackCellOf(MapOfPlane({kPlaneCentreX - sea.x * distance / 2, kPlaneCentreY - sea.y * distance / 2}), centre);
+    AttackCellOf(MapOfPlane({kPlaneCentreX - sea.x * distance / 2, kPlaneCentreY - sea.y * distance / 2}),
+                 centre);
     grid.centreColumn = centre.column;
     grid.centreRow = centre.row;
 
@@ -271,7 +276,8 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
     // meets land, its last point on water is a point of the shore.
     const auto water = [&](PlanePoint p, bool& onMap) {
         GridCell cell;
-        onMap = p.x >= 0 && p.y >= 0 && p.x < kPlaneWidth && p.y < kPlaneHeight && AttackCellOf(MapOfPlane(p), cell);
+        onMap = p.x >= 0 && p.y >= 0 && p.x < kPlaneWidth && p.y < kPlaneHeight &&
+                AttackCellOf(MapOfPlane(p), cell);
         if (!onMap)
             return false;
         const size_t at = static_cast<size_t>(cell.row) * grid.columns + cell.column;
@@ -352,8 +358,8 @@ bool DecodeAttackGridFile(const std::vector<uint8_t>& bytes, PlanGrid& grid, int
 
 bool CheckAttackMap(int town, const CTownLotMap& lots, const PlanGrid& townGrid, const PlanGrid& attack,
                     int32_t offsetColumn, int32_t offsetRow,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why) {
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why) {
     const std::string named = "town " + std::to_string(town) + "'s attack map: ";
     const auto cellName = [](GridCell c) {
         return "(" + std::to_string(c.column) + ", " + std::to_string(c.row) + ")";
@@ -365,7 +371,8 @@ bool CheckAttackMap(int town, const CTownLotMap& lots, const PlanGrid& townGrid,
         return false;
     }
     if (offsetRow % 2 != 0) {
-        why = named + "its row offset " + std::to_string(offsetRow) + " is odd (the rows' stagger would flip)";
+        why =
+            named + "its row offset " + std::to_string(offsetRow) + " is odd (the rows' stagger would flip)";
         return false;
     }
     std::vector<GridCell> harbour;
@@ -390,7 +397,8 @@ bool CheckAttackMap(int town, const CTownLotMap& lots, const PlanGrid& townGrid,
     for (const GridCell& c : harbour) {
         const TownCell& want = townGrid.layers[1][static_cast<size_t>(c.row) * townGrid.columns + c.column];
         const TownCell& got =
-            attack.layers[1][static_cast<size_t>(c.row + offsetRow) * attack.columns + c.column + offsetColumn];
+            attack
+                .layers[1][static_cast<size_t>(c.row + offsetRow) * attack.columns + c.column + offsetColumn];
         if (want.index != got.index || want.strip != got.strip) {
             why = named + "the harbour's cell " + cellName(c) + " is not at " +
                   cellName({c.column + offsetColumn, c.row + offsetRow});
@@ -425,7 +433,8 @@ bool CheckAttackMap(int town, const CTownLotMap& lots, const PlanGrid& townGrid,
     return true;
 }
 
-Canvas32 DrawAttackMap(const AttackMap& map, const TileCatalogue& tiles, const std::vector<GridCell>& harbour) {
+Canvas32 DrawAttackMap(const AttackMap& map, const TileCatalogue& tiles,
+                       const std::vector<GridCell>& harbour) {
     constexpr int kW = 8, kH = 4;
     const PlanGrid& grid = map.grid;
     Canvas32 c(static_cast<int>(grid.columns) * kW + kW / 2, static_cast<int>(grid.rows) * kH / 2 + kH,

@@ -52,10 +52,11 @@ std::vector<GridCell> AttackMapMustHold(const CTownLotMap& lots, const PlanGrid&
 // first fault.
 bool CheckAttackMap(int town, const CTownLotMap& lots, const PlanGrid& townGrid, const PlanGrid& attack,
                     int32_t offsetColumn, int32_t offsetRow,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why);
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why);
 
 // A review picture of an attack map: cells coloured by ground and object, the harbour orange,
 // the shore path white.
 class Canvas32;
-Canvas32 DrawAttackMap(const AttackMap& map, const TileCatalogue& tiles, const std::vector<GridCell>& harbour);
+Canvas32 DrawAttackMap(const AttackMap& map, const TileCatalogue& tiles,
+                       const std::vector<GridCell>& harbour);

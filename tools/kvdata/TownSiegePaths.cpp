@@ -135,7 +135,9 @@ void MakeSiegePaths(TownPlan& plan) {
     sites.clear();
     if (lots.m_rows != kPlanLotRows || lots.m_columns != kPlanLotColumns)
         return;
-    const auto ground = [&](Lot lot) { return plan.ground[static_cast<size_t>(lot.row) * kPlanLotColumns + lot.column]; };
+    const auto ground = [&](Lot lot) {
+        return plan.ground[static_cast<size_t>(lot.row) * kPlanLotColumns + lot.column];
+    };
 
     // Entry paths: along each approach path from the map's edge to the first stage's gate.
     const std::set<Lot> gates = FirstStageGates(lots);
@@ -145,7 +147,8 @@ void MakeSiegePaths(TownPlan& plan) {
         size_t gate = 0;
         while (gate < cells.size() && !gates.count(cells[gate]))
             ++gate;
-        if (gate == cells.size() || gate == 0 || std::find(used.begin(), used.end(), cells[gate]) != used.end())
+        if (gate == cells.size() || gate == 0 ||
+            std::find(used.begin(), used.end(), cells[gate]) != used.end())
             continue;
         size_t start = gate > kEntryRun ? gate - kEntryRun : 0;
         while (start < gate && (lots.Cell(cells[start].row, cells[start].column) & kInsideBit))
@@ -170,7 +173,8 @@ void MakeSiegePaths(TownPlan& plan) {
         for (int dp = -1; dp <= 1; ++dp)
             for (int dq = -1; dq <= 1; ++dq) {
                 Lot at;
-                if (LotOf(p + dp, q + dq, at) && ground(at) != PlanGround::Ground && ground(at) != PlanGround::Sand)
+                if (LotOf(p + dp, q + dq, at) && ground(at) != PlanGround::Ground &&
+                    ground(at) != PlanGround::Sand)
                     return false;
             }
         return true;
@@ -198,8 +202,11 @@ void MakeSiegePaths(TownPlan& plan) {
                     if (!LotOf(p0 + dp, q0 + dq, lot) || !open(lot))
                         continue;
                     const GridCell cell = GridOf(lot);
-                    const auto apart = [&](const GridCell& other) { return IsoDistance2(other, cell) >= kSiteSpacing2; };
-                    if (!std::all_of(camp.begin(), camp.end(), apart) || !std::all_of(sites.begin(), sites.end(), apart))
+                    const auto apart = [&](const GridCell& other) {
+                        return IsoDistance2(other, cell) >= kSiteSpacing2;
+                    };
+                    if (!std::all_of(camp.begin(), camp.end(), apart) ||
+                        !std::all_of(sites.begin(), sites.end(), apart))
                         continue;
                     if (!camp.empty() && IsoDistance2(camp.front(), cell) >= kCampReach2)
                         continue;
@@ -211,8 +218,8 @@ void MakeSiegePaths(TownPlan& plan) {
 
 bool CheckSiegePaths(int town, const CTownLotMap& lots, const PlanGrid& grid,
                      const std::array<std::vector<GridCell>, 5>& spawn,
-                     const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                     std::string& why) {
+                     const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                     const TileCatalogue& tiles, std::string& why) {
     const std::string named = "town " + std::to_string(town) + ": ";
     const auto cellName = [](GridCell c) {
         return "grid cell (" + std::to_string(c.column) + ", " + std::to_string(c.row) + ")";

@@ -25,5 +25,5 @@ void MakeSiegePaths(TownPlan& plan);
 // stage. False with the town and the first fault.
 bool CheckSiegePaths(int town, const CTownLotMap& lots, const PlanGrid& grid,
                      const std::array<std::vector<GridCell>, 5>& spawn,
-                     const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                     std::string& why);
+                     const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                     const TileCatalogue& tiles, std::string& why);
