@@ -2,7 +2,7 @@
 // offset from the attack map's grid file (and the battle's own reader the same), and a town
 // shown on its attack map has its port towers and its harbour at that offset, where the lot
 // cells plus the offset put them. The siege's path data reach the view with the town: its entry
-// paths end at the gates the new game built, its camp sites lie on open ground. The first
+// paths lead through the gates the new game built, its camp sites lie on open ground. The first
 // town's waterfront, as the view draws it at the start of an attack, is written to
 // build/shots/townattack-map.png for review.
 #include <gtest/gtest.h>
@@ -152,7 +152,7 @@ TEST_F(TownAttackMapShot, EveryAttackMapHoldsItsTownsTowersAndHarbourAtItsOffset
     }
 }
 
-TEST_F(TownAttackMapShot, EveryTownsEntryPathsEndAtItsGatesAndItsCampsLieOnOpenGround) {
+TEST_F(TownAttackMapShot, EveryTownsEntryPathsLeadThroughItsGatesAndItsCampsLieOnOpenGround) {
     constexpr uint16_t kGateCategory = 47;
     constexpr uint16_t kGroundCategory = 40;
     for (int town = 0; town < kTownCount; ++town) {
@@ -168,6 +168,26 @@ TEST_F(TownAttackMapShot, EveryTownsEntryPathsEndAtItsGatesAndItsCampsLieOnOpenG
             EXPECT_TRUE(m_view->IsCellWalkable(column + row * width, 0xFFFF)) << "the start is open street";
             ASSERT_TRUE(m_view->MapToCell(path.back().x, path.back().y, &column, &row));
             EXPECT_EQ(m_view->ObjectCategory(column + row * width), kGateCategory) << "the end is a gate";
+        }
+        // The siege's way in: from the first path's first point toward its second over open
+        // ground into the closed gate, across it, onto open ground inside the wall.
+        {
+            const NodePath& path = entries.front();
+            const uint8_t direction = path[0].x < path[1].x ? (path[0].y < path[1].y ? 0x60 : 0x20)
+                                                            : (path[0].y < path[1].y ? 0xA0 : 0xE0);
+            uint32_t column = 0, row = 0;
+            ASSERT_TRUE(m_view->MapToCell(path[0].x, path[0].y, &column, &row));
+            const auto walkable = [&] { return m_view->IsCellWalkable(column + row * width, 0xFFFF); };
+            int steps = 0;
+            while (walkable() && steps < 100 && m_view->StepCell(&column, &row, direction))
+                ++steps;
+            EXPECT_EQ(m_view->ObjectCategory(column + row * width), kGateCategory)
+                << "the walk meets the gate";
+            while (!walkable() && steps < 100 && m_view->StepCell(&column, &row, direction))
+                ++steps;
+            EXPECT_LT(steps, 100);
+            EXPECT_TRUE(walkable());
+            EXPECT_NE(g_Towns[town].m_lotMap.Cell(int(column), int(row)) & 0x80, 0) << "the walk ends inside";
         }
         const std::vector<uint32_t> camps = m_view->LoadSpawnCells(town, kSpawnClassCampSites);
         ASSERT_FALSE(camps.empty());

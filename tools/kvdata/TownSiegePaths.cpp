@@ -163,6 +163,11 @@ void MakeSiegePaths(TownPlan& plan) {
     // streets, a few cells apart.
     const std::vector<uint8_t> inside = InsideAnyStage(lots);
     const auto open = [&](Lot lot) {
+        // Off the map's border, where a camp marker's cells would leave the grid.
+        const GridCell grid = GridOf(lot);
+        if (grid.column < 1 || grid.row < 2 || grid.column + 1 >= kPlanLotRows ||
+            grid.row + 2 >= kPlanLotColumns)
+            return false;
         const uint8_t cell = lots.Cell(lot.row, lot.column);
         if (!(cell & kFreeBit) || (cell & kInsideBit) ||
             inside[static_cast<size_t>(lot.row) * kPlanLotColumns + lot.column] ||
