@@ -80,6 +80,8 @@ bool CCreateConvoyDialog::LoadFromIni(const char* file, int32_t section) {
     if (m_selectionFile.empty())
         return false;
     m_towns.LoadFromIni(m_selectionFile.c_str(), m_selectionSection);
+    m_list.GetScrollbar().LoadFromIni(file, m_scrollbar);
+    m_list.GetScrollbar().SetVisible(false);
     return true;
 }
 
@@ -217,7 +219,34 @@ void CCreateConvoyDialog::Layout() {
     SetPosition(x, y, 0);
     m_closeButton.SetPosition(x + w + m_closePos.x, y + m_closePos.y, 1);
     m_ok.SetPosition(x + (w - m_ok.GetWidth()) / 2, y + h - m_ok.GetHeight() - 12, 1);
+
+    // The scroll bar in the margin right of the rows; shown only while rows do not fit.
+    const int32_t rowH = RowHeight();
+    const int32_t rows = static_cast<int32_t>(m_choices.size());
+    const int32_t barX = x + m_listPos.x + m_listWidth + m_listPos.x / 2;
+    const int32_t top = RowTop();
+    CKVScrollbar& bar = m_list.GetScrollbar();
+    m_list.Reset();
+    bar.Setup({barX, top, barX, top + VisibleRows() * rowH}, rows * rowH, rowH, g_ScreenList.GetTopScreen());
+    bar.SetVisible(false);
+    m_list.SetRowCount(rows);
     g_ScreenList.AddDirtyRect(ScreenRect());
+}
+
+int32_t CCreateConvoyDialog::RowAt(const Point3& point) const {
+    const int32_t rowH = RowHeight();
+    const int32_t shown = std::min<int32_t>(VisibleRows(), static_cast<int32_t>(m_choices.size()));
+    if (point.x < m_position.x + m_listPos.x || point.x >= m_position.x + m_listPos.x + m_listWidth ||
+        point.y < RowTop() || point.y >= RowTop() + shown * rowH)
+        return -1;
+    const int32_t row = m_list.GetFirstRow() + (point.y - RowTop() + m_list.GetRemainder()) / rowH;
+    return row >= 0 && row < static_cast<int32_t>(m_choices.size()) ? row : -1;
+}
+
+void CCreateConvoyDialog::InvalidateList() const {
+    const int32_t top = RowTop();
+    g_ScreenList.AddDirtyRect({m_position.x + m_listPos.x, top, m_position.x + m_listPos.x + m_listWidth,
+                               top + VisibleRows() * RowHeight()});
 }
 
 void CCreateConvoyDialog::Select(int32_t row) {
@@ -253,6 +282,10 @@ void CCreateConvoyDialog::Tick() {
             m_selected = kNoChoice;
         Layout();
     }
+    if (m_list.Update()) {
+        m_hovered = -1;
+        InvalidateList();
+    }
     m_ok.SetEnabled(m_selected != kNoChoice);
     if (m_closeButton.WasClicked()) {
         Close();
@@ -286,16 +319,14 @@ void CCreateConvoyDialog::Tick() {
 void CCreateConvoyDialog::OnMouse(const Point3& point, int32_t code) {
     if (!m_shown || m_choosing)
         return;
-    const int32_t rowH = RowHeight();
-    const bool inList = point.x >= m_position.x + m_listPos.x &&
-                        point.x < m_position.x + m_listPos.x + m_listWidth && point.y >= RowTop();
-    const int32_t row = inList ? (point.y - RowTop()) / rowH : -1;
-    const bool onRow =
-        row >= 0 && row < std::min<int32_t>(VisibleRows(), static_cast<int32_t>(m_choices.size()));
-    m_hovered = onRow ? row : -1;
+    const int32_t row = RowAt(point);
+    if (row != m_hovered) {
+        m_hovered = row;
+        InvalidateList();
+    }
     if (code == kMouseLeftReleased) {
-        Select(onRow ? row : -1);
-        g_ScreenList.AddDirtyRect(ScreenRect());
+        Select(row);
+        InvalidateList();
     }
 }
 
@@ -304,6 +335,10 @@ void CCreateConvoyDialog::Close() {
     if (m_towns.IsListOpen())
         m_towns.Close();
     m_choices.clear();
+    CKVScrollbar& bar = m_list.GetScrollbar();
+    bar.SetVisible(false);
+    bar.RemoveFromScreen();
+    m_list.Reset();
     SetVisible(false);
     if (IsOpen())
         CDialogBG::Close();
@@ -344,15 +379,24 @@ void CCreateConvoyDialog::Draw(intptr_t target, Point3 origin) {
     const int32_t cx = m_position.x + m_size.x / 2, ty = m_position.y + GetTileSize() / 2;
     DrawTextIn(target, kHeadingFont, cx + 1, ty + 1, "Chooses an action", kAlignCentre, kHeadingShade);
     DrawTextIn(target, kHeadingFont, cx, ty, "Chooses an action", kAlignCentre, kBlack);
-    const int32_t rows = std::min<int32_t>(VisibleRows(), static_cast<int32_t>(m_choices.size()));
-    for (int32_t row = 0; row < rows; ++row) {
+    // The rows from the scrolled-to one, cut at the list's edges.
+    const int32_t left = m_position.x + m_listPos.x, top = RowTop(), rowH = RowHeight();
+    const DodRect list{left, top, left + m_listWidth, top + VisibleRows() * rowH};
+    const int32_t oldMode = dod_Set2dClippingMode(3);
+    DodRect oldClip{};
+    dod_GetClipRect_r(&oldClip);
+    dod_SetClipRect_r(&list);
+    const int32_t rows = static_cast<int32_t>(m_choices.size());
+    int32_t y = top - m_list.GetRemainder();
+    for (int32_t row = std::max(m_list.GetFirstRow(), 0); row < rows && y < list.bottom; ++row, y += rowH) {
         const int32_t choice = m_choices[size_t(row)];
         const uint32_t colour = choice == m_selected ? kSelectedColour
                                 : row == m_hovered   ? kHoveredColour
                                                      : kBlack;
-        DrawTextIn(target, kListFont, m_position.x + m_listPos.x, RowTop() + row * RowHeight(),
-                   ChoiceText(choice).c_str(), kAlignLeft, colour);
+        DrawTextIn(target, kListFont, left, y, ChoiceText(choice).c_str(), kAlignLeft, colour);
     }
+    dod_SetClipRect_r(&oldClip);
+    dod_Set2dClippingMode(oldMode);
     dod_SetConstantColor(oldColour);
     dod_SetRenderDest(oldDest);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2DLib/ParchmentBase.h"
+#include "2DLib/ScrollListHelper.h"
 #include "2DLib/ViperButton.h"
 #include "gamescreen/SelectionParchment.h"
 
@@ -55,14 +56,20 @@ public:
     CViperButton& OkButton() { return m_ok; }
     CViperButton& CloseButton() { return m_closeButton; }
     CSelectionParchment& TownChoice() { return m_towns; }
+    CScrollListHelper& List() { return m_list; }
     int32_t RowTop() const;
+    int32_t RowHeight() const;
+    // The rows the window has room for.
+    int32_t VisibleRows() const;
 
 private:
     void Layout();
-    int32_t RowHeight() const;
-    int32_t VisibleRows() const;
+    // The list row under the point, or -1.
+    int32_t RowAt(const Point3& point) const;
+    void InvalidateList() const;
 
     CSelectionParchment m_towns;
+    CScrollListHelper m_list;
     CViperButton m_ok;
     CViperButton m_closeButton;
     std::string m_selectionFile;

@@ -95,10 +95,8 @@ bool CCrewTransferDialog::LeadsPublicConvoy(const CShip& ship) {
 }
 
 int32_t CCrewTransferDialog::HandWeapons(const CShip& ship) {
-    int32_t units = 0;
-    for (int good = GOOD_SWORD; good <= GOOD_CARBINE; ++good)
-        units += ship.m_cargo[good];
-    return units / kUnitsPerHandWeapon;
+    // The swords the crew carries: what command 18 moves (not the sword goods in the hold).
+    return ship.m_armedCrew;
 }
 
 bool CCrewTransferDialog::PairStillTogether() const {
@@ -178,8 +176,12 @@ void CCrewTransferDialog::UpdateEnabling() {
     m_right[ROW_CAPTAIN].SetEnabled(!aLeads && a->m_captain != 0xFFFF);
     m_left[ROW_SAILORS].SetEnabled(!bLeads && b->m_crew > 0 && takesSailor(*a));
     m_right[ROW_SAILORS].SetEnabled(!aLeads && a->m_crew > 0 && takesSailor(*b));
-    m_left[ROW_WEAPONS].SetEnabled(HandWeapons(*b) > 0 && a->QueryFreeRoom() >= kUnitsPerHandWeapon);
-    m_right[ROW_WEAPONS].SetEnabled(HandWeapons(*a) > 0 && b->QueryFreeRoom() >= kUnitsPerHandWeapon);
+    // A sword needs a crewman without one on the receiving ship, as command 18 cuts the count.
+    const auto takesSword = [](const CShip& to) {
+        return to.QueryFreeRoom() >= kUnitsPerHandWeapon && to.m_armedCrew < to.m_crew;
+    };
+    m_left[ROW_WEAPONS].SetEnabled(HandWeapons(*b) > 0 && takesSword(*a));
+    m_right[ROW_WEAPONS].SetEnabled(HandWeapons(*a) > 0 && takesSword(*b));
 }
 
 void CCrewTransferDialog::Post(uint32_t type, uint16_t from, uint16_t to, uint32_t amount) const {
@@ -267,15 +269,26 @@ std::string CCrewTransferDialog::ShipLine(bool a) const {
                   std::string(ship->m_name, strnlen(ship->m_name, sizeof ship->m_name)).c_str());
 }
 
-std::string CCrewTransferDialog::CaptainLine(bool a) const {
+std::string CCrewTransferDialog::CaptainLine(bool a, int32_t room, int* font) const {
     const CShip* ship = a ? ShipA() : ShipB();
     const CCaptain* captain = ship ? g_Fleet.GetCaptain(ship->m_captain) : nullptr;
     if (!captain)
         return "No captain";
     const uint32_t years = (g_World.GetTick() - captain->m_birthTick) / kTicksPerYear;
     const char* first = g_NameGenerator.GetFirstName(captain->m_firstName);
-    const char* family = g_NameGenerator.GetFamilyName(captain->m_familyName);
-    return Format("%.1s. %s (%u %s)", first ? first : "", family ? family : "", years, "Years");
+    const std::string family = g_NameGenerator.GetFamilyName(captain->m_familyName)
+                                   ? g_NameGenerator.GetFamilyName(captain->m_familyName)
+                                   : "";
+    std::string line = Format("%.1s. %s (%u %s)", first ? first : "", family.c_str(), years, "Years");
+    // A line too wide for the room beside the button takes the small font, and if still too
+    // wide its family name is shortened with a full stop.
+    if (font && FontOrFirst(*font).GetTextWidth(line.c_str()) > room)
+        *font = 0;
+    const int fontIndex = font ? *font : 1;
+    for (size_t n = family.size(); n > 1 && FontOrFirst(fontIndex).GetTextWidth(line.c_str()) > room; --n)
+        line = Format("%.1s. %.*s. (%u %s)", first ? first : "", static_cast<int>(n - 1), family.c_str(),
+                      years, "Years");
+    return line;
 }
 
 std::string CCrewTransferDialog::SailorsLine(bool a) const {
@@ -301,7 +314,12 @@ void CCrewTransferDialog::DrawSide(intptr_t target, bool a) {
     };
     const auto rowY = [&](int row) { return (a ? m_left[row] : m_right[row]).GetY(); };
     // Captain: the line, and under it the three skills with their pictures.
-    DrawTextIn(target, 1, textX(ROW_CAPTAIN), rowY(ROW_CAPTAIN), CaptainLine(a).c_str(), mode, kBlack);
+    const int32_t room =
+        a ? textX(ROW_CAPTAIN) - m_position.x - t / 2 : m_position.x + kWidth - t / 2 - textX(ROW_CAPTAIN);
+    int captainFont = 1;
+    const std::string captainLine = CaptainLine(a, room, &captainFont);
+    DrawTextIn(target, captainFont, textX(ROW_CAPTAIN), rowY(ROW_CAPTAIN) + (captainFont == 1 ? 0 : 2),
+               captainLine.c_str(), mode, kBlack);
     if (const CCaptain* captain = g_Fleet.GetCaptain(ship->m_captain)) {
         const CPackedTexture* bonus = g_TextureRegistry.Find(m_bonusTexture);
         const int32_t step = ImageWidth(bonus) + 24;

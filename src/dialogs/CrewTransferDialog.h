@@ -38,7 +38,7 @@ public:
 
     // Whether the ship leads a convoy of more than one owner: it may receive but not give.
     static bool LeadsPublicConvoy(const CShip& ship);
-    // Hand weapons carried, in pieces.
+    // Hand weapons the crew carries, in pieces.
     static int32_t HandWeapons(const CShip& ship);
 
     // ---- what tests and the review pictures read ----
@@ -50,7 +50,9 @@ public:
     CViperButton& CloseButton() { return m_closeButton; }
     // The lines drawn beside the rows, for A (left) and B (right).
     std::string ShipLine(bool a) const;
-    std::string CaptainLine(bool a) const;
+    // The captain line fitted to `room` pixels: `font` (given as 1) becomes 0 when the line needs
+    // the small font, and the family name is shortened when even that is too wide.
+    std::string CaptainLine(bool a, int32_t room = INT32_MAX, int* font = nullptr) const;
     std::string SailorsLine(bool a) const;
 
 private:

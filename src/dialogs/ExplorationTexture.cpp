@@ -7,12 +7,14 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kPalettized = 32;
-}
+// 8-bit with the palette's alpha blended: the fog's density is the alpha of each entry, so an
+// opaque format would cover the explored cells as thickly as the unexplored ones.
+constexpr uint32_t kPalettizedWithAlpha = 35;
+}  // namespace
 
 CMemoryTexture* CreateExplorationTexture(const ExplorationPicture& picture) {
     constexpr int32_t w = ExplorationPicture::kWidth, h = ExplorationPicture::kHeight;
-    CMemoryTexture* texture = dod_CreateMemoryTexture(w, h, kPalettized);
+    CMemoryTexture* texture = dod_CreateMemoryTexture(w, h, kPalettizedWithAlpha);
     if (!texture)
         return nullptr;
     const intptr_t handle = reinterpret_cast<intptr_t>(texture);

@@ -453,3 +453,39 @@ TEST_F(GuildParchmentTest, TheExplorationPictureBecomesAPalettizedTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawn over the map, the fog's density is each palette entry's alpha: a cleared cell shows the
+// picture beneath as it is, a fogged one (200) mostly the fog's grey.
+TEST_F(GuildParchmentTest, TheExplorationPictureBlendsItsFogOverWhatLiesBeneath) {
+    static ExplorationPicture picture;
+    for (int y = 0; y < ExplorationPicture::kHeight; ++y)
+        for (int x = 0; x < ExplorationPicture::kWidth; ++x)
+            picture.pixels[y][x] = x < 200 ? 0 : 200;
+    for (int j = 0; j < 256; ++j) {
+        picture.palette[j][0] = picture.palette[j][1] = picture.palette[j][2] = 50;
+        picture.palette[j][3] = static_cast<uint8_t>(j);
+    }
+    CMemoryTexture* texture = CreateExplorationTexture(picture);
+    ASSERT_NE(texture, nullptr);
+    dod_SetRenderDest(-1);
+    dod_ResetClipper();
+    dod_AddClipRect_4i(0, 0, 640, 480);
+    dod_SetConstantColor(0xFFFFFFFFu);
+    dod_FillSolidRect(0, 0, 640, 480);
+    const intptr_t oldSource = dod_SetRenderSource(reinterpret_cast<intptr_t>(texture));
+    dod_DrawBitmapRect(0, 0, 10, 10, ExplorationPicture::kWidth, ExplorationPicture::kHeight);
+    dod_SetRenderSource(oldSource);
+    dod_SetRenderSource(-1);
+    dod_SetRenderDest(-3);
+    dod_Blt_RC(0);
+    dod_SetRenderDest(-1);
+    dod_SwapBuffer(2);
+    dod_FreeMemoryTexture(texture);
+    EXPECT_TRUE(PixelIs(60, 60, 0xFFFFFF)) << std::hex << Pixel(60, 60);
+    // 55/255 of the white and 200/255 of the grey.
+    EXPECT_TRUE(PixelIs(360, 60, 0x5E5E5E)) << std::hex << Pixel(360, 60);
+}
+
+}  // namespace

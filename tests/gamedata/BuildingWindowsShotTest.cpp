@@ -16,13 +16,16 @@
 #include "buildings/MarketHallParchment.h"
 #include "buildings/WeaponSmithParchment.h"
 #include "common/Views.h"
+#include "dialogs/CreateConvoyDialog.h"
 #include "dialogs/CrewTransferDialog.h"
 #include "drawables/DrawFixture.h"
 #include "files/IniCache.h"
 #include "fleet/Captain.h"
+#include "fleet/Convoy.h"
 #include "fleet/Fleet.h"
 #include "fleet/Ship.h"
 #include "gamescreen/AnimationPanel.h"
+#include "gamescreen/SideMenuShip.h"
 #include "platform/InputScript.h"
 #include "session/GameSession.h"
 #include "session/SimulationState.h"
@@ -266,7 +269,7 @@ TEST_F(BuildingWindowsShotTest, CrewTransferBetweenTwoShips) {
         ship->m_crew = static_cast<uint16_t>(14 + 9 * i);
         std::snprintf(ship->m_name, sizeof ship->m_name, "%s", names[i]);
     }
-    g_Fleet.m_ships[ships[0]].m_cargo[GOOD_SWORD] = 60;
+    g_Fleet.m_ships[ships[0]].m_armedCrew = 6;
     const uint16_t captain = g_Fleet.CreateCaptain(0);
     ASSERT_NE(g_Fleet.GetCaptain(captain), nullptr);
     CCaptain& c = *g_Fleet.GetCaptain(captain);
@@ -285,6 +288,75 @@ TEST_F(BuildingWindowsShotTest, CrewTransferBetweenTwoShips) {
     }
     Shoot("crew", dialog, controls, false);
     dialog.Close();
+}
+
+// The create-convoy dialog for a ship fit to lead, in a town where the player may form a
+// public convoy and three convoys lie to be joined; then with more convoys than rows, scrolled.
+TEST_F(BuildingWindowsShotTest, CreateConvoyChoicesAndTheirScrollBar) {
+    CSideMenu_Ship menu;
+    g_ShipMenu = &menu;
+    CCreateConvoyDialog dialog;
+    ASSERT_TRUE(dialog.LoadFromIni("./scripts/parchment.ini", 0));
+    CDialogBG::LoadSharedSettings("./scripts/parchment.ini", 0);
+    g_World.GetTrader(m_player)->m_guildMask = 1u << kTown;
+    const char* names[] = {"Seagull", "Marten", "Heron", "Otter", "Curlew"};
+    uint16_t ships[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        CShip* ship = g_Fleet.CreateShip(ships[i], kTown, NEW_SHIP_IN_PORT);
+        ASSERT_NE(ship, nullptr);
+        ship->m_owner = static_cast<uint8_t>(m_player);
+        ship->m_state = 0;
+        ship->m_crew = 25;
+        ship->m_weaponStrength = 90;
+        ship->m_maxHull = ship->m_hull = 1000;
+        std::snprintf(ship->m_name, sizeof ship->m_name, "%s", names[i]);
+    }
+    g_Fleet.m_ships[ships[0]].m_captain = g_Fleet.CreateCaptain(0);
+    // Convoys lying in the town, each led by one of the other ships.
+    const auto convoyOf = [&](uint16_t leader, bool isPrivate) {
+        const uint16_t c = g_Fleet.TakeConvoyEntry();
+        CConvoy& convoy = g_Fleet.m_convoys[c];
+        convoy.m_owner = static_cast<uint8_t>(m_player);
+        convoy.m_state = 0;
+        convoy.m_currentTown = kTown;
+        convoy.m_destTown = 3;
+        convoy.m_flags = isPrivate ? CONVOY_PRIVATE : 0;
+        convoy.m_leader = convoy.m_firstMember = leader;
+        convoy.m_next = g_Fleet.m_convoyListHead;
+        g_Fleet.m_convoyListHead = c;
+        return c;
+    };
+    for (int i = 1; i < 4; ++i)
+        convoyOf(ships[i], i != 2);
+    ShipSelection selection{{ships[0]}, 0};
+    menu.SetSelection(&selection);
+    dialog.Open();
+    ASSERT_TRUE(dialog.IsShown());
+    ASSERT_EQ(dialog.Choices().size(), 5u);
+    dialog.Select(1);
+    dialog.Tick();
+    EXPECT_TRUE(dialog.OkButton().IsEnabled());
+    CKVScrollbar& bar = dialog.List().GetScrollbar();
+    const std::vector<CDrawable*> controls{&dialog.OkButton(), &dialog.CloseButton(), &bar,
+                                           &bar.GetUpButton(), &bar.GetDownButton(),  &bar.GetThumb()};
+    EXPECT_FALSE(bar.IsVisible());
+    Shoot("convoy", dialog, controls, false);
+    dialog.Close();
+
+    for (int i = 0; i < 40; ++i)
+        convoyOf(ships[1 + i % 4], true);
+    dialog.Open();
+    ASSERT_TRUE(dialog.IsShown());
+    ASSERT_EQ(dialog.Choices().size(), 45u);
+    ASSERT_TRUE(bar.IsVisible());
+    bar.ScrollDown(5 * dialog.RowHeight());
+    dialog.Tick();
+    EXPECT_EQ(dialog.List().GetFirstRow(), 5);
+    dialog.Select(7);
+    dialog.Tick();
+    Shoot("convoy-scrolled", dialog, controls, false);
+    dialog.Close();
+    g_ShipMenu = nullptr;
 }
 
 }  // namespace

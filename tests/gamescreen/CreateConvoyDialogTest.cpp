@@ -2,7 +2,9 @@
 // the selected ships, and the dialog closing when the selection changes.
 #include "ShipMenuFixture.h"
 
+#include "2DLib/SGLFont.h"
 #include "dialogs/CreateConvoyDialog.h"
+#include "files/IniCache.h"
 #include "fleet/Convoy.h"
 #include "world/Trader.h"
 
@@ -121,6 +123,63 @@ TEST_F(CreateConvoyDialogTest, NothingPossibleGivesTheMessageAndASelectionChange
     Select({leader, weak});
     dialog.Tick();
     EXPECT_FALSE(dialog.IsShown());
+}
+
+// More choices than the window has room for: the bar shows, and the rows move with it, the
+// clicked row being the one drawn there.
+TEST_F(CreateConvoyDialogTest, RowsThatDoNotFitScrollWithTheBar) {
+    constexpr int32_t kChoices = 60;
+    // The list's font, 12 pixels a row.
+    WriteFile("scripts/fonts.ini", "[Font0]\nParams = 8 12 0\nFont = fonts/font.tga\nType = fixed\n"
+                                   "[Font1]\nParams = 8 12 0\nFont = fonts/font.tga\nType = fixed\n");
+    g_IniCache.Clear();
+    ASSERT_TRUE(g_Fonts[1].LoadFromIni("./scripts/fonts.ini", 1));
+    CCreateConvoyDialog dialog;
+    CDialogBG::SetTileSize(16);
+    const uint16_t leader = Leader(kRiga);
+    for (int32_t i = 0; i + 1 < kChoices; ++i)
+        ConvoyIn(kRiga, static_cast<uint8_t>(m_player), true, kRiga);
+    Select({leader});
+    dialog.Open();
+    ASSERT_TRUE(dialog.IsShown());
+    ASSERT_EQ(dialog.Choices().size(), size_t(kChoices));
+    EXPECT_LE(dialog.GetY() + dialog.GetHeight(), 600) << "the window stays on the screen";
+    const int32_t visible = dialog.VisibleRows();
+    ASSERT_GT(visible, 0);
+    ASSERT_LT(visible, kChoices);
+    EXPECT_TRUE(dialog.List().IsShown());
+    CKVScrollbar& bar = dialog.List().GetScrollbar();
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_EQ(bar.GetContentSize(), kChoices * dialog.RowHeight());
+
+    const Point3 firstShown{dialog.GetX() + 40, dialog.RowTop() + 1, 0};
+    dialog.OnMouse(firstShown, kMouseLeftReleased);
+    EXPECT_EQ(dialog.GetSelected(), dialog.Choices()[0]);
+    // Down to the end: the last choice is the last row shown.
+    bar.ScrollDown(bar.GetContentSize());
+    dialog.Tick();
+    EXPECT_EQ(dialog.List().GetFirstRow(), kChoices - visible);
+    dialog.OnMouse(firstShown, kMouseLeftReleased);
+    EXPECT_EQ(dialog.GetSelected(), dialog.Choices()[size_t(kChoices - visible)]);
+    const Point3 lastShown{firstShown.x, dialog.RowTop() + (visible - 1) * dialog.RowHeight() + 1, 0};
+    dialog.OnMouse(lastShown, kMouseLeftReleased);
+    EXPECT_EQ(dialog.GetSelected(), dialog.Choices()[size_t(kChoices - 1)]);
+    // Below the rows nothing is chosen.
+    dialog.OnMouse({firstShown.x, dialog.RowTop() + visible * dialog.RowHeight() + 1, 0}, kMouseLeftReleased);
+    EXPECT_EQ(dialog.GetSelected(), CCreateConvoyDialog::kNoChoice);
+    dialog.Close();
+    EXPECT_FALSE(bar.IsVisible());
+
+    // Choices that fit leave the bar hidden.
+    const uint16_t alone = Leader(kBergen);
+    Select({alone});
+    dialog.Open();
+    ASSERT_TRUE(dialog.IsShown());
+    EXPECT_EQ(dialog.Choices().size(), 1u);
+    EXPECT_FALSE(dialog.List().IsShown());
+    EXPECT_FALSE(bar.IsVisible());
+    dialog.Close();
+    g_Fonts[1].Free();
 }
 
 }  // namespace

@@ -101,16 +101,18 @@ TEST_F(CrewTransferDialogTest, EnableRules) {
     struct Case {
         const char* what;
         uint16_t convoyFlags;  // of A's convoy, A its leader
-        int32_t weaponsOnA;    // units of swords
+        uint16_t armedOnA;     // swords A's crew carries
+        uint16_t armedOnB;     // of B's crew of 10
         int32_t freeOnB;       // free room left on B
         bool captainToB, sailorsToB, weaponsToB;
     };
     const Case cases[] = {
-        {"a public convoy's leader gives no captain or sailors", 0, 10, 2000, false, false, true},
-        {"a private convoy's leader gives", CONVOY_PRIVATE, 10, 2000, true, true, true},
-        {"no weapon on A", CONVOY_PRIVATE, 0, 2000, true, true, false},
-        {"nine units of room for a weapon", CONVOY_PRIVATE, 10, 9, true, false, false},
-        {"ten units of room for a weapon", CONVOY_PRIVATE, 10, 10, true, false, true},
+        {"a public convoy's leader gives no captain or sailors", 0, 1, 0, 2000, false, false, true},
+        {"a private convoy's leader gives", CONVOY_PRIVATE, 1, 0, 2000, true, true, true},
+        {"no weapon on A's crew", CONVOY_PRIVATE, 0, 0, 2000, true, true, false},
+        {"nine units of room for a weapon", CONVOY_PRIVATE, 1, 0, 9, true, false, false},
+        {"ten units of room for a weapon", CONVOY_PRIVATE, 1, 0, 10, true, false, true},
+        {"B's crew all armed", CONVOY_PRIVATE, 1, 10, 2000, true, true, false},
     };
     A().m_captain = g_Fleet.CreateCaptain(0);
     B().m_captain = g_Fleet.CreateCaptain(0);
@@ -118,7 +120,10 @@ TEST_F(CrewTransferDialogTest, EnableRules) {
         SCOPED_TRACE(c.what);
         g_Fleet.GetConvoy(convoy)->m_flags = c.convoyFlags;
         g_Fleet.GetConvoy(convoy)->m_leader = m_a;
-        A().m_cargo[GOOD_SWORD] = c.weaponsOnA;
+        // Sword goods in A's hold are cargo, not the crew's weapons.
+        A().m_cargo[GOOD_SWORD] = 30;
+        A().m_armedCrew = c.armedOnA;
+        B().m_armedCrew = c.armedOnB;
         // The capacity that leaves exactly the free room wanted over the crew's own weight.
         B().m_capacity = 0;
         B().m_capacity = c.freeOnB - B().QueryFreeRoom();
@@ -137,7 +142,7 @@ TEST_F(CrewTransferDialogTest, EnableRules) {
 
 TEST_F(CrewTransferDialogTest, OneUnitPerClickAndPerRepeatWithTheWorldUntouched) {
     A().m_captain = g_Fleet.CreateCaptain(0);
-    A().m_cargo[GOOD_BOW] = 20;
+    A().m_armedCrew = 2;
     m_dialog.Open(m_a, m_b);
     const uint64_t before = HashSimulation();
     for (int frame = 0; frame < 100; ++frame) {

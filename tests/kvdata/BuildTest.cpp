@@ -50,15 +50,15 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // the 20 town maps, the sea chart's background and 14 sprite pictures, the game screen's
     // 71 pictures of the registry and its 52 collection frames (money 8, date 12, side-menu row
     // 6, initials 26), the town view's files: grid, spawn, node and shader files of the 20
-    // towns, the sea battles' shader, the mouse map and the sample tile, the ship side menu's
-    // 44 pictures of the registry and its deck sheet, the info side menu's 7 pictures, the
-    // build side menu's 6, the ship list's 5, the building windows' pictures, the 20 faces, the
-    // trading window's 6, the chart's weather and ambient sheets, the overview picture and the
+    // towns and grid, node and shader files of their 20 attack maps (t8p), the sea battles' shader, the mouse
+    // map and the sample tile, the ship side menu's 44 pictures of the registry and its deck sheet, the info
+    // side menu's 7 pictures, the build side menu's 6, the ship list's 5, the building windows' pictures, the
+    // 20 faces, the trading window's 6, the chart's weather and ambient sheets, the overview picture and the
     // fast-forward map's 6 pictures; the tile kit's files, atlases, fog masks, shadows and fire;
     // animation.ini's pictures; the townsfolk's figure files with their list and textures; the
     // missions' pictures, files and start states; the setup tool's picture and font. Each data
     // change moves this count by the files it adds.
-    EXPECT_EQ(archived, 988u);
+    EXPECT_EQ(archived, 1048u);                  // t8p: + 60 attack-map files
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the two shipped saves stay plain files in the packed layout.
     for (const char* plain :

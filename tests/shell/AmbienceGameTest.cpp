@@ -1,7 +1,8 @@
 // The home town of a new game with the town's answers and weather: the market crier clicked
-// through the window layer shows his remark in a bubble laid out in the game's fonts, and a light fog over
-// the town is written to the shots folder (fog.png) for review; every effect the spawners place, drawn by the
-// view over the town in one sheet (effects.png).
+// through the window layer shows his remark in a bubble laid out in the game's fonts (crier.png,
+// its frame pinned by a hash), and a light fog over the town is written to the shots folder
+// (fog.png) for review; every effect the spawners place, drawn by the view over the town in one
+// sheet (effects.png).
 #include "FrontEndFixture.h"
 
 #include <cstdlib>
@@ -82,6 +83,19 @@ protected:
             }
         return false;
     }
+    // FNV-1a over the presented frame inside the town view.
+    uint64_t ViewHash() {
+        kvplat::PresentedFrame frame;
+        EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        const CLightningView& view = *g_TownView;
+        uint64_t hash = 1469598103934665603ull;
+        for (int32_t y = view.GetY(); y < view.GetY() + view.GetHeight() && y < frame.height; ++y)
+            for (int32_t x = view.GetX(); x < view.GetX() + view.GetWidth() && x < frame.width; ++x) {
+                hash ^= frame.Pixel(x, y) & 0xFFFFFFu;
+                hash *= 1099511628211ull;
+            }
+        return hash;
+    }
     static std::string BubbleText(const CTextLayout& layout) {
         std::string text;
         for (int32_t i = 0; i < layout.GetLineCount(); ++i)
@@ -128,6 +142,10 @@ TEST_F(AmbienceGameTest, TheCrierAnswersAndALightFogCoversTheTown) {
         if (bubble.inUse && bubble.figure == crier->m_id && bubble.w > 4 && bubble.h > 4)
             said = BubbleText(bubble.text);
     EXPECT_EQ(said, "We have enough goods");
+    // The street scene with his bubble, as it was looked at (crier.png).
+    Shot("crier.png");
+    const uint64_t shown = ViewHash();
+    EXPECT_EQ(shown, 2127624604764803197ull) << shown;
     const uint16_t before = CountBubbles();
     view.OnCreatureClick(crier->m_id, -2);
     EXPECT_EQ(CountBubbles(), before) << "a second click while his bubble shows changes nothing";

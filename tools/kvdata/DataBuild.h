@@ -51,6 +51,8 @@ struct GeneratedTexture {
     std::string file;
     std::vector<Rect> rects;
     bool useAlpha = true;
+    bool useColorKey = false;
+    uint32_t colorKey = 0;
 };
 
 struct ChartGeography;

@@ -247,6 +247,8 @@ bool StageArt(BuildContext& ctx, SourceError& error) {
         section.file = generated.file;
         section.rects = generated.rects;
         section.useAlpha = generated.useAlpha;
+        section.useColorKey = generated.useColorKey;
+        section.colorKey = generated.colorKey;
         if (!EmitTex(ini, section))
             return error.Set(shown, 0, ini.Error());
     }

@@ -9,6 +9,9 @@
 #include "common/IsoGeometry.h"
 #include "platform/Image.h"
 
+// The palette entry of the own diamond's value 0xFF.
+constexpr uint32_t kIsoMouseMapOwnColour = 0xFFFFFF;
+
 Canvas8 MakeMouseMap() {
     iso::Grid grid;
     grid.tileWidth = kIsoTileWidth;
@@ -131,8 +134,14 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
         return error.Set(kIsoMouseMapFile, 0, why);
     if (!AddFile(ctx, kIsoMouseMapFile, bytes, error))
         return false;
-    ctx.generatedTextures.push_back(
-        {kIsoMouseMapTexture, kIsoMouseMapFile, {Rect{0, 0, mouse.Width(), mouse.Height()}}, false});
+    // Keyed on the own diamond's colour: the view raises a fallen building's dust on the points
+    // of the mouse map that are not its neighbours'.
+    ctx.generatedTextures.push_back({kIsoMouseMapTexture,
+                                     kIsoMouseMapFile,
+                                     {Rect{0, 0, mouse.Width(), mouse.Height()}},
+                                     false,
+                                     true,
+                                     kIsoMouseMapOwnColour});
 
     if (!WriteWeatherTextures(ctx, error))
         return false;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "TownPlan.h"
+#include "TownSiegePaths.h"
 #include "TownWalls.h"
 
 namespace {
@@ -168,6 +169,11 @@ private:
         m_pc = (x + y) / 2;
         m_qc = (x - y) / 2;
         m_riverQ = m_qc - m_rq - 3;
+        // --- t8p ---
+        m_plan.river = m_source.river;
+        m_plan.seed = m_source.seed;
+        m_plan.riverQ = m_riverQ;
+        // --- end of t8p ---
     }
 
     void Water() {
@@ -1148,6 +1154,10 @@ private:
 
 }  // namespace
 
+// --- t8p ---
+int RiverBend(uint32_t seed, int p) { return LineNoise(seed, 20u, p, 16, 4) - 2; }
+// --- end of t8p ---
+
 bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan& plan, std::string& why) {
     plan = TownPlan{};
     plan.town = source.index;
@@ -1170,5 +1180,8 @@ bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan
     std::sort(plan.objects.begin(), plan.objects.end(), [](const PlanObject& a, const PlanObject& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    // --- t8p ---
+    MakeSiegePaths(plan);
+    // --- end of t8p ---
     return true;
 }

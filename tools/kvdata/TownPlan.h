@@ -87,10 +87,22 @@ struct TownPlan {
     std::vector<PlanObject> objects;
     uint16_t church = 0;  // the church's tile, at point 3 (the view places it; the plan keeps its lots)
     GridCell centre;
-    std::array<std::vector<GridCell>, 4> spawn;
+    // Spawn cells per class 0..4 (class 4: the siege's camp sites).
+    std::array<std::vector<GridCell>, 5> spawn;
     // Node paths per class 0..5: points in map pixels (column = x, row = y).
     std::array<std::vector<std::vector<GridCell>>, 6> nodes;
+    // --- t8p ---
+    // A river town's river: its middle runs at q = riverQ + RiverBend(seed, p) in the lot map's
+    // diagonal axes (p = (x + y) / 2, q = (x - y) / 2); the far bank lies at smaller q.
+    bool river = false;
+    uint32_t seed = 0;
+    int riverQ = 0;
+    // --- end of t8p ---
 };
+
+// --- t8p ---
+int RiverBend(uint32_t seed, int p);
+// --- end of t8p ---
 
 // Builds the plan of one town. False with the reason when the catalogue lacks a tile the plan
 // needs or the town's buildings find no room.

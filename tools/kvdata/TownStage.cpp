@@ -3,6 +3,7 @@
 // game loads for town NN) and as the town view's map files of map id NN (grid, spawn, node and
 // shader picture, in the folder and with the extensions scripts/iso.ini names). The files are
 // read back and checked before they are taken.
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,10 @@
 #include "CprWriter.h"
 #include "DataStages.h"
 #include "IsoKit.h"
+#include "TownAttackMap.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownSiegePaths.h"
 #include "TownWalls.h"
 #include "platform/Image.h"
 
@@ -86,6 +89,16 @@ Canvas32 DrawPlan(const TownPlan& plan, const PlanGrid& grid, const TileCatalogu
                          cls == 1   ? 0xFFFFE000u
                          : cls == 2 ? 0xFFFF8000u
                                     : 0xFF80E0FFu);
+    // --- t8p ---
+    // The siege's entry paths (red) and camp sites (white).
+    for (const auto& path : plan.nodes[kEntryPathClass])
+        for (size_t i = 1; i < path.size(); ++i)
+            DrawLine(c, toPixel(path[i - 1]), toPixel(path[i]), 0xFFFF2020u);
+    for (const GridCell& site : plan.spawn[kCampSiteClass]) {
+        const Rect r = cellRect(static_cast<uint32_t>(site.column), static_cast<uint32_t>(site.row));
+        OutlineRect(c, Rect{r.x - 2, r.y - 2, kW + 4, kH + 4}, 0xFFFFFFFFu);
+    }
+    // --- end of t8p ---
     return c;
 }
 
@@ -116,6 +129,7 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     if (!ReadTownSources(std::string(bytes.begin(), bytes.end()), towns, line, why))
         return error.Set("data/towns/towns.txt", line, why);
     uint32_t leastRoom = UINT32_MAX, queueSize = 0;
+    int32_t nearestHarbour = INT32_MAX, farthestHarbour = INT32_MIN;  // t8p
     int stages = 0;
     for (const TownSource& source : towns) {
         const std::string shown = "data/towns/towns.txt: town " + std::to_string(source.index);
@@ -139,6 +153,45 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
         if (!CheckTownWalls(plan.lots, why, room, queueSize))
             return error.Set(shown, 0, why);
         leastRoom = std::min(leastRoom, room);
+        // --- t8p ---
+        // The siege's path data in the town's own files, and the town's attack map.
+        if (!CheckSiegePaths(source.index, plan.lots, read, spawn, nodes, tiles, why))
+            return error.Set(shown, 0, why);
+        AttackMap attack;
+        if (!MakeAttackMap(source, plan, read, tiles, attack, why))
+            return error.Set(shown, 0, why);
+        std::vector<uint8_t> attackGrid = EncodeAttackGridFile(attack);
+        std::vector<uint8_t> attackNodes = EncodeAttackNodeFile(attack);
+        {
+            PlanGrid attackRead;
+            int32_t dx = 0, dy = 0;
+            std::array<std::vector<std::vector<GridCell>>, 6> shore;
+            if (!DecodeAttackGridFile(attackGrid, attackRead, dx, dy) || !DecodeNodeFile(attackNodes, shore))
+                return error.Set(shown, 0, "an attack-map file does not read back");
+            if (!CheckAttackMap(source.index, plan.lots, read, attackRead, dx, dy, shore, tiles, why))
+                return error.Set(shown, 0, why);
+        }
+        const std::string attackBase =
+            std::string(kIsoTownPath) + "/" + std::to_string(source.index | kAttackMapBit) + ".";
+        std::vector<uint8_t> attackShader;
+        if (!EncodeCanvas(DrawShader(source.seed ^ 0x5A5A5A5Au), 3, attackShader, why))
+            return error.Set(shown, 0, why);
+        if (!ctx.outputs.Add(attackBase + kIsoTownFormat, std::move(attackGrid), why) ||
+            !ctx.outputs.Add(attackBase + kIsoNodesFormat, std::move(attackNodes), why) ||
+            !ctx.outputs.Add(attackBase + kIsoShaderFormat, std::move(attackShader), why))
+            return error.Set(shown, 0, why);
+        nearestHarbour = std::min(nearestHarbour, attack.harbourDistance);
+        farthestHarbour = std::max(farthestHarbour, attack.harbourDistance);
+        if (ctx.drawReview) {
+            std::vector<GridCell> harbour;
+            AttackMapMustHold(plan.lots, read, tiles, &harbour);
+            std::vector<uint8_t> png;
+            char name[40];
+            std::snprintf(name, sizeof name, "plans/attack-%.2d.png", source.index);
+            if (EncodeCanvas(DrawAttackMap(attack, tiles, harbour), kvplat::kVexSavePng, png, why))
+                ctx.review[name] = std::move(png);
+        }
+        // --- end of t8p ---
         for (int stage = 0; stage < 4; ++stage)
             stages += plan.lots.HasEntryPoint(stage) ? 1 : 0;
 
@@ -162,6 +215,13 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
                 ctx.review[name] = std::move(png);
         }
     }
+    // --- t8p ---
+    ctx.notes.push_back("towns: 20 attack maps of " + std::to_string(kAttackMapColumns) + " x " +
+                        std::to_string(kAttackMapRows) +
+                        " cells with their shore paths checked, the harbours " +
+                        std::to_string(nearestHarbour) + ".." + std::to_string(farthestHarbour) +
+                        " units inland of the battle's centre");
+    // --- end of t8p ---
     ctx.notes.push_back("towns: 20 town plans of " + std::to_string(kPlanGridColumns) + " x " +
                         std::to_string(kPlanGridRows) + " cells checked");
     ctx.notes.push_back("towns: " + std::to_string(stages) +
