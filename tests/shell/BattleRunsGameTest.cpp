@@ -22,11 +22,13 @@
 #include "fleet/Fleet.h"
 #include "fleet/ShipStates.h"
 #include "gamescreen/GameScreen.h"
+#include "gamescreen/SideMenuShip.h"
 #include "platform/Image.h"
 #include "session/GameSession.h"
 #include "shell/NewGameTables.h"
 #include "shell/SinglePlayerStart.h"
 #include "townview/LightningView.h"
+#include "townview/ShownBattle.h"
 #include "townview/creatures/Creature.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -44,9 +46,11 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void StartGame() {
+    void StartGame(int32_t width = 800, int32_t height = 600) {
         GraphicsConfig mode = g_GraphicsConfig;
         mode.colourDepth = 32;
+        mode.width = width;
+        mode.height = height;
         ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
         SinglePlayerChoice choice;
         choice.firstName = "Ada";
@@ -79,6 +83,23 @@ protected:
         const bool found = grid.Open(("iso/maps/" + std::to_string(town | 0x80) + ".grd").c_str()) != nullptr;
         grid.Close();
         return found;
+    }
+    // The view scrolled to the middle between the ship's figure and the first defence position.
+    static void LookBetween(uint16_t ship, const CTownAttackBattle& attack) {
+        CLightningView& view = *g_TownView;
+        int32_t column = attack.m_mapOffsetColumn + attack.m_batteryRow[0];
+        int32_t row = attack.m_mapOffsetRow + attack.m_batteryColumn[0];
+        for (int side = 0; side < 2; ++side)
+            for (uint16_t s : attack.SideSlots(side))
+                if (const CBattleShip* b = attack.GetShip(s); b && b->m_shipIndex == ship)
+                    if (const CCreature* figure = view.GetCreature(b->m_figure)) {
+                        uint32_t c = 0, r = 0;
+                        if (view.MapToCell(figure->MapX(), figure->MapY(), &c, &r)) {
+                            column = (column + int32_t(c)) / 2;
+                            row = (row + int32_t(r)) / 2;
+                        }
+                    }
+        view.ScrollTo(column - view.GetVisibleColumns() / 2, (row - view.GetVisibleRows() / 2) & ~1);
     }
     // The battle slot a ship fights in, or -1.
     static int BattleOf(uint16_t ship) {
@@ -190,7 +211,7 @@ TEST_F(BattleRunsGameTest, ASeaBattleOfTwoConvoysShowsShipsThatMoveFireAndHit) {
 
 TEST_F(BattleRunsGameTest, ATownAttackShowsThePortTowersFiringAndTheAttackersAnswering) {
     g_UiRandom.Seed(9);
-    StartGame();
+    StartGame(1024, 768);
     if (HasFatalFailure())
         return;
     // The player's first ship puts to sea for the next town and is ordered to attack it.
@@ -219,12 +240,19 @@ TEST_F(BattleRunsGameTest, ATownAttackShowsThePortTowersFiringAndTheAttackersAns
     int positions = 0, towerShots = 0, attackerSalvos = 0;
     for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
         positions += attack->m_batteryX[j] >= 0;
-    // The player right-clicks the first standing defence position: the selected ship is
-    // ordered at it.
+    // The player picks the ship in the ship menu and right-clicks the first standing defence
+    // position: the ship is ordered at it.
+    ASSERT_NE(g_ShipMenu, nullptr);
+    ShipSelection pick;
+    pick.ships = {own};
+    pick.kind = VIEW_OWN_SHIP;
+    g_ShipMenu->SetSelection(&pick);
+    Frames(2);
+    EXPECT_EQ(attack->Selection().size(), 1u);
     for (int j = 0; j < CTownAttackBattle::kBatteryCount; ++j)
         if (attack->m_batteryX[j] >= 0) {
-            attack->OnViewClick(attack->m_mapOffsetColumn + attack->m_batteryRow[j],
-                                attack->m_mapOffsetRow + attack->m_batteryColumn[j]);
+            shown_battle::ClickBuilding(attack->m_mapOffsetColumn + attack->m_batteryRow[j],
+                                        attack->m_mapOffsetRow + attack->m_batteryColumn[j]);
             break;
         }
     int32_t strengthBefore = 0, strengthAfter = 0;
@@ -253,7 +281,11 @@ TEST_F(BattleRunsGameTest, ATownAttackShowsThePortTowersFiringAndTheAttackersAns
             used += attack->m_salvos[i] != nullptr;
         attackerSalvos = std::max(attackerSalvos, used);
         strengthAfter = strength();
+        // The review picture once both sides have fired, the view between the ship and the
+        // tower.
         if (!shot && towerShots > 0 && used > 0) {
+            LookBetween(own, *attack);
+            Frames(2);
             Shot(Window(), "townattack.png");
             shot = true;
         }
