@@ -25,6 +25,8 @@ public:
 
     CCreatureAnimator m_animator;
     uint8_t m_breakable = 0;
+    // Which of the first three approach paths passes through the gate (0 when none).
+    uint8_t m_pathIndex = 0;
     uint8_t m_soundPlayed = 0;
     uint32_t m_nextStepTime = 0;
     // Frame time divided by this: 4 once the gate breaks.
@@ -33,4 +35,5 @@ public:
 
 private:
     uint8_t StepAnimator(const CreatureAnimSet& set);
+    uint8_t FindGatePath(const ISoldierWorld& world) const;
 };
