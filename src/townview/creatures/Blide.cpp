@@ -362,8 +362,10 @@ bool CBlide::SubStep(const CreatureAnimSet& set, int32_t& x, int32_t& y, uint8_t
         if (ended && m_state == 0) {
             const SoldierCell cell = world.MapToCell(Whole(x), Whole(y));
             if (DistanceToTarget(Whole(x), Whole(y)) <= 420 || world.DistanceFromEntry(cell.x, cell.y) < 20) {
-                if (CanDeployAt(cell, uint8_t(m_heading + 64)) || CanDeployAt(cell, uint8_t(m_heading - 64))) {
-                    const SoldierCell on = world.MapToCell(Whole(int32_t(x + ms * m_dx)), Whole(int32_t(y + ms * m_dy)));
+                if (CanDeployAt(cell, uint8_t(m_heading + 64)) ||
+                    CanDeployAt(cell, uint8_t(m_heading - 64))) {
+                    const SoldierCell on =
+                        world.MapToCell(Whole(int32_t(x + ms * m_dx)), Whole(int32_t(y + ms * m_dy)));
                     int32_t sx = 0;
                     int32_t sy = 0;
                     world.CellToMap(on.x, on.y, sx, sy);
