@@ -32,7 +32,8 @@ struct MachineWorld : FakeSoldierWorld {
         paths[{kNodeClassSide, 0}] = side;
     }
     size_t CountAdded(uint32_t type) const {
-        return size_t(std::count_if(added.begin(), added.end(), [&](const Added& a) { return a.type == type; }));
+        return size_t(
+            std::count_if(added.begin(), added.end(), [&](const Added& a) { return a.type == type; }));
     }
 
     std::map<std::pair<int, uint32_t>, NodePath> paths;
@@ -277,7 +278,8 @@ TEST_F(SiegeMachineTest, AWithdrawingTrebuchetRollsBackAndLeavesTheSiegesMachine
     EXPECT_LT(Run(trebuchet, 500, 2000, [] { return false; }), 0);
     EXPECT_EQ(trebuchet.m_state, 3);
     EXPECT_EQ(machines.left, (std::vector<int>{machine::kMachineList}));
-    EXPECT_EQ(std::count(machines.occupancy.begin(), machines.occupancy.end(), 0), ptrdiff_t(machines.occupancy.size()));
+    EXPECT_EQ(std::count(machines.occupancy.begin(), machines.occupancy.end(), 0),
+              ptrdiff_t(machines.occupancy.size()));
 }
 
 TEST_F(SiegeMachineTest, ADestroyedMachineBurnsAboutEightSecondsWithFireSmokeAndFiveSplinters) {
