@@ -87,9 +87,8 @@ void FillSet(CreatureAnimSet& set, uint32_t frames, uint32_t w, uint32_t h, uint
 }
 
 std::vector<LcrPhase> SoldierPhases() {
-    return {{0, 3, 2},     {4, 4, 4},     {5, 6, 5},     {7, 10, 11},   {11, 14, 12},
-            {15, 16, 13},  {17, 19, 14},  {20, 25, 15},  {26, 28, 16},  {29, 32, 17},
-            {33, 35, 18},  {36, 39, 19},  {40, 43, 20}};
+    return {{0, 3, 2},    {4, 4, 4},    {5, 6, 5},    {7, 10, 11},  {11, 14, 12}, {15, 16, 13}, {17, 19, 14},
+            {20, 25, 15}, {26, 28, 16}, {29, 32, 17}, {33, 35, 18}, {36, 39, 19}, {40, 43, 20}};
 }
 
 template <class Kind> void SoldierSets(std::initializer_list<uint8_t> sideCodes) {
@@ -352,8 +351,8 @@ int main(int argc, char** argv) {
                 "per frame\n",
                 kTown);
     std::printf("full siege %8.4f   no siege %8.4f   memcpy of a frame %8.4f\n", siege, none, copy);
-    std::printf("to memcpy: siege %7.2f   no siege %7.2f   siege/no siege %6.3f\n", copy > 0 ? siege / copy : 0.0,
-                copy > 0 ? none / copy : 0.0, none > 0 ? siege / none : 0.0);
+    std::printf("to memcpy: siege %7.2f   no siege %7.2f   siege/no siege %6.3f\n",
+                copy > 0 ? siege / copy : 0.0, copy > 0 ? none / copy : 0.0, none > 0 ? siege / none : 0.0);
     g_scene->view.reset();
     g_TownView = nullptr;
     ResetPorts();

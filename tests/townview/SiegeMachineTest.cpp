@@ -22,6 +22,17 @@ struct MachineWorld : FakeSoldierWorld {
     void SetFigureAlpha(uint32_t figure, uint8_t alpha) override { alphas[figure] = alpha; }
     void RemoveFigure(uint32_t figure) override { removed.push_back(figure); }
     void LeftMap(int kind) override { left.push_back(kind); }
+    uint32_t Ram() const override { return ram ? ram->m_id : 0; }
+    SiegeFigureFields* Figure(uint32_t figure) override {
+        return ram && figure == ram->m_id ? &ram->m_fields : FakeSoldierWorld::Figure(figure);
+    }
+    bool StrikeRam(uint32_t figure) override {
+        rammed.push_back(figure);
+        if (!enginesWornDown || !ram || figure != ram->m_id || ram->m_fields.mark)
+            return false;
+        ram->m_fields.mark = 1;
+        return true;
+    }
     // The route of path pair 0 through these points: the side path runs backwards 22 higher, so
     // that the midpoints are the points themselves.
     void SetRoute(const std::vector<MapPoint>& points) {
@@ -41,6 +52,9 @@ struct MachineWorld : FakeSoldierWorld {
     std::map<uint32_t, uint8_t> alphas;
     std::vector<uint32_t> removed;
     std::vector<int> left;
+    CRammbock* ram = nullptr;
+    bool enginesWornDown = false;
+    std::vector<uint32_t> rammed;
 };
 
 // Walking frames 0..3, the throw or battering 5..13 (the stone leaves at 11, the ram's blow at 6).
@@ -315,6 +329,34 @@ TEST_F(SiegeMachineTest, ADestroyedMachineBurnsAboutEightSecondsWithFireSmokeAnd
         SCOPED_TRACE("ram");
         CRammbock ram;
         burn(ram, CRammbock::kBurning);
+    }
+}
+
+TEST_F(SiegeMachineTest, ADefendersStrikeAtTheRamSetsItOnFireOnlyOnceTheEnginesAreWornDown) {
+    machines.SetRoute(Diagonal({200, 3000}, 5));
+    AddKindSet<CSchwertkaempfer>({1});
+    // The defenders come out while the army burns the buildings outside.
+    machines.hasObject = true;
+    for (const bool wornDown : {false, true}) {
+        SCOPED_TRACE(wornDown);
+        machines.added.clear();
+        machines.rammed.clear();
+        machines.enginesWornDown = wornDown;
+        CRammbock ram;
+        ram.Place(0, 0, 32, 77, 0);
+        machines.ram = &ram;
+        CSchwertkaempfer swordsman;
+        swordsman.Place(ram.m_x + Fixed(20), ram.m_y, 0x40, 1, 1u << 16);
+        ASSERT_EQ(swordsman.FindTarget(true), 1) << "the ram is in reach";
+        EXPECT_EQ(swordsman.m_targetList, 5);
+        swordsman.m_animator.m_action = soldier::kAttack;
+        swordsman.OnActionEnd(*swordsman.GetSet());
+        EXPECT_EQ(machines.rammed, (std::vector<uint32_t>{77}));
+        machines.elapsed = 20;
+        EXPECT_TRUE(ram.Tick());
+        EXPECT_EQ(ram.Hidden(), wornDown) << "a burning ram is not drawn";
+        EXPECT_EQ(machines.CountAdded(machine::kSplinterType), wornDown ? 5u : 0u);
+        machines.ram = nullptr;
     }
 }
 
