@@ -20,7 +20,7 @@ struct MachineWorld : FakeSoldierWorld {
     }
     bool WalkerOnPath(uint8_t path) const override { return walkersOn.count(path) != 0; }
     void SetFigureAlpha(uint32_t figure, uint8_t alpha) override { alphas[figure] = alpha; }
-    void RemoveFigure(uint32_t figure) override { removed.push_back(figure); }
+    void RemoveEffect(uint32_t figure) override { removed.push_back(figure); }
     void LeftMap(int kind) override { left.push_back(kind); }
     uint32_t Ram() const override { return ram ? ram->m_id : 0; }
     SiegeFigureFields* Figure(uint32_t figure) override {

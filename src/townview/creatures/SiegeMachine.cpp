@@ -261,7 +261,7 @@ bool CSiegeMachine::Burn(uint32_t ms, uint32_t burningEffect) {
             world.SetFigureAlpha(m_burnFigure, static_cast<uint8_t>(m_burnCountdown >> 7));
         return true;
     }
-    world.RemoveFigure(m_burnFigure);
+    world.RemoveEffect(m_burnFigure);
     m_burnFigure = 0;
     ClearBlock(m_anchor);
     return false;

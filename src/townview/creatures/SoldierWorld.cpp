@@ -236,8 +236,10 @@ public:
                                         : nullptr)
             effect->SetAlpha(alpha);
     }
-    void RemoveFigure(uint32_t figure) override {
-        if (CLightningView* view = View(); view && view->HasFigure(figure))
+    void RemoveEffect(uint32_t figure) override {
+        CLightningView* view = View();
+        const CCreature* held = view && figure != 0 ? view->GetCreatures().Get(figure) : nullptr;
+        if (held && dynamic_cast<const IEffectFigure*>(held))
             view->RemoveFigure(figure);
     }
     // --- end of t8m ---

@@ -75,9 +75,10 @@ public:
     // A defender's strike at the ram: it is destroyed while the siege's engines are worn down
     // to the last (the second strength value exactly 1); whether it was.
     virtual bool StrikeRam(uint32_t /*figure*/) { return false; }
-    // An effect figure's alpha; removing a figure the siege's figures made.
+    // An effect figure's alpha, and its removal; nothing for a figure that is no effect (an id
+    // the view has given to another kind since).
     virtual void SetFigureAlpha(uint32_t /*figure*/, uint8_t /*alpha*/) {}
-    virtual void RemoveFigure(uint32_t /*figure*/) {}
+    virtual void RemoveEffect(uint32_t /*figure*/) {}
     // --- end of t8m ---
     // A gate figure leaves its slot.
     virtual void ClearGateSlot(uint32_t /*figure*/) {}

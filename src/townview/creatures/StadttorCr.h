@@ -16,6 +16,7 @@ public:
     void Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) override;
     bool Tick() override;
     bool IsPickable() const override { return false; }
+    bool IsOffScreen() const override { return false; }
     void OnRemove() override;
     void MoveTo(int32_t x, int32_t y, uint8_t direction) override {
         SetPose(static_cast<int32_t>(static_cast<uint32_t>(x) << 16),
