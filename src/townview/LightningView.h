@@ -850,6 +850,11 @@ public:
     // A siege figure leaving the view leaves its siege's lists.
     void ForgetSiegeFigure(CCreature* figure);
     // --- end of t8-soldiers ---
+    // --- t8m ---
+    // Moves a figure of the battles to a map point (16.16): a cannon ball at its height, any
+    // other kind as its MoveTo does (LightningViewSoldiers.cpp).
+    bool MoveFigure(uint32_t figure, int32_t x, int32_t y, int32_t height) override;
+    // --- end of t8m ---
 
     // --- t7-ships ---
     // The figures of the battles and the harbour traffic (LightningViewShipFigures.cpp). A ship

@@ -4,6 +4,7 @@
 #include "townview/TownSiegeView.h"
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/CreatureRegistry.h"
+#include "townview/creatures/Projectiles.h"
 #include "townview/creatures/SoldierWorld.h"
 
 SiegeFigureFields* CLightningView::SiegeFigure(uint32_t figure) {
@@ -30,3 +31,18 @@ void CLightningView::ForgetSiegeFigure(CCreature* figure) {
     if (kind >= 0)
         g_TownSiegeViews[town].RemoveCreature(figure->m_id, kind);
 }
+
+// --- t8m ---
+bool CLightningView::MoveFigure(uint32_t figure, int32_t x, int32_t y, int32_t height) {
+    CCreature* held = figure != 0 ? m_creatures.Get(figure) : nullptr;
+    if (!held)
+        return false;
+    const int32_t mx = static_cast<int16_t>(static_cast<uint32_t>(x) >> 16);
+    const int32_t my = static_cast<int16_t>(static_cast<uint32_t>(y) >> 16);
+    if (CCannonBall* ball = dynamic_cast<CCannonBall*>(held))
+        ball->SetPosition(mx, my, ball->m_direction, height);
+    else
+        held->MoveTo(mx, my, held->m_direction);
+    return true;
+}
+// --- end of t8m ---

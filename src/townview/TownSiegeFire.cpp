@@ -173,6 +173,19 @@ bool CTownSiegeView::StrikeFigure(bool attacker, int kind, uint32_t figure) {
 }
 // --- end of t8-soldiers ---
 
+// --- t8m ---
+bool CTownSiegeView::StrikeRam(uint32_t figure) {
+    const CTownSiege* siege = Siege();
+    if (!siege || figure == 0 || figure != m_ram || siege->m_ramStrength != 1)
+        return false;
+    SiegeFigureFields* fields = Fields(figure);
+    if (!fields || fields->mark)
+        return false;
+    fields->mark = 1;
+    return true;
+}
+// --- end of t8m ---
+
 bool CTownSiegeView::DropFromList(std::vector<uint32_t>& list, uint16_t& marks, uint32_t figure) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i] != figure)

@@ -89,6 +89,12 @@ public:
     // is in the list and not yet marked; whether it fell.
     bool StrikeFigure(bool attacker, int kind, uint32_t figure);
     // --- end of t8-soldiers ---
+    // --- t8m ---
+    // A defender's strike at the ram: while the controller has worn the siege's engines down
+    // to the last (its second strength exactly 1) the ram figure is marked destroyed. The
+    // controller's value is left alone: its counts never depend on the view.
+    bool StrikeRam(uint32_t figure);
+    // --- end of t8m ---
 
     // --- internal steps, open to the tests ---
     void FindCamp();

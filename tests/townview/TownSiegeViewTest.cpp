@@ -620,3 +620,72 @@ TEST_F(TownSiegeViewTest, FiguresTheViewLostAreForgottenAtTheNextTick) {
     EXPECT_EQ(view.RamFigure(), 0u);
     EXPECT_EQ(view.GetDistanceToTarget(), 0xFFFF);
 }
+
+// --- t8m ---
+TEST_F(TownSiegeViewTest, TheRamFallsOnlyToAStrikeWhileTheEnginesAreWornDownAndNeverToShots) {
+    Battle();
+    view.EnterView();
+    // The army has lost its units: shots may fell any besieger shown, but never the ram.
+    Units(siege.m_attackerUnits, {0, 0, 0, 0, 0});
+    const uint32_t ram = view.RamFigure();
+    SiegeFigureFields* fields = views.townView.SiegeFigure(ram);
+    ASSERT_NE(fields, nullptr);
+    fields->x = 200;
+    fields->y = 300;
+    const struct {
+        uint32_t strength;
+        bool falls;
+    } cases[] = {{0x10000, false}, {2, false}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strength);
+        fields->mark = 0;
+        siege.m_ramStrength = c.strength;
+        view.ClaimTargetNear(200, 300);
+        EXPECT_EQ(fields->mark, 0) << "a shot";
+        EXPECT_FALSE(view.StrikeRam(ram + 1000)) << "another figure";
+        EXPECT_EQ(view.StrikeRam(ram), c.falls);
+        EXPECT_EQ(fields->mark != 0, c.falls);
+        EXPECT_FALSE(view.StrikeRam(ram)) << "a destroyed ram falls once";
+    }
+    // The controller's value is the simulation's: the view leaves it.
+    EXPECT_EQ(siege.m_ramStrength, 1u);
+}
+
+TEST_F(TownSiegeViewTest, ATrebuchetFallsToAStrikeOrToAShotLandingWithin35Pixels) {
+    Battle();
+    // A trebuchet at (400, 440) whose unit the controller has lost, so that it may fall; the
+    // swordsmen keep the siege running and have no losses to show.
+    const auto fresh = [&]() -> SiegeFigureFields* {
+        view.RemoveFigures();
+        Units(siege.m_attackerUnits, {5, 0, 0, 0, 2});
+        view.EnterView();
+        view.SpawnFigures(false);
+        if (view.AttackerFigures(CTownSiegeView::kCatapult) != 1)
+            return nullptr;
+        Units(siege.m_attackerUnits, {5, 0, 0, 0, 0});
+        SiegeFigureFields* fields =
+            views.townView.SiegeFigure(view.AttackerList(CTownSiegeView::kCatapult)[0]);
+        fields->x = 400;
+        fields->y = 440;
+        return fields;
+    };
+    // |dx| + |dy| x 34 / 22 below 35.
+    const struct {
+        int32_t dx, dy;
+        bool falls;
+    } cases[] = {{34, 0, true},  {35, 0, false},  {0, 22, true},
+                 {0, 23, false}, {-20, -9, true}, {20, 11, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        SiegeFigureFields* fields = fresh();
+        ASSERT_NE(fields, nullptr);
+        view.ClaimTargetNear(400 + c.dx, 440 + c.dy);
+        EXPECT_EQ(fields->mark != 0, c.falls);
+    }
+    SiegeFigureFields* fields = fresh();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_TRUE(
+        view.StrikeFigure(true, CTownSiegeView::kCatapult, view.AttackerList(CTownSiegeView::kCatapult)[0]));
+    EXPECT_NE(fields->mark, 0);
+}
+// --- end of t8m ---

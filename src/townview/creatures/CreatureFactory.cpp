@@ -25,6 +25,10 @@
 #include "townview/creatures/Soldiers.h"
 #include "townview/creatures/StadttorCr.h"
 // --- end of t8-soldiers ---
+// --- t8m ---
+#include "townview/creatures/Blide.h"
+#include "townview/creatures/Rammbock.h"
+// --- end of t8m ---
 // --- end of the kinds' headers ---
 
 namespace {
@@ -62,6 +66,10 @@ const CreatureKindEntry kCreatureKinds[] = {
     {23, MakeCreature<CSchuss>},
     {25, MakeCreature<CStadttorCr>},
     // --- end of t8-soldiers ---
+    // --- t8m ---
+    {21, MakeCreature<CBlide>},
+    {22, MakeCreature<CRammbock>},
+    // --- end of t8m ---
     // --- t7-kinds ---
     {13, MakeCreature<CIsoShip>},
     {15, MakeCreature<CBird>},

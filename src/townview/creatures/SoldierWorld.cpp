@@ -7,7 +7,9 @@
 #include "townview/TownAxes.h"
 #include "townview/TownSiegeView.h"
 #include "townview/ViewSounds.h"
+#include "townview/WalkerPool.h"
 #include "townview/Walking.h"
+#include "townview/creatures/Buerger.h"
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/CreatureOps.h"
 #include "townview/creatures/CreatureRegistry.h"
@@ -204,6 +206,43 @@ public:
         CCreature* figure = view ? view->AddCreature(x, y, type, parameter, direction, 0, nullptr) : nullptr;
         return figure ? figure->m_id : 0;
     }
+    // --- t8m ---
+    bool WalkerOnPath(uint8_t path) const override {
+        const CLightningView* view = View();
+        if (!view)
+            return false;
+        for (int k = 0; k < kWalkerPoolCount; ++k) {
+            const WalkerPool& pool = view->GetWalkerPool(k);
+            for (uint16_t i = 0; i < pool.Size(); ++i) {
+                const CBuerger* walker = AsBuerger(view->GetCreatures().Get(pool.At(i)));
+                if (walker && walker->m_walkMode != kWalkWandering && walker->m_pathIndex == path)
+                    return true;
+            }
+        }
+        return false;
+    }
+    const NodePath* WalkerPath(int nodeClass, uint32_t index) const override {
+        const CLightningView* view = View();
+        if (!view || nodeClass < 0 || nodeClass >= kTownNodeClasses)
+            return nullptr;
+        const std::vector<NodePath>& paths = view->m_nodePaths[size_t(nodeClass)];
+        return index < paths.size() ? &paths[index] : nullptr;
+    }
+    bool StrikeRam(uint32_t figure) override { return SiegeView().StrikeRam(figure); }
+    void SetFigureAlpha(uint32_t figure, uint8_t alpha) override {
+        CLightningView* view = View();
+        if (IEffectFigure* effect = view && figure != 0
+                                        ? dynamic_cast<IEffectFigure*>(view->GetCreatures().Get(figure))
+                                        : nullptr)
+            effect->SetAlpha(alpha);
+    }
+    void RemoveEffect(uint32_t figure) override {
+        CLightningView* view = View();
+        const CCreature* held = view && figure != 0 ? view->GetCreatures().Get(figure) : nullptr;
+        if (held && dynamic_cast<const IEffectFigure*>(held))
+            view->RemoveFigure(figure);
+    }
+    // --- end of t8m ---
     uint32_t GateStrength() const override { return Siege().m_gateStrength; }
     void ClearGateSlot(uint32_t figure) override { SiegeView().ClearFigureSlot(figure); }
     void ClaimTargetNear(int32_t x, int32_t y) override { SiegeView().ClaimTargetNear(x, y); }

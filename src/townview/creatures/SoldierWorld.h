@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "townview/TownViewPorts.h"
+
 class CSoldat;
 struct SiegeFigureFields;
 
@@ -65,8 +67,19 @@ public:
     virtual bool StrikeFigure(bool /*besieger*/, int /*list*/, uint32_t /*figure*/) { return false; }
     // The attacked gate's strength, 16.16 (1.0 at the siege's start, 0 broken).
     virtual uint32_t GateStrength() const { return 0x10000; }
-    // A walker of the view's pools is on the walker path through a gate's cell.
-    virtual bool WalkerOnGatePath(SoldierCell /*gate*/) const { return false; }
+    // --- t8m ---
+    // A walker of the view's four pools walks the approach or side path of that index.
+    virtual bool WalkerOnPath(uint8_t /*path*/) const { return false; }
+    // A path of a node class of the shown map (1 approach, 2 side paths); null when it has none.
+    virtual const NodePath* WalkerPath(int /*nodeClass*/, uint32_t /*index*/) const { return nullptr; }
+    // A defender's strike at the ram: it is destroyed while the siege's engines are worn down
+    // to the last (the second strength value exactly 1); whether it was.
+    virtual bool StrikeRam(uint32_t /*figure*/) { return false; }
+    // An effect figure's alpha, and its removal; nothing for a figure that is no effect (an id
+    // the view has given to another kind since).
+    virtual void SetFigureAlpha(uint32_t /*figure*/, uint8_t /*alpha*/) {}
+    virtual void RemoveEffect(uint32_t /*figure*/) {}
+    // --- end of t8m ---
     // A gate figure leaves its slot.
     virtual void ClearGateSlot(uint32_t /*figure*/) {}
     // A shot landed at a map point: the first figure near it falls.

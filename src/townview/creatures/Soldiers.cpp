@@ -304,8 +304,9 @@ void CSchwertkaempfer::OnActionEnd(const CreatureAnimSet& set) {
                 world.StrikeFigure(false, list, m_targetFigure);
         } else if (code <= 4) {
             world.StrikeFigure(true, code, m_targetFigure);
+        } else if (code == 5) {
+            world.StrikeRam(m_targetFigure);
         }
-        // Code 5, the ram, falls to the machines' own rule.
     }
     CSoldat::OnActionEnd(set);
 }

@@ -32,12 +32,30 @@ void CStadttorCr::Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, ui
         return;
     uint8_t action = ((parameter >> 16) & 0xFF) != 0 ? kClosed : kClosing;
     const ISoldierWorld& world = SoldierWorldOf(m_fields.town);
-    if (action == kClosing && !world.WalkerOnGatePath(world.MapToCell(MapX(), MapY())))
+    m_pathIndex = FindGatePath(world);
+    if (action == kClosing && !world.WalkerOnPath(m_pathIndex))
         action = kClosed;
     const uint8_t start = m_animator.SetAction(*set, action);
     m_frame = start == kNoPhase ? 0 : start;
     AllocSliceLinks(*set);
     CreatureEndMove(*this, *set, nullptr);
+}
+
+uint8_t CStadttorCr::FindGatePath(const ISoldierWorld& world) const {
+    const SoldierCell gate = world.MapToCell(MapX(), MapY());
+    for (uint8_t k = 0; k < 3; ++k) {
+        const NodePath* path = world.WalkerPath(kNodeClassApproach, k);
+        if (!path)
+            continue;
+        for (const MapPoint& point : *path) {
+            const SoldierCell c = world.MapToCell(point.x, point.y);
+            const int64_t dx = int64_t(c.x) - gate.x;
+            const int64_t dy = int64_t(c.y) - gate.y;
+            if (dy * dy + 4 * dx * dx < 26)
+                return k;
+        }
+    }
+    return 0;
 }
 
 uint8_t CStadttorCr::StepAnimator(const CreatureAnimSet& set) {
@@ -101,8 +119,7 @@ bool CStadttorCr::Tick() {
             }
         }
     } else if (action == kClosing) {
-        if (!(world.Active() && world.MarchCountdown() > 511 &&
-              world.WalkerOnGatePath(world.MapToCell(MapX(), MapY()))))
+        if (!(world.Active() && world.MarchCountdown() > 511 && world.WalkerOnPath(m_pathIndex)))
             frame = StepAnimator(*set);
     }
     if (frame == kNoPhase)

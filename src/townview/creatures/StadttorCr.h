@@ -16,6 +16,7 @@ public:
     void Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) override;
     bool Tick() override;
     bool IsPickable() const override { return false; }
+    bool IsOffScreen() const override { return false; }
     void OnRemove() override;
     void MoveTo(int32_t x, int32_t y, uint8_t direction) override {
         SetPose(static_cast<int32_t>(static_cast<uint32_t>(x) << 16),
@@ -25,6 +26,8 @@ public:
 
     CCreatureAnimator m_animator;
     uint8_t m_breakable = 0;
+    // Which of the first three approach paths passes through the gate (0 when none).
+    uint8_t m_pathIndex = 0;
     uint8_t m_soundPlayed = 0;
     uint32_t m_nextStepTime = 0;
     // Frame time divided by this: 4 once the gate breaks.
@@ -33,4 +36,5 @@ public:
 
 private:
     uint8_t StepAnimator(const CreatureAnimSet& set);
+    uint8_t FindGatePath(const ISoldierWorld& world) const;
 };
