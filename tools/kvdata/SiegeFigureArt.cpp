@@ -138,8 +138,8 @@ void Wheels(Model& m, double along, double across, double r, double turn, uint32
             m.Blob(hub + P3{0, ss * 0.3, 0}, r * 0.35, iron, -0.1);
             // A spoke's end shows the wheel turning.
             const double a = turn * 2 * kPi + (fs > 0 ? 0.0 : 1.3);
-            m.Blob(hub + P3{std::cos(a) * r * 0.7, ss * 0.3, std::sin(a) * r * 0.7}, r * 0.22, Lighten(wood, 60),
-                   -0.1);
+            m.Blob(hub + P3{std::cos(a) * r * 0.7, ss * 0.3, std::sin(a) * r * 0.7}, r * 0.22,
+                   Lighten(wood, 60), -0.1);
         }
 }
 
@@ -225,7 +225,8 @@ void DrawGate(Model& m, const SiegeSource& src, double swing, int damage, double
         }
         for (double h : {5.0, 16.0}) {
             const double reach = damage && h > 10 ? 0.6 : 1.0;
-            m.Stick(place(hinge + P3{0, 0, h}), place(hinge + across * reach + P3{0, 0, h}), 1.2, src.detail, 0.1);
+            m.Stick(place(hinge + P3{0, 0, h}), place(hinge + across * reach + P3{0, 0, h}), 1.2, src.detail,
+                    0.1);
         }
         if (damage)
             m.Stick(place(hinge + across * 0.45 + P3{0, 0, kHeight * 0.55}),
@@ -402,7 +403,10 @@ SiegePicture DrawSiegeFigure(const SiegeSource& source, uint32_t code, double t,
 }
 
 SiegePicture DrawFlyingShadow(const SiegeSource& source) {
-    const double rx = source.model == SiegeModel::Ball ? 2.5 : source.kind == 3 ? 3.2 : source.kind == 2 ? 1.2 : 3.0;
+    const double rx = source.model == SiegeModel::Ball ? 2.5
+                      : source.kind == 3               ? 3.2
+                      : source.kind == 2               ? 1.2
+                                                       : 3.0;
     const double ry = std::max(1.0, rx * 0.5);
     const int w = int(std::ceil(rx * 2)) + 1, h = int(std::ceil(ry * 2)) + 1;
     SiegePicture s;
@@ -440,7 +444,8 @@ bool ReadSiegeTable(const std::string& text, std::vector<SiegeSource>& rows, int
         src.line = line;
         uint32_t set = 0;
         const auto model = models.find(w[0]);
-        if (w.size() < 4 || model == models.end() || !ParseUnsigned(w[1], set) || !ParseUnsigned(w[3], src.speed))
+        if (w.size() < 4 || model == models.end() || !ParseUnsigned(w[1], set) ||
+            !ParseUnsigned(w[3], src.speed))
             return (why = "expected MODEL SET NAME SPEED key=value... (MODEL trebuchet, ram, gate, shot, "
                           "splinter or ball)",
                     false);

@@ -104,7 +104,8 @@ Drawn DrawRow(const SiegeSource& src, const std::string& textureName) {
                     frame.shadowY = frame.anchorY + shadowDy;
                 }
                 frames.push_back(frame);
-                if (d == std::min<uint32_t>(3, directions - 1) || (&p == &phases.front() && t == p.frames.front()))
+                if (d == std::min<uint32_t>(3, directions - 1) ||
+                    (&p == &phases.front() && t == p.frames.front()))
                     out.review.push_back(pic);
                 placed.emplace_back(std::move(pic.picture), at);
             }
@@ -164,7 +165,8 @@ bool StageSiegeFigures(BuildContext& ctx, std::vector<uint8_t>& list, SourceErro
     };
     std::vector<std::future<Drawn>> work;
     for (const SiegeSource& src : rows)
-        work.push_back(std::async(std::launch::async, [&src, &textureName] { return DrawRow(src, textureName(src)); }));
+        work.push_back(
+            std::async(std::launch::async, [&src, &textureName] { return DrawRow(src, textureName(src)); }));
     std::vector<Drawn> drawn;
     for (size_t i = 0; i < rows.size(); ++i) {
         Drawn d = work[i].get();

@@ -36,11 +36,12 @@ Holds HoldsOf(uint32_t type) {
         h.readyR = {55, 12, 60};
         break;
     case kFigureArcher:
-        h.carryL = {12, 10, 20};
+        // The bow hangs clear of the robe.
+        h.carryL = {12, 30, 20};
         h.carryR = {0, 6, 10};
         h.swingL = false;
         h.swingR = true;
-        h.marchL = {25, 8, 40};
+        h.marchL = {25, 26, 40};
         h.marchR = {0, 6, 10};
         h.readyL = {75, 8, 8};
         h.readyR = {70, -8, 40};
@@ -208,8 +209,12 @@ std::vector<FigurePhaseArt> SoldierPhases(uint32_t type) {
         {12, Blend(carry, ready, 3)},
         {13, Breathe(ready)},
         {14, Blend(ready, nearReady, 2)},
-        {15, sword ? Strike(h, 0) : type == kFigureArcher ? BowShot(h, true) : GunShot(h, true, musket)},
-        {16, sword ? Strike(h, 2) : type == kFigureArcher ? BowShot(h, false) : GunShot(h, false, musket)},
+        {15, sword                   ? Strike(h, 0)
+             : type == kFigureArcher ? BowShot(h, true)
+                                     : GunShot(h, true, musket)},
+        {16, sword                   ? Strike(h, 2)
+             : type == kFigureArcher ? BowShot(h, false)
+                                     : GunShot(h, false, musket)},
         {17, Die(carry)},
         {18, Blend(ready, carry, 2)},
         {19, Steps(march, 4, 28, 30, 0, true, false, 14)},
@@ -224,8 +229,8 @@ std::vector<uint8_t> SoldierActions(uint32_t type) {
     if (!IsSoldierFigure(type))
         return {};
     // Walk, run, march, stand, stand ready, the fights, the held and played-once poses.
-    std::vector<uint8_t> actions = {2, 5, 11, 13, 15, 16, 19, 140, 142, 145, 146, 164, 172, 174, 177, 178, 204, 206,
-                                    236, 238};
+    std::vector<uint8_t> actions = {2,   5,   11,  13,  15,  16,  19,  140, 142, 145,
+                                    146, 164, 172, 174, 177, 178, 204, 206, 236, 238};
     if (type == kFigureSwordsman)
         actions.push_back(20);
     return actions;
