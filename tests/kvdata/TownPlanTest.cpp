@@ -314,12 +314,13 @@ TEST(IsoKit, TheTownFilesOfTwoBuildsAreTheSameBytes) {
     ASSERT_NE(at, std::string::npos);
     for (const char* key : {"TilePath", "TileFormat", "ShaderFormat", "CreaturePath", "CreatureFormat",
                             "SpawnFormat", "NodesFormat", "TownFormat", "TownPath", "SampleTile",
-                            "TileSize = 34 21 0", "DownVector = 17 11 0", "SeaBattleShaderCnt = 1"}) {
+                            "TileSize = 34 21 0", "DownVector = 17 11 0", "SeaBattleShaderCnt = 4"}) {
         const size_t next = ini.find(std::string("\n") + key, at);
         ASSERT_NE(next, std::string::npos) << key << " missing or out of order";
         at = next + 1;
     }
-    EXPECT_TRUE(first.count("iso/maps/255.tga")) << "the sea battles' shader";
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(first.count("iso/maps/" + std::to_string(255 - k) + ".tga")) << "sea battle shader " << k;
     for (int t = 0; t < 20; ++t)
         for (const char* ext : {".grd", ".spw", ".nod", ".tga"})
             EXPECT_TRUE(first.count("iso/maps/" + std::to_string(t) + ext)) << t << ext;

@@ -108,7 +108,7 @@ TEST_F(StatisticsGameTest, TheMenuSlowsTheGameAndShowsEachPeriod) {
     Frames(2);
     ASSERT_EQ(window.GetStatistic(), 7);
     const char* names[4] = {"4weeks", "6months", "2years", "playingtime"};
-    const uint64_t expected[3] = {0xd413a348af89f03ull, 0x5eecc04e4a66e5d7ull, 0x1019d378447ec777ull};
+    const uint64_t expected[3] = {0x64ba5f821622e32cull, 0x8164fcaff3e4971full, 0x6934b027f9c7c745ull};
     std::set<uint64_t> hashes;
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(names[p]);

@@ -164,7 +164,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     EXPECT_EQ(g_TownInfoDialog->GetShownPopulation(), g_Towns[m_town].m_population);
     Frames(2);
     const uint64_t infoHash = AreaHash(*g_TownInfoDialog, "towninfo");
-    EXPECT_EQ(infoHash, 0x81d6226e92141bfcull) << std::hex << infoHash;
+    EXPECT_EQ(infoHash, 0x6c2e7935ed4320d6ull) << std::hex << infoHash;
     ClickOn(g_TownInfoDialog->CloseButton());
     Frames(2);
     EXPECT_FALSE(g_TownInfoDialog->IsVisible());
@@ -175,7 +175,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     ASSERT_TRUE(g_WellInfoDialog->IsVisible());
     Frames(2);
     const uint64_t wellHash = AreaHash(*g_WellInfoDialog, "well");
-    EXPECT_EQ(wellHash, 0x603f84ba7414ee98ull) << std::hex << wellHash;
+    EXPECT_EQ(wellHash, 0x5a3d9b457774a2efull) << std::hex << wellHash;
     ClickOn(g_WellInfoDialog->CloseButton());
     Frames(2);
 
@@ -188,7 +188,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     Frames(2);
     ASSERT_TRUE(g_CelebrationDialog->AnnounceButton().IsVisible());
     const uint64_t feastHash = AreaHash(*g_CelebrationDialog, "celebration");
-    EXPECT_EQ(feastHash, 0x93a3320278e72a81ull) << std::hex << feastHash;
+    EXPECT_EQ(feastHash, 0xac864fcc92de4ae8ull) << std::hex << feastHash;
     ClickOn(g_CelebrationDialog->AnnounceButton());
     ClickOn(g_CelebrationDialog->AnnounceButton());
     Frames(2);

@@ -1,4 +1,4 @@
-// After a new world every town stands inside the first stage of its wall: in twenty seconds of
+// After a new world every town stands inside the first stage of its wall: in forty seconds of
 // game clock per town, with the townsfolk from the shipped figure files, no walker stands on a
 // wall part or a gate's tower, and walkers come in from outside the wall and go out again, so
 // they pass its gates.
@@ -75,8 +75,9 @@ TEST_F(WallWalkersGameTest, InEveryTownWalkersEnterAndLeaveThroughTheGates) {
         Frames(2);
         std::map<uint16_t, bool> wasInside;
         int entered = 0, left = 0;
-        // Twenty seconds, looked at every 100 ms.
-        for (int step = 0; step < 200; ++step) {
+        // Forty seconds, looked at every 100 ms: arrivals take a while from the map's edge to a
+        // gate, and the guards walking the streets shift the view's random draws.
+        for (int step = 0; step < 400; ++step) {
             Frames(5);
             const CCreatureRegistry& figures = view.GetCreatures();
             for (uint32_t id = 1; id <= figures.GetHighestId(); ++id) {
@@ -97,7 +98,7 @@ TEST_F(WallWalkersGameTest, InEveryTownWalkersEnterAndLeaveThroughTheGates) {
         leftAll += left;
     }
     // Arrivals come in from the edge of the map, through walkers go out again (the view keeps
-    // its walkers near the screen, so only some towns see one cross in twenty seconds).
+    // its walkers near the screen, so only some towns see one cross in forty seconds).
     EXPECT_GT(enteredAll, 0);
     EXPECT_GT(leftAll, 0);
 }

@@ -193,6 +193,18 @@ TEST_F(DemoSoundTest, EverySoundListLoadsItsCountWithEveryFileFoundAndTheInterfa
     }
 }
 
+// The battles' and the siege's lists the town view loads by number (guns, splashes, hits,
+// collisions, boarding; falls, bows, crossbows, muskets, trebuchets, the ram, swords, impacts and
+// the batteries): every one has samples, so every sound those figures play is found.
+TEST_F(DemoSoundTest, EveryBattleAndSiegeListTheTownViewLoadsHasSamples) {
+    CSoundManager& manager = Start();
+    for (uint32_t base : {60000u, 61000u})
+        for (uint32_t id = base; id <= base + (base == 60000u ? 90u : 100u); id += 10) {
+            manager.LoadSoundList(kSoundIni, id);
+            EXPECT_GT(manager.GetSoundListSize(id), 0u) << id;
+        }
+}
+
 TEST_F(DemoSoundTest, EveryStreamHasALengthAndTheMenuMusicPlays) {
     CSoundManager& manager = Start();
     const std::set<std::string> streams = Streams();

@@ -156,6 +156,11 @@ private:
     V3 Arm(double side, const FigureArm& arm);
     void Head();
     void Props(V3 handL, V3 handR);
+    // --- t8f ---
+    void Weapon(V3 handL, V3 handR);
+    void Fall();
+    V3 m_elbowL, m_elbowR;
+    // --- end of t8f ---
 
     const FigureLook& m_look;
     const FigurePose& m_pose;
@@ -184,6 +189,7 @@ V3 Body::Arm(double side, const FigureArm& arm) {
     const V3 d2 = UpperDir({side * std::sin(s) * 0.6, std::sin(e) * std::cos(s), -std::cos(e) * std::cos(s)});
     const V3 elbow = shoulder + d1 * 2.9;
     const V3 hand = elbow + d2 * 2.6;
+    (side < 0 ? m_elbowL : m_elbowR) = elbow;
     const uint32_t sleeve = side > 0 && m_look.robe2 ? m_look.robe2 : m_look.robe;
     Cone(shoulder, 1.0, elbow, 0.9, Shade(sleeve, 88));
     Cone(elbow, 0.9, hand, 0.8, Shade(sleeve, 88));
@@ -223,6 +229,15 @@ void Body::Head() {
         Ellipsoid(HeadPt({0.2, 0, 0.8 * r}), {r + 0.7, r + 0.6, 0.9}, hat);
         Cone(HeadPt({-0.8, -0.8, 1.1 * r}), 0.45, HeadPt({-1.6, -2.6, 1.1 * r + 3.2}), 0.3, hat2).flat = true;
         break;
+    // --- t8f ---
+    case FigureHat::Helmet:
+        Ellipsoid(HeadPt({0, 0, 0.25 * r}), {r + 0.3, r + 0.3, r + 0.1}, hat).planes[0] = {
+            HeadDir({0, 0, -1}), HeadPt({0, 0, 0.15 * r})};
+        m_prims.back().planeCount = 1;
+        Ellipsoid(HeadPt({0, 0, 0.2 * r}), {r + 1.2, r + 1.2, 0.3}, hat);
+        Ellipsoid(HeadPt({0, 0, 1.25 * r}), {0.45, 0.45, 0.45}, hat2).flat = true;
+        break;
+    // --- end of t8f ---
     case FigureHat::Jester: {
         Prim& cap = Ellipsoid(HeadPt({0, -0.1, 0.45 * r}), {r + 0.25, r + 0.25, r * 0.8}, hat);
         cap.colour2 = hat2;
@@ -252,6 +267,14 @@ void Body::Props(V3 handL, V3 handR) {
     case FigureProp::Bowl: Ellipsoid(handR + V3{0, 0.2, 0.5}, {1.0, 1.0, 0.55}, 0xFF8A6034u); break;
     case FigureProp::Scroll:
     case FigureProp::Balls: break;
+    // --- t8f ---
+    case FigureProp::Sword:
+    case FigureProp::Bow:
+    case FigureProp::Crossbow:
+    case FigureProp::Musket:
+        Weapon(handL, handR);
+        break;
+        // --- end of t8f ---
     }
     if (m_pose.scroll >= 0) {
         // Rolled up between the hands, or held open: a sheet hanging from the upper roll.
@@ -312,7 +335,85 @@ void Body::Build() {
     const V3 handR = Arm(1, p.armR);
     Head();
     Props(handL, handR);
+    Fall();
 }
+
+// --- t8f ---
+void Body::Weapon(V3 handL, V3 handR) {
+    const FigureLook& l = m_look;
+    const auto unit = [](V3 v) {
+        const double n = Len(v);
+        return n > 1e-6 ? v * (1.0 / n) : V3{0, 1, 0};
+    };
+    const V3 forward = UpperDir({0, 1, 0}), up = UpperDir({0, 0, 1}), right = UpperDir({1, 0, 0});
+    switch (l.prop) {
+    case FigureProp::Sword: {
+        // The blade goes on from the right forearm; a round shield on the left forearm.
+        const V3 d = unit(handR - m_elbowR);
+        Cone(handR - d * 0.9, 0.45, handR + d * 0.2, 0.45, l.wood).flat = true;
+        Cone(handR + d * 0.3 - right * 1.1, 0.35, handR + d * 0.3 + right * 1.1, 0.35, l.metal).flat = true;
+        Cone(handR + d * 0.4, 0.55, handR + d * 6.6, 0.3, l.metal);
+        const V3 at = (handL + m_elbowL) * 0.5 + forward * 0.9 - right * 0.3;
+        Ellipsoid(at, {1.9, 0.45, 2.3}, l.hat2);
+        Ellipsoid(at + forward * 0.35, {0.6, 0.3, 0.6}, l.metal).flat = true;
+        break;
+    }
+    case FigureProp::Bow: {
+        // Upright in the left hand, the tips bent back towards the archer; the string to the
+        // right hand as far as it is drawn.
+        const V3 top = handL + up * 4.4 - forward * 1.1, bottom = handL - up * 4.4 - forward * 1.1;
+        const V3 upperMid = handL + up * 2.4 - forward * 0.1, lowerMid = handL - up * 2.4 - forward * 0.1;
+        for (const auto& [a, b] : {std::pair{handL, upperMid}, std::pair{upperMid, top},
+                                   std::pair{handL, lowerMid}, std::pair{lowerMid, bottom}})
+            Cone(a, 0.6, b, 0.48, l.wood).flat = true;
+        const V3 nock = handL - forward * 1.1 + (handR - handL + forward * 1.1) * m_pose.draw;
+        Cone(top, 0.18, nock, 0.18, 0xFFE8E0C8u).flat = true;
+        Cone(nock, 0.18, bottom, 0.18, 0xFFE8E0C8u).flat = true;
+        if (m_pose.draw > 0.5)
+            Cone(nock, 0.2, handL + forward * 1.6, 0.2, 0xFFD8C8A0u).flat = true;
+        break;
+    }
+    case FigureProp::Crossbow:
+    case FigureProp::Musket: {
+        const bool musket = l.prop == FigureProp::Musket;
+        const V3 along = m_pose.weaponUp ? unit(up * 1.0 + forward * 0.15) : forward;
+        const V3 butt = handR - along * (musket ? 1.6 : 1.2);
+        const V3 muzzle = handR + along * (musket ? 9.0 : 5.2);
+        Cone(butt, 0.75, handR + along * 1.6, 0.5, l.wood);
+        if (musket) {
+            Cone(handR + along * 1.2, 0.48, muzzle, 0.4, l.metal).flat = true;
+        } else {
+            Cone(handR + along * 1.2, 0.45, muzzle, 0.4, l.wood);
+            // The prod across the front.
+            const V3 prodMid = muzzle - along * 0.4;
+            Cone(prodMid - right * 2.6 - along * 0.8, 0.3, prodMid, 0.35, l.metal).flat = true;
+            Cone(prodMid, 0.35, prodMid + right * 2.6 - along * 0.8, 0.3, l.metal).flat = true;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// Tips every part backwards about the feet and lifts the body onto the ground as it lies.
+void Body::Fall() {
+    if (m_pose.fall == 0)
+        return;
+    const double angle = -Rad(m_pose.fall);
+    const double rise = 2.2 * std::sin(Rad(std::min(m_pose.fall, 90.0)));
+    const auto move = [&](V3 v) { return Bend(v, angle) + V3{0, 0, rise}; };
+    for (Prim& p : m_prims) {
+        p.a = move(p.a);
+        p.b = move(p.b);
+        for (int i = 0; i < p.planeCount; ++i) {
+            p.planes[i].n = Bend(p.planes[i].n, angle);
+            p.planes[i].q = move(p.planes[i].q);
+        }
+        if (p.kind != Prim::Cone && m_pose.fall > 45)
+            std::swap(p.r.y, p.r.z);
+    }
+}
+// --- end of t8f ---
 
 // Whether a patch of a ragged robe lies at a point of the body.
 bool OnPatch(V3 q) {
@@ -423,7 +524,10 @@ FigurePicture DrawFigure(const FigureLook& look, const FigurePose& pose, uint8_t
     const Body body(look, pose);
     const Scene scene(body, direction);
     const double k = look.scale * kBodySize;
-    constexpr int kLeft = -12, kTop = -30, kW = 24, kH = 34;
+    // --- t8f ---
+    const int kLeft = look.large ? -26 : -12, kTop = look.large ? -40 : -30;
+    const int kW = look.large ? 52 : 24, kH = look.large ? 48 : 34;
+    // --- end of t8f ---
     Canvas32 full(kW + 2, kH + 2, 0);
     std::vector<double> depth(size_t(kW + 2) * size_t(kH + 2), 1e9);
     int minX = kW, minY = kH, maxX = -1, maxY = -1;
@@ -544,5 +648,9 @@ FigurePose BlendPose(const FigurePose& a, const FigurePose& b, double t) {
     if (a.scroll >= 0 && b.scroll >= 0)
         p.scroll = mix(a.scroll, b.scroll);
     p.balls = mix(a.balls, b.balls);
+    // --- t8f ---
+    p.fall = mix(a.fall, b.fall);
+    p.draw = mix(a.draw, b.draw);
+    // --- end of t8f ---
     return p;
 }

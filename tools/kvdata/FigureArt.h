@@ -9,8 +9,12 @@
 
 #include "Canvas.h"
 
-enum class FigureHat : uint8_t { None, Hood, Cap, Beret, TallHat, Brimmed, Feathered, Jester };
-enum class FigureProp : uint8_t { None, Bell, Scroll, Balls, Bowl, Staff };
+// --- t8f ---
+// Helmet: a soldier's round iron cap with a brim. Sword (with a shield on the left arm), Bow,
+// Crossbow, Musket: the soldiers' weapons.
+enum class FigureHat : uint8_t { None, Hood, Cap, Beret, TallHat, Brimmed, Feathered, Jester, Helmet };
+enum class FigureProp : uint8_t { None, Bell, Scroll, Balls, Bowl, Staff, Sword, Bow, Crossbow, Musket };
+// --- end of t8f ---
 
 // What a figure is made of; one per animation set.
 struct FigureLook {
@@ -31,6 +35,11 @@ struct FigureLook {
     double robeWidth = 3.0;   // radius of the hem
     double scale = 1.0;       // children are smaller
     double headSize = 1.0;    // ... with larger heads
+    // --- t8f ---
+    bool large = false;           // drawn on a wider, taller canvas (soldiers fall and reach out)
+    uint32_t metal = 0xFFB8BCC4;  // blades, barrels, helmets
+    uint32_t wood = 0xFF7A5230;   // bows, stocks, shafts
+    // --- end of t8f ---
 };
 
 // The joints of one frame. Angles in degrees; a leg's pitch swings it forward, its knee bends the
@@ -57,6 +66,11 @@ struct FigurePose {
     double scroll = -1;    // a scroll in both hands: -1 none, 0 rolled up .. 1 held open
     double balls = 0;      // the juggled balls' phase, 0..1 around the cascade
     bool sitting = false;  // the robe spreads on the ground
+    // --- t8f ---
+    double fall = 0;        // the whole body tips backwards about the feet (degrees; 90 lies)
+    double draw = 0;        // a bow's string drawn back to the right hand, 0..1
+    bool weaponUp = false;  // a crossbow or musket carried upright, not levelled
+    // --- end of t8f ---
 };
 
 // Rows of a frame from the feet's row down to its bottom: a foot stepping towards the viewer

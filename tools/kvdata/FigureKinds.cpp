@@ -1,4 +1,7 @@
 #include "FigureKinds.h"
+// --- t8f ---
+#include "SoldierPoses.h"
+// --- end of t8f ---
 
 #include <charconv>
 #include <cmath>
@@ -231,22 +234,23 @@ bool ParseUnsigned(const std::string& s, uint32_t& v, int base = 10) {
 bool ParseKey(FigureSetSource& set, const std::string& key, const std::string& value, std::string& why) {
     FigureLook& l = set.look;
     static const std::map<std::string, uint32_t FigureLook::*> colours = {
-        {"robe", &FigureLook::robe},     {"robe2", &FigureLook::robe2},    {"trim", &FigureLook::trim},
-        {"legs", &FigureLook::legs},     {"shoes", &FigureLook::shoes},    {"skin", &FigureLook::skin},
-        {"hair", &FigureLook::hair},     {"hatc", &FigureLook::hat},       {"hatc2", &FigureLook::hat2},
-        {"collar", &FigureLook::collar}, {"patches", &FigureLook::patches}};
+        {"robe", &FigureLook::robe},     {"robe2", &FigureLook::robe2},     {"trim", &FigureLook::trim},
+        {"legs", &FigureLook::legs},     {"shoes", &FigureLook::shoes},     {"skin", &FigureLook::skin},
+        {"hair", &FigureLook::hair},     {"hatc", &FigureLook::hat},        {"hatc2", &FigureLook::hat2},
+        {"collar", &FigureLook::collar}, {"patches", &FigureLook::patches}, {"metal", &FigureLook::metal},
+        {"wood", &FigureLook::wood}};
     static const std::map<std::string, double FigureLook::*> numbers = {{"hem", &FigureLook::robeBottom},
                                                                         {"width", &FigureLook::robeWidth},
                                                                         {"scale", &FigureLook::scale},
                                                                         {"head", &FigureLook::headSize}};
     static const std::map<std::string, FigureHat> hats = {
-        {"none", FigureHat::None},           {"hood", FigureHat::Hood},    {"cap", FigureHat::Cap},
-        {"beret", FigureHat::Beret},         {"tall", FigureHat::TallHat}, {"brimmed", FigureHat::Brimmed},
-        {"feathered", FigureHat::Feathered}, {"jester", FigureHat::Jester}};
-    static const std::map<std::string, FigureProp> props = {{"none", FigureProp::None},
-                                                            {"bell", FigureProp::Bell},
-                                                            {"balls", FigureProp::Balls},
-                                                            {"bowl", FigureProp::Bowl}};
+        {"none", FigureHat::None},           {"hood", FigureHat::Hood},     {"cap", FigureHat::Cap},
+        {"beret", FigureHat::Beret},         {"tall", FigureHat::TallHat},  {"brimmed", FigureHat::Brimmed},
+        {"feathered", FigureHat::Feathered}, {"jester", FigureHat::Jester}, {"helmet", FigureHat::Helmet}};
+    static const std::map<std::string, FigureProp> props = {
+        {"none", FigureProp::None},         {"bell", FigureProp::Bell},    {"balls", FigureProp::Balls},
+        {"bowl", FigureProp::Bowl},         {"sword", FigureProp::Sword},  {"bow", FigureProp::Bow},
+        {"crossbow", FigureProp::Crossbow}, {"musket", FigureProp::Musket}};
     if (const auto c = colours.find(key); c != colours.end()) {
         uint32_t rgb = 0;
         if (value.size() != 6 || !ParseUnsigned(value, rgb, 16))
@@ -267,6 +271,13 @@ bool ParseKey(FigureSetSource& set, const std::string& key, const std::string& v
         if (p == props.end())
             return (why = "unknown prop '" + value + "'", false);
         l.prop = p->second;
+    } else if (key == "side" || key == "aim") {
+        // --- t8f ---
+        uint32_t v = 0;
+        if (!IsSoldierFigure(set.type) || !ParseUnsigned(value, v) || v > 255)
+            return (why = key + " takes 0..255 and belongs to the soldiers (8..11)", false);
+        (key == "side" ? set.side : set.aim) = v;
+        // --- end of t8f ---
     } else if (key == "fps") {
         if (!ParseUnsigned(value, set.fps) || set.fps == 0 || set.fps > 50)
             return (why = "fps takes 1..50", false);
@@ -298,7 +309,7 @@ std::vector<FigurePhaseArt> FigurePhases(uint32_t type) {
     case kFigureCrier: return CrierPhases();
     case kFigureJuggler: return JugglerPhases();
     case kFigureOfficial: return OfficialPhases();
-    default: return {};
+    default: return SoldierPhases(type);  // t8f
     }
 }
 
@@ -312,7 +323,7 @@ std::vector<uint8_t> FigureActions(uint32_t type) {
     case kFigureCrier: return {5, 131, 132, 142, 238};
     case kFigureJuggler: return {5};
     case kFigureOfficial: return {2, 4, 131, 227};
-    default: return {};
+    default: return SoldierActions(type);  // t8f
     }
 }
 
@@ -337,8 +348,8 @@ bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets
         if (w.size() < 4 || !ParseUnsigned(w[0], set.type) || !ParseUnsigned(w[1], setIndex) ||
             !ParseUnsigned(w[3], set.speed))
             return (why = "expected TYPE SET NAME SPEED key=value...", false);
-        if (set.type >= kFigureTypeCount)
-            return (why = "type " + w[0] + " is not a townsfolk type (0..7)", false);
+        if (set.type >= kFigureTypeCount && !IsSoldierFigure(set.type))
+            return (why = "type " + w[0] + " is not a townsfolk (0..7) or soldier type (8..11)", false);
         if (setIndex > 255)
             return (why = "set index above 255", false);
         set.set = uint16_t(setIndex);
@@ -354,10 +365,18 @@ bool ReadFigureTable(const std::string& text, std::vector<FigureSetSource>& sets
             if (!ParseKey(set, w[i].substr(0, eq), w[i].substr(eq + 1), why))
                 return false;
         }
+        // --- t8f ---
+        if (IsSoldierFigure(set.type)) {
+            if (!set.params.empty())
+                return (why = "a soldier's params come from side= and aim=", false);
+            set.look.large = true;
+            set.params = SoldierParamBlock(set.type, set.side, set.aim);
+        }
+        // --- end of t8f ---
         sets.push_back(std::move(set));
     }
     // Sets of a type are numbered from 0 without gaps: the kinds pick them by index.
-    for (uint32_t type = 0; type < kFigureTypeCount; ++type) {
+    for (uint32_t type = 0; type <= kFigureMusketeer; ++type) {
         uint16_t next = 0;
         while (seen.count({type, next}))
             ++next;

@@ -40,6 +40,11 @@ struct FigureSetSource {
     std::vector<uint32_t> params;  // the kind's parameter block
     FigureLook look;
     int line = 0;
+    // --- t8f ---
+    // Soldiers: the side code and the aim their parameter block is written from.
+    uint32_t side = 0;
+    uint32_t aim = 1;
+    // --- end of t8f ---
 };
 
 // Reads the table; false with the line and the reason.

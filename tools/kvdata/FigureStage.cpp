@@ -12,6 +12,9 @@
 // --- end of t7b-figures ---
 #include "DataStages.h"
 #include "EffectFigures.h"
+// --- t8f ---
+#include "SiegeFigureStage.h"
+// --- end of t8f ---
 #include "FigureKinds.h"
 #include "FigureStage.h"
 #include "IsoKit.h"
@@ -189,5 +192,10 @@ bool StageFigures(BuildContext& ctx, SourceError& error) {
     if (!StageEffectFigures(ctx, list, error))
         return false;
     // --- end of t6b-effects ---
+    // --- t8f ---
+    // The siege machines, the gates' doors, shots, splinters and the cannon ball.
+    if (!StageSiegeFigures(ctx, list, error))
+        return false;
+    // --- end of t8f ---
     return Add(ctx, std::string(kIsoCreaturePath) + kIsoTileList, std::move(list), error);
 }

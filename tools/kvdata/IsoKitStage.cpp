@@ -98,6 +98,36 @@ bool AddFile(BuildContext& ctx, const std::string& name, const std::vector<uint8
         return error.Set("data/art/tiles.txt", 0, why);
     return true;
 }
+// --- t8f ---
+constexpr int kSeaBattleShaderCount = 4;
+
+// A sea battle's water: the plain open sea, a grey-green northern sea, clear shallows with
+// light sand shimmering through, and a dark sea under heavy clouds.
+Canvas32 DrawSeaShader(int k) {
+    struct Mood {
+        uint32_t base, low, high, patchLow, patchHigh;
+    };
+    static constexpr Mood kMoods[kSeaBattleShaderCount] = {
+        {0xFF4070A0, 0xFF3A6898, 0xFF5080B0, 0, 0},
+        {0xFF4A6E78, 0xFF3E6470, 0xFF5A7E86, 0xFF46707A, 0xFF62888C},
+        {0xFF3E86A8, 0xFF3A7EA0, 0xFF5496B4, 0xFF4C94AE, 0xFF72AEBE},
+        {0xFF2C4A6A, 0xFF263F5E, 0xFF38587A, 0xFF22385A, 0xFF30506E},
+    };
+    const Mood& m = kMoods[k];
+    Canvas32 sea(128, 128, m.base);
+    ValueNoise(sea, Rect{0, 0, 128, 128}, uint32_t(255 - k), 32, m.low, m.high);
+    if (m.patchLow) {
+        // Broad swells or sandbanks over the fine ripple: a coarser noise blended in.
+        Canvas32 patches(128, 128, 0);
+        ValueNoise(patches, Rect{0, 0, 128, 128}, uint32_t(1000 + k), 64, m.patchLow, m.patchHigh);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                sea.Plot(x, y, MixArgb(sea.Get(x, y), patches.Get(x, y), 110));
+    }
+    return sea;
+}
+// --- end of t8f ---
+
 }  // namespace
 
 bool StageIsoKit(BuildContext& ctx, SourceError& error) {
@@ -116,7 +146,8 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
          ini.Key("DownVector", std::to_string(kIsoHalfWidth) + " " + std::to_string(kIsoHalfRow) + " 0") &&
          ini.Key("DetectBitmap", std::to_string(kIsoMouseMapTexture)) && ini.Key("ScrollDelay", "40") &&
          ini.Key("SiteColor", std::to_string(0x6040FF40)) && ini.Key("ShadowClipCorrect", "2") &&
-         ini.Key("MaxCreatureStripHeight", "6") && ini.Key("SeaBattleShaderCnt", "1") &&
+         ini.Key("MaxCreatureStripHeight", "6") &&
+         ini.Key("SeaBattleShaderCnt", std::to_string(kSeaBattleShaderCount)) &&
          ini.Key("FogTexBase", std::to_string(kIsoFogTextureBase)) &&
          ini.Key("FogTexCnt", std::to_string(kIsoFogTextureCount)) &&
          ini.Key("WaterSparkleTexID", std::to_string(kIsoSparkleTexture));
@@ -157,12 +188,17 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
         (!LoadTileCatalogue(ctx, tiles, error) || !WriteTileKit(ctx, tiles, error)))
         return false;
 
-    // One plain sea under map id 255 for the sea battles.
-    Canvas32 sea(128, 128, 0xFF4070A0);
-    ValueNoise(sea, Rect{0, 0, 128, 128}, 255, 32, 0xFF3A6898, 0xFF5080B0);
-    if (!EncodeCanvas(sea, 3, bytes, why))
-        return error.Set("sea shader", 0, why);
-    return AddFile(
-        ctx, std::string(kIsoTownPath) + "/" + std::to_string(kSeaBattleShaderMap) + "." + kIsoShaderFormat,
-        bytes, error);
+    // --- t8f ---
+    // The sea battles' backgrounds under the map ids 255, 254, ...: one is chosen at random.
+    for (int k = 0; k < kSeaBattleShaderCount; ++k) {
+        if (!EncodeCanvas(DrawSeaShader(k), 3, bytes, why))
+            return error.Set("sea shader", 0, why);
+        if (!AddFile(ctx,
+                     std::string(kIsoTownPath) + "/" + std::to_string(kSeaBattleShaderMap - k) + "." +
+                         kIsoShaderFormat,
+                     bytes, error))
+            return false;
+    }
+    return true;
+    // --- end of t8f ---
 }
