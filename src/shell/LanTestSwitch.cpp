@@ -17,9 +17,11 @@ namespace {
 
 void PrintDigestLine(const char* what) {
     const uint32_t player = g_GameSession.m_currentPlayer;
-    const int home = player < g_World.GetTraderCount() ? int(g_World.GetTrader(uint16_t(player))->m_homeTown) : -1;
+    const int home =
+        player < g_World.GetTraderCount() ? int(g_World.GetTrader(uint16_t(player))->m_homeTown) : -1;
     std::fprintf(stderr, "lan %s tick %u digest %016llx player %u home %d town %d\n", what, g_World.GetTick(),
-                 static_cast<unsigned long long>(HashSimulation()), player, home, Views().townView->ShownTown());
+                 static_cast<unsigned long long>(HashSimulation()), player, home,
+                 Views().townView->ShownTown());
     std::fflush(stderr);
 }
 

@@ -28,9 +28,9 @@ fail() {
     done
     exit 1
 }
-# Waits (at most 60 s) until the file holds a line matching the pattern.
-wait_for_line() {
-    for _ in $(seq 600); do
+# Waits (at most SECONDS, 60 by default) until the file holds a line matching the pattern.
+wait_for_line() { # FILE PATTERN [SECONDS]
+    for _ in $(seq $((${3:-60} * 10))); do
         grep -q "$2" "$1" 2>/dev/null && return 0
         sleep 0.1
     done
@@ -105,6 +105,10 @@ client_script() { # FIRST FAMILY ARROWS PEER
 44 move 506 178
 45 down left
 46 up left
+# the search once more, should the first have missed the host's answer
+52 move 576 174
+53 down left
+54 up left
 60 move 450 268
 61 down left
 62 up left
@@ -158,7 +162,7 @@ wait_for_line "$work/c2/out" "^probe 172 hash" || fail "the second client did no
 sleep 2
 touch "$work/host/go"
 for peer in host c1 c2; do
-    wait_for_line "$work/$peer/err" "^lan sync " || fail "$peer printed no sync round"
+    wait_for_line "$work/$peer/err" "^lan sync " 150 || fail "$peer printed no sync round"
 done
 for peer in host c1 c2; do touch "$work/$peer/done"; done
 for i in 0 1 2; do

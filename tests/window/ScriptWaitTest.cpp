@@ -34,11 +34,13 @@ protected:
         ASSERT_TRUE(m_window);
         SetWindowProc(m_window, &KeepKeys);
         g_keys.clear();
-        m_file = (std::filesystem::temp_directory_path() / ("kv-wait-" + std::to_string(::getpid()))).string();
+        m_file =
+            (std::filesystem::temp_directory_path() / ("kv-wait-" + std::to_string(::getpid()))).string();
         std::filesystem::remove(m_file);
         std::vector<ScriptEvent> events;
         std::string error;
-        ASSERT_TRUE(ParseInputScript("1 key 0x41\n2 wait " + m_file + "\n5 key 0x42\n", &events, &error)) << error;
+        ASSERT_TRUE(ParseInputScript("1 key 0x41\n2 wait " + m_file + "\n5 key 0x42\n", &events, &error))
+            << error;
         SetInputScript(std::move(events));
     }
     void TearDown() override {
@@ -62,7 +64,8 @@ protected:
 TEST_F(ScriptWait, HoldsTheLaterEventsUntilItsFileExistsThenCountsFromThere) {
     for (int i = 0; i < 30; ++i)
         Frame();
-    ASSERT_EQ(g_keys, std::vector<uintptr_t>{0x41}) << "the event after the wait came while its file was missing";
+    ASSERT_EQ(g_keys, std::vector<uintptr_t>{0x41})
+        << "the event after the wait came while its file was missing";
     std::FILE* f = std::fopen(m_file.c_str(), "w");
     ASSERT_TRUE(f);
     std::fclose(f);
