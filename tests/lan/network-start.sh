@@ -15,10 +15,16 @@ limit=240 # seconds any one process may run; then it is killed
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    # Each pid is a timeout whose child is the game: the child first, as a killed timeout
+    # leaves it running.
+    for pid in "${pids[@]}"; do
+        pkill -9 -P "$pid" 2>/dev/null
+        kill -9 "$pid" 2>/dev/null
+    done
     [ -n "${KV_KEEP_LAN_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM
 fail() {
     echo "FAIL: $*"
     for peer in host c1 c2; do
