@@ -27,6 +27,7 @@ trap cleanup EXIT
 trap "exit 1" INT TERM
 fail() {
     echo "FAIL: $*"
+    [ -n "$shots" ] && mkdir -p "$shots" && cp "$work"/*/shots/lan-*.png "$shots/" 2>/dev/null
     for peer in host c1 c2; do
         echo "--- $peer"
         tail -n 8 "$work/$peer/out" 2>/dev/null
@@ -100,9 +101,14 @@ done)
 112 move 689 559
 113 down left
 114 up left
-150 shot lan-host-game
-160 wait done
-162 quit"
+# Start once more, should the clients' ready states have come late (in the game the press
+# falls on the empty panel under the compass)
+172 move 689 559
+173 down left
+174 up left
+200 shot lan-host-game
+210 wait done
+212 quit"
 
 # A client: Join game, the game found, Join, its names typed over the defaults, the home town
 # moved on by the arrow, Accept and Ready.
