@@ -363,13 +363,7 @@ void CDialogParchment::InvalidateTextArea() {
     m_dirtyRect.bottom = std::max(m_dirtyRect.bottom, area.bottom);
 }
 
-void CDialogParchment::ExcludeFromClip() {
-    const int32_t a = GetAlphaPixels();
-    const int32_t c = m_framed ? GetCornerWidth() : 0;
-    const int32_t x = CDrawable::m_position.x;
-    const int32_t y = CDrawable::m_position.y;
-    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
-}
+void CDialogParchment::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 void CDialogParchment::Draw(intptr_t target, Point3 origin) {
     DodRect r{};

@@ -1,5 +1,7 @@
 #include "2DLib/ParchmentBase.h"
 
+#include "2DLib/GameWindow.h"
+
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
 #include "2DLib/TextureRegistry.h"
@@ -39,6 +41,15 @@ uint8_t Pick(uint8_t first, int32_t choices) {
 ParchmentViews& GetParchmentViews() {
     static ParchmentViews views;
     return views;
+}
+
+DodRect ParchmentCentreArea() {
+    if (CDrawable* view = GetParchmentViews().townView) {
+        Point3 at{};
+        view->GetPosition(&at);
+        return {at.x, at.y, at.x + view->GetWidth(), at.y + view->GetHeight()};
+    }
+    return {0, 0, g_ScreenWidth, g_ScreenHeight};
 }
 
 // ---- CParchmentBase ----
@@ -279,6 +290,14 @@ void CDialogBG::DrawBackground(const DodRect& rect) {
             dod_DrawBitmapRect(tile.x, tile.y, x + k * t, y + j * t, t, t);
         }
     dod_SetRenderSource(oldSource);
+}
+
+void CDialogBG::ExcludeInnerFromClip() {
+    const int32_t a = GetAlphaPixels();
+    const int32_t c = IsFramed() ? GetCornerWidth() : 0;
+    const int32_t x = m_position.x;
+    const int32_t y = m_position.y;
+    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
 }
 
 void CDialogBG::DrawShadows(const DodRect& rect) {

@@ -43,6 +43,8 @@ struct ParchmentViews {
     INavMapRedraw* navMap = nullptr;
 };
 ParchmentViews& GetParchmentViews();
+// The rectangle the dialogs centre on: the town view's, or the logical screen without one.
+DodRect ParchmentCentreArea();
 
 class CParchmentBase : public CDrawable {
 public:
@@ -101,6 +103,8 @@ public:
     void ResizeTileMap(int32_t width, int32_t height);
     void DrawBackground(const DodRect& rect);
     void DrawShadows(const DodRect& rect);
+    // Cuts the window, less its soft edges and its frame's corners, out of the clip region.
+    void ExcludeInnerFromClip();
 
     bool IsFramed() const { return m_framed; }
     int32_t GetMapWidth() const { return m_mapWidth; }

@@ -6,6 +6,7 @@
 #include "buildings/GuildParchment.h"
 #include "buildings/KontorParchment.h"
 #include "buildings/LenderDialog.h"
+#include "buildings/MarketHallParchment.h"
 #include "buildings/ShipyardParchment.h"
 #include "buildings/TavernParchment.h"
 #include "buildings/TownHallParchment.h"

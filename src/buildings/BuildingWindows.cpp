@@ -38,23 +38,3 @@ void CBuildingWindow::Close() {
 }
 
 bool CBuildingWindow::IsVisible() const { return IsOpen() && CDialogBG::IsVisible(); }
-
-CMarketHallParchment::CMarketHallParchment() : CBuildingWindow("CMarketHallParchment") {}
-
-std::string CMarketHallParchment::GetClassName() const { return "CMarketHallParchment"; }
-
-CExpeditionParchment::CExpeditionParchment() : CBuildingWindow("CExpeditionParchment") {}
-
-std::string CExpeditionParchment::GetClassName() const { return "CExpeditionParchment"; }
-
-CWeaponSmithParchment::CWeaponSmithParchment() : CBuildingWindow("CWeaponSmithParchment") {}
-
-std::string CWeaponSmithParchment::GetClassName() const { return "CWeaponSmithParchment"; }
-
-CHospitalDialog::CHospitalDialog() : CBuildingWindow("CHospitalDialog") {}
-
-std::string CHospitalDialog::GetClassName() const { return "CHospitalDialog"; }
-
-// The selections of the windows whose contents come later: nothing to show yet.
-void CMarketHallParchment::SelectPage(int) {}
-void CHospitalDialog::Open(std::unique_ptr<BuildingCellRecord>) {}

@@ -50,24 +50,14 @@ class CTavernParchment;
 // The rival office dialog has its own header, buildings/RivalOfficeDialog.h.
 class CRivalOfficeDialog;
 
-class CMarketHallParchment : public CBuildingWindow {
-public:
-    CMarketHallParchment();
-    std::string GetClassName() const override;
-    // Shows a page of the window (0..2).
-    void SelectPage(int page);
-};
+// The market hall window has its own header, buildings/MarketHallParchment.h.
+class CMarketHallParchment;
 
 // The lender dialog has its own header, buildings/LenderDialog.h.
 class CLenderDialog;
 
-class CExpeditionParchment : public CBuildingWindow {
-public:
-    CExpeditionParchment();
-    std::string GetClassName() const override;
-    // The convoy the expedition is fitted out for.
-    uint16_t m_convoy = 0xFFFF;
-};
+// The expedition parchment has its own header, buildings/ExpeditionParchment.h.
+class CExpeditionParchment;
 
 // The guild window has its own header, buildings/GuildParchment.h.
 class CGuildParchment;
@@ -78,11 +68,8 @@ class CTownHallParchment;
 // The bath house dialog has its own header, buildings/BathHouseDialog.h.
 class CBathHouseDialog;
 
-class CWeaponSmithParchment : public CBuildingWindow {
-public:
-    CWeaponSmithParchment();
-    std::string GetClassName() const override;
-};
+// The weapon smith window has its own header, buildings/WeaponSmithParchment.h.
+class CWeaponSmithParchment;
 
 // The arsenal dialog has its own header, buildings/ArsenalDialog.h.
 class CArsenalDialog;
@@ -93,14 +80,8 @@ class CTownInfoDialog;
 // The celebration dialog has its own header, buildings/TownInfoDialog.h.
 class CCelebrationDialog;
 
-class CHospitalDialog : public CBuildingWindow {
-public:
-    CHospitalDialog();
-    std::string GetClassName() const override;
-    using CBuildingWindow::Open;
-    // Shows the dialog for the clicked hospital; takes the record.
-    void Open(std::unique_ptr<BuildingCellRecord> cell);
-};
+// The hospital dialog has its own header, buildings/HospitalDialog.h.
+class CHospitalDialog;
 
 // The well information dialog has its own header, buildings/TownInfoDialog.h.
 class CWellInfoDialog;

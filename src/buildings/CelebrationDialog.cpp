@@ -23,14 +23,6 @@ constexpr int32_t kAnnounceTemplate = 4;
 constexpr int32_t kRows = 9;
 constexpr int32_t kDepth = 100;
 
-const char* Text(const char* s) { return s ? s : ""; }
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    char text[768];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 struct Date {
     int month, day, year;
 };
@@ -151,7 +143,7 @@ void CCelebrationDialog::InvalidateRect(const DodRect&) {}
 std::string CCelebrationDialog::BodyText() const {
     const Date d = Split(m_date);
     if (m_planned && m_host == LocalPlayer())
-        return Format(
+        return DialogText(
             "\\f1_Rejoice! It has been decided to have the planned celebration on %i-%i-%i.\nMake sure that "
             "days before the event, you have enough food, and drinks of the most exquisite kind as well as "
             "selected luscouisnesses in your trading office.",
@@ -159,15 +151,15 @@ std::string CCelebrationDialog::BodyText() const {
     if (m_planned && IsTraderOwner(m_host)) {
         const CTrader& host = *g_World.GetTrader(m_host);
         const uint8_t rank = host.m_homeTown < kTownCount ? host.m_socialRank[host.m_homeTown] : 0;
-        return Format(
+        return DialogText(
             "\\f1_%s %s %s %s %s has chosen the %i-%i-%i as jubilee day in his honour.\n\nYou should "
             "announce your celebration at a later time, to have the right attention.",
             "The", RankLevelWord(host.GetRankLevel()),
-            Text(CTrader::GetSocialRankTitle(rank, (host.m_male & 1) != 0)), Text(host.m_firstName),
-            Text(host.m_familyName), d.month, d.day, d.year);
+            TextOrEmpty(CTrader::GetSocialRankTitle(rank, (host.m_male & 1) != 0)),
+            TextOrEmpty(host.m_firstName), TextOrEmpty(host.m_familyName), d.month, d.day, d.year);
     }
     if (!m_planned && m_office)
-        return Format(
+        return DialogText(
             "\\f1_The %i-%i-%i would be a good date to have such a rampage of jollity that would make "
             "Bacchus and Lukullus go pale.\nThe playing figures will cost you %i\\C.\n\nAre you willing "
             "to announce a celebration?",

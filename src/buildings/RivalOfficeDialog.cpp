@@ -54,16 +54,8 @@ constexpr uint8_t kCommandGoods = 0, kCommandShip = 1, kCommandGold = 2;
 // A goods amount travels as 16 bits.
 constexpr int32_t kMaxGoodsAmount = 0xFFFF;
 
-const char* Text(const char* s) { return s ? s : ""; }
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 std::string Lower(const char* s) {
-    std::string out = Text(s);
+    std::string out = TextOrEmpty(s);
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -105,13 +97,13 @@ void DrawSignRightOf(intptr_t target, const CNumberEditBox& box, const CPackedTe
 // The trader's list name: title in his home town, the initial of the first name and the family name.
 std::string ListName(const CTrader& trader) {
     const uint8_t rank = trader.m_homeTown < kTownCount ? trader.m_socialRank[trader.m_homeTown] : 0;
-    std::string name = Text(CTrader::GetSocialRankTitle(rank, (trader.m_male & 1) != 0));
+    std::string name = TextOrEmpty(CTrader::GetSocialRankTitle(rank, (trader.m_male & 1) != 0));
     name += ' ';
     if (trader.m_firstName && trader.m_firstName[0]) {
         name += trader.m_firstName[0];
         name += ". ";
     }
-    return name + Text(trader.m_familyName);
+    return name + TextOrEmpty(trader.m_familyName);
 }
 
 }  // namespace
@@ -621,7 +613,7 @@ void CRivalOfficeDialog::DrawTraders(intptr_t target) {
             DrawFrame(target, house, 0, x + 40, ry);
         const uint32_t colour = row == m_selected ? kSelected : row == m_hovered ? kHovered : kBlack;
         DrawTextIn(target, 1, x + kListLeft, ry, ListName(*trader).c_str(), kAlignLeft, colour);
-        DrawTextIn(target, 1, x + 330, ry, Format("%i", m_buildings[static_cast<size_t>(row)]).c_str(),
+        DrawTextIn(target, 1, x + 330, ry, DialogText("%i", m_buildings[static_cast<size_t>(row)]).c_str(),
                    kAlignLeft, colour);
     }
 }
@@ -632,13 +624,15 @@ void CRivalOfficeDialog::DrawForm(intptr_t target) {
     uint16_t year = 0;
     SplitDate(m_formTick, day, month, year);
     const std::string date =
-        std::string(GetTownName(m_town)) + ", " + "the" + Format(" %i-%i-%i", day, month, year);
+        std::string(GetTownName(m_town)) + ", " + "the" + DialogText(" %i-%i-%i", day, month, year);
     DrawTextIn(target, 1, x + w - 30, y + 60, date.c_str(), kAlignRight, kBlack);
     DrawTextIn(target, 1, x + 30, y + 60, "To", kAlignLeft, kBlack);
     if (const CTrader* addressee = TraderAt(m_addressee))
-        DrawTextIn(target, 1, x + 30, y + 80,
-                   (std::string(Text(addressee->m_firstName)) + " " + Text(addressee->m_familyName)).c_str(),
-                   kAlignLeft, kBlack);
+        DrawTextIn(
+            target, 1, x + 30, y + 80,
+            (std::string(TextOrEmpty(addressee->m_firstName)) + " " + TextOrEmpty(addressee->m_familyName))
+                .c_str(),
+            kAlignLeft, kBlack);
     DrawTextIn(target, 1, x + 30, y + 100, "I would like to offer you the following:", kAlignLeft, kBlack);
     DrawTextIn(target, 1, x + 30, y + 160, "For which I expect from you:", kAlignLeft, kBlack);
     DrawSignRightOf(target, m_goldBox, g_CurrencySignTexture);

@@ -8,6 +8,7 @@
 #include "2DLib/MenuBase.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/ScreenList.h"
+#include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "buildings/BuildingPageLinks.h"
 #include "buildings/BuildingPages.h"
@@ -88,6 +89,11 @@ void CTavernParchment::BuildRivals() {
 void CTavernParchment::TickBurglar() {
     if (GuestGone(g_Towns[m_town].IsBurglarAvailable()))
         return;
+    if (m_rivalScroll.Update()) {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        RivalListBand(&left, &top, &right, &bottom);
+        ChangedBand(left, top, right, bottom);
+    }
     const bool selected = m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivals.size());
     m_actionButton.SetEnabled(selected);
     if (!m_actionButton.WasClicked() || !selected)
@@ -114,19 +120,56 @@ void CTavernParchment::TickBurglar() {
     m_done = done;
 }
 
+int32_t CTavernParchment::RivalListTop() const {
+    const int32_t mid = m_position.y + m_size.y / 2;
+    if (m_rivals.empty())
+        return mid + 60;
+    CTextLayout layout;
+    int32_t y = mid - 30;
+    for (const std::string& text : {std::string("\\f1_") + kBurglarIntro, std::string(kBurglarQuestion)}) {
+        layout.Layout(text.c_str(), kBurglarTextWidth, 0);
+        for (int32_t k = 0; k < layout.GetLineCount(); ++k)
+            y += layout.GetLine(k).height;
+    }
+    return std::max(mid + 60, y + 10);
+}
+
+void CTavernParchment::PlaceRivalScroll() {
+    const int32_t rowH = std::max(1, FontOrFirst(1).GetHeight());
+    m_listTop = RivalListTop();
+    // The bar beside the list as it is drawn.
+    const int32_t x = m_position.x + m_size.x - 30, top = m_listTop;
+    const auto count = static_cast<int32_t>(m_rivals.size());
+    m_rivalScroll.Reset();
+    m_rivalScroll.GetScrollbar().Setup({x, top, x, top + kVisibleRivals * rowH}, count * rowH, rowH,
+                                       g_ScreenList.GetTopScreen());
+    m_rivalScroll.SetRowCount(count);
+    // Shown by the burglar's page only.
+    m_rivalScroll.GetScrollbar().SetVisible(false);
+}
+
+void CTavernParchment::RivalListBand(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const {
+    const int32_t rowH = std::max(1, FontOrFirst(1).GetHeight());
+    *left = m_position.x + m_listLeft;
+    *right = *left + m_size.x - 30;
+    *top = GetListTop();
+    *bottom = *top + rowH * std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), kVisibleRivals);
+}
+
 void CTavernParchment::OnMouse(const Point3& point, int32_t code) {
     CBuildingWindow::OnMouse(point, code);
     if (m_page != PAGE_BURGLAR || m_rivals.empty())
         return;
     const int32_t rowH = std::max(1, FontOrFirst(1).GetHeight());
-    const int32_t left = m_position.x + m_listLeft, right = left + m_size.x - 30;
-    const int32_t top = std::max(m_listTop, m_position.y + m_size.y / 2 + 60);
-    const int32_t rows = std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6);
-    const int32_t bottom = top + rowH * rows;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    RivalListBand(&left, &top, &right, &bottom);
     const DodRect lower{m_position.x, m_position.y + m_size.y / 2, m_position.x + m_size.x,
                         m_position.y + m_size.y};
     if (point.x > left && point.x < right && point.y > top && point.y < bottom) {
-        const int32_t row = (point.y - top) / rowH;
+        // The rows follow the scroll bar; the last rows may lie past the list's end.
+        const int32_t row = (point.y - top) / rowH + GetFirstRivalRow();
+        if (row >= static_cast<int32_t>(m_rivals.size()))
+            return;
         if (row != m_hoverRow)
             ChangedBand(left, top, right, bottom);
         m_hoverRow = row;

@@ -79,6 +79,8 @@ bool CTavernParchment::LoadFromIni(const char* file, int32_t section) {
     m_chart.LoadFromIni(file, static_cast<uint32_t>(m_chartId));
     m_informerAnimation.LoadFromIni(file, kInformerAnim);
     m_captainAnimation.LoadFromIni(file, kCaptainAnim);
+    m_rivalScroll.GetScrollbar().LoadFromIni(kParchmentIni, kRivalScrollSection);
+    m_rivalScroll.GetScrollbar().SetVisible(false);
     return true;
 }
 
@@ -195,6 +197,7 @@ void CTavernParchment::HideAllControls() {
     }
     for (CViperButton& button : m_quantity)
         button.SetVisible(false);
+    m_rivalScroll.GetScrollbar().SetVisible(false);
 }
 
 void CTavernParchment::Changed() { g_ScreenList.AddDirtyRect(ScreenRect()); }
@@ -249,6 +252,7 @@ void CTavernParchment::Open() {
         m_sell[k].SetText(Format("%i", m_payPrice[k]));
     }
     BuildRivals();
+    PlaceRivalScroll();
     m_hoverRow = m_selectedRow = -1;
     m_offerChoice = static_cast<int32_t>(UiFraction() * 3.0f);
     m_offer = g_Towns[m_town].GetSurplusOffer();
@@ -281,6 +285,9 @@ void CTavernParchment::Close() {
     SetVisible(false);
     m_page = PAGE_NONE;
     m_ships.clear();
+    m_rivalScroll.GetScrollbar().SetVisible(false);
+    m_rivalScroll.GetScrollbar().RemoveFromScreen();
+    m_rivalScroll.Reset();
     m_rivals.clear();
     m_rivalPrices.clear();
     m_offer.reset();
@@ -305,6 +312,9 @@ void CTavernParchment::ReleaseControls() {
     m_captainAnimation.SetRunning(false, false);
     m_ships.clear();
     m_ships.shrink_to_fit();
+    m_rivalScroll.GetScrollbar().SetVisible(false);
+    m_rivalScroll.GetScrollbar().RemoveFromScreen();
+    m_rivalScroll.Reset();
     if (CBuildingAnimations* animations = Animations())
         animations->Free();
 }
@@ -379,6 +389,8 @@ void CTavernParchment::SetPage(int32_t page) {
     case PAGE_BURGLAR:
         m_actionButton.SetVisible(true);
         m_hoverRow = m_selectedRow = -1;
+        // Shows the bar again for more rivals than fit.
+        m_rivalScroll.SetRowCount(static_cast<int32_t>(m_rivals.size()));
         break;
     case PAGE_SURPLUS:
         m_actionButton.SetVisible(true);

@@ -4,6 +4,7 @@
 // town, trader, ship and captain records on every tick and draw and changes nothing itself.
 // Pages 0..8 are the guests (the side page's button order), 10..16 the answers after a
 // confirmed offer; the answers have no handler.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "2DLib/CellValue.h"
 #include "2DLib/ChartLayout.h"
 #include "2DLib/EditBox.h"
+#include "2DLib/ScrollListHelper.h"
 #include "2DLib/TextBox.h"
 #include "2DLib/TextLayout.h"
 #include "2DLib/ViperButton.h"
@@ -105,8 +107,15 @@ public:
     const std::vector<uint16_t>& GetRivals() const { return m_rivals; }
     const std::vector<int32_t>& GetRivalPrices() const { return m_rivalPrices; }
     void SelectRival(int32_t row) { m_selectedRow = row; }
-    bool IsRivalScrollShown() const { return m_rivals.size() > 6; }
+    bool IsRivalScrollShown() { return m_rivalScroll.IsShown() && m_rivalScroll.GetScrollbar().IsVisible(); }
+    CScrollListHelper& RivalScroll() { return m_rivalScroll; }
+    // The first rival row the list shows.
+    int32_t GetFirstRivalRow() const { return std::max(0, m_rivalScroll.GetFirstRow()); }
+    int32_t GetHoverRow() const { return m_hoverRow; }
+    int32_t GetSelectedRow() const { return m_selectedRow; }
     int32_t GetListLeft() const { return m_listLeft; }
+    // The screen row of the rival list's first shown row, placed at opening.
+    int32_t GetListTop() const { return m_listTop; }
     // The local player's ships in the town that can take the amount (a convoy through its
     // leader, with the room of all members, when every member is the player's).
     std::vector<uint16_t> ListShipsWithRoom(int32_t amount) const;
@@ -150,6 +159,11 @@ private:
     void TickSurplus();
     void TickSupply();
     void BuildRivals();
+    // The rival scroll bar on the list's right, sized for the rivals.
+    void PlaceRivalScroll();
+    // 10 pixels below the burglar's texts, and never above its place below the window's middle.
+    int32_t RivalListTop() const;
+    void RivalListBand(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
     void PostOffer();
     bool HasOffice() const;
 
@@ -215,10 +229,11 @@ private:
 
     std::vector<uint16_t> m_rivals;
     std::vector<int32_t> m_rivalPrices;
+    CScrollListHelper m_rivalScroll;
     int32_t m_hoverRow = -1;
     int32_t m_selectedRow = -1;
     int32_t m_listLeft = 0;
-    mutable int32_t m_listTop = 0;  // where the last draw put the list
+    int32_t m_listTop = 0;
     int32_t m_refusal = 0;
     uint16_t m_chosenRival = 0;
 

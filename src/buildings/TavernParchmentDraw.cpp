@@ -153,7 +153,7 @@ std::vector<std::string> CTavernParchment::PageLines() const {
         }
         break;
     case PAGE_BURGLAR:
-        lines.push_back("An inconspicuously dressed man hides himself in a dark corner of the tavern.");
+        lines.push_back(kBurglarIntro);
         if (m_rivals.empty())
             lines.push_back("You have no competitors in this town by whom I can break in.");
         if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
@@ -542,20 +542,16 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
         break;
     }
     case PAGE_BURGLAR: {
-        int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, 285, kBlack);
+        int32_t ty = m_text.Draw(("\\f1_" + lines[0]).c_str(), x, top, kBurglarTextWidth, kBlack);
         if (m_rivals.empty()) {
-            m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, 285, kBlack);
+            m_text.Draw(("\\f1_" + lines[1]).c_str(), x, ty, kBurglarTextWidth, kBlack);
             break;
         }
-        ty =
-            m_text.Draw("\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your "
-                        "opponents in this town.\"",
-                        x, ty, 285, kBlack);
+        m_text.Draw(kBurglarQuestion, x, ty, kBurglarTextWidth, kBlack);
         const int32_t rowH = FontOrFirst(1).GetHeight();
-        // The list 10 pixels below the texts, and never above its place at the window's middle.
-        m_listTop = std::max(m_position.y + m_size.y / 2 + 60, ty + 10);
-        const int32_t listTop = m_listTop;
-        for (size_t r = 0; r < m_rivals.size() && r < 6; ++r) {
+        const int32_t listTop = GetListTop();
+        const auto first = static_cast<size_t>(GetFirstRivalRow());
+        for (size_t r = first; r < m_rivals.size() && r < first + kVisibleRivals; ++r) {
             const CTrader& rival = *g_World.GetTrader(m_rivals[r]);
             const uint8_t home = rival.m_homeTown < kTownCount ? rival.m_homeTown : 0;
             const char* title =
@@ -567,14 +563,15 @@ void CTavernParchment::Draw(intptr_t target, Point3) {
             const uint32_t colour = static_cast<int32_t>(r) == m_selectedRow ? 0xFF003C8Cu
                                     : static_cast<int32_t>(r) == m_hoverRow  ? 0xFF0020CCu
                                                                              : kBlack;
-            DrawTextIn(target, 1, m_position.x + m_listLeft, listTop + static_cast<int32_t>(r) * rowH,
+            DrawTextIn(target, 1, m_position.x + m_listLeft, listTop + static_cast<int32_t>(r - first) * rowH,
                        row.c_str(), kAlignLeft, colour);
         }
         if (m_selectedRow >= 0 && m_selectedRow < static_cast<int32_t>(m_rivalPrices.size()))
             m_text.Draw(
                 Format("\\f1_This burglary will cost you %i\\C.", m_rivalPrices[size_t(m_selectedRow)])
                     .c_str(),
-                x, listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), 6) * rowH + 5,
+                x,
+                listTop + std::min<int32_t>(static_cast<int32_t>(m_rivals.size()), kVisibleRivals) * rowH + 5,
                 textWidth, kBlack);
         break;
     }

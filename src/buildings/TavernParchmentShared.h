@@ -21,6 +21,16 @@ constexpr int32_t kDepth = 100;
 constexpr int32_t kBoxSection = 1;
 constexpr int32_t kInformerAnim = 6;
 constexpr int32_t kCaptainAnim = 11;
+// The rival scroll bar's "KVSCROLLBAR%u" section of parchment.ini; the rows the list shows.
+constexpr const char* kParchmentIni = "./scripts/parchment.ini";
+constexpr int32_t kRivalScrollSection = 1;
+constexpr int32_t kVisibleRivals = 6;
+constexpr int32_t kBurglarTextWidth = 285;
+constexpr const char* kBurglarIntro =
+    "An inconspicuously dressed man hides himself in a dark corner of the tavern.";
+constexpr const char* kBurglarQuestion =
+    "\\f1_\"You want a little burglary to happen at your competitor?\nChoose one of your opponents in this "
+    "town.\"";
 constexpr uint32_t kDisabledCaption = 0xFF808080u;
 constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kActionTemplate = 4;

@@ -68,6 +68,14 @@ void CTownDialogFrame::ExcludeFromClip() {
     dod_SubClipRect_4i(x + e + f, y + e / 2, x + m_size.x - e - f, y + m_size.y - e);
 }
 
+const char* DonorTitle(uint8_t rank, bool male) {
+    static const char* const kFemale[8] = {"shopkeeper", "trader",   "merchant",      "travelling merchant",
+                                           "Councillor", "Korvalen", "Lord Mayoress", "Fleet Mistress"};
+    static const char* const kMale[8] = {"Shopkeeper", "Trader",   "Merchant",   "Travelling Merchant",
+                                         "Councillor", "Korvalen", "Lord Mayor", "Fleet Master"};
+    return male ? kMale[rank & 7] : kFemale[rank & 7];
+}
+
 const char* RankLevelWord(uint8_t level) {
     const char* word = CTrader::GetRankLevelText(level);
     return word ? word : "";

@@ -3,6 +3,8 @@
 // town view, with its close button in the bottom-right corner and a centred title. The arsenal,
 // the town information, well and celebration dialogs and the rival office list share it.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "2DLib/ViperButton.h"
 #include "buildings/BuildingWindows.h"
@@ -33,5 +35,16 @@ protected:
     static void DropButton(CViperButton& button);
 };
 
+// A dialog text written with a format, cut at 640 bytes.
+template <typename... Args> std::string DialogText(const char* format, Args... args) {
+    char text[640];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+// A name that may be missing, as an empty text.
+inline const char* TextOrEmpty(const char* s) { return s ? s : ""; }
+
 // "the", the reputation word and names: the pieces of a trader's line in the dialogs.
 const char* RankLevelWord(uint8_t level);
+// The donor's title by the social rank (0..7) and sex, as the well and hospital dialogs name it.
+const char* DonorTitle(uint8_t rank, bool male);

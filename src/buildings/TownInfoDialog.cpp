@@ -33,14 +33,6 @@ constexpr uint32_t kGoodTrainOil = 1000;
 constexpr uint32_t kLeagueTown = 0x40;
 constexpr uint32_t kLeagueOffice = 0x80;
 
-const char* Text(const char* s) { return s ? s : ""; }
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 }  // namespace
 
 CTownInfoDialog::CTownInfoDialog() : CTownDialogFrame("CTownInfoDialog") { m_closeButton.SetVisible(false); }
@@ -110,17 +102,19 @@ std::vector<std::string> CTownInfoDialog::BodyLines() const {
     lines.emplace_back(flags & kLeagueTown     ? "\\f0_Hanseatic town"
                        : flags & kLeagueOffice ? "\\f0_Hanseatic office"
                                                : "\\f0_Hanseatic trading station");
-    lines.push_back(Format("\\f1_Population: %i", static_cast<int>(m_population)));
+    lines.push_back(DialogText("\\f1_Population: %i", static_cast<int>(m_population)));
     const uint8_t mayor = town.m_council.m_mayor;
     if (IsTraderOwner(mayor)) {
         const CTrader& trader = *g_World.GetTrader(mayor);
-        lines.push_back(Format("\\f1_Lord Mayor: %s %s %s %s", "the", RankLevelWord(trader.GetRankLevel()),
-                               Text(trader.m_firstName), Text(trader.m_familyName)));
+        lines.push_back(DialogText("\\f1_Lord Mayor: %s %s %s %s", "the",
+                                   RankLevelWord(trader.GetRankLevel()), TextOrEmpty(trader.m_firstName),
+                                   TextOrEmpty(trader.m_familyName)));
     } else {
         const int k = (255 - mayor) & 3;
-        lines.push_back(Format("\\f1_Lord Mayor: %s %s %s %s", "the", RankLevelWord(town.GetMayorRankLevel()),
-                               Text(g_NameGenerator.GetFirstName(town.m_council.m_firstNames[k])),
-                               Text(g_NameGenerator.GetFamilyName(town.m_council.m_familyNames[k]))));
+        lines.push_back(
+            DialogText("\\f1_Lord Mayor: %s %s %s %s", "the", RankLevelWord(town.GetMayorRankLevel()),
+                       TextOrEmpty(g_NameGenerator.GetFirstName(town.m_council.m_firstNames[k])),
+                       TextOrEmpty(g_NameGenerator.GetFamilyName(town.m_council.m_familyNames[k]))));
     }
     return lines;
 }
@@ -163,7 +157,7 @@ void CTownInfoDialog::Draw(intptr_t target, Point3 origin) {
     const intptr_t oldDest = dod_SetRenderDest(target);
     const uint32_t oldColour = dod_SetConstantColor(0xFFFFFFFFu);
     DrawBackground(r);
-    DrawTitle(target, Format("Information about %s", GetTownName(m_town)).c_str(), 30);
+    DrawTitle(target, DialogText("Information about %s", GetTownName(m_town)).c_str(), 30);
     const int32_t x = ContentX() + 50, width = ContentWidth() - 100;
     int32_t top = m_position.y + kBodyTop;
     for (const std::string& line : BodyLines())

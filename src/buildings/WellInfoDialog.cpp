@@ -16,20 +16,8 @@ constexpr int32_t kCloseTemplate = 5;
 constexpr int32_t kRows = 9;
 constexpr int32_t kWaterPerInhabitant = 2000;
 
-// The rank titles of this dialog: a man's are capitalised.
-const char* const kTitlesFemale[8] = {"shopkeeper", "trader",   "merchant",      "travelling merchant",
-                                      "Councillor", "Korvalen", "Lord Mayoress", "Fleet Mistress"};
-const char* const kTitlesMale[8] = {"Shopkeeper", "Trader",   "Merchant",   "Travelling Merchant",
-                                    "Councillor", "Korvalen", "Lord Mayor", "Fleet Master"};
+// The supply levels by water per inhabitant.
 const char* const kSupplyWords[4] = {"very bad", "bad", "satisfactory", "very good"};
-
-const char* Text(const char* s) { return s ? s : ""; }
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 }  // namespace
 
@@ -102,20 +90,21 @@ std::string CWellInfoDialog::DonorText() const {
         return {};
     const CTrader& donor = *g_World.GetTrader(m_donor);
     const uint8_t rank = donor.m_homeTown < kTownCount ? donor.m_socialRank[donor.m_homeTown] : 0;
-    const char* title = (donor.m_male & 1) ? kTitlesMale[rank & 7] : kTitlesFemale[rank & 7];
-    return Format("\\f1_This well is a donation of %s %s %s %s %s.", "the",
-                  RankLevelWord(donor.GetRankLevel()), title, Text(donor.m_firstName),
-                  Text(donor.m_familyName));
+    const char* title = DonorTitle(uint8_t(rank), (donor.m_male & 1) != 0);
+    return DialogText("\\f1_This well is a donation of %s %s %s %s %s.", "the",
+                      RankLevelWord(donor.GetRankLevel()), title, TextOrEmpty(donor.m_firstName),
+                      TextOrEmpty(donor.m_familyName));
 }
 
 std::string CWellInfoDialog::SupplyText() const {
     const CTown& town = g_Towns[m_town];
     const char* word = kSupplyWords[SupplyLevel(town.m_wells, town.m_population)];
     if (m_wells == 1)
-        return Format("\\f1_\nThere is one well in this town.\nThe water supply by wells in this town is %s.",
-                      word);
-    return Format("\\f1_\nThere are %i wells in this town.\nThe water supply by wells in this town is %s.",
-                  static_cast<int>(m_wells), word);
+        return DialogText(
+            "\\f1_\nThere is one well in this town.\nThe water supply by wells in this town is %s.", word);
+    return DialogText(
+        "\\f1_\nThere are %i wells in this town.\nThe water supply by wells in this town is %s.",
+        static_cast<int>(m_wells), word);
 }
 
 void CWellInfoDialog::Draw(intptr_t target, Point3 origin) {

@@ -1,7 +1,9 @@
 #pragma once
-// The chat entry line at the foot of the game screen: a one-line entry that opens on Return and
+// The chat entry line at the foot of the town view: a one-line entry that opens on Return and
 // whose text is sent as chat when it closes. It is a parchment, so an open line is one of the
-// open parchments and Escape closes it. Its edit box loads the text-box section the tickers use.
+// open parchments and Escape closes it. Its edit box loads the text-box section the tickers use,
+// writes in font 0, takes letters, digits, the umlauts and a set of punctuation (single bytes of
+// the western code page) and refuses a character that would make the text as wide as the view.
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,8 @@ public:
     void Open() override;
     // Hides the line and takes the keys from it; its text stays for the caller to read.
     void Close() override;
+    // The characters the line accepts.
+    static const std::string& AcceptedCharacters();
     // The text typed so far.
     const std::string& GetEntryText() const { return m_edit.GetText(); }
     void SetEntryText(const std::string& text) { m_edit.SetText(text); }

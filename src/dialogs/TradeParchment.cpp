@@ -379,11 +379,7 @@ void CTradeParchment::Reset() {
 void CTradeParchment::ExcludeFromClip() {
     if (!m_shown)
         return;
-    const int32_t a = GetAlphaPixels();
-    const int32_t c = IsFramed() ? GetCornerWidth() : 0;
-    const int32_t x = m_position.x;
-    const int32_t y = m_position.y;
-    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
+    ExcludeInnerFromClip();
 }
 
 // ---- invalidation, in the window's coordinates ----

@@ -326,7 +326,10 @@ void CGameScreen::OnKey(uint32_t key, uint32_t repeat, uint32_t flags) {
     // The building page's number entry takes Return itself.
     if (g_BuildingInfoPage && g_BuildingInfoPage->NumberEntryHasKeyboard())
         return;
-    if (key != VK_RETURN && !ConsumeKeyState(VK_RETURN))
+    // Return as the key itself or from the key table; either way the table's entry is taken, so
+    // the next key typed into the line does not count as a second Return.
+    const bool returnKey = ConsumeKeyState(VK_RETURN) || key == VK_RETURN;
+    if (!returnKey)
         return;
     if (!m_chatLine)
         return;

@@ -17,6 +17,9 @@
 #include "fleet/SeaRouter.h"
 #include "gamescreen/ChartTables.h"
 #include "gamescreen/NavMap.h"
+
+#include "buildings/ExpeditionParchment.h"
+#include "buildings/TownInfoDialog.h"
 #include "gamescreen/ShipList.h"
 #include "gamescreen/SideMenuShip.h"
 #include "session/GameSession.h"
@@ -472,11 +475,19 @@ void CNavMap::OpenShipList(const std::vector<uint16_t>& ships, int32_t mode, int
 // The trading window of the town's office (mode 2) comes with the trading window.
 void CNavMap::OpenTownTrade(uint8_t /*town*/) {}
 
-// The town's information dialog comes with the dialogs.
-void CNavMap::OpenTownInfo(uint8_t /*town*/) {}
+// The town's information dialog; from the chart its population shows in hundreds.
+void CNavMap::OpenTownInfo(uint8_t town) {
+    if (g_TownInfoDialog && town < kTownCount)
+        g_TownInfoDialog->Open(town);
+}
 
-// The expedition parchment comes with the expeditions' windows.
-void CNavMap::OpenExpeditionParchment(uint16_t /*convoy*/) {}
+// The ship's convoy goes on an expedition instead of sailing to the western exit.
+void CNavMap::OpenExpeditionParchment(uint16_t convoy) {
+    if (!g_ExpeditionParchment)
+        return;
+    g_ExpeditionParchment->SetConvoy(convoy);
+    g_ExpeditionParchment->Open();
+}
 
 // ---- the mouse -------------------------------------------------------------------------------
 

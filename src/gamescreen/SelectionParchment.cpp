@@ -345,13 +345,7 @@ void CSelectionParchment::Reset() {
     m_open = 0;
 }
 
-void CSelectionParchment::ExcludeFromClip() {
-    const int32_t a = GetAlphaPixels();
-    const int32_t c = IsFramed() ? GetCornerWidth() : 0;
-    const int32_t x = m_position.x;
-    const int32_t y = m_position.y;
-    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
-}
+void CSelectionParchment::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 // ---- sorting ----
 

@@ -527,13 +527,7 @@ void CShipList::InvalidateValueColumns() {
     InvalidateScreenRect({load.x, at.y, value.Right() + 1, at.y + t.GetHeight() + 1});
 }
 
-void CShipList::ExcludeFromClip() {
-    const int32_t a = GetAlphaPixels();
-    const int32_t c = m_framed ? GetCornerWidth() : 0;
-    const int32_t x = m_position.x;
-    const int32_t y = m_position.y;
-    dod_SubClipRect_4i(x + a + c, y + a / 2, x + m_size.x - a - c, y + m_size.y - a);
-}
+void CShipList::ExcludeFromClip() { ExcludeInnerFromClip(); }
 
 // ---- drawing ----
 

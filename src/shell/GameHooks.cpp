@@ -1,8 +1,12 @@
 #include "shell/GameHooks.h"
 
 #include "gamescreen/GameScreen.h"
+#include "townview/LightningView.h"
 
-void ApplyTownViewDisplayOptions(const uint8_t[6]) {}
+void ApplyTownViewDisplayOptions(const uint8_t details[6]) {
+    if (g_TownView)
+        g_TownView->ApplyDisplayOptions(details);
+}
 
 void ReleaseSeaRouter() {}
 

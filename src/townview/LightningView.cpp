@@ -56,7 +56,10 @@ uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
-CLightningView::CLightningView() : CDrawable("CLightningView") { Reset(); }
+CLightningView::CLightningView() : CDrawable("CLightningView") {
+    SetRippleField(&m_waterRipples);
+    Reset();
+}
 
 CLightningView::~CLightningView() { Reset(); }
 
@@ -84,7 +87,9 @@ bool CLightningView::LoadFromIni(const char* file, int32_t section) {
     if (ReadIntTriple(triple, name, "TileSize", file))
         m_tileSize = {triple[0], triple[1], triple[2]};
     m_waterSparkleTexId = number("WaterSparkleTexID");
-    m_waterSparkleTexture = m_waterSparkleTexId != 0 ? g_TextureRegistry.Find(m_waterSparkleTexId) : nullptr;
+    // --- t6-effects ---
+    m_waterSparkleTexture = ViewTexture(m_waterSparkleTexId);
+    // --- end of t6-effects ---
     m_scrollDelay = number("ScrollDelay");
     m_siteColor = number("SiteColor");
     m_detectBitmap = number("DetectBitmap");
@@ -133,6 +138,10 @@ bool CLightningView::SaveToIni(const char*, int32_t) { return false; }
 void CLightningView::OnKey(uint32_t, uint32_t, uint32_t) {}
 
 bool CLightningView::SetSize(int32_t width, int32_t height, int32_t depth) {
+    // --- t6-effects ---
+    if (m_displayOptions[kOptionRipples] && m_rippleField)
+        m_rippleField->Resize(g_ScreenWidth, g_ScreenHeight);
+    // --- end of t6-effects ---
     PlaceStateBoxes();
     const bool result = CDrawable::SetSize(width, height, depth);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());
@@ -234,6 +243,10 @@ void CLightningView::Reset() {
     m_lastTickClock = 0;
     m_centreColumn = m_centreRow = 0;
     SetSparklesIdle();
+    // --- t6-effects ---
+    ResetEffectsState();
+    // --- end of t6-effects ---
+    ClearRipples();
 }
 
 bool CLightningView::LoadData() {
@@ -253,6 +266,7 @@ bool CLightningView::LoadData() {
     if (m_tileSize[0] != 0)
         g_IsoAspect = float(m_tileSize[1] + 1) / float(m_tileSize[0]);
     // 7. The ripple field follows the screen (with the ripples).
+    SizeRippleField();
     // 8. The draw target.
     CreateDrawTarget(m_displayOptions[kOptionOffscreen] != 0);
     InitDrawTarget(GetWidth(), GetHeight(), GetX(), GetY());

@@ -16,6 +16,12 @@
 #include "2DLib/ParchmentBase.h"
 #include "townview/IsoAnim.h"
 #include "townview/TownViewPorts.h"
+// --- t6-effects ---
+#include "townview/ViewFigurePorts.h"
+// --- end of t6-effects ---
+// --- t7-ripples ---
+#include "townview/WaterRippleField.h"
+// --- end of t7-ripples ---
 
 class CCreature;
 class CClipRegion;
@@ -122,8 +128,8 @@ public:
 
     // Scrolls the view to its origin again after a change of size.
     void ScrollToOrigin();
-    void RemoveFogClouds() {}
-    void ClearRipples() {}
+    void RemoveFogClouds();
+    void ClearRipples();
     // The game clock the view's own time counts from (after the options screen).
     void SetTimeBase(uint32_t gameClockMs) { m_timeBase = gameClockMs; }
     uint32_t GetTimeBase() const { return m_timeBase; }
@@ -720,6 +726,147 @@ public:
     bool HasReducedSoundChannels() const { return m_reducedSoundChannels; }
     // --- end of t3-click ---
 
+    // --- t6-effects ---
+    // Effects, display options, map decoration, figure clicks, speech bubbles, the ship
+    // selection and the ambience (fog, bells, scenery figures). See LightningViewEffects.cpp,
+    // LightningViewOptions.cpp, LightningViewSpeech.cpp, LightningViewShips.cpp and
+    // LightningViewAmbience.cpp.
+
+    // A building torn down at a lot cell of the town (the attack-map offset is added here).
+    void DemolishBuilding(int row, int column) override;
+    // Islands (category 18, with their companion ground tiles) and rocks (19) of a sea-battle
+    // map, at a grid cell with a footprint of width x height.
+    void PlaceIslandTile(int column, int row, int width, int height) override;
+    void PlaceRockTile(int column, int row, int width, int height) override;
+    // A sea battle's move order for the selected ships to a point of the view.
+    void MoveShipsToViewPoint(int32_t x, int32_t y);
+    // A disturbance of the ripple field at a map point; nothing with the ripples off.
+    void MakeRipple(int32_t x, int32_t y) override;
+    // The six display options (building animations, shadows, offscreen background and fog
+    // weather, sparkles, ripples and fog clouds, ambient figures).
+    void SetDisplayOptions(uint8_t o0, uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t o5);
+    void ApplyDisplayOptions(const uint8_t options[6]);
+    // The options of a detail level (0 low, 1 medium, 2 high; others as high).
+    static std::array<uint8_t, 6> DetailLevelOptions(int level);
+
+    // The water ripple field the view drives (null: none). The view does not own it.
+    void SetRippleField(IWaterRippleField* field) { m_rippleField = field; }
+    IWaterRippleField* GetRippleField() const { return m_rippleField; }
+    // The ripple step's interval in milliseconds (the ships' wakes).
+    uint32_t GetRippleInterval() const { return m_rippleInterval; }
+
+    // The twenty water sparkles.
+    struct Sparkle {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint32_t next = 0;
+        uint8_t frame = 255;
+    };
+    static constexpr int kSparkleCount = 20;
+    void ResetSparkles();
+    void InvalidateSparkle(int index);
+    const Sparkle& GetSparkle(int index) const { return m_sparkles[size_t(index)]; }
+
+    // The overlay list: figures not linked into the grid cells (fish, effects with bit 0x40),
+    // drawn whole after the ground and the water and before the buildings. At most 254 (a count
+    // of 255 switches the list off); a figure that finds it full is not entered, so not drawn.
+    bool AddOverlayFigure(CCreature* figure);
+    void RemoveOverlayFigure(CCreature* figure);
+    size_t GetOverlayFigureCount() const { return m_overlayCount == 255 ? 0 : m_overlayCount; }
+    // The same list under the name the figure kinds use for it.
+    bool AddUnlinkedFigure(CCreature* figure) { return AddOverlayFigure(figure); }
+    void RemoveUnlinkedFigure(CCreature* figure) { RemoveOverlayFigure(figure); }
+
+    // A random map point outside the view widened by the margins; false when the map offers
+    // none (the figure is then not placed).
+    bool RandomPointAwayFromView(int32_t marginX, int32_t marginY, int32_t* x, int32_t* y);
+
+    // The ship figures of the view (figure ids, in the order they were added). The ship kind
+    // adds itself when placed and leaves when removed.
+    void AddShipFigure(uint16_t id);
+    void RemoveShipFigure(uint16_t id);
+    const std::vector<uint16_t>& GetShipFigures() const { return m_shipFigures; }
+    // The ship side of a figure (null for other kinds).
+    static IShipFigure* AsShip(CCreature* figure);
+
+    // A figure was clicked: event -2 left, -3 right.
+    void OnCreatureClick(uint16_t id, int32_t event);
+    // The remarks of a citizen of class 0 poor, 1 wealthy, 2 rich, and of a defender.
+    void CitizenSpeech(uint8_t speakerClass, uint16_t id);
+    void SoldierSpeech(uint16_t id);
+    // A bubble over a figure; false when the figure already has one (or does not exist).
+    bool ShowSpeechBubble(const std::string& text, uint16_t id);
+    void PlaceSpeechBubble(int bubble, const int32_t position[2]);
+    void InvalidateSpeechBubble(int bubble);
+    // The drag of a ship-selection rectangle: its end point from a screen point, then the
+    // selection of the own ships the rectangle meets.
+    void UpdateDragRect(int32_t x, int32_t y);
+    void SelectShipsInRect();
+    // A drag farther than this from its start (x or y) is a rectangle.
+    static constexpr int32_t kDragThreshold = 4;
+
+    // The scenery figures: birds (lowest first), forest and town animals, and the fish count.
+    static constexpr int kBirdCount = 20;
+    static constexpr int kForestAnimalCount = 20;
+    static constexpr int kTownAnimalCount = 10;
+    const std::array<uint16_t, kBirdCount>& GetBirds() const { return m_birds; }
+    const std::array<uint16_t, kForestAnimalCount>& GetForestAnimals() const { return m_forestAnimals; }
+    const std::array<uint16_t, kTownAnimalCount>& GetTownAnimals() const { return m_townAnimals; }
+    uint32_t GetFishCount() const { return m_fishCount; }
+    // The fish limit of the shown map (the town's fishing trade).
+    uint32_t FishLimit() const;
+    // One fish attempt and one glitter attempt of the frame.
+    void SpawnFish();
+    void SpawnGlitter();
+    // A removed bird, animal or fish leaves its slot or count; a bird or animal is replaced
+    // while the ambient figures are on.
+    void ForgetAmbientFigure(uint16_t id, uint32_t type);
+
+    // Fog: its tint and the 100 fog clouds (20 bands of 5).
+    uint32_t GetFogTint() const { return m_fogTint; }
+    static constexpr int kFogBands = 20;
+    static constexpr int kFogCloudsPerBand = 5;
+    uint16_t GetFogCloud(int band, int k) const { return m_fogClouds[size_t(band * kFogCloudsPerBand + k)]; }
+
+    // The church bells: strokes still to come, and the hour and half hour last marked.
+    int GetPendingStrokes() const { return m_bellStrokes; }
+    uint8_t GetLastHourStruck() const { return m_lastHourStruck; }
+    uint8_t GetLastHalfHourRung() const { return m_lastHalfHourRung; }
+    // --- end of t6-effects ---
+
+    // --- t7-ripples ---
+    // The view's own ripple field (installed as its ripple field at construction).
+    CWaterRippleField& GetWaterRipples() { return m_waterRipples; }
+    const CWaterRippleField& GetWaterRipples() const { return m_waterRipples; }
+    // The field follows the screen's size while the ripples option is on.
+    void SizeRippleField();
+    // The minimap is drawn anew from the shown map (its changed flag is answered).
+    void RebuildMinimap();
+    // --- end of t7-ripples ---
+
+    // --- t8-soldiers ---
+    // The siege fields of a soldier, machine, shot or gate figure (LightningViewSoldiers.cpp).
+    SiegeFigureFields* SiegeFigure(uint32_t figure) override;
+    // A siege figure leaving the view leaves its siege's lists.
+    void ForgetSiegeFigure(CCreature* figure);
+    // --- end of t8-soldiers ---
+
+    // --- t7-ships ---
+    // The figures of the battles and the harbour traffic (LightningViewShipFigures.cpp). A ship
+    // (kind 13) is made with the ship's index as id and its class and sail level in the
+    // parameter; the handle is the figure's registry id.
+    uint32_t AddCreature(int32_t x, int32_t y, int kind, uint32_t parameter, uint32_t flags,
+                         uint32_t id) override;
+    bool HasFigure(uint32_t figure) const override;
+    void RemoveFigure(uint32_t figure) override;
+    bool SetShipPosition(uint32_t figure, int32_t x, int32_t y, uint8_t heading, uint8_t sailLevel) override;
+    bool SetCourseArrow(uint32_t figure, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY,
+                        bool temporary) override;
+    int32_t ShipFigureHeading(uint32_t figure) const override;
+    // The ship figure of a handle, null for none or another kind.
+    class CIsoShip* ShipFigure(uint32_t figure) const;
+    // --- end of t7-ships ---
+
 private:
     // --- t4-base (private) ---
     // The view's figure registry: its removal listener is OnCreatureRemoved.
@@ -783,6 +930,62 @@ private:
     int32_t m_soundOriginX = 0;
     int32_t m_soundOriginY = 0;
     // --- end of t3-click (private) ---
+    // --- t6-effects (private) ---
+    // The bubble's start time and its figure's position when last placed.
+    struct BubbleTrack {
+        uint32_t start = 0;
+        int32_t lastX = 0;
+        int32_t lastY = 0;
+    };
+    // Index and text of a citizen's remark (empty: none); the bubble's text.
+    std::string CitizenRemark(uint8_t speakerClass) const;
+    std::string SoldierRemark() const;
+    // Whether the local player's ship figure may be selected (not leaving, sinking, sunk ...).
+    static bool IsSelectableShip(uint16_t ship);
+    void PlayShipSelSound();
+    // The effects' lists, slots, counters and bells back to none (the view's reset).
+    void ResetEffectsState();
+    // A texture of the generated texture sections by id, registered by the view when no screen
+    // list holds it (the fog pictures, the sparkle); null for 0 or none.
+    static CPackedTexture* ViewTexture(int32_t id);
+    void OnShipClick(uint16_t id, int32_t event);
+    void DropFogTexture();
+    void ClearFogClouds();
+    void DustOnFootprint(uint32_t column, uint32_t row, uint32_t w, uint32_t h);
+    void PlaceDecorationTile(uint32_t category, int column, int row, int width, int height);
+
+    IWaterRippleField* m_rippleField = nullptr;
+    std::array<Sparkle, kSparkleCount> m_sparkles{};
+    std::array<CCreature*, 255> m_overlayFigures{};
+    uint8_t m_overlayCount = 0;
+    std::vector<uint16_t> m_shipFigures;
+    std::array<BubbleTrack, kSpeechBubbleCount> m_bubbleTrack{};
+    int32_t m_dragStartX = 0;
+    int32_t m_dragStartY = 0;
+    std::array<uint16_t, kBirdCount> m_birds{};
+    std::array<uint16_t, kForestAnimalCount> m_forestAnimals{};
+    std::array<uint16_t, kTownAnimalCount> m_townAnimals{};
+    uint32_t m_fishCount = 0;
+    uint8_t m_glitterA = 0;
+    uint8_t m_glitterB = 0;
+    uint32_t m_nextGlitter = 0;
+    uint32_t m_lastRippleStep = 0;
+    std::array<uint16_t, kFogBands * kFogCloudsPerBand> m_fogClouds{};
+    bool m_fogCloudsOn = false;
+    int8_t m_bellStrokes = 0;
+    kvplat::SndSample* m_bellSample = nullptr;
+    // The fog textures' own palettes, kept the first time each is rewritten.
+    struct FogPalette {
+        CMemoryTexture* texture = nullptr;
+        std::array<uint32_t, 256> entries{};
+    };
+    std::vector<FogPalette> m_fogPalettes;
+    uint8_t m_lastHourStruck = 255;
+    uint8_t m_lastHalfHourRung = 255;
+    // --- end of t6-effects (private) ---
+    // --- t7-ripples (private) ---
+    CWaterRippleField m_waterRipples;
+    // --- end of t7-ripples (private) ---
 };
 
 // Made by the game screen's set-up, null between games.

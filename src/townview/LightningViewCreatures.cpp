@@ -84,11 +84,17 @@ void CLightningView::OnCreatureRemoved(CCreature* figure) {
         }
     // 2. The siege's soldiers and machines, plague rats and fish leave their lists and counters
     //    here when their kinds exist.
+    // --- t8-soldiers ---
+    ForgetSiegeFigure(figure);
+    // --- end of t8-soldiers ---
     // 3. Out of the registry, only when the registry holds it under its id.
     if (m_creatures.Get(id) == figure)
         m_creatures.Remove(id);
     // 4. Walkers leave their pools, children their list; birds and animals are replaced.
     ForgetWalker(id, type);
+    // --- t6-effects ---
+    ForgetAmbientFigure(id, type);
+    // --- end of t6-effects ---
 }
 
 void CLightningView::UpdateCreatures() { m_creatures.Update(); }

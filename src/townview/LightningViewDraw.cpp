@@ -11,6 +11,7 @@
 #include "pixmoor/device2d/core/DodExports.h"
 #include "townview/AnimState.h"
 #include "townview/LightningViewDrawRows.h"
+#include "townview/creatures/IsoShip.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
         DrawShipsAndRipples();
     dod_SetConstantColor(kWhite);
     DrawOverlayFigures();
+    CIsoShip::DrawCourseArrow();
 
     // 9. to 13. Objects and figures, birds' shadows, fog, labels and birds, markers and battle
     // effects.
@@ -120,7 +122,9 @@ void CLightningView::Draw(intptr_t target, Point3 origin) {
         DrawBirdShadows();
     if (m_weather)
         DrawFogPass();
+    CIsoShip::DrawOwnLabel(target);
     DrawShipLabelsBirdsAndOverlays();
+    CIsoShip::DrawOverlay(target);
     DrawMarkersAndBattleEffects();
 
     // 14. to 16. Over the map.

@@ -6,13 +6,8 @@
 #include "townview/WallTiles.h"
 // --- end of t5-walls ---
 
-void CLightningView::DrawSparkles() {}
-void CLightningView::DrawShipsAndRipples() {}
-void CLightningView::DrawOverlayFigures() {}
 void CLightningView::DrawBirdShadows() {}
 void CLightningView::DrawShipLabelsBirdsAndOverlays() {}
 // --- t5-walls ---
 void CLightningView::DrawMarkersAndBattleEffects() { CPortTowerTile::DrawMarkers(m_scrollX, m_scrollY); }
 // --- end of t5-walls ---
-void CLightningView::DrawFogCloud(int32_t, int32_t) {}
-void CLightningView::ScrollRipples(int32_t, int32_t) {}

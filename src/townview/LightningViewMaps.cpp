@@ -10,6 +10,7 @@
 #include "gamescreen/SideMenuShip.h"
 #include "townview/HarbourTraffic.h"
 #include "townview/LightningView.h"
+#include "townview/TownMap.h"
 #include "townview/TownStateBox.h"
 #include "world/Town.h"
 #include "world/World.h"
@@ -79,7 +80,7 @@ void CLightningView::ShowMap(int map, bool force, bool music) {
     if (m_weather && town >= 0 &&
         RollFog(g_World.m_month + 1, (g_Towns[town].m_stateFlags & TSF_PLAGUE) != 0))
         StartFog();
-    m_minimapRefresh = false;
+    RebuildMinimap();
     SetHarbourTown(map);
     // 10. to 13.
     RecomputeScrollOffsets();
@@ -122,7 +123,7 @@ void CLightningView::ShowTownAttackMap(int town) {
         LoadShaderTexture();
     m_regionGroup = g_Towns[map & 0x7F].GetRegionGroup();
     g_Towns[map & 0x7F].BuildTownViewObjects(uint16_t(CurrentSession().m_currentPlayer));
-    m_minimapRefresh = false;
+    RebuildMinimap();
     if (CGameScreen* screen = TheGameScreen())
         screen->ShowBattleView(uint32_t(map & 0x7F));
     SetHarbourTown(map);
@@ -161,7 +162,7 @@ void CLightningView::CreateBattleMap(uint32_t* width, uint32_t* height) {
         LoadShaderTexture();
     // 4.
     ScrollTo(int32_t(columns / 2) - GetVisibleColumns() / 2, int32_t(rows / 2) - GetVisibleRows() / 2);
-    m_minimapRefresh = false;
+    RebuildMinimap();
     InvalidateView(true);
     // 5.
     SetHarbourTown(255);
@@ -245,10 +246,3 @@ int32_t CLightningView::FreeGrid() {
     ResetBuildingSounds();
     return previous;
 }
-
-void CLightningView::StartFog() {
-    // The fog's clouds come with the effects; the view keeps that fog is running.
-    m_fogRunning = true;
-}
-
-void CLightningView::StopFog() { m_fogRunning = false; }

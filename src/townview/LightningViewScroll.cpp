@@ -15,6 +15,7 @@
 #include "platform/WindowMessages.h"
 #include "townview/LightningView.h"
 #include "townview/TownMap.h"
+#include "townview/creatures/Creature.h"
 
 namespace {
 
@@ -238,6 +239,11 @@ void CLightningView::UnlockMouseMap() {
 
 // ---- picking ----
 
+namespace {
+// No cell's figure list is walked further than this when picking.
+constexpr uint32_t kMaxPickListSteps = 0x10000;
+}  // namespace
+
 bool CLightningView::IsOpaquePixel(CMemoryTexture* texture, int32_t x, int32_t y) const {
     if (!texture)
         return false;
@@ -389,12 +395,23 @@ bool CLightningView::PickObjectWith(int32_t sx, int32_t sy, uint32_t* column, ui
             const TownCell* cell = CellAt(vc, vr, kFigureLayer);
             if (!cell || cell->index == 0)
                 continue;
-            if (hitTest(cell->index, cell->strip, sx, sy) && static_cast<int64_t>(vr) >= bestRow) {
-                *column = vc;
-                *row = vr;
-                *id = cell->index;
-                bestRow = vr;
-                found = true;
+            // Every figure slice of the cell's list, which a damaged list cannot make endless.
+            uint16_t figure = cell->index;
+            uint8_t slice = cell->strip;
+            for (uint32_t steps = 0; figure != 0 && steps < kMaxPickListSteps; ++steps) {
+                if (hitTest(figure, slice, sx, sy) && static_cast<int64_t>(vr) >= bestRow) {
+                    *column = vc;
+                    *row = vr;
+                    *id = figure;
+                    bestRow = vr;
+                    found = true;
+                }
+                const CCreature* linked = m_creatures.Get(figure);
+                const CreatureSliceLink* link = linked ? linked->SliceLink(slice) : nullptr;
+                if (!link)
+                    break;
+                figure = link->nextId;
+                slice = link->nextSlice;
             }
         }
     }
@@ -402,8 +419,24 @@ bool CLightningView::PickObjectWith(int32_t sx, int32_t sy, uint32_t* column, ui
 }
 
 bool CLightningView::PickObject(int32_t sx, int32_t sy, uint32_t* column, uint32_t* row, uint16_t* id) const {
-    // No figure kind answers the pixel test until the figures are placed on the map.
-    return PickObjectWith(sx, sy, column, row, id, [](uint16_t, uint8_t, int32_t, int32_t) { return false; });
+    // A pickable figure whose slice, placed at its position, holds the point on an opaque pixel.
+    return PickObjectWith(
+        sx, sy, column, row, id, [this](uint16_t figure, uint8_t slice, int32_t x, int32_t y) {
+            const CCreature* creature = m_creatures.Get(figure);
+            if (!creature || !creature->IsPickable())
+                return false;
+            const CreatureFrame* frame = creature->GetFrame(&slice);
+            if (!frame)
+                return false;
+            int32_t at[2] = {0, 0};
+            creature->GetPosition(at);
+            const int32_t left = GetX() + at[0] - m_scrollX + frame->dx;
+            const int32_t top = GetY() + at[1] - m_scrollY + frame->dy;
+            if (x < left || y < top || x >= left + int32_t(frame->width) || y >= top + int32_t(frame->height))
+                return false;
+            return IsOpaquePixel(creature->GetTexture(), int32_t(frame->srcX) + (x - left),
+                                 int32_t(frame->srcY) + (y - top));
+        });
 }
 
 // ---- walking ----

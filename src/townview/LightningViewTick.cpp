@@ -11,6 +11,7 @@
 #include "townview/HarbourTraffic.h"
 #include "townview/LightningView.h"
 #include "townview/ShownBattle.h"
+#include "townview/creatures/IsoShip.h"
 
 void CLightningView::Tick() {
     // The view clock: the sum of the frame steps.
@@ -28,7 +29,8 @@ void CLightningView::Tick() {
     // 2. to 4.
     UpdateChurchBells();
     RebuildSiteOverlay();
-    m_minimapRefresh = false;
+    if (m_minimapRefresh)
+        RebuildMinimap();
     // 5. Scrolling, the build preview's tint, a running rectangle selection.
     ScrollByKeysAndEdge();
     UpdatePreviewTint();
@@ -64,6 +66,8 @@ void CLightningView::Tick() {
         shown_battle::Frame();
     }
     AnimateHarbourOrBattle();
+    CIsoShip::BobMarkers();
+    CIsoShip::SyncSelection();
     // 13.
     if (m_displayOptions[kOptionSparkles])
         UpdateSparkles();
@@ -127,7 +131,7 @@ void CLightningView::DispatchClick(const Point3& point, int32_t event) {
     uint16_t figure = 0;
     // A figure standing on the tile's row or in front of it takes the click.
     if (PickObject(point.x, point.y, &figureColumn, &figureRow, &figure) && figureRow >= row)
-        OnFigureClick(figure);
+        OnCreatureClick(figure, event);
     else
         OnBuildingClick(column, row, layer, event);
 }

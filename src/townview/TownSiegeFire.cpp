@@ -1,5 +1,6 @@
 // The towers' fire on the besiegers, the casualties it and the fighting mark, and the figures
 // that leave the view.
+#include <algorithm>
 #include <cstdlib>
 
 #include "battle/TownSiege.h"
@@ -151,6 +152,26 @@ void CTownSiegeView::ClaimTargetNear(int32_t x, int32_t y) {
             return;
     claim(m_attackers[kCatapult], m_attackerMarks[kCatapult], siege->AttackerUnits(kCatapult), 35);
 }
+
+// --- t8-soldiers ---
+bool CTownSiegeView::StrikeFigure(bool attacker, int kind, uint32_t figure) {
+    const CTownSiege* siege = Siege();
+    if (!siege || figure == 0 || kind < 0 || kind >= (attacker ? kAttackerKinds : kDefenderKinds))
+        return false;
+    std::vector<uint32_t>& list = attacker ? m_attackers[kind] : m_defenders[kind];
+    uint16_t& marks = attacker ? m_attackerMarks[kind] : m_defenderMarks[kind];
+    const int units = attacker ? siege->AttackerUnits(kind) : siege->DefenderUnits(kind);
+    if (units + marks >= static_cast<int>(list.size()) ||
+        std::find(list.begin(), list.end(), figure) == list.end())
+        return false;
+    SiegeFigureFields* fields = Fields(figure);
+    if (!fields || fields->mark)
+        return false;
+    fields->mark = 1;
+    ++marks;
+    return true;
+}
+// --- end of t8-soldiers ---
 
 bool CTownSiegeView::DropFromList(std::vector<uint32_t>& list, uint16_t& marks, uint32_t figure) {
     for (size_t i = 0; i < list.size(); ++i) {

@@ -83,6 +83,12 @@ public:
             m_defenders[kind].push_back(figure);
     }
     void ClearFigureSlot(uint32_t figure);
+    // --- t8-soldiers ---
+    // A soldier's strike at a figure of a list (attackers 0..4, defenders 0..3): the figure
+    // falls when the kind still shows more figures than its units plus its marks, the figure
+    // is in the list and not yet marked; whether it fell.
+    bool StrikeFigure(bool attacker, int kind, uint32_t figure);
+    // --- end of t8-soldiers ---
 
     // --- internal steps, open to the tests ---
     void FindCamp();

@@ -56,37 +56,18 @@ TEST_F(PageTest, GrantedLoansStandsInTheFourthRow) {
 }
 
 TEST_F(PageTest, APageWhoseWindowStaysHiddenClosesItself) {
-    struct Case {
-        const char* what;
-        bool gameWindow;  // the game's own window, which has no contents yet
-    };
-    for (const Case& c : {Case{"a window that refuses", false}, Case{"the game's empty window", true}}) {
-        SCOPED_TRACE(c.what);
-        m_window = RecordingWindow{};
-        m_window.opensOnRequest = false;
-        m_sound = RecordingSound{};
-        CMarketHallParchment gameWindow;
-        if (c.gameWindow) {
-            // The game's links to its windows; the panel and the sound stay recorded.
-            g_MarketHallParchment = &gameWindow;
-            ResetPageLinks();
-            PageLinks().panel = &m_panel;
-            PageLinks().sound = &m_sound;
-            PageLinks().view = &m_view;
-        }
-        Make<CMarketHallPage>();
-        m_page->ResetSelection();
-        m_page->Show(0);
+    m_window.opensOnRequest = false;
+    Make<CMarketHallPage>();
+    m_page->ResetSelection();
+    m_page->Show(0);
+    m_page->Tick();
+    EXPECT_EQ(m_page->GetMenuState(), kMenuClosing);
+    for (int frame = 0; frame < 3; ++frame)
         m_page->Tick();
-        EXPECT_EQ(m_page->GetMenuState(), kMenuClosing);
-        for (int frame = 0; frame < 3; ++frame)
-            m_page->Tick();
-        EXPECT_EQ(m_page->GetMenuState(), kMenuClosed);
-        // In and out of the building's sound again.
-        EXPECT_EQ(m_sound.modes, (std::vector<int>{5, -1}));
-        EXPECT_FALSE(m_page->GetButton(0).IsVisible());
-        g_MarketHallParchment = nullptr;
-    }
+    EXPECT_EQ(m_page->GetMenuState(), kMenuClosed);
+    // In and out of the building's sound again.
+    EXPECT_EQ(m_sound.modes, (std::vector<int>{5, -1}));
+    EXPECT_FALSE(m_page->GetButton(0).IsVisible());
 }
 
 TEST_F(PageTest, ClosingHidesThePanelClosesTheWindowAndLeavesTheBuildingSound) {

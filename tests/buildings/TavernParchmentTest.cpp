@@ -4,11 +4,13 @@
 // do. Commands are read from the session's journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "2DLib/FrameClockStep.h"
+#include "2DLib/SGLFont.h"
 #include "buildings/TavernParchment.h"
 #include "common/CommandTypes.h"
 #include "common/GameCommand.h"
@@ -482,6 +484,72 @@ TEST_F(TavernParchmentTest, BurglarListsTheRivalsAndPostsTheBurglary) {
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(m_window->GetPage(), CTavernParchment::PAGE_BURGLAR_ANSWER);
     EXPECT_TRUE(m_window->WasRefused());
+}
+
+// Seven rivals: the bar shows on the burglar's page only, and once it moves by a row the mouse
+// rows and the hire follow it, down to the seventh rival.
+TEST_F(TavernParchmentTest, RivalScrollBarShiftsTheListAndItsMouseRows) {
+    while (g_World.GetTraderCount() < kTownCount)
+        g_World.AddTrader(kTown, 1, 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        const uint16_t t = g_World.AddTrader(kTown, 1, 0, 0);
+        CTrader& rival = *g_World.GetTrader(t);
+        static const char* const kFamilies[7] = {"Ahl", "Borg", "Dorn", "Kort", "Mols", "Vos", "Zand"};
+        rival.m_firstName = "Jan";
+        rival.m_familyName = kFamilies[i];
+        rival.m_companyValue = 10000 * i;
+        ASSERT_NE(g_World.FindKontor(t, kTown, true), nullptr);
+    }
+    g_Towns[kTown].m_tavern.burglar = 255;
+    ASSERT_NE(g_World.FindKontor(m_player, kTown, true), nullptr);
+    g_World.GetTrader(m_player)->m_money = 100000;
+    // Rows of the list font's height: font 1 as the fixture's font 0.
+    ASSERT_TRUE(g_Fonts[1].LoadFromIni(kFontsIniFile, 0));
+    m_window->Open();
+    EXPECT_FALSE(m_window->IsRivalScrollShown());
+    m_window->SelectPerson(CTavernParchment::PAGE_BURGLAR);
+    m_window->Tick();
+    ASSERT_EQ(m_window->GetRivals().size(), 7u);
+    ASSERT_TRUE(m_window->IsRivalScrollShown());
+
+    Point3 at{};
+    Point3 size{};
+    m_window->GetPosition(&at);
+    m_window->GetSize(&size);
+    CKVScrollbar& bar = m_window->RivalScroll().GetScrollbar();
+    const int32_t rowH = bar.GetStep();
+    ASSERT_EQ(rowH, kFontHeight);
+    // The list and its bar start together, below the burglar's texts.
+    const int32_t x = at.x + m_window->GetListLeft() + 5, top = m_window->GetListTop();
+    EXPECT_GE(top, at.y + size.y / 2 + 60);
+    EXPECT_EQ(bar.GetY(), top);
+    m_window->OnMouse({x, top + 1, 0}, kMouseMove);
+    EXPECT_EQ(m_window->GetHoverRow(), 0);
+
+    bar.ScrollDown(rowH);
+    m_window->Tick();
+    EXPECT_EQ(m_window->GetFirstRivalRow(), 1);
+    m_window->OnMouse({x, top + 1, 0}, kMouseMove);
+    EXPECT_EQ(m_window->GetHoverRow(), 1);
+    m_window->OnMouse({x, top + 5 * rowH + 1, 0}, kMouseLeftReleased);
+    EXPECT_EQ(m_window->GetSelectedRow(), 6);
+    const std::vector<std::string> lines = m_window->PageLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "This burglary will cost you 3500"), lines.end());
+
+    // Another guest hides the bar; the burglar shows it again.
+    m_window->SelectPerson(CTavernParchment::PAGE_SAILORS);
+    EXPECT_FALSE(m_window->IsRivalScrollShown());
+    m_window->SelectPerson(CTavernParchment::PAGE_BURGLAR);
+    EXPECT_TRUE(m_window->IsRivalScrollShown());
+    m_window->OnMouse({x, top + 5 * rowH + 1, 0}, kMouseLeftReleased);
+    m_window->Tick();
+    Click(m_window->ActionButton());
+    m_window->Tick();
+    const std::vector<GameCommand> posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].p1, 3500u);
+    EXPECT_EQ(posted[0].p3 >> 16, m_window->GetRivals()[6]);
+    EXPECT_FALSE(m_window->IsRivalScrollShown());
 }
 
 class TavernSurplusTest : public TavernParchmentTest {

@@ -9,6 +9,7 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
+#include "ShotScreen.h"
 #include "buildings/ShipyardParchment.h"
 #include "common/CommandTypes.h"
 #include "common/Views.h"
@@ -54,21 +55,7 @@ public:
 class ShipyardParchmentShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists("kvarch0_eng_demo.cpr")) << "not run in a game folder";
-        g_GraphicsConfig = GraphicsConfig{};
-        g_GraphicsConfig.dllName = GraphicsLibraryPath();
-        g_GraphicsConfig.width = kWidth;
-        g_GraphicsConfig.height = kHeight;
-        g_GraphicsConfig.colourDepth = 32;
-        ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
-        ASSERT_TRUE(m_window.Create(g_GraphicsConfig, kWidth, kHeight, "shipyard window test"));
-        for (CClipRegion*& clipper : g_BackBufferClippers)
-            clipper = dod_GetRectClipper();
-        ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
-        dod_SetActiveClipper(g_BackBufferClippers[0]);
-        MountArchives("kvarch%d_eng_demo.cpr");
-        for (int32_t i = 0; i < kFontCount; ++i)
-            ASSERT_TRUE(g_Fonts[i].LoadFromIni(kFontsIniFile, i)) << i;
+        ASSERT_TRUE(shots::StartScreen(m_window, "shipyard window test"));
         // What the main menu and the game screen's set-up load before the window.
         for (int32_t id : {16014, 16030, 16031})
             ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id)) << id;
@@ -103,13 +90,7 @@ protected:
             button.Reset();
         ResetViews();
         ResetSimulation();
-        CParchmentBase::FreeTextures();
-        FreeGlobalFonts();
-        g_TextureRegistry.Clear();
-        UnmountArchives();
-        g_IniCache.Clear();
-        StopGraphics();
-        m_window.Destroy();
+        shots::StopScreen(m_window);
     }
 
     static constexpr uint32_t kTicksPerDayHere = 256;

@@ -9,6 +9,7 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
+#include "ShotScreen.h"
 #include "buildings/TavernParchment.h"
 #include "common/Views.h"
 #include "drawables/DrawFixture.h"
@@ -48,21 +49,7 @@ public:
 class TavernParchmentShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists("kvarch0_eng_demo.cpr")) << "not run in a game folder";
-        g_GraphicsConfig = GraphicsConfig{};
-        g_GraphicsConfig.dllName = GraphicsLibraryPath();
-        g_GraphicsConfig.width = kWidth;
-        g_GraphicsConfig.height = kHeight;
-        g_GraphicsConfig.colourDepth = 32;
-        ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
-        ASSERT_TRUE(m_window.Create(g_GraphicsConfig, kWidth, kHeight, "tavern window test"));
-        for (CClipRegion*& clipper : g_BackBufferClippers)
-            clipper = dod_GetRectClipper();
-        ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
-        dod_SetActiveClipper(g_BackBufferClippers[0]);
-        MountArchives("kvarch%d_eng_demo.cpr");
-        for (int32_t i = 0; i < kFontCount; ++i)
-            ASSERT_TRUE(g_Fonts[i].LoadFromIni(kFontsIniFile, i)) << i;
+        ASSERT_TRUE(shots::StartScreen(m_window, "tavern window test"));
         for (int32_t id : {16014, 16030, 16031})
             ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id)) << id;
         SetSignTexturesFromRegistry();
@@ -95,13 +82,7 @@ protected:
             button.Reset();
         ResetViews();
         ResetSimulation();
-        CParchmentBase::FreeTextures();
-        FreeGlobalFonts();
-        g_TextureRegistry.Clear();
-        UnmountArchives();
-        g_IniCache.Clear();
-        StopGraphics();
-        m_window.Destroy();
+        shots::StopScreen(m_window);
     }
 
     void MakeTavern() {
@@ -196,6 +177,8 @@ protected:
             drawIfShown(m_tavern->BuyButton(k));
             drawIfShown(m_tavern->SellButton(k));
         }
+        if (m_tavern->IsRivalScrollShown())
+            m_tavern->RivalScroll().GetScrollbar().DrawWithButtons(-1, {0, 0, 0});
         for (int q = 0; q < 3; ++q)
             drawIfShown(m_tavern->QuantityButton(q));
         dod_SetRenderSource(-1);
@@ -257,6 +240,28 @@ TEST_F(TavernParchmentShotTest, TheGuestPagesOverThePanel) {
     m_tavern->Tick();
     EXPECT_EQ(m_tavern->GetPage(), CTavernParchment::PAGE_CAPTAIN_HIRED);
     Shot("captain-hired");
+
+    // Eight rivals: the list moves left for its scroll bar, scrolled down by one row.
+    m_tavern->Close();
+    const char* more[5][2] = {
+        {"Eva", "Kort"}, {"Dirk", "Mols"}, {"Bo", "Zand"}, {"Fen", "Borg"}, {"Ina", "Vos"}};
+    for (const auto& name : more) {
+        const uint16_t t = g_World.AddTrader(3, 1, 0, 0);
+        CTrader& rival = *g_World.GetTrader(t);
+        rival.m_firstName = name[0];
+        rival.m_familyName = name[1];
+        rival.m_companyValue = 90000;
+        ASSERT_NE(g_World.FindKontor(t, kTown, true), nullptr);
+    }
+    m_tavern->Open();
+    m_tavern->SetPage(CTavernParchment::PAGE_BURGLAR);
+    ASSERT_TRUE(m_tavern->IsRivalScrollShown());
+    CKVScrollbar& bar = m_tavern->RivalScroll().GetScrollbar();
+    bar.ScrollDown(bar.GetStep());
+    m_tavern->SelectRival(7);
+    m_tavern->Tick();
+    EXPECT_EQ(m_tavern->GetFirstRivalRow(), 1);
+    Shot("burglar-scroll");
 }
 
 }  // namespace

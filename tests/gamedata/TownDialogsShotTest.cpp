@@ -10,6 +10,7 @@
 #include "2DLib/TextLayout.h"
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
+#include "ShotScreen.h"
 #include "buildings/ArsenalDialog.h"
 #include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingCell.h"
@@ -61,21 +62,7 @@ void Click(CViperButton& button) {
 class TownDialogsShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists("kvarch0_eng_demo.cpr")) << "not run in a game folder";
-        g_GraphicsConfig = GraphicsConfig{};
-        g_GraphicsConfig.dllName = GraphicsLibraryPath();
-        g_GraphicsConfig.width = kWidth;
-        g_GraphicsConfig.height = kHeight;
-        g_GraphicsConfig.colourDepth = 32;
-        ASSERT_TRUE(StartGraphics(g_GraphicsConfig));
-        ASSERT_TRUE(m_window.Create(g_GraphicsConfig, kWidth, kHeight, "town dialogs test"));
-        for (CClipRegion*& clipper : g_BackBufferClippers)
-            clipper = dod_GetRectClipper();
-        ASSERT_TRUE(SetDisplayMode(m_window.GetWindow(), g_GraphicsConfig));
-        dod_SetActiveClipper(g_BackBufferClippers[0]);
-        MountArchives("kvarch%d_eng_demo.cpr");
-        for (int32_t i = 0; i < kFontCount; ++i)
-            ASSERT_TRUE(g_Fonts[i].LoadFromIni(kFontsIniFile, i)) << i;
+        ASSERT_TRUE(shots::StartScreen(m_window, "town dialogs test"));
         for (int32_t id : {16014, 16030, 16031})
             ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id)) << id;
         SetSignTexturesFromRegistry();
@@ -164,13 +151,7 @@ protected:
         GetParchmentViews() = {};
         ResetViews();
         ResetSimulation();
-        CParchmentBase::FreeTextures();
-        FreeGlobalFonts();
-        g_TextureRegistry.Clear();
-        UnmountArchives();
-        g_IniCache.Clear();
-        StopGraphics();
-        m_window.Destroy();
+        shots::StopScreen(m_window);
     }
 
     // Made and loaded as the game screen's set-up does: the dialogs' settings come last.

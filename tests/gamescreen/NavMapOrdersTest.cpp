@@ -14,6 +14,7 @@
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/ScreenList.h"
 #include "NavDataWriter.h"
+#include "buildings/TownInfoDialog.h"
 #include "common/CommandTypes.h"
 #include "common/SessionLink.h"
 #include "common/Views.h"
@@ -981,3 +982,20 @@ TEST_F(ChartTooltips, TheHarbourMarksCountOtherTradersShipsAndConvoys) {
 }
 
 }  // namespace
+
+// A click on a town where the player has neither ship nor office opens the town's information,
+// its population in hundreds as the sea chart shows it.
+TEST_F(NavMapOrdersTest, AClickOnATownWithoutThePlayerOpensItsInformation) {
+    CTownInfoDialog info;
+    info.LoadFromIni("./scripts/BuildingParchment.ini", 0);
+    g_TownInfoDialog = &info;
+    g_Towns[6].m_population = 4271;
+    Mouse(Screen(TownClick(6)), kMouseLeftHeld);
+    Mouse(Screen(TownClick(6)), kMouseLeftReleased);
+    g_TownInfoDialog = nullptr;
+    EXPECT_TRUE(info.IsVisible());
+    EXPECT_EQ(info.ShownTownIndex(), 6);
+    EXPECT_EQ(info.GetShownPopulation(), 4200);
+    info.Close();
+    info.ReleaseControls();
+}

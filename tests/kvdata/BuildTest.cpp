@@ -58,7 +58,7 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // animation.ini's pictures; the townsfolk's figure files with their list and textures; the
     // missions' pictures, files and start states; the setup tool's picture and font. Each data
     // change moves this count by the files it adds.
-    EXPECT_EQ(archived, 825u);
+    EXPECT_EQ(archived, 988u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the demo save stay plain files in the packed layout.
     for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",

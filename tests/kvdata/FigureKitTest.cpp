@@ -51,9 +51,22 @@ const std::map<std::string, LcrFile>& Figures() {
             EXPECT_NE(file, Kit().end()) << name;
             LcrFile f;
             if (file != Kit().end()) {
+                // --- t7b-figures ---
+                // The ships' and animals' files in the same list have their own test.
+                LetCursor head(file->second.data(), file->second.size());
+                if (ParseLcrBody(head, f) && f.typeId >= kFigureTypeCount) {
+                    name.clear();
+                    continue;
+                }
+                // --- end of t7b-figures ---
                 EXPECT_TRUE(ParseLcrFile(file->second.data(), file->second.size(), f)) << name;
             }
-            EXPECT_TRUE(out.emplace(name, f).second) << name << " listed twice";
+            // The effects, clouds and fog clouds share the list (EffectKitTest).
+            if (f.typeId < kFigureTypeCount) {
+                EXPECT_TRUE(out.emplace(name, f).second) << name << " listed twice";
+            } else {
+                EXPECT_TRUE(f.typeId == 18 || f.typeId == 20 || f.typeId == 28) << name;
+            }
             name.clear();
         }
         return out;

@@ -45,8 +45,8 @@ TEST_F(GameScreenStageTest, AFramePictureThatDoesNotFitTheLayoutStopsTheStage) {
         {"16001 ", "16001 pm/tiles art/parchment/tiles.tga pm-tiles 32x32 38",
          "pm/tiles must be 32x32 in 39"},
         {"20003 ", "", "the game screen needs the texture sm/shadow"},
-        {"16105 ", "16150 pm/seal-05 art/parchment/seals/seal_05.tga pm-town-seal 40x40 1",
-         "pm/seal-05 must be texture 16105"},
+        {"16125 ", "16150 pm/seal-05 art/parchment/seals/seal_05.tga pm-town-seal 40x40 1",
+         "pm/seal-05 must be texture 16125"},
         {"1031 ", "1031 gs/see-town art/game/see_town.tga gs-btn-see-town 20x56 2",
          "gs/see-town must be 20x56 in 4"},
     };

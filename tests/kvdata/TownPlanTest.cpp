@@ -142,6 +142,12 @@ TEST(TownPlans, ShippedPlansPassTheirChecks) {
             }
         }
         EXPECT_FALSE(nodes[4].empty()) << "the fishing boat has no rounds";
+        // --- t7b-berths ---
+        EXPECT_GE(nodes[0].size(), 2u) << "the harbour has berths for at least two ships";
+        EXPECT_LE(nodes[0].size(), 255u);
+        for (const auto& path : nodes[0])
+            EXPECT_LE(path.size(), 7u) << "a berth path fits the harbour traffic's slot";
+        // --- end of t7b-berths ---
     }
 }
 
@@ -202,6 +208,16 @@ TEST(TownPlans, ChecksRefuseBrokenPlans) {
              n[2][0].push_back(GridCellToMap({water.column, water.row}));
          },
          "node class 2 passes the unwalkable"},
+        // --- t7b-berths ---
+        {"a berth path over land",
+         [](CTownLotMap&, PlanGrid&, auto&, auto& n, size_t, GridCell) {
+             n[0][0].back() = GridCellToMap({40, 95});
+         },
+         "berth path 0 passes land at grid cell"},
+        {"a berth path ending out at sea",
+         [](CTownLotMap&, PlanGrid&, auto&, auto& n, size_t, GridCell) { n[0][0].pop_back(); },
+         "berth path 0 does not end at a berth on the shore"},
+        // --- end of t7b-berths ---
         {"no juggler's cells",
          [](CTownLotMap&, PlanGrid&, auto& s, auto&, size_t, GridCell) { s[2].clear(); },
          "spawn class 2 is empty"},
@@ -316,7 +332,10 @@ TEST(IsoKit, TheTownFilesOfTwoBuildsAreTheSameBytes) {
 TEST(TileCatalogueData, HoldsEveryTileTheTownsPlaceWithTheirLotFootprints) {
     const TileCatalogue& tiles = Tiles();
     for (uint32_t ground : {40u, 14u, 23u, 25u, 16u}) {
-        const size_t n = tiles.OfCategory(ground).size();
+        // The one-cell variants a lot takes (the islands' larger sand lies only in sea battles).
+        size_t n = 0;
+        for (const TileInfo* t : tiles.OfCategory(ground))
+            n += t->fw == 1 && t->fh == 1 ? 1 : 0;
         EXPECT_TRUE(n >= 2 && n <= 4) << "ground category " << ground << ": " << n;
     }
     for (uint32_t building : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 21u, 22u, 101u, 45u, 82u})

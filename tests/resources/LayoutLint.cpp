@@ -293,7 +293,10 @@ std::string Numbered(const char* prefix, int32_t number) { return prefix + std::
 
 // The message parchment: its initials' collection and scroll bar lie in its own file with the
 // parchments' texture list, and its wax texture is defined. A selection list's section (it has
-// a "ScrollID") names a font and a scroll bar of its file.
+// a "ScrollID") names a font and a scroll bar of its file; the statistics window's (it has a
+// "DrawXmin") two fonts and its choice list's section; the letter settings' (it has a
+// "DeltaYKl") its two fonts and a size of at least one tile; the expedition parchment's (it has
+// an "IDRahmen") its defined textures and its gold box.
 void LintParchment(const std::string& file, const std::string& section, const std::string& where,
                    std::vector<std::pair<std::string, int32_t>>* used,
                    const std::function<void(const std::string&)>& fail) {
@@ -307,6 +310,35 @@ void LintParchment(const std::string& file, const std::string& section, const st
         const int32_t font = g_IniCache.GetInt(s, "Font", 0, f);
         if (font < 0 || font >= kFontCount)
             fail("Font " + std::to_string(font) + " is none of the six fonts");
+        return;
+    }
+    if (g_IniCache.Lookup(s, "DrawXmin", value, sizeof value, f)) {
+        // The statistics window: two fonts, and its choice list in the next section.
+        for (const char* key : {"FontGr", "FontKl"}) {
+            const int32_t font = g_IniCache.GetInt(s, key, 0, f);
+            if (font < 0 || font >= kFontCount)
+                fail(std::string(key) + " " + std::to_string(font) + " is none of the six fonts");
+        }
+        const std::string number = section.substr(std::string("Parchment").size());
+        RequireSection(file, Numbered("Parchment", std::atoi(number.c_str()) + 1), "the choice list", fail);
+        return;
+    }
+    if (g_IniCache.Lookup(s, "DeltaYKl", value, sizeof value, f)) {
+        for (const char* key : {"FontNorm", "FontFett"}) {
+            const int32_t font = g_IniCache.GetInt(s, key, 0, f);
+            if (font < 0 || font >= kFontCount)
+                fail(std::string(key) + " " + std::to_string(font) + " is none of the six fonts");
+        }
+        if (g_IniCache.GetInt(s, "SizeX", 11, f) < 1 || g_IniCache.GetInt(s, "SizeY", 16, f) < 1)
+            fail("the letter settings need a size of at least one tile");
+        return;
+    }
+    if (g_IniCache.Lookup(s, "IDRahmen", value, sizeof value, f)) {
+        // The expedition parchment: its frame pieces, the chart's three pictures and its gold box.
+        const int32_t back = g_IniCache.GetInt(s, "IDBack", 21000, f);
+        for (const int32_t id : {g_IniCache.GetInt(s, "IDRahmen", 31002, f), back, back + 1, back + 2})
+            used->push_back({where, id});
+        RequireSection(file, "TextBox1", "the gold box", fail);
         return;
     }
     if (ReadLayoutString(s, "Files", kDefaultLayoutFile, f).empty())

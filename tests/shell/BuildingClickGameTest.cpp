@@ -2,7 +2,7 @@
 // page; a house of the build menu previewed over the town is ordered by a click on an allowed
 // cell (command 33 with its facing) and not on a refused one; the market place trades with the
 // player's ship in port. Commands are read from the session's journal.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <functional>
 #include <string>
@@ -33,37 +33,8 @@ namespace {
 
 constexpr uint32_t kAllowedTint = 0xB4FFFFFFu;
 
-class BuildingClickGameTest : public FrontEndTest {
+class BuildingClickGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_town = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        m_player = uint16_t(g_GameSession.m_currentPlayer);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-        g_GameSession.SetCommandJournal(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     // A left click at a screen point as the mouse makes it.
     void ClickAt(int32_t x, int32_t y) {
         MoveTo(x, y);
@@ -143,9 +114,6 @@ protected:
             }
         return hash;
     }
-
-    int m_town = 0;
-    uint16_t m_player = 0;
 };
 
 TEST_F(BuildingClickGameTest, HouseBuildPreviewAndMarketPlaceThroughTheWindowLayer) {

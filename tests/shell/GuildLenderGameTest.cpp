@@ -42,21 +42,7 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     // Frames until the condition holds; false when it does not within the limit.
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
     void RightClickAt(int32_t x, int32_t y) {
         MoveTo(x, y);
         Frames(1);

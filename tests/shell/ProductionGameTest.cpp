@@ -79,6 +79,9 @@ protected:
     uint64_t ViewHash() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        if (const char* dump = std::getenv("KORVALEN_HASH_FRAME"); dump && *dump)
+            kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
+                                      dump);
         const CLightningView& view = *g_TownView;
         uint64_t hash = 1469598103934665603ull;
         for (int32_t y = view.GetY(); y < view.GetY() + view.GetHeight() && y < frame.height; ++y)
@@ -267,7 +270,7 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     view.InvalidateView(true);
     Frames(50);
     const uint64_t hash = ViewHash();
-    EXPECT_EQ(hash, 245769981508015641ull) << hash;
+    EXPECT_EQ(hash, 14336431243696885034ull) << hash;
 
     // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
     // production building in sight opens the building information page.

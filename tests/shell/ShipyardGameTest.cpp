@@ -40,12 +40,6 @@ protected:
             game->Teardown();
         FrontEndTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     void ClickOn(CViperButton& button) {
         Point3 at{};
         button.GetPosition(&at);

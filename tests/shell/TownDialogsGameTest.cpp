@@ -2,7 +2,7 @@
 // information building, a well and the market stalls (a celebration announced once), each
 // opened by a click on its tile in the home town. Commands are read from the session's journal;
 // each dialog's area of the presented frame is hashed.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,37 +29,8 @@ using namespace kvtest;
 
 namespace {
 
-class TownDialogsGameTest : public FrontEndTest {
+class TownDialogsGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_town = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        m_player = uint16_t(g_GameSession.m_currentPlayer);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-        g_GameSession.SetCommandJournal(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
     void ClickAt(int32_t x, int32_t y) {
         MoveTo(x, y);
         Frames(1);
@@ -149,9 +120,6 @@ protected:
             }
         return hash;
     }
-
-    int m_town = 0;
-    uint16_t m_player = 0;
 };
 
 TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
@@ -196,7 +164,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     EXPECT_EQ(g_TownInfoDialog->GetShownPopulation(), g_Towns[m_town].m_population);
     Frames(2);
     const uint64_t infoHash = AreaHash(*g_TownInfoDialog, "towninfo");
-    EXPECT_EQ(infoHash, 0xf878a5b4714f2e6full) << std::hex << infoHash;
+    EXPECT_EQ(infoHash, 0x81d6226e92141bfcull) << std::hex << infoHash;
     ClickOn(g_TownInfoDialog->CloseButton());
     Frames(2);
     EXPECT_FALSE(g_TownInfoDialog->IsVisible());
@@ -207,7 +175,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     ASSERT_TRUE(g_WellInfoDialog->IsVisible());
     Frames(2);
     const uint64_t wellHash = AreaHash(*g_WellInfoDialog, "well");
-    EXPECT_EQ(wellHash, 0xeef8d7cac51c309eull) << std::hex << wellHash;
+    EXPECT_EQ(wellHash, 0x603f84ba7414ee98ull) << std::hex << wellHash;
     ClickOn(g_WellInfoDialog->CloseButton());
     Frames(2);
 
@@ -220,7 +188,7 @@ TEST_F(TownDialogsGameTest, BathHouseTownInformationWellAndCelebration) {
     Frames(2);
     ASSERT_TRUE(g_CelebrationDialog->AnnounceButton().IsVisible());
     const uint64_t feastHash = AreaHash(*g_CelebrationDialog, "celebration");
-    EXPECT_EQ(feastHash, 0x1c138f96fd22e91full) << std::hex << feastHash;
+    EXPECT_EQ(feastHash, 0x93a3320278e72a81ull) << std::hex << feastHash;
     ClickOn(g_CelebrationDialog->AnnounceButton());
     ClickOn(g_CelebrationDialog->AnnounceButton());
     Frames(2);

@@ -2,7 +2,7 @@
 // "Notices" opens the window on a notice set up here and "Accept order" posts command 56; a
 // click on the church, "Feeding the poor", a lot of grain and "Deliver donation" post command 46.
 // The windows' frames are checked by hash. Commands are read from the session's journal.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <functional>
 #include <string>
@@ -32,49 +32,8 @@ namespace {
 constexpr uint32_t kTownHallCategory = 3;
 constexpr uint32_t kChurchCategory = 4;
 
-class TownHallChurchGameTest : public FrontEndTest {
+class TownHallChurchGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        g_GameSession.SetCommandJournal(false);
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_town = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        m_player = uint16_t(g_GameSession.m_currentPlayer);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-        g_GameSession.SetCommandJournal(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            kvplat::AdvanceTestClock(20);
-            Step();
-        }
-    }
-    bool FramesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Frames(1);
-        }
-        return done();
-    }
-    void Click(CDrawable& widget) {
-        ClickOn(widget);
-        Frames(2);
-    }
     // Centres the view on a tile of the category and clicks it where no figure stands in front.
     bool ClickBuilding(uint32_t category) {
         CLightningView& view = *g_TownView;
@@ -135,9 +94,6 @@ protected:
             }
         return hash;
     }
-
-    int m_town = 0;
-    uint16_t m_player = 0;
 };
 
 TEST_F(TownHallChurchGameTest, NoticeAcceptedAndPoorFedThroughTheWindowLayer) {

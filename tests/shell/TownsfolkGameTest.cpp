@@ -209,7 +209,7 @@ TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArr
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height, kvplat::kVexSavePng,
                                           (folder / "townsfolk.png").string().c_str()));
-    EXPECT_EQ(ViewHash(frame), 4990616300355478642ull);
+    EXPECT_EQ(ViewHash(frame), 4448034369496750282ull);
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ TEST_F(CreatureCellTest, LoadDataMakesAPrototypePerFileOfABuiltKind) {
 
 TEST_F(CreatureCellTest, AddCreatureTakesTheLowestFreeIdAndUnbuiltTypesMakeNothing) {
     FigureView();
-    EXPECT_EQ(View().AddCreature(0, 0, 8, 0, 0, 0, nullptr), nullptr);
+    for (uint32_t type = 0; type < kCreatureTypeCount; ++type)
+        if (!IsCreatureTypeBuilt(type)) {
+            EXPECT_EQ(View().AddCreature(0, 0, type, 0, 0, 0, nullptr), nullptr) << type;
+        }
     EXPECT_EQ(View().AddCreature(0, 0, 12, 0, 0, 0, nullptr), nullptr);
     EXPECT_EQ(View().AddCreature(0, 0, 29, 0, 0, 0, nullptr), nullptr);
     SetCreatureMaker(nullptr);

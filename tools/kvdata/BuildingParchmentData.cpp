@@ -9,6 +9,7 @@
 #include "KontorParchmentData.h"
 #include "Recipes.h"
 #include "ShipyardParchmentData.h"
+#include "SmithWindowData.h"
 #include "TavernParchmentData.h"
 #include "TownDialogsData.h"
 #include "TownHallChurchData.h"
@@ -138,6 +139,7 @@ void AddBuildingParchmentRecipes(std::map<std::string, RecipeFn>& recipes) {
     AddTavernParchmentRecipes(recipes);
     AddTownHallChurchRecipes(recipes);
     AddShipyardParchmentRecipes(recipes);
+    AddSmithWindowRecipes(recipes);
 }
 
 bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
@@ -152,7 +154,8 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     std::vector<int> listIds{banner->id, demolish->id};
     if (!KontorParchmentTextures(ctx, listIds, error) || !TownDialogTextures(ctx, listIds, error) ||
         !GuildParchmentTextures(ctx, listIds, error) || !TavernParchmentTextures(ctx, listIds, error) ||
-        !TownHallChurchTextures(ctx, listIds, error) || !ShipyardParchmentTextures(ctx, listIds, error))
+        !TownHallChurchTextures(ctx, listIds, error) || !ShipyardParchmentTextures(ctx, listIds, error) ||
+        !SmithWindowTextures(ctx, listIds, error))
         return false;
     const TextureEntry* arrow = Find(ctx, "pm/button40", error);
     if (!arrow)
@@ -184,6 +187,7 @@ bool WriteBuildingParchment(BuildContext& ctx, SourceError& error) {
     ok = ok && EmitTavernParchment(ini, ctx);
     ok = ok && EmitChurchParchment(ini, ctx);
     ok = ok && EmitShipyardParchment(ini, ctx, &EmitButton);
+    ok = ok && EmitSmithWindowSections(ini, ctx);
     if (!ok)
         return error.Set(kFile, 0, ini.Error());
     return StoreIni(ctx, kFile, ini, error) && WriteKontorParchmentFiles(ctx, error) &&

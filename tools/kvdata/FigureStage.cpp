@@ -7,7 +7,11 @@
 #include <string>
 
 #include "CprWriter.h"
+// --- t7b-figures ---
+#include "CreatureFigureStage.h"
+// --- end of t7b-figures ---
 #include "DataStages.h"
+#include "EffectFigures.h"
 #include "FigureKinds.h"
 #include "FigureStage.h"
 #include "IsoKit.h"
@@ -176,5 +180,14 @@ bool StageFigures(BuildContext& ctx, SourceError& error) {
         if (EncodeCanvas(FigureReviewSheet(review), kvplat::kVexSavePng, png, why))
             ctx.review["figures.png"] = std::move(png);
     }
+    // --- t7b-figures ---
+    if (!StageCreatureFigures(ctx, list, error))
+        return false;
+    // --- end of t7b-figures ---
+    // --- t6b-effects ---
+    // The effects, clouds and fog clouds join the same list.
+    if (!StageEffectFigures(ctx, list, error))
+        return false;
+    // --- end of t6b-effects ---
     return Add(ctx, std::string(kIsoCreaturePath) + kIsoTileList, std::move(list), error);
 }

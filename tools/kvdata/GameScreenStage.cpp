@@ -4,7 +4,10 @@
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
 #include "ChartAmbientArt.h"
+#include "CitizenLetterData.h"
+#include "CrewTransferData.h"
 #include "DataStages.h"
+#include "ExpeditionData.h"
 #include "FontStrips.h"
 #include "GameScreenLayout.h"
 #include "GameScreenRecipes.h"
@@ -14,6 +17,7 @@
 #include "SelectionListData.h"
 #include "ShipListStage.h"
 #include "ShipMenuStage.h"
+#include "StatisticsMenuData.h"
 #include "TownDialogsData.h"
 #include "TradeParchmentData.h"
 #include "platform/Image.h"
@@ -432,7 +436,7 @@ bool WriteSideMenu(BuildContext& ctx, Pictures& pics, SourceError& error) {
     if (!EmitShipMenuSections(ctx, ini, listed, error) || !EmitInfoMenuSections(ctx, ini, listed, error))
         return false;
     if (!EmitBuildMenuSections(ctx, ini, listed, error) ||
-        !EmitSelectionListSections(ctx, ini, listed, error))
+        !EmitSelectionListSections(ctx, ini, listed, error) || !EmitStatisticsMenuButtons(ctx, listed, error))
         return false;
     bool ok = EmitTexList(ini, kSideMenuList, listed);
     ok = ok && ini.Section("MENUBASE0") && ini.Key("Files", kTexGenIni) &&
@@ -514,6 +518,12 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
         return false;
     if (!EmitTradeParchment(ctx, ini, listed, error))
         return false;
+    if (!EmitCitizenLetterSections(ctx, ini, listed, error))
+        return false;
+    if (!EmitCrewTransferSection(ctx, ini, listed, error))
+        return false;
+    if (!EmitExpeditionParchment(ctx, ini, error))
+        return false;
     bool ok = EmitTexList(ini, kParchmentList, listed);
     ok = ok && ini.Section("DialogBG0");
     ini.Comment("The dialogs' tiles: texture " + std::to_string(tiles->id) +
@@ -539,6 +549,7 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
          ini.Key("ScrollButtonID", std::to_string(kScrollThumbButton)) && ini.Key("Files", kParchmentIni) &&
          ini.Key("BackgroundTexID", std::to_string(track->id));
     ok = ok && EmitRivalOfficeChoice(ini);
+    ok = ok && EmitStatisticsParchment(ini);
     if (!ok)
         return error.Set(file, 0, ini.Error());
     // The arrows repeat while held; the thumb is dragged.
@@ -570,6 +581,8 @@ bool WriteParchment(BuildContext& ctx, Pictures& pics, SourceError& error) {
 
 bool StageGameScreen(BuildContext& ctx, SourceError& error) {
     if (!LoadTextureTable(ctx, error))
+        return false;
+    if (!StoreExpeditionPoints(ctx, error))
         return false;
     // A data set without the game screen's pictures (a test's small one) has no game screen.
     if (!ctx.textures.count("gs/top-left-800"))

@@ -1,5 +1,6 @@
 // The map is a parchment chart of an open sea with a made-up coast along its west and south and
-// a few islands; the enlargement shows the eastern part close up. The marker is a small pennant.
+// a few islands; the enlargement shows the eastern part close up. The marker is a small pennant
+// in three colours.
 // The sheet is a pinned paper notice, the icons a sailor's cap (crew), a heart, a captain's hat,
 // an open book with a ship drawn on its page and an iron hook. All are plain shapes.
 #include "GuildParchmentData.h"
@@ -76,12 +77,17 @@ void Map(const TextureEntry& tex, Picture& out) {
     OutlineRect(c, {0, 0, w, h}, kLandDark);
 }
 
+// Frame 0 a known place (red), 1 the chosen location (blue), 2 a target (gold).
 void Marker(const TextureEntry& tex, Picture& out) {
     Canvas32& c = Fresh(tex, out);
     const int w = tex.width, h = tex.height;
-    DrawLine(c, {w / 2, 1}, {w / 2, h - 1}, kInk);
-    FillPolygon(c, {{w / 2 + 1, 1}, {w - 1, 3}, {w / 2 + 1, 6}}, 0xFFC02020);
-    FillCircle(c, {w / 2, h - 2}, 1, kInk);
+    const uint32_t colours[3] = {0xFFC02020, 0xFF2050C0, 0xFFE0A020};
+    for (int f = 0; f < tex.frames; ++f) {
+        const int x = f * w;
+        DrawLine(c, {x + w / 2, 1}, {x + w / 2, h - 1}, kInk);
+        FillPolygon(c, {{x + w / 2 + 1, 1}, {x + w - 1, 3}, {x + w / 2 + 1, 6}}, colours[f % 3]);
+        FillCircle(c, {x + w / 2, h - 2}, 1, kInk);
+    }
 }
 
 void Sheet(const TextureEntry& tex, Picture& out) {

@@ -23,6 +23,12 @@ constexpr const char* kIsoTownPath = "iso/maps";
 constexpr const char* kIsoSampleTile = "iso/sampletile.tga";
 constexpr const char* kIsoMouseMapFile = "iso/mousemap.bmp";
 constexpr int kIsoMouseMapTexture = 22000;  // DetectBitmap
+// The fog pictures (8-bit, the density in the palette's red channel) and the water sparkle.
+constexpr int kIsoFogTextureBase = 22010;  // FogTexBase
+constexpr int kIsoFogTextureCount = 3;     // FogTexCnt
+constexpr int kIsoSparkleTexture = 22020;  // WaterSparkleTexID
+constexpr int kIsoSparkleFrames = 5;
+constexpr int kIsoSparkleSide = 9;
 constexpr int kSeaBattleShaderMap = 255;
 // The tile kit: the list of tile files in TilePath, the folder of their atlases, the font of
 // the buildings' signs, and the dwelling records carrying the two shared fire frame sets.
@@ -46,3 +52,5 @@ bool WriteTileKit(BuildContext& ctx, const TileCatalogue& tiles, SourceError& er
 // stage runs before the art stage), the sample tile, the sea battles' shader picture and the
 // tile kit (none when the data set has no tile catalogue).
 bool StageIsoKit(BuildContext& ctx, SourceError& error);
+// The fog pictures and the water sparkle's frames, as files and generated textures.
+bool WriteWeatherTextures(BuildContext& ctx, SourceError& error);

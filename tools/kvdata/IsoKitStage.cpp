@@ -113,7 +113,10 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
          ini.Key("DownVector", std::to_string(kIsoHalfWidth) + " " + std::to_string(kIsoHalfRow) + " 0") &&
          ini.Key("DetectBitmap", std::to_string(kIsoMouseMapTexture)) && ini.Key("ScrollDelay", "40") &&
          ini.Key("SiteColor", std::to_string(0x6040FF40)) && ini.Key("ShadowClipCorrect", "2") &&
-         ini.Key("MaxCreatureStripHeight", "6") && ini.Key("SeaBattleShaderCnt", "1");
+         ini.Key("MaxCreatureStripHeight", "6") && ini.Key("SeaBattleShaderCnt", "1") &&
+         ini.Key("FogTexBase", std::to_string(kIsoFogTextureBase)) &&
+         ini.Key("FogTexCnt", std::to_string(kIsoFogTextureCount)) &&
+         ini.Key("WaterSparkleTexID", std::to_string(kIsoSparkleTexture));
     if (!ok)
         return error.Set(shown, 0, ini.Error());
     if (!WriteSoundKeys(ctx, ini, error))
@@ -130,6 +133,9 @@ bool StageIsoKit(BuildContext& ctx, SourceError& error) {
         return false;
     ctx.generatedTextures.push_back(
         {kIsoMouseMapTexture, kIsoMouseMapFile, {Rect{0, 0, mouse.Width(), mouse.Height()}}, false});
+
+    if (!WriteWeatherTextures(ctx, error))
+        return false;
 
     if (!EncodeCanvas(DrawSampleTile(), 4, bytes, why))
         return error.Set(kIsoSampleTile, 0, why);

@@ -79,6 +79,9 @@ const std::vector<Family>& Families() {
         // --- t5-walls ---
         {"walls", kWinterFlags, {46, 47}, true},
         // --- end of t5-walls ---
+        // --- t6b-islands ---
+        {"sea", kWinterFlags, {18, 19}, true},
+        // --- end of t6b-islands ---
     };
     return families;
 }
@@ -102,7 +105,11 @@ bool HasShadow(const TileDrawing& d) {
     case TileLook::Water:
     case TileLook::Street:
     case TileLook::Square:
-    case TileLook::Wall: return false;
+    case TileLook::Wall:
+    // --- t6b-islands ---
+    case TileLook::Island:  // flat but for its trees: a footprint-sized shadow would darken the sea
+        // --- end of t6b-islands ---
+        return false;
     default: return true;
     }
 }
@@ -121,6 +128,10 @@ std::vector<uint32_t> KindParams(const TileInfo& t, int region, uint32_t flags) 
     case 47:
         return {flags, t.key & 0xFFFF, t.key >> 16, uint32_t(region)};  // piece, direction, region
     // --- end of t5-walls ---
+    // --- t6b-islands ---
+    case 18:
+        return {flags, t.key & 0xFFFF};  // the island: its companion ground tile
+    // --- end of t6b-islands ---
     case 42:
     case 80:
     case 81: return {flags, t.key & 0xFF, t.key >> 16, uint32_t(region)};  // variant, facing, region

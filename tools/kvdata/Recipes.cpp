@@ -3,11 +3,15 @@
 #include "AutoTradeData.h"
 #include "BuildMenuData.h"
 #include "BuildingParchmentData.h"
+#include "CitizenLetterData.h"
+#include "CrewTransferData.h"
+#include "ExpeditionData.h"
 #include "FrontEndRecipes.h"
 #include "GameScreenRecipes.h"
 #include "InfoMenuData.h"
 #include "ShipListArt.h"
 #include "ShipMenuArt.h"
+#include "StatisticsMenuData.h"
 #include "TradeArt.h"
 
 #include <algorithm>
@@ -198,8 +202,12 @@ std::map<std::string, RecipeFn> MakeRecipes() {
     AddShipListRecipes(recipes);
     AddTradeRecipes(recipes);
     AddInfoMenuRecipes(recipes);
+    AddStatisticsMenuRecipes(recipes);
     AddBuildMenuRecipes(recipes);
     AddBuildingParchmentRecipes(recipes);
+    AddCitizenLetterRecipes(recipes);
+    AddCrewTransferRecipes(recipes);
+    AddExpeditionRecipes(recipes);
     return recipes;
 }
 

@@ -2,6 +2,7 @@
 // position below is relative to the menu's top left, and the tables end left of the scroll
 // bars at the menu's right edge.
 #include "ShipMenuStage.h"
+#include "StatisticsMenuData.h"
 
 #include "AutoTradeData.h"
 #include "DataStages.h"
@@ -289,6 +290,7 @@ bool EmitShipMenuSections(BuildContext& ctx, IniWriter& ini, std::vector<int>& l
     ok = ok && ini.Key("ParchmentID", std::to_string(kTownChoiceParchment));
     ini.Comment("The building side pages' heading font (the title font); its height spaces their rows.");
     ok = ok && ini.Key("HeadlFont", "3");
+    ok = ok && EmitStatisticsMenuKeys(ini);
     if (!ok)
         return fail(ini, file);
 

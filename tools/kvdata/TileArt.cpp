@@ -443,6 +443,116 @@ void PaveFootprint(Canvas8& c, const Footprint& f, uint8_t colour, uint8_t edge)
                 c.Plot(x, y, edge);
 }
 
+// --- t6b-islands ---
+// The outline of a sea-battle island or reef: the footprint's corners and edge middles pulled
+// towards the centre by varying amounts, so no two look the same.
+std::vector<Point> IslandShape(const Footprint& f, double inset, uint32_t seed) {
+    const P corners[4] = {f.l, f.b, f.r, f.t};
+    std::vector<P> ring;
+    for (int i = 0; i < 4; ++i) {
+        const P a = corners[i], b = corners[(i + 1) % 4];
+        for (int k = 0; k < 3; ++k) {
+            const P p = a + (b - a) * (k / 3.0);
+            const double pull =
+                inset + 0.16 * double(Hash(int(seed), i, k) % 100) / 100.0 + (k == 0 ? 0.08 : 0);
+            ring.push_back(f.centre + (p - f.centre) * (1 - pull));
+        }
+    }
+    std::vector<Point> out;
+    for (const P& p : ring)
+        out.push_back(Px(p));
+    return out;
+}
+
+// An island: a sandy beach with foam along it, grass inland, a hill and a few trees on the
+// larger ones.
+void DrawIsland(Canvas8& c, const TileDrawing& d) {
+    const TileInfo& t = *d.tile;
+    const Footprint f(int(t.fw), int(t.fh), c.Height());
+    const uint32_t seed = t.id;
+    const std::vector<Point> beach = IslandShape(f, 0.04, seed);
+    OutlinePolygon(c, beach, uint8_t(kWater + 4));
+    FillPolygon(c, beach, kSand);
+    FillPolygon(c, IslandShape(f, 0.3, seed + 1), uint8_t(kSand + 1));
+    FillPolygon(c, IslandShape(f, 0.34, seed + 2), kGrass);
+    const int cells = int(t.fw * t.fh);
+    for (int k = 0; k < cells * 3; ++k) {
+        const P p = f.centre + (f.l - f.centre) * (0.5 * double(Hash(k, 1, int(seed)) % 100) / 100.0 - 0.25) +
+                    (f.r - f.centre) * (0.5 * double(Hash(k, 2, int(seed)) % 100) / 100.0 - 0.25);
+        c.Plot(int(p.x), int(p.y), uint8_t(kGrass + 1 + Hash(k, 3, int(seed)) % 3));
+    }
+    Canvas8 ink(c.Width(), c.Height(), kKey);
+    if (cells >= 8) {
+        const P top = f.centre + P{-6, -9.0 - cells * 0.8};
+        const P hill[] = {f.centre + P{-22, 2}, top, top + P{8, 2}, f.centre + P{24, 3}};
+        FillPolygon(ink, Poly({hill[0], hill[1], hill[2], hill[3]}), uint8_t(kRock + 1));
+        FillPolygon(ink, Poly({hill[0], hill[1], f.centre + P{-2, 3}}), kRock);
+    }
+    // Trees stand inland, back to front so the nearer hide the farther.
+    const int trees = cells <= 1 ? 1 : std::min(2 + cells / 3, 9);
+    std::vector<P> at;
+    for (int k = 0; k < trees; ++k) {
+        const double u = double(Hash(k, 5, int(seed)) % 100) / 100.0 - 0.5;
+        const double v = double(Hash(k, 6, int(seed)) % 100) / 100.0 - 0.5;
+        at.push_back(f.centre + (f.l - f.centre) * (u * 0.8) + (f.r - f.centre) * (v * 0.8));
+    }
+    std::sort(at.begin(), at.end(), [](const P& a, const P& b) { return a.y < b.y; });
+    for (size_t k = 0; k < at.size(); ++k) {
+        const P foot = at[k];
+        FillRect(ink, Rect{int(foot.x) - 1, int(foot.y) - 9, 2, 9}, kTrunk);
+        FillEllipse(ink, foot + P{0, -14}, 7, 6, uint8_t(kFoliage + 4));
+        FillEllipse(ink, foot + P{-1, -15}, 5, 4, uint8_t(kFoliage + 1 + k % 2));
+        FillEllipse(ink, foot + P{-3, -17}, 2, 1.5, uint8_t(kFoliage + 5));
+    }
+    OutlineInk(ink);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (ink.Get(x, y) != kKey)
+                c.Plot(x, y, ink.Get(x, y));
+}
+
+// A reef: grey crags standing in foam.
+void DrawSeaRock(Canvas8& c, const TileDrawing& d) {
+    const TileInfo& t = *d.tile;
+    const Footprint f(int(t.fw), int(t.fh), c.Height());
+    const uint32_t seed = t.id;
+    const std::vector<Point> foam = IslandShape(f, 0.3, seed);
+    FillPolygon(c, foam, uint8_t(kWater + 2));
+    OutlinePolygon(c, foam, uint8_t(kWater + 4));
+    Canvas8 ink(c.Width(), c.Height(), kKey);
+    const int cells = int(t.fw * t.fh);
+    const int crags = cells <= 1 ? 1 : std::min(3 + cells / 3, 9);
+    std::vector<std::pair<P, double>> at;
+    for (int k = 0; k < crags; ++k) {
+        const double u = double(Hash(k, 7, int(seed)) % 100) / 100.0 - 0.5;
+        const double v = double(Hash(k, 8, int(seed)) % 100) / 100.0 - 0.5;
+        const double size = cells <= 1 ? 1.0 : 0.8 + 0.9 * double(Hash(k, 9, int(seed)) % 100) / 100.0;
+        at.push_back({f.centre + (f.l - f.centre) * (u * 0.7) + (f.r - f.centre) * (v * 0.7), size});
+    }
+    std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first.y < b.first.y; });
+    for (const auto& [base, s] : at) {
+        const double w = 11 * s, h = 22 * s;
+        FillPolygon(ink,
+                    Poly({base + P{-w, 0}, base + P{-w * 0.7, -h * 0.6}, base + P{-w * 0.2, -h},
+                          base + P{w * 0.5, -h * 0.75}, base + P{w, -h * 0.2}, base + P{w * 0.8, 2}}),
+                    uint8_t(kRock + 1));
+        FillPolygon(ink,
+                    Poly({base + P{-w * 0.7, -h * 0.6}, base + P{-w * 0.2, -h}, base + P{w * 0.5, -h * 0.75},
+                          base + P{0, -h * 0.45}}),
+                    uint8_t(kRock + 2));
+        FillPolygon(
+            ink,
+            Poly({base + P{-w, 0}, base + P{-w * 0.7, -h * 0.6}, base + P{0, -h * 0.45}, base + P{-1, 2}}),
+            kRock);
+    }
+    OutlineInk(ink);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            if (ink.Get(x, y) != kKey)
+                c.Plot(x, y, ink.Get(x, y));
+}
+// --- end of t6b-islands ---
+
 void DrawWell(Canvas8& c) {
     const Footprint f(1, 1, c.Height());
     const P centre = Mid(f.l, f.r) + P{0, 1};
@@ -797,6 +907,10 @@ TileDrawing DescribeTile(const TileInfo& tile, int region) {
         d.variant = int(tile.key & 0xFFFF) % 3 + ((tile.key >> 16) == 224 ? 3 : 0);
         break;
     // --- end of t5-walls ---
+    // --- t6b-islands ---
+    case 18: d.look = TileLook::Island; break;
+    case 19: d.look = TileLook::SeaRock; break;
+    // --- end of t6b-islands ---
     default: d.look = TileLook::Building; break;
     }
     static const std::pair<uint32_t, const char*> kSigns[] = {
@@ -840,6 +954,12 @@ Canvas8 DrawTilePicture(const TileDrawing& d, const StripFont* font) {
         DrawGatePiece(c, d);
         break;
         // --- end of t5-walls ---
+    // --- t6b-islands ---
+    case TileLook::Island: DrawIsland(c, d); break;
+    case TileLook::SeaRock:
+        DrawSeaRock(c, d);
+        break;
+        // --- end of t6b-islands ---
     }
     return c;
 }

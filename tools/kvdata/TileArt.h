@@ -75,8 +75,12 @@ enum class TileLook {
     Cross,
     // --- t5-walls ---
     Wall,  // variant: the orientation code
-    Gate   // variant: the piece, + 3 for the direction 224
+    Gate,  // variant: the piece, + 3 for the direction 224
     // --- end of t5-walls ---
+    // --- t6b-islands ---
+    Island,  // a sea-battle island (18)
+    SeaRock  // a sea-battle reef (19)
+    // --- end of t6b-islands ---
 };
 
 struct TileDrawing {

@@ -4,6 +4,7 @@
 // p or q, the blocks between them are rectangles, and on screen all of it lies on the diagonals.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "TownPlan.h"
 #include "TownWalls.h"
@@ -1038,8 +1039,102 @@ private:
                         deep[std::min<size_t>(n - 1, 10)]},
                        1));
         }
+        // --- t7b-berths ---
+        Berths();
+        // --- end of t7b-berths ---
         return true;
     }
+
+    // --- t7b-berths ---
+    // The berths: water cells on the shore nearest the shipyard, a few cells apart; to each a
+    // path over open water from the map's edge, in berth order, into node class 0.
+    void Berths() {
+        constexpr size_t kBerths = 6;
+        constexpr int kSpacing = 6;
+        constexpr size_t kPathPoints = 7;
+        const auto water = [&](int p, int q) { return m_work.Get(p, q) == Use::Water; };
+        const auto land = [&](int p, int q) {
+            const Use u = m_work.Get(p, q);
+            return u != Use::Water && u != Use::Outside;
+        };
+        // Open water: water all round; beyond the map's edge counts as sea.
+        const auto open = [&](int p, int q) {
+            for (int dp = -1; dp <= 1; ++dp)
+                for (int dq = -1; dq <= 1; ++dq)
+                    if (!water(p + dp, q + dq) && m_work.Valid(p + dp, q + dq))
+                        return false;
+            return true;
+        };
+        const std::pair<int, int> steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        std::vector<std::pair<int, int>> shore;
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                if (!water(p, q))
+                    continue;
+                bool byLand = false, bySea = false;
+                for (const auto& [dp, dq] : steps) {
+                    byLand = byLand || land(p + dp, q + dq);
+                    bySea = bySea || open(p + dp, q + dq);
+                }
+                if (byLand && bySea)
+                    shore.push_back({p, q});
+            }
+        const Rect& y = m_shipyard;
+        const auto distance = [&](const std::pair<int, int>& c) {
+            return std::abs(c.first - y.p0) + std::abs(c.second - y.q0);
+        };
+        std::sort(shore.begin(), shore.end(), [&](const auto& a, const auto& b) {
+            return distance(a) != distance(b) ? distance(a) < distance(b) : a < b;
+        });
+        std::vector<std::pair<int, int>> berths;
+        for (const auto& c : shore) {
+            if (berths.size() >= kBerths)
+                break;
+            if (std::all_of(berths.begin(), berths.end(), [&](const auto& b) {
+                    return std::max(std::abs(b.first - c.first), std::abs(b.second - c.second)) >= kSpacing;
+                }))
+                berths.push_back(c);
+        }
+        for (const auto& berth : berths) {
+            // Breadth first over open water (the berth's own step excepted) to a cell at the map's
+            // edge.
+            std::map<std::pair<int, int>, std::pair<int, int>> from;
+            std::vector<std::pair<int, int>> queue{berth};
+            from[berth] = berth;
+            std::pair<int, int> edge{0, 0};
+            bool found = false;
+            for (size_t i = 0; i < queue.size() && !found; ++i) {
+                const auto [p, q] = queue[i];
+                for (const auto& [dp, dq] : steps) {
+                    const std::pair<int, int> next{p + dp, q + dq};
+                    if (!m_work.Valid(next.first, next.second)) {
+                        if (i > 0) {
+                            edge = {p, q};
+                            found = true;
+                        }
+                        continue;
+                    }
+                    if (from.count(next) || !open(next.first, next.second))
+                        continue;
+                    from[next] = {p, q};
+                    queue.push_back(next);
+                }
+            }
+            if (!found)
+                continue;
+            std::vector<std::pair<int, int>> cells;
+            for (std::pair<int, int> c = edge; c != berth; c = from[c])
+                cells.push_back(c);
+            cells.push_back(berth);
+            const size_t every = std::max<size_t>(1, (cells.size() + kPathPoints - 3) / (kPathPoints - 1));
+            std::vector<GridCell> path = PathOf(cells, every);
+            if (path.size() >= 2)
+                m_plan.nodes[0].push_back(std::move(path));
+        }
+    }
+    // --- end of t7b-berths ---
 
     const TownSource& m_source;
     const TileCatalogue& m_tiles;

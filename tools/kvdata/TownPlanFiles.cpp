@@ -77,9 +77,16 @@ PlanGrid MakePlanGrid(const TownPlan& plan, const TileCatalogue& tiles) {
     grid.rows = kPlanGridRows;
     for (auto& layer : grid.layers)
         layer.assign(static_cast<size_t>(grid.columns) * grid.rows, TownCell{});
-    const std::vector<const TileInfo*> byGround[5] = {tiles.OfCategory(40), tiles.OfCategory(16),
-                                                      tiles.OfCategory(14), tiles.OfCategory(23),
-                                                      tiles.OfCategory(25)};
+    // A lot's ground is one cell: the larger ground tiles (the islands' sand) are not its variants.
+    const auto oneCell = [&](uint32_t category) {
+        std::vector<const TileInfo*> out;
+        for (const TileInfo* t : tiles.OfCategory(category))
+            if (t->fw == 1 && t->fh == 1)
+                out.push_back(t);
+        return out;
+    };
+    const std::vector<const TileInfo*> byGround[5] = {oneCell(40), oneCell(16), oneCell(14), oneCell(23),
+                                                      oneCell(25)};
     for (int row = 0; row < kPlanLotRows; ++row)
         for (int column = 0; column < kPlanLotColumns; ++column) {
             const PlanGround g = plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column];
@@ -321,6 +328,54 @@ bool CheckTownFiles(const CTownLotMap& lots, const PlanGrid& grid,
             }
         }
     }
+    // --- t7b-berths ---
+    // Every berth path runs over water all the way and ends at a berth on the shore.
+    const auto isWater = [&](int32_t x, int32_t y, GridCell* at) {
+        GridCell cell;
+        if (!MapToGridCell({x, y}, cell) || static_cast<uint32_t>(cell.column) >= grid.columns ||
+            static_cast<uint32_t>(cell.row) >= grid.rows)
+            return false;
+        if (at)
+            *at = cell;
+        return lots.Cell(cell.column, cell.row) == 13;
+    };
+    for (size_t b = 0; b < nodes[0].size(); ++b) {
+        const auto& path = nodes[0][b];
+        const std::string name = "berth path " + std::to_string(b);
+        if (path.size() < 2) {
+            why = name + " has fewer than 2 points";
+            return false;
+        }
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const int32_t x0 = path[i].column, y0 = path[i].row;
+            const int32_t dx = path[i + 1].column - x0, dy = path[i + 1].row - y0;
+            const int32_t n = std::max<int32_t>(1, std::max(std::abs(dx), std::abs(dy)) / 4);
+            for (int32_t k = 0; k <= n; ++k) {
+                GridCell at{-1, -1};
+                if (!isWater(x0 + dx * k / n, y0 + dy * k / n, &at)) {
+                    why = name + " passes land at " +
+                          (at.column < 0
+                               ? std::string("the map's edge")
+                               : cellName(static_cast<uint32_t>(at.column), static_cast<uint32_t>(at.row)));
+                    return false;
+                }
+            }
+        }
+        const GridCell end = path.back();
+        bool shore = false;
+        for (const auto& [ox, oy] :
+             {std::pair{24, 0}, std::pair{-24, 0}, std::pair{0, 12}, std::pair{0, -12}, std::pair{12, 6},
+              std::pair{-12, 6}, std::pair{12, -6}, std::pair{-12, -6}}) {
+            GridCell at{-1, -1};
+            if (!isWater(end.column + ox, end.row + oy, &at) && at.column >= 0)
+                shore = true;
+        }
+        if (!shore) {
+            why = name + " does not end at a berth on the shore";
+            return false;
+        }
+    }
+    // --- end of t7b-berths ---
     for (int c = 0; c < 3; ++c)
         if (spawn[c].empty()) {
             why = "spawn class " + std::to_string(c) + " is empty";

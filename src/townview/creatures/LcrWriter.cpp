@@ -81,6 +81,11 @@ std::vector<uint8_t> WriteLcrFile(const LcrFile& file) {
     LetPutName(out, file.texture);
     LetPutU32(out, static_cast<uint32_t>(file.records.size()));
     for (const LcrRecord& record : file.records) {
+        if (record.type >= 0) {
+            LetPutU32(out, static_cast<uint32_t>(record.type));
+            AppendLetFrameSet(out, record.sets.empty() ? LetFrameSet{} : record.sets.front());
+            continue;
+        }
         LetPutU32(out, static_cast<uint32_t>(record.sets.size()));
         for (const LetFrameSet& set : record.sets)
             AppendLetFrameSet(out, set);

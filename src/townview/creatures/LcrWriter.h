@@ -48,6 +48,9 @@ struct LcrFrame {
 // A trailing record in the base form: frame-set bodies of the tile files.
 struct LcrRecord {
     std::vector<LetFrameSet> sets;
+    // 0 and up: a typed record instead, as the ship files carry them (u32 type and the first set
+    // as one frame-set body).
+    int32_t type = -1;
 };
 
 struct LcrFile {
