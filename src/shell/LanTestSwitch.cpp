@@ -25,6 +25,19 @@ void PrintDigestLine(const char* what) {
     std::fflush(stderr);
 }
 
+// The lobby row a slot's state (127) has just been written to, as the screen holds it.
+void PrintLobbyLine(const GameCommand& cmd) {
+    const uint32_t slot = cmd.p1 & 0xFF;
+    const uint32_t offset = cmd.p1 >> 24;
+    const LobbySlot* row = Views().networkSetup->Slot(slot);
+    if (offset != 0 || !row)
+        return;
+    const int32_t role = g_GameSession.Role();
+    std::fprintf(stderr, "lan lobby slot %u home %u ready %u own %u\n", slot, unsigned(row->options),
+                 unsigned(row->ready), unsigned(role >= 0 && slot == uint32_t(role)));
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 void InstallLanTestSwitch() {
@@ -43,6 +56,9 @@ void InstallLanTestSwitch() {
     net.searchPort = static_cast<uint16_t>(port);
     net.searchAddress = "127.0.0.1";
     net.bindAddress = "127.0.0.1";
+    // Time enough for the host's answer on a busy machine: a search that misses it empties the
+    // join page's list until the next search, five seconds later.
+    net.searchWaitMs = 400;
     kvplat::NetSetSettings(net);
     // The digests are taken as the start (158, after every machine has entered its game screen)
     // and each sync round run: the same points of the command stream on every machine.
@@ -51,5 +67,7 @@ void InstallLanTestSwitch() {
             PrintDigestLine("start");
         else if (CommandTypeOf(cmd) == CMD_SYNC_ROUND)
             PrintDigestLine("sync");
+        else if (CommandTypeOf(cmd) == CMD_LOBBY_PLAYER)
+            PrintLobbyLine(cmd);
     };
 }

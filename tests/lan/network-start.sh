@@ -4,8 +4,12 @@
 # the two clients find it with the LAN search, join, give their names and home towns, accept
 # and are ready; the host starts. Every machine must enter its game screen on its own home town
 # and print the same digest at the first sync round (KORVALEN_LAN, see src/shell/LanTestSwitch.h).
-# The scripts take turns through files their waits look for: "go" releases the host's Start once
-# both clients are ready, "done" ends every machine once all three have printed a sync round.
+# The scripts take turns through files their waits look for, which this script makes as the
+# machines report their lobby states: "listed" lets a client choose the game once its search
+# has had time, "joined" lets it fill in its settings once its own lobby state has come back
+# (an older echo would otherwise overwrite them), "go" releases the host's Start once the
+# host's table shows both clients ready, and "done" ends every machine once all three have
+# printed a sync round.
 #   network-start.sh GAME_DIR [SHOTS_DIR]
 set -u
 game=$1
@@ -73,7 +77,8 @@ opening='3 key 0x41
 # The host: Create game, the new game screen with the fastest game speed (the first sync round
 # comes after some 450 ticks) and OK (Tjark Ellerbrook of Lubeck), the lobby with
 # its slots 3..7 closed (an open slot without a player holds Start back); Start once both
-# clients are ready.
+# clients are ready (Start once: a second press before the game screen is up would start a
+# second new game).
 host_script="$opening
 44 move 506 133
 45 down left
@@ -101,11 +106,6 @@ done)
 112 move 689 559
 113 down left
 114 up left
-# Start once more, should the clients' ready states have come late (in the game the press
-# falls on the empty panel under the compass)
-172 move 689 559
-173 down left
-174 up left
 200 shot lan-host-game
 210 wait done
 212 quit"
@@ -117,16 +117,15 @@ client_script() { # FIRST FAMILY ARROWS PEER
 44 move 506 178
 45 down left
 46 up left
-# the search once more, should the first have missed the host's answer
-52 move 576 174
+48 hash
+50 wait listed
+52 move 450 268
 53 down left
 54 up left
-60 move 450 268
-61 down left
-62 up left
-66 move 689 559
-67 down left
-68 up left
+58 move 689 559
+59 down left
+60 up left
+64 wait joined
 74 move 290 407
 75 down left
 76 up left"
@@ -164,14 +163,34 @@ run_peer() { # NAME SCRIPT
     pids+=($!)
 }
 
+# Has the host's lobby table the slot ready, as its latest state says?
+host_has_ready() { # SLOT
+    [ "$(grep "^lan lobby slot $1 " "$work/host/err" 2>/dev/null | tail -n 1 | sed -n 's/.* ready \([01]\) .*/\1/p')" = 1 ]
+}
+wait_for_ready() { # SLOT
+    for _ in $(seq 600); do
+        host_has_ready "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# A client through the join page into the lobby, its settings given and ready.
+run_client() { # PEER FIRST FAMILY ARROWS SLOT
+    run_peer "$1" "$(client_script "$2" "$3" "$4" "$1")"
+    wait_for_line "$work/$1/out" "^probe 48 hash" || fail "$1 did not reach the join page"
+    # The page's search (started as it showed) waits 400 ms for answers.
+    sleep 1.5
+    touch "$work/$1/listed"
+    wait_for_line "$work/$1/err" "^lan lobby slot $5 .* own 1" || fail "$1 did not join as slot $5"
+    touch "$work/$1/joined"
+    wait_for_ready "$5" || fail "the host never saw $1 ready"
+}
+
 run_peer host "$host_script"
 wait_for_line "$work/host/out" "^probe 100 hash" || fail "the host did not reach its lobby"
-run_peer c1 "$(client_script Jorin Ambach 1 c1)"
-wait_for_line "$work/c1/out" "^probe 172 hash" || fail "the first client did not get ready"
-run_peer c2 "$(client_script Ilse Brinkmann 2 c2)"
-wait_for_line "$work/c2/out" "^probe 172 hash" || fail "the second client did not get ready"
-# The clients' ready states reach the host over loopback long before this.
-sleep 2
+run_client c1 Jorin Ambach 1 1
+run_client c2 Ilse Brinkmann 2 2
+host_has_ready 1 || fail "the host lost c1's ready state"
 touch "$work/host/go"
 for peer in host c1 c2; do
     wait_for_line "$work/$peer/err" "^lan sync " 150 || fail "$peer printed no sync round"
