@@ -49,8 +49,21 @@ wait_for_line() { # FILE PATTERN [SECONDS]
 }
 
 # A free UDP port for the host's search answers (the game port is any free one; it travels in
-# the search answer).
-port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# the search answer), below the range the system hands out to sockets of its own choice, so
+# that no other program's socket takes it between this check and the host's start.
+port=$(python3 -c '
+import random, socket
+for _ in range(200):
+    p = random.randrange(20000, 32000)
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.bind(("127.0.0.1", p))
+    except OSError:
+        continue
+    print(p)
+    break
+')
+[ -n "$port" ] || { echo "FAIL: no free UDP port"; exit 1; }
 
 # A game folder per machine: the programs, libraries and archives linked, the rest copied (each
 # machine writes its own settings and saves).
