@@ -6,12 +6,14 @@
 #include "platform/WindowMessages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace kvplat {
 
@@ -22,6 +24,10 @@ struct ScriptState {
     size_t next = 0;                  // first event not yet played
     std::vector<ProbeRecord> probes;
     std::string shotFolder;
+    // Frames presented while waits held the script, and the present the current hold began at.
+    uint32_t heldFrames = 0;
+    uint32_t heldSince = 0;
+    bool holding = false;
 };
 
 ScriptState& Script() {
@@ -98,6 +104,11 @@ bool ParseLine(const std::string& line, ScriptEvent* event, std::string* fault) 
     } else if (verb == "quit" || verb == "hash") {
         event->kind = verb == "quit" ? ScriptEvent::Quit : ScriptEvent::Hash;
         ok = args.empty();
+    } else if (verb == "wait") {
+        event->kind = ScriptEvent::Wait;
+        ok = args.size() == 1;
+        if (ok)
+            event->text = args[0];
     } else if (verb == "shot") {
         event->kind = ScriptEvent::Shot;
         ok = args.size() == 1 && args[0].find('/') == std::string::npos && args[0] != "..";
@@ -115,6 +126,28 @@ bool ParseLine(const std::string& line, ScriptEvent* event, std::string* fault) 
 DisplayWindow* ScriptWindow() {
     std::vector<DisplayWindow*>& windows = LiveWindows();
     return windows.empty() ? nullptr : windows.front();
+}
+
+// The script's frame: the window's presents less those a wait held.
+uint32_t ScriptFrame(const DisplayWindow* window) { return window->presentCount - Script().heldFrames; }
+
+// At a due wait: true while its file is missing (the frames go on counting as held).
+bool HeldByWait(const ScriptEvent& e, const DisplayWindow* window) {
+    ScriptState& s = Script();
+    std::error_code error;
+    if (std::filesystem::exists(e.text, error)) {
+        if (s.holding)
+            s.heldFrames += window->presentCount - s.heldSince;
+        s.holding = false;
+        return false;
+    }
+    if (!s.holding) {
+        s.holding = true;
+        s.heldSince = window->presentCount;
+    }
+    // Real time, not the test clock: the other programs need it to get on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
 }
 
 std::string ShotFolder() {
@@ -194,6 +227,8 @@ void SetInputScript(std::vector<ScriptEvent> events) {
     s.events = std::move(events);
     s.next = 0;
     s.probes.clear();
+    s.heldFrames = s.heldSince = 0;
+    s.holding = false;
 }
 
 void ClearInputScript() { SetInputScript({}); }
@@ -221,7 +256,11 @@ bool LoadInputScriptFromEnvironment() {
         InjectQuit();
         return false;
     }
-    UseTestClock(true, 0);
+    // A run that plays one network game with other programs (KORVALEN_LAN) keeps real time:
+    // the network thread's waits would drive the test clock far ahead of the frames.
+    const char* lan = std::getenv("KORVALEN_LAN");
+    if (!lan || !*lan)
+        UseTestClock(true, 0);
     SetInputScript(std::move(events));
     return true;
 }
@@ -231,8 +270,14 @@ void PlayScriptEvents() {
     DisplayWindow* window = ScriptWindow();
     if (!window)
         return;
-    while (s.next < s.events.size() && s.events[s.next].frame <= window->presentCount) {
+    while (s.next < s.events.size() && s.events[s.next].frame <= ScriptFrame(window)) {
         const ScriptEvent& e = s.events[s.next];
+        if (e.kind == ScriptEvent::Wait) {
+            if (HeldByWait(e, window))
+                return;
+            ++s.next;
+            continue;
+        }
         if (IsProbe(e.kind)) {
             // A probe whose frame went by unseen (no present) looks at the frame shown now.
             RunProbe(e, window);
@@ -262,7 +307,7 @@ void ProbePresentedFrame(const DisplayWindow* window) {
     if (window != ScriptWindow())
         return;
     while (s.next < s.events.size() && IsProbe(s.events[s.next].kind) &&
-           s.events[s.next].frame <= window->presentCount) {
+           s.events[s.next].frame <= ScriptFrame(window)) {
         RunProbe(s.events[s.next], window);
         ++s.next;
     }

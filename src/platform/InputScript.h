@@ -14,6 +14,9 @@
 //     FRAME move X Y        the pointer to a frame pixel
 //     FRAME down BUTTON / FRAME up BUTTON   left, right or middle
 //     FRAME quit            as SIGINT would
+//     FRAME wait FILE       holds the script until FILE exists (checked every few ms of real
+//                           time while frames go on); the frames of later events count from
+//                           the frame it ends at. Lets several programs of a test take turns.
 //     FRAME hash            prints the frame's hash
 //     FRAME pixel X Y       prints the pixel's 0xAARRGGBB value
 //     FRAME shot NAME       writes the frame to SHOTS/NAME.png ($KORVALEN_SHOTS, else "shots")
@@ -28,13 +31,13 @@
 namespace kvplat {
 
 struct ScriptEvent {
-    enum Kind { Key, KeyDown, KeyUp, Text, Move, ButtonDown, ButtonUp, Quit, Hash, Pixel, Shot };
+    enum Kind { Key, KeyDown, KeyUp, Text, Move, ButtonDown, ButtonUp, Quit, Hash, Pixel, Shot, Wait };
     uint32_t frame = 0;
     Kind kind = Key;
     uint32_t code = 0;  // virtual-key code of keys and buttons
     int32_t x = 0;
     int32_t y = 0;
-    std::string text;  // Text: what is typed; Shot: the picture's name
+    std::string text;  // Text: what is typed; Shot: the picture's name; Wait: the file
 };
 
 // What a probe saw.
@@ -60,8 +63,8 @@ std::vector<ProbeRecord> GetScriptProbes();
 // Where shots are written (made when missing); default $KORVALEN_SHOTS, else "shots".
 void SetScriptShotFolder(const std::string& folder);
 // Headless with KORVALEN_SCRIPT set, once per run: reads and installs that file and
-// turns the test clock on. A file that cannot be read or parsed is reported to stderr and ends
-// the run with a quit message. True when a script was installed.
+// turns the test clock on (not with KORVALEN_LAN set: see shell/LanTestSwitch.h). A file that cannot be read
+// or parsed is reported to stderr and ends the run with a quit message. True when a script was installed.
 bool LoadInputScriptFromEnvironment();
 
 // FNV-1a over the presented pixels.

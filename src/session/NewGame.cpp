@@ -2,6 +2,7 @@
 // once and posts the sequence; every machine then executes the same commands in the same
 // order and so builds the same world.
 #include <algorithm>
+#include <mutex>
 
 #include "common/CommandTypes.h"
 #include "common/GameSettings.h"
@@ -41,8 +42,11 @@ uint32_t NewGameStartTick(int32_t startYear) {
 bool CGameSession::StartNewGame(uint32_t seed) {
     if (m_role != 0)
         return false;
-    // A hosted game takes no further joins.
-    m_listening = 0;
+    // A hosted game takes no further joins (the network thread reads the flag under the lock).
+    {
+        std::lock_guard<std::mutex> lock(m_netMutex);
+        m_listening = 0;
+    }
 
     const GameSettings& s = g_GameSettings;
     CRandom rand(seed);

@@ -17,6 +17,7 @@
 #include "platform/WindowMessages.h"
 #include "session/GameSession.h"
 #include "shell/GameHooks.h"
+#include "shell/LanTestSwitch.h"
 #include "shell/SessionLoop.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void PrintCommandJournal() {
 
 int32_t CGameApp::Run() {
     const bool scripted = IsScriptedRun();
+    InstallLanTestSwitch();
     if (scripted)
         g_GameSession.SetCommandJournal(true);
     const bool started = InitInstance();

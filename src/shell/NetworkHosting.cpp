@@ -187,6 +187,10 @@ void CNetworkSetupScreen::LeaveHostLobby() {
 }
 
 void CNetworkSetupScreen::StartNetworkGame() {
+    if (m_startPosted)
+        return;
+    m_startPosted = true;
+    m_okButton.SetEnabled(false);
     if (g_LoadGameScreen) {
         g_LoadGameScreen->AddLoadingPictureTo(this);
         g_LoadGameScreen->ShowLoadingPicture();

@@ -99,6 +99,7 @@ void CNetworkSetupScreen::OpenHotSeatPage() {
 }
 
 void CNetworkSetupScreen::ShowHostLobby() {
+    m_startPosted = false;
     for (CTextButton& choice : m_choiceButtons)
         choice.SetVisible(false);
     for (CTextButton& connection : m_connectionButtons)

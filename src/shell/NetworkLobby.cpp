@@ -64,7 +64,7 @@ void CNetworkSetupScreen::UpdateStartButton() {
     for (const LobbySlot& slot : m_slots)
         if (slot.state != 0 && !slot.ready)
             allReady = false;
-    m_okButton.SetEnabled(allReady);
+    m_okButton.SetEnabled(allReady && !m_startPosted);
 }
 
 void CNetworkSetupScreen::EnableReady() {

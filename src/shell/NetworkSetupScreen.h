@@ -210,6 +210,9 @@ public:
     bool m_abort = false;
     bool m_loaded = false;
     bool m_leave = false;
+    // The host's Start has posted the game's start: "Start" stays off until the lobby is shown
+    // again, so a second press cannot post a second new world.
+    bool m_startPosted = false;
     bool m_male = true;
     int32_t m_homeTownPosition = 0;
     int32_t m_currentHomeTown = kNoHomeTown;

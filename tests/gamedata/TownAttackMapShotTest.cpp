@@ -159,13 +159,18 @@ TEST_F(TownAttackMapShot, EveryTownsEntryPathsLeadThroughItsGatesAndItsCampsLieO
         SCOPED_TRACE(town);
         m_view->ShowMap(static_cast<uint16_t>(town), true, false);
         const uint32_t width = m_view->m_grid.columns;
+        // Walkable ground and objects, whatever figure (a guard, a walker) stands there now.
+        const auto openCell = [&](uint32_t column, uint32_t row) {
+            const TownCell* figure = m_view->CellAt(column, row, kFigureLayer);
+            return m_view->IsCellWalkable(column + row * width, figure ? figure->index : 0xFFFF);
+        };
         const std::vector<NodePath> entries = m_view->LoadNodePaths(town, kNodeClassEntryOrShore);
         ASSERT_FALSE(entries.empty());
         for (const NodePath& path : entries) {
             ASSERT_GE(path.size(), 2u);
             uint32_t column = 0, row = 0;
             ASSERT_TRUE(m_view->MapToCell(path.front().x, path.front().y, &column, &row));
-            EXPECT_TRUE(m_view->IsCellWalkable(column + row * width, 0xFFFF)) << "the start is open street";
+            EXPECT_TRUE(openCell(column, row)) << "the start is open street";
             ASSERT_TRUE(m_view->MapToCell(path.back().x, path.back().y, &column, &row));
             EXPECT_EQ(m_view->ObjectCategory(column + row * width), kGateCategory) << "the end is a gate";
         }
@@ -177,7 +182,7 @@ TEST_F(TownAttackMapShot, EveryTownsEntryPathsLeadThroughItsGatesAndItsCampsLieO
                                                             : (path[0].y < path[1].y ? 0xA0 : 0xE0);
             uint32_t column = 0, row = 0;
             ASSERT_TRUE(m_view->MapToCell(path[0].x, path[0].y, &column, &row));
-            const auto walkable = [&] { return m_view->IsCellWalkable(column + row * width, 0xFFFF); };
+            const auto walkable = [&] { return openCell(column, row); };
             int steps = 0;
             while (walkable() && steps < 100 && m_view->StepCell(&column, &row, direction))
                 ++steps;

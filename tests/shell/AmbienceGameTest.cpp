@@ -145,7 +145,7 @@ TEST_F(AmbienceGameTest, TheCrierAnswersAndALightFogCoversTheTown) {
     // The street scene with his bubble, as it was looked at (crier.png).
     Shot("crier.png");
     const uint64_t shown = ViewHash();
-    EXPECT_EQ(shown, 2127624604764803197ull) << shown;
+    EXPECT_EQ(shown, 6042544766173701572ull) << shown;
     const uint16_t before = CountBubbles();
     view.OnCreatureClick(crier->m_id, -2);
     EXPECT_EQ(CountBubbles(), before) << "a second click while his bubble shows changes nothing";

@@ -379,6 +379,37 @@ TEST_F(NetworkHosting, AHostAndAClientScreenAgreeOnTheLobbyOverTheNetwork) {
     EXPECT_FALSE(host.m_okButton.IsEnabled());
 }
 
+// A second press of Start, or a lobby state that arrives meanwhile and recounts the ready slots,
+// must not start a second new world while every machine is still building the first.
+TEST_F(NetworkHosting, StartPostsANewGameOnceAndStaysOffUntilTheLobbyShowsAgain) {
+    CNetworkSetupScreen& s = Screen();
+    OpenHostLobby();
+    s.m_slots[3].state = 0;
+    for (uint32_t i = 0; i < 3; ++i)
+        s.m_slots[i].ready = 1;
+    s.UpdateStartButton();
+    ASSERT_TRUE(s.m_okButton.IsEnabled());
+    g_GameSession.SetCommandJournal(true);
+    auto newWorlds = [] {
+        uint32_t count = 0;
+        for (const JournalEntry& entry : g_GameSession.GetCommandJournal())
+            count += CommandTypeOf(entry.command) == CMD_NEW_WORLD ? 1 : 0;
+        return count;
+    };
+    ClickOn(s.m_okButton);
+    EXPECT_EQ(newWorlds(), 1u);
+    EXPECT_FALSE(s.m_okButton.IsEnabled());
+    s.UpdateStartButton();
+    EXPECT_FALSE(s.m_okButton.IsEnabled());
+    ClickOn(s.m_okButton);
+    s.StartNetworkGame();
+    EXPECT_EQ(newWorlds(), 1u);
+    // A lobby shown again (Back to the new game screen and confirmed) can start once more.
+    s.ShowHostLobby();
+    s.UpdateStartButton();
+    EXPECT_TRUE(s.m_okButton.IsEnabled());
+}
+
 // The new game screen confirmed at once, as its OK leaves it.
 class ConfirmedNewGame : public CNewGameScreen {
 public:
