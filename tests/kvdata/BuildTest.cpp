@@ -62,9 +62,10 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // the 13 siege figure rows (a file and a texture each) and 3 more sea-battle shaders.
     EXPECT_EQ(archived, 988u + 60u + 44u + 3u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
-    // The layout INIs, settings and the demo save stay plain files in the packed layout.
-    for (const char* plain : {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini",
-                              "save/Ein/DEMO.kvg", "save/Ein/DEMO.kvh"})
+    // The layout INIs, settings and the two shipped saves stay plain files in the packed layout.
+    for (const char* plain :
+         {"scripts/tex_gen.ini", "scripts/kit.ini", "gl.cfg", "autosave.ini", "save/Ein/DEMO.kvg",
+          "save/Ein/DEMO.kvh", "save/Ein/SIEGE.kvg", "save/Ein/SIEGE.kvh"})
         EXPECT_TRUE(fs::is_regular_file(m_dir / "a" / plain)) << plain;
 }
 

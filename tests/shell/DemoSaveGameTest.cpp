@@ -56,8 +56,11 @@ TEST_F(DemoSave, TheLoadScreenListsItAndItsLoadButtonEntersTheGameScreen) {
     const auto row = std::find(names.begin(), names.end(), "DEMO");
     ASSERT_NE(row, names.end());
     const int32_t index = int32_t(row - names.begin());
-    // Only a row on screen can be pressed; the shipped folder holds the demo save alone.
-    ASSERT_EQ(index, 0);
+    // Only a row on screen can be pressed; the shipped folder holds the demo save and the
+    // siege save.
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "SIEGE"), names.end());
+    ASSERT_LT(index, 2);
     Screen().OnMouse({500, Screen().RowTop(index) + 1, 0}, kMouseLeftReleased);
     ASSERT_EQ(Screen().GetSelectedRow(), index);
     Step();

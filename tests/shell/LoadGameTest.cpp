@@ -27,11 +27,12 @@ namespace {
 
 class LoadGame : public FrontEndTest {
 protected:
-    // These tests list and load saves of their own: the demo save the game folder ships is
-    // set aside.
+    // These tests list and load saves of their own: the demo and siege saves the game folder
+    // ships are set aside.
     void SetUp() override {
         FrontEndTest::SetUp();
-        for (const char* file : {"Save/Ein/DEMO.kvg", "Save/Ein/DEMO.kvh"})
+        for (const char* file :
+             {"Save/Ein/DEMO.kvg", "Save/Ein/DEMO.kvh", "Save/Ein/SIEGE.kvg", "Save/Ein/SIEGE.kvh"})
             fs::remove(kvplat::ResolveDiskPath(file));
     }
     // A game a test started is left as the session loop leaves it, before the window goes.

@@ -148,10 +148,14 @@ bool RunStages(BuildContext& ctx, const std::vector<std::string>& only, SourceEr
 
 // The saves the build makes itself: its own outputs, rewritten when their bytes change.
 bool IsShippedSave(const std::string& folded) {
-    std::string demo = "save/ein/";
-    for (const char* p = kDemoSaveName; *p; ++p)
-        demo += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    return folded == demo + ".kvg" || folded == demo + ".kvh";
+    for (const char* name : {kDemoSaveName, kSiegeSaveName}) {
+        std::string demo = "save/ein/";
+        for (const char* p = name; *p; ++p)
+            demo += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        if (folded == demo + ".kvg" || folded == demo + ".kvh")
+            return true;
+    }
+    return false;
 }
 
 bool IsPlayerOwned(const std::string& name) {

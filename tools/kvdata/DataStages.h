@@ -84,6 +84,10 @@ constexpr const char* kDemoSaveName = "DEMO";
 // it as "DEMO" into the single-player save folder. Needs the navigation, names and towns
 // stages; a data set with none of them has no demo save.
 bool StageDemoSave(BuildContext& ctx, SourceError& error);
+// The second shipped save beside it, "save/Ein/SIEGE.kvg" and ".kvh": the same new game whose
+// home town the first day's command 112 besieges, saved once the army has marched in and the
+// battle at the gate has begun.
+constexpr const char* kSiegeSaveName = "SIEGE";
 
 // The texture registry's parser, on its own for the stages that need it; fills ctx.textures.
 bool LoadTextureTable(BuildContext& ctx, SourceError& error);

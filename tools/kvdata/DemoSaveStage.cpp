@@ -19,7 +19,10 @@
 
 #include "CprWriter.h"
 #include "DataStages.h"
+#include "battle/TownSiege.h"
+#include "common/CommandTypes.h"
 #include "common/GameSettings.h"
+#include "common/GameTime.h"
 #include "files/IniCache.h"
 #include "fleet/MissionList.h"
 #include "fleet/SeaRouter.h"
@@ -38,6 +41,11 @@ constexpr uint32_t kDemoYear = 1300;
 constexpr uint32_t kDemoSeed = 1;
 constexpr uint8_t kDemoHomeTown = 0;
 constexpr uint32_t kDemoDays = 10;
+// The siege save: the longest march takes 19 days; the battle runs a few ticks before the
+// save, so that the army stands at the gate, the ram has begun and the town's guard still
+// stands whole.
+constexpr uint32_t kSiegeMaxDays = 30;
+constexpr uint32_t kSiegeBattleTicks = 8;
 
 // What the run needs of the build: the navigation, the names and the town maps. A data set
 // with none of them has no demo save.
@@ -128,6 +136,71 @@ std::vector<std::string> SavedFiles(const fs::path& folder, const std::string& t
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Takes the save's two files as outputs: under their own names, or into the folder given.
+bool TakeSavedFiles(BuildContext& ctx, const DemoRunFolder& run, const std::string& title, const char* into,
+                    std::vector<std::string>& files, SourceError& error) {
+    files = SavedFiles(run.Path(), title);
+    if (files.size() != 2)
+        return error.Set(title, 0, "the save did not write its two files");
+    std::string why;
+    for (const std::string& name : files) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(run.Path() / name, bytes))
+            return error.Set(name, 0, "cannot read the saved file");
+        const std::string as = into ? std::string(into) + fs::path(name).filename().string() : name;
+        if (!ctx.outputs.Add(as, std::move(bytes), why))
+            return error.Set(name, 0, why);
+        std::error_code ec;
+        fs::remove(run.Path() / name, ec);
+    }
+    return true;
+}
+
+// The demo's new game with its home town besieged: command 112 posted on the first day as the
+// developer window posts it (strength 1, composition 0, variation 127), the days run until the
+// march has ended and the battle at the gate has gone on for a while, then saved.
+bool MakeSiegeSave(BuildContext& ctx, const DemoRunFolder& run, SourceError& error) {
+    DemoNewGame game;
+    game.year = kDemoYear;
+    game.seed = kDemoSeed;
+    DemoPlayer player;
+    player.homeTown = kDemoHomeTown;
+    if (StartDemoPlayerGame(game, player) == 0xFFFF)
+        return error.Set(kSiegeSaveName, 0, "no new game was started");
+    const CTownSiege& siege = g_TownSieges[kDemoHomeTown];
+    bool posted = false;
+    auto besiege = [&](uint32_t day) {
+        if (day == 1)
+            posted = g_GameSession.PostCommand(GameCommand(CMD_START_SIEGE, kDemoHomeTown, 1, 0, 127));
+    };
+    uint32_t battleFrom = 0;
+    bool battle = false;
+    auto untilBattle = [&]() {
+        if (siege.GetPhase() != SiegePhase::Battle)
+            return !battle;  // a battle that ended before its ticks ran stops the run as well
+        if (!battle)
+            battleFrom = g_World.GetTick();
+        battle = true;
+        return g_World.GetTick() - battleFrom < kSiegeBattleTicks;
+    };
+    if (!RunDemoDays(kSiegeMaxDays, {}, besiege, untilBattle) || !posted)
+        return error.Set(kSiegeSaveName, 0, "the besieged game did not run");
+    std::string why;
+    if (siege.GetPhase() != SiegePhase::Battle)
+        return error.Set(kSiegeSaveName, 0, "the siege did not reach its battle");
+    if (!SaveDemoGame(kSiegeSaveName, &why))
+        return error.Set(kSiegeSaveName, 0, why);
+    std::vector<std::string> files;
+    if (!TakeSavedFiles(ctx, run, kSiegeSaveName, nullptr, files, error))
+        return false;
+    ctx.notes.push_back("siege save " + std::string(kSiegeSaveName) + ": town " +
+                        std::to_string(kDemoHomeTown) + " besieged from day 1, saved on day " +
+                        std::to_string(TickToDay(g_World.GetTick())) + " in the battle with " +
+                        std::to_string(siege.AttackerUnits(CTownSiege::kSwordsmen)) +
+                        " swordsmen at the gate");
+    return true;
 }
 
 // One line of data/missions/starts.txt.
@@ -273,24 +346,17 @@ bool StageDemoSave(BuildContext& ctx, SourceError& error) {
         return error.Set(kDemoSaveName, 0, why);
     const uint32_t day = g_World.m_day, month = g_World.m_month + 1, year = g_World.m_year;
 
-    const std::vector<std::string> files = SavedFiles(run.Path(), kDemoSaveName);
-    if (files.size() != 2)
-        return error.Set(kDemoSaveName, 0, "the save did not write its two files");
-    for (const std::string& name : files) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(run.Path() / name, bytes))
-            return error.Set(name, 0, "cannot read the saved file");
-        if (!ctx.outputs.Add(name, std::move(bytes), why))
-            return error.Set(name, 0, why);
-    }
+    std::vector<std::string> files;
+    if (!TakeSavedFiles(ctx, run, kDemoSaveName, nullptr, files, error))
+        return false;
     ctx.notes.push_back("demo save " + std::string(kDemoSaveName) + ": " + std::to_string(kDemoDays) +
                         " days from " + std::to_string(kDemoYear) + ", saved on " + std::to_string(day) +
                         "." + std::to_string(month) + "." + std::to_string(year) + " as " + files[0] +
                         " and " + files[1]);
 
-    // The missions' start states, from the same folder.
+    // The missions' start states, from the same folder; then the siege save.
     for (const MissionStart& start : starts)
         if (!MakeMissionStart(ctx, run, start, error))
             return false;
-    return true;
+    return MakeSiegeSave(ctx, run, error);
 }
