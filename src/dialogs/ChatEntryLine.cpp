@@ -26,7 +26,11 @@ const std::string& CChatEntryLine::AcceptedCharacters() {
     return accepted;
 }
 
-CChatEntryLine::CChatEntryLine() : CParchmentBase("CChatEntryLine") { SetVisible(false); }
+CChatEntryLine::CChatEntryLine() : CParchmentBase("CChatEntryLine") {
+    // Hidden from the start without telling the screen list: a global owner may be built
+    // before the screen list is.
+    m_shown = false;
+}
 
 CChatEntryLine::~CChatEntryLine() = default;
 

@@ -40,7 +40,11 @@ void DrawIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const c
 
 }  // namespace
 
-CCitizenStatsDialog::CCitizenStatsDialog() : CDialogBG("CCitizenStatsDialog") { SetVisible(false); }
+CCitizenStatsDialog::CCitizenStatsDialog() : CDialogBG("CCitizenStatsDialog") {
+    // Hidden from the start without telling the screen list: a global owner may be built
+    // before the screen list is.
+    m_shown = false;
+}
 
 CCitizenStatsDialog::~CCitizenStatsDialog() = default;
 

@@ -44,7 +44,11 @@ void DrawIn(intptr_t target, const CSGLFont& font, int32_t x, int32_t y, const c
 
 }  // namespace
 
-CLetterSettingsDialog::CLetterSettingsDialog() : CDialogBG("CLetterSettingsDialog") { SetVisible(false); }
+CLetterSettingsDialog::CLetterSettingsDialog() : CDialogBG("CLetterSettingsDialog") {
+    // Hidden from the start without telling the screen list: a global owner may be built
+    // before the screen list is.
+    m_shown = false;
+}
 
 CLetterSettingsDialog::~CLetterSettingsDialog() = default;
 

@@ -85,7 +85,11 @@ void Text(intptr_t target, int32_t font, int32_t x, int32_t y, const std::string
 
 }  // namespace
 
-CStatisticsParchment::CStatisticsParchment() : CDialogBG("CStatisticsParchment") { SetVisible(false); }
+CStatisticsParchment::CStatisticsParchment() : CDialogBG("CStatisticsParchment") {
+    // Hidden from the start without telling the screen list: a global owner may be built
+    // before the screen list is.
+    m_shown = false;
+}
 
 CStatisticsParchment::~CStatisticsParchment() = default;
 

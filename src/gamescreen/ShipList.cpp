@@ -74,7 +74,11 @@ bool AllIn(const std::vector<uint16_t>& ships, const std::vector<uint16_t>& rang
 
 }  // namespace
 
-CShipList::CShipList() : CDialogBG("CShipList") { SetVisible(false); }
+CShipList::CShipList() : CDialogBG("CShipList") {
+    // Hidden from the start without telling the screen list: a global owner may be built
+    // before the screen list is.
+    m_shown = false;
+}
 
 CShipList::~CShipList() { Reset(); }
 
