@@ -7,6 +7,7 @@
 #include <map>
 
 #include "TownPlan.h"
+#include "TownRoads.h"
 #include "TownSiegePaths.h"
 #include "TownWalls.h"
 
@@ -1180,6 +1181,7 @@ bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan
     std::sort(plan.objects.begin(), plan.objects.end(), [](const PlanObject& a, const PlanObject& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    LayTownRoads(plan, tiles);
     // --- t8p ---
     MakeSiegePaths(plan);
     // --- end of t8p ---

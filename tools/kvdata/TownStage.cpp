@@ -15,6 +15,7 @@
 #include "TownAttackMap.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownRoads.h"
 #include "TownSiegePaths.h"
 #include "TownWalls.h"
 #include "platform/Image.h"
@@ -28,6 +29,7 @@ uint32_t CellColour(const CTownLotMap& lots, const TownPlan& plan, int row, int 
     case PlanGround::Sand: return 0xFFD8C88E;
     case PlanGround::Street: return 0xFF8C8C8C;
     case PlanGround::Square: return 0xFFB8B0A0;
+    case PlanGround::Road: return 0xFF8A7A60;
     case PlanGround::Ground: break;
     }
     if (lot == 160)
@@ -151,6 +153,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
             return error.Set(shown, 0, why);
         uint32_t room = 0;
         if (!CheckTownWalls(plan.lots, why, room, queueSize))
+            return error.Set(shown, 0, why);
+        if (!CheckTownRoads(source.index, plan.lots, read, nodes, tiles, why))
             return error.Set(shown, 0, why);
         leastRoom = std::min(leastRoom, room);
         // --- t8p ---
