@@ -161,9 +161,9 @@ TEST_F(TownSiegeRoadTest, EveryGateOpeningIsRoadAndTheWallsTowersAreNot) {
             for (int column = 0; column < kPlanLotColumns; ++column)
                 if (plan.ground[size_t(row) * kPlanLotColumns + size_t(column)] == PlanGround::Road &&
                     (plan.lots.Cell(row, column) & 0x80)) {
-                    const bool opening = std::any_of(openings.begin(), openings.end(), [&](const GridCell& c) {
-                        return c.column == row && c.row == column;
-                    });
+                    const bool opening =
+                        std::any_of(openings.begin(), openings.end(),
+                                    [&](const GridCell& c) { return c.column == row && c.row == column; });
                     EXPECT_TRUE(opening) << "road inside the wall at lot " << row << ", " << column;
                 }
     }

@@ -93,8 +93,8 @@ void LayTownRoads(TownPlan& plan, const TileCatalogue& tiles) {
 }
 
 bool CheckTownRoads(int town, const CTownLotMap& lots, const PlanGrid& grid,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why) {
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why) {
     const std::string named = "town " + std::to_string(town) + ": ";
     const auto isRoad = [&](GridCell c) {
         if (c.column < 0 || c.row < 0 || uint32_t(c.column) >= grid.columns || uint32_t(c.row) >= grid.rows)
@@ -124,7 +124,8 @@ bool CheckTownRoads(int town, const CTownLotMap& lots, const PlanGrid& grid,
             return false;
         }
         const uint8_t direction = DirectionToward(path[0], path[1]);
-        const bool ahead = iso::StepCell(g, column, row, direction) && iso::StepCell(g, column, row, direction);
+        const bool ahead =
+            iso::StepCell(g, column, row, direction) && iso::StepCell(g, column, row, direction);
         if (!ahead || !isRoad({int32_t(column), int32_t(row)})) {
             why = name + ": two steps from its first point toward its second (" +
                   CellName({int32_t(column), int32_t(row)}) + ") is no road, so the siege's post stays put";

@@ -21,5 +21,5 @@ void LayTownRoads(TownPlan& plan, const TileCatalogue& tiles);
 // point toward its second (the siege's post direction) lies road. False with the town and the
 // first fault.
 bool CheckTownRoads(int town, const CTownLotMap& lots, const PlanGrid& grid,
-                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes, const TileCatalogue& tiles,
-                    std::string& why);
+                    const std::array<std::vector<std::vector<GridCell>>, 6>& nodes,
+                    const TileCatalogue& tiles, std::string& why);

@@ -17,6 +17,7 @@
 #include "TownPlan.h"
 #include "TownRoads.h"
 #include "TownSiegePaths.h"
+#include "TownTowerReach.h"
 #include "TownWalls.h"
 #include "platform/Image.h"
 
@@ -133,6 +134,7 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     uint32_t leastRoom = UINT32_MAX, queueSize = 0;
     int32_t nearestHarbour = INT32_MAX, farthestHarbour = INT32_MIN;  // t8p
     int stages = 0;
+    int32_t farthestTower = 0;
     for (const TownSource& source : towns) {
         const std::string shown = "data/towns/towns.txt: town " + std::to_string(source.index);
         TownPlan plan;
@@ -174,6 +176,10 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
                 return error.Set(shown, 0, "an attack-map file does not read back");
             if (!CheckAttackMap(source.index, plan.lots, read, attackRead, dx, dy, shore, tiles, why))
                 return error.Set(shown, 0, why);
+            int32_t reach = 0;
+            if (!CheckTowerReach(source.index, plan.lots, attackRead, dx, dy, tiles, reach, why))
+                return error.Set(shown, 0, why);
+            farthestTower = std::max(farthestTower, reach);
         }
         const std::string attackBase =
             std::string(kIsoTownPath) + "/" + std::to_string(source.index | kAttackMapBit) + ".";
@@ -226,6 +232,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
                         std::to_string(nearestHarbour) + ".." + std::to_string(farthestHarbour) +
                         " units inland of the battle's centre");
     // --- end of t8p ---
+    ctx.notes.push_back("towns: every first port tower stands within " + std::to_string(farthestTower) +
+                        " plane units of its attack map's water (reach " + std::to_string(kTowerReach) + ")");
     ctx.notes.push_back("towns: 20 town plans of " + std::to_string(kPlanGridColumns) + " x " +
                         std::to_string(kPlanGridRows) + " cells checked");
     ctx.notes.push_back("towns: " + std::to_string(stages) +
