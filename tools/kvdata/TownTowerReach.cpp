@@ -18,8 +18,8 @@ void TowerPoint(int row, int column, int32_t offsetColumn, int32_t offsetRow, in
 
 }  // namespace
 
-int32_t TowerWaterDistance(int row, int column, const PlanGrid& attack, int32_t offsetColumn, int32_t offsetRow,
-                           const TileCatalogue& tiles) {
+int32_t TowerWaterDistance(int row, int column, const PlanGrid& attack, int32_t offsetColumn,
+                           int32_t offsetRow, const TileCatalogue& tiles) {
     int64_t x = 0, y = 0;
     TowerPoint(row, column, offsetColumn, offsetRow, x, y);
     // The water cells' plane points, in the same measure.

@@ -11,8 +11,8 @@ constexpr int32_t kTowerReach = 720;  // plane units a defence position's shot r
 
 // The plane distance from a tower at lot (row, column) to the nearest water cell of the attack
 // map; -1 when the map has no water.
-int32_t TowerWaterDistance(int row, int column, const PlanGrid& attack, int32_t offsetColumn, int32_t offsetRow,
-                           const TileCatalogue& tiles);
+int32_t TowerWaterDistance(int row, int column, const PlanGrid& attack, int32_t offsetColumn,
+                           int32_t offsetRow, const TileCatalogue& tiles);
 
 // The plane distance from the new game's first tower to the nearest water cell of the attack
 // map, for the farthest of the town's start cells; -1 when the search finds no site for it.
