@@ -102,8 +102,8 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_NE(tile->GetTileId(), 0);
         EXPECT_NE(tile->GetTexture(), nullptr);
         EXPECT_EQ(tile->GetPictureWidth(), 17 * (tile->GetFootprintWidth() + tile->GetFootprintHeight()));
-        const bool ground =
-            category == 40 || category == 16 || category == 14 || category == 23 || category == 25;
+        const bool ground = category == 40 || category == 16 || category == 14 || category == 23 ||
+                            category == 24 || category == 25;
         // The wall's parts stand in a line: the towers of its gates cast the shadows. The sea
         // battles' islands lie flat in the water.
         EXPECT_EQ(tile->HasShadow(), !ground && category != 46 && category != 18);
@@ -125,7 +125,7 @@ TEST_F(IsoKitData, EveryListedTileLoadsWithItsTexturesShadowAndSite) {
         EXPECT_EQ(tile->GetGraphics()->m_fogMask != nullptr, !ground);
         m_tiles[name] = std::move(tile);
     }
-    EXPECT_EQ(perCategory.size(), 51u);
+    EXPECT_EQ(perCategory.size(), 52u);
     EXPECT_EQ(perCategory[42] + perCategory[80] + perCategory[81], 90);
 
     // Eight atlases, the fog masks of six, the shadows and the public buildings' moving parts:
@@ -158,11 +158,11 @@ TEST_F(IsoKitData, TheViewRegistersEveryListedTileAndFindsTheKeyedKinds) {
     EXPECT_EQ(tiles.GetLoadedCount(), highest);
     // With the sea battles' islands (18, their sand counted in 16) and rocks (19).
     const std::map<uint32_t, size_t> want = {
-        {40, 4}, {16, 8}, {14, 4},  {23, 4},  {25, 4},  {50, 3}, {51, 2}, {0, 1},  {1, 1},  {2, 1},  {3, 1},
-        {4, 5},  {5, 1},  {6, 1},   {7, 1},   {8, 1},   {9, 1},  {10, 1}, {11, 1}, {21, 1}, {22, 1}, {101, 1},
-        {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1}, {84, 1}, {85, 1}, {86, 1},
-        {87, 1}, {88, 1}, {89, 1},  {90, 1},  {91, 1},  {92, 1}, {93, 1}, {94, 1}, {95, 2}, {96, 1}, {97, 1},
-        {98, 1}, {99, 1}, {100, 1}, {46, 50}, {47, 30}, {18, 8}, {19, 4}};
+        {40, 4},  {16, 8}, {14, 4}, {23, 4},  {24, 2},  {25, 4},  {50, 3}, {51, 2}, {0, 1},  {1, 1},  {2, 1},
+        {3, 1},   {4, 5},  {5, 1},  {6, 1},   {7, 1},   {8, 1},   {9, 1},  {10, 1}, {11, 1}, {21, 1}, {22, 1},
+        {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1}, {84, 1}, {85, 1},
+        {86, 1},  {87, 1}, {88, 1}, {89, 1},  {90, 1},  {91, 1},  {92, 1}, {93, 1}, {94, 1}, {95, 2}, {96, 1},
+        {97, 1},  {98, 1}, {99, 1}, {100, 1}, {46, 50}, {47, 30}, {18, 8}, {19, 4}};
     size_t listed = 0;
     for (uint32_t category = 0; category < 104; ++category) {
         const size_t n = tiles.GetCategoryList(category).size();

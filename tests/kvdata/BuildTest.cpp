@@ -59,8 +59,9 @@ TEST_F(DataBuildTest, TwoBuildsGiveTheSameBytesAndBothLayoutsTheSameFiles) {
     // missions' pictures, files and start states; the setup tool's picture and font. Each data
     // change moves this count by the files it adds.
     // 988, + 60 attack-map files (grid, node, shader of 20 towns), + the soldiers' 9 sets and
-    // the 13 siege figure rows (a file and a texture each) and 3 more sea-battle shaders.
-    EXPECT_EQ(archived, 988u + 60u + 44u + 3u);
+    // the 13 siege figure rows (a file and a texture each) and 3 more sea-battle shaders; + the
+    // road's two ground tiles.
+    EXPECT_EQ(archived, 988u + 60u + 44u + 3u + 2u);
     EXPECT_EQ(packed.size(), loose.size() + 2);  // and the two archives themselves
     // The layout INIs, settings and the two shipped saves stay plain files in the packed layout.
     for (const char* plain :

@@ -164,8 +164,8 @@ TEST(TileKit, PicturesStripsShadowsAndSitesLieInsideTheirTextures) {
         // The wall's parts stand in a line and cast none; the towers of its gates do. The sea
         // battles' islands lie flat.
         EXPECT_EQ(RecordOf(f, kLetRecordShadow) != nullptr,
-                  f.category != 14 && f.category != 16 && f.category != 23 && f.category != 25 &&
-                      f.category != 40 && f.category != 46 && f.category != 18);
+                  f.category != 14 && f.category != 16 && f.category != 23 && f.category != 24 &&
+                      f.category != 25 && f.category != 40 && f.category != 46 && f.category != 18);
         // The bath house and the harbour read record 1 as an animation of their own.
         const bool ownSets = f.category == 9 || f.category == 21;
         const LetRecord* site = ownSets ? nullptr : RecordOf(f, kLetRecordSite);
@@ -249,11 +249,11 @@ TEST(TileKit, EveryCategoryHasItsCountAndTheKeysTheKindsLookFor) {
     EXPECT_EQ(wells, (std::set<uint32_t>{96, 160})) << "the large well's two variants";
     // With the sea battles' islands (18, their sand counted in 16) and rocks (19).
     const std::map<uint32_t, int> want = {
-        {40, 4}, {16, 8}, {14, 4},  {23, 4},  {25, 4},  {50, 3}, {51, 2}, {0, 1},  {1, 1},  {2, 1},  {3, 1},
-        {4, 5},  {5, 1},  {6, 1},   {7, 1},   {8, 1},   {9, 1},  {10, 1}, {11, 1}, {21, 1}, {22, 1}, {101, 1},
-        {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1}, {84, 1}, {85, 1}, {86, 1},
-        {87, 1}, {88, 1}, {89, 1},  {90, 1},  {91, 1},  {92, 1}, {93, 1}, {94, 1}, {95, 2}, {96, 1}, {97, 1},
-        {98, 1}, {99, 1}, {100, 1}, {46, 50}, {47, 30}, {18, 8}, {19, 4}};
+        {40, 4},  {16, 8}, {14, 4}, {23, 4},  {24, 2},  {25, 4},  {50, 3}, {51, 2}, {0, 1},  {1, 1},  {2, 1},
+        {3, 1},   {4, 5},  {5, 1},  {6, 1},   {7, 1},   {8, 1},   {9, 1},  {10, 1}, {11, 1}, {21, 1}, {22, 1},
+        {101, 1}, {44, 5}, {45, 1}, {42, 30}, {80, 30}, {81, 30}, {41, 5}, {82, 1}, {83, 1}, {84, 1}, {85, 1},
+        {86, 1},  {87, 1}, {88, 1}, {89, 1},  {90, 1},  {91, 1},  {92, 1}, {93, 1}, {94, 1}, {95, 2}, {96, 1},
+        {97, 1},  {98, 1}, {99, 1}, {100, 1}, {46, 50}, {47, 30}, {18, 8}, {19, 4}};
     EXPECT_EQ(count, want);
     std::set<std::tuple<uint32_t, uint32_t>> allWalls;
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> allGates;

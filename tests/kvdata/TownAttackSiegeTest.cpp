@@ -12,7 +12,9 @@
 #include "CprWriter.h"
 #include "TownAttackMap.h"
 #include "TownPlan.h"
+#include "TownRoads.h"
 #include "TownSiegePaths.h"
+#include "TownTowerReach.h"
 #include "common/IsoGeometry.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +234,27 @@ TEST(TownAttackSiege, ChecksRefuseBrokenFilesNamingTheTown) {
                      }
          },
          "lies inside the wall"},
+        {"a gate opening on plain ground",
+         [](TownFiles& f, GridCell) {
+             const GridCell c = GateOpeningCells(f.plan.lots, Tiles()).front();
+             f.grid.layers[0][size_t(c.row) * f.grid.columns + size_t(c.column)].index = 1;
+         },
+         "is not on road (ground 24)"},
+        {"the approach roads paved as streets",
+         [](TownFiles& f, GridCell) {
+             const std::vector<GridCell> openings = GateOpeningCells(f.plan.lots, Tiles());
+             for (uint32_t r = 0; r < f.grid.rows; ++r)
+                 for (uint32_t c = 0; c < f.grid.columns; ++c) {
+                     TownCell& cell = f.grid.layers[0][r * f.grid.columns + c];
+                     const bool opening =
+                         std::any_of(openings.begin(), openings.end(), [&](const GridCell& o) {
+                             return o.column == int32_t(c) && o.row == int32_t(r);
+                         });
+                     if (!opening && Tiles().ById(cell.index)->category == kRoadCategory)
+                         cell.index = 20;
+                 }
+         },
+         "so the siege's post stays put"},
     };
     std::string why;
     ASSERT_TRUE(CheckSiegePaths(kTown, good.plan.lots, good.grid, good.spawn, good.nodes, Tiles(), why))
@@ -239,18 +262,36 @@ TEST(TownAttackSiege, ChecksRefuseBrokenFilesNamingTheTown) {
     ASSERT_TRUE(CheckAttackMap(kTown, good.plan.lots, good.grid, good.attack, good.dx, good.dy, good.shore,
                                Tiles(), why))
         << why;
+    ASSERT_TRUE(CheckTownRoads(kTown, good.plan.lots, good.grid, good.nodes, Tiles(), why)) << why;
+    int32_t reach = 0;
+    ASSERT_TRUE(CheckTowerReach(kTown, good.plan.lots, good.attack, good.dx, good.dy, Tiles(), reach, why))
+        << why;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         TownFiles f = good;
         c.breakIt(f, square);
         std::string message;
+        int32_t distance = 0;
         const bool ok =
             CheckSiegePaths(kTown, f.plan.lots, f.grid, f.spawn, f.nodes, Tiles(), message) &&
-            CheckAttackMap(kTown, f.plan.lots, f.grid, f.attack, f.dx, f.dy, f.shore, Tiles(), message);
+            CheckAttackMap(kTown, f.plan.lots, f.grid, f.attack, f.dx, f.dy, f.shore, Tiles(), message) &&
+            CheckTownRoads(kTown, f.plan.lots, f.grid, f.nodes, Tiles(), message) &&
+            CheckTowerReach(kTown, f.plan.lots, f.attack, f.dx, f.dy, Tiles(), distance, message);
         EXPECT_FALSE(ok);
         EXPECT_NE(message.find("town 3"), std::string::npos) << "got: " << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message;
     }
+
+    // The free ground inside the wall offering the towers' class again, as far from the harbour
+    // as the core's houses: town 0's search from the church stops by the church, out of reach.
+    TownFiles far = Files(Sources()[0]);
+    ASSERT_TRUE(CheckTowerReach(0, far.plan.lots, far.attack, far.dx, far.dy, Tiles(), reach, why)) << why;
+    for (uint8_t& cell : far.plan.lots.m_cells)
+        if ((cell & 0xA0) == 0xA0)
+            cell |= 4;
+    EXPECT_FALSE(CheckTowerReach(0, far.plan.lots, far.attack, far.dx, far.dy, Tiles(), reach, why));
+    EXPECT_GT(reach, kTowerReach);
+    EXPECT_NE(why.find("town 0: the new game's port tower stands"), std::string::npos) << why;
 }
 
 }  // namespace

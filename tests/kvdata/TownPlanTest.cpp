@@ -13,8 +13,10 @@
 #include "CprWriter.h"
 #include "DataStages.h"
 #include "IsoKit.h"
+#include "TownAttackMap.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownTowerReach.h"
 #include "TownWalls.h"
 #include "common/IsoGeometry.h"
 #include "kvdriver/DemoWorld.h"
@@ -378,14 +380,18 @@ TEST(TileCatalogueData, HoldsEveryTileTheTownsPlaceWithTheirLotFootprints) {
 
 // A new world on the twenty plans: every town's houses, started and finished at set-up, hold all
 // its citizens of every class, and its lot lists are sound.
-TEST(TownPlans, ANewWorldHousesEveryClassInEveryTown) {
+TEST(TownPlans, ANewWorldHousesEveryClassAndBuildsItsPortTowerInReachOfTheWater) {
     const fs::path dir = fs::temp_directory_path() / ("kv_plans_" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    std::vector<AttackMap> attacks;
     for (const TownSource& source : Sources()) {
         TownPlan plan;
         std::string why;
         ASSERT_TRUE(MakeTownPlan(source, Tiles(), plan, why)) << why;
         ASSERT_TRUE(WriteTownMap(plan.lots, source.index, dir.string(), &why)) << why;
+        attacks.emplace_back();
+        ASSERT_TRUE(MakeAttackMap(source, plan, MakePlanGrid(plan, Tiles()), Tiles(), attacks.back(), why))
+            << why;
     }
     const fs::path before = fs::current_path();
     fs::current_path(dir);  // the plain files of this folder stand in for the game folder's maps
@@ -419,6 +425,19 @@ TEST(TownPlans, ANewWorldHousesEveryClassInEveryTown) {
         EXPECT_GT(houses, 0);
         for (int c = 0; c < 3; ++c)
             EXPECT_GE(capacity[c], town.m_citizens[c]) << "class " << c;
+        // The port tower the new game ordered stands where it fires on ships before the town.
+        int towers = 0;
+        for (uint16_t i = town.m_wallList; i != 0xFFFF; i = town.m_lots[i].next)
+            if (town.m_lots[i].type == BT_PORT_TOWER) {
+                ++towers;
+                const TownLot& lot = town.m_lots[i];
+                const AttackMap& a = attacks[size_t(t)];
+                const int32_t d =
+                    TowerWaterDistance(lot.row, lot.column, a.grid, a.offsetColumn, a.offsetRow, Tiles());
+                EXPECT_GE(d, 0);
+                EXPECT_LE(d, kTowerReach) << "the tower at lot " << int(lot.row) << ", " << int(lot.column);
+            }
+        EXPECT_EQ(towers, 1);
     }
 }
 

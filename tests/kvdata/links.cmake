@@ -14,6 +14,7 @@ add_test(NAME kvdata_check_nav COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/d
 set_tests_properties(kvdata_check_nav PROPERTIES LABELS kvdata)
 # The twenty town plans of the shipped data pass their checks (objects on occupied lots only, free
 # lots walkable, the points, three arrival and three through paths, the spawn cells), and so do
-# their siege entry paths and camp sites and their attack maps.
+# their siege entry paths and camp sites, their roads through the gates, their attack maps and
+# the reach of each town's first port tower.
 add_test(NAME kvdata_check_towns COMMAND kvdata check --data ${CMAKE_SOURCE_DIR}/data towns)
 set_tests_properties(kvdata_check_towns PROPERTIES LABELS kvdata)

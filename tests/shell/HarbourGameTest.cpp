@@ -166,7 +166,7 @@ TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
     g_TownView->InvalidateView(true);
     Frames(10);
     Shot("harbour.png");
-    EXPECT_EQ(ViewHash(Frame()), 16819741563111434296ull);
+    EXPECT_EQ(ViewHash(Frame()), 8115418456537596454ull);
 
     // The animals' review picture: the view on the first forest animal, then a town animal.
     for (uint32_t type : {16u, 17u})
@@ -227,7 +227,7 @@ TEST_F(HarbourGameTest, TwoShipsInPortOneSailsOutTheOtherIsSelectedByAClick) {
     g_ShipMenu->SetSelection(&other);
     Frames(10);
     Shot("harbour-two.png");
-    EXPECT_EQ(ViewHash(Frame()), 744050595642602911ull);
+    EXPECT_EQ(ViewHash(Frame()), 16000795006488498109ull);
     // A click on the figure's middle, as the mouse makes it.
     DodRect rect{};
     stay->GetFrameRect(&rect);

@@ -269,8 +269,15 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     view.CenterOnCell(int32_t(found.at(100).column), int32_t(found.at(100).row) & ~1);
     view.InvalidateView(true);
     Frames(50);
+    {
+        kvplat::PresentedFrame frame;
+        EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
+        EXPECT_TRUE(kvplat::VexSaveArgbPixels(frame.pixels.data(), frame.width, frame.height,
+                                              kvplat::kVexSavePng,
+                                              (folder / "production-view.png").string().c_str()));
+    }
     const uint64_t hash = ViewHash();
-    EXPECT_EQ(hash, 6828923785431726859ull) << hash;
+    EXPECT_EQ(hash, 17863096175489969724ull) << hash;
 
     // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
     // production building in sight opens the building information page.

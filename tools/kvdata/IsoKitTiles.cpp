@@ -65,7 +65,7 @@ struct Family {
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
-        {"ground", kWinterFlags, {40, 16, 23, 25}, false},
+        {"ground", kWinterFlags, {40, 16, 23, 24, 25}, false},
         {"water", 0, {14}, false},
         {"nature", kWinterFlags, {50, 51, 82}, true},
         {"public", kWinterFlags, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 22, 41, 44, 45, 101}, true},
@@ -105,6 +105,7 @@ bool HasShadow(const TileDrawing& d) {
     case TileLook::Water:
     case TileLook::Street:
     case TileLook::Square:
+    case TileLook::Road:
     case TileLook::Wall:
     // --- t6b-islands ---
     case TileLook::Island:  // flat but for its trees: a footprint-sized shadow would darken the sea

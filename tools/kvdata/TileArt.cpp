@@ -341,6 +341,22 @@ void DrawGroundCell(Canvas8& c, const TileDrawing& d, int ox, int oy) {
                 colour = joint ? uint8_t(first + 3) : uint8_t(first + (stone == 2 ? 2 : stone));
                 break;
             }
+            case TileLook::Road: {
+                // Field stones of uneven size set in packed earth, some of them missing.
+                const int n = 3;
+                const double sa = a * n, sb = b * n;
+                const int ia = int(std::floor(sa)), ib = int(std::floor(sb));
+                const uint32_t s = Hash(ia + 11, ib + 11, v + 5);
+                const double inset = 0.10 + 0.12 * double(s % 7) / 6.0;
+                const double ja = sa - ia, jb = sb - ib;
+                const bool joint =
+                    ja < inset || ja > 1.0 - inset * 0.6 || jb < inset || jb > 1.0 - inset * 0.6;
+                if (joint || s % 9 == 0)
+                    colour = h % 7 == 0 ? uint8_t(kStreet + 3) : kEarth;
+                else
+                    colour = uint8_t(kStreet + (s >> 8) % 3);
+                break;
+            }
             default: {
                 const uint32_t k = h % 23;
                 colour = k == 0   ? uint8_t(kGrass + 2)
@@ -884,6 +900,10 @@ TileDrawing DescribeTile(const TileInfo& tile, int region) {
         d.look = TileLook::Square;
         d.variant = variantFromName();
         break;
+    case 24:
+        d.look = TileLook::Road;
+        d.variant = variantFromName();
+        break;
     case 50:
         d.look = TileLook::Tree;
         d.variant = variantFromName();
@@ -931,7 +951,8 @@ Canvas8 DrawTilePicture(const TileDrawing& d, const StripFont* font) {
     case TileLook::Sand:
     case TileLook::Water:
     case TileLook::Street:
-    case TileLook::Square: {
+    case TileLook::Square:
+    case TileLook::Road: {
         const Footprint f(int(t.fw), int(t.fh), t.height);
         for (int a = 0; a < int(t.fw); ++a)
             for (int k = 0; k < int(t.fh); ++k) {

@@ -65,6 +65,7 @@ enum class TileLook {
     Water,
     Street,
     Square,
+    Road,  // the rough field-stone road to and through the gates
     Tree,
     Rock,
     Well,

@@ -208,8 +208,8 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
                 out.push_back(t);
         return out;
     };
-    const std::vector<const TileInfo*> byGround[5] = {oneCell(40), oneCell(16), oneCell(14), oneCell(23),
-                                                      oneCell(25)};
+    const std::vector<const TileInfo*> byGround[6] = {oneCell(40), oneCell(16), oneCell(14),
+                                                      oneCell(23), oneCell(25), oneCell(24)};
     // A river town's far bank becomes the open water; where the harbour stands on the far bank,
     // the water begins beyond it.
     const auto beyondRiver = [&](int lotRow, int lotColumn) {
@@ -234,7 +234,7 @@ bool MakeAttackMap(const TownSource& source, const TownPlan& plan, const PlanGri
             PlanGround g = plan.ground[static_cast<size_t>(keptRow) * kPlanLotColumns + keptColumn];
             if (keptRow != lotRow || keptColumn != lotColumn) {
                 // Beyond the town's map its coast and river go on; its streets end.
-                if (g == PlanGround::Street || g == PlanGround::Square)
+                if (g == PlanGround::Street || g == PlanGround::Square || g == PlanGround::Road)
                     g = PlanGround::Ground;
                 if (plan.river) {
                     const int d = std::abs(beyondRiver(lotRow, lotColumn));

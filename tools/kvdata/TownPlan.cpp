@@ -7,6 +7,7 @@
 #include <map>
 
 #include "TownPlan.h"
+#include "TownRoads.h"
 #include "TownSiegePaths.h"
 #include "TownWalls.h"
 
@@ -128,6 +129,7 @@ public:
         FishingSites();
         Lots();
         MarkInside();
+        PortTowerSites();
         Spawn();
         return Nodes(why);
     }
@@ -621,6 +623,30 @@ private:
             return;
         for (size_t i = 0; i < built.m_cells.size(); ++i)
             m_plan.lots.m_cells[i] = uint8_t((m_plan.lots.m_cells[i] & 0x7F) | (built.m_cells[i] & 0x80));
+    }
+
+    // Port towers guard the harbour: only free ground inside the wall near the water keeps the
+    // towers' class bit, so that the town's site search from the church finds a place where a
+    // tower reaches the ships before the town.
+    void PortTowerSites() {
+        constexpr int kShoreReach = 6;  // diagonal steps from the water
+        constexpr uint8_t kTowerClassBit = 1 << 2;
+        constexpr uint8_t kFree = 0x20;
+        constexpr uint8_t kInside = 0x80;
+        for (int row = 0; row < kPlanLotRows; ++row)
+            for (int column = 0; column < kPlanLotColumns; ++column) {
+                uint8_t& cell = m_plan.lots.Cell(row, column);
+                if (!(cell & kTowerClassBit) || !(cell & kFree))
+                    continue;
+                int p = 0, q = 0;
+                PQOf(row, column, p, q);
+                bool shore = false;
+                for (int dp = -kShoreReach; dp <= kShoreReach && !shore && (cell & kInside); ++dp)
+                    for (int dq = -kShoreReach; dq <= kShoreReach && !shore; ++dq)
+                        shore = m_work.Get(p + dp, q + dq) == Use::Water;
+                if (!shore)
+                    cell = uint8_t(cell & ~kTowerClassBit);
+            }
     }
 
     bool OnRiver(int p, int q) const {
@@ -1180,6 +1206,7 @@ bool MakeTownPlan(const TownSource& source, const TileCatalogue& tiles, TownPlan
     std::sort(plan.objects.begin(), plan.objects.end(), [](const PlanObject& a, const PlanObject& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    LayTownRoads(plan, tiles);
     // --- t8p ---
     MakeSiegePaths(plan);
     // --- end of t8p ---

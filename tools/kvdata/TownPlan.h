@@ -65,7 +65,8 @@ constexpr uint32_t kPlanGridColumns = kPlanLotRows;
 constexpr uint32_t kPlanGridRows = kPlanLotColumns;
 
 // What lies on a lot cell, for the view's ground layer.
-enum class PlanGround : uint8_t { Ground, Sand, Water, Street, Square };
+// Road: the way to the gates outside the wall and the cells under the gates' openings.
+enum class PlanGround : uint8_t { Ground, Sand, Water, Street, Square, Road };
 
 // A tile of the object layer, anchored at a lot cell (the grid's front cell).
 struct PlanObject {

@@ -85,8 +85,8 @@ PlanGrid MakePlanGrid(const TownPlan& plan, const TileCatalogue& tiles) {
                 out.push_back(t);
         return out;
     };
-    const std::vector<const TileInfo*> byGround[5] = {oneCell(40), oneCell(16), oneCell(14), oneCell(23),
-                                                      oneCell(25)};
+    const std::vector<const TileInfo*> byGround[6] = {oneCell(40), oneCell(16), oneCell(14),
+                                                      oneCell(23), oneCell(25), oneCell(24)};
     for (int row = 0; row < kPlanLotRows; ++row)
         for (int column = 0; column < kPlanLotColumns; ++column) {
             const PlanGround g = plan.ground[static_cast<size_t>(row) * kPlanLotColumns + column];

@@ -15,7 +15,9 @@
 #include "TownAttackMap.h"
 #include "TownMapWriter.h"
 #include "TownPlan.h"
+#include "TownRoads.h"
 #include "TownSiegePaths.h"
+#include "TownTowerReach.h"
 #include "TownWalls.h"
 #include "platform/Image.h"
 
@@ -28,6 +30,7 @@ uint32_t CellColour(const CTownLotMap& lots, const TownPlan& plan, int row, int 
     case PlanGround::Sand: return 0xFFD8C88E;
     case PlanGround::Street: return 0xFF8C8C8C;
     case PlanGround::Square: return 0xFFB8B0A0;
+    case PlanGround::Road: return 0xFF8A7A60;
     case PlanGround::Ground: break;
     }
     if (lot == 160)
@@ -131,6 +134,7 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
     uint32_t leastRoom = UINT32_MAX, queueSize = 0;
     int32_t nearestHarbour = INT32_MAX, farthestHarbour = INT32_MIN;  // t8p
     int stages = 0;
+    int32_t farthestTower = 0;
     for (const TownSource& source : towns) {
         const std::string shown = "data/towns/towns.txt: town " + std::to_string(source.index);
         TownPlan plan;
@@ -152,6 +156,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
         uint32_t room = 0;
         if (!CheckTownWalls(plan.lots, why, room, queueSize))
             return error.Set(shown, 0, why);
+        if (!CheckTownRoads(source.index, plan.lots, read, nodes, tiles, why))
+            return error.Set(shown, 0, why);
         leastRoom = std::min(leastRoom, room);
         // --- t8p ---
         // The siege's path data in the town's own files, and the town's attack map.
@@ -170,6 +176,10 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
                 return error.Set(shown, 0, "an attack-map file does not read back");
             if (!CheckAttackMap(source.index, plan.lots, read, attackRead, dx, dy, shore, tiles, why))
                 return error.Set(shown, 0, why);
+            int32_t reach = 0;
+            if (!CheckTowerReach(source.index, plan.lots, attackRead, dx, dy, tiles, reach, why))
+                return error.Set(shown, 0, why);
+            farthestTower = std::max(farthestTower, reach);
         }
         const std::string attackBase =
             std::string(kIsoTownPath) + "/" + std::to_string(source.index | kAttackMapBit) + ".";
@@ -222,6 +232,8 @@ bool StageTowns(BuildContext& ctx, SourceError& error) {
                         std::to_string(nearestHarbour) + ".." + std::to_string(farthestHarbour) +
                         " units inland of the battle's centre");
     // --- end of t8p ---
+    ctx.notes.push_back("towns: every first port tower stands within " + std::to_string(farthestTower) +
+                        " plane units of its attack map's water (reach " + std::to_string(kTowerReach) + ")");
     ctx.notes.push_back("towns: 20 town plans of " + std::to_string(kPlanGridColumns) + " x " +
                         std::to_string(kPlanGridRows) + " cells checked");
     ctx.notes.push_back("towns: " + std::to_string(stages) +
