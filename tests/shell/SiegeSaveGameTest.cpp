@@ -276,15 +276,19 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     Views().townSiege = seam;
 }
 
-// The ram batters the attacked gate while the gate holds. Disabled: in the shipped siege save
-// the ram's route through the approach and side paths carries it past the gate to a cell deep
-// inside the town, where it stands.
-TEST_F(SiegeSave, DISABLED_TheRamReachesTheAttackedGate) {
+// The ram rolls down the street between its paths and batters the attacked gate while the gate
+// holds. The attackers keep off the road near the gate, so that the ram has its way: a town
+// whose data lays no road there is named, not run.
+TEST_F(SiegeSave, TheRamReachesTheAttackedGate) {
     g_UiRandom.Seed(21);
     LoadThroughScreen("SIEGE");
     if (HasFatalFailure())
         return;
     const CTownSiege& siege = g_TownSieges[kHomeTown];
+    constexpr uint16_t kRoad = 24;
+    const SiegeCell gate = siege.m_gateCell;
+    if (g_TownView->GroundCategory(uint32_t(gate.y) * uint32_t(g_TownView->GridWidth()) + gate.x) != kRoad)
+        GTEST_SKIP() << "the town's data lays no road under the attacked gate";
     SiegeSeen seen;
     for (int frame = 0; frame < kFrames; ++frame) {
         Frames(1);
