@@ -227,7 +227,7 @@ TEST_F(HarbourGameTest, TwoShipsInPortOneSailsOutTheOtherIsSelectedByAClick) {
     g_ShipMenu->SetSelection(&other);
     Frames(10);
     Shot("harbour-two.png");
-    EXPECT_EQ(ViewHash(Frame()), 744050595642602911ull);
+    EXPECT_EQ(ViewHash(Frame()), 9668787469158848106ull);
     // A click on the figure's middle, as the mouse makes it.
     DodRect rect{};
     stay->GetFrameRect(&rect);

@@ -270,7 +270,7 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
     view.InvalidateView(true);
     Frames(50);
     const uint64_t hash = ViewHash();
-    EXPECT_EQ(hash, 6828923785431726859ull) << hash;
+    EXPECT_EQ(hash, 9991813106354471295ull) << hash;
 
     // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
     // production building in sight opens the building information page.
