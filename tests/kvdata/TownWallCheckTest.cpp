@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,38 @@ TEST(TownWallCheck, EveryArrivalAndThroughPathPassesAGateOfTheFirstStage) {
                         nearest = std::min(nearest, std::hypot(ax + t * dx - m.column, ay + t * dy - m.row));
                     }
                 EXPECT_LT(nearest, 20.0) << "class " << nodeClass << " path misses every gate";
+            }
+        }
+    }
+}
+
+// The siege machines roll down the middle of the street between an arrival path and its
+// through path run backwards: through path p is arrival path p's other lane, point by point
+// beside it.
+TEST(TownWallCheck, ThroughPathsRunBesideTheirArrivals) {
+    TileCatalogue tiles;
+    int line = 0;
+    std::string why;
+    ASSERT_TRUE(tiles.Read(ReadSource("art/tiles.txt"), line, why)) << why;
+    std::vector<TownSource> towns;
+    ASSERT_TRUE(ReadTownSources(ReadSource("towns/towns.txt"), towns, line, why)) << why;
+    for (const TownSource& source : towns) {
+        SCOPED_TRACE(source.index);
+        TownPlan plan;
+        ASSERT_TRUE(MakeTownPlan(source, tiles, plan, why)) << why;
+        const auto cellOf = [](const GridCell& point) {
+            GridCell cell;
+            EXPECT_TRUE(MapToGridCell(point, cell));
+            return cell;
+        };
+        for (size_t p = 0; p < 3; ++p) {
+            const auto& in = plan.nodes[1][p];
+            const auto& out = plan.nodes[2][p];
+            ASSERT_EQ(in.size(), out.size()) << "path " << p;
+            for (size_t k = 0; k < in.size(); ++k) {
+                const GridCell a = cellOf(in[k]), b = cellOf(out[out.size() - 1 - k]);
+                EXPECT_LE(std::abs(a.column - b.column) + std::abs(a.row - b.row), 2)
+                    << "path " << p << " point " << k;
             }
         }
     }

@@ -104,6 +104,15 @@ protected:
         return counts;
     }
 
+    // Whether the town's data lays road under the attacked gate: the attackers keep off it near
+    // the gate, which leaves the ram its way and the camp its place for the trebuchets.
+    static bool RoadAtTheGate() {
+        const SiegeCell gate = g_TownSieges[kHomeTown].m_gateCell;
+        constexpr uint16_t kRoad = 24;
+        return g_TownView->GroundCategory(uint32_t(gate.y) * uint32_t(g_TownView->GridWidth()) + gate.x) ==
+               kRoad;
+    }
+
     // The view scrolled so that the attacked gate stands in its middle.
     static void LookAtTheGate() {
         CLightningView& view = *g_TownView;
@@ -234,21 +243,28 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     } else {
         std::printf("[ waits    ] the soldiers have no figure files in this data\n");
     }
+    const bool road = RoadAtTheGate();
     for (uint32_t type : {kTrebuchet, kRam, kGate}) {
-        if (KindHasFiles(type)) {
+        if (type == kTrebuchet && !road) {
+            std::printf("[ waits    ] no road under the attacked gate: the army stands where the trebuchet "
+                        "would join\n");
+        } else if (KindHasFiles(type)) {
             EXPECT_TRUE(seen.kinds.count(type)) << "no figure of type " << type << " in the view";
         } else {
             std::printf("[ waits    ] type %u has no figure files in this data\n", type);
         }
     }
-    // The trebuchet throws at the listed towers and the defenders; without either it has no
-    // target.
+    // The trebuchet throws at the listed towers or the defenders, and with neither at the
+    // gate; the ram batters the gate.
     if (!KindHasFiles(kTrebuchet) || !KindHasFiles(kShot)) {
         std::printf("[ waits    ] the trebuchet or its stones have no figure files in this data\n");
-    } else if (!siege.m_towerList.empty() || defended) {
-        EXPECT_GT(seen.stones, 0) << "the trebuchet threw no stone";
+    } else if (!road) {
+        std::printf("[ waits    ] no road under the attacked gate: no trebuchet joins to throw\n");
     } else {
-        std::printf("[ note     ] no tower is listed and no defender shows: the trebuchet has no target\n");
+        EXPECT_GT(seen.stones, 0) << "the trebuchet threw no stone";
+    }
+    if (road) {
+        EXPECT_GT(seen.ramAtGate, 0) << "the ram did not reach the gate";
     }
     if (KindHasFiles(kGate)) {
         EXPECT_GT(seen.gateFigures, 0) << "no gate figure";
@@ -276,15 +292,17 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     Views().townSiege = seam;
 }
 
-// The ram batters the attacked gate while the gate holds. Disabled: in the shipped siege save
-// the ram's route through the approach and side paths carries it past the gate to a cell deep
-// inside the town, where it stands.
-TEST_F(SiegeSave, DISABLED_TheRamReachesTheAttackedGate) {
+// The ram rolls down the street between its paths and batters the attacked gate while the gate
+// holds. The attackers keep off the road near the gate, so that the ram has its way: a town
+// whose data lays no road there is named, not run.
+TEST_F(SiegeSave, TheRamReachesTheAttackedGate) {
     g_UiRandom.Seed(21);
     LoadThroughScreen("SIEGE");
     if (HasFatalFailure())
         return;
     const CTownSiege& siege = g_TownSieges[kHomeTown];
+    if (!RoadAtTheGate())
+        GTEST_SKIP() << "the town's data lays no road under the attacked gate";
     SiegeSeen seen;
     for (int frame = 0; frame < kFrames; ++frame) {
         Frames(1);

@@ -216,13 +216,15 @@ private:
     }
 
     // Walks from the centre along an arm until the map edge or the sea; true when it reached the edge.
-    bool Arm(int dp, int dq, int lane, std::vector<std::pair<int, int>>* cells) const {
+    // The cells of a main street's arm from the centre outward; true when it reaches the map's
+    // edge, or with toShore the water.
+    bool Arm(int dp, int dq, int lane, std::vector<std::pair<int, int>>* cells, bool toShore = false) const {
         int p = m_pc + (dp != 0 ? 0 : lane), q = m_qc + (dq != 0 ? 0 : lane);
         for (;;) {
             if (!m_work.Valid(p, q))
                 return true;
             if (m_work.Get(p, q) != Use::Street && m_work.Get(p, q) != Use::Square)
-                return false;
+                return toShore && m_work.Get(p, q) == Use::Water && cells && !cells->empty();
             if (cells)
                 cells->push_back({p, q});
             p += dp;
@@ -997,26 +999,41 @@ private:
     }
 
     bool Nodes(std::string& why) {
-        // Arrival and through paths along the main streets' arms that reach the map's edge: from
-        // the edge to the square and from the square out again.
+        // Arrival and through paths along the main streets' arms that reach the map's edge. A
+        // street is two lanes wide: the arrival comes in from the edge on one lane and the
+        // through path goes out on the other, point by point beside it, so that a siege machine
+        // rolls down the street's middle between the two.
         struct Way {
-            std::vector<std::pair<int, int>> cells;  // centre outward
+            std::vector<std::pair<int, int>> in;   // the arrival lane, edge inward
+            std::vector<std::pair<int, int>> out;  // the other lane, also edge inward
         };
+        const auto gated = [&](const std::vector<std::pair<int, int>>& cells) {
+            return std::any_of(cells.begin(), cells.end(), [&](const auto& c) {
+                return std::find(m_gateLanes.begin(), m_gateLanes.end(), c) != m_gateLanes.end();
+            });
+        };
+        // The arms that reach the map's edge first; then those a gate leads to from the shore,
+        // so that every gate has its arrival where the town has fewer than three of the others.
         std::vector<Way> ways;
-        for (int lane : {0, -1})
+        for (const bool toShore : {false, true})
             for (const auto& [dp, dq] :
                  {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
                 Way w;
-                if (!Arm(dp, dq, lane, &w.cells))
+                if (Arm(dp, dq, 0, nullptr) == toShore)
                     continue;
-                // Start at the square's edge.
-                const size_t skip = std::min<size_t>(kSquareHalf, w.cells.size());
-                w.cells.erase(w.cells.begin(), w.cells.begin() + static_cast<std::ptrdiff_t>(skip));
+                if (!Arm(dp, dq, 0, &w.in, toShore) || !Arm(dp, dq, -1, &w.out, toShore))
+                    continue;
+                // Start at the square's edge; both lanes as long as the shorter.
+                const size_t length = std::min(w.in.size(), w.out.size());
+                w.in.resize(length);
+                w.out.resize(length);
+                const size_t skip = std::min<size_t>(kSquareHalf, length);
+                for (auto* lane : {&w.in, &w.out}) {
+                    lane->erase(lane->begin(), lane->begin() + static_cast<std::ptrdiff_t>(skip));
+                    std::reverse(lane->begin(), lane->end());
+                }
                 // Arrivals and through paths come in and go out through a gate of the wall.
-                const bool gated = std::any_of(w.cells.begin(), w.cells.end(), [&](const auto& c) {
-                    return std::find(m_gateLanes.begin(), m_gateLanes.end(), c) != m_gateLanes.end();
-                });
-                if (w.cells.size() >= 2 && gated)
+                if (w.in.size() >= 2 && gated(w.in) && gated(w.out))
                     ways.push_back(std::move(w));
             }
         if (ways.empty()) {
@@ -1024,10 +1041,11 @@ private:
             return false;
         }
         for (size_t i = 0; i < 3; ++i) {
-            std::vector<std::pair<int, int>> in = ways[i % ways.size()].cells;
-            std::reverse(in.begin(), in.end());
-            m_plan.nodes[1].push_back(PathOf(in, 4));
-            m_plan.nodes[2].push_back(PathOf(ways[(i + 1) % ways.size()].cells, 4));
+            const Way& w = ways[i % ways.size()];
+            m_plan.nodes[1].push_back(PathOf(w.in, 4));
+            std::vector<GridCell> out = PathOf(w.out, 4);
+            std::reverse(out.begin(), out.end());
+            m_plan.nodes[2].push_back(std::move(out));
         }
         // The official walks from the town hall's door to the market and back.
         {
