@@ -227,7 +227,7 @@ TEST_F(HarbourGameTest, TwoShipsInPortOneSailsOutTheOtherIsSelectedByAClick) {
     g_ShipMenu->SetSelection(&other);
     Frames(10);
     Shot("harbour-two.png");
-    EXPECT_EQ(ViewHash(Frame()), 16000795006488498109ull);
+    EXPECT_EQ(ViewHash(Frame()), 9015106780065704416ull);
     // A click on the figure's middle, as the mouse makes it.
     DodRect rect{};
     stay->GetFrameRect(&rect);

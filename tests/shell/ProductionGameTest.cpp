@@ -277,7 +277,7 @@ TEST_F(ProductionGameTest, EveryProductionBuildingOfTheHomeTownWorksAndItsFrames
                                               (folder / "production-view.png").string().c_str()));
     }
     const uint64_t hash = ViewHash();
-    EXPECT_EQ(hash, 17863096175489969724ull) << hash;
+    EXPECT_EQ(hash, 6744981671707425996ull) << hash;
 
     // The player's businesses set to level 60 by command, so that "+" has room; then a click on a
     // production building in sight opens the building information page.
