@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "GameScreenFixture.h"
 #include "2DLib/Graphics.h"
+#include "GameScreenFixture.h"
 #include "common/CommandTypes.h"
 #include "session/GameSession.h"
 #include "townview/IsoAnim.h"

@@ -69,30 +69,10 @@ bool CBlide::ReadParams(LetCursor& cursor, CreatureAnimSet&) {
 }
 
 void CBlide::Place(int32_t, int32_t, uint8_t, uint16_t id, uint32_t parameter) {
-    const uint32_t count = KindTable().Count();
-    m_set = count ? static_cast<uint32_t>(g_UiRandom.Next()) % count : 0;
-    m_id = id;
-    m_fields.town = static_cast<uint8_t>(parameter);
-    const CreatureAnimSet* set = GetSet();
-    if (!set)
+    if (!PlaceKind(id, parameter))
         return;
-    PlaceMachine(*set, id, parameter);
     m_state = 0;
     m_aimCounter = 0;
-}
-
-void CBlide::DrawSlice(uint8_t slice) {
-    if (Hidden())
-        CreatureDrawNextSlice(*this, slice);
-    else
-        TCreatureKind::DrawSlice(slice);
-}
-
-void CBlide::DrawShadow(uint8_t slice) {
-    if (Hidden())
-        CreatureDrawNextShadow(*this, slice);
-    else
-        TCreatureKind::DrawShadow(slice);
 }
 
 // --- the target ---

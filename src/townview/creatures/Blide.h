@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "townview/creatures/CreatureKind.h"
 #include "townview/creatures/SiegeMachine.h"
 
-class CBlide : public TCreatureKind<CBlide, 21>, public CSiegeMachine {
+class CBlide : public TSiegeMachineKind<CBlide, 21> {
 public:
     static constexpr uint32_t kSoundThrow = 61030;
     static constexpr uint32_t kBurning = 193;
@@ -27,16 +26,13 @@ public:
     }
     static Params ParamsOf(uint32_t set) { return set < ParamTable().size() ? ParamTable()[set] : Params{}; }
 
-    CBlide() : CSiegeMachine(*this, machine::kTrebuchetBit, 500) {}
+    CBlide() : TSiegeMachineKind(machine::kTrebuchetBit, 500) {}
 
     void UnloadKind() override;
     bool LoadKindFile(const char* name) override;
     bool ReadParams(LetCursor& cursor, CreatureAnimSet& set) override;
     void Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) override;
     bool Tick() override;
-    bool IsOffScreen() const override { return false; }
-    void DrawSlice(uint8_t slice) override;
-    void DrawShadow(uint8_t slice) override;
 
     // The frame to show after a frame step; the aim and the stone's release.
     uint8_t OnFrameChange(uint8_t frame);

@@ -14,29 +14,9 @@ int32_t Fixed(int32_t whole) { return static_cast<int32_t>(static_cast<uint32_t>
 }  // namespace
 
 void CRammbock::Place(int32_t, int32_t, uint8_t, uint16_t id, uint32_t parameter) {
-    const uint32_t count = KindTable().Count();
-    m_set = count ? static_cast<uint32_t>(g_UiRandom.Next()) % count : 0;
-    m_id = id;
-    m_fields.town = static_cast<uint8_t>(parameter);
-    const CreatureAnimSet* set = GetSet();
-    if (!set)
+    if (!PlaceKind(id, parameter))
         return;
-    PlaceMachine(*set, id, parameter);
     m_retreating = 0;
-}
-
-void CRammbock::DrawSlice(uint8_t slice) {
-    if (Hidden())
-        CreatureDrawNextSlice(*this, slice);
-    else
-        TCreatureKind::DrawSlice(slice);
-}
-
-void CRammbock::DrawShadow(uint8_t slice) {
-    if (Hidden())
-        CreatureDrawNextShadow(*this, slice);
-    else
-        TCreatureKind::DrawShadow(slice);
 }
 
 bool CRammbock::GateAhead(SoldierCell anchor, uint8_t heading) const {

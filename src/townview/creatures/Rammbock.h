@@ -4,10 +4,9 @@
 // destroys it, and only once the siege has worn its engines down.
 #include <cstdint>
 
-#include "townview/creatures/CreatureKind.h"
 #include "townview/creatures/SiegeMachine.h"
 
-class CRammbock : public TCreatureKind<CRammbock, 22>, public CSiegeMachine {
+class CRammbock : public TSiegeMachineKind<CRammbock, 22> {
 public:
     static constexpr uint32_t kSoundBlow = 61050;
     static constexpr uint32_t kBurning = 194;
@@ -16,13 +15,10 @@ public:
     // Object tiles of a gate.
     static constexpr uint16_t kGateObject = 47;
 
-    CRammbock() : CSiegeMachine(*this, machine::kRamBit, 1000) {}
+    CRammbock() : TSiegeMachineKind(machine::kRamBit, 1000) {}
 
     void Place(int32_t x, int32_t y, uint8_t direction, uint16_t id, uint32_t parameter) override;
     bool Tick() override;
-    bool IsOffScreen() const override { return false; }
-    void DrawSlice(uint8_t slice) override;
-    void DrawShadow(uint8_t slice) override;
 
     // Whether the gate stands just ahead of the block at a cell in the heading.
     bool GateAhead(SoldierCell anchor, uint8_t heading) const;

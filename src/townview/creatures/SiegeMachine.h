@@ -8,8 +8,11 @@
 // (Blide.h, Rammbock.h) add what they do at their points and their shooting or battering.
 #include <cstdint>
 
+#include "common/Random.h"
 #include "townview/TownViewPorts.h"
 #include "townview/creatures/CreatureAnimator.h"
+#include "townview/creatures/CreatureKind.h"
+#include "townview/creatures/CreatureOps.h"
 #include "townview/creatures/SoldierWorld.h"
 
 class CCreature;
@@ -134,4 +137,41 @@ protected:
     uint32_t m_msCap;
     int32_t m_lastRamTime = 0;
     bool m_snapNext = false;
+};
+
+// The creature kind of a siege machine: a set drawn at random when placed, never off the
+// screen, and neither frame nor shadow drawn while it catches up or burns.
+template <class Kind, uint32_t TypeId>
+class TSiegeMachineKind : public TCreatureKind<Kind, TypeId>, public CSiegeMachine {
+public:
+    TSiegeMachineKind(uint8_t occupancyBit, uint32_t msCap) : CSiegeMachine(*this, occupancyBit, msCap) {}
+
+    bool IsOffScreen() const override { return false; }
+    void DrawSlice(uint8_t slice) override {
+        if (Hidden())
+            CreatureDrawNextSlice(*this, slice);
+        else
+            TCreatureKind<Kind, TypeId>::DrawSlice(slice);
+    }
+    void DrawShadow(uint8_t slice) override {
+        if (Hidden())
+            CreatureDrawNextShadow(*this, slice);
+        else
+            TCreatureKind<Kind, TypeId>::DrawShadow(slice);
+    }
+
+protected:
+    // The set, id and town of a placed machine, and the machine's own start; false when the
+    // kind has no set to play.
+    bool PlaceKind(uint16_t id, uint32_t parameter) {
+        const uint32_t count = this->KindTable().Count();
+        this->m_set = count ? static_cast<uint32_t>(g_UiRandom.Next()) % count : 0;
+        this->m_id = id;
+        m_fields.town = static_cast<uint8_t>(parameter);
+        const CreatureAnimSet* set = this->GetSet();
+        if (!set)
+            return false;
+        PlaceMachine(*set, id, parameter);
+        return true;
+    }
 };
