@@ -32,6 +32,18 @@ void Canvas32::Paste(const Canvas32& from, int x, int y) {
             Plot(x + i, y + j, from.Get(i, j));
 }
 
+void Canvas32::BlendZoomed(const Canvas32& from, int x, int y, int zoom) {
+    for (int j = 0; j < from.Height(); ++j)
+        for (int i = 0; i < from.Width(); ++i) {
+            const uint32_t px = from.Get(i, j);
+            if ((px >> 24) == 0)
+                continue;
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx)
+                    Blend((x + i) * zoom + dx, (y + j) * zoom + dy, px);
+        }
+}
+
 bool EncodeCanvas(const Canvas8& canvas, int formatCode, std::vector<uint8_t>& out, std::string& error) {
     kvplat::VexImage image;
     kvplat::VexInit(&image);

@@ -63,6 +63,9 @@ public:
     void Blend(int x, int y, uint32_t argb);
     // Copies another canvas in at (x, y), clipped.
     void Paste(const Canvas32& from, int x, int y);
+    // Blends another canvas in, each pixel as a zoom x zoom block, with its (0, 0) at
+    // (x, y) x zoom; fully transparent pixels are skipped.
+    void BlendZoomed(const Canvas32& from, int x, int y, int zoom);
 };
 
 // Encoding through the platform's image layer (formats of VexSaveBitmap); false with the

@@ -147,15 +147,7 @@ Canvas32 ReviewSheet(const std::vector<const CreatureSource*>& rows,
                      water ? ((c + r) % 2 ? 0xFF2E6CB0u : 0xFF3474B8u)
                            : ((c + r) % 2 ? 0xFF6C9E48u : 0xFF78A850u));
             const int ox = left + cell / 2 - p.anchorX, oy = top + cell * 3 / 4 - p.anchorY;
-            for (int y = 0; y < p.picture.Height(); ++y)
-                for (int x = 0; x < p.picture.Width(); ++x) {
-                    const uint32_t px = p.picture.Get(x, y);
-                    if ((px >> 24) == 0)
-                        continue;
-                    for (int j = 0; j < kZoom; ++j)
-                        for (int i = 0; i < kZoom; ++i)
-                            sheet.Blend((ox + x) * kZoom + i, (oy + y) * kZoom + j, px);
-                }
+            sheet.BlendZoomed(p.picture, ox, oy, kZoom);
         }
     }
     return sheet;

@@ -133,15 +133,7 @@ Canvas32 ReviewSheet(const std::vector<Drawn>& drawn) {
             FillRect(sheet, {left * kZoom, top * kZoom, kCell * kZoom, kCell * kZoom},
                      (c + r) % 2 ? 0xFF6C9E48u : 0xFF78A850u);
             const int ox = left + kCell / 2 - p.anchorX, oy = top + kCell * 3 / 4 - p.anchorY;
-            for (int y = 0; y < p.picture.Height(); ++y)
-                for (int x = 0; x < p.picture.Width(); ++x) {
-                    const uint32_t px = p.picture.Get(x, y);
-                    if ((px >> 24) == 0)
-                        continue;
-                    for (int j = 0; j < kZoom; ++j)
-                        for (int i = 0; i < kZoom; ++i)
-                            sheet.Blend((ox + x) * kZoom + i, (oy + y) * kZoom + j, px);
-                }
+            sheet.BlendZoomed(p.picture, ox, oy, kZoom);
         }
     return sheet;
 }
