@@ -10,6 +10,7 @@
 #include "2DLib/PackedTexture.h"
 #include "2DLib/SGLFont.h"
 #include "2DLib/TextureRegistry.h"
+#include "BenchWindow.h"
 #include "RateReporter.h"
 #include "common/FrameClock.h"
 #include "common/SessionLink.h"
@@ -204,22 +205,8 @@ bool StartScene() {
     fs::current_path(g_scene->folder);
     if (!WriteChartData())
         return false;
-    g_GraphicsConfig.dllName = KV_GAME_DIR "/libpixmoor.so";
-    g_GraphicsConfig.width = kWidth;
-    g_GraphicsConfig.height = kHeight;
-    g_GraphicsConfig.colourDepth = 32;
-    if (!StartGraphics(g_GraphicsConfig))
+    if (!StartBenchWindow(g_scene->window, kWidth, kHeight))
         return false;
-    if (!g_scene->window.Create(g_GraphicsConfig, kWidth, kHeight, "bench"))
-        return false;
-    for (CClipRegion*& clipper : g_BackBufferClippers)
-        clipper = dod_GetRectClipper();
-    if (!SetDisplayMode(g_scene->window.GetWindow(), g_GraphicsConfig))
-        return false;
-    // Drawing goes through the clip region, as in the game's frames.
-    dod_SetActiveClipper(g_BackBufferClippers[0]);
-    dod_Set2dClippingMode(2);
-    StartFrameClock();
     if (!g_Fonts[0].LoadFromIni(kFontsIniFile, 0) || !g_Fonts[3].LoadFromIni(kFontsIniFile, 3))
         return false;
     g_ShipMenu = &g_scene->menu;

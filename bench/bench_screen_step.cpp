@@ -9,6 +9,7 @@
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/Screen.h"
 #include "2DLib/ScreenList.h"
+#include "BenchWindow.h"
 #include "RateReporter.h"
 #include "platform/Time.h"
 
@@ -42,21 +43,9 @@ Scene* g_scene = nullptr;
 
 bool StartScene() {
     kvplat::UseTestClock(true, 0);
-    g_GraphicsConfig.dllName = KV_GAME_DIR "/libpixmoor.so";
-    g_GraphicsConfig.width = kWidth;
-    g_GraphicsConfig.height = kHeight;
-    g_GraphicsConfig.colourDepth = 32;
-    if (!StartGraphics(g_GraphicsConfig))
-        return false;
     g_scene = new Scene;
-    if (!g_scene->window.Create(g_GraphicsConfig, kWidth, kHeight, "bench"))
+    if (!StartBenchWindow(g_scene->window, kWidth, kHeight, false))
         return false;
-    for (CClipRegion*& clipper : g_BackBufferClippers)
-        clipper = dod_GetRectClipper();
-    if (!SetDisplayMode(g_scene->window.GetWindow(), g_GraphicsConfig))
-        return false;
-    dod_SetActiveClipper(g_BackBufferClippers[0]);
-    StartFrameClock();
     BenchScreen& screen = g_scene->screen;
     screen.SetSize(kWidth, kHeight, 1);
     screen.SetPosition(0, 0, 800);

@@ -10,6 +10,7 @@
 #include "2DLib/GraphicsArchives.h"
 #include "2DLib/GraphicsBinding.h"
 #include "2DLib/ScreenList.h"
+#include "BenchWindow.h"
 #include "RateReporter.h"
 #include "common/FrameClock.h"
 #include "common/Random.h"
@@ -126,21 +127,8 @@ bool StartScene() {
     kvplat::UseTestClock(true, 0);
     g_scene = new Scene;
     fs::current_path(KV_GAME_DIR);
-    g_GraphicsConfig.dllName = KV_GAME_DIR "/libpixmoor.so";
-    g_GraphicsConfig.width = kWidth;
-    g_GraphicsConfig.height = kHeight;
-    g_GraphicsConfig.colourDepth = 32;
-    if (!StartGraphics(g_GraphicsConfig))
+    if (!StartBenchWindow(g_scene->window, kWidth, kHeight))
         return false;
-    if (!g_scene->window.Create(g_GraphicsConfig, kWidth, kHeight, "bench"))
-        return false;
-    for (CClipRegion*& clipper : g_BackBufferClippers)
-        clipper = dod_GetRectClipper();
-    if (!SetDisplayMode(g_scene->window.GetWindow(), g_GraphicsConfig))
-        return false;
-    dod_SetActiveClipper(g_BackBufferClippers[0]);
-    dod_Set2dClippingMode(2);
-    StartFrameClock();
     MountArchives("kvarch%d_eng_demo.cpr");
 
     g_scene->view = std::make_unique<CLightningView>();
