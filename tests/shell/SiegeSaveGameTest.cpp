@@ -24,6 +24,8 @@
 #include "townview/TownSiegeView.h"
 #include "townview/creatures/Creature.h"
 #include "townview/creatures/Projectiles.h"
+#include "townview/creatures/Soldat.h"
+#include "townview/creatures/Soldiers.h"
 #include "world/LabourRequestList.h"
 #include "world/Trader.h"
 #include "world/World.h"
@@ -37,6 +39,8 @@ constexpr int kHomeTown = 0;
 constexpr int kFrames = 1000;
 // The figure kinds of a siege: the four soldiers, the trebuchet, the ram, the gate.
 constexpr uint32_t kSwordsman = 8, kMusketeer = 11, kTrebuchet = 21, kRam = 22, kShot = 23, kGate = 25;
+// The height a defender's shot leaves the wall at.
+constexpr uint8_t kWallHeight = 62;
 
 class SiegeSave : public FrontEndTest {
 protected:
@@ -121,11 +125,30 @@ protected:
                       (int32_t(gate.y) - view.GetVisibleRows() / 2) & ~1);
     }
 
+    // Figures of the army's side or its machines in the view; the town's wall guard stands in
+    // any town view, besieged or not.
+    static bool ArmyShown() {
+        const CCreatureRegistry& figures = g_TownView->GetCreatures();
+        for (uint32_t id = 1; id <= figures.GetHighestId(); ++id) {
+            const CCreature* f = figures.Get(id);
+            if (!f)
+                continue;
+            const uint32_t type = f->GetTypeId();
+            const auto* soldier = dynamic_cast<const CSoldat*>(f);
+            if (type == kTrebuchet || type == kRam || type == kGate || (soldier && !soldier->IsDefender()))
+                return true;
+        }
+        return false;
+    }
+
     // What the view showed of the siege at any time of the run.
     struct SiegeSeen {
         std::set<uint32_t> kinds;
         int markers = 0, defenders = 0, stones = 0, ramAtGate = 0, gateFigures = 0;
-        std::set<uint32_t> stoneIds;
+        // Shooters of the town on the wall now and at most at once, their shots from the wall, the
+        // army's swordsmen before the shut gate at once (they strike only through an open one).
+        int nowShooters = 0, wallShooters = 0, wallShots = 0, swordsAtGate = 0;
+        std::set<uint32_t> stoneIds, wallShotIds;
         void Look(const CTownSiegeView& shown, const CTownSiege& siege) {
             const std::set<uint32_t> now = SiegeKindsShown();
             kinds.insert(now.begin(), now.end());
@@ -139,12 +162,34 @@ protected:
             markers = std::max(markers, m);
             defenders = std::max(defenders, d);
             gateFigures = std::max(gateFigures, g);
-            // A stone in flight, counted once.
+            // A stone in flight, and a shot loosed from the wall's height, each counted once.
             const CCreatureRegistry& figures = g_TownView->GetCreatures();
-            for (uint32_t id = 1; id <= figures.GetHighestId(); ++id)
-                if (const auto* shot = dynamic_cast<const CSchuss*>(figures.Get(id));
-                    shot && shot->m_shotKind == kShotStone && stoneIds.insert(id).second)
-                    ++stones;
+            int shooters = 0, swords = 0;
+            for (uint32_t id = 1; id <= figures.GetHighestId(); ++id) {
+                const CCreature* f = figures.Get(id);
+                if (const auto* shot = dynamic_cast<const CSchuss*>(f)) {
+                    if (shot->m_shotKind == kShotStone && stoneIds.insert(id).second)
+                        ++stones;
+                    if (shot->m_shotKind != kShotStone && shot->m_startHeight == kWallHeight &&
+                        wallShotIds.insert(id).second)
+                        ++wallShots;
+                }
+                const auto* soldier = dynamic_cast<const CSoldat*>(f);
+                if (!soldier)
+                    continue;
+                const uint32_t type = f->GetTypeId();
+                if (type > kSwordsman && type <= kMusketeer && soldier->IsDefender() && soldier->IsOnWall())
+                    ++shooters;
+                uint32_t column = 0, row = 0;
+                if (type == kSwordsman && !soldier->IsDefender() &&
+                    g_TownView->MapToCell(f->MapX(), f->MapY(), &column, &row) &&
+                    std::abs(int(column) - siege.m_gateCell.x) <= 8 &&
+                    std::abs(int(row) - siege.m_gateCell.y) <= 16)
+                    ++swords;
+            }
+            nowShooters = shooters;
+            wallShooters = std::max(wallShooters, shooters);
+            swordsAtGate = std::max(swordsAtGate, swords);
             // The ram within a few cells of the cell in front of the gate.
             if (const CCreature* ram = g_TownView->GetCreature(shown.RamFigure())) {
                 uint32_t column = 0, row = 0;
@@ -180,6 +225,11 @@ TEST_F(SiegeSave, TheLoadScreenListsItBesideTheDemoAndItLoadsInTheBattleAtTheHom
     EXPECT_EQ(siege.m_gateOpen, 0);
     EXPECT_GT(siege.m_ramStrength, 0u);
     EXPECT_LT(siege.m_gateStrength, CTownSiege::kFullStrength);
+    // The town's guard has taken on shooters by the size of its wall before the army came.
+    EXPECT_GT(siege.DefenderUnits(CTownSiege::kArchers) + siege.DefenderUnits(CTownSiege::kCrossbowmen) +
+                  siege.DefenderUnits(CTownSiege::kMusketeers),
+              0);
+    EXPECT_GT(siege.DefenderUnits(CTownSiege::kSwordsmen), 0);
 }
 
 TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCount) {
@@ -194,6 +244,7 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     // Twenty seconds looked at frame by frame; the digest is taken in the frame that reached
     // the last tick.
     SiegeSeen seen;
+    bool pictured = false;
     uint32_t shownTick = g_World.GetTick();
     uint64_t shownDigest = HashSimulation();
     std::vector<uint32_t> shownCounts = Counts(siege);
@@ -205,15 +256,26 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
             shownCounts = Counts(siege);
         }
         seen.Look(shown, siege);
+        // The picture once the trebuchet has thrown and the ram stands at the gate while the
+        // wall still holds all its shooters.
+        if (!pictured && seen.stones >= 2 && seen.ramAtGate > 0 && seen.nowShooters > 0 &&
+            seen.nowShooters == seen.wallShooters) {
+            Shot(Window(), "siege.png");
+            pictured = true;
+        }
     }
     EXPECT_TRUE(Views().townSiege->IsShown(kHomeTown));
     EXPECT_EQ(siege.GetPhase(), SiegePhase::Battle);
-    Shot(Window(), "siege.png");
+    if (!pictured)
+        Shot(Window(), "siege.png");
     std::printf("[ siege    ] kinds shown:");
     for (uint32_t type : seen.kinds)
         std::printf(" %u", type);
-    std::printf("; markers %d, defenders %d, stones %d, ram at the gate %d, gate figures %d\n", seen.markers,
-                seen.defenders, seen.stones, seen.ramAtGate, seen.gateFigures);
+    std::printf(
+        "; markers %d, defenders %d, stones %d, ram at the gate %d, gate figures %d, wall shooters %d, "
+        "wall shots %d, swordsmen at the gate %d\n",
+        seen.markers, seen.defenders, seen.stones, seen.ramAtGate, seen.gateFigures, seen.wallShooters,
+        seen.wallShots, seen.swordsAtGate);
 
     // The army camps outside the wall under its markers. Each kind of figure shows; a kind
     // whose figure files the data does not yet ship cannot be placed: it is named, not counted.
@@ -224,22 +286,16 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
     }
     const bool soldierFiles = KindHasFiles(kSwordsman) || KindHasFiles(kSwordsman + 1) ||
                               KindHasFiles(kSwordsman + 2) || KindHasFiles(kMusketeer);
-    // Defenders stand on the wall for the town's shooting guard units and step out at an open
-    // gate; a town with neither shows none.
-    const uint32_t shooters = siege.DefenderUnits(CTownSiege::kArchers) +
-                              siege.DefenderUnits(CTownSiege::kCrossbowmen) +
-                              siege.DefenderUnits(CTownSiege::kMusketeers);
-    const bool defended = shooters > 0 || siege.m_gateOpen;
+    // The town's shooting guard stands on the wall and shoots at the army; the army's
+    // swordsmen stand massed at the gate the ram batters.
     if (soldierFiles) {
         EXPECT_TRUE(std::any_of(seen.kinds.begin(), seen.kinds.end(), [](uint32_t t) {
             return t <= kMusketeer;
         })) << "no soldier in the view";
-        if (defended) {
-            EXPECT_GT(seen.defenders, 0) << "no defender appeared";
-        } else {
-            std::printf(
-                "[ note     ] the town has no shooting guard and its gate holds: no defender shows\n");
-        }
+        EXPECT_GT(seen.defenders, 0) << "no defender appeared";
+        EXPECT_GT(seen.wallShooters, 0) << "no shooter of the town on the wall";
+        EXPECT_GT(seen.wallShots, 0) << "no shot from the wall";
+        EXPECT_GT(seen.swordsAtGate, 0) << "no swordsman at the gate";
     } else {
         std::printf("[ waits    ] the soldiers have no figure files in this data\n");
     }
@@ -282,7 +338,7 @@ TEST_F(SiegeSave, TheBesiegedTownShowsArmyMachinesAndGateAndTheFiguresChangeNoCo
         LookAtTheGate();
         for (int frame = 0; frame < 2 * kFrames && g_World.GetTick() < shownTick; ++frame)
             Frames(1);
-        EXPECT_TRUE(SiegeKindsShown().empty());
+        EXPECT_FALSE(ArmyShown());
         EXPECT_EQ(g_World.GetTick(), shownTick);
         EXPECT_EQ(Counts(siege), shownCounts);
         EXPECT_EQ(HashSimulation(), shownDigest);

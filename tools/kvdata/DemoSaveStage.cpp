@@ -41,10 +41,12 @@ constexpr uint32_t kDemoYear = 1300;
 constexpr uint32_t kDemoSeed = 1;
 constexpr uint8_t kDemoHomeTown = 0;
 constexpr uint32_t kDemoDays = 10;
-// The siege save: the longest march takes 19 days; the battle runs a few ticks before the
-// save, so that the army stands at the gate, the ram has begun and the town's guard still
-// stands whole.
-constexpr uint32_t kSiegeMaxDays = 30;
+// The siege save: the town's guard is left to its own weekly management for four months, in
+// which it takes on bow units by the size of its wall; then the siege is posted. The longest
+// march takes 19 days; the battle runs a few ticks before the save, so that the army stands at
+// the gate, the ram has begun and the town's guard still stands whole on the wall.
+constexpr uint32_t kSiegeDay = 120;
+constexpr uint32_t kSiegeMaxDays = kSiegeDay + 30;
 constexpr uint32_t kSiegeBattleTicks = 8;
 
 // What the run needs of the build: the navigation, the names and the town maps. A data set
@@ -158,7 +160,7 @@ bool TakeSavedFiles(BuildContext& ctx, const DemoRunFolder& run, const std::stri
     return true;
 }
 
-// The demo's new game with its home town besieged: command 112 posted on the first day as the
+// The demo's new game with its home town besieged: command 112 posted on the siege's day as the
 // developer window posts it (strength 1, composition 0, variation 127), the days run until the
 // march has ended and the battle at the gate has gone on for a while, then saved.
 bool MakeSiegeSave(BuildContext& ctx, const DemoRunFolder& run, SourceError& error) {
@@ -172,7 +174,7 @@ bool MakeSiegeSave(BuildContext& ctx, const DemoRunFolder& run, SourceError& err
     const CTownSiege& siege = g_TownSieges[kDemoHomeTown];
     bool posted = false;
     auto besiege = [&](uint32_t day) {
-        if (day == 1)
+        if (day == kSiegeDay)
             posted = g_GameSession.PostCommand(GameCommand(CMD_START_SIEGE, kDemoHomeTown, 1, 0, 127));
     };
     uint32_t battleFrom = 0;
@@ -195,11 +197,13 @@ bool MakeSiegeSave(BuildContext& ctx, const DemoRunFolder& run, SourceError& err
     std::vector<std::string> files;
     if (!TakeSavedFiles(ctx, run, kSiegeSaveName, nullptr, files, error))
         return false;
-    ctx.notes.push_back("siege save " + std::string(kSiegeSaveName) + ": town " +
-                        std::to_string(kDemoHomeTown) + " besieged from day 1, saved on day " +
-                        std::to_string(TickToDay(g_World.GetTick())) + " in the battle with " +
-                        std::to_string(siege.AttackerUnits(CTownSiege::kSwordsmen)) +
-                        " swordsmen at the gate");
+    ctx.notes.push_back(
+        "siege save " + std::string(kSiegeSaveName) + ": town " + std::to_string(kDemoHomeTown) +
+        " besieged from day " + std::to_string(kSiegeDay) + ", saved on day " +
+        std::to_string(TickToDay(g_World.GetTick())) + " in the battle with " +
+        std::to_string(siege.AttackerUnits(CTownSiege::kSwordsmen)) + " swordsmen at the gate against " +
+        std::to_string(siege.DefenderUnits(CTownSiege::kArchers)) + " archer and " +
+        std::to_string(siege.DefenderUnits(CTownSiege::kCrossbowmen)) + " crossbow units on the wall");
     return true;
 }
 
