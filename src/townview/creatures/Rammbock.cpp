@@ -69,20 +69,11 @@ bool CRammbock::Tick() {
     if (Destroyed() && !Burn(ms, kBurning))
         return false;
     // 3. The sub-steps.
-    const bool catching = m_catchUp > 0;
-    const bool snap = catching || m_snapNext;
     int32_t x = m_x;
     int32_t y = m_y;
-    const int steps = catching ? kMaxSubSteps : 1;
-    for (int i = 0; i < steps; ++i) {
-        if (!SubStep(*set, x, y, frame, i == 0 ? ms : 0)) {
-            GiveCatchUp();
-            return false;
-        }
-        if (catching && m_catchUp == 0)
-            break;
-    }
-    m_snapNext = catching;
+    bool snap = false;
+    if (!RunSubSteps([&](int64_t stepMs) { return SubStep(*set, x, y, frame, stepMs); }, ms, snap))
+        return false;
     // 8. The direction.
     uint8_t direction = m_direction;
     if (snap)

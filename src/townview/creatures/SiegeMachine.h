@@ -119,6 +119,24 @@ protected:
     // The destroyed machine catches fire (once) and burns down; false when it has burnt out
     // (the burning smoke goes, the block is freed).
     bool Burn(uint32_t ms, uint32_t burningEffect);
+    // The tick's sub-steps through the kind's `step` (ms → false when the machine is gone):
+    // every one of a catch-up, at most kMaxSubSteps, else one. `snap` tells whether the
+    // direction takes the heading at once. False when a sub-step ended the machine.
+    template <class Step> bool RunSubSteps(Step step, int64_t ms, bool& snap) {
+        const bool catching = m_catchUp > 0;
+        snap = catching || m_snapNext;
+        const int steps = catching ? machine::kMaxSubSteps : 1;
+        for (int i = 0; i < steps; ++i) {
+            if (!step(i == 0 ? ms : 0)) {
+                GiveCatchUp();
+                return false;
+            }
+            if (catching && m_catchUp == 0)
+                break;
+        }
+        m_snapNext = catching;
+        return true;
+    }
     // Plays a random sound of a list at the machine.
     void PlayFromList(uint32_t list, int32_t x, int32_t y) const;
     // Whether the target point is passed from (x, y) (whole pixels) by the velocity.
