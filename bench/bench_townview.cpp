@@ -103,16 +103,7 @@ void BM_TownViewStillFrame(benchmark::State& state) {
 }
 
 // The peer: one plain copy of a 1280 x 1024 32-bit frame.
-void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0xFF336699u);
-    std::vector<uint32_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    CountSecondsPerFrame(state);
-}
+void BM_FrameMemcpy(benchmark::State& state) { CopyFrames(state, kWidth, kHeight); }
 
 BENCHMARK(BM_TownViewFullRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TownViewScrollFrame)->Unit(benchmark::kMicrosecond);
