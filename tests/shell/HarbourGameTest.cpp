@@ -4,7 +4,7 @@
 // (harbour.png, animals.png and animals-town.png). With a second ship of the player in port, one
 // sent away sails out along its berth path and a click on the other's figure selects it
 // (harbour-two.png).
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,28 +33,8 @@ using namespace kvtest;
 
 namespace {
 
-class HarbourGameTest : public FrontEndTest {
+class HarbourGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_home = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-    }
     kvplat::PresentedFrame Frame() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
@@ -99,7 +79,7 @@ protected:
         const uint16_t player = uint16_t(g_GameSession.m_currentPlayer);
         for (uint16_t i = 0; i < g_Fleet.m_ships.size(); ++i) {
             const CShip& ship = g_Fleet.m_ships[i];
-            if (ship.IsLive() && ship.m_owner == player && ship.m_currentTown == m_home &&
+            if (ship.IsLive() && ship.m_owner == player && ship.m_currentTown == m_town &&
                 ship.m_state < kShipStateInPortLimit)
                 ships.push_back(i);
         }
@@ -116,7 +96,6 @@ protected:
         }
         return best;
     }
-    int m_home = 0;
 };
 
 TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
@@ -133,7 +112,7 @@ TEST_F(HarbourGameTest, ThePlayersShipsLieAtTheirBerthsAmongTheTownsAnimals) {
     int atBerth = 0;
     for (uint16_t i = 0; i < g_Fleet.m_ships.size(); ++i) {
         const CShip& ship = g_Fleet.m_ships[i];
-        if (!ship.IsLive() || ship.m_owner != player || ship.m_currentTown != m_home)
+        if (!ship.IsLive() || ship.m_owner != player || ship.m_currentTown != m_town)
             continue;
         SCOPED_TRACE(i);
         const uint8_t slot = traffic->FindSlot(i);
@@ -194,10 +173,10 @@ TEST_F(HarbourGameTest, TwoShipsInPortOneSailsOutTheOtherIsSelectedByAClick) {
     const uint16_t player = uint16_t(g_GameSession.m_currentPlayer);
     if (ShipsInPort().size() < 2) {
         uint16_t index = kNone16;
-        ASSERT_NE(g_Fleet.CreateShip(index, uint8_t(m_home), NEW_SHIP_IN_PORT), nullptr);
-        g_Towns[m_home].SetNewShipSpecs(index, 0);
+        ASSERT_NE(g_Fleet.CreateShip(index, uint8_t(m_town), NEW_SHIP_IN_PORT), nullptr);
+        g_Towns[m_town].SetNewShipSpecs(index, 0);
         g_Fleet.m_ships[index].InitWeaponSlots();
-        HandNewShipToTrader(index, player, uint8_t(m_home));
+        HandNewShipToTrader(index, player, uint8_t(m_town));
         g_Fleet.m_ships[index].m_crew = 8;
         Views().harbourTraffic->OnShipInPort(index);
     }
@@ -249,7 +228,7 @@ TEST_F(HarbourGameTest, TwoShipsInPortOneSailsOutTheOtherIsSelectedByAClick) {
     const uint8_t slot = traffic->FindSlot(leaving);
     ASSERT_LT(slot, berths.size());
     const NodePath& path = berths[slot];
-    const int target = m_home == 0 ? 1 : 0;
+    const int target = m_town == 0 ? 1 : 0;
     ASSERT_TRUE(g_GameSession.PostCommand(GameCommand(CMD_SHIP_SAIL_TO, leaving, uint32_t(target), 0, 0)));
     double lastFromBerth = 0;
     for (int quarter = 1; quarter <= 3; ++quarter) {

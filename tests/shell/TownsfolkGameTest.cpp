@@ -3,7 +3,7 @@
 // the crier beside the stalls, the juggler on the square and the official on his path all move;
 // no walker stands on a blocking cell; arriving citizens keep to the arrival paths; the frame at
 // the end is the one the test knows. The street scene is written to the shots folder.
-#include "FrontEndFixture.h"
+#include "GameScreenFixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -41,28 +41,8 @@ struct Seen {
     uint8_t direction = 0;
 };
 
-class TownsfolkGameTest : public FrontEndTest {
+class TownsfolkGameTest : public GameScreenTest {
 protected:
-    void TearDown() override {
-        if (CGameScreen* game = TheGameScreen())
-            game->Teardown();
-        FrontEndTest::TearDown();
-    }
-    void StartGame() {
-        GraphicsConfig mode = g_GraphicsConfig;
-        mode.colourDepth = 32;
-        ASSERT_TRUE(SetDisplayMode(g_GraphicsConfig.window, mode));
-        SinglePlayerChoice choice;
-        choice.firstName = "Ada";
-        choice.surname = "Brand";
-        choice.homeTown = HomeTownWorldIndex(2);
-        m_homeTown = choice.homeTown;
-        std::string why;
-        ASSERT_TRUE(StartSinglePlayerGame(choice, &why)) << why;
-        ASSERT_NE(g_TownView, nullptr);
-        MoveTo(g_ScreenWidth - 60, g_ScreenHeight / 2);
-        Frames(2);
-    }
     kvplat::PresentedFrame Frame() {
         kvplat::PresentedFrame frame;
         EXPECT_TRUE(kvplat::ReadPresentedFrame(Window(), &frame));
@@ -121,17 +101,15 @@ protected:
         }
         return best;
     }
-
-    int m_homeTown = 0;
 };
 
 TEST_F(TownsfolkGameTest, TheHomeTownsFolkMoveForTenSecondsOffTheBuildingsAndArrivalsKeepToTheirPaths) {
     StartGame();
     CLightningView& view = *g_TownView;
-    ASSERT_EQ(view.GetMapId(), m_homeTown);
+    ASSERT_EQ(view.GetMapId(), m_town);
     // The town shown afresh with the UI generator seeded, and the official due at once.
     g_UiRandom.Seed(20240);
-    view.ShowMap(uint16_t(m_homeTown), true, false);
+    view.ShowMap(uint16_t(m_town), true, false);
     view.SetOfficialTimer(FrameClock::Now() + 1);
     Frames(2);
 
