@@ -10,6 +10,7 @@
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
 #include "ShotScreen.h"
+#include "TownWindowShotFixture.h"
 #include "buildings/BuildingCell.h"
 #include "buildings/BuildingPageLinks.h"
 #include "buildings/HospitalDialog.h"
@@ -54,64 +55,14 @@ constexpr int kHeight = 600;
 constexpr uint8_t kTown = 0;
 constexpr const char* kBuildingIni = "./scripts/BuildingParchment.ini";
 
-class ShotTownView : public ILightningView {
-public:
-    bool Exists() const override { return true; }
-    int ShownTown() const override { return kTown; }
-};
-
-class BuildingWindowsShotTest : public ::testing::Test {
+class BuildingWindowsShotTest : public TownWindowShotTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(shots::StartScreen(m_window, "building windows test"));
-        for (int32_t id : {16014, 16030, 16031})
-            ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id)) << id;
-        SetSignTexturesFromRegistry();
-        ASSERT_TRUE(CParchmentBase::LoadTextures());
-        for (int32_t n = 0; n < kSharedButtonCount; ++n)
-            g_SharedButtons[n].LoadFromIni("./scripts/buttons.ini", n);
-        m_panel = std::make_unique<CAnimationPanel>();
-        ASSERT_TRUE(m_panel->LoadFromIni("./scripts/animation.ini", 0));
-        m_panel->SetSize(451, 537, 0);
-        Views().townView = &m_view;
-        m_townView.SetPosition(0, 0, 0);
-        m_townView.SetSize(kWidth, kHeight, 0);
-        m_townView.SetVisible(true);
-        GetParchmentViews().townView = &m_townView;
-        SortGoodsDisplayOrder();
-        g_NameGenerator.LoadFromIni();
-
-        ResetSimulation();
-        g_World.Reset(0);
-        g_World.SetDate(0, 1402);
-        g_World.m_tick += 40 * 256 + 130;
-        while (g_World.GetTraderCount() < 20)
-            g_World.AddTrader(1, 1, 0, 0);
-        m_player = g_World.AddTrader(kTown, 0, 0, 0);
-        g_GameSession.m_currentPlayer = m_player;
-        CTrader& player = *g_World.GetTrader(m_player);
-        player.m_male = 1;
-        player.m_firstName = "Jorin";
-        player.m_familyName = "Tallowmere";
-        player.m_money = 40000;
-        player.m_homeTown = kTown;
-        player.m_socialRank[kTown] = 2;
-        CKontor& office = *g_World.FindKontor(m_player, kTown, true);
-        office.m_goods.m_stock[GOOD_BEER] = 30 * kUnitsPerBarrel;
-        office.m_goods.m_stock[GOOD_TIMBER] = 12 * kUnitsPerLoad;
+        StartTownWindows("building windows test");
+        if (HasFatalFailure())
+            return;
         CTown& town = g_Towns[kTown];
-        town.m_population = 4271;
-        town.m_council.m_mayor = static_cast<uint8_t>(m_player);
-        town.m_guardStanding[0] = 2;
-        town.m_guardRecruited[1] = 1;
-        town.m_guardStanding[3] = 1;
-        for (auto [type, workers, productivity] :
-             {std::tuple{WF_GRAIN_GROWERS, 20, 1300}, std::tuple{WF_FISHERMEN, 10, 1100},
-              std::tuple{WF_BREWERS, 8, 500}}) {
-            town.m_businesses[type].m_workers = static_cast<uint16_t>(workers);
-            town.m_businesses[type].m_productivity = static_cast<uint32_t>(productivity);
-        }
-        town.m_wells = 3;
+        CKontor& office = *g_World.FindKontor(m_player, kTown, true);
         for (int good = 0; good < kTradeGoodsCount; ++good) {
             for (int k = 0; k < 4; ++k)
                 town.m_thresholds[good][k] = (k + 1) * 15 * GoodUnitSize(good);
@@ -143,13 +94,7 @@ protected:
         m_hospital.reset();
         m_smith.reset();
         ResetPageLinks();
-        m_panel.reset();
-        for (CViperButton& button : g_SharedButtons)
-            button.Reset();
-        GetParchmentViews() = {};
-        ResetViews();
-        ResetSimulation();
-        shots::StopScreen(m_window);
+        StopTownWindows();
     }
 
     void MakeWindows() {
@@ -203,16 +148,11 @@ protected:
         EXPECT_TRUE(kvplat::WriteFramePng(frame, (dir / (std::string(name) + ".png")).string().c_str()));
     }
 
-    CGameWindow m_window;
-    ShotTownView m_view;
-    CFilledRect m_townView;
-    std::unique_ptr<CAnimationPanel> m_panel;
     std::unique_ptr<CMarketHallParchment> m_market;
     std::unique_ptr<CHospitalDialog> m_hospital;
     std::unique_ptr<CWeaponSmithParchment> m_smith;
     std::vector<CBuildingWindow*> m_dialogs;
     std::vector<uint32_t> m_hashes;
-    uint16_t m_player = 0;
 };
 
 TEST_F(BuildingWindowsShotTest, MarketHallHospitalAndWeaponSmith) {

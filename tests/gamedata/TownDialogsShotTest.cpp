@@ -11,6 +11,7 @@
 #include "2DLib/TextureRegistry.h"
 #include "2DLib/ViperButton.h"
 #include "ShotScreen.h"
+#include "TownWindowShotFixture.h"
 #include "buildings/ArsenalDialog.h"
 #include "buildings/BathHouseDialog.h"
 #include "buildings/BuildingCell.h"
@@ -47,70 +48,18 @@ constexpr int kHeight = 600;
 constexpr uint8_t kTown = 0;
 constexpr const char* kBuildingIni = "./scripts/BuildingParchment.ini";
 
-class ShotTownView : public ILightningView {
-public:
-    bool Exists() const override { return true; }
-    int ShownTown() const override { return kTown; }
-};
-
 void Click(CViperButton& button) {
     button.OnMouseEnter(0);
     button.OnMouse({}, kMouseLeftHeld);
     button.OnMouse({}, kMouseLeftReleased);
 }
 
-class TownDialogsShotTest : public ::testing::Test {
+class TownDialogsShotTest : public TownWindowShotTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(shots::StartScreen(m_window, "town dialogs test"));
-        for (int32_t id : {16014, 16030, 16031})
-            ASSERT_TRUE(g_TextureRegistry.AddTexture("./scripts/tex_gen.ini", id)) << id;
-        SetSignTexturesFromRegistry();
-        ASSERT_TRUE(CParchmentBase::LoadTextures());
-        for (int32_t n = 0; n < kSharedButtonCount; ++n)
-            g_SharedButtons[n].LoadFromIni("./scripts/buttons.ini", n);
-        m_panel = std::make_unique<CAnimationPanel>();
-        ASSERT_TRUE(m_panel->LoadFromIni("./scripts/animation.ini", 0));
-        m_panel->SetSize(451, 537, 0);
-        Views().townView = &m_view;
-        m_townView.SetPosition(0, 0, 0);
-        m_townView.SetSize(kWidth, kHeight, 0);
-        m_townView.SetVisible(true);
-        GetParchmentViews().townView = &m_townView;
-        SortGoodsDisplayOrder();
-        g_NameGenerator.LoadFromIni();
-
-        ResetSimulation();
-        g_World.Reset(0);
-        g_World.SetDate(0, 1402);
-        g_World.m_tick += 40 * 256 + 130;
-        while (g_World.GetTraderCount() < 20)
-            g_World.AddTrader(1, 1, 0, 0);
-        m_player = g_World.AddTrader(kTown, 0, 0, 0);
-        g_GameSession.m_currentPlayer = m_player;
-        CTrader& player = *g_World.GetTrader(m_player);
-        player.m_male = 1;
-        player.m_firstName = "Jorin";
-        player.m_familyName = "Tallowmere";
-        player.m_money = 40000;
-        player.m_homeTown = kTown;
-        player.m_socialRank[kTown] = 2;
-        CKontor& office = *g_World.FindKontor(m_player, kTown, true);
-        office.m_goods.m_stock[GOOD_BEER] = 30 * kUnitsPerBarrel;
-        office.m_goods.m_stock[GOOD_TIMBER] = 12 * kUnitsPerLoad;
-        CTown& town = g_Towns[kTown];
-        town.m_population = 4271;
-        town.m_council.m_mayor = static_cast<uint8_t>(m_player);
-        town.m_guardStanding[0] = 2;
-        town.m_guardRecruited[1] = 1;
-        town.m_guardStanding[3] = 1;
-        for (auto [type, workers, productivity] :
-             {std::tuple{WF_GRAIN_GROWERS, 20, 1300}, std::tuple{WF_FISHERMEN, 10, 1100},
-              std::tuple{WF_BREWERS, 8, 500}}) {
-            town.m_businesses[type].m_workers = static_cast<uint16_t>(workers);
-            town.m_businesses[type].m_productivity = static_cast<uint32_t>(productivity);
-        }
-        town.m_wells = 3;
+        StartTownWindows("town dialogs test");
+        if (HasFatalFailure())
+            return;
         const struct {
             const char* first;
             const char* family;
@@ -145,13 +94,7 @@ protected:
         m_info.reset();
         m_well.reset();
         m_feast.reset();
-        m_panel.reset();
-        for (CViperButton& button : g_SharedButtons)
-            button.Reset();
-        GetParchmentViews() = {};
-        ResetViews();
-        ResetSimulation();
-        shots::StopScreen(m_window);
+        StopTownWindows();
     }
 
     // Made and loaded as the game screen's set-up does: the dialogs' settings come last.
@@ -204,10 +147,6 @@ protected:
         EXPECT_TRUE(kvplat::WriteFramePng(frame, (dir / (std::string(name) + ".png")).string().c_str()));
     }
 
-    CGameWindow m_window;
-    ShotTownView m_view;
-    CFilledRect m_townView;
-    std::unique_ptr<CAnimationPanel> m_panel;
     std::unique_ptr<CArsenalDialog> m_arsenal;
     std::unique_ptr<CBathHouseDialog> m_bath;
     std::unique_ptr<CRivalOfficeDialog> m_rival;
@@ -215,7 +154,6 @@ protected:
     std::unique_ptr<CWellInfoDialog> m_well;
     std::unique_ptr<CCelebrationDialog> m_feast;
     std::vector<CBuildingWindow*> m_dialogs;
-    uint16_t m_player = 0;
 };
 
 TEST_F(TownDialogsShotTest, TheDialogsOfTheTownsBuildings) {
